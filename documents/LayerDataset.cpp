@@ -88,6 +88,29 @@ int CompareKeys(const Variant& a, const Variant& b)
     }
 }
 
+/// The types whose native value is a number (a Boolean, an integer or a
+/// double, dates included).
+bool IsNumberType(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBoolean:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string KeyText(const Variant& value)
 {
     try {
@@ -98,6 +121,38 @@ std::string KeyText(const Variant& value)
 }
 
 } // namespace
+
+TLayerDataset::SortValue TLayerDataset::ReadSortNumber(const TField& field)
+{
+    SortValue result;
+    union {
+        std::int16_t Flag;
+        std::int32_t Integer;
+        std::int64_t Large;
+        double Real;
+    } data{};
+    if (!field.GetData(&data)) {
+        result.Null = true;
+        return result;
+    }
+    switch (field.DataType()) {
+    case ftBoolean:
+        result.Number = data.Flag != 0 ? 1 : 0;
+        break;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        result.Number = data.Integer;
+        break;
+    case ftLargeint:
+        result.Number = double(data.Large);
+        break;
+    default:
+        result.Number = data.Real;
+    }
+    return result;
+}
 
 TLayerDataset::TRecord* TLayerDataset::RecordOf(TRecordBuffer buffer)
 {
@@ -503,7 +558,8 @@ bool TLayerDataset::GetFieldData(const TField& field, void* buffer, bool nativeF
     if (record == nullptr || record->Figure == nullptr || record->Flag == bfBOF ||
         record->Flag == bfEOF || FLayer == nullptr)
         return false;
-    if (field.Index() >= FVirtualFieldOffset)
+    // The layer's fields are the first data fields: their number is their place.
+    if (field.FieldNo() < 1 || field.FieldNo() > FVirtualFieldOffset)
         return false;
     return FLayer->GetFigureFieldData(field, record->Figure, buffer);
 }
@@ -517,7 +573,7 @@ void TLayerDataset::SetFieldData(TField& field, const void* buffer, bool nativeF
     CheckFieldWrite(field);
     const TRecord* record = StateRecord();
     if (record == nullptr || record->Figure == nullptr || FLayer == nullptr ||
-        field.Index() >= FVirtualFieldOffset)
+        field.FieldNo() < 1 || field.FieldNo() > FVirtualFieldOffset)
         return;
     if (FLayer->SetFigureFieldData(field, record->Figure, buffer))
         SetModified(true);
@@ -715,54 +771,46 @@ void TLayerDataset::SortRecords(const std::string& Field1, const std::string& Fi
         throw Exception(SSortFieldMissing);
     if (!IsPlainValueType(first->DataType()))
         throw Exception(Format(SSortFieldUnsuitable, first->DisplayName(), first->FieldName()));
-    struct SortKey {
-        TField* Field;
-        int Direction;
-    };
-    std::vector<SortKey> sortKeys{{first, Ascending1 ? 1 : -1}};
+    std::vector<SortKey> keys{{first, Ascending1 ? 1 : -1, IsNumberType(first->DataType())}};
     for (const auto& [name, ascending] : {std::pair{Field2, Ascending2}, {Field3, Ascending3}}) {
         TField* field = name.empty() ? nullptr : FindField(name);
         if (field != nullptr && IsPlainValueType(field->DataType()))
-            sortKeys.push_back({field, ascending ? 1 : -1});
+            keys.push_back({field, ascending ? 1 : -1, IsNumberType(field->DataType())});
     }
     const size_t count = FFigures->size();
     if (count == 0)
         return;
-
-    // The keys are read once per record into the active buffer (so that
-    // calculated and lookup fields count too), then the records are ordered.
     TScopedProgress progress(int64_t(count) * 2, SSortProgress, DefaultProgressSteps);
-    std::vector<Variant> values(count * sortKeys.size());
     DisableControls();
-    TRecord& active = *RecordOf(ActiveBuffer());
-    const TRecord saved = active;
-    FScanRecord = &active;
+    std::vector<SortValue> values;
+    std::vector<Variant> texts;
     try {
-        for (size_t i = 0; i < count; ++i) {
-            active = TRecord{(*FFigures)[i], int(i), bfCurrent};
-            GetCalcFields(ActiveBuffer());
-            for (size_t k = 0; k < sortKeys.size(); ++k)
-                values[i * sortKeys.size() + k] = sortKeys[k].Field->AsVariant();
-            progress.Step();
-        }
+        values = ReadSortValues(keys, progress, texts);
     } catch (...) {
-        FScanRecord = nullptr;
-        active = saved;
         EnableControls();
         throw;
     }
-    FScanRecord = nullptr;
-    active = saved;
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < sortKeys.size(); ++k) {
-            const int c =
-                CompareKeys(values[a * sortKeys.size() + k], values[b * sortKeys.size() + k]);
+    // Equal keys keep their order: the position decides last.
+    const size_t width = keys.size();
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), std::uint32_t(0));
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (size_t k = 0; k < width; ++k) {
+            const size_t at = a * width + k;
+            const size_t bt = b * width + k;
+            int c;
+            if (!keys[k].Number)
+                c = CompareKeys(texts[at], texts[bt]);
+            else if (values[at].Null || values[bt].Null)
+                c = values[at].Null == values[bt].Null ? 0 : values[at].Null ? -1 : 1;
+            else
+                c = values[at].Number < values[bt].Number   ? -1
+                    : values[at].Number > values[bt].Number ? 1
+                                                            : 0;
             if (c != 0)
-                return c * sortKeys[k].Direction < 0;
+                return c * keys[k].Direction < 0;
         }
-        return false;
+        return a < b;
     });
     TLayerFigures sorted(count);
     for (size_t i = 0; i < count; ++i)
@@ -771,6 +819,45 @@ void TLayerDataset::SortRecords(const std::string& Field1, const std::string& Fi
     progress.SetPosition(int(count) * 2);
     EnableControls();
     First();
+}
+
+std::vector<TLayerDataset::SortValue>
+TLayerDataset::ReadSortValues(const std::vector<SortKey>& keys, const TScopedProgress& progress,
+                              std::vector<Variant>& texts)
+{
+    // The values are read once per record in the active buffer, so that
+    // calculated and lookup fields count too; numbers in their native form.
+    const bool calculated = std::any_of(keys.begin(), keys.end(), [](const SortKey& key) {
+        return key.Field->FieldKind() != fkData;
+    });
+    const size_t count = FFigures->size();
+    std::vector<SortValue> values(count * keys.size());
+    if (std::any_of(keys.begin(), keys.end(), [](const SortKey& key) { return !key.Number; }))
+        texts.resize(count * keys.size());
+    TRecord& active = *RecordOf(ActiveBuffer());
+    const TRecord saved = active;
+    FScanRecord = &active;
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            active = TRecord{(*FFigures)[i], int(i), bfCurrent};
+            if (calculated)
+                GetCalcFields(ActiveBuffer());
+            for (size_t k = 0; k < keys.size(); ++k) {
+                if (keys[k].Number)
+                    values[i * keys.size() + k] = ReadSortNumber(*keys[k].Field);
+                else
+                    texts[i * keys.size() + k] = keys[k].Field->AsVariant();
+            }
+            progress.Step();
+        }
+    } catch (...) {
+        FScanRecord = nullptr;
+        active = saved;
+        throw;
+    }
+    FScanRecord = nullptr;
+    active = saved;
+    return values;
 }
 
 } // namespace ovl

@@ -11,10 +11,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ovl {
 
-class TDatasetCalculator;
+class TScopedProgress;
 class TVectorLayer;
 
 inline constexpr const char* SLayerDatasetMustBeClosed = "Набор данных слоя должен быть закрыт";
@@ -137,8 +138,25 @@ protected:
 
 private:
     struct TRecord;
+    /// One key of SortRecords: the field, 1 or -1, whether it is a number.
+    struct SortKey {
+        TField* Field;
+        int Direction;
+        bool Number;
+    };
+    /// One record's value of a key: a number, or a text kept aside.
+    struct SortValue {
+        double Number = 0;
+        bool Null = false;
+    };
 
     static TRecord* RecordOf(TRecordBuffer buffer);
+    /// The keys of every record, key by key in record order; the values of
+    /// keys that are no numbers go to texts (empty without such keys).
+    std::vector<SortValue> ReadSortValues(const std::vector<SortKey>& keys,
+                                          const TScopedProgress& progress,
+                                          std::vector<Variant>& texts);
+    static SortValue ReadSortNumber(const TField& field);
     void CheckClosed() const;
     /// The record the state makes active; nullptr when none.
     TRecord* StateRecord() const;

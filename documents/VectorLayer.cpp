@@ -90,6 +90,13 @@ bool ReadsAsNumber(const std::string& text, char separator, double& value)
     return ec == std::errc() && ptr != begin && std::isfinite(value);
 }
 
+/// The place of a field among the dataset's fields: its definition's number
+/// while bound (the layer's fields are the first data fields), else found.
+int FieldPlace(const TField& field)
+{
+    return field.FieldNo() > 0 ? field.FieldNo() - 1 : field.Index();
+}
+
 // Dialog answers of the classification.
 bool AskYesNo(const std::string& text)
 {
@@ -949,7 +956,7 @@ void TVectorLayer::DefineDatasetFields(TLayerDataset& ADataset, int /*DefID*/)
 
 bool TVectorLayer::GetFigureFieldData(const TField& Field, TFigure* Figure, void* Buffer)
 {
-    const int index = Field.Index();
+    const int index = FieldPlace(Field);
     const int builtIns = FigureReadOnlySupport() ? FigureFieldCountReadOnly : FigureFieldCount;
     if (index < 0 || index >= builtIns || Figure == nullptr)
         return false;
@@ -997,7 +1004,7 @@ bool TVectorLayer::GetFigureFieldData(const TField& Field, TFigure* Figure, void
 
 bool TVectorLayer::SetFigureFieldData(const TField& Field, TFigure* Figure, const void* Buffer)
 {
-    const int index = Field.Index();
+    const int index = FieldPlace(Field);
     const int builtIns = FigureReadOnlySupport() ? FigureFieldCountReadOnly : FigureFieldCount;
     if (index < 0 || index >= builtIns || Figure == nullptr)
         return false;

@@ -504,10 +504,16 @@ TEST_F(LayerDatasetTest, SnapshotBlobIsABitmapBehindTheGraphicHeader)
     S1->SetSelected(false);
     TFigureSnapshotStream stream(field);
     EXPECT_FALSE(S1->Selected()) << "its own selection again";
-    // A 2 x 2 bitmap of 24 bits: 14 + 40 header bytes, two rows of 8.
-    const std::uint8_t header[] = {1, 0, 0, 1, 70, 0, 0, 0, 'B', 'M', 70, 0, 0, 0};
+    // Count 1, type 0x0100, the length, then a 2 x 2 bitmap of 24 bits:
+    // 14 + 40 header bytes and two rows of 8, S1 filling it blue (selected).
+    const std::uint8_t header[] = {1, 0, 0, 1, 70, 0, 0, 0, 'B', 'M', 70, 0, 0, 0,
+                                   0, 0, 0, 0, 54, 0, 0, 0, 40,  0,   0,  0, 2, 0,
+                                   0, 0, 2, 0, 0,  0, 1, 0, 24,  0,   0,  0, 0, 0};
+    const std::uint8_t row[] = {255, 0, 0, 255, 0, 0, 0, 0};
     ASSERT_EQ(stream.Size(), 8 + 70);
     EXPECT_EQ(std::memcmp(stream.Memory(), header, sizeof header), 0);
+    EXPECT_EQ(std::memcmp(stream.Memory() + 8 + 54, row, sizeof row), 0);
+    EXPECT_EQ(std::memcmp(stream.Memory() + 8 + 62, row, sizeof row), 0);
     EXPECT_EQ(stream.Position(), 0);
 }
 
