@@ -18,6 +18,7 @@
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/CoordinateTransformator.h"
 #include "model/Figure.h"
+#include "model/FigurePack.h"
 #include "platform/dataset/Field.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
@@ -372,6 +373,31 @@ void TVectorLayer::UnselectAll()
     if (all.List() != nullptr)
         for (TFigure* figure : *all.List())
             figure->SetSelected(false);
+}
+
+void TVectorLayer::GetAllFigurePack(TFigurePack* AllFigures)
+{
+    TLayerFigureList all = GetAllFigures();
+    if (AllFigures == nullptr || all.List() == nullptr)
+        return;
+    for (TFigure* figure : *all.List())
+        AllFigures->Add(figure, false);
+}
+
+void TVectorLayer::GetAdjustPoints(TFigure* Figure, TAdjustPointDynArray& Points,
+                                   TCoordinateTransformator* Transformator)
+{
+    Points.resize(size_t(std::max(GetAdjustPointCount(Figure), 0)));
+    for (size_t i = 0; i < Points.size(); ++i)
+        Points[i] = GetAdjustPoint(Figure, int(i), Transformator);
+}
+
+void TVectorLayer::MoveAdjustPoint(TFigure* Figure, int AdjustPointIndex, TModelPoint& Pos,
+                                   TCoordinateTransformator* Transformator)
+{
+    const TAdjustPoint point = GetAdjustPoint(Figure, AdjustPointIndex, Transformator);
+    MoveAdjustPoint(Figure, AdjustPointIndex, point.Position, Pos, mppSimple, nullptr,
+                    Transformator);
 }
 
 void TVectorLayer::GetSelectedFigureList(TLayerFigures& Figures)

@@ -9,6 +9,8 @@
 #include "documents/FeatureLayer.h"
 #include "documents/LayerFigureList.h"
 #include "mapview/MapViewTypes.h"
+#include "model/Figure.h"
+#include "records/CurveRecords.h"
 #include "records/GeometryArrays.h"
 
 #include <cstdint>
@@ -20,6 +22,7 @@ namespace ovl {
 
 class ICoordinateConvertor;
 class TBrowserItems;
+class TCanvas;
 class TCoordinateTransformator;
 class TDatasetLinks;
 class TField;
@@ -131,6 +134,12 @@ public:
     void GetFiguresInPolygon(TShapePolygon& S, TLayerFigures& Figures, bool OnlyInside);
     /// The figures that polyline S passes (points within the precision).
     void GetFiguresAtPolyline(TShapePolyline& S, TLayerFigures& Figures);
+    /// Adds every figure of GetAllFigures to the pack; nothing for nullptr.
+    void GetAllFigurePack(TFigurePack* AllFigures);
+    /// Moves adjust point AdjustPointIndex of Figure to Pos in one simple step
+    /// (from where the point is now).
+    void MoveAdjustPoint(TFigure* Figure, int AdjustPointIndex, TModelPoint& Pos,
+                         TCoordinateTransformator* Transformator);
     /// Prepares Figure's render data again for every renderer of its DefId.
     void RefreshFigureRendering(TFigure* Figure);
     /// Asks the composition's view to redraw Figure's place.
@@ -261,7 +270,38 @@ public:
     virtual void GetFiguresAtRect(const TModelRect& R, TLayerFigures& Figures);
     /// GetFiguresAtRect less the figures whose bounds leave R.
     virtual void GetFiguresInsideRect(const TModelRect& R, TLayerFigures& Figures);
+    /// GetAdjustPointCount entries, each from GetAdjustPoint.
+    virtual void GetAdjustPoints(TFigure* Figure, TAdjustPointDynArray& Points,
+                                 TCoordinateTransformator* Transformator);
     virtual int GetAdjustPointCount(TFigure* /*Figure*/) { return 0; }
+    /// The empty adjust point here.
+    virtual TAdjustPoint GetAdjustPoint(TFigure* /*Figure*/, int /*Number*/,
+                                        TCoordinateTransformator* /*Transformator*/)
+    {
+        return {};
+    }
+    virtual bool GetAdjustPointSnapped(TFigure* /*Figure*/, int /*Number*/,
+                                       TCoordinateTransformator* /*Transformator*/)
+    {
+        return false;
+    }
+    /// One phase of dragging an adjust point; Canvas and Transformator may
+    /// be nullptr. Nothing here.
+    virtual void MoveAdjustPoint(TFigure* /*Figure*/, int /*AdjustPointIndex*/,
+                                 const TModelPoint& /*PrevPos*/, const TModelPoint& /*CurPos*/,
+                                 TMoveAdjustPointPhase /*Phase*/, TCanvas* /*Canvas*/,
+                                 TCoordinateTransformator* /*Transformator*/)
+    {
+    }
+    virtual void DeleteAdjustPoints(TFigure* /*Figure*/, const std::vector<int>& /*PointsList*/) {}
+    virtual int GetSnapPointCount(TFigure* /*Figure*/) { return 0; }
+    virtual TModelPoint GetSnapPoint(TFigure* /*Figure*/, int /*PointIndex*/) { return {0, 0}; }
+    virtual int GetSnapSegmentCount(TFigure* /*Figure*/) { return 0; }
+    virtual TModelSegment GetSnapSegment(TFigure* /*Figure*/, int /*SegmentIndex*/) { return {}; }
+    virtual int GetSnapCircleCount(TFigure* /*Figure*/) { return 0; }
+    virtual TModelCircle GetSnapCircle(TFigure* /*Figure*/, int /*CircleIndex*/) { return {}; }
+    /// The DefIds whose renderers the layer offers; none here.
+    virtual void GetSupportedRendererDefs(std::vector<int>& DefIds) { DefIds.clear(); }
     virtual int GetAdjustPointCursor(TFigure* /*Figure*/, int /*Number*/, bool Moving)
     {
         return Moving ? 105 : 104;

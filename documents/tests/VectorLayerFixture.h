@@ -112,6 +112,32 @@ public:
         Figure->TransformCoordinates(Convertor);
     }
     double GetPrecision() override { return 0.01; }
+    /// A point's one adjust point is its position, and dragging moves it.
+    int GetAdjustPointCount(TFigure* Figure) override
+    {
+        return dynamic_cast<TShapePoint*>(Figure) != nullptr ? 1 : 0;
+    }
+    TAdjustPoint GetAdjustPoint(TFigure* Figure, int /*Number*/,
+                                TCoordinateTransformator* /*Transformator*/) override
+    {
+        auto* point = dynamic_cast<TShapePoint*>(Figure);
+        return point != nullptr ? TAdjustPoint{point->Position(), atMain, true} : TAdjustPoint{};
+    }
+    using TVectorLayer::MoveAdjustPoint;
+    void MoveAdjustPoint(TFigure* Figure, int /*AdjustPointIndex*/, const TModelPoint& PrevPos,
+                         const TModelPoint& CurPos, TMoveAdjustPointPhase Phase,
+                         TCanvas* /*Canvas*/, TCoordinateTransformator* /*Transformator*/) override
+    {
+        LastMove = {PrevPos, CurPos, Phase};
+        if (auto* point = dynamic_cast<TShapePoint*>(Figure))
+            point->SetPosition(CurPos);
+    }
+    struct AdjustMove {
+        TModelPoint PrevPos;
+        TModelPoint CurPos;
+        TMoveAdjustPointPhase Phase = mppCancel;
+    };
+    AdjustMove LastMove;
     /// Fills the bounds of every visible figure, red, or blue when selected.
     void UpdateContentFigures(TCanvas& Canvas, TCompositionCache* /*Cache*/,
                               TCoordinateTransformator& Transformator, TTickCount /*TimeOverTick*/,

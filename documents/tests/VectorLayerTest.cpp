@@ -319,6 +319,22 @@ TEST_F(VectorLayerTest, TheEditingViewShowsTheReadOnlyFigureItRefuses)
     viewUnit.Finalize();
 }
 
+TEST_F(VectorLayerTest, AdjustPointsAreMovedFromWhereTheyStand)
+{
+    TModelPoint to{4, 6};
+    Layer->MoveAdjustPoint(P1, 0, to, nullptr);
+    EXPECT_EQ(Layer->LastMove.PrevPos.X, 1);
+    EXPECT_EQ(Layer->LastMove.PrevPos.Y, 1);
+    EXPECT_EQ(Layer->LastMove.Phase, mppSimple);
+    TAdjustPointDynArray points;
+    Layer->GetAdjustPoints(P1, points, nullptr);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].Position.X, 4);
+    EXPECT_EQ(points[0].Position.Y, 6);
+    Layer->GetAdjustPoints(S1, points, nullptr);
+    EXPECT_TRUE(points.empty());
+}
+
 TEST_F(VectorLayerTest, FlagsOfAllFiguresFollowTheValueGiven)
 {
     Layer->SetAllFiguresVisible(false);
