@@ -256,6 +256,20 @@ void TLayerDataset::ActivateAloneFigure()
 
 void TLayerDataset::InternalClose()
 {
+    // The lookup datasets the items opened for this opening are this
+    // dataset's; each opening makes its own, so they go with it.
+    std::vector<TDataSet*> lookups;
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField& field = Fields(i);
+        TDataSet* lookup = field.FieldKind() == fkLookup ? field.LookupDataSet() : nullptr;
+        if (lookup == nullptr || lookup->Owner() != this)
+            continue;
+        field.SetLookupDataSet(nullptr);
+        if (std::find(lookups.begin(), lookups.end(), lookup) == lookups.end())
+            lookups.push_back(lookup);
+    }
+    for (TDataSet* lookup : lookups)
+        delete lookup;
     FFigures.reset();
     FCurRec = -1;
     FMainFieldCount = 0;

@@ -167,6 +167,24 @@ TEST_F(PgLayerLookupTest, LookupFieldsShowFilterAndClassifyByTheTable)
     }
 }
 
+TEST_F(PgLayerLookupTest, ReopeningKeepsOneLookupDataset)
+{
+    LookUpDefIds();
+    TLayerDataset* dataset = Layer->Dataset(-1, true);
+    EXPECT_EQ(dataset->ComponentCount(), 1) << "the lookup's dataset";
+    for (int i = 0; i < 3; ++i) {
+        dataset->Close();
+        dataset->Open();
+        EXPECT_EQ(dataset->ComponentCount(), 1) << "reopened " << i + 1 << " times";
+    }
+    Layer->Dataset(1, true);
+    EXPECT_EQ(dataset->ComponentCount(), 0) << "the items of DefId 1 look nothing up";
+    Layer->Dataset(-1, true);
+    EXPECT_EQ(dataset->FieldByName("Lookup_title__DefId").AsString(), "Колодец");
+    dataset->Close();
+    EXPECT_EQ(dataset->ComponentCount(), 0);
+}
+
 TEST_F(PgLayerLookupTest, AFrameworkCompositionResolvesNoLookups)
 {
     LookUpDefIds();
