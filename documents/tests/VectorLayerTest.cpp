@@ -408,10 +408,16 @@ TEST_F(VectorLayerTest, AttachedDatasetsFollowAddedAndRemovedFigures)
     EXPECT_EQ(Records(*squares), (std::vector<TFigure*>{S1, &added}));
     EXPECT_EQ(subset->RecordCount(), 2);
 
-    TVectorLayerGui& gui = *Layer->VectorGui();
-    auto& placed = Layer->Add(MakePoint(8, 8), 1);
-    TFigure* placedFigure = &placed;
-    gui.PlaceFigure(*static_cast<TLayeredContainer*>(nullptr), 0, 0, placedFigure);
+    TMapViewUnit viewUnit;
+    viewUnit.Initialize(nullptr);
+    {
+        TVectorContainer view(viewUnit);
+        TVectorLayerGui& gui = *Layer->VectorGui();
+        auto& placed = Layer->Add(MakePoint(8, 8), 1);
+        TFigure* placedFigure = &placed;
+        gui.PlaceFigure(view, 0, 0, placedFigure);
+    }
+    viewUnit.Finalize();
     EXPECT_EQ(all->RecordCount(), 5);
     EXPECT_EQ(Layer->CurrentVisibilityState(), vsPartiallyVisible);
 
