@@ -9,6 +9,8 @@
 // (a prepared statement stepped to the end, default build of libsqlite3):
 //   Open    - ours: open the dataset (fields, figure list, first record);
 //             SQLite: prepare "SELECT * FROM Figures" and step its first row.
+//             OpenFieldsOnly (ours alone) opens without records: the part
+//             that does not grow with them.
 //   Walk    - every record from the first, reading the centre's X.
 //   Filter2 - the records with CenterX > 500 and CenterY < 300 counted;
 //             SQLite: the same WHERE.
@@ -152,10 +154,11 @@ sqlite3_stmt* Prepare(const char* sql)
     return statement;
 }
 
-std::unique_ptr<TLayerDataset> OpenDataset()
+std::unique_ptr<TLayerDataset> OpenDataset(TLayerDatasetMode mode = ldmLayerFigures)
 {
     auto dataset = std::make_unique<TLayerDataset>();
     dataset->SetLayer(&Layer());
+    dataset->SetMode(mode);
     dataset->Open();
     return dataset;
 }
@@ -171,6 +174,17 @@ void Open_ovl(benchmark::State& state)
     }
     state.counters["bytes_per_record"] = bytes;
     state.SetItemsProcessed(state.iterations() * Records);
+}
+
+/// The part of opening that does not depend on the records: the fields and
+/// the browser items, without a figure list.
+void OpenFieldsOnly_ovl(benchmark::State& state)
+{
+    Layer();
+    for (auto _ : state) {
+        std::unique_ptr<TLayerDataset> dataset = OpenDataset(ldmStructure);
+        benchmark::DoNotOptimize(dataset->FieldCount());
+    }
 }
 
 void Open_sqlite(benchmark::State& state)
@@ -290,6 +304,9 @@ void Sort_sqlite(benchmark::State& state)
 }
 
 BENCHMARK(Open_ovl)->Name("LayerDatasetOpen/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFieldsOnly_ovl)
+    ->Name("LayerDatasetOpenFieldsOnly/ovl")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Open_sqlite)->Name("LayerDatasetOpen/sqlite")->Unit(benchmark::kMillisecond);
 BENCHMARK(Walk_ovl)->Name("LayerDatasetWalk/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(Walk_sqlite)->Name("LayerDatasetWalk/sqlite")->Unit(benchmark::kMillisecond);
