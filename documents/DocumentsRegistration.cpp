@@ -11,6 +11,8 @@
 #include "documents/OpenLayerDialog.h"
 #include "documents/files/FileManager.h"
 #include "mapview/MapViewUnit.h"
+#include "documents/VectorLayer.h"
+#include "documents/VectorLayerGui.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 
@@ -23,15 +25,24 @@ std::unique_ptr<TCompositionLayerGui> MakeFolderLayerGui(TCompositionLayer& laye
     return std::make_unique<TFolderLayerGui>(layer);
 }
 
+std::unique_ptr<TCompositionLayerGui> MakeVectorLayerGui(TCompositionLayer& layer)
+{
+    return std::make_unique<TVectorLayerGui>(static_cast<TVectorLayer&>(layer));
+}
+
 } // namespace
 
 void RegisterDocumentLayers(TLayerClassRegistry& registry)
 {
     registry.RegisterLayerGui(TFolderLayer::StaticClass(), &MakeFolderLayerGui);
+    registry.RegisterLayerGui(TVectorLayer::StaticClass(), &MakeVectorLayerGui);
     // Folders and feature layers are made in a document, never opened from
     // a file: neither is offered in the open-layer filter.
     registry.RegisterLayerClass(TFolderLayer::StaticClass(), "", "476%", 0);
     registry.RegisterLayerClass(TFeatureLayer::StaticClass(), "", "", 0);
+    // Vector layers of concrete data register their own classes with a
+    // file filter; the base is only known so that stored layers load.
+    registry.RegisterLayerClass(TVectorLayer::StaticClass(), "", "", 0);
 }
 
 void RegisterDocumentsUnits(TProgramUnits& Program)

@@ -12,6 +12,8 @@ class TFigure;
 /// of the current record.
 class TCustomFigureDataset : public TDataSet {
 public:
+    using TDataSet::TDataSet;
+
     /// The figure of the current record; nullptr when there is none.
     TFigure* Figure() const { return GetFigure(); }
     virtual TFigure* GetFigure() const = 0;

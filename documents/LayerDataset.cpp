@@ -1,0 +1,877 @@
+#include "documents/LayerDataset.h"
+
+#include "base/Progress.h"
+#include "databases/BrowserItems.h"
+#include "documents/FigureSnapshotField.h"
+#include "documents/FigureSnapshotStream.h"
+#include "documents/VectorComposition.h"
+#include "documents/VectorLayer.h"
+#include "model/Figure.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldNames.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace ovl {
+
+/// What a record buffer holds: the figure (also the bookmark), where it
+/// stood in the list when fetched (a hint, checked before use) and the flag.
+struct TLayerDataset::TRecord {
+    TFigure* Figure = nullptr;
+    int Index = -1;
+    TBookmarkFlag Flag = bfBOF;
+};
+
+namespace {
+
+TFigure* FigureOfBookmark(const void* bookmark)
+{
+    TFigure* figure = nullptr;
+    std::memcpy(&figure, bookmark, sizeof figure);
+    return figure;
+}
+
+/// The field types whose values browser items, sorting and descriptions take.
+bool IsPlainValueType(TFieldType type)
+{
+    switch (type) {
+    case ftString:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftBoolean:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftAutoInc:
+    case ftFixedChar:
+    case ftWideString:
+    case ftLargeint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Nulls first, then the values' own order; values that do not compare
+/// (a text against a number) by their texts.
+int CompareKeys(const Variant& a, const Variant& b)
+{
+    if (a.IsNull() || a.IsEmpty() || b.IsNull() || b.IsEmpty()) {
+        const bool aNone = a.IsNull() || a.IsEmpty();
+        const bool bNone = b.IsNull() || b.IsEmpty();
+        return aNone == bNone ? 0 : aNone ? -1 : 1;
+    }
+    try {
+        switch (VarCompareValue(a, b)) {
+        case vrLessThan:
+            return -1;
+        case vrGreaterThan:
+            return 1;
+        default:
+            return 0;
+        }
+    } catch (const std::exception&) {
+        const std::string sa = VarToStr(a);
+        const std::string sb = VarToStr(b);
+        return sa < sb ? -1 : sa > sb ? 1 : 0;
+    }
+}
+
+/// The types whose native value is a number (a Boolean, an integer or a
+/// double, dates included).
+bool IsNumberType(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBoolean:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string KeyText(const Variant& value)
+{
+    try {
+        return VarToStr(value);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+TLayerDataset::SortValue TLayerDataset::ReadSortNumber(const TField& field)
+{
+    SortValue result;
+    union {
+        std::int16_t Flag;
+        std::int32_t Integer;
+        std::int64_t Large;
+        double Real;
+    } data{};
+    if (!field.GetData(&data)) {
+        result.Null = true;
+        return result;
+    }
+    switch (field.DataType()) {
+    case ftBoolean:
+        result.Number = data.Flag != 0 ? 1 : 0;
+        break;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        result.Number = data.Integer;
+        break;
+    case ftLargeint:
+        result.Number = double(data.Large);
+        break;
+    default:
+        result.Number = data.Real;
+    }
+    return result;
+}
+
+TLayerDataset::TRecord* TLayerDataset::RecordOf(TRecordBuffer buffer)
+{
+    return reinterpret_cast<TRecord*>(buffer);
+}
+
+TLayerDataset::TLayerDataset(TComponent* AOwner) : TCustomBrowserDataset(AOwner) {}
+
+TLayerDataset::~TLayerDataset()
+{
+    Close();
+    if (FLayer != nullptr)
+        FLayer->DetachDataset(this);
+}
+
+// --- Properties ------------------------------------------------------------------
+
+void TLayerDataset::CheckClosed() const
+{
+    if (Active())
+        throw EDatabaseError(SLayerDatasetMustBeClosed);
+}
+
+void TLayerDataset::SetLayer(TVectorLayer* Value)
+{
+    if (Value == FLayer)
+        return;
+    if (Value == nullptr)
+        Close();
+    CheckClosed();
+    if (FLayer != nullptr)
+        FLayer->DetachDataset(this);
+    FLayer = Value;
+    if (FLayer != nullptr)
+        FLayer->AttachDataset(this);
+}
+
+void TLayerDataset::SetDefId(int Value)
+{
+    if (Value == FDefId)
+        return;
+    CheckClosed();
+    FDefId = Value;
+}
+
+void TLayerDataset::SetMode(TLayerDatasetMode Value)
+{
+    if (Value == FMode)
+        return;
+    CheckClosed();
+    FMode = Value;
+}
+
+TCompositionLayer* TLayerDataset::GetCompositionLayer() const
+{
+    return FLayer;
+}
+
+// --- Opening and closing ----------------------------------------------------------
+
+std::unique_ptr<TLayerFigures> TLayerDataset::LoadFigures()
+{
+    if (FMode == ldmStructure)
+        return std::make_unique<TLayerFigures>();
+    if (FMode == ldmAloneFigure && FAloneFigure != nullptr)
+        return std::make_unique<TLayerFigures>(TLayerFigures{FAloneFigure});
+    TLayerFigureList list = FLayer->GetDefIDFigures(FDefId, true);
+    if (list.List() == nullptr)
+        return nullptr;
+    return std::make_unique<TLayerFigures>(list.Take());
+}
+
+void TLayerDataset::InternalOpen()
+{
+    if (FLayer == nullptr)
+        throw EDatabaseError(SLayerNotSet);
+    std::unique_ptr<TLayerFigures> figures = LoadFigures();
+    if (!figures)
+        throw EDatabaseError(SLayerAccessError);
+    FFigures = std::move(figures);
+    try {
+        CreateFields();
+    } catch (...) {
+        FFigures.reset();
+        throw;
+    }
+    FCurRec = -1;
+    SetBookmarkSize(int(sizeof(TFigure*)));
+}
+
+void TLayerDataset::ActivateAloneFigure()
+{
+    Open();
+    if (FAloneFigure != nullptr)
+        *FFigures = TLayerFigures{FAloneFigure};
+    else
+        FFigures->clear();
+    FCurRec = -1;
+    Resync();
+}
+
+void TLayerDataset::InternalClose()
+{
+    // The lookup datasets the items opened for this opening are this
+    // dataset's; each opening makes its own, so they go with it.
+    std::vector<TDataSet*> lookups;
+    for (int i = 0; i < FieldCount(); ++i) {
+        TField& field = Fields(i);
+        TDataSet* lookup = field.FieldKind() == fkLookup ? field.LookupDataSet() : nullptr;
+        if (lookup == nullptr || lookup->Owner() != this)
+            continue;
+        field.SetLookupDataSet(nullptr);
+        if (std::find(lookups.begin(), lookups.end(), lookup) == lookups.end())
+            lookups.push_back(lookup);
+    }
+    for (TDataSet* lookup : lookups)
+        delete lookup;
+    FFigures.reset();
+    FCurRec = -1;
+    FMainFieldCount = 0;
+    FVirtualFieldOffset = 0;
+}
+
+void TLayerDataset::InternalInitFieldDefs()
+{
+    FieldDefs().Clear();
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField& field = Fields(i);
+        if (field.FieldKind() == fkData)
+            FieldDefs().Add(field.FieldName(), field.DataType(), field.IsBlob() ? 0 : field.Size(),
+                            field.Required());
+    }
+}
+
+void TLayerDataset::CreateFields()
+{
+    ClearFieldList();
+    FLayer->DefineDatasetFields(*this, FDefId);
+    ResetBrowserItems();
+    FVirtualFieldOffset = FieldCount();
+    InternalInitFieldDefs();
+    FMainBrowserItems.reset();
+    if (TBrowserItems* items = FLayer->GetDefIDBrowserItems(FDefId)) {
+        FMainBrowserItems = std::make_unique<TBrowserItems>();
+        FMainBrowserItems->Assign(*items);
+        TVectorComposition* composition = FLayer->VectorComposition();
+        FMainBrowserItems->CreateVirtualFields(
+            this, nullptr, composition != nullptr ? composition->DatabaseInterfaces() : nullptr);
+        FMainBrowserItems->ApplyToDataset(this);
+        BrowserItems().Assign(*FMainBrowserItems);
+    } else {
+        BrowserItems().MakeDefault(this);
+    }
+    FMainFieldCount = FieldCount();
+    InternalInitFieldDefs();
+}
+
+void TLayerDataset::InternalRefresh()
+{
+    if (FMode != ldmLayerFigures)
+        return;
+    std::unique_ptr<TLayerFigures> figures;
+    try {
+        figures = LoadFigures();
+    } catch (const std::exception&) {
+        figures.reset();
+    }
+    if (!figures)
+        throw EDatabaseError(SLayerAccessError);
+    FFigures = std::move(figures);
+    FCurRec = std::min(FCurRec, int(FFigures->size()));
+}
+
+// --- Record buffers ------------------------------------------------------------------
+
+TRecordBuffer TLayerDataset::AllocRecordBuffer()
+{
+    return reinterpret_cast<TRecordBuffer>(new TRecord);
+}
+
+void TLayerDataset::FreeRecordBuffer(TRecordBuffer& buffer)
+{
+    delete RecordOf(buffer);
+    buffer = nullptr;
+}
+
+int TLayerDataset::GetRecordSize() const
+{
+    return int(sizeof(TRecord));
+}
+
+void TLayerDataset::InternalInitRecord(TRecordBuffer buffer)
+{
+    *RecordOf(buffer) = TRecord{};
+}
+
+TGetResult TLayerDataset::FetchStep(TRecord& record, TGetMode mode)
+{
+    const int count = FFigures ? int(FFigures->size()) : 0;
+    if (count == 0)
+        return grEOF;
+    switch (mode) {
+    case gmNext:
+        if (FCurRec >= count - 1) {
+            FCurRec = count;
+            return grEOF;
+        }
+        ++FCurRec;
+        break;
+    case gmPrior:
+        if (FCurRec > count)
+            return grError;
+        if (FCurRec <= 0) {
+            FCurRec = -1;
+            return grBOF;
+        }
+        --FCurRec;
+        break;
+    default:
+        if (FCurRec < 0 || FCurRec >= count)
+            return grError;
+    }
+    record.Figure = (*FFigures)[size_t(FCurRec)];
+    record.Index = FCurRec;
+    record.Flag = bfCurrent;
+    return grOK;
+}
+
+TGetResult TLayerDataset::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck)
+{
+    TGetResult result;
+    for (;;) {
+        result = FetchStep(*RecordOf(buffer), mode);
+        if (result != grOK || !Filtered() || FilterRecord(buffer))
+            break;
+        if (mode == gmCurrent) {
+            result = grError;
+            break;
+        }
+    }
+    if (result == grError && doCheck)
+        throw EDatabaseError(SLayerNoRecords);
+    return result;
+}
+
+TLayerDataset::TRecord* TLayerDataset::StateRecord() const
+{
+    if (FScanRecord != nullptr && State() != dsCalcFields && State() != dsFilter)
+        return FScanRecord;
+    switch (State()) {
+    case dsCalcFields:
+        return CalcBuffer() != nullptr ? RecordOf(CalcBuffer()) : nullptr;
+    case dsFilter:
+        return FilterBuffer() != nullptr ? RecordOf(FilterBuffer()) : nullptr;
+    case dsBrowse:
+    case dsBlobEdit:
+        return HasRecord() ? RecordOf(ActiveBuffer()) : nullptr;
+    case dsEdit:
+    case dsInsert:
+        return ActiveBuffer() != nullptr ? RecordOf(ActiveBuffer()) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// --- Bookmarks --------------------------------------------------------------------------
+
+TBookmarkFlag TLayerDataset::GetBookmarkFlag(TRecordBuffer buffer) const
+{
+    return RecordOf(buffer)->Flag;
+}
+
+void TLayerDataset::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value)
+{
+    RecordOf(buffer)->Flag = value;
+}
+
+void TLayerDataset::GetBookmarkData(TRecordBuffer buffer, void* data) const
+{
+    std::memcpy(data, &RecordOf(buffer)->Figure, sizeof(TFigure*));
+}
+
+void TLayerDataset::SetBookmarkData(TRecordBuffer buffer, const void* data)
+{
+    RecordOf(buffer)->Figure = FigureOfBookmark(data);
+    RecordOf(buffer)->Index = -1;
+}
+
+void TLayerDataset::InternalGotoBookmark(const void* bookmark)
+{
+    const int index = IndexOfFigure(FigureOfBookmark(bookmark));
+    if (index < 0)
+        throw EDatabaseError(SLayerBookmarkNotFound);
+    FCurRec = index;
+}
+
+void TLayerDataset::InternalSetToRecord(TRecordBuffer buffer)
+{
+    const TRecord& record = *RecordOf(buffer);
+    if (FFigures && record.Index >= 0 && record.Index < int(FFigures->size()) &&
+        (*FFigures)[size_t(record.Index)] == record.Figure) {
+        FCurRec = record.Index;
+        return;
+    }
+    InternalGotoBookmark(&record.Figure);
+}
+
+int TLayerDataset::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
+{
+    if (a.size() != sizeof(TFigure*) || b.size() != sizeof(TFigure*))
+        return TCustomBrowserDataset::CompareBookmarks(a, b);
+    const int ia = IndexOfFigure(FigureOfBookmark(a.data()));
+    const int ib = IndexOfFigure(FigureOfBookmark(b.data()));
+    return ia == ib ? 0 : ia > ib ? 1 : -1;
+}
+
+bool TLayerDataset::BookmarkValid(const TBookmark& bookmark)
+{
+    return bookmark.size() == sizeof(TFigure*) &&
+           IndexOfFigure(FigureOfBookmark(bookmark.data())) >= 0;
+}
+
+int TLayerDataset::IndexOfFigure(const TFigure* Figure) const
+{
+    if (!FFigures || Figure == nullptr)
+        return -1;
+    // The cursor's own record and its neighbours are what is asked for most.
+    const int count = int(FFigures->size());
+    for (int i = std::max(FCurRec - 1, 0); i <= std::min(FCurRec + 1, count - 1); ++i)
+        if ((*FFigures)[size_t(i)] == Figure)
+            return i;
+    const auto it = std::find(FFigures->begin(), FFigures->end(), Figure);
+    return it == FFigures->end() ? -1 : int(it - FFigures->begin());
+}
+
+// --- Positions -----------------------------------------------------------------------------
+
+void TLayerDataset::InternalLast()
+{
+    FCurRec = FFigures ? int(FFigures->size()) : 0;
+}
+
+int TLayerDataset::GetRecordCount() const
+{
+    return FFigures ? int(FFigures->size()) : 0;
+}
+
+int TLayerDataset::GetRecNo() const
+{
+    if (!FFigures || FFigures->empty())
+        return -1;
+    if (const TRecord* record = StateRecord(); record != nullptr && record->Flag == bfCurrent) {
+        const int index = record->Index >= 0 ? record->Index : IndexOfFigure(record->Figure);
+        return index + 1;
+    }
+    return std::max(FCurRec, 0) + 1;
+}
+
+void TLayerDataset::SetRecNo(int value)
+{
+    CheckBrowseMode();
+    const int count = GetRecordCount();
+    FCurRec = value >= 1 && value <= count ? value - 1 : -1;
+    Resync();
+}
+
+TFigure* TLayerDataset::GetFigure() const
+{
+    const TRecord* record = Active() ? StateRecord() : nullptr;
+    return record != nullptr && record->Flag == bfCurrent ? record->Figure : nullptr;
+}
+
+void TLayerDataset::SetFigure(TFigure* Value)
+{
+    if (!Active())
+        return;
+    const TFigure* current = GetFigure();
+    if (Value != nullptr && Value == current)
+        return;
+    const int index = IndexOfFigure(Value);
+    const int currentIndex = current != nullptr ? IndexOfFigure(current) : -1;
+    if (currentIndex >= 0 && index >= 0 &&
+        (index == currentIndex + 1 || index == currentIndex - 1)) {
+        MoveBy(index - currentIndex);
+        if (GetFigure() == Value)
+            return;
+    }
+    CheckBrowseMode();
+    FCurRec = index;
+    Resync();
+}
+
+void TLayerDataset::AppendFigure(TFigure* Figure)
+{
+    if (FFigures)
+        FFigures->push_back(Figure);
+}
+
+bool TLayerDataset::RemoveFigure(TFigure* Figure)
+{
+    const int index = IndexOfFigure(Figure);
+    if (index < 0)
+        return false;
+    FFigures->erase(FFigures->begin() + index);
+    if (FCurRec > index)
+        --FCurRec;
+    return true;
+}
+
+// --- Field values ----------------------------------------------------------------------------
+
+bool TLayerDataset::GetFieldData(const TField& field, void* buffer, bool nativeFormat)
+{
+    if (field.FieldKind() != fkData)
+        return TCustomBrowserDataset::GetFieldData(field, buffer, nativeFormat);
+    const TRecord* record = StateRecord();
+    if (record == nullptr || record->Figure == nullptr || record->Flag == bfBOF ||
+        record->Flag == bfEOF || FLayer == nullptr)
+        return false;
+    // The layer's fields are the first data fields: their number is their place.
+    if (field.FieldNo() < 1 || field.FieldNo() > FVirtualFieldOffset)
+        return false;
+    return FLayer->GetFigureFieldData(field, record->Figure, buffer);
+}
+
+void TLayerDataset::SetFieldData(TField& field, const void* buffer, bool nativeFormat)
+{
+    if (field.FieldKind() != fkData) {
+        TCustomBrowserDataset::SetFieldData(field, buffer, nativeFormat);
+        return;
+    }
+    CheckFieldWrite(field);
+    const TRecord* record = StateRecord();
+    if (record == nullptr || record->Figure == nullptr || FLayer == nullptr ||
+        field.FieldNo() < 1 || field.FieldNo() > FVirtualFieldOffset)
+        return;
+    if (FLayer->SetFigureFieldData(field, record->Figure, buffer))
+        SetModified(true);
+    FieldWritten(field);
+}
+
+std::unique_ptr<TStream> TLayerDataset::CreateBlobStream(TField& field, TBlobStreamMode mode)
+{
+    if (auto* snapshot = dynamic_cast<TFigureSnapshotField*>(&field))
+        return std::make_unique<TFigureSnapshotStream>(*snapshot);
+    (void)mode;
+    return std::make_unique<TMemoryStream>();
+}
+
+// --- Editing ----------------------------------------------------------------------------------
+
+void TLayerDataset::InternalPost()
+{
+    TCustomBrowserDataset::InternalPost();
+    if (TFigure* figure = GetFigure(); figure != nullptr && FLayer != nullptr) {
+        FLayer->RefreshFigureRendering(figure);
+        FLayer->SetModified(true);
+    }
+}
+
+void TLayerDataset::InternalCancel()
+{
+    if (TFigure* figure = GetFigure(); figure != nullptr && FLayer != nullptr)
+        FLayer->RefreshFigureRendering(figure);
+}
+
+// Records come from the layer only: inserting and deleting end silently.
+void TLayerDataset::InternalDelete()
+{
+    Abort();
+}
+
+void TLayerDataset::InternalAddRecord(TRecordBuffer /*buffer*/, bool /*append*/)
+{
+    Abort();
+}
+
+void TLayerDataset::DoBeforeInsert()
+{
+    Abort();
+}
+
+void TLayerDataset::DoBeforeDelete()
+{
+    Abort();
+}
+
+// --- Search ------------------------------------------------------------------------------------
+
+bool TLayerDataset::Locate(const std::string& keyFields, const Variant& keyValues,
+                           TLocateOptions options)
+{
+    CheckBrowseMode();
+    std::vector<TField*> fields;
+    std::vector<std::string> keys;
+    if (VarIsArray(keyValues)) {
+        const std::vector<std::string> names = SplitFieldNames(keyFields);
+        for (size_t i = 0; i < names.size(); ++i) {
+            fields.push_back(&FieldByName(names[i]));
+            const int at = VarArrayLowBound(keyValues) + int(i);
+            keys.push_back(at <= VarArrayHighBound(keyValues) ? KeyText(VarArrayGet(keyValues, at))
+                                                              : std::string());
+        }
+    } else {
+        fields.push_back(&FieldByName(keyFields));
+        keys.push_back(KeyText(keyValues));
+    }
+    if ((options & loCaseInsensitive) != 0)
+        for (std::string& key : keys)
+            key = AnsiUpperCase(key);
+
+    const auto matches = [&] {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            std::string value = KeyText(fields[i]->AsVariant());
+            if ((options & loPartialKey) != 0 && value.size() > keys[i].size())
+                value.resize(keys[i].size());
+            if ((options & loCaseInsensitive) != 0)
+                value = AnsiUpperCase(value);
+            if (value != keys[i])
+                return false;
+        }
+        return true;
+    };
+
+    DisableControls();
+    bool found = false;
+    try {
+        const TBookmark saved = GetBookmark();
+        First();
+        for (; !Eof(); Next())
+            if (matches()) {
+                found = true;
+                break;
+            }
+        if (!found && !saved.empty())
+            GotoBookmark(saved);
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    return found;
+}
+
+// --- Selection ----------------------------------------------------------------------------------
+
+template <class TVisit> void TLayerDataset::ForEachRecord(TVisit Visit)
+{
+    CheckActive();
+    DisableControls();
+    try {
+        const TBookmark saved = GetBookmark();
+        for (First(); !Eof(); Next())
+            if (TFigure* figure = GetFigure())
+                Visit(*figure);
+        if (!saved.empty() && BookmarkValid(saved))
+            GotoBookmark(saved);
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+bool TLayerDataset::SelectNone()
+{
+    if (!Active())
+        return false;
+    bool changed = false;
+    ForEachRecord([&](TFigure& figure) {
+        if (figure.Selected()) {
+            figure.SetSelected(false);
+            changed = true;
+        }
+    });
+    return changed;
+}
+
+bool TLayerDataset::SelectAll()
+{
+    bool changed = false;
+    ForEachRecord([&](TFigure& figure) {
+        if (!figure.Selected()) {
+            figure.SetSelected(true);
+            changed = true;
+        }
+    });
+    return changed;
+}
+
+bool TLayerDataset::SelectInvert()
+{
+    bool any = false;
+    ForEachRecord([&](TFigure& figure) {
+        figure.SetSelected(!figure.Selected());
+        any = true;
+    });
+    return any;
+}
+
+void TLayerDataset::ExcludeSelected(bool NonSelected)
+{
+    CheckActive();
+    CheckBrowseMode();
+    TFigure* current = GetFigure();
+    DisableControls();
+    try {
+        std::erase_if(*FFigures,
+                      [NonSelected](TFigure* figure) { return figure->Selected() != NonSelected; });
+        FCurRec = IndexOfFigure(current);
+        if (FCurRec >= 0)
+            Resync();
+        else
+            First();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+void TLayerDataset::SortRecords(const std::string& Field1, const std::string& Field2,
+                                const std::string& Field3, bool Ascending1, bool Ascending2,
+                                bool Ascending3)
+{
+    CheckActive();
+    CheckBrowseMode();
+    TField* first = Field1.empty() ? nullptr : FindField(Field1);
+    if (first == nullptr)
+        throw Exception(SSortFieldMissing);
+    if (!IsPlainValueType(first->DataType()))
+        throw Exception(Format(SSortFieldUnsuitable, first->DisplayName(), first->FieldName()));
+    std::vector<SortKey> keys{{first, Ascending1 ? 1 : -1, IsNumberType(first->DataType())}};
+    for (const auto& [name, ascending] : {std::pair{Field2, Ascending2}, {Field3, Ascending3}}) {
+        TField* field = name.empty() ? nullptr : FindField(name);
+        if (field != nullptr && IsPlainValueType(field->DataType()))
+            keys.push_back({field, ascending ? 1 : -1, IsNumberType(field->DataType())});
+    }
+    const size_t count = FFigures->size();
+    if (count == 0)
+        return;
+    TScopedProgress progress(int64_t(count) * 2, SSortProgress, DefaultProgressSteps);
+    DisableControls();
+    std::vector<SortValue> values;
+    std::vector<Variant> texts;
+    try {
+        values = ReadSortValues(keys, progress, texts);
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    // Equal keys keep their order: the position decides last.
+    const size_t width = keys.size();
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), std::uint32_t(0));
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (size_t k = 0; k < width; ++k) {
+            const size_t at = a * width + k;
+            const size_t bt = b * width + k;
+            int c;
+            if (!keys[k].Number)
+                c = CompareKeys(texts[at], texts[bt]);
+            else if (values[at].Null || values[bt].Null)
+                c = values[at].Null == values[bt].Null ? 0 : values[at].Null ? -1 : 1;
+            else
+                c = values[at].Number < values[bt].Number   ? -1
+                    : values[at].Number > values[bt].Number ? 1
+                                                            : 0;
+            if (c != 0)
+                return c * keys[k].Direction < 0;
+        }
+        return a < b;
+    });
+    TLayerFigures sorted(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = (*FFigures)[order[i]];
+    *FFigures = std::move(sorted);
+    progress.SetPosition(int(count) * 2);
+    EnableControls();
+    First();
+}
+
+std::vector<TLayerDataset::SortValue>
+TLayerDataset::ReadSortValues(const std::vector<SortKey>& keys, const TScopedProgress& progress,
+                              std::vector<Variant>& texts)
+{
+    // The values are read once per record in the active buffer, so that
+    // calculated and lookup fields count too; numbers in their native form.
+    const bool calculated = std::any_of(keys.begin(), keys.end(), [](const SortKey& key) {
+        return key.Field->FieldKind() != fkData;
+    });
+    const size_t count = FFigures->size();
+    std::vector<SortValue> values(count * keys.size());
+    if (std::any_of(keys.begin(), keys.end(), [](const SortKey& key) { return !key.Number; }))
+        texts.resize(count * keys.size());
+    TRecord& active = *RecordOf(ActiveBuffer());
+    const TRecord saved = active;
+    FScanRecord = &active;
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            active = TRecord{(*FFigures)[i], int(i), bfCurrent};
+            if (calculated)
+                GetCalcFields(ActiveBuffer());
+            for (size_t k = 0; k < keys.size(); ++k) {
+                if (keys[k].Number)
+                    values[i * keys.size() + k] = ReadSortNumber(*keys[k].Field);
+                else
+                    texts[i * keys.size() + k] = keys[k].Field->AsVariant();
+            }
+            progress.Step();
+        }
+    } catch (...) {
+        FScanRecord = nullptr;
+        active = saved;
+        throw;
+    }
+    FScanRecord = nullptr;
+    active = saved;
+    return values;
+}
+
+} // namespace ovl
