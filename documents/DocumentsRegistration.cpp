@@ -9,10 +9,10 @@
 #include "documents/FolderLayer.h"
 #include "documents/FolderLayerGui.h"
 #include "documents/OpenLayerDialog.h"
-#include "documents/files/FileManager.h"
-#include "mapview/MapViewUnit.h"
 #include "documents/VectorLayer.h"
 #include "documents/VectorLayerGui.h"
+#include "documents/files/FileManager.h"
+#include "mapview/MapViewUnit.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 
