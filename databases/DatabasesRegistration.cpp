@@ -23,7 +23,7 @@ struct TDatabaseInterfaceFileType {
 
 void RegisterDatabasesUnits(TProgramUnits& Program)
 {
-    const auto& Creator = Program.Object<TDatabaseInterfaceCreator>(
+    auto& Creator = Program.Object<TDatabaseInterfaceCreator>(
         Program.Object<TLinkedDatabaseRegistry>(), Program.Object<TPropertyStreamFormats>());
     // The manager is made here rather than by its own unit's start: it takes
     // its eighteen types first either way, as no unit has started yet.
