@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/QtDateTime.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlErrorText.h"
@@ -25,6 +26,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -86,13 +88,11 @@ bool IsBinaryType(TFieldType type)
     return IsBlobType(type) && type != ftMemo && type != ftWideMemo && type != ftOraClob;
 }
 
-/// PostgreSQL's type numbers where Qt's value type says too little.
-enum : int { PgInt2 = 21, PgBpChar = 1042, PgNumeric = 1700, PgUuid = 2950 };
-
 TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
 {
+    // PostgreSQL's type numbers where Qt's value type says too little.
     if (dialect == sdPostgreSQL) {
-        switch (field.typeID()) {
+        switch (unsigned(field.typeID())) {
         case PgInt2:
             return ftSmallint;
         case PgNumeric:
@@ -168,6 +168,70 @@ TFieldValue FromQt(const QVariant& v, TFieldType type)
         return TFieldValue(TFieldValue::TBytes(b.begin(), b.end()));
     }
     return TFieldValue(v.toString().toStdString());
+}
+
+/// A value as PostgreSQL's text, in the stored form of the column's type,
+/// as Qt's driver would give it.
+TFieldValue FromPgText(const TPgResult& result, int row, int column, TFieldType type)
+{
+    const unsigned oid = result.TypeOid(column);
+    if (oid == PgBytea)
+        return TFieldValue(result.Bytes(row, column));
+    const std::string_view text = result.Text(row, column);
+    const char* const first = text.data();
+    const char* const last = text.data() + text.size();
+    if (IsIntegerType(type)) {
+        if (oid == PgBool)
+            return TFieldValue(int64_t(!text.empty() && text[0] == 't'));
+        int64_t i = 0;
+        if (std::from_chars(first, last, i).ec == std::errc())
+            return TFieldValue(i);
+        return TFieldValue(int64_t(0));
+    }
+    if (type == ftFloat || type == ftBCD || type == ftCurrency) {
+        double d = 0;
+        if (std::from_chars(first, last, d).ec == std::errc())
+            return TFieldValue(d);
+        return {};
+    }
+    // The common plain forms directly; any other form as Qt reads it.
+    const auto digits = [&](size_t at, size_t count) {
+        int value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const auto plainDate = [&]() -> QDate {
+        if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+            return QDate();
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+    };
+    if (type == ftDate) {
+        const QDate date = oid == PgDate && text.size() == 10 ? plainDate() : QDate();
+        return TFieldValue(FromQDate(
+            date.isValid() ? date
+                           : QDate::fromString(QString::fromLatin1(first, qsizetype(text.size())),
+                                               Qt::ISODate)));
+    }
+    if (type == ftTime)
+        return TFieldValue(FromQTime(
+            QTime::fromString(QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
+    if (type == ftDateTime || type == ftTimeStamp) {
+        if (oid == PgTimestamp && text.size() == 19 && text[10] == ' ' && text[13] == ':' &&
+            text[16] == ':') {
+            const QDate date = plainDate();
+            const int h = digits(11, 2), mi = digits(14, 2), sec = digits(17, 2);
+            if (date.isValid() && h >= 0 && mi >= 0 && sec >= 0)
+                return TFieldValue(FromQDateTime(QDateTime(date, QTime(h, mi, sec))));
+        }
+        return TFieldValue(FromQDateTime(QDateTime::fromString(
+            QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
+    }
+    return TFieldValue(std::string(text));
 }
 
 QVariant ToQt(const TFieldValue::TData& v)
@@ -434,17 +498,22 @@ const std::string& TCustomADODataSet::QtConnectionName() const
 
 void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
 {
+    WithinTimeout([&] { RunStatement(query, text); });
+}
+
+void TCustomADODataSet::WithinTimeout(const std::function<void()>& run)
+{
     // The limit is the session's: it is set for this statement and reset
     // after it, whatever its outcome.
     const bool limited = FCommandTimeout > 0 && Connection().Dialect() == sdPostgreSQL;
     if (!limited) {
-        RunStatement(query, text);
+        run();
         return;
     }
     QSqlQuery setting(QSqlDatabase::database(ToQString(QtConnectionName()), false));
     setting.exec(QString("SET statement_timeout = %1").arg(qint64(FCommandTimeout) * 1000));
     try {
-        RunStatement(query, text);
+        run();
     } catch (...) {
         setting.exec("RESET statement_timeout");
         throw;
@@ -469,9 +538,8 @@ void TCustomADODataSet::RunStatement(QSqlQuery& query, const std::string& text)
         throw EDatabaseError(SqlErrorText(query.lastError()));
 }
 
-void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
+void TCustomADODataSet::ReadColumns(const QSqlRecord& record)
 {
-    const QSqlRecord record = query.record();
     FColumns.clear();
     FieldDefs().Clear();
     for (int i = 0; i < record.count(); ++i) {
@@ -545,37 +613,78 @@ void TCustomADODataSet::InternalInitFieldDefs()
 {
     if (FCursorOpen)
         return;
-    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
-    Execute(query, SelectText());
-    if (!query.isSelect())
-        throw EDatabaseError(SNoResultSet);
-    ReadColumns(query);
-    ReadTableFacts();
+    if (!OpenThroughLibpq(false))
+        OpenThroughQt(false);
 }
 
 void TCustomADODataSet::InternalOpen()
+{
+    if (!OpenThroughLibpq(true))
+        OpenThroughQt(true);
+    FCurRec = -1;
+    SetBookmarkSize(sizeof(int64_t));
+    FCursorOpen = true;
+}
+
+bool TCustomADODataSet::OpenThroughLibpq(bool withRows)
+{
+    if (!Connection().FetchThroughLibpq() || Connection().Dialect() != sdPostgreSQL)
+        return false;
+    pg_conn* connection = SharedPgConnection(QtConnectionName());
+    if (connection == nullptr)
+        return false;
+    std::unique_ptr<TPgResult> result;
+    WithinTimeout(
+        [&] { result = std::make_unique<TPgResult>(*connection, SelectText(), FParamStore); });
+    if (!result->HasRows())
+        throw EDatabaseError(SNoResultSet);
+    ReadColumns(result->Record());
+    if (withRows) {
+        FRows.clear();
+        const int columns = int(FColumns.size());
+        int count = result->RowCount();
+        if (FMaxRecords > 0)
+            count = std::min(count, FMaxRecords);
+        FRows.reserve(size_t(count));
+        for (int r = 0; r < count; ++r) {
+            TRow row;
+            row.Id = FNextId++;
+            row.Values.reserve(size_t(columns));
+            for (int c = 0; c < columns; ++c)
+                row.Values.push_back(result->IsNull(r, c)
+                                         ? TFieldValue()
+                                         : FromPgText(*result, r, c, FColumns[size_t(c)].Type));
+            FRows.push_back(std::move(row));
+        }
+    }
+    result.reset();
+    ReadTableFacts();
+    return true;
+}
+
+void TCustomADODataSet::OpenThroughQt(bool withRows)
 {
     QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
     Execute(query, SelectText());
     if (!query.isSelect())
         throw EDatabaseError(SNoResultSet);
-    ReadColumns(query);
-    FRows.clear();
-    const int count = int(FColumns.size());
-    while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
-        TRow row;
-        row.Id = FNextId++;
-        row.Values.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            row.Values.push_back(FromQt(query.value(i), FColumns[size_t(i)].Type));
-        FRows.push_back(std::move(row));
+    ReadColumns(query.record());
+    if (withRows) {
+        FRows.clear();
+        const int count = int(FColumns.size());
+        while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
+            TRow row;
+            row.Id = FNextId++;
+            row.Values.reserve(size_t(count));
+            for (int i = 0; i < count; ++i)
+                row.Values.push_back(FromQt(query.value(i), FColumns[size_t(i)].Type));
+            FRows.push_back(std::move(row));
+        }
     }
     // Asked only after the rows are in: another statement on the connection
     // would drop the rows still to come.
+    query.finish();
     ReadTableFacts();
-    FCurRec = -1;
-    SetBookmarkSize(sizeof(int64_t));
-    FCursorOpen = true;
 }
 
 void TCustomADODataSet::InternalClose()

@@ -9,6 +9,7 @@
 #include "platform/dataset/Params.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 
 namespace ovl {
 
@@ -158,7 +160,14 @@ private:
     static TRecord* AsRecord(TRecordBuffer buffer) { return reinterpret_cast<TRecord*>(buffer); }
     /// Execute without the time-out.
     void RunStatement(QSqlQuery& query, const std::string& text);
-    void ReadColumns(const QSqlQuery& query);
+    /// Runs `run` with the command time-out set on the session (PostgreSQL).
+    void WithinTimeout(const std::function<void()>& run);
+    /// Opens the rows through libpq when the connection is PostgreSQL's and
+    /// its driver's connection is free; false (nothing done) otherwise.
+    bool OpenThroughLibpq(bool withRows);
+    /// Opens the rows through Qt's driver.
+    void OpenThroughQt(bool withRows);
+    void ReadColumns(const QSqlRecord& record);
     void ReadTableFacts();
     TRecord* RecordOfState() const;
     const std::vector<TFieldValue>& ValuesOf(const TRecord& record) const;
