@@ -204,30 +204,32 @@ TFieldValue FromPgText(const TPgResult& result, int row, int column, TFieldType 
         }
         return value;
     };
-    const auto plainDate = [&]() -> QDate {
+    // "YYYY-MM-DD" at the start of the text, encoded as TDateTime.
+    const auto plainDate = [&](TDateTime& date) {
         if (text.size() < 10 || text[4] != '-' || text[7] != '-')
-            return QDate();
+            return false;
         const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
+        return y > 0 && m >= 0 && d >= 0 && TryEncodeDate(y, m, d, date);
     };
     if (type == ftDate) {
-        const QDate date = oid == PgDate && text.size() == 10 ? plainDate() : QDate();
+        TDateTime date = 0;
+        if (oid == PgDate && text.size() == 10 && plainDate(date))
+            return TFieldValue(date);
         return TFieldValue(FromQDate(
-            date.isValid() ? date
-                           : QDate::fromString(QString::fromLatin1(first, qsizetype(text.size())),
-                                               Qt::ISODate)));
+            QDate::fromString(QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
     }
     if (type == ftTime)
         return TFieldValue(FromQTime(
             QTime::fromString(QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
     if (type == ftDateTime || type == ftTimeStamp) {
+        // A wall-clock value without a zone is taken as it stands: no
+        // round trip through the local time (and its daylight-saving gaps).
+        TDateTime date = 0;
+        TDateTime time = 0;
         if (oid == PgTimestamp && text.size() == 19 && text[10] == ' ' && text[13] == ':' &&
-            text[16] == ':') {
-            const QDate date = plainDate();
-            const int h = digits(11, 2), mi = digits(14, 2), sec = digits(17, 2);
-            if (date.isValid() && h >= 0 && mi >= 0 && sec >= 0)
-                return TFieldValue(FromQDateTime(QDateTime(date, QTime(h, mi, sec))));
-        }
+            text[16] == ':' && plainDate(date) &&
+            TryEncodeTime(digits(11, 2), digits(14, 2), digits(17, 2), 0, time))
+            return TFieldValue(date < 0 ? date - time : date + time);
         return TFieldValue(FromQDateTime(QDateTime::fromString(
             QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
     }
@@ -633,9 +635,12 @@ bool TCustomADODataSet::OpenThroughLibpq(bool withRows)
     pg_conn* connection = SharedPgConnection(QtConnectionName());
     if (connection == nullptr)
         return false;
+    // The columns alone need no rows: the statement is only described.
     std::unique_ptr<TPgResult> result;
-    WithinTimeout(
-        [&] { result = std::make_unique<TPgResult>(*connection, SelectText(), FParamStore); });
+    WithinTimeout([&] {
+        result = std::make_unique<TPgResult>(*connection, SelectText(), FParamStore,
+                                             withRows ? pgExecute : pgDescribe);
+    });
     if (!result->HasRows())
         throw EDatabaseError(SNoResultSet);
     ReadColumns(result->Record());

@@ -186,10 +186,46 @@ std::string PgPositionalText(std::string_view sql, std::vector<std::string>& nam
     return text;
 }
 
-TPgResult::TPgResult(pg_conn& connection, const std::string& sql, const TParams& params)
+TPgResult::TPgResult(pg_conn& connection, const std::string& sql, const TParams& params, TPgRun run)
+{
+    if (run == pgDescribe && Describe(connection, sql, params))
+        return;
+    Execute(connection, sql, params);
+}
+
+bool TPgResult::Describe(pg_conn& connection, const std::string& sql, const TParams& params)
+{
+    // A statement that cannot be prepared (several in one text) would
+    // abort an open transaction: there it runs as it would to be read.
+    if (PQtransactionStatus(&connection) != PQTRANS_IDLE)
+        return false;
+    std::vector<std::string> names;
+    const std::string text = params.Count() == 0 ? sql : PgPositionalText(sql, names);
+    PGresult* prepared = PQprepare(&connection, "", text.c_str(), int(names.size()), nullptr);
+    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+    PQclear(prepared);
+    if (!ok)
+        return false;
+    FResult = PQdescribePrepared(&connection, "");
+    if (PQresultStatus(FResult) == PGRES_COMMAND_OK) {
+        FDescribed = true;
+        return true;
+    }
+    PQclear(FResult);
+    FResult = nullptr;
+    return false;
+}
+
+void TPgResult::Execute(pg_conn& connection, const std::string& sql, const TParams& params)
 {
     if (params.Count() == 0) {
-        FResult = PQexec(&connection, sql.c_str());
+        // Several statements in one text give the first one's rows, as with
+        // Qt; the others run all the same.
+        if (PQsendQuery(&connection, sql.c_str()) != 0) {
+            FResult = PQgetResult(&connection);
+            while (PGresult* next = PQgetResult(&connection))
+                PQclear(next);
+        }
     } else {
         std::vector<std::string> names;
         const std::string text = PgPositionalText(sql, names);
@@ -237,6 +273,8 @@ TPgResult::~TPgResult()
 
 bool TPgResult::HasRows() const
 {
+    if (FDescribed)
+        return PQnfields(FResult) > 0;
     return PQresultStatus(FResult) == PGRES_TUPLES_OK;
 }
 

@@ -54,19 +54,28 @@ pg_conn* SharedPgConnection(const std::string& qtName);
 /// not inside quotes. `names` gets the names in number order.
 std::string PgPositionalText(std::string_view sql, std::vector<std::string>& names);
 
+/// What a TPgResult asks of the server.
+enum TPgRun {
+    pgExecute,  ///< run the statement: its rows, or its failure
+    pgDescribe, ///< only its columns, without running it where it can be
+                ///< prepared (else run)
+};
+
 /// The whole result of one statement (owned). Not copyable.
 class TPgResult {
 public:
     /// Runs `sql` on `connection` with the input parameters of `params`
     /// bound by name as Qt binds them (a placeholder no parameter names is
     /// NULL); raises EDatabaseError with the server's text, as Qt's driver
-    /// words it.
-    TPgResult(pg_conn& connection, const std::string& sql, const TParams& params);
+    /// words it. With pgDescribe the columns come without rows from the
+    /// prepared statement, outside a transaction; elsewhere it runs.
+    TPgResult(pg_conn& connection, const std::string& sql, const TParams& params,
+              TPgRun run = pgExecute);
     ~TPgResult();
     TPgResult(const TPgResult&) = delete;
     TPgResult& operator=(const TPgResult&) = delete;
 
-    /// The statement gave rows (possibly none), not only a command status.
+    /// The statement gives rows (possibly none), not only a command status.
     bool HasRows() const;
     int RowCount() const;
     int ColumnCount() const;
@@ -83,7 +92,13 @@ public:
     std::vector<uint8_t> Bytes(int row, int column) const;
 
 private:
+    /// The prepared statement's columns; false (nothing kept) when it
+    /// cannot be prepared or a transaction is open.
+    bool Describe(pg_conn& connection, const std::string& sql, const TParams& params);
+    void Execute(pg_conn& connection, const std::string& sql, const TParams& params);
+
     pg_result* FResult = nullptr;
+    bool FDescribed = false;
 };
 
 } // namespace ovl

@@ -3,6 +3,7 @@
 // values, parameters, errors and limits. Qt's driver is the oracle.
 
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/Fields.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
@@ -202,6 +203,43 @@ TEST_F(PgFetchTest, RowsOfAnOpenTransactionAreSeenOnTheSameConnection)
     const auto [AfterQt, AfterLibpq] = BothWays("SELECT * FROM PgFetchRows");
     EXPECT_EQ(AfterLibpq, AfterQt);
     EXPECT_EQ(AfterQt.size(), 1u) << "no rows after the rollback";
+    FConnection->Execute("DROP TABLE PgFetchRows");
+}
+
+// The definitions of a dataset's fields are the columns its statement
+// would give: read without running it, so that asking for them changes
+// nothing; inside a transaction (where a statement that cannot be prepared
+// would abort it) it runs as before.
+TEST_F(PgFetchTest, FieldDefinitionsComeWithoutRunningTheStatement)
+{
+    FConnection->Execute("DROP TABLE IF EXISTS PgFetchRows");
+    FConnection->Execute("CREATE TABLE PgFetchRows (ID integer PRIMARY KEY, Name varchar(20))");
+    const auto Definitions = [this](bool Libpq) {
+        FConnection->SetFetchThroughLibpq(Libpq);
+        TADOQuery Q(*FConnection);
+        Q.SetSQL("INSERT INTO PgFetchRows VALUES (:Id, 'a') RETURNING ID, Name, 1.5::numeric(5,1)");
+        Q.SetParameter("Id", int64_t(Libpq ? 2 : 1));
+        Q.FieldDefs().Update();
+        std::string Text;
+        for (const TFieldDef& Def : Q.FieldDefs())
+            Text += Def.Name + ":" + std::to_string(int(Def.DataType)) + ":" +
+                    std::to_string(Def.Size) + " ";
+        return Text;
+    };
+    const std::string Qt = Definitions(false);
+    EXPECT_EQ(Definitions(true), Qt);
+    const auto [Rows, Unused] = BothWays("SELECT ID FROM PgFetchRows ORDER BY ID");
+    EXPECT_EQ(Rows, (std::vector<std::string>{"id:3:0 ", "id=1"}))
+        << "only Qt's driver ran the statement to learn its columns";
+
+    FConnection->BeginTrans();
+    EXPECT_EQ(Definitions(true), Qt);
+    FConnection->RollbackTrans();
+
+    const auto [Several, SeveralLibpq] = BothWays("SELECT 1 AS a; SELECT 2 AS b");
+    EXPECT_EQ(SeveralLibpq, (std::vector<std::string>{"a:3:0 ", "a=1"}))
+        << "several statements in one text give the first one's rows";
+    EXPECT_EQ(Several, SeveralLibpq);
     FConnection->Execute("DROP TABLE PgFetchRows");
 }
 
