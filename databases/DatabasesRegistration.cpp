@@ -1,6 +1,7 @@
 #include "databases/DatabasesRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
+#include "databases/BrowserItemDialogs.h"
 #include "databases/DatabaseInterfaceCreator.h"
 #include "databases/DatabasePropertyIds.h"
 #include "databases/LinkedADOClasses.h"
@@ -30,6 +31,8 @@ void RegisterDatabasesUnits(TProgramUnits& Program)
     AddDatabaseInterfaceUnit(Program.List(), FileManager(), Creator,
                              Program.Object<TDatabaseInterfaceFileType>().Value,
                              Program.Object<TDatabasePropertyIds>());
+    // The dialogs of browser items, empty until the forms' library fills them.
+    Program.Object<TBrowserItemDialogs>();
     // The engines, in their order: the BDE, then ADO and RDS, then the
     // remote transports with the client dataset.
     auto& Registry = Program.Object<TLinkedDatabaseRegistry>();

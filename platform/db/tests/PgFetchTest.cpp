@@ -11,6 +11,9 @@
 #include "platform/db/PgStatement.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -241,6 +244,24 @@ TEST_F(PgFetchTest, FieldDefinitionsComeWithoutRunningTheStatement)
         << "several statements in one text give the first one's rows";
     EXPECT_EQ(Several, SeveralLibpq);
     FConnection->Execute("DROP TABLE PgFetchRows");
+}
+
+// Qt's driver reads a forward-only statement a row at a time: while its
+// rows are still coming the connection is the driver's, and the datasets
+// read through the driver instead of failing.
+TEST_F(PgFetchTest, ADriverBusyWithItsOwnRowsKeepsTheDatasetsOnQt)
+{
+    const std::string Name = FConnection->EnsureOpen();
+    QSqlQuery Pending(QSqlDatabase::database(QString::fromStdString(Name), false));
+    Pending.setForwardOnly(true);
+    ASSERT_TRUE(Pending.exec("SELECT g FROM generate_series(1, 1000) g"));
+    ASSERT_TRUE(Pending.next());
+    EXPECT_EQ(SharedPgConnection(Name), nullptr) << "the driver's rows are still coming";
+    const auto [Qt, Libpq] = BothWays("SELECT 41 + 1 AS answer");
+    EXPECT_EQ(Libpq, Qt);
+    EXPECT_EQ(Qt.back(), "answer=42");
+    Pending.finish();
+    EXPECT_NE(SharedPgConnection(Name), nullptr);
 }
 
 } // namespace ovl::test::pg_fetch_test
