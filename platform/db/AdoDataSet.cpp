@@ -645,30 +645,27 @@ bool TCustomADODataSet::OpenThroughLibpq(bool withRows)
         throw EDatabaseError(SNoResultSet);
     ReadColumns(result->Record());
     if (withRows) {
+        // The rows stay the server's texts until they are read: a walk
+        // reading a few fields converts only those.
         FRows.clear();
-        const int columns = int(FColumns.size());
         int count = result->RowCount();
         if (FMaxRecords > 0)
             count = std::min(count, FMaxRecords);
-        FRows.reserve(size_t(count));
+        FRows.resize(size_t(count));
         for (int r = 0; r < count; ++r) {
-            TRow row;
-            row.Id = FNextId++;
-            row.Values.reserve(size_t(columns));
-            for (int c = 0; c < columns; ++c)
-                row.Values.push_back(result->IsNull(r, c)
-                                         ? TFieldValue()
-                                         : FromPgText(*result, r, c, FColumns[size_t(c)].Type));
-            FRows.push_back(std::move(row));
+            FRows[size_t(r)].Id = FNextId++;
+            FRows[size_t(r)].Source = r;
         }
+        FPgRows = std::move(result);
     }
-    result.reset();
     ReadTableFacts();
     return true;
 }
 
 void TCustomADODataSet::OpenThroughQt(bool withRows)
 {
+    if (withRows)
+        FPgRows.reset();
     QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
     Execute(query, SelectText());
     if (!query.isSelect())
@@ -695,6 +692,7 @@ void TCustomADODataSet::OpenThroughQt(bool withRows)
 void TCustomADODataSet::InternalClose()
 {
     FRows.clear();
+    FPgRows.reset();
     FRows.shrink_to_fit();
     FCurRec = -1;
     FCursorOpen = false;
@@ -879,9 +877,39 @@ TCustomADODataSet::TRecord* TCustomADODataSet::RecordOfState() const
     }
 }
 
-const std::vector<TFieldValue>& TCustomADODataSet::ValuesOf(const TRecord& record) const
+const std::vector<TFieldValue>& TCustomADODataSet::ValuesOf(const TRecord& record)
 {
-    return record.Own ? record.Values : FRows[size_t(record.Index)].Values;
+    return record.Own ? record.Values : RowValues(size_t(record.Index));
+}
+
+std::vector<TFieldValue>& TCustomADODataSet::RowValues(size_t index)
+{
+    TRow& row = FRows[index];
+    if (row.Source >= 0) {
+        row.Values.clear();
+        row.Values.reserve(FColumns.size());
+        for (size_t c = 0; c < FColumns.size(); ++c)
+            row.Values.push_back(FPgRows->IsNull(row.Source, int(c))
+                                     ? TFieldValue()
+                                     : FromPgText(*FPgRows, row.Source, int(c), FColumns[c].Type));
+        row.Source = -1;
+    }
+    return row.Values;
+}
+
+const TFieldValue& TCustomADODataSet::ValueOf(const TRecord& record, size_t column,
+                                              TFieldValue& scratch)
+{
+    if (!record.Own) {
+        const TRow& row = FRows[size_t(record.Index)];
+        if (row.Source >= 0) {
+            scratch = FPgRows->IsNull(row.Source, int(column))
+                          ? TFieldValue()
+                          : FromPgText(*FPgRows, row.Source, int(column), FColumns[column].Type);
+            return scratch;
+        }
+    }
+    return ValuesOf(record)[column];
 }
 
 bool TCustomADODataSet::GetFieldData(const TField& field, void* buffer, bool nativeFormat)
@@ -892,7 +920,8 @@ bool TCustomADODataSet::GetFieldData(const TField& field, void* buffer, bool nat
     const int column = field.FieldNo() - 1;
     if (!record || column < 0 || (!record->Own && record->Index < 0))
         return false;
-    const TFieldValue& value = ValuesOf(*record)[size_t(column)];
+    TFieldValue scratch;
+    const TFieldValue& value = ValueOf(*record, size_t(column), scratch);
     if (value.IsNull())
         return false;
     if (buffer && !field.IsBlob())
@@ -953,7 +982,7 @@ void TCustomADODataSet::StoreBlob(TField& field, std::vector<uint8_t> bytes)
 void TCustomADODataSet::InternalEdit()
 {
     TRecord& record = *AsRecord(ActiveBuffer());
-    record.Values = FRows[size_t(record.Index)].Values;
+    record.Values = RowValues(size_t(record.Index));
     record.Own = true;
 }
 
@@ -975,9 +1004,9 @@ void TCustomADODataSet::InternalPost()
     TDataSet::InternalPost();
     TRecord& record = *AsRecord(ActiveBuffer());
     if (State() == dsEdit) {
-        TRow& row = FRows[size_t(record.Index)];
-        UpdateRow(row.Values, record.Values);
-        row.Values = record.Values;
+        std::vector<TFieldValue>& values = RowValues(size_t(record.Index));
+        UpdateRow(values, record.Values);
+        values = record.Values;
         FCurRec = record.Index;
         return;
     }
@@ -992,7 +1021,7 @@ void TCustomADODataSet::InternalPost()
 void TCustomADODataSet::InternalDelete()
 {
     const TRecord& record = *AsRecord(ActiveBuffer());
-    DeleteRow(FRows[size_t(record.Index)].Values);
+    DeleteRow(RowValues(size_t(record.Index)));
     FRows.erase(FRows.begin() + record.Index);
     FCurRec = record.Index;
 }
