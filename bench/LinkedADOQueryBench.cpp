@@ -2,14 +2,18 @@
 // rows of ten columns, on the server of scripts/pg-cluster (OVL_TEST_PG*
 // variables) and on an SQLite file made in the temporary folder, read in one
 // process, one after the other on the same core (run the binary under
-// taskset): a TLinkedADOQuery of a TLinkedADODatabase opened (as a browser
+// taskset, with --benchmark_repetitions=3 or more and take the medians of
+// CPU time): a TLinkedADOQuery of a TLinkedADODatabase opened (as a browser
 // opens it) and walked from the first record to the end reading the id of
-// each; a plain QSqlQuery of the same statement on the same driver, walked
-// with next() reading every value of each row (the dataset converts them
-// all); and, on PostgreSQL, libpq fetching the same rows as text and reading
-// every value of each. Goals: within 1.5x of
-// QSqlQuery on both servers and within 2x of libpq on PostgreSQL.
+// each (ovl: on PostgreSQL the dataset reads the rows through libpq on the
+// connection Qt's driver holds; ovlqtdriver: the same through Qt's driver);
+// a plain QSqlQuery of the same statement on the same driver, walked with
+// next() reading every value of each row (the dataset converts them all);
+// and, on PostgreSQL, libpq fetching the same rows as text (PQexec, one
+// result) and reading every value of each. Goals: within 1.5x of QSqlQuery
+// on both servers and within 2x of libpq on PostgreSQL.
 
+#include "bench/PgPeer.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedADOClasses.h"
 #include "databases/LinkedADODatabase.h"
@@ -18,6 +22,7 @@
 #include "databases/LinkedDatabaseRegistry.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/AdoConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +34,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <libpq-fe.h>
 #include <memory>
 #include <string>
 
@@ -37,24 +41,8 @@ namespace ovl::bench::linked_ado_query_bench {
 
 namespace {
 
-constexpr int Rows = 100000;
+constexpr int Rows = PgBenchRows;
 const char* const SelectRows = "SELECT * FROM LinkedADOBenchRows ORDER BY id";
-
-struct TServer {
-    std::string Host, User, Database;
-    bool Valid() const { return !Host.empty(); }
-    std::string Libpq() const { return "host=" + Host + " user=" + User + " dbname=" + Database; }
-};
-
-TServer Server()
-{
-    const char* Host = std::getenv("OVL_TEST_PGHOST");
-    const char* User = std::getenv("OVL_TEST_PGUSER");
-    const char* Db = std::getenv("OVL_TEST_PGDATABASE");
-    if (!Host || !User || !Db)
-        return {};
-    return {Host, User, Db};
-}
 
 std::string SqliteFile()
 {
@@ -75,9 +63,7 @@ std::string ConnectionString(bool Sqlite)
     if (Sqlite)
         return "Provider=MSDASQL.1;Extended Properties=\"DRIVER={SQLite3};Database=" +
                SqliteFile() + "\"";
-    const TServer S = Server();
-    return "Provider=PostgreSQL.1;User ID=" + S.User + ";Data Source=" + S.Host +
-           ";Location=" + S.Database;
+    return PgServer().Ole();
 }
 
 // Makes the rows once per process and server.
@@ -119,33 +105,11 @@ bool PrepareRows(benchmark::State& State, bool Sqlite)
         MadeSqlite = true;
         return true;
     }
-    const TServer S = Server();
-    if (!S.Valid()) {
-        State.SkipWithError("no database server: run with scripts/pg-cluster's variables");
-        return false;
-    }
-    if (MadePg)
-        return true;
-    PGconn* C = PQconnectdb(S.Libpq().c_str());
-    PGresult* R = PQexec(
-        C, "DROP TABLE IF EXISTS LinkedADOBenchRows;"
-           "CREATE TABLE LinkedADOBenchRows (id integer PRIMARY KEY, kind integer, big bigint, "
-           "flag boolean, real double precision, money numeric(12,2), day date, "
-           "stamp timestamp, name varchar(40), note varchar(200));"
-           "INSERT INTO LinkedADOBenchRows SELECT g, g % 1000, g::bigint * 100000, g % 2 = 0, "
-           "g / 7.0, g / 3.0, date '2000-01-01' + g % 5000, "
-           "timestamp '2000-01-01' + g * interval '1 minute', 'Имя ' || g, repeat('x', g % 50) "
-           "FROM generate_series(1, 100000) g;");
-    const bool Ok = PQresultStatus(R) == PGRES_COMMAND_OK;
-    if (!Ok)
-        State.SkipWithError(PQerrorMessage(C));
-    PQclear(R);
-    PQfinish(C);
-    MadePg = Ok;
-    return Ok;
+    return PgPrepareOnce(State, PgBenchRowsSql("LinkedADOBenchRows"), MadePg);
 }
 
-void Walk_ovl(benchmark::State& State, bool Sqlite)
+// Ours; on PostgreSQL through libpq, or with QtFetch through Qt's driver.
+void Walk_ours(benchmark::State& State, bool Sqlite, bool QtFetch)
 {
     if (!PrepareRows(State, Sqlite))
         return;
@@ -156,6 +120,7 @@ void Walk_ovl(benchmark::State& State, bool Sqlite)
     auto& Db = static_cast<TLinkedADODatabase&>(Interface.CreateDatabase(Classes.Database()));
     Db.SetLoginPrompt(false);
     Db.SetConnectionString(ConnectionString(Sqlite));
+    Db.ADOConnection().SetFetchThroughLibpq(!QtFetch);
     auto& Query = static_cast<TLinkedADOQuery&>(Db.Root().CreateItem(Classes.Query()));
     Query.SetSQL(SelectRows);
     for (auto _ : State) {
@@ -186,7 +151,7 @@ void Walk_qsqlquery(benchmark::State& State, bool Sqlite)
         if (Sqlite) {
             Db.setDatabaseName(QString::fromStdString(SqliteFile()));
         } else {
-            const TServer S = Server();
+            const TPgServer S = PgServer();
             Db.setHostName(QString::fromStdString(S.Host));
             Db.setDatabaseName(QString::fromStdString(S.Database));
             Db.setUserName(QString::fromStdString(S.User));
@@ -219,9 +184,9 @@ void Walk_libpq(benchmark::State& State)
 {
     if (!PrepareRows(State, false))
         return;
-    PGconn* C = PQconnectdb(Server().Libpq().c_str());
+    TPgPeer Peer(PgServer());
     for (auto _ : State) {
-        PGresult* R = PQexec(C, SelectRows);
+        PGresult* R = Peer.Fetch(SelectRows);
         std::int64_t Sum = 0;
         std::size_t Bytes = 0;
         for (int Row = 0; Row < PQntuples(R); ++Row) {
@@ -237,11 +202,21 @@ void Walk_libpq(benchmark::State& State)
         }
         benchmark::DoNotOptimize(Sum);
     }
-    PQfinish(C);
     State.SetItemsProcessed(State.iterations() * Rows);
 }
 
+void Walk_ovl(benchmark::State& State, bool Sqlite)
+{
+    Walk_ours(State, Sqlite, false);
+}
+
+void Walk_ovlqtdriver(benchmark::State& State)
+{
+    Walk_ours(State, false, true);
+}
+
 BENCHMARK_CAPTURE(Walk_ovl, pg, false)->Name("Walk/PostgreSQL/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(Walk_ovlqtdriver)->Name("Walk/PostgreSQL/ovlqtdriver")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Walk_qsqlquery, pg, false)
     ->Name("Walk/PostgreSQL/qsqlquery")
     ->Unit(benchmark::kMillisecond);

@@ -1,15 +1,20 @@
 // Opening a linked dataset to its last record. Method: one query of 100,000
 // rows of ten columns on the server of scripts/pg-cluster (OVL_TEST_PG*
-// variables), read three ways in one process, one after the other on the
-// same core (run the binary under taskset): a linked dataset with ten
+// variables), read four ways in one process, one after the other on the
+// same core (run the binary under taskset, with --benchmark_repetitions=3
+// or more and take the medians of CPU time): a linked dataset with ten
 // browser items (one a lookup into a table of 1,000 kinds) and one
 // calculated field, opened and moved to its last record, whose lookup and
-// calculated values are read; the same query through a TADOQuery moved to
-// its last record; and libpq fetching the same rows as text and reading the
-// last one. Goals: within 1.5x of the TADOQuery and within 2x of libpq.
+// calculated values are read (ovl: the datasets read the rows through
+// libpq on the connection Qt's driver holds; ovlqtdriver: the same through
+// Qt's driver); the same query through a TADOQuery moved to its last
+// record; and libpq fetching the same rows as text (PQexec, one result, as
+// its users call it) and reading the last one. Goals: within 1.5x of the
+// TADOQuery and within 2x of libpq.
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
+#include "bench/PgPeer.h"
 #include "databases/BrowserItem.h"
 #include "databases/BrowserItems.h"
 #include "databases/CalcField.h"
@@ -31,8 +36,6 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <libpq-fe.h>
 #include <memory>
 #include <string>
 
@@ -40,29 +43,8 @@ namespace ovl::bench::linked_dataset_bench {
 
 namespace {
 
-constexpr int Rows = 100000;
+constexpr int Rows = PgBenchRows;
 const char* const SelectRows = "SELECT * FROM LinkedBenchRows ORDER BY id";
-
-struct TServer {
-    std::string Host, User, Database;
-    bool Valid() const { return !Host.empty(); }
-    std::string Ole() const
-    {
-        return "Provider=PostgreSQL.1;User ID=" + User + ";Data Source=" + Host +
-               ";Location=" + Database;
-    }
-    std::string Libpq() const { return "host=" + Host + " user=" + User + " dbname=" + Database; }
-};
-
-TServer Server()
-{
-    const char* Host = std::getenv("OVL_TEST_PGHOST");
-    const char* User = std::getenv("OVL_TEST_PGUSER");
-    const char* Db = std::getenv("OVL_TEST_PGDATABASE");
-    if (!Host || !User || !Db)
-        return {};
-    return {Host, User, Db};
-}
 
 void EnsureApplication()
 {
@@ -75,35 +57,17 @@ void EnsureApplication()
 // Makes the tables once per process through libpq.
 bool PrepareRows(benchmark::State& State)
 {
-    const TServer S = Server();
-    if (!S.Valid()) {
-        State.SkipWithError("no database server: run with scripts/pg-cluster's variables");
-        return false;
-    }
     EnsureApplication();
     static bool Made = false;
-    if (Made)
-        return true;
-    PGconn* C = PQconnectdb(S.Libpq().c_str());
-    const char* Sql =
-        "DROP TABLE IF EXISTS LinkedBenchRows, LinkedBenchKinds;"
-        "CREATE TABLE LinkedBenchKinds (code integer PRIMARY KEY, title varchar(30));"
-        "INSERT INTO LinkedBenchKinds SELECT g, 'Вид ' || g FROM generate_series(0, 999) g;"
-        "CREATE TABLE LinkedBenchRows (id integer PRIMARY KEY, kind integer, big bigint, "
-        "flag boolean, real double precision, money numeric(12,2), day date, "
-        "stamp timestamp, name varchar(40), note varchar(200));"
-        "INSERT INTO LinkedBenchRows SELECT g, g % 1000, g::bigint * 100000, g % 2 = 0, "
-        "g / 7.0, g / 3.0, date '2000-01-01' + g % 5000, "
-        "timestamp '2000-01-01' + g * interval '1 minute', 'Имя ' || g, repeat('x', g % 50) "
-        "FROM generate_series(1, 100000) g;";
-    PGresult* R = PQexec(C, Sql);
-    const bool Ok = PQresultStatus(R) == PGRES_COMMAND_OK;
-    if (!Ok)
-        State.SkipWithError(PQerrorMessage(C));
-    PQclear(R);
-    PQfinish(C);
-    Made = Ok;
-    return Ok;
+    return PgPrepareOnce(
+        State,
+        PgBenchRowsSql(
+            "LinkedBenchRows",
+            "DROP TABLE IF EXISTS LinkedBenchKinds;"
+            "CREATE TABLE LinkedBenchKinds (code integer PRIMARY KEY, title varchar(30));"
+            "INSERT INTO LinkedBenchKinds SELECT g, 'Вид ' || g FROM "
+            "generate_series(0, 999) g;"),
+        Made);
 }
 
 class TBenchDatabaseClass : public TLinkedDatabaseClass {
@@ -150,7 +114,7 @@ private:
 // A linked database on the server with the rows' query and the kinds'
 // table, and ten items on the rows: one per column, "kind" a lookup.
 struct TLinkedSetup {
-    explicit TLinkedSetup(const TServer& S)
+    TLinkedSetup(const TPgServer& S, bool QtFetch)
     {
         Registry.RegisterLinkedDatabaseClass(DatabaseClass);
         Registry.RegisterLinkedDatabaseItemClass(DatabaseClass, QueryClass);
@@ -158,6 +122,7 @@ struct TLinkedSetup {
         Db = &Interface.CreateDatabase(DatabaseClass);
         auto Connection = std::make_unique<TADOConnection>(S.Ole());
         Connection->SetLoginPrompt(false);
+        Connection->SetFetchThroughLibpq(!QtFetch);
         TADOConnection* C = Connection.get();
         Db->SetConnection(std::move(Connection));
         RowsItem = Query(*C, SelectRows);
@@ -209,11 +174,12 @@ struct TLinkedSetup {
     TLinkedDataset* RowsItem = nullptr;
 };
 
-void OpenToLast_ovl(benchmark::State& State)
+// Ours; through libpq, or with QtFetch through Qt's driver.
+void OpenToLast_ours(benchmark::State& State, bool QtFetch)
 {
     if (!PrepareRows(State))
         return;
-    TLinkedSetup Setup(Server());
+    TLinkedSetup Setup(PgServer(), QtFetch);
     for (auto _ : State) {
         std::unique_ptr<TDataSet> D(Setup.RowsItem->Open(nullptr, true));
         if (!D) {
@@ -236,7 +202,7 @@ void OpenToLast_adoquery(benchmark::State& State)
 {
     if (!PrepareRows(State))
         return;
-    TADOConnection Connection(Server().Ole());
+    TADOConnection Connection(PgServer().Ole());
     Connection.SetLoginPrompt(false);
     Connection.Open();
     for (auto _ : State) {
@@ -258,9 +224,9 @@ void OpenToLast_libpq(benchmark::State& State)
 {
     if (!PrepareRows(State))
         return;
-    PGconn* C = PQconnectdb(Server().Libpq().c_str());
+    TPgPeer Peer(PgServer());
     for (auto _ : State) {
-        PGresult* R = PQexec(C, SelectRows);
+        PGresult* R = Peer.Fetch(SelectRows);
         const int N = PQntuples(R);
         const std::string Id = N > 0 ? PQgetvalue(R, N - 1, 0) : "";
         std::size_t Bytes = 0;
@@ -273,11 +239,21 @@ void OpenToLast_libpq(benchmark::State& State)
         }
         benchmark::DoNotOptimize(Bytes);
     }
-    PQfinish(C);
     State.SetItemsProcessed(State.iterations() * Rows);
 }
 
+void OpenToLast_ovl(benchmark::State& State)
+{
+    OpenToLast_ours(State, false);
+}
+
+void OpenToLast_ovlqtdriver(benchmark::State& State)
+{
+    OpenToLast_ours(State, true);
+}
+
 BENCHMARK(OpenToLast_ovl)->Name("OpenToLast/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenToLast_ovlqtdriver)->Name("OpenToLast/ovlqtdriver")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenToLast_adoquery)->Name("OpenToLast/adoquery")->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenToLast_libpq)->Name("OpenToLast/libpq")->Unit(benchmark::kMillisecond);
 

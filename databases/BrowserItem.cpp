@@ -4,6 +4,8 @@
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamHelpers.h"
+#include "base/StreamPicture.h"
+#include "databases/BrowserItemDialogs.h"
 #include "databases/BrowserItems.h"
 #include "databases/BrowserItemsOwner.h"
 #include "databases/DatabaseInterfaces.h"
@@ -563,6 +565,45 @@ void TBrowserItem::GetRealRadioStrings(std::vector<std::string>& DestItems,
         DestItems.push_back(Text);
         DestValues.push_back(Value);
     }
+}
+
+void TBrowserItem::SetupFont(TFontData& Font) const
+{
+    if (!FFontName.empty())
+        Font.Name = FFontName;
+    if (FFontSize > 0)
+        Font.Size = FFontSize;
+    if (FFontColor != -1)
+        Font.Color = FFontColor;
+    Font.Style = FFontStyle;
+    Font.Charset = FFontCharset;
+}
+
+bool TBrowserItem::EditProperties(const TBrowserItemDialogs& Dialogs,
+                                  TDatabaseInterfaces* AInterfaces)
+{
+    if (FOwner == nullptr)
+        return false;
+    if (FFieldView == fvSeparator)
+        return Dialogs.ShowSeparatorDialog(*this);
+    TBrowserItemsOwner* Browser = FOwner->Browser();
+    if (Browser == nullptr)
+        return Dialogs.ShowItemDialog(*this, nullptr, nullptr, AInterfaces);
+    return Dialogs.ShowItemDialog(*this, Browser->DataSource(), Browser->LinkedDataset(),
+                                  AInterfaces != nullptr ? AInterfaces : Browser->Interfaces());
+}
+
+bool TBrowserItem::EditMultiLinks(const TBrowserItemDialogs& Dialogs)
+{
+    TBrowserItemsOwner* Browser = FOwner == nullptr ? nullptr : FOwner->Browser();
+    TLinkedDataset* Linked = Browser == nullptr ? nullptr : Browser->LinkedDataset();
+    if (Linked == nullptr)
+        return false;
+    std::vector<std::string> MasterFieldNames;
+    Linked->GetFieldNames(MasterFieldNames);
+    TLinkedDatabase& Database = Linked->LinkedDatabase();
+    return Dialogs.ShowItemLinksDialog(*this, FSubMode, MasterFieldNames, Browser->Interfaces(),
+                                       Database, Database.DatabaseInterface());
 }
 
 std::int32_t TBrowserItem::CheckCurrentLink()

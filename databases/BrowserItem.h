@@ -21,10 +21,13 @@
 namespace ovl {
 
 class TBrowserItem;
+class TBrowserItemDialogs;
 class TBrowserItems;
 class TDataSet;
+class TDatabaseInterfaces;
 class TPropertyStream;
 class TStream;
+struct TFontData;
 
 /// Handler of a separator's button: the button's screen rectangle, the
 /// item and its ButtonData.
@@ -88,6 +91,20 @@ public:
     /// The first conditional link that holds for the browser's current
     /// record (-1: none), also kept as CurrentLinkIndex.
     std::int32_t CheckCurrentLink();
+    /// Gives Font the item's font: the name when not empty, the size when
+    /// above 0, the colour when not -1, then always the style and the
+    /// character set.
+    void SetupFont(TFontData& Font) const;
+    /// Opens the item's property dialog from Dialogs: the separator dialog
+    /// for a separator, else the item dialog with the browser's data source
+    /// and linked dataset when the list belongs to a browser; AInterfaces
+    /// (nullptr: the browser's) resolve its sources. False without an owner
+    /// list; raises when the dialog is not registered.
+    bool EditProperties(const TBrowserItemDialogs& Dialogs, TDatabaseInterfaces* AInterfaces);
+    /// Opens the conditional-links dialog of Dialogs with the field names of
+    /// the browser's linked dataset; false when the item's list belongs to
+    /// no browser or the browser shows no linked dataset.
+    bool EditMultiLinks(const TBrowserItemDialogs& Dialogs);
 
     /// The link used when no conditional link applies.
     TDatasetLinkVariant& DefaultLink() { return FDefaultLink; }

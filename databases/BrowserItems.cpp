@@ -3,6 +3,7 @@
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamHelpers.h"
+#include "databases/BrowserItemDialogs.h"
 #include "databases/BrowserItemsOwner.h"
 #include "databases/CalcField.h"
 #include "databases/CalcFields.h"
@@ -305,6 +306,18 @@ void TBrowserItems::UpdateItemsByDataset(TDataSet* Dataset)
         if (Items(I).FieldView() != fvSeparator &&
             Dataset->FindField(Items(I).FieldName()) == nullptr)
             Delete(I);
+}
+
+bool TBrowserItems::EditProperties(const TBrowserItemDialogs& Dialogs,
+                                   const std::string& ADatasetName, TDataSet* AEtalonDataset,
+                                   TLinkedDataset* ALinkedDataset, TDatabaseInterfaces* AInterfaces)
+{
+    UpdateItemsByDataset(AEtalonDataset);
+    if (!Dialogs.ShowItemsDialog(ADatasetName, *this, AEtalonDataset, AInterfaces, ALinkedDataset))
+        return false;
+    if (FBrowser != nullptr)
+        FBrowser->SetModified();
+    return true;
 }
 
 bool TBrowserItems::AddDialog(const TFieldChoiceDialog& Choose)

@@ -15,12 +15,14 @@
 
 namespace ovl {
 
+class TBrowserItemDialogs;
 class TBrowserItemsOwner;
 class TCalcFields;
 class TDataSet;
 class TDatabaseInterfaces;
 class TField;
 class TLinkedDatabase;
+class TLinkedDataset;
 class TPropertyStream;
 class TPropertyStreamFormats;
 class TStream;
@@ -110,6 +112,12 @@ public:
     /// данных уже добавлены". True when items were added (the browser is
     /// rebuilt).
     bool AddDialog(const TFieldChoiceDialog& Choose);
+    /// UpdateItemsByDataset(AEtalonDataset), then the item-list dialog of
+    /// Dialogs; when it answers true and the list belongs to a browser, the
+    /// browser is marked modified. Raises when the dialog is not registered.
+    bool EditProperties(const TBrowserItemDialogs& Dialogs, const std::string& ADatasetName,
+                        TDataSet* AEtalonDataset, TLinkedDataset* ALinkedDataset,
+                        TDatabaseInterfaces* AInterfaces);
     /// Every item of field OldName (exactly) gets NewName.
     void ReplaceFieldName(const std::string& OldName, const std::string& NewName);
     /// The first item of field AFieldName without regard to case; nullptr.

@@ -2,6 +2,7 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "databases/BrowserItemDialogs.h"
 #include "platform/io/Stream.h"
 
 namespace ovl {
@@ -23,6 +24,11 @@ void TCalcField::Assign(const TCalcField& Source)
     FDataType = Source.FDataType;
     FExpression = Source.FExpression;
     FFieldSize = Source.FFieldSize;
+}
+
+bool TCalcField::EditProperties(const TBrowserItemDialogs& Dialogs)
+{
+    return Dialogs.ShowCalcFieldDialog(*this);
 }
 
 void TCalcField::SaveTo(TPropertyStream& Stream) const

@@ -10,6 +10,7 @@
 
 namespace ovl {
 
+class TBrowserItemDialogs;
 class TPropertyStream;
 class TStream;
 
@@ -29,6 +30,9 @@ public:
     void LoadFrom(TPropertyStream& Stream);
     /// Reads the old compact form (versions 1 and 2).
     void LoadFromOldStream(TStream& Stream);
+    /// Opens the calculated-field dialog of Dialogs on this field; true on
+    /// OK. Raises when the dialog is not registered.
+    bool EditProperties(const TBrowserItemDialogs& Dialogs);
 
     const std::string& FieldName() const { return FFieldName; }
     void SetFieldName(std::string Value) { FFieldName = std::move(Value); }

@@ -379,14 +379,16 @@ void TDatabaseInterface::LoadFromOldStream(TStream& Stream)
 void TDatabaseInterface::LoadFromFile(const std::string& AFileName,
                                       const TPropertyStreamFormats& Formats)
 {
-    TFileStream File(AFileName, fmOpenRead | fmShareDenyWrite);
+    const std::string Name =
+        FFileLocator && !FileExists(AFileName) ? FFileLocator(AFileName) : AFileName;
+    TFileStream File(Name, fmOpenRead | fmShareDenyWrite);
     if (Formats.FindPropertyStreamClass(File, DatabaseInterfaceStreamType) != nullptr) {
         LoadFromStream(File, Formats);
     } else {
         TBytesStream Inflated(InflateOldFile(File));
         LoadFromOldStream(Inflated);
     }
-    FFileName = AFileName;
+    FFileName = Name;
 }
 
 void TDatabaseInterface::SaveCopyTo(const std::string& AFileName,

@@ -30,6 +30,10 @@ inline constexpr const char* DatabaseInterfaceStreamType = "Mirrowal-DbInt";
 /// The most an old compressed ".gdi" may inflate to, in bytes.
 inline constexpr std::int64_t MaxOldInterfaceBytes = 64 * 1024 * 1024;
 
+/// Finds a file that is not where AFileName says: answers the name of the
+/// file to read; raises EAbort when the user gives up.
+using TInterfaceFileLocator = std::function<std::string(const std::string& AFileName)>;
+
 /// An interface: its texts, its id and its databases (owned, in order).
 /// As data of the file manager it answers IDataFile.
 class TDatabaseInterface : public TObject, public IDataFile {
@@ -143,9 +147,13 @@ public:
     /// whole record is read before anything changes: data that are cut or
     /// damaged raise and leave the interface as it was.
     void LoadFromOldStream(TStream& Stream);
-    /// Reads FileName: a property stream, else an old zlib-compressed
-    /// record inflating to at most MaxOldInterfaceBytes. Sets FileName.
+    /// Reads AFileName: a property stream, else an old zlib-compressed
+    /// record inflating to at most MaxOldInterfaceBytes. A missing file is
+    /// found by the file locator (without one the open fails); FileName
+    /// becomes the name read.
     void LoadFromFile(const std::string& AFileName, const TPropertyStreamFormats& Formats);
+    /// Sets what finds a missing file for LoadFromFile (empty: nothing).
+    void SetFileLocator(TInterfaceFileLocator Locator) { FFileLocator = std::move(Locator); }
     /// Writes the interface to AFileName without changing FileName, by a
     /// safe replacement through "<name>.g~~" that keeps the old file as
     /// "<name>.gd~". A failure leaves the old file under its name. OnStep
@@ -193,6 +201,7 @@ private:
     bool FModified = false;
     TGUID FId;
     std::function<void()> FOnChanged;
+    TInterfaceFileLocator FFileLocator;
     TTwinSlot FCom;
 };
 

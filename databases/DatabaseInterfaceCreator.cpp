@@ -28,19 +28,46 @@ TDatabaseInterfaceCreator::TDatabaseInterfaceCreator(const TLinkedDatabaseRegist
 {
 }
 
+void TDatabaseInterfaceCreator::SetFileManager(const TFileManager* Manager, TFileType FileType)
+{
+    FManager = Manager;
+    FFileType = FileType;
+}
+
+void TDatabaseInterfaceCreator::AttachLocator(TDatabaseInterface& Interface) const
+{
+    if (FManager == nullptr)
+        return;
+    const TFileManager* Manager = FManager;
+    const TFileType Type = FFileType;
+    Interface.SetFileLocator([Manager, Type](const std::string& AFileName) {
+        return Manager->ValidFileOpen(AFileName, {Type});
+    });
+}
+
+std::unique_ptr<TDatabaseInterface> TDatabaseInterfaceCreator::NewInterface() const
+{
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
+    AttachLocator(*I);
+    return I;
+}
+
 std::unique_ptr<TObject>
 TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
                                           const std::string& /*RootPath*/) const
 {
+    // The client is filed under FileName: a file found elsewhere here would
+    // leave it under the wrong name, so the manager finds it before.
     auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->LoadFromFile(FileName, *FFormats);
+    AttachLocator(*I);
     return I;
 }
 
 std::unique_ptr<TObject>
 TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& /*RootPath*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
+    auto I = NewInterface();
     I->LoadFromStream(Stream, *FFormats);
     return I;
 }
@@ -48,14 +75,14 @@ TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& 
 std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateNewFile(const std::string& FileName,
                                                                   void* /*ClientVariant*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
+    auto I = NewInterface();
     I->SaveAsToFile(FileName, *FFormats);
     return I;
 }
 
 std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateInMemory(void* /*ClientVariant*/) const
 {
-    return std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
+    return NewInterface();
 }
 
 std::unique_ptr<TObject>
@@ -64,7 +91,7 @@ TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPa
     const auto* Source = dynamic_cast<const TDatabaseInterface*>(Data);
     if (Source == nullptr)
         throw Exception(SNotAnInterface);
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
+    auto I = NewInterface();
     std::unique_ptr<TPropertyStream> P =
         FFormats->CreateMemoryPropertyStream(DatabaseInterfaceStreamType, nullptr);
     Source->SaveTo(*P);
@@ -74,12 +101,13 @@ TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPa
 }
 
 void AddDatabaseInterfaceUnit(TStartupList& List, TFileManager& Manager,
-                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType,
+                              TDatabaseInterfaceCreator& Creator, TFileType& FileType,
                               TDatabasePropertyIds& Ids)
 {
     List.AddUnit("DbInt", [&Manager, &Creator, &FileType, &Ids] {
         FileType = Manager.RegisterFileType(&Creator, SFileTypeName, SFileTypeNames,
                                             SFileTypeDialogTitle, "DbInt", ".gdi");
+        Creator.SetFileManager(&Manager, FileType);
         // The clipboard formats are registered by name on first use.
         DatabaseInterfaceClipboardFormat();
         DatabaseClipboardFormat();

@@ -6,6 +6,7 @@
 
 namespace ovl {
 
+class TDatabaseInterface;
 class TDatabasePropertyIds;
 class TFileManager;
 class TLinkedDatabaseRegistry;
@@ -18,7 +19,12 @@ class TDatabaseInterfaceCreator : public TDataClientCreator {
 public:
     TDatabaseInterfaceCreator(const TLinkedDatabaseRegistry& Registry,
                               const TPropertyStreamFormats& Formats);
-    /// The interface in FileName (any stored form).
+    /// The manager (not owned, must outlive it) and file type through which
+    /// the interfaces made from now on find a missing file: the manager's
+    /// open dialog of that type. nullptr: they find none.
+    void SetFileManager(const TFileManager* Manager, TFileType FileType);
+    /// The interface in FileName (any stored form); a missing file is the
+    /// manager's to find, which keeps the client's name right.
     std::unique_ptr<TObject> CreateFromFile(const std::string& FileName,
                                             const std::string& RootPath) const override;
     /// An interface kept inside a document, read from Stream.
@@ -33,15 +39,23 @@ public:
     std::unique_ptr<TObject> CreateCopy(TObject* Data, const std::string& RootPath) const override;
 
 private:
+    /// Lets Interface find missing files through the manager's dialog.
+    void AttachLocator(TDatabaseInterface& Interface) const;
+    /// A new interface in the formats, finding files through the manager.
+    std::unique_ptr<TDatabaseInterface> NewInterface() const;
+
     const TLinkedDatabaseRegistry* FRegistry;
     const TPropertyStreamFormats* FFormats;
+    const TFileManager* FManager = nullptr;
+    TFileType FFileType = -1;
 };
 
 /// Adds the unit that registers the ".gdi" file type of Creator with
-/// Manager, keeping its index in FileType, and takes the block of inspector
-/// row ids into Ids. All must outlive the list's initialisation.
+/// Manager, keeping its index in FileType (and giving both to Creator), and
+/// takes the block of inspector row ids into Ids. All must outlive the list's
+/// initialisation.
 void AddDatabaseInterfaceUnit(TStartupList& List, TFileManager& Manager,
-                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType,
+                              TDatabaseInterfaceCreator& Creator, TFileType& FileType,
                               TDatabasePropertyIds& Ids);
 
 } // namespace ovl

@@ -1,6 +1,7 @@
 #include "databases/DatabasesRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
+#include "databases/BrowserItemDialogs.h"
 #include "databases/DatabaseInterfaceCreator.h"
 #include "databases/DatabasePropertyIds.h"
 #include "databases/LinkedADOClasses.h"
@@ -23,13 +24,15 @@ struct TDatabaseInterfaceFileType {
 
 void RegisterDatabasesUnits(TProgramUnits& Program)
 {
-    const auto& Creator = Program.Object<TDatabaseInterfaceCreator>(
+    auto& Creator = Program.Object<TDatabaseInterfaceCreator>(
         Program.Object<TLinkedDatabaseRegistry>(), Program.Object<TPropertyStreamFormats>());
     // The manager is made here rather than by its own unit's start: it takes
     // its eighteen types first either way, as no unit has started yet.
     AddDatabaseInterfaceUnit(Program.List(), FileManager(), Creator,
                              Program.Object<TDatabaseInterfaceFileType>().Value,
                              Program.Object<TDatabasePropertyIds>());
+    // The dialogs of browser items, empty until the forms' library fills them.
+    Program.Object<TBrowserItemDialogs>();
     // The engines, in their order: the BDE, then ADO and RDS, then the
     // remote transports with the client dataset.
     auto& Registry = Program.Object<TLinkedDatabaseRegistry>();

@@ -11,7 +11,8 @@ class TProgramUnits;
 /// `TPropertyStreamFormats`) with the file manager, the clipboard formats and
 /// the block of inspector row ids (its `TDatabasePropertyIds`), then the
 /// engines' classes in the registry: the BDE kind (its `TLinkedBDEClasses`,
-/// on which a GUI library sets the dialogs).
+/// on which a GUI library sets the dialogs). The program's
+/// `TBrowserItemDialogs` is made here for the forms' library to register into.
 void RegisterDatabasesUnits(TProgramUnits& Program);
 
 } // namespace ovl

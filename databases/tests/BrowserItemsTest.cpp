@@ -14,6 +14,7 @@
 #include "databases/CalcFields.h"
 #include "databases/tests/OldBrowserItemRecords.h"
 #include "databases/tests/OldWriter.h"
+#include "databases/tests/XmlRecord.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Fields.h"
 #include "platform/io/MemoryStream.h"
@@ -24,30 +25,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl::test {
-
-namespace {
-
-// The XML text of what Write writes at the root.
-template <class F> std::string XmlOf(F Write)
-{
-    TBytesStream S;
-    {
-        auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
-        Write(*P);
-        P->CloseAll();
-    }
-    return std::string(S.Bytes().begin(), S.Bytes().end());
-}
-
-// Reads Xml's root with Read.
-template <class F> void ReadXml(const std::string& Xml, F Read)
-{
-    TBytesStream S(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
-    auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
-    P->OpenRoot();
-    Read(*P);
-}
+namespace ovl::test::browser_items_test {
 
 std::string Root(const std::string& Body)
 {
@@ -90,8 +68,6 @@ public:
     bool Locked = false;
     int Rebuilds = 0;
 };
-
-} // namespace
 
 TEST(BrowserItems, ANewItemStoresOnlyItsLinkAndEmptyLists)
 {
@@ -447,4 +423,4 @@ TEST(BrowserItems, CheckCurrentLinkTakesTheFirstConditionThatIsTrue)
     EXPECT_EQ(Item.CheckCurrentLink(), -1);
 }
 
-} // namespace ovl::test
+} // namespace ovl::test::browser_items_test

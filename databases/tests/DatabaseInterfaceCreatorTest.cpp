@@ -11,12 +11,17 @@
 #include "databases/tests/TestEngine.h"
 #include "documents/files/FileManager.h"
 #include "model/DataClientCreator.h"
+#include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/DialogService.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace ovl::test {
 
@@ -80,6 +85,80 @@ TEST(DatabaseInterfaceCreator, MakesInterfacesFromFilesStreamsAndCopies)
     EXPECT_EQ(ErrorOf([&] { Creator.CreateCopy(&NotAnInterface, ""); }),
               "Копируемые данные не являются интерфейсом с БД");
     EXPECT_TRUE(dynamic_cast<TDatabaseInterface&>(*Creator.CreateInMemory(nullptr)).Internal());
+}
+
+// An interface asked to load a file that was moved lets the user find it
+// through the manager's open dialog of the ".gdi" type; the manager's own
+// clients are found by the manager, so their names stay right.
+TEST(DatabaseInterfaceCreator, AMissingFileIsFoundThroughTheManagersDialog)
+{
+    FakeEngine Engine;
+    TPropertyStreamFormats Formats{TPropertyStreamBinary::Class()};
+    TDatabaseInterfaceCreator Creator(Engine.Registry, Formats);
+    TFileTypeRegistry Types;
+    TFileManager Manager(Types);
+    TStartupList List;
+    TFileType FileType = -1;
+    TDatabasePropertyIds Ids;
+    AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
+    List.Initialize();
+    auto Service = std::make_unique<TAnsweringDialogService>();
+    TAnsweringDialogService& Dialogs = *Service;
+    TScopedDialogService Scope(std::move(Service));
+    TestFolder Folder;
+    {
+        TDatabaseInterface Saved(Engine.Registry);
+        Saved.SetName("moved");
+        Saved.SaveAsToFile(Folder / "moved.gdi", Formats);
+    }
+
+    struct TMaker {
+        const char* Name;
+        std::unique_ptr<TObject> (*Make)(const TDatabaseInterfaceCreator&, const std::string&);
+    };
+    const TMaker Makers[] = {
+        {"in memory", [](const TDatabaseInterfaceCreator& C,
+                         const std::string&) { return C.CreateInMemory(nullptr); }},
+        {"new file",
+         [](const TDatabaseInterfaceCreator& C, const std::string& Dir) {
+             return C.CreateNewFile(Dir + "/new.gdi", nullptr);
+         }},
+        {"from file",
+         [](const TDatabaseInterfaceCreator& C, const std::string& Dir) {
+             return C.CreateFromFile(Dir + "/moved.gdi", "");
+         }},
+    };
+    for (const TMaker& Maker : Makers) {
+        SCOPED_TRACE(Maker.Name);
+        auto Made = Maker.Make(Creator, Folder.Path());
+        auto& I = dynamic_cast<TDatabaseInterface&>(*Made);
+        const std::size_t Asked = Dialogs.FileDialogsAsked().size();
+        Dialogs.QueueFileNames({Folder / "moved.gdi"});
+        I.LoadFromFile(Folder / "gone.gdi", Formats);
+        EXPECT_EQ(I.Name(), "moved");
+        EXPECT_EQ(I.FileName(), Folder / "moved.gdi");
+        ASSERT_EQ(Dialogs.FileDialogsAsked().size(), Asked + 1);
+        EXPECT_EQ(Dialogs.FileDialogsAsked().back().Title, "Выбор файла интерфейса с БД");
+        // Cancel is the silent abort and keeps what the interface held.
+        EXPECT_THROW(I.LoadFromFile(Folder / "gone.gdi", Formats), EAbort);
+        EXPECT_EQ(I.FileName(), Folder / "moved.gdi");
+        // A file that is where it was named needs no dialog.
+        I.LoadFromFile(Folder / "moved.gdi", Formats);
+        EXPECT_EQ(Dialogs.FileDialogsAsked().size(), Asked + 2);
+    }
+
+    // The manager asks for its clients itself: the creator never does, so a
+    // missing file fails as the manager expects.
+    EXPECT_ANY_THROW(Creator.CreateFromFile(Folder / "gone.gdi", ""));
+    List.Finalize();
+
+    // Without a manager nothing is asked.
+    TDatabaseInterfaceCreator Alone(Engine.Registry, Formats);
+    auto Made = Alone.CreateInMemory(nullptr);
+    const std::size_t Asked = Dialogs.FileDialogsAsked().size();
+    EXPECT_ANY_THROW(
+        dynamic_cast<TDatabaseInterface&>(*Made).LoadFromFile(Folder / "gone.gdi", Formats));
+    EXPECT_EQ(Dialogs.FileDialogsAsked().size(), Asked);
 }
 
 } // namespace ovl::test

@@ -19,6 +19,7 @@
 #include "databases/LinkedDataset.h"
 #include "databases/PropertyDirScope.h"
 #include "databases/tests/OldBrowserItemRecords.h"
+#include "databases/tests/OldLinkedRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/io/FileStream.h"
@@ -110,13 +111,6 @@ const char* const GoldenXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 const TGUID FixedId{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-OldWriter OldItem(std::int32_t Version, std::string_view Name, std::int32_t Id)
-{
-    OldWriter W;
-    W.Int(Version).Str(Name).Int(Id);
-    return W;
-}
-
 // One browser item of a lookup and one calculated field.
 OldWriter OldBrowserItems()
 {
@@ -130,7 +124,7 @@ OldWriter OldBrowserItems()
 OldWriter OldTable(std::int32_t W, std::string_view Name, std::int32_t Id)
 {
     OldWriter R;
-    R.Int(W).Raw(OldItem(1, Name, Id).Bytes()).Bool(true).Raw(OldBrowserItems().Bytes());
+    R.Int(W).Raw(OldItemRecord(Name, Id).Bytes()).Bool(true).Raw(OldBrowserItems().Bytes());
     if (W < 3)
         R.Int(77);
     R.Str("x > 1").Bool(true).Bool(true).Bool(false);
@@ -139,16 +133,6 @@ OldWriter OldTable(std::int32_t W, std::string_view Name, std::int32_t Id)
     if (W > 3)
         R.Bool(true).Int(640).Int(480).Bool(true).Int(1);
     return R;
-}
-
-OldWriter OldDatabase(const OldWriter& Children, std::int32_t ChildCount, std::string_view Name,
-                      std::int32_t Id)
-{
-    OldWriter Root;
-    Root.Int(1).Raw(OldItem(1, "Корень", 1).Bytes()).Int(ChildCount).Raw(Children.Bytes());
-    OldWriter D;
-    D.Int(1).Raw(Root.Bytes()).Str(Name).Bool(false).Bool(true).Int(Id);
-    return D;
 }
 
 // Tool-bar block of version T with one entry of each kind.
@@ -195,14 +179,14 @@ OldWriter OldInterface(std::int32_t V, std::int32_t W, std::int32_t ToolBar)
 {
     OldWriter Folder;
     Folder.Int(1)
-        .Raw(OldItem(1, "Папка", 2).Bytes())
+        .Raw(OldItemRecord("Папка", 2).Bytes())
         .Int(1)
         .Entry("TFakeTable", OldTable(W, "Города", 3));
     OldWriter Padded = Folder;
     Padded.Raw({0xEE, 0xEE});
     OldWriter Children;
     Children.Entry("TLinkedDatabaseFolder", Padded)
-        .Entry("TNobody", OldItem(1, "?", 9))
+        .Entry("TNobody", OldItemRecord("?", 9))
         .Entry("TFakeTable", OldTable(W, "Реки", 4));
     OldWriter I;
     I.Int(V).Str("Старый").Str("(c)").Str("Автор").Str("Заметки").Bool(true).Str(
@@ -210,8 +194,8 @@ OldWriter OldInterface(std::int32_t V, std::int32_t W, std::int32_t ToolBar)
     const auto Id = FixedId.ToBytes();
     I.Raw(std::vector<std::uint8_t>(Id.begin(), Id.end()));
     I.Int(2)
-        .Entry("TFakeDatabase", OldDatabase(Children, 3, "Основная", 5))
-        .Entry("TUnknownDb", OldItem(1, "x", 1));
+        .Entry("TFakeDatabase", OldDatabaseRecord("Основная", 5, Children, 3))
+        .Entry("TUnknownDb", OldItemRecord("x", 1));
     if (V >= 2)
         I.Raw(OldToolBar(ToolBar).Bytes());
     return I;

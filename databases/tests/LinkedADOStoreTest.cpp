@@ -196,18 +196,6 @@ OldWriter OldADOParams()
     return W;
 }
 
-// The base part of an old database record: version 1, the root with
-// ChildCount children, name, flags and id.
-OldWriter OldDatabase(std::string_view Name, std::int32_t Id, const OldWriter& Children,
-                      std::int32_t ChildCount)
-{
-    OldWriter Root;
-    Root.Int(1).Raw(OldItemRecord("Корень", 1).Bytes()).Int(ChildCount).Raw(Children.Bytes());
-    OldWriter Db;
-    Db.Int(1).Raw(Root.Bytes()).Str(Name).Bool(false).Bool(true).Int(Id);
-    return Db;
-}
-
 class LinkedADOStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -377,7 +365,7 @@ TEST_F(LinkedADOStoreTest, OldRecordsOfEveryADOClassAreRead)
         .Entry("TLinkedADOStoredProc", Proc);
     OldWriter Db;
     Db.Int(1)
-        .Raw(OldDatabase("Старая", 7, Children, 4).Bytes())
+        .Raw(OldDatabaseRecord("Старая", 7, Children, 4).Bytes())
         .Str("Provider=None.1;Data Source=x");
 
     TLinkedADODatabase& Read = NewADO(Interface);
@@ -426,7 +414,7 @@ TEST_F(LinkedADOStoreTest, OldRecordsOfTheRemoteClassesAreRead)
     };
     OldWriter Socket;
     Socket.Int(1)
-        .Raw(Dispatch(OldDatabase("Сокет", 3, Children, 1)).Bytes())
+        .Raw(Dispatch(OldDatabaseRecord("Сокет", 3, Children, 1)).Bytes())
         .Str("sock-host")
         .Str("10.0.0.1")
         .Str("{INTERCEPT}")
@@ -448,7 +436,7 @@ TEST_F(LinkedADOStoreTest, OldRecordsOfTheRemoteClassesAreRead)
 
     OldWriter Web;
     Web.Int(1)
-        .Raw(Dispatch(OldDatabase("Веб", 4, OldWriter(), 0)).Bytes())
+        .Raw(Dispatch(OldDatabaseRecord("Веб", 4, OldWriter(), 0)).Bytes())
         .Str("Ovl")
         .Str("proxy")
         .Str("<local>")
@@ -463,7 +451,7 @@ TEST_F(LinkedADOStoreTest, OldRecordsOfTheRemoteClassesAreRead)
     EXPECT_EQ(W.Password(), "секрет");
 
     OldWriter Rds;
-    Rds.Int(1).Raw(OldDatabase("RDS", 5, OldWriter(), 0).Bytes()).Str("c").Str("s").Int(99);
+    Rds.Int(1).Raw(OldDatabaseRecord("RDS", 5, OldWriter(), 0).Bytes()).Str("c").Str("s").Int(99);
     auto& R = static_cast<TLinkedRDSDatabase&>(Interface.CreateDatabase(ADO.RDSDatabase()));
     TBytesStream RdsStream(Rds.Bytes());
     R.LoadFromOldStream(RdsStream);

@@ -193,10 +193,8 @@ TEST_F(LinkedBDEStoreTest, OldRecordsOfEveryClassAreRead)
     Children.Entry("TLinkedBDETable", Table)
         .Entry("TLinkedBDEQuery", Query)
         .Entry("TLinkedBDEStoredProc", Proc);
-    OldWriter Root;
-    Root.Int(1).Raw(OldItemRecord("Корень", 1).Bytes()).Int(3).Raw(Children.Bytes());
     OldWriter Db;
-    Db.Int(1).Int(1).Raw(Root.Bytes()).Str("Старая").Bool(false).Bool(true).Int(7);
+    Db.Int(1).Raw(OldDatabaseRecord("Старая", 7, Children, 3).Bytes());
     Db.Str("").Str("C:\\DATA").Str("").Strs({"PATH=C:\\DATA", "LANGDRIVER=ancyrr"});
 
     TLinkedBDEDatabase& Read = NewDatabase(Interface);

@@ -17,6 +17,19 @@ inline OldWriter OldItemRecord(std::string_view Name, std::int32_t Id)
     return W;
 }
 
+/// The base part of an old database record: version 1, the root folder
+/// with ChildCount children (their entries in Children), the name, the two
+/// flags (login prompt off, keep connection on) and the id.
+inline OldWriter OldDatabaseRecord(std::string_view Name, std::int32_t Id,
+                                   const OldWriter& Children, std::int32_t ChildCount)
+{
+    OldWriter Root;
+    Root.Int(1).Raw(OldItemRecord("Корень", 1).Bytes()).Int(ChildCount).Raw(Children.Bytes());
+    OldWriter Db;
+    Db.Int(1).Raw(Root.Bytes()).Str(Name).Bool(false).Bool(true).Int(Id);
+    return Db;
+}
+
 /// The record of a linked dataset of version 4 with no browser items; Sql
 /// for a query; FullFilter for a kind that keeps the two filter options.
 inline OldWriter OldDataset(std::string_view Name, std::int32_t Id, const char* Sql,

@@ -13,23 +13,24 @@
 
 namespace ovl::test {
 
-/// The XML text of what Write puts into a fresh stream of type "Test".
+/// The XML text of what Write puts into a fresh stream without a type (its
+/// root element is "PropertyStream").
 inline std::string XmlOf(const std::function<void(TPropertyStream&)>& Write)
 {
     TBytesStream S;
     {
-        auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "Test");
+        auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
         Write(*P);
         P->CloseAll();
     }
     return std::string(S.Bytes().begin(), S.Bytes().end());
 }
 
-/// Lets Read read the XML text Text (of type "Test").
+/// Lets Read read the XML text Text at its root.
 inline void ReadXml(const std::string& Text, const std::function<void(TPropertyStream&)>& Read)
 {
     TBytesStream S(std::vector<std::uint8_t>(Text.begin(), Text.end()));
-    auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "Test");
+    auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
     Read(*P);
 }
 

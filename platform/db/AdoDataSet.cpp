@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/QtDateTime.h"
 #include "platform/db/SqlConnection.h"
 #include "platform/db/SqlErrorText.h"
@@ -25,6 +26,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -86,13 +88,11 @@ bool IsBinaryType(TFieldType type)
     return IsBlobType(type) && type != ftMemo && type != ftWideMemo && type != ftOraClob;
 }
 
-/// PostgreSQL's type numbers where Qt's value type says too little.
-enum : int { PgInt2 = 21, PgBpChar = 1042, PgNumeric = 1700, PgUuid = 2950 };
-
 TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
 {
+    // PostgreSQL's type numbers where Qt's value type says too little.
     if (dialect == sdPostgreSQL) {
-        switch (field.typeID()) {
+        switch (unsigned(field.typeID())) {
         case PgInt2:
             return ftSmallint;
         case PgNumeric:
@@ -168,6 +168,72 @@ TFieldValue FromQt(const QVariant& v, TFieldType type)
         return TFieldValue(TFieldValue::TBytes(b.begin(), b.end()));
     }
     return TFieldValue(v.toString().toStdString());
+}
+
+/// A value as PostgreSQL's text, in the stored form of the column's type,
+/// as Qt's driver would give it.
+TFieldValue FromPgText(const TPgResult& result, int row, int column, TFieldType type)
+{
+    const unsigned oid = result.TypeOid(column);
+    if (oid == PgBytea)
+        return TFieldValue(result.Bytes(row, column));
+    const std::string_view text = result.Text(row, column);
+    const char* const first = text.data();
+    const char* const last = text.data() + text.size();
+    if (IsIntegerType(type)) {
+        if (oid == PgBool)
+            return TFieldValue(int64_t(!text.empty() && text[0] == 't'));
+        int64_t i = 0;
+        if (std::from_chars(first, last, i).ec == std::errc())
+            return TFieldValue(i);
+        return TFieldValue(int64_t(0));
+    }
+    if (type == ftFloat || type == ftBCD || type == ftCurrency) {
+        double d = 0;
+        if (std::from_chars(first, last, d).ec == std::errc())
+            return TFieldValue(d);
+        return {};
+    }
+    // The common plain forms directly; any other form as Qt reads it.
+    const auto digits = [&](size_t at, size_t count) {
+        int value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    // "YYYY-MM-DD" at the start of the text, encoded as TDateTime.
+    const auto plainDate = [&](TDateTime& date) {
+        if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+            return false;
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        return y > 0 && m >= 0 && d >= 0 && TryEncodeDate(y, m, d, date);
+    };
+    if (type == ftDate) {
+        TDateTime date = 0;
+        if (oid == PgDate && text.size() == 10 && plainDate(date))
+            return TFieldValue(date);
+        return TFieldValue(FromQDate(
+            QDate::fromString(QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
+    }
+    if (type == ftTime)
+        return TFieldValue(FromQTime(
+            QTime::fromString(QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
+    if (type == ftDateTime || type == ftTimeStamp) {
+        // A wall-clock value without a zone is taken as it stands: no
+        // round trip through the local time (and its daylight-saving gaps).
+        TDateTime date = 0;
+        TDateTime time = 0;
+        if (oid == PgTimestamp && text.size() == 19 && text[10] == ' ' && text[13] == ':' &&
+            text[16] == ':' && plainDate(date) &&
+            TryEncodeTime(digits(11, 2), digits(14, 2), digits(17, 2), 0, time))
+            return TFieldValue(date < 0 ? date - time : date + time);
+        return TFieldValue(FromQDateTime(QDateTime::fromString(
+            QString::fromLatin1(first, qsizetype(text.size())), Qt::ISODate)));
+    }
+    return TFieldValue(std::string(text));
 }
 
 QVariant ToQt(const TFieldValue::TData& v)
@@ -434,17 +500,22 @@ const std::string& TCustomADODataSet::QtConnectionName() const
 
 void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
 {
+    WithinTimeout([&] { RunStatement(query, text); });
+}
+
+void TCustomADODataSet::WithinTimeout(const std::function<void()>& run)
+{
     // The limit is the session's: it is set for this statement and reset
     // after it, whatever its outcome.
     const bool limited = FCommandTimeout > 0 && Connection().Dialect() == sdPostgreSQL;
     if (!limited) {
-        RunStatement(query, text);
+        run();
         return;
     }
     QSqlQuery setting(QSqlDatabase::database(ToQString(QtConnectionName()), false));
     setting.exec(QString("SET statement_timeout = %1").arg(qint64(FCommandTimeout) * 1000));
     try {
-        RunStatement(query, text);
+        run();
     } catch (...) {
         setting.exec("RESET statement_timeout");
         throw;
@@ -469,9 +540,8 @@ void TCustomADODataSet::RunStatement(QSqlQuery& query, const std::string& text)
         throw EDatabaseError(SqlErrorText(query.lastError()));
 }
 
-void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
+void TCustomADODataSet::ReadColumns(const QSqlRecord& record)
 {
-    const QSqlRecord record = query.record();
     FColumns.clear();
     FieldDefs().Clear();
     for (int i = 0; i < record.count(); ++i) {
@@ -545,42 +615,84 @@ void TCustomADODataSet::InternalInitFieldDefs()
 {
     if (FCursorOpen)
         return;
-    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
-    Execute(query, SelectText());
-    if (!query.isSelect())
-        throw EDatabaseError(SNoResultSet);
-    ReadColumns(query);
-    ReadTableFacts();
+    if (!OpenThroughLibpq(false))
+        OpenThroughQt(false);
 }
 
 void TCustomADODataSet::InternalOpen()
 {
-    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
-    Execute(query, SelectText());
-    if (!query.isSelect())
-        throw EDatabaseError(SNoResultSet);
-    ReadColumns(query);
-    FRows.clear();
-    const int count = int(FColumns.size());
-    while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
-        TRow row;
-        row.Id = FNextId++;
-        row.Values.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            row.Values.push_back(FromQt(query.value(i), FColumns[size_t(i)].Type));
-        FRows.push_back(std::move(row));
-    }
-    // Asked only after the rows are in: another statement on the connection
-    // would drop the rows still to come.
-    ReadTableFacts();
+    if (!OpenThroughLibpq(true))
+        OpenThroughQt(true);
     FCurRec = -1;
     SetBookmarkSize(sizeof(int64_t));
     FCursorOpen = true;
 }
 
+bool TCustomADODataSet::OpenThroughLibpq(bool withRows)
+{
+    if (!Connection().FetchThroughLibpq() || Connection().Dialect() != sdPostgreSQL)
+        return false;
+    pg_conn* connection = SharedPgConnection(QtConnectionName());
+    if (connection == nullptr)
+        return false;
+    // The columns alone need no rows: the statement is only described.
+    std::unique_ptr<TPgResult> result;
+    WithinTimeout([&] {
+        result = std::make_unique<TPgResult>(*connection, SelectText(), FParamStore,
+                                             withRows ? pgExecute : pgDescribe);
+    });
+    if (!result->HasRows())
+        throw EDatabaseError(SNoResultSet);
+    ReadColumns(result->Record());
+    if (withRows) {
+        // The rows stay the server's texts until they are read: a walk
+        // reading a few fields converts only those.
+        FRows.clear();
+        int count = result->RowCount();
+        if (FMaxRecords > 0)
+            count = std::min(count, FMaxRecords);
+        FRows.resize(size_t(count));
+        for (int r = 0; r < count; ++r) {
+            FRows[size_t(r)].Id = FNextId++;
+            FRows[size_t(r)].Source = r;
+        }
+        FPgRows = std::move(result);
+    }
+    ReadTableFacts();
+    return true;
+}
+
+void TCustomADODataSet::OpenThroughQt(bool withRows)
+{
+    if (withRows)
+        FPgRows.reset();
+    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
+    Execute(query, SelectText());
+    if (!query.isSelect())
+        throw EDatabaseError(SNoResultSet);
+    ReadColumns(query.record());
+    if (withRows) {
+        FRows.clear();
+        const int count = int(FColumns.size());
+        while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
+            TRow row;
+            row.Id = FNextId++;
+            row.Values.reserve(size_t(count));
+            for (int i = 0; i < count; ++i)
+                row.Values.push_back(FromQt(query.value(i), FColumns[size_t(i)].Type));
+            FRows.push_back(std::move(row));
+        }
+    }
+    // Asked only after the rows are in: another statement on the connection
+    // would drop the rows still to come.
+    query.finish();
+    ReadTableFacts();
+}
+
 void TCustomADODataSet::InternalClose()
 {
     FRows.clear();
+    FPgRows.reset();
     FRows.shrink_to_fit();
     FCurRec = -1;
     FCursorOpen = false;
@@ -765,9 +877,39 @@ TCustomADODataSet::TRecord* TCustomADODataSet::RecordOfState() const
     }
 }
 
-const std::vector<TFieldValue>& TCustomADODataSet::ValuesOf(const TRecord& record) const
+const std::vector<TFieldValue>& TCustomADODataSet::ValuesOf(const TRecord& record)
 {
-    return record.Own ? record.Values : FRows[size_t(record.Index)].Values;
+    return record.Own ? record.Values : RowValues(size_t(record.Index));
+}
+
+std::vector<TFieldValue>& TCustomADODataSet::RowValues(size_t index)
+{
+    TRow& row = FRows[index];
+    if (row.Source >= 0) {
+        row.Values.clear();
+        row.Values.reserve(FColumns.size());
+        for (size_t c = 0; c < FColumns.size(); ++c)
+            row.Values.push_back(FPgRows->IsNull(row.Source, int(c))
+                                     ? TFieldValue()
+                                     : FromPgText(*FPgRows, row.Source, int(c), FColumns[c].Type));
+        row.Source = -1;
+    }
+    return row.Values;
+}
+
+const TFieldValue& TCustomADODataSet::ValueOf(const TRecord& record, size_t column,
+                                              TFieldValue& scratch)
+{
+    if (!record.Own) {
+        const TRow& row = FRows[size_t(record.Index)];
+        if (row.Source >= 0) {
+            scratch = FPgRows->IsNull(row.Source, int(column))
+                          ? TFieldValue()
+                          : FromPgText(*FPgRows, row.Source, int(column), FColumns[column].Type);
+            return scratch;
+        }
+    }
+    return ValuesOf(record)[column];
 }
 
 bool TCustomADODataSet::GetFieldData(const TField& field, void* buffer, bool nativeFormat)
@@ -778,7 +920,8 @@ bool TCustomADODataSet::GetFieldData(const TField& field, void* buffer, bool nat
     const int column = field.FieldNo() - 1;
     if (!record || column < 0 || (!record->Own && record->Index < 0))
         return false;
-    const TFieldValue& value = ValuesOf(*record)[size_t(column)];
+    TFieldValue scratch;
+    const TFieldValue& value = ValueOf(*record, size_t(column), scratch);
     if (value.IsNull())
         return false;
     if (buffer && !field.IsBlob())
@@ -839,7 +982,7 @@ void TCustomADODataSet::StoreBlob(TField& field, std::vector<uint8_t> bytes)
 void TCustomADODataSet::InternalEdit()
 {
     TRecord& record = *AsRecord(ActiveBuffer());
-    record.Values = FRows[size_t(record.Index)].Values;
+    record.Values = RowValues(size_t(record.Index));
     record.Own = true;
 }
 
@@ -861,9 +1004,9 @@ void TCustomADODataSet::InternalPost()
     TDataSet::InternalPost();
     TRecord& record = *AsRecord(ActiveBuffer());
     if (State() == dsEdit) {
-        TRow& row = FRows[size_t(record.Index)];
-        UpdateRow(row.Values, record.Values);
-        row.Values = record.Values;
+        std::vector<TFieldValue>& values = RowValues(size_t(record.Index));
+        UpdateRow(values, record.Values);
+        values = record.Values;
         FCurRec = record.Index;
         return;
     }
@@ -878,7 +1021,7 @@ void TCustomADODataSet::InternalPost()
 void TCustomADODataSet::InternalDelete()
 {
     const TRecord& record = *AsRecord(ActiveBuffer());
-    DeleteRow(FRows[size_t(record.Index)].Values);
+    DeleteRow(RowValues(size_t(record.Index)));
     FRows.erase(FRows.begin() + record.Index);
     FCurRec = record.Index;
 }

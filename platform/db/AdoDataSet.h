@@ -9,6 +9,7 @@
 #include "platform/dataset/Params.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,9 +17,11 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 
 namespace ovl {
 
+class TPgResult;
 class TSqlConnection;
 
 /// One value of a fetched row: integers (and Booleans) as int64, floating,
@@ -149,6 +152,9 @@ protected:
 private:
     struct TRow {
         int64_t Id = 0; ///< the bookmark: stays while rows come and go
+        /// The row of the server's result whose texts the values still are
+        /// (converted as they are read); -1 once Values holds them.
+        int Source = -1;
         std::vector<TFieldValue> Values;
     };
     struct TRecord;
@@ -158,10 +164,23 @@ private:
     static TRecord* AsRecord(TRecordBuffer buffer) { return reinterpret_cast<TRecord*>(buffer); }
     /// Execute without the time-out.
     void RunStatement(QSqlQuery& query, const std::string& text);
-    void ReadColumns(const QSqlQuery& query);
+    /// Runs `run` with the command time-out set on the session (PostgreSQL).
+    void WithinTimeout(const std::function<void()>& run);
+    /// Opens the rows through libpq when the connection is PostgreSQL's and
+    /// its driver's connection is free; false (nothing done) otherwise.
+    bool OpenThroughLibpq(bool withRows);
+    /// Opens the rows through Qt's driver.
+    void OpenThroughQt(bool withRows);
+    void ReadColumns(const QSqlRecord& record);
     void ReadTableFacts();
     TRecord* RecordOfState() const;
-    const std::vector<TFieldValue>& ValuesOf(const TRecord& record) const;
+    const std::vector<TFieldValue>& ValuesOf(const TRecord& record);
+    /// The values of row `index`, converted from the server's texts first
+    /// when they still are texts.
+    std::vector<TFieldValue>& RowValues(size_t index);
+    /// One value of a record; when the row still is texts, that value
+    /// alone converted into `scratch`.
+    const TFieldValue& ValueOf(const TRecord& record, size_t column, TFieldValue& scratch);
     int IndexOfId(int64_t id) const;
     int PositionOf(const TBookmark& bookmark) const;
     void StoreBlob(TField& field, std::vector<uint8_t> bytes);
@@ -186,6 +205,9 @@ private:
     TParams FParamStore;
     std::vector<TColumn> FColumns;
     std::vector<TRow> FRows;
+    /// The server's result the rows were read from (libpq), whose texts
+    /// become values as they are read; null otherwise.
+    std::unique_ptr<TPgResult> FPgRows;
     int64_t FNextId = 1;
     int FCurRec = -1;
     bool FCursorOpen = false;

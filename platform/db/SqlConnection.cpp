@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace ovl {
 
@@ -27,9 +29,19 @@ std::string NewConnectionName()
     return "ovl-sql-" + std::to_string(++counter);
 }
 
+/// The environment asks datasets to read PostgreSQL through Qt's driver.
+bool QtFetchAsked()
+{
+    const char* value = std::getenv("OVL_PG_FETCH");
+    return value != nullptr && std::strcmp(value, "qt") == 0;
+}
+
 } // namespace
 
-TSqlConnection::TSqlConnection(TComponent* AOwner) : TCustomConnection(AOwner) {}
+TSqlConnection::TSqlConnection(TComponent* AOwner)
+    : TCustomConnection(AOwner), FFetchThroughLibpq(!QtFetchAsked())
+{
+}
 
 TSqlConnection::~TSqlConnection()
 {

@@ -46,6 +46,12 @@ public:
     /// The Qt connection name; opens the connection when it is closed.
     const std::string& EnsureOpen();
 
+    /// Datasets read PostgreSQL's rows through libpq on the driver's own
+    /// connection (true), or through Qt's driver. Initially true, unless the
+    /// environment variable OVL_PG_FETCH is "qt" (the tests run both ways).
+    bool FetchThroughLibpq() const { return FFetchThroughLibpq; }
+    void SetFetchThroughLibpq(bool value) { FFetchThroughLibpq = value; }
+
 protected:
     /// The Qt driver and what it needs; raises EDatabaseError when the
     /// configuration names no driver that exists here.
@@ -60,6 +66,7 @@ private:
     bool FInTransaction = false;
     std::string FQtName; ///< unique Qt connection name while open, empty when closed
     TSqlDialect FDialect = sdOdbc;
+    bool FFetchThroughLibpq;
 };
 
 } // namespace ovl

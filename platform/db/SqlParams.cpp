@@ -95,13 +95,21 @@ void ReadValue(const QVariant& value, TParam& param)
 
 } // namespace
 
-void BindParams(QSqlQuery& query, const TParams& params)
+std::vector<std::pair<std::string, QVariant>> BoundParamValues(const TParams& params)
 {
+    std::vector<std::pair<std::string, QVariant>> values;
     for (int i = 0; i < params.Count(); ++i) {
         const TParam& param = params.Items(i);
         if (!IsOutput(param) || param.ParamType() == ptInputOutput)
-            query.bindValue(ToQString(":" + param.Name()), ParamToQt(param));
+            values.emplace_back(param.Name(), ParamToQt(param));
     }
+    return values;
+}
+
+void BindParams(QSqlQuery& query, const TParams& params)
+{
+    for (const auto& [name, value] : BoundParamValues(params))
+        query.bindValue(ToQString(":" + name), value);
 }
 
 void ReadOutputParams(const QSqlRecord& row, TParams& params)

@@ -5,11 +5,18 @@
 #include "platform/dataset/Params.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class QSqlQuery;
 class QSqlRecord;
+class QVariant;
 
 namespace ovl {
+
+/// The input (and undetermined) parameters of `params` by name, each with
+/// the value its data type binds: what BindParams binds.
+std::vector<std::pair<std::string, QVariant>> BoundParamValues(const TParams& params);
 
 /// Binds the input (and undetermined) parameters of `params` to ":Name" in
 /// the prepared `query`; output and result parameters are not sent.
