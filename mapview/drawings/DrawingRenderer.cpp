@@ -23,6 +23,11 @@ namespace {
 constexpr double kMTextLineSpacing = 5.0 / 3.0;
 /// The font's pixel size against the height of capitals that drawings give.
 constexpr double kEmPerCapHeight = 1.4;
+/// Texts taller than this many pixels are not drawn (fonts refuse them).
+constexpr double kMaxTextPixels = 16384;
+/// The most entities one walk visits: references that multiply each other
+/// level by level stop here instead of running for ever.
+constexpr long long kMaxWalkVisits = 8000000;
 
 QColor DrawingQColor(COLORREF c)
 {
@@ -69,6 +74,8 @@ public:
               COLORREF byBlock, int depth)
     {
         for (size_t i = 0; i < block.Count(); ++i) {
+            if (++FVisits > kMaxWalkVisits)
+                return;
             const TDrawingEntity& e = block.Item(i);
             const TDrawingLayer* layer = Layer(e.Layer());
             // Entities of layer 0 in a block go with the reference's layer.
@@ -129,6 +136,7 @@ private:
     std::unordered_map<std::string, const TDrawingBlock*> FBlocks;
     const TDrawingLayer* FLastLayer = nullptr;
     std::string FLastLayerName;
+    long long FVisits = 0;
 };
 
 /// Draws what it walks.
@@ -285,7 +293,7 @@ private:
                const std::string& style, double align, double firstBaseline, const QTransform& m)
     {
         const double pixels = height * Scale(m);
-        if (pixels < 1 || lines.empty())
+        if (pixels < 1 || pixels > kMaxTextPixels || lines.empty())
             return;
         const QPointF origin = m.map(anchor);
         const QPointF tip = m.map(anchor + QPointF(std::cos(rotation), std::sin(rotation)));

@@ -26,7 +26,8 @@ const char* const SCannotRead = "Не удалось прочитать файл
 constexpr double kRadians = std::numbers::pi / 180;
 /// The step of arcs and elliptic arcs turned into polylines.
 constexpr double kArcStep = std::numbers::pi / 36;
-/// The most points one curve becomes, and the most copies one reference array makes.
+/// The most points one curve becomes, and the most copies one reference array
+/// makes (ten times that for all arrays of a file).
 constexpr int kMaxCurvePoints = 4096;
 constexpr long long kMaxArrayCopies = 10000;
 constexpr int kMaxSplineDegree = 11;
@@ -1227,10 +1228,12 @@ private:
                 break;
             }
         }
-        columns = std::max(columns, 1LL);
-        rows = std::max(rows, 1LL);
-        if (columns * rows > kMaxArrayCopies)
+        columns = std::clamp(columns, 1LL, kMaxArrayCopies);
+        rows = std::clamp(rows, 1LL, kMaxArrayCopies);
+        // Arrays are spelled out as references, within a budget for the file.
+        if (columns * rows > kMaxArrayCopies || columns * rows - 1 > FArrayBudget)
             columns = rows = 1;
+        FArrayBudget -= columns * rows - 1;
         const double cr = std::cos(d.Rotation);
         const double sr = std::sin(d.Rotation);
         for (long long row = 0; row < rows; ++row)
@@ -1474,6 +1477,7 @@ private:
     std::string FLastLayerRaw;
     std::string FLastLayer;
     bool FLastLayerValid = false;
+    long long FArrayBudget = kMaxArrayCopies * 10;
 };
 
 TDxfFileInfo TDxfReader::Read(std::string_view bytes, TDrawingDatabase& database)
