@@ -367,7 +367,23 @@ std::string TextSpecials(std::string s)
     return out;
 }
 
-} // namespace
+/// Layer, colour and space of an entity.
+struct TCommon {
+    std::string_view Layer = "0";
+    long long ColorIndex = 256;
+    std::optional<long long> TrueColor;
+    bool Paper = false;
+    bool Invisible = false;
+};
+
+/// A POLYLINE read so far, with its VERTEX records up to SEQEND.
+struct TPendingPolyline {
+    TDrawingBlock* Target = nullptr;
+    TCommon Common;
+    long long Flags = 0;
+    std::vector<TDrawingPoint> Points;
+    std::vector<double> Bulges;
+};
 
 /// The reading of one file.
 class TDxfParser {
@@ -689,15 +705,6 @@ private:
         return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
 
-    /// Layer, colour and space of an entity.
-    struct TCommon {
-        std::string_view Layer = "0";
-        long long ColorIndex = 256;
-        std::optional<long long> TrueColor;
-        bool Paper = false;
-        bool Invisible = false;
-    };
-
     static bool CommonGroup(const TGroup& g, TCommon& c)
     {
         switch (g.Code) {
@@ -963,15 +970,6 @@ private:
             }
         PutChain(target, c, Unbulge(v, bulges, closed), closed, z);
     }
-
-    // POLYLINE with its VERTEX records up to SEQEND.
-    struct TPendingPolyline {
-        TDrawingBlock* Target = nullptr;
-        TCommon Common;
-        long long Flags = 0;
-        std::vector<TDrawingPoint> Points;
-        std::vector<double> Bulges;
-    };
 
     void PolylineStart(const TRecord& r, const TCommon& c, TDrawingBlock& target)
     {
@@ -1479,6 +1477,8 @@ private:
     bool FLastLayerValid = false;
     long long FArrayBudget = kMaxArrayCopies * 10;
 };
+
+} // namespace
 
 TDxfFileInfo TDxfReader::Read(std::string_view bytes, TDrawingDatabase& database)
 {

@@ -434,3 +434,35 @@ TEST(DxfReader, NamesTheDatabaseCannotHoldAreMadeValid)
 }
 
 } // namespace ovl::test
+
+namespace ovl::test {
+
+TEST(DxfWriterSwitches, LayersOffOrFrozenAndColoursByReferenceAreWhatEzdxfReads)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    TDrawingDatabase db;
+    db.AddLayer("Выключен").Off = true;
+    db.AddLayer("Заморожен").Frozen = true;
+    TDrawingBlock& sign = db.AddBlock("Знак");
+    sign.Add(TDrawingLineData{{0, 0, 0}, {1, 0, 0}}).SetColorByBlock();
+    TestFolder folder;
+    WriteText(folder / "dump.py", "import sys, ezdxf\n"
+                                  "doc = ezdxf.readfile(sys.argv[1])\n"
+                                  "for l in doc.layers:\n"
+                                  "    print(l.dxf.name, l.is_off(), l.is_frozen())\n"
+                                  "print(doc.blocks.get('Знак')[0].dxf.color)\n");
+    for (const int saveAs : {49, 25, 13, 1}) {
+        SCOPED_TRACE(saveAs);
+        const std::string file = folder / ("switches" + std::to_string(saveAs) + ".dxf");
+        db.SaveAs(file, saveAs);
+        const auto out = RunTool("/usr/bin/python3 " + ShellQuoted(folder / "dump.py") + " " +
+                                 ShellQuoted(file));
+        ASSERT_TRUE(out) << "ezdxf could not read the file";
+        EXPECT_NE(out->find("0 False False"), std::string::npos) << *out;
+        EXPECT_NE(out->find("Выключен True False"), std::string::npos) << *out;
+        EXPECT_NE(out->find("Заморожен False True"), std::string::npos) << *out;
+        EXPECT_EQ(out->substr(out->rfind('\n', out->size() - 2) + 1), "0\n") << *out;
+    }
+}
+
+} // namespace ovl::test
