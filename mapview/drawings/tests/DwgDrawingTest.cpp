@@ -5,6 +5,7 @@
 
 #include "mapview/drawings/DwgDrawing.h"
 
+#include "base/Log.h"
 #include "base/StreamHelpers.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/drawings/DwgDrawingCreator.h"
@@ -348,8 +349,15 @@ TEST(DwgDrawing, RefusedDamagedAndEmptyDrawings)
     WriteText(folder / "cut.dxf", text.substr(0, text.size() / 2));
 
     TDwgDrawing drawing;
+    std::vector<std::string> logged;
+    ProcessLog().SetHook([&](const std::string& text, TLogPrecision) { logged.push_back(text); });
     EXPECT_FALSE(drawing.LoadFromFile(folder / "plan.dwg"));
     EXPECT_FALSE(drawing.LoadFromFile(folder / "disguised.dxf"));
+    ProcessLog().SetHook({});
+    // The log says why a DWG drawing gives nothing.
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("plan.dwg"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("DXF"), std::string::npos) << logged[1];
     EXPECT_FALSE(drawing.LoadFromFile(folder / "missing.dxf"));
     EXPECT_EQ(drawing.FileName(), "");
     try {
