@@ -6,7 +6,9 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the drawing export's transform.
+/// Adds this library's start-up units: the drawing export's transform, the
+/// drawing viewer with the drawing file type, and the export folder kept at
+/// the end.
 void RegisterMapViewDrawingsUnits(TProgramUnits& Program);
 
 } // namespace ovl

@@ -10,10 +10,13 @@
 
 namespace ovl {
 
-/// A layer: a name and the colour of the entities without their own.
+/// A layer: a name, the colour of the entities without their own, and
+/// whether it is switched off or frozen (either hides its entities).
 struct TDrawingLayer {
     std::string Name;
     COLORREF Color = 0xFFFFFF;
+    bool Off = false;
+    bool Frozen = false;
 };
 
 /// A text style: its name and the font it draws with.

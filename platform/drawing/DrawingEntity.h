@@ -168,10 +168,23 @@ public:
     /// Moves the entity to the layer `name` of its database; raises
     /// EDrawingError, changing nothing, when the database has no such layer.
     void SetLayer(const std::string& name);
-    /// The true colour (0x00BBGGRR); none means the layer's colour.
+    /// The true colour (0x00BBGGRR); none means the layer's colour, or the
+    /// colour of the reference that draws the block when ColorByBlock.
     std::optional<COLORREF> Color() const { return FColor; }
     /// Gives the entity its own colour (0x00BBGGRR; the high byte is dropped).
-    void SetColor(COLORREF color) { FColor = color & 0xFFFFFF; }
+    void SetColor(COLORREF color)
+    {
+        FColor = color & 0xFFFFFF;
+        FByBlock = false;
+    }
+    /// Whether the entity takes the colour of the block reference drawing it.
+    bool ColorByBlock() const { return FByBlock; }
+    /// Makes the entity take the colour of the block reference drawing it.
+    void SetColorByBlock()
+    {
+        FColor.reset();
+        FByBlock = true;
+    }
     /// The geometry.
     const TDrawingGeometry& Geometry() const { return FGeometry; }
     /// The geometry for change.
@@ -187,6 +200,7 @@ private:
     TDrawingBlock* FOwner;
     std::string FLayer = "0";
     std::optional<COLORREF> FColor;
+    bool FByBlock = false;
     TDrawingGeometry FGeometry;
 };
 

@@ -225,8 +225,9 @@ struct TDxfWriter::TImpl {
 
         t = Table("LAYER", Database.Layers().size());
         for (const auto& layer : Database.Layers()) {
-            Record("LAYER", "AcDbLayerTableRecord", t, layer.Name, 0);
-            Int(62, NearestDrawingPaletteIndex(layer.Color));
+            Record("LAYER", "AcDbLayerTableRecord", t, layer.Name, layer.Frozen ? 1 : 0);
+            // A negative colour switches the layer off.
+            Int(62, NearestDrawingPaletteIndex(layer.Color) * (layer.Off ? -1 : 1));
             if (HasTrueColor())
                 Int(420, TrueColor(layer.Color));
             Str(6, Modern() ? "Continuous" : "CONTINUOUS");
@@ -350,6 +351,8 @@ struct TDxfWriter::TImpl {
                 Int(67, 1);
         }
         Text(8, e.Layer());
+        if (e.ColorByBlock())
+            Int(62, 0);
         if (auto c = e.Color()) {
             Int(62, NearestDrawingPaletteIndex(*c));
             if (HasTrueColor())

@@ -1,0 +1,516 @@
+#include "mapview/drawings/DrawingRenderer.h"
+
+#include "platform/drawing/DxfReader.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+/// Spacing of the lines of a multi-line text, in text heights.
+constexpr double kMTextLineSpacing = 5.0 / 3.0;
+/// The font's pixel size against the height of capitals that drawings give.
+constexpr double kEmPerCapHeight = 1.4;
+/// Texts taller than this many pixels are not drawn (fonts refuse them).
+constexpr double kMaxTextPixels = 16384;
+/// The most entities one walk visits: references that multiply each other
+/// level by level stop here instead of running for ever.
+constexpr long long kMaxWalkVisits = 8000000;
+
+QColor DrawingQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+bool SameStyleName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+/// Points of an ellipse arc in drawing coordinates: centre c, axes (ax, ay)
+/// and (bx, by), from angle t0 sweeping `sweep` radians in n pieces.
+void DrawingEllipsePoints(std::vector<QPointF>& out, QPointF c, QPointF a, QPointF b, double t0,
+                          double sweep, int n)
+{
+    out.clear();
+    out.reserve(size_t(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double t = t0 + sweep * i / n;
+        const double ct = std::cos(t);
+        const double st = std::sin(t);
+        out.emplace_back(c.x() + a.x() * ct + b.x() * st, c.y() + a.y() * ct + b.y() * st);
+    }
+}
+
+/// Pieces for a curve of `radius` device pixels sweeping `sweep` radians.
+int DrawingCurvePieces(double radius, double sweep)
+{
+    const double full = std::clamp(std::sqrt(std::max(radius, 0.0)) * 4, 8.0, 360.0);
+    return std::max(2, int(std::ceil(full * std::abs(sweep) / (2 * std::numbers::pi))));
+}
+
+/// One pass over the model space: drawing or measuring.
+class TDrawingWalker {
+public:
+    explicit TDrawingWalker(const TDrawingDatabase& database) : FDatabase(database) {}
+    virtual ~TDrawingWalker() = default;
+
+    void Walk(const TDrawingBlock& block, const QTransform& m, const TDrawingLayer* insertLayer,
+              COLORREF byBlock, int depth)
+    {
+        for (size_t i = 0; i < block.Count(); ++i) {
+            if (++FVisits > kMaxWalkVisits)
+                return;
+            const TDrawingEntity& e = block.Item(i);
+            const TDrawingLayer* layer = Layer(e.Layer());
+            // Entities of layer 0 in a block go with the reference's layer.
+            if (insertLayer && layer && layer->Name == "0")
+                layer = insertLayer;
+            if (FSkipHidden && layer && (layer->Off || layer->Frozen))
+                continue;
+            COLORREF color = e.Color()          ? *e.Color()
+                             : e.ColorByBlock() ? byBlock
+                             : layer            ? layer->Color
+                                                : 0;
+            if (const auto* insert = e.As<TDrawingInsertData>()) {
+                if (depth >= TDxfReader::kMaxInsertDepth)
+                    continue;
+                const TDrawingBlock* child = Block(insert->BlockName);
+                if (!child || child->IsLayout())
+                    continue;
+                QTransform local;
+                local.translate(insert->Position.X, insert->Position.Y);
+                local.rotateRadians(insert->Rotation);
+                local.scale(insert->Scales.X, insert->Scales.Y);
+                local.translate(-child->Origin().X, -child->Origin().Y);
+                Walk(*child, local * m, layer, color, depth + 1);
+                continue;
+            }
+            Entity(e, m, color);
+        }
+    }
+
+protected:
+    virtual void Entity(const TDrawingEntity& e, const QTransform& m, COLORREF color) = 0;
+
+    const TDrawingDatabase& FDatabase;
+    bool FSkipHidden = true;
+
+private:
+    const TDrawingLayer* Layer(const std::string& name)
+    {
+        if (FLastLayer && FLastLayerName == name)
+            return FLastLayer;
+        const TDrawingLayer* layer = nullptr;
+        if (auto it = FLayers.find(name); it != FLayers.end())
+            layer = it->second;
+        else
+            layer = FLayers[name] = FDatabase.FindLayer(name);
+        FLastLayer = layer;
+        FLastLayerName = name;
+        return layer;
+    }
+    const TDrawingBlock* Block(const std::string& name)
+    {
+        if (auto it = FBlocks.find(name); it != FBlocks.end())
+            return it->second;
+        return FBlocks[name] = FDatabase.FindBlock(name);
+    }
+
+    std::unordered_map<std::string, const TDrawingLayer*> FLayers;
+    std::unordered_map<std::string, const TDrawingBlock*> FBlocks;
+    const TDrawingLayer* FLastLayer = nullptr;
+    std::string FLastLayerName;
+    long long FVisits = 0;
+};
+
+/// Draws what it walks.
+class TDrawingPainterWalker : public TDrawingWalker {
+public:
+    TDrawingPainterWalker(const TDrawingDatabase& database, QPainter& painter, bool darkBackground)
+        : TDrawingWalker(database), FPainter(painter), FDark(darkBackground)
+    {
+        FPainter.setBrush(Qt::NoBrush);
+    }
+
+protected:
+    void Entity(const TDrawingEntity& e, const QTransform& m, COLORREF color) override
+    {
+        if (FDark && color == 0)
+            color = RGB(255, 255, 255);
+        Use(color);
+        std::visit([&](const auto& d) { Draw(d, m, color); }, e.Geometry());
+    }
+
+private:
+    void Use(COLORREF color)
+    {
+        if (FHasPen && color == FColor)
+            return;
+        FColor = color;
+        FHasPen = true;
+        FPainter.setPen(QPen(DrawingQColor(color), 0));
+    }
+
+    static double Scale(const QTransform& m) { return std::sqrt(std::abs(m.determinant())); }
+
+    void Chain(bool closed)
+    {
+        if (FPoints.size() < 2) {
+            if (FPoints.size() == 1)
+                FPainter.drawPoint(FPoints[0]);
+            return;
+        }
+        if (closed && FPoints.size() > 2)
+            FPoints.push_back(FPoints.front());
+        FPainter.drawPolyline(FPoints.data(), int(FPoints.size()));
+    }
+
+    void Draw(const TDrawingPointData& d, const QTransform& m, COLORREF)
+    {
+        FPainter.drawPoint(m.map(QPointF(d.Position.X, d.Position.Y)));
+    }
+    void Draw(const TDrawingLineData& d, const QTransform& m, COLORREF)
+    {
+        FPainter.drawLine(m.map(QPointF(d.Start.X, d.Start.Y)), m.map(QPointF(d.End.X, d.End.Y)));
+    }
+    void Draw(const TDrawingLwPolylineData& d, const QTransform& m, COLORREF)
+    {
+        FPoints.clear();
+        for (const auto& v : d.Vertices)
+            FPoints.push_back(m.map(QPointF(v.X, v.Y)));
+        Chain(d.Closed);
+    }
+    void Draw(const TDrawingPolyline3DData& d, const QTransform& m, COLORREF)
+    {
+        FPoints.clear();
+        for (const auto& v : d.Vertices)
+            FPoints.push_back(m.map(QPointF(v.X, v.Y)));
+        Chain(d.Closed);
+    }
+    void Draw(const TDrawingHatchData& d, const QTransform& m, COLORREF color)
+    {
+        // Only solid fills are drawn; a pattern's lines are not.
+        if (!SameStyleName(d.PatternName, "SOLID"))
+            return;
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const auto& loop : d.Loops) {
+            if (loop.Points.size() < 3)
+                continue;
+            QPolygonF ring;
+            ring.reserve(qsizetype(loop.Points.size()) + 1);
+            for (const auto& p : loop.Points)
+                ring << m.map(QPointF(p.X, p.Y));
+            ring << ring.front();
+            path.addPolygon(ring);
+        }
+        FPainter.fillPath(path, DrawingQColor(color));
+    }
+    void Draw(const TDrawingSolidData& d, const QTransform& m, COLORREF color)
+    {
+        // The corners of a solid go in a Z: the third and fourth change places.
+        const QPointF q[4] = {m.map(QPointF(d.Corners[0].X, d.Corners[0].Y)),
+                              m.map(QPointF(d.Corners[1].X, d.Corners[1].Y)),
+                              m.map(QPointF(d.Corners[3].X, d.Corners[3].Y)),
+                              m.map(QPointF(d.Corners[2].X, d.Corners[2].Y))};
+        FPainter.setBrush(DrawingQColor(color));
+        FPainter.drawPolygon(q, 4);
+        FPainter.setBrush(Qt::NoBrush);
+    }
+    void Draw(const TDrawingFaceData& d, const QTransform& m, COLORREF)
+    {
+        FPoints.clear();
+        for (const auto& c : d.Corners)
+            FPoints.push_back(m.map(QPointF(c.X, c.Y)));
+        Chain(true);
+    }
+    void Draw(const TDrawingArcData& d, const QTransform& m, COLORREF)
+    {
+        double sweep = d.EndAngle - d.StartAngle;
+        while (sweep <= 0)
+            sweep += 2 * std::numbers::pi;
+        Curve({d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, d.StartAngle, sweep, m,
+              false);
+    }
+    void Draw(const TDrawingCircleData& d, const QTransform& m, COLORREF)
+    {
+        Curve({d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, 0, 2 * std::numbers::pi, m,
+              true);
+    }
+    void Draw(const TDrawingEllipseData& d, const QTransform& m, COLORREF)
+    {
+        const QPointF a(d.MajorAxis.X, d.MajorAxis.Y);
+        const QPointF b(-d.MajorAxis.Y * d.Ratio, d.MajorAxis.X * d.Ratio);
+        Curve({d.Center.X, d.Center.Y}, a, b, 0, 2 * std::numbers::pi, m, true);
+    }
+    void Curve(QPointF c, QPointF a, QPointF b, double t0, double sweep, const QTransform& m,
+               bool closed)
+    {
+        const double radius = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
+        DrawingEllipsePoints(FPoints, c, a, b, t0, sweep,
+                             DrawingCurvePieces(radius * Scale(m), sweep));
+        for (QPointF& p : FPoints)
+            p = m.map(p);
+        if (closed)
+            FPoints.pop_back();
+        Chain(closed);
+    }
+
+    QFont Font(const std::string& styleName, double pixels)
+    {
+        QFont font;
+        for (const auto& style : FDatabase.TextStyles())
+            if (SameStyleName(style.Name, styleName)) {
+                font.setFamily(QString::fromStdString(style.FontName));
+                font.setBold(style.Bold);
+                font.setItalic(style.Italic);
+                break;
+            }
+        font.setPixelSize(std::max(1, int(std::lround(pixels * kEmPerCapHeight))));
+        return font;
+    }
+
+    /// Lines of text with their first baseline's left end at `anchor`
+    /// (drawing coordinates), along `rotation`; each line moved left by
+    /// `align` (0, 0.5, 1) of its width; baselines `spacing` apart.
+    void Lines(const std::vector<QString>& lines, QPointF anchor, double rotation, double height,
+               const std::string& style, double align, double firstBaseline, const QTransform& m)
+    {
+        const double pixels = height * Scale(m);
+        if (pixels < 1 || pixels > kMaxTextPixels || lines.empty())
+            return;
+        const QPointF origin = m.map(anchor);
+        const QPointF tip = m.map(anchor + QPointF(std::cos(rotation), std::sin(rotation)));
+        const double angle = std::atan2(tip.y() - origin.y(), tip.x() - origin.x());
+        const QFont font = Font(style, pixels);
+        const QFontMetricsF metrics(font);
+        FPainter.save();
+        FPainter.setFont(font);
+        FPainter.translate(origin);
+        FPainter.rotate(angle * 180 / std::numbers::pi);
+        double y = firstBaseline * pixels;
+        for (const QString& line : lines) {
+            const double width = metrics.horizontalAdvance(line);
+            FPainter.drawText(QPointF(-width * align, y), line);
+            y += kMTextLineSpacing * pixels;
+        }
+        FPainter.restore();
+    }
+
+    void Draw(const TDrawingTextData& d, const QTransform& m, COLORREF)
+    {
+        const int h = d.HorizontalAlignment;
+        const bool aligned = h == 1 || h == 2 || h == 4 || d.VerticalAlignment != 0;
+        const TDrawingPoint& at = aligned ? d.AlignmentPoint : d.Position;
+        const double align = h == 1 || h == 4 ? 0.5 : h == 2 ? 1 : 0;
+        // The baseline below the anchor, in text heights (device Y runs down).
+        const double baseline = h == 4                     ? 0.5
+                                : d.VerticalAlignment == 3 ? 1
+                                : d.VerticalAlignment == 2 ? 0.5
+                                : d.VerticalAlignment == 1 ? -0.25
+                                                           : 0;
+        Lines({QString::fromStdString(d.Text)}, {at.X, at.Y}, d.Rotation, d.Height, d.StyleName,
+              align, baseline, m);
+    }
+    void Draw(const TDrawingMTextData& d, const QTransform& m, COLORREF)
+    {
+        std::vector<QString> lines;
+        for (const QString& line : QString::fromStdString(d.Text).split(QLatin1Char('\n')))
+            lines.push_back(line);
+        const int a = std::clamp(d.AttachmentPoint, 1, 9) - 1;
+        const double align = (a % 3) * 0.5;
+        const double total = 1 + kMTextLineSpacing * double(lines.size() - 1);
+        const double first = a / 3 == 0 ? 1 : a / 3 == 1 ? 1 - total / 2 : 1 - total;
+        Lines(lines, {d.Position.X, d.Position.Y}, d.Rotation, d.Height, d.StyleName, align, first,
+              m);
+    }
+    void Draw(const TDrawingInsertData&, const QTransform&, COLORREF) {}
+    void Draw(const TDrawingRasterData& d, const QTransform& m, COLORREF)
+    {
+        // The picture itself is not loaded: its frame shows where it lies.
+        const QTransform local =
+            QTransform().translate(d.Origin.X, d.Origin.Y).rotateRadians(d.Rotation);
+        const double w = d.ImageWidth * d.ScaleFactor;
+        const double h = d.ImageHeight * d.ScaleFactor;
+        FPoints = {QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)};
+        for (QPointF& p : FPoints)
+            p = m.map(local.map(p));
+        Chain(true);
+    }
+
+    QPainter& FPainter;
+    bool FDark;
+    bool FHasPen = false;
+    COLORREF FColor = 0;
+    std::vector<QPointF> FPoints;
+};
+
+/// Grows a box by what it walks.
+class TDrawingExtentWalker : public TDrawingWalker {
+public:
+    explicit TDrawingExtentWalker(const TDrawingDatabase& database) : TDrawingWalker(database)
+    {
+        FSkipHidden = false;
+    }
+    bool Result(TModelRect& r) const
+    {
+        if (!FAny)
+            return false;
+        r = {FMinX, FMaxY, FMaxX, FMinY};
+        return true;
+    }
+
+protected:
+    void Entity(const TDrawingEntity& e, const QTransform& m, COLORREF) override
+    {
+        std::visit([&](const auto& d) { Add(d, m); }, e.Geometry());
+    }
+
+private:
+    void Point(const QTransform& m, double x, double y)
+    {
+        const QPointF p = m.map(QPointF(x, y));
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return;
+        if (!FAny) {
+            FMinX = FMaxX = p.x();
+            FMinY = FMaxY = p.y();
+            FAny = true;
+            return;
+        }
+        FMinX = std::min(FMinX, p.x());
+        FMaxX = std::max(FMaxX, p.x());
+        FMinY = std::min(FMinY, p.y());
+        FMaxY = std::max(FMaxY, p.y());
+    }
+    void Ellipse(const QTransform& m, QPointF c, QPointF a, QPointF b, double t0, double sweep)
+    {
+        std::vector<QPointF> pts;
+        DrawingEllipsePoints(pts, c, a, b, t0, sweep, 64);
+        for (const QPointF& p : pts)
+            Point(m, p.x(), p.y());
+    }
+    void Add(const TDrawingPointData& d, const QTransform& m)
+    {
+        Point(m, d.Position.X, d.Position.Y);
+    }
+    void Add(const TDrawingLineData& d, const QTransform& m)
+    {
+        Point(m, d.Start.X, d.Start.Y);
+        Point(m, d.End.X, d.End.Y);
+    }
+    void Add(const TDrawingLwPolylineData& d, const QTransform& m)
+    {
+        for (const auto& v : d.Vertices)
+            Point(m, v.X, v.Y);
+    }
+    void Add(const TDrawingPolyline3DData& d, const QTransform& m)
+    {
+        for (const auto& v : d.Vertices)
+            Point(m, v.X, v.Y);
+    }
+    void Add(const TDrawingHatchData& d, const QTransform& m)
+    {
+        for (const auto& loop : d.Loops)
+            for (const auto& p : loop.Points)
+                Point(m, p.X, p.Y);
+    }
+    void Add(const TDrawingTextData& d, const QTransform& m)
+    {
+        Point(m, d.Position.X, d.Position.Y);
+        Point(m, d.Position.X - d.Height * std::sin(d.Rotation),
+              d.Position.Y + d.Height * std::cos(d.Rotation));
+    }
+    void Add(const TDrawingMTextData& d, const QTransform& m)
+    {
+        Point(m, d.Position.X, d.Position.Y);
+    }
+    void Add(const TDrawingInsertData&, const QTransform&) {}
+    void Add(const TDrawingSolidData& d, const QTransform& m)
+    {
+        for (const auto& c : d.Corners)
+            Point(m, c.X, c.Y);
+    }
+    void Add(const TDrawingFaceData& d, const QTransform& m)
+    {
+        for (const auto& c : d.Corners)
+            Point(m, c.X, c.Y);
+    }
+    void Add(const TDrawingArcData& d, const QTransform& m)
+    {
+        double sweep = d.EndAngle - d.StartAngle;
+        while (sweep <= 0)
+            sweep += 2 * std::numbers::pi;
+        Ellipse(m, {d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, d.StartAngle, sweep);
+    }
+    void Add(const TDrawingCircleData& d, const QTransform& m)
+    {
+        Ellipse(m, {d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, 0, 2 * std::numbers::pi);
+    }
+    void Add(const TDrawingEllipseData& d, const QTransform& m)
+    {
+        Ellipse(m, {d.Center.X, d.Center.Y}, {d.MajorAxis.X, d.MajorAxis.Y},
+                {-d.MajorAxis.Y * d.Ratio, d.MajorAxis.X * d.Ratio}, 0, 2 * std::numbers::pi);
+    }
+    void Add(const TDrawingRasterData& d, const QTransform& m) { Point(m, d.Origin.X, d.Origin.Y); }
+
+    bool FAny = false;
+    double FMinX = 0;
+    double FMaxX = 0;
+    double FMinY = 0;
+    double FMaxY = 0;
+};
+
+} // namespace
+
+void TDrawingRenderer::Draw(QPainter& painter, const TDrawingPlacement& placement) const
+{
+    const TRect& r = placement.Destination;
+    const TModelRect& w = placement.Window;
+    if (r.Right == r.Left || r.Bottom == r.Top || !(w.Xmax > w.Xmin) || !(w.Ymax > w.Ymin))
+        return;
+    const bool background = placement.Background != kNoDrawingBackground;
+    if (background)
+        painter.fillRect(
+            QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
+                  QPoint(std::max(r.Left, r.Right) - 1, std::max(r.Top, r.Bottom) - 1)),
+            DrawingQColor(placement.Background));
+    const COLORREF bg = placement.Background;
+    const bool dark =
+        background && GetRValue(bg) * 299 + GetGValue(bg) * 587 + GetBValue(bg) * 114 < 128000;
+    // Drawing coordinates to the window, the window to the device (Y turned over).
+    const auto& a = placement.Affine.A;
+    const QTransform affine(a[0], a[1], a[2], a[3], a[4], a[5]);
+    const double sx = (r.Right - r.Left) / (w.Xmax - w.Xmin);
+    const double sy = (r.Bottom - r.Top) / (w.Ymax - w.Ymin);
+    const QTransform window(sx, 0, 0, -sy, r.Left - w.Xmin * sx, r.Top + w.Ymax * sy);
+    painter.save();
+    TDrawingPainterWalker walker(FDatabase, painter, dark);
+    walker.Walk(FDatabase.ModelSpace(), affine * window, nullptr, 0, 0);
+    painter.restore();
+}
+
+bool TDrawingRenderer::Extent(const TDrawingDatabase& database, TModelRect& extent)
+{
+    TDrawingExtentWalker walker(database);
+    walker.Walk(database.ModelSpace(), QTransform(), nullptr, 0, 0);
+    return walker.Result(extent);
+}
+
+} // namespace ovl

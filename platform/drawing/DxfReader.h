@@ -1,0 +1,47 @@
+#pragma once
+// Reading ASCII DXF into the drawing database: the header (version, code
+// page, extents), the layer and text style tables, the blocks, the entities
+// the database holds and the drawing's properties record. Curves the database
+// has no kind for (bulges, splines, parts of ellipses) become polylines.
+
+#include "platform/drawing/DrawingDatabase.h"
+
+#include <string>
+#include <string_view>
+
+namespace ovl {
+
+/// What a DXF file says about itself besides its content.
+struct TDxfFileInfo {
+    /// $ACADVER ("AC1015", ...); "" when the header lacks it.
+    std::string Version;
+    /// $DWGCODEPAGE ("ANSI_1251", ...); "" when the header lacks it.
+    std::string CodePage;
+    /// Whether the header holds a usable $EXTMIN and $EXTMAX.
+    bool HasHeaderExtents = false;
+    TDrawingPoint ExtMin;
+    TDrawingPoint ExtMax;
+    /// Title and comments of the drawing's properties record; "" without one.
+    std::string Title;
+    std::string Comments;
+    /// Entities of kinds the reader does not know, skipped.
+    int SkippedEntities = 0;
+};
+
+/// Reads DXF text into a drawing database.
+class TDxfReader {
+public:
+    /// Reads the whole file `bytes` into `database`, which should be fresh.
+    /// Texts come out as UTF-8. Raises EDrawingError, with the line number, for
+    /// a damaged or cut file, and for binary DXF; unknown sections, tables and
+    /// entities are skipped.
+    static TDxfFileInfo Read(std::string_view bytes, TDrawingDatabase& database);
+    /// Reads the file `fileName`; an unreadable file raises EDrawingError.
+    static TDxfFileInfo ReadFile(const std::string& fileName, TDrawingDatabase& database);
+
+    /// The deepest nesting of block references the readers and renderers
+    /// follow; deeper ones (and references of a block to itself) are cut.
+    static constexpr int kMaxInsertDepth = 16;
+};
+
+} // namespace ovl
