@@ -11,6 +11,12 @@
 // same bytes through the same streams with no items made. Run pinned to one
 // core (taskset -c N). "bytes_per_second" is the record bytes read and
 // written; "bytes_per_figure" is the heap the read items hold per figure.
+// The writes reach the page cache, and a loaded machine moves their wall
+// time by more than ours differs from the peer's: the paired case runs one
+// pass of each side per iteration (a round), the side going first taking
+// turns, and reports the median of each side's wall times ("ns:<side>"), the
+// median over rounds of ours / peer in wall time ("ratio:filestream") and in
+// thread CPU time ("cpu_ratio:filestream").
 
 #include "bench/HeapCounter.h"
 #include "exfonts/ArcFigure.h"
@@ -28,7 +34,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,16 +148,37 @@ std::vector<std::unique_ptr<TExFontItem>> ReadItems(const ItemFile& file)
     return items;
 }
 
+/// One pass of ours: every item read, then written back; false when the
+/// bytes written are not those read.
+bool ItemsPass(const ItemFile& file)
+{
+    auto items = ReadItems(file);
+    TFileStream out(file.Target(), fmCreate);
+    for (const auto& item : items)
+        item->SaveToStream(out);
+    out.Flush();
+    return out.Size() == file.Bytes();
+}
+
+/// One pass of the peer: every item's record bytes read and written back.
+void BytesPass(const ItemFile& file, std::vector<std::uint8_t>& record)
+{
+    TFileStream in(file.Source(), fmOpenRead | fmShareDenyWrite);
+    TFileStream out(file.Target(), fmCreate);
+    for (std::int64_t size : file.Sizes()) {
+        record.resize(static_cast<std::size_t>(size));
+        in.ReadBuffer(record.data(), size);
+        out.WriteBuffer(record.data(), size);
+    }
+    out.Flush();
+    benchmark::DoNotOptimize(record.data());
+}
+
 void BM_Items(benchmark::State& state)
 {
     const ItemFile& file = File();
     for (auto _ : state) {
-        auto items = ReadItems(file);
-        TFileStream out(file.Target(), fmCreate);
-        for (const auto& item : items)
-            item->SaveToStream(out);
-        out.Flush();
-        if (out.Size() != file.Bytes())
+        if (!ItemsPass(file))
             state.SkipWithError("the items did not write back to their bytes");
     }
     state.SetBytesProcessed(state.iterations() * 2 * file.Bytes());
@@ -161,22 +191,78 @@ void BM_Bytes(benchmark::State& state)
 {
     const ItemFile& file = File();
     std::vector<std::uint8_t> record;
-    for (auto _ : state) {
-        TFileStream in(file.Source(), fmOpenRead | fmShareDenyWrite);
-        TFileStream out(file.Target(), fmCreate);
-        for (std::int64_t size : file.Sizes()) {
-            record.resize(static_cast<std::size_t>(size));
-            in.ReadBuffer(record.data(), size);
-            out.WriteBuffer(record.data(), size);
-        }
-        out.Flush();
-        benchmark::DoNotOptimize(record.data());
-    }
+    for (auto _ : state)
+        BytesPass(file, record);
     state.SetBytesProcessed(state.iterations() * 2 * file.Bytes());
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2]; // the lower median: a real round
+}
+
+void BM_Paired(benchmark::State& state)
+{
+    const ItemFile& file = File();
+    std::vector<std::uint8_t> record;
+    // Side 0 ours, side 1 the peer: wall and CPU seconds of every round.
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    std::size_t round = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t j = 0; j < 2; ++j) {
+            const std::size_t side = (round + j) % 2;
+            const double w0 = WallSeconds();
+            const double c0 = ThreadSeconds();
+            if (side == 0) {
+                if (!ItemsPass(file))
+                    state.SkipWithError("the items did not write back to their bytes");
+            } else {
+                BytesPass(file, record);
+            }
+            cpu[side].push_back(ThreadSeconds() - c0);
+            wall[side].push_back(WallSeconds() - w0);
+            total += wall[side].back();
+        }
+        state.SetIterationTime(total);
+        ++round;
+    }
+    if (round == 0)
+        return;
+    state.counters["ns:ovl"] = Median(wall[0]) * 1e9;
+    state.counters["ns:filestream"] = Median(wall[1]) * 1e9;
+    std::vector<double> ratios(round);
+    std::vector<double> cpuRatios(round);
+    for (std::size_t r = 0; r < round; ++r) {
+        ratios[r] = wall[0][r] / wall[1][r];
+        cpuRatios[r] = cpu[0][r] / cpu[1][r];
+    }
+    state.counters["ratio:filestream"] = Median(ratios);
+    state.counters["cpu_ratio:filestream"] = Median(cpuRatios);
 }
 
 BENCHMARK(BM_Items)->Name("ExFontItemsReadWrite/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bytes)->Name("ExFontItemsReadWrite/filestream")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paired)
+    ->Name("ExFontItemsReadWrite/paired")
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

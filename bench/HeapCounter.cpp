@@ -13,6 +13,8 @@ void* Counted(void* p)
 {
     if (!p)
         throw std::bad_alloc();
+    if (!ovl::bench::Counting.load(std::memory_order_relaxed))
+        return p;
     const std::int64_t Now = ovl::bench::LiveBytes += std::int64_t(malloc_usable_size(p));
     std::int64_t Peak = ovl::bench::PeakBytes.load();
     while (Now > Peak && !ovl::bench::PeakBytes.compare_exchange_weak(Peak, Now)) {
@@ -34,7 +36,7 @@ void* operator new(std::size_t n, std::align_val_t a)
 }
 void operator delete(void* p) noexcept
 {
-    if (p)
+    if (p && ovl::bench::Counting.load(std::memory_order_relaxed))
         ovl::bench::LiveBytes -= std::int64_t(malloc_usable_size(p));
     std::free(p);
 }

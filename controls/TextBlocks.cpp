@@ -1,6 +1,7 @@
 #include "controls/TextBlocks.h"
 
 #include "controls/IsBlank.h"
+#include "controls/TextMeasureCache.h"
 #include "geometry/Parallelograms.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontMapping.h"
@@ -8,7 +9,6 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -173,12 +173,12 @@ TTextBlockSize MeasureTextBlock(std::string_view text, const std::string& face, 
                                 uint8_t charset, double size)
 {
     (void)charset; // families here cover every script they have
-    const QFontMetricsF fm(ReferenceFont(face, flags));
-    const double lineHeight = fm.height();
+    TTextMeasureCache& cache = TTextMeasureCache::ForThread();
+    const double lineHeight = cache.Height(face, flags);
     TTextBlockSize result;
     const std::vector<std::string> lines = SplitTextBlockLines(text);
     for (const std::string& line : lines)
-        result.Width = std::max(result.Width, LineWidth(fm, line));
+        result.Width = std::max(result.Width, cache.Advance(face, flags, line));
     result.Height = lineHeight * double(lines.size());
     const double scale = std::fabs(size) / ReferenceFontSize;
     result.Width *= scale;
@@ -227,17 +227,13 @@ std::vector<int> TextLineAdvances(std::string_view line, const std::string& face
     std::vector<int> advances;
     if (line.empty())
         return advances;
-    // One layout gives the position after every character (kerning included).
-    const QString text = ToQString(line);
-    QTextLayout layout(text, ReferenceFont(face, flags));
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
+    const std::vector<double>& cursors =
+        TTextMeasureCache::ForThread().CursorXs(face, flags, std::string(line));
     const double scale = std::fabs(size) / ReferenceFontSize;
+    advances.reserve(cursors.size());
     int previous = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        i += text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const int cumulative = int(std::lround(textLine.cursorToX(int(i)) * scale));
+    for (const double x : cursors) {
+        const int cumulative = int(std::lround(x * scale));
         advances.push_back(cumulative - previous);
         previous = cumulative;
     }

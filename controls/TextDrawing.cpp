@@ -1,6 +1,7 @@
 #include "controls/TextDrawing.h"
 
 #include "controls/TextBlocks.h"
+#include "controls/TextMeasureCache.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/QtBridge.h"
@@ -63,8 +64,8 @@ TPoint Rounded(TSurfacePoint p)
 /// Ascent of the style's face at its size (96-dpi pixels).
 double Ascent(const TTextDrawStyle& style)
 {
-    const QFontMetricsF fm(ReferenceTextFont(style.Face, style.Flags));
-    return fm.ascent() * std::fabs(style.Size) / ReferenceFontSize;
+    return TTextMeasureCache::ForThread().Ascent(style.Face, style.Flags) * std::fabs(style.Size) /
+           ReferenceFontSize;
 }
 
 /// Runs the passes a style asks for: pass, pen width, colour.

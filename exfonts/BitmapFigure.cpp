@@ -1,6 +1,7 @@
 #include "exfonts/BitmapFigure.h"
 
 #include "base/StreamHelpers.h"
+#include "exfonts/FigureRecord.h"
 
 namespace ovl {
 
@@ -21,20 +22,26 @@ bool HasBody(TFigureKind Kind)
 
 TBitmapFigure::TBitmapFigure(TFigureKind Kind) : TPointFigure(Kind) {}
 
-void TBitmapFigure::SaveBody(TStream& S)
+void TBitmapFigure::SaveBody(TStream& S, TFigureRecord& R)
 {
     if (!HasBody(FigureKind()))
         return;
-    TPointFigure::SaveBody(S);
+    TPointFigure::SaveBody(S, R);
+    R.WriteTo(S);
     WriteStreamDouble(S, FBitmapScale);
     FPicture.SaveToStream(S);
 }
 
-void TBitmapFigure::LoadBody(TStream& S, std::int32_t Version)
+std::size_t TBitmapFigure::FixedBodySize(std::int32_t Version) const
+{
+    return HasBody(FigureKind()) ? TPointFigure::FixedBodySize(Version) : 0;
+}
+
+void TBitmapFigure::LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version)
 {
     if (!HasBody(FigureKind()))
         return;
-    TPointFigure::LoadBody(S, Version);
+    TPointFigure::LoadBody(S, R, Version);
     if (Version >= FirstPictureTypeVersion) {
         FBitmapScale = ReadStreamDouble(S);
         FPicture.LoadFromStream(S);

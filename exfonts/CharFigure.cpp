@@ -1,6 +1,7 @@
 #include "exfonts/CharFigure.h"
 
 #include "base/StreamHelpers.h"
+#include "exfonts/FigureRecord.h"
 #include "exfonts/FigureStream.h"
 #include "platform/rtl/Cp1251.h"
 
@@ -27,23 +28,30 @@ char16_t DecodeOldSymbol(std::uint8_t Byte, std::uint8_t Charset)
 
 TCharFigure::TCharFigure(TFigureKind Kind) : TPointFigure(Kind) {}
 
-void TCharFigure::SaveBody(TStream& S)
+void TCharFigure::SaveBody(TStream& S, TFigureRecord& R)
 {
-    TPointFigure::SaveBody(S);
-    WriteStreamWord(S, FSymbol);
-    WriteStreamInteger(S, FSize);
-    WriteStreamByte(S, FFontStyles);
+    TPointFigure::SaveBody(S, R);
+    R.PutWord(FSymbol);
+    R.PutInteger(FSize);
+    R.PutByte(FFontStyles);
+    R.WriteTo(S);
     WriteStreamString(S, FFontName);
-    WriteStreamByte(S, FFontCharset);
+    R.PutByte(FFontCharset);
 }
 
-void TCharFigure::LoadBody(TStream& S, std::int32_t Version)
+std::size_t TCharFigure::FixedBodySize(std::int32_t Version) const
 {
-    TPointFigure::LoadBody(S, Version);
+    const std::size_t symbol = Version >= FirstWideSymbolVersion ? 2 : 1;
+    return TPointFigure::FixedBodySize(Version) + symbol + 4 + 1;
+}
+
+void TCharFigure::LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version)
+{
+    TPointFigure::LoadBody(S, R, Version);
     const bool wide = Version >= FirstWideSymbolVersion;
-    const std::uint16_t symbol = wide ? ReadStreamWord(S) : ReadStreamByte(S);
-    FSize = ReadStreamInteger(S);
-    FFontStyles = ReadStreamByte(S);
+    const std::uint16_t symbol = wide ? R.TakeWord() : R.TakeByte();
+    FSize = R.TakeInteger();
+    FFontStyles = R.TakeByte();
     FFontName = ReadFigureString(S, "имя шрифта");
     if (Version >= FirstCharsetVersion)
         FFontCharset = ReadStreamByte(S);

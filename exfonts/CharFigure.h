@@ -32,8 +32,9 @@ public:
     void SetFontCharset(std::uint8_t Value) { FFontCharset = Value; }
 
 protected:
-    void SaveBody(TStream& S) override;
-    void LoadBody(TStream& S, std::int32_t Version) override;
+    void SaveBody(TStream& S, TFigureRecord& R) override;
+    std::size_t FixedBodySize(std::int32_t Version) const override;
+    void LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version) override;
 
 private:
     char16_t FSymbol = 0;

@@ -1,24 +1,29 @@
 #include "exfonts/CircleFigure.h"
 
-#include "base/StreamHelpers.h"
+#include "exfonts/FigureRecord.h"
 #include "exfonts/FigureStream.h"
 
 namespace ovl {
 
 TCircleFigure::TCircleFigure(TFigureKind Kind) : TPointFigure(Kind) {}
 
-void TCircleFigure::SaveBody(TStream& S)
+void TCircleFigure::SaveBody(TStream& S, TFigureRecord& R)
 {
-    TPointFigure::SaveBody(S);
-    WriteStreamSingle(S, FRadius);
+    TPointFigure::SaveBody(S, R);
+    R.PutSingle(FRadius);
 }
 
-void TCircleFigure::LoadBody(TStream& S, std::int32_t Version)
+std::size_t TCircleFigure::FixedBodySize(std::int32_t Version) const
 {
-    TPointFigure::LoadBody(S, Version);
+    return TPointFigure::FixedBodySize(Version) + (Version <= LastInt16CoordinateVersion ? 2 : 4);
+}
+
+void TCircleFigure::LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version)
+{
+    TPointFigure::LoadBody(S, R, Version);
     FRadius = Version <= LastInt16CoordinateVersion
-                  ? static_cast<float>(static_cast<std::int16_t>(ReadStreamWord(S)))
-                  : ReadStreamSingle(S);
+                  ? static_cast<float>(static_cast<std::int16_t>(R.TakeWord()))
+                  : R.TakeSingle();
 }
 
 } // namespace ovl

@@ -6,10 +6,12 @@
 #include "exfonts/FigureTypes.h"
 #include "platform/automation/TwinSlot.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ovl {
 
+class TFigureRecord;
 class TStream;
 
 /// AdjustColor of a figure drawn in its own FixedColor; 0 to 3 pick a
@@ -52,11 +54,17 @@ public:
 protected:
     explicit TExFontFigure(TFigureKind Kind);
 
-    /// Writes the body of the kind in the current form. Not const: a figure
-    /// may normalise itself first.
-    virtual void SaveBody(TStream& S) = 0;
-    /// Reads the body of the kind in the form of item version `Version`.
-    virtual void LoadBody(TStream& S, std::int32_t Version) = 0;
+    /// Writes the body of the kind in the current form: its fields go into
+    /// R after the header already there; a body with parts of varying size
+    /// writes R to S before them. The caller writes what R holds at the end.
+    /// Not const: a figure may normalise itself first.
+    virtual void SaveBody(TStream& S, TFigureRecord& R) = 0;
+    /// Bytes of the fixed-size fields the body starts with in the form of
+    /// item version `Version`; they are read with the header in one call.
+    virtual std::size_t FixedBodySize(std::int32_t Version) const = 0;
+    /// Reads the body of the kind in the form of item version `Version`: the
+    /// fixed fields from R (FixedBodySize bytes), the rest from S.
+    virtual void LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version) = 0;
 
 private:
     TTwinSlot FCom;

@@ -3,6 +3,7 @@
 #include "base/StreamHelpers.h"
 #include "exfonts/ExFontReadError.h"
 #include "platform/io/Stream.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 
 namespace ovl {
@@ -74,8 +75,10 @@ std::string ReadFigureString(TStream& S, std::string_view What)
     if (count > MaxStreamStringLength)
         throw EExFontReadError(Format(SStringTooLong, What, count, MaxStreamStringLength));
     CheckCountFits(S, count, 1, What);
-    S.Seek(-4, soCurrent);
-    return ReadStreamString(S);
+    // The bytes of WriteStreamString's form after the count just read.
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    S.ReadBuffer(bytes.data(), count);
+    return Cp1251ToUtf8(bytes);
 }
 
 void WriteFigureStrings(TStream& S, const std::vector<std::string>& Strings)

@@ -56,8 +56,11 @@ void TFigures::LoadFromStream(TStream& S, std::int32_t Version)
             throw EExFontReadError(Format(SFigureListError, i + 1, count, e.Message()));
         }
     }
-    FItems.insert(FItems.end(), std::make_move_iterator(read.begin()),
-                  std::make_move_iterator(read.end()));
+    if (FItems.empty())
+        FItems = std::move(read);
+    else
+        FItems.insert(FItems.end(), std::make_move_iterator(read.begin()),
+                      std::make_move_iterator(read.end()));
     FOnlyLines = onlyLines;
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -193,7 +194,8 @@ std::unique_ptr<TBitmap> MakeStrip(TBitmap& Tile, int Cells)
 {
     const int A = Tile.Width();
     const int B = Tile.Height();
-    auto Strip = std::make_unique<TBitmap>(A * Cells, B, pf24bit);
+    // 32-bit: the rows of cells then copy to the device as they are.
+    auto Strip = std::make_unique<TBitmap>(A * Cells, B, pf32bit);
     TDeviceContext& Target = Strip->Canvas().Handle();
     TDeviceContext& Source = Tile.Canvas().Handle();
     for (int K = 0; K < Cells; ++K)
@@ -276,20 +278,28 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
     const int StripCells = (Bounds.Right - Bounds.Left) / A + StripSpareCells;
     if (Tile && !FOptions.Transparent && std::abs(T - A) < WholePixel && StripCells > 1)
         Strip = MakeStrip(*Tile, StripCells);
+    std::vector<int> RowCells;
     for (double Y = Y0; Y < Bounds.Bottom; Y += V) {
         const int CellY = RoundPixels(Y);
         const int CellB = RoundPixels(Y + V) - CellY > B ? B + 1 : B;
         if (Strip && CellB == B && CellY + CellB >= FClipRect.Top) {
+            // The row's first and last cells near the outline, sought from
+            // either end: the cells between are copied whatever they touch.
+            RowCells.clear();
+            for (double X = X0 + Shift; X < Bounds.Right; X += T)
+                RowCells.push_back(RoundPixels(X));
+            auto Wanted = [&](int CellX) {
+                return CellX + A >= FClipRect.Left &&
+                       NearOutline({CellX + A / 2, CellY + B / 2}, Reach);
+            };
+            const auto FirstIt = std::find_if(RowCells.begin(), RowCells.end(), Wanted);
             int First = 0;
             int Last = -1;
-            for (double X = X0 + Shift; X < Bounds.Right; X += T) {
-                const int CellX = RoundPixels(X);
-                if (CellX + A < FClipRect.Left ||
-                    !NearOutline({CellX + A / 2, CellY + B / 2}, Reach))
-                    continue;
-                if (Last < First)
-                    First = CellX;
-                Last = CellX;
+            if (FirstIt != RowCells.end()) {
+                // The search from the right ends at the first cell at the latest.
+                First = *FirstIt;
+                Last =
+                    *std::find_if(RowCells.rbegin(), std::make_reverse_iterator(FirstIt), Wanted);
             }
             if (Last >= First && Last - First + A <= A * StripCells)
                 FDC.BitBlt(First, CellY, Last - First + A, B, Strip->Canvas().Handle(), 0, 0,

@@ -1,21 +1,27 @@
 #include "exfonts/LineFigure.h"
 
+#include "exfonts/FigureRecord.h"
 #include "exfonts/FigureStream.h"
 
 namespace ovl {
 
 TLineFigure::TLineFigure(TFigureKind Kind) : TExFontFigure(Kind) {}
 
-void TLineFigure::SaveBody(TStream& S)
+void TLineFigure::SaveBody(TStream&, TFigureRecord& R)
 {
     for (const TSinglePoint& p : FPos)
-        WriteFigurePoint(S, p);
+        R.PutPoint(p);
 }
 
-void TLineFigure::LoadBody(TStream& S, std::int32_t Version)
+std::size_t TLineFigure::FixedBodySize(std::int32_t Version) const
+{
+    return FPos.size() * static_cast<std::size_t>(FigurePointSize(Version));
+}
+
+void TLineFigure::LoadBody(TStream&, TFigureRecord& R, std::int32_t Version)
 {
     for (TSinglePoint& p : FPos)
-        p = ReadFigurePoint(S, Version);
+        p = R.TakePoint(Version);
 }
 
 } // namespace ovl

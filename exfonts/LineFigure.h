@@ -18,8 +18,9 @@ public:
     void SetPos(int Index, TSinglePoint Value) { FPos.at(Index) = Value; }
 
 protected:
-    void SaveBody(TStream& S) override;
-    void LoadBody(TStream& S, std::int32_t Version) override;
+    void SaveBody(TStream& S, TFigureRecord& R) override;
+    std::size_t FixedBodySize(std::int32_t Version) const override;
+    void LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version) override;
 
 private:
     std::array<TSinglePoint, 2> FPos{};

@@ -1,19 +1,25 @@
 #include "exfonts/PointFigure.h"
 
+#include "exfonts/FigureRecord.h"
 #include "exfonts/FigureStream.h"
 
 namespace ovl {
 
 TPointFigure::TPointFigure(TFigureKind Kind) : TExFontFigure(Kind) {}
 
-void TPointFigure::SaveBody(TStream& S)
+void TPointFigure::SaveBody(TStream&, TFigureRecord& R)
 {
-    WriteFigurePoint(S, FPos);
+    R.PutPoint(FPos);
 }
 
-void TPointFigure::LoadBody(TStream& S, std::int32_t Version)
+std::size_t TPointFigure::FixedBodySize(std::int32_t Version) const
 {
-    FPos = ReadFigurePoint(S, Version);
+    return static_cast<std::size_t>(FigurePointSize(Version));
+}
+
+void TPointFigure::LoadBody(TStream&, TFigureRecord& R, std::int32_t Version)
+{
+    FPos = R.TakePoint(Version);
 }
 
 } // namespace ovl

@@ -17,8 +17,9 @@ public:
     void SetPos(TSinglePoint Value) { FPos = Value; }
 
 protected:
-    void SaveBody(TStream& S) override;
-    void LoadBody(TStream& S, std::int32_t Version) override;
+    void SaveBody(TStream& S, TFigureRecord& R) override;
+    std::size_t FixedBodySize(std::int32_t Version) const override;
+    void LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version) override;
 
 private:
     TSinglePoint FPos;

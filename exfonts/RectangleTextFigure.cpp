@@ -1,6 +1,7 @@
 #include "exfonts/RectangleTextFigure.h"
 
 #include "base/StreamHelpers.h"
+#include "exfonts/FigureRecord.h"
 #include "exfonts/FigureStream.h"
 
 namespace ovl {
@@ -16,23 +17,29 @@ constexpr std::int32_t FirstTextAlignmentVersion = 14;
 
 TRectangleTextFigure::TRectangleTextFigure(TFigureKind Kind) : TRectangleFigure(Kind) {}
 
-void TRectangleTextFigure::SaveBody(TStream& S)
+void TRectangleTextFigure::SaveBody(TStream& S, TFigureRecord& R)
 {
     Normalize();
-    TRectangleFigure::SaveBody(S);
-    WriteStreamInteger(S, FNumber);
-    WriteStreamByte(S, FFontStyles);
+    TRectangleFigure::SaveBody(S, R);
+    R.PutInteger(FNumber);
+    R.PutByte(FFontStyles);
+    R.WriteTo(S);
     WriteStreamString(S, FFontName);
     WriteStreamString(S, FFixText);
-    WriteStreamByte(S, FFontCharset);
-    WriteStreamByte(S, FTextAlignment);
+    R.PutByte(FFontCharset);
+    R.PutByte(FTextAlignment);
 }
 
-void TRectangleTextFigure::LoadBody(TStream& S, std::int32_t Version)
+std::size_t TRectangleTextFigure::FixedBodySize(std::int32_t Version) const
 {
-    TRectangleFigure::LoadBody(S, Version);
-    FNumber = ReadStreamInteger(S);
-    FFontStyles = ReadStreamByte(S);
+    return TRectangleFigure::FixedBodySize(Version) + 4 + 1;
+}
+
+void TRectangleTextFigure::LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version)
+{
+    TRectangleFigure::LoadBody(S, R, Version);
+    FNumber = R.TakeInteger();
+    FFontStyles = R.TakeByte();
     FFontName = ReadFigureString(S, "имя шрифта");
     FFixText = ReadFigureString(S, "текст");
     if (Version >= FirstTextCharsetVersion)

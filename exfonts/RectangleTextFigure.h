@@ -37,8 +37,9 @@ public:
 
 protected:
     /// Normalises the corners first: the figure keeps them ordered.
-    void SaveBody(TStream& S) override;
-    void LoadBody(TStream& S, std::int32_t Version) override;
+    void SaveBody(TStream& S, TFigureRecord& R) override;
+    std::size_t FixedBodySize(std::int32_t Version) const override;
+    void LoadBody(TStream& S, TFigureRecord& R, std::int32_t Version) override;
 
 private:
     std::int32_t FNumber = 0;

@@ -2,7 +2,9 @@
 
 #include "platform/rtl/Rounding.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ovl {
@@ -13,11 +15,31 @@ constexpr double DegreesToRadians = 0.017453292519943295;
 
 /// The offset of the design point (x, y) from the insertion point, turned,
 /// mirrored and scaled, y upwards.
+/// The sine and cosine of a rotation in degrees.
+struct TTurn {
+    std::uint32_t RotationBits = 0; ///< the rotation's bits: +0 and -0 turn apart
+    double Sin = 0;
+    double Cos = 1;
+};
+
+/// The turn of `Rotation`, computed again only when it changes: a symbol's
+/// figures, and the pattern copies along one segment of a line, share one.
+const TTurn& TurnOf(float Rotation)
+{
+    thread_local TTurn Last;
+    const auto Bits = std::bit_cast<std::uint32_t>(Rotation);
+    if (Bits != Last.RotationBits) {
+        const double theta = Rotation * DegreesToRadians;
+        Last = {Bits, std::sin(theta), std::cos(theta)};
+    }
+    return Last;
+}
+
 TFlatPoint SymbolOffset(bool Mirror, float Rotation, double Scale, double x, double y)
 {
-    const double theta = Rotation * DegreesToRadians;
-    double s = std::sin(theta);
-    const double c = std::cos(theta);
+    const TTurn& Turn = TurnOf(Rotation);
+    double s = Turn.Sin;
+    const double c = Turn.Cos;
     if (Mirror) {
         x = -x;
         s = -s;

@@ -7,10 +7,13 @@
 #include "exfonts/RectangleTextFigure.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -430,6 +433,52 @@ TEST(FigureRecord, BitmapPictureKeepsItsPixels)
     EXPECT_EQ(decoded->Height(), 2);
     decoded->SetPixelFormat(pf24bit);
     EXPECT_EQ(decoded->ScanLine(1)[3], 0x40);
+}
+
+// Records move through a buffered file stream in blocks of a record's fields;
+// blocks that straddle the stream's buffer, and point lists longer than it,
+// must come back byte for byte.
+TEST(FigureRecord, RecordsThroughBufferedFilesCrossTheBufferEdges)
+{
+    std::vector<GoldenCase> cases = GoldenCases();
+    TSinglePointDynArray many(20000);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = {float(i), -float(i) / 2};
+    cases.push_back({"long polyline",
+                     [&] {
+                         auto f = NewFigure(fkPolyline);
+                         static_cast<TPolyLineFigure&>(*f).SetPoints(many);
+                         return f;
+                     },
+                     {}});
+    std::vector<std::unique_ptr<TExFontFigure>> written;
+    TBytesStream expected;
+    for (int round = 0; round < 300; ++round)
+        for (const GoldenCase& c : cases) {
+            if (round > 0 && c.Expected.empty())
+                continue; // the long polyline once
+            written.push_back(c.MakeFigure());
+            written.back()->SaveToStream(expected);
+        }
+
+    TestFolder folder;
+    const std::string name = folder / "figures.bin";
+    {
+        TFileStream out(name, fmCreate);
+        for (const auto& figure : written)
+            figure->SaveToStream(out);
+        out.Flush();
+    }
+    const std::string stored = ReadText(name);
+    ASSERT_EQ(stored.size(), expected.Bytes().size());
+    EXPECT_EQ(std::memcmp(stored.data(), expected.Bytes().data(), stored.size()), 0);
+
+    TFileStream in(name, fmOpenRead | fmShareDenyWrite);
+    TBytesStream again;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        LoadFigureFromStream(in, CurrentItemVersion)->SaveToStream(again);
+    EXPECT_EQ(in.Position(), in.Size());
+    EXPECT_EQ(again.Bytes(), expected.Bytes());
 }
 
 } // namespace

@@ -87,6 +87,40 @@ TEST_F(FillRendererTest, AdjacentPolygonsContinueThePattern)
     EXPECT_TRUE(whole.Image == halves.Image);
 }
 
+// A fill is the pattern of its bounding box cut to the outline and to the
+// clip the context had; rows whose middle lies outside a concave outline, and
+// a clip of many runs, included. The context keeps its clip.
+TEST_F(FillRendererTest, ConcaveOutlinesUnderAComplexClipCutThePatternExactly)
+{
+    // A U: rows through the notch start and end inside, their middle outside.
+    const std::vector<TPoint> u = {{3, 4},   {60, 4},  {60, 61}, {41, 61},
+                                   {41, 20}, {22, 20}, {22, 61}, {3, 61}};
+    TPixelSheet box(64, 64);
+    Draw(box.DC, Box(3, 4, 60, 61));
+    const TRegion outline = TRegion::Polygon(u);
+    const TRegion ellipse = TRegion::Ellipse({1, 8, 63, 58});
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clipped" : "unclipped");
+        TPixelSheet sheet(64, 64);
+        if (clipped)
+            sheet.DC.SelectClipRgn(&ellipse);
+        Draw(sheet.DC, u);
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside =
+                    outline.Contains({x, y}) && (!clipped || ellipse.Contains({x, y}));
+                wrong += sheet.Pixel(x, y) != (inside ? box.Pixel(x, y) : RGB(255, 255, 255));
+            }
+        EXPECT_EQ(wrong, 0);
+        TRegion kept;
+        EXPECT_EQ(sheet.DC.GetClipRgn(kept), clipped ? 1 : 0);
+        if (clipped) {
+            EXPECT_TRUE(kept == ellipse);
+        }
+    }
+}
+
 TEST_F(FillRendererTest, RowShiftMakesBricks)
 {
     Fill().SetDX(5);

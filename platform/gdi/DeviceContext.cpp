@@ -1,5 +1,6 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include "platform/gdi/FontCache.h"
 #include "platform/gdi/GdiHandles.h"
 #include "platform/gdi/PathGeometry.h"
 #include "platform/gdi/QtBridge.h"
@@ -17,7 +18,7 @@
 namespace ovl {
 
 TDeviceContext::TDeviceContext(TDeviceKind kind, TSize deviceSize, int dpi)
-    : FKind(kind), FDeviceSize(deviceSize), FDpi(dpi)
+    : FKind(kind), FDeviceSize(deviceSize), FDpi(dpi), FFonts(std::make_unique<TFontCache>())
 {
 }
 
@@ -705,8 +706,9 @@ void TDeviceContext::AppendTextPath(TPoint devicePoint, std::string_view text,
                                     std::vector<TPoint>& points, std::vector<uint8_t>& types) const
 {
     const TDCState& st = State();
-    QFont font = ToQFont(st.Font);
-    QFontMetrics m(font);
+    const TCachedFont& cached = Fonts().Get(st.Font);
+    const QFont& font = cached.Font;
+    const QFontMetrics& m = cached.Metrics;
     QString s = ToQString(text);
     int width = m.horizontalAdvance(s);
     unsigned h = st.TextAlign & TA_CENTER;
@@ -766,14 +768,15 @@ bool TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rec
 
 TSize TDeviceContext::GetTextExtentPoint32(std::string_view text) const
 {
-    QFontMetrics m(ToQFont(FState.Font));
+    const QFontMetrics& m = Fonts().Get(FState.Font).Metrics;
     return {m.horizontalAdvance(ToQString(text)), m.ascent() + m.descent()};
 }
 
 TTextMetric TDeviceContext::GetTextMetrics() const
 {
-    QFont f = ToQFont(FState.Font);
-    QFontMetrics m(f);
+    const TCachedFont& cached = Fonts().Get(FState.Font);
+    const QFont& f = cached.Font;
+    const QFontMetrics& m = cached.Metrics;
     TTextMetric tm;
     tm.tmAscent = m.ascent();
     tm.tmDescent = m.descent();
@@ -792,7 +795,7 @@ TTextMetric TDeviceContext::GetTextMetrics() const
 
 int TDeviceContext::DrawText(std::string_view text, TRect& rect, unsigned format)
 {
-    TTextLayout layout = LayoutText(ToQFont(FState.Font), text, rect, format);
+    TTextLayout layout = LayoutText(Fonts().Get(FState.Font).Font, text, rect, format);
     if (format & DT_CALCRECT) {
         rect.Right = rect.Left + layout.Width;
         rect.Bottom = rect.Top + layout.Height;

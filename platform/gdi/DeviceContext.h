@@ -7,6 +7,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/rtl/Types.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -204,6 +205,7 @@ struct TBlitCall {
 };
 
 class TDeviceContext;
+class TFontCache;
 
 /// The drawing state that SaveDC keeps and RestoreDC brings back.
 struct TDCState {
@@ -456,6 +458,9 @@ protected:
     virtual void StateChanged() {}
 
     void SetDeviceSize(TSize size) { FDeviceSize = size; }
+    /// The Qt fonts of the logical fonts this context drew or measured with
+    /// (owned by the context; usable from const members).
+    TFontCache& Fonts() const { return *FFonts; }
     /// The visible area in device pixels: the clip within the device.
     TRegion VisibleRegion() const;
 
@@ -480,6 +485,7 @@ private:
     bool FPathClosed = false;
     std::vector<TPoint> FPathPoints; ///< device pixels
     std::vector<uint8_t> FPathTypes;
+    std::unique_ptr<TFontCache> FFonts;
 };
 
 } // namespace ovl

@@ -1,5 +1,6 @@
 #include "platform/gdi/PainterDC.h"
 
+#include "platform/gdi/FontCache.h"
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PathGeometry.h"
 #include "platform/gdi/QtBridge.h"
@@ -140,6 +141,28 @@ bool IsFast(const QImage& img)
     QImage::Format f = img.format();
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
            f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Sources whose rows a plain copy reads where they are: the 32-bit ones and
+// the 24-bit ones of bitmaps (tiles of fills, patterns).
+bool IsRowSource(const QImage& img)
+{
+    return IsFast(img) || img.format() == QImage::Format_BGR888;
+}
+
+// Copies n pixels of a source row to a 32-bit row, opaque: what converting
+// the source to ARGB32 and copying it would give.
+void CopyRowOpaque(const uchar* row, bool threeBytes, int x, int n, QRgb* out)
+{
+    if (threeBytes) {
+        const uchar* in = row + 3 * x;
+        for (int i = 0; i < n; ++i, in += 3)
+            out[i] = 0xFF000000u | (uint32_t(in[2]) << 16) | (uint32_t(in[1]) << 8) | in[0];
+        return;
+    }
+    const auto* in = reinterpret_cast<const QRgb*>(row) + x;
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i] | 0xFF000000;
 }
 
 // Pixel reads and writes as 0xAARRGGBB, direct on 32-bit images.
@@ -538,7 +561,7 @@ void TPainterDC::Render(const TDrawCall& c)
         if (!FImpl->Image)
             return;
         TPixels px(*FImpl->Image);
-        const QRegion visible = VisibleRegion().Qt().intersected(area);
+        const QRegion visible = CachedVisibleRegion().intersected(area);
         for (const QRect& r : visible)
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
@@ -593,8 +616,9 @@ void TPainterDC::Render(const TDrawCall& c)
         return;
     }
     case TDrawCall::dcText: {
-        QFont font = ToQFont(st.Font);
-        QFontMetrics m(font);
+        const TCachedFont& cached = Fonts().Get(st.Font);
+        const QFont& font = cached.Font;
+        const QFontMetrics& m = cached.Metrics;
         QString s = ToQString(c.Text);
         int width = 0;
         if (c.Dx.empty()) {
@@ -751,7 +775,7 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
     const bool inPlace =
         source && FImpl->Image && call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY &&
         !mirrorX && !mirrorY && call.Source.Width() == dest.width() &&
-        call.Source.Height() == dest.height() && IsFast(*source) && IsFast(*FImpl->Image) &&
+        call.Source.Height() == dest.height() && IsRowSource(*source) && IsFast(*FImpl->Image) &&
         source->constBits() != FImpl->Image->constBits() &&
         source->rect().contains(QRect(QPoint(call.Source.Left, call.Source.Top), dest.size()));
     // Otherwise the source, cut out, turned and scaled to the destination
@@ -800,18 +824,9 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         return true;
     }
 
-    QImage brushTile = BrushTile(st.Brush, st);
-    bool solidBrush = st.Brush.Style == BS_SOLID || st.Brush.Style == BS_NULL;
-    uint32_t brushColor = ColorRefToArgb(st.Brush.Color) & 0xFFFFFF;
-    auto brushAt = [&](int x, int y) -> uint32_t {
-        if (solidBrush)
-            return brushColor;
-        int bx = ((x - st.BrushOrg.X) % 8 + 8) % 8, by = ((y - st.BrushOrg.Y) % 8 + 8) % 8;
-        uint32_t t = brushTile.pixel(bx, by);
-        return qAlpha(t) ? t & 0xFFFFFF : ColorRefToArgb(st.BkColor) & 0xFFFFFF;
-    };
-
-    const QRegion visible = VisibleRegion().Qt().intersected(dest);
+    // The visible region is kept from one clip change to the next: a fill
+    // copies its tiles under one clip, often a complex one.
+    const QRegion visible = CachedVisibleRegion().intersected(dest);
     if (call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY && (inPlace || !src.isNull()) &&
         IsFast(*FImpl->Image)) {
         // The common blit, a plain copy, goes a row at a time: the
@@ -820,21 +835,38 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         const QImage& rows = inPlace ? *source : src;
         const QPoint at =
             inPlace ? dest.topLeft() - QPoint(call.Source.Left, call.Source.Top) : dest.topLeft();
-        const bool opaque = !image.hasAlphaChannel();
+        // A 24-bit source is opaque: its pixels land opaque on any target.
+        const bool threeBytes = !IsFast(rows);
+        const bool opaque = !image.hasAlphaChannel() || threeBytes;
+        // Rows found once: a complex clip cuts a copy into many short runs.
+        uchar* const outBits = image.bits();
+        const qsizetype outLine = image.bytesPerLine();
+        const uchar* const inBits = rows.constBits();
+        const qsizetype inLine = rows.bytesPerLine();
         for (const QRect& r : visible) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
-                const auto* in = reinterpret_cast<const QRgb*>(rows.constScanLine(y - at.y())) +
-                                 (r.left() - at.x());
+                auto* out = reinterpret_cast<QRgb*>(outBits + y * outLine) + r.left();
+                const uchar* in = inBits + (y - at.y()) * inLine;
                 if (opaque)
-                    for (int i = 0; i < r.width(); ++i)
-                        out[i] = in[i] | 0xFF000000;
+                    CopyRowOpaque(in, threeBytes, r.left() - at.x(), r.width(), out);
                 else
-                    std::memcpy(out, in, size_t(r.width()) * sizeof(QRgb));
+                    std::memcpy(out, reinterpret_cast<const QRgb*>(in) + (r.left() - at.x()),
+                                size_t(r.width()) * sizeof(QRgb));
             }
         }
         return true;
     }
+    // Pattern and hatch brushes give ternary operations their brush pixels.
+    bool solidBrush = st.Brush.Style == BS_SOLID || st.Brush.Style == BS_NULL;
+    const QImage brushTile = solidBrush ? QImage() : BrushTile(st.Brush, st);
+    uint32_t brushColor = ColorRefToArgb(st.Brush.Color) & 0xFFFFFF;
+    auto brushAt = [&](int x, int y) -> uint32_t {
+        if (solidBrush)
+            return brushColor;
+        int bx = ((x - st.BrushOrg.X) % 8 + 8) % 8, by = ((y - st.BrushOrg.Y) % 8 + 8) % 8;
+        uint32_t t = brushTile.pixel(bx, by);
+        return qAlpha(t) ? t & 0xFFFFFF : ColorRefToArgb(st.BkColor) & 0xFFFFFF;
+    };
     TPixels px(*FImpl->Image);
     const uint8_t sca = call.Blend.SourceConstantAlpha;
     const bool perPixel = call.Blend.AlphaFormat & AC_SRC_ALPHA;

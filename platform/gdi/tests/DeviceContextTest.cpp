@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace ovl::test {
 namespace {
@@ -460,6 +461,47 @@ TEST_F(DeviceContextPixelsTest, PlainCopiesLandEachSourcePixelWhereItBelongs)
         const int inside = (std::min(c.X + c.W, 40) - std::max(c.X, 0)) *
                            (std::min(c.Y + c.H, 30) - std::max(c.Y, 0));
         EXPECT_EQ(CountOf(RGB(255, 0, 255)), inside - 1);
+    }
+}
+
+// Plain copies read 24- and 32-bit sources where they are, each within the
+// clip of its moment: a fill copies row after row under one complex clip, and
+// the next fill brings another.
+TEST(DeviceContextBlits, PlainCopiesFollowEachNewComplexClip)
+{
+    const QImage::Format sources[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                      QImage::Format_BGR888};
+    const QImage::Format targets[] = {QImage::Format_RGB32, QImage::Format_ARGB32};
+    const TPoint triangle[] = {{2, 3}, {27, 8}, {9, 28}};
+    const std::optional<TRegion> clips[] = {TRegion::Polygon(triangle),
+                                            TRegion::Ellipse(Rect(4, 6, 26, 22)), std::nullopt};
+    for (const QImage::Format sf : sources) {
+        QImage srcImage(20, 20, sf);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                srcImage.setPixel(x, y, qRgb(10 * x, 10 * y, 77));
+        TPainterDC src(srcImage);
+        for (const QImage::Format tf : targets) {
+            QImage target(30, 30, tf);
+            TPainterDC dc(target);
+            for (std::size_t k = 0; k < std::size(clips); ++k) {
+                SCOPED_TRACE(testing::Message()
+                             << "source " << int(sf) << ", target " << int(tf) << ", clip " << k);
+                target.fill(Qt::white);
+                dc.SelectClipRgn(clips[k] ? &*clips[k] : nullptr);
+                EXPECT_TRUE(dc.BitBlt(5, 5, 20, 20, src, 0, 0, SRCCOPY));
+                int wrong = 0;
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 30; ++x) {
+                        const bool copied = x >= 5 && x < 25 && y >= 5 && y < 25 &&
+                                            (!clips[k] || clips[k]->Contains({x, y}));
+                        const QRgb want =
+                            copied ? qRgb(10 * (x - 5), 10 * (y - 5), 77) : qRgb(255, 255, 255);
+                        wrong += target.pixel(x, y) != want;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
     }
 }
 
