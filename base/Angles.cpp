@@ -30,21 +30,17 @@ double IntoOneTurn(double a, double turn)
 
 } // namespace
 
+// fmod is exact: subtracting floor(a / turn) turns loses every digit of a
+// huge angle and left it far outside the turn, so that normalising it
+// again moved it once more.
 void ReduceDegrees(long double& a)
 {
-    if (a >= 360)
-        a -= std::floor(a / 360) * 360;
-    else if (a <= -360)
-        a -= std::ceil(a / 360) * 360;
+    a = std::fmod(a, 360.0L);
 }
 
 void ReduceRadians(long double& a)
 {
-    const long double turn = 2 * std::numbers::pi_v<long double>;
-    if (a >= turn)
-        a -= std::floor(a / turn) * turn;
-    else if (a <= -turn)
-        a -= std::ceil(a / turn) * turn;
+    a = std::fmod(a, 2 * std::numbers::pi_v<long double>);
 }
 
 double NormalizeDegrees(double a)

@@ -112,15 +112,7 @@ struct TLayeredScene {
         }
         ViewUnit.Initialize(nullptr);
         View = std::make_unique<TLayeredContainer>(ViewUnit);
-        View->SetBorderStyle(bsNone);
-        View->SetScrollBars(ssNone);
-        View->resize(SceneWidth, SceneHeight);
-        View->show();
-        QApplication::processEvents();
-        View->SetColor(0xFFFFFF);
-        View->ZoomToView(1, 1, {0, SceneHeight}, asNone);
-        View->SetComposition(Composition.get());
-        Redraw();
+        ShowSceneView(ViewUnit, *View, Composition.get());
     }
     ~TLayeredScene()
     {
@@ -130,11 +122,7 @@ struct TLayeredScene {
     TLayeredScene(const TLayeredScene&) = delete;
     TLayeredScene& operator=(const TLayeredScene&) = delete;
 
-    void Redraw()
-    {
-        while (ViewUnit.Refresher().Refreshing())
-            ViewUnit.Refresher().Tick();
-    }
+    void Redraw() { RedrawScene(ViewUnit); }
 };
 
 void ReportFrames(benchmark::State& state)

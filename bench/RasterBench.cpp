@@ -8,6 +8,7 @@
 // drawing may hand work to threads of its own, which a run pinned to one
 // core counts with the rest.
 
+#include "bench/MapViewScene.h"
 #include "bench/ScratchFile.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
@@ -48,17 +49,6 @@ constexpr int ViewSource = 4096;
 constexpr int ViewCount = 8;
 const int ViewSide = int(std::lround(ViewSource / Reduction));
 
-/// B, G, R of pixel (x, y): ramps with a little texture, so that both
-/// DEFLATE coders have real work.
-void Pixel(int X, int Y, std::uint8_t* Bgr)
-{
-    std::uint32_t Hash = std::uint32_t(X) * 73856093u ^ std::uint32_t(Y) * 19349663u;
-    Hash ^= Hash >> 13;
-    Bgr[0] = std::uint8_t((X >> 4) + (Hash & 7));
-    Bgr[1] = std::uint8_t((Y >> 4) + ((Hash >> 3) & 7));
-    Bgr[2] = std::uint8_t(((X + Y) >> 5) + ((Hash >> 6) & 7));
-}
-
 /// A manager whose budget is 64 MB (40 percent of the physical memory it
 /// is told of).
 std::unique_ptr<TRasterManager> NewManager()
@@ -74,21 +64,7 @@ void FillRaster(TRaster& Raster, TRasterManager& Manager)
     Raster.CreateNew(Side, Side, rtBitmap24bppRGB, rtBitmap24bppRGB);
     for (int I = 0; I < Raster.LayerCount(); ++I)
         Raster.Layer(I).SetCompressionMethod(TCompressionMethod::cmZlib);
-    const TRasterLayer& Level = Raster.MainLayer();
-    for (int Cy = 0; Cy < Level.CellCountY(); ++Cy)
-        for (int Cx = 0; Cx < Level.CellCountX(); ++Cx) {
-            TRasterCell& Cell = Level.GetCell(Cx, Cy);
-            Cell.Lock();
-            Manager.UseCell(Cell);
-            for (int Y = 0; Y < int(std::ceil(Cell.Height())); ++Y) {
-                std::uint8_t* Row =
-                    Cell.Data() + std::size_t(Y) * std::size_t(Level.CellRowMemory());
-                for (int X = 0; X < int(std::ceil(Cell.Width())); ++X)
-                    Pixel(Cell.OriginX() + X, Cell.OriginY() + Y, Row + 3 * X);
-            }
-            Cell.SetModified();
-            Cell.Unlock();
-        }
+    FillRasterPicture(Raster, Manager);
 }
 
 /// The RST file of the picture, written once.
@@ -224,13 +200,7 @@ const std::string& TiffFile()
         std::vector<std::uint8_t> Strip(std::size_t(Side) * Rows * 3);
         for (int Y0 = 0; Y0 < Side; Y0 += Rows) {
             const int Count = std::min(Rows, Side - Y0);
-            for (int Y = 0; Y < Count; ++Y)
-                for (int X = 0; X < Side; ++X) {
-                    std::uint8_t Bgr[3];
-                    Pixel(X, Y0 + Y, Bgr);
-                    std::uint8_t* Rgb = Strip.data() + (std::size_t(Y) * Side + X) * 3;
-                    Rgb[0] = Bgr[2], Rgb[1] = Bgr[1], Rgb[2] = Bgr[0];
-                }
+            RasterRgbRows(Side, Y0, Count, Strip.data());
             if (GDALDatasetRasterIO(Dataset, GF_Write, 0, Y0, Side, Count, Strip.data(), Side,
                                     Count, GDT_Byte, 3, nullptr, 3, 3 * Side, 1) != CE_None) {
                 Ok = false;

@@ -1,13 +1,27 @@
 // Whole rasters written as picture files against GDAL's drivers writing the
 // same pixels: a 10000 x 10000 24-bit picture as an LZW TIFF, a PNG and a
-// JPEG of quality 75. Ours goes through the raster's save (cells to the
-// codec's layout, the codec, a replacement of the target); GDAL's copies an
-// in-memory dataset with its GTiff, PNG and JPEG drivers.
+// JPEG of quality 75. Target: ours within 1.5x of GDAL's.
+//
+// Method. One thread on each side, the optimized tree (scripts/bench), the
+// same pixels (the shared raster picture) and the same order of cases; run
+// the binary pinned to one core (taskset -c N), so that any thread either
+// side starts shares that core. Ours goes through the raster's save (cells
+// to the codec's layout, the codec, a temporary file that replaces the
+// target); GDAL's copies an in-memory dataset with its GTiff, PNG and JPEG
+// drivers as their users call them (GDALCreateCopy, only the compression or
+// quality option, no tuning). Every case writes the file once per iteration,
+// three repetitions, and the median is the figure; times are the whole
+// process's CPU time. Each file is checked afterwards (its dimensions as
+// GDAL's reader sees them, its size in the "MB" counter): a case that wrote
+// less than the picture fails instead of looking fast.
 
+#include "bench/MapViewScene.h"
 #include "bench/ScratchFile.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
+#include "platform/qt/QtString.h"
 
+#include <QImageReader>
 #include <benchmark/benchmark.h>
 
 #ifdef OVL_HAVE_GDAL
@@ -15,10 +29,10 @@
 #include <gdal.h>
 #endif
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,17 +45,6 @@ using namespace ovl;
 
 constexpr int Side = 10000;
 
-/// B, G, R of pixel (x, y): ramps with a little texture, so that the coders
-/// have real work.
-void Pixel(int X, int Y, std::uint8_t* Bgr)
-{
-    std::uint32_t Hash = std::uint32_t(X) * 73856093u ^ std::uint32_t(Y) * 19349663u;
-    Hash ^= Hash >> 13;
-    Bgr[0] = std::uint8_t((X >> 4) + (Hash & 7));
-    Bgr[1] = std::uint8_t((Y >> 4) + ((Hash >> 3) & 7));
-    Bgr[2] = std::uint8_t(((X + Y) >> 5) + ((Hash >> 6) & 7));
-}
-
 /// The raster of the picture, every level-0 cell in memory.
 TRaster& OurRaster()
 {
@@ -49,30 +52,39 @@ TRaster& OurRaster()
     static TRaster Raster(&Manager);
     if (!Raster.IsOpen()) {
         Raster.CreateNew(Side, Side, rtBitmap24bppRGB, rtBitmap24bppRGB);
-        const TRasterLayer& Level = Raster.MainLayer();
-        for (int Cy = 0; Cy < Level.CellCountY(); ++Cy)
-            for (int Cx = 0; Cx < Level.CellCountX(); ++Cx) {
-                TRasterCell& Cell = Level.GetCell(Cx, Cy);
-                Cell.Lock();
-                Manager.UseCell(Cell);
-                for (int Y = 0; Y < int(std::ceil(Cell.Height())); ++Y) {
-                    std::uint8_t* Row =
-                        Cell.Data() + std::size_t(Y) * std::size_t(Level.CellRowMemory());
-                    for (int X = 0; X < int(std::ceil(Cell.Width())); ++X)
-                        Pixel(Cell.OriginX() + X, Cell.OriginY() + Y, Row + 3 * X);
-                }
-                Cell.SetModified();
-                Cell.Unlock();
-            }
+        FillRasterPicture(Raster, Manager);
         Raster.SetTiffCompression(rtcLZW);
         Raster.SetJpegQuality(75);
     }
     return Raster;
 }
 
-/// Reports the size of the file written and removes it.
+/// The size of the picture in file Name as a reader sees it (GDAL's where
+/// the benchmark has it, else Qt's); nullopt when no reader knows the format.
+std::optional<QSize> WrittenSize(const std::string& Name)
+{
+#ifdef OVL_HAVE_GDAL
+    GDALAllRegister();
+    GDALDatasetH Dataset = GDALOpen(Name.c_str(), GA_ReadOnly);
+    if (!Dataset)
+        return QSize();
+    const QSize Size(GDALGetRasterXSize(Dataset), GDALGetRasterYSize(Dataset));
+    GDALClose(Dataset);
+    return Size;
+#else
+    QImageReader Reader(ToQString(Name));
+    if (!Reader.canRead())
+        return std::nullopt;
+    return Reader.size();
+#endif
+}
+
+/// Checks the file written, reports its size and removes it.
 void Finish(benchmark::State& State, const std::string& Name)
 {
+    const std::optional<QSize> Size = WrittenSize(Name);
+    if (Size && *Size != QSize(Side, Side))
+        State.SkipWithError("the file written is not the whole picture");
     std::error_code Error;
     State.counters["MB"] = double(std::filesystem::file_size(Name, Error)) / 1e6;
     std::filesystem::remove(Name, Error);
@@ -97,15 +109,7 @@ GDALDatasetH GdalPicture()
     if (!Dataset) {
         GDALAllRegister();
         Pixels.resize(std::size_t(Side) * Side * 3);
-        for (int Y = 0; Y < Side; ++Y)
-            for (int X = 0; X < Side; ++X) {
-                std::uint8_t Bgr[3];
-                Pixel(X, Y, Bgr);
-                std::uint8_t* To = Pixels.data() + (std::size_t(Y) * Side + X) * 3;
-                To[0] = Bgr[2];
-                To[1] = Bgr[1];
-                To[2] = Bgr[0];
-            }
+        RasterRgbRows(Side, 0, Side, Pixels.data());
         Dataset = GDALCreate(GDALGetDriverByName("MEM"), "", Side, Side, 3, GDT_Byte, nullptr);
         if (GDALDatasetRasterIO(Dataset, GF_Write, 0, 0, Side, Side, Pixels.data(), Side, Side,
                                 GDT_Byte, 3, nullptr, 3, std::int64_t(Side) * 3, 1) != CE_None)
@@ -144,10 +148,13 @@ void JpegOvl(benchmark::State& State)
     WriteOvl(State, ".jpg");
 }
 
-BENCHMARK(TiffLzwOvl)
-    ->Name("RasterPicture/TiffLzw/ovl")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+/// One write per iteration, the median of three, the process's CPU time.
+void Configure(benchmark::internal::Benchmark* Case)
+{
+    Case->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->MeasureProcessCPUTime();
+}
+
+BENCHMARK(TiffLzwOvl)->Name("RasterPicture/TiffLzw/ovl")->Apply(Configure);
 #ifdef OVL_HAVE_GDAL
 void TiffLzwGdal(benchmark::State& State)
 {
@@ -161,18 +168,15 @@ void JpegGdal(benchmark::State& State)
 {
     WriteGdal(State, "JPEG", ".jpg", "QUALITY=75");
 }
-BENCHMARK(TiffLzwGdal)
-    ->Name("RasterPicture/TiffLzw/gdal")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+BENCHMARK(TiffLzwGdal)->Name("RasterPicture/TiffLzw/gdal")->Apply(Configure);
 #endif
-BENCHMARK(PngOvl)->Name("RasterPicture/Png/ovl")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PngOvl)->Name("RasterPicture/Png/ovl")->Apply(Configure);
 #ifdef OVL_HAVE_GDAL
-BENCHMARK(PngGdal)->Name("RasterPicture/Png/gdal")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PngGdal)->Name("RasterPicture/Png/gdal")->Apply(Configure);
 #endif
-BENCHMARK(JpegOvl)->Name("RasterPicture/Jpeg/ovl")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(JpegOvl)->Name("RasterPicture/Jpeg/ovl")->Apply(Configure);
 #ifdef OVL_HAVE_GDAL
-BENCHMARK(JpegGdal)->Name("RasterPicture/Jpeg/gdal")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(JpegGdal)->Name("RasterPicture/Jpeg/gdal")->Apply(Configure);
 #endif
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mapview/Container.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/PreviewDialogExtension.h"
+#include "mapview/PreviewDialogFull.h"
 #include "mapview/TickClock.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
@@ -132,6 +133,7 @@ void TCustomPreviewDialog::BuildPreview()
         extent = GetPreviewExtent();
     };
     FExtension->OnView = [this] { LoadPreview(); };
+    FExtension->OnPreview = [this] { ShowFullWindow(); };
     FExtension->OnInfo = [this] {
         LoadPreview();
         ShowFileInfo();
@@ -244,6 +246,20 @@ void TCustomPreviewDialog::LoadPreview()
         }
     }
     UpdatePreviewControls();
+}
+
+void TCustomPreviewDialog::ShowFullWindow()
+{
+    if (!FValidPicture)
+        return;
+    TPreviewDialogFull full(FUnit, FSavedFilename, this);
+    TContainer& view = full.Container();
+    view.SetColor(GetPreviewColor());
+    view.Events().OnAfterContentDraw = [this](TCustomContainer& sender) { DrawPreview(sender); };
+    view.Events().OnGetFullExtent = [this](TCustomContainer&, TFlatRect& extent) {
+        extent = GetPreviewExtent();
+    };
+    DialogService().ExecDialog(full);
 }
 
 void TCustomPreviewDialog::ClearPreview()

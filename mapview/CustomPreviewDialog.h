@@ -104,6 +104,8 @@ private:
     void ClearPreview();
     void UpdatePreviewControls();
     void UpdateDefaultExt();
+    /// The loaded file in a window of its own, run through the dialog service.
+    void ShowFullWindow();
 
     TMapViewUnit& FUnit;
     QTimer* FTimer = nullptr;

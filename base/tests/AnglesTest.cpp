@@ -42,6 +42,31 @@ TEST(AngleNormalisation, IntoTheirRanges)
         EXPECT_NEAR(c.f(c.in), c.out, 1e-12) << c.in;
 }
 
+TEST(AngleNormalisation, HugeAnglesLandInTheirRangeAndStayThere)
+{
+    struct Case {
+        double (*f)(double);
+        double low, high; ///< the range; high included only by the signed form
+    };
+    const Case cases[] = {
+        {NormalizeDegrees, 0, 360},
+        {NormalizeRadians, 0, 2 * std::numbers::pi},
+        {NormalizeRadiansSigned, -std::numbers::pi, std::numbers::pi},
+    };
+    for (const Case& c : cases)
+        for (const double in : {9.61276249046606e+281, -1e300, 1e20, -4.5e15 - 0.5,
+                                std::numeric_limits<double>::max()}) {
+            SCOPED_TRACE(in);
+            const double once = c.f(in);
+            EXPECT_GE(once, c.low);
+            EXPECT_LE(once, c.high);
+            EXPECT_EQ(c.f(once), once);
+        }
+    long double a = 1e30L;
+    ReduceRadians(a);
+    EXPECT_LT(std::abs(a), 2 * std::numbers::pi_v<long double>);
+}
+
 TEST(AngleNormalisation, UndefinedPassesThrough)
 {
     EXPECT_EQ(NormalizeDegrees(UndefinedValue), UndefinedValue);

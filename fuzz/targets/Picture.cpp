@@ -1,10 +1,11 @@
-// Pictures (BMP, PNG, JPEG) read from untrusted bytes as a program uses them:
+// Pictures (BMP, PNG, JPEG, ICO) read from untrusted bytes as a program uses them:
 // loaded, turned into a bitmap and its image, saved, and loaded again.
 
 #include "platform/gdi/Picture.h"
 
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/QtMessages.h"
+#include "platform/gdi/Icon.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QBuffer>
@@ -98,6 +99,9 @@ void SeedPicture(TFuzzSeeds& Seeds)
     Seeds.Add("jpeg", Saved(Jpeg));
     Jpeg.SetGrayscale(true);
     Seeds.Add("jpeg-grey", Saved(Jpeg));
+    TIcon Icon;
+    Icon.Assign(Colours);
+    Seeds.Add("ico", Saved(Icon));
 
     // A 4 x 2 bitmap of 8 bits in run-length form: our writer stores no RLE.
     const std::uint8_t Rle8[] = {

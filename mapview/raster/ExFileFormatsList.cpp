@@ -1,28 +1,51 @@
 #include "mapview/raster/ExFileFormatsList.h"
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Icon.h"
+#include "platform/gdi/Metafile.h"
+
+#include <algorithm>
+
 namespace ovl {
 
-TExFileFormatsList::TExFileFormatsList() = default;
+TExFileFormatsList::TExFileFormatsList()
+{
+    const TGraphicClass metafile = GraphicClassOf<TMetafile>("TMetafile");
+    Add("wmf", "", SVMetafilesId, metafile);
+    Add("emf", "", SVEnhMetafilesId, metafile);
+    Add("ico", "", SVIconsId, GraphicClassOf<TIcon>("TIcon"));
+    Add("bmp", "", SVBitmapsId, GraphicClassOf<TBitmap>("TBitmap"));
+}
 
 void TExFileFormatsList::Add(const std::string& extension, const std::string& description,
-                             int /*descId*/, const TGraphicClass& graphicClass)
+                             std::uint32_t descId, const TGraphicClass& graphicClass)
 {
-    FFormats.RegisterFileFormat(extension, description, graphicClass);
+    FFormats.push_back({graphicClass, NormalizePictureExtension(extension),
+                        description.empty() ? PictureDescriptionText(descId) : description,
+                        descId});
 }
 
 const TGraphicClass* TExFileFormatsList::FindExt(const std::string& extension) const
 {
-    return FFormats.FindExtension(extension);
+    const std::string wanted = NormalizePictureExtension(extension);
+    for (auto it = FFormats.rbegin(); it != FFormats.rend(); ++it)
+        if (it->Extension == wanted)
+            return &it->GraphicClass;
+    return nullptr;
 }
 
 const TGraphicClass* TExFileFormatsList::FindClassName(const std::string& className) const
 {
-    return FFormats.FindClassName(className);
+    for (auto it = FFormats.rbegin(); it != FFormats.rend(); ++it)
+        if (it->GraphicClass.Name == className)
+            return &it->GraphicClass;
+    return nullptr;
 }
 
 void TExFileFormatsList::Remove(const std::string& className)
 {
-    FFormats.UnregisterGraphicClass(className);
+    std::erase_if(FFormats,
+                  [&](const TExFileFormat& f) { return f.GraphicClass.Name == className; });
 }
 
 TExFileFormatsList& ExFileFormats()

@@ -1,6 +1,7 @@
 #include "mapview/raster/PictureRoutines.h"
 
 #include "base/FileFilters.h"
+#include "base/Progress.h"
 #include "base/StreamHelpers.h"
 #include "mapview/raster/ExFileFormatsList.h"
 #include "mapview/raster/Raster.h"
@@ -12,12 +13,32 @@
 #include "platform/gdi/PictureRegistry.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
+#include "platform/rtl/TextCase.h"
 
 #include <filesystem>
 
 namespace ovl {
 
 namespace {
+
+/// One picture operation told to a handler: starting now, ending on every
+/// exit.
+class TPictureOperation {
+public:
+    TPictureOperation(const TPictureProgressEvent& onProgress, std::string message)
+        : FOnProgress(onProgress ? onProgress : TPictureProgressEvent(DefaultPictureProgress)),
+          FMessage(std::move(message))
+    {
+        FOnProgress(psStarting, 0, FMessage);
+    }
+    ~TPictureOperation() { FOnProgress(psEnding, 100, FMessage); }
+    TPictureOperation(const TPictureOperation&) = delete;
+    TPictureOperation& operator=(const TPictureOperation&) = delete;
+
+private:
+    TPictureProgressEvent FOnProgress;
+    std::string FMessage;
+};
 
 /// The raster's own save writes the format of the name; others write their
 /// one file form.
@@ -61,11 +82,30 @@ void AssignPicture(TGraphic& target, TPicture& picture)
 
 } // namespace
 
+void DefaultPictureProgress(TProgressStage stage, int percentDone, const std::string& message)
+{
+    switch (stage) {
+    case psStarting:
+        BeginProgress(100, message.empty() ? std::string(SPictureLoading) : message,
+                      DefaultProgressSteps);
+        break;
+    case psRunning:
+        SetProgressPosition(percentDone);
+        break;
+    case psEnding:
+        EndProgress();
+        break;
+    }
+}
+
 void RegisterPictureFormat(const std::string& extension, const std::string& description,
-                           const TGraphicClass& graphicClass)
+                           const TGraphicClass& graphicClass,
+                           const TClipboardFormat* clipboardFormat)
 {
     ExFileFormats().Add(extension, description, 0, graphicClass);
     PictureRegistry().RegisterFileFormat(extension, description, graphicClass);
+    if (clipboardFormat && AnsiUpperCase(NormalizePictureExtension(extension)) != "BMP")
+        PictureRegistry().RegisterClipboardFormat(*clipboardFormat, graphicClass);
 }
 
 void UnregisterPictureClass(const std::string& className)
@@ -74,7 +114,8 @@ void UnregisterPictureClass(const std::string& className)
     PictureRegistry().UnregisterGraphicClass(className);
 }
 
-void SavePictureToFile(const std::string& fileName, TPicture& picture, bool replaceGraphic)
+void SavePictureToFile(const std::string& fileName, TPicture& picture, bool replaceGraphic,
+                       const TPictureProgressEvent& onProgress)
 {
     std::string extension = std::filesystem::path(fileName).extension().string();
     if (!extension.empty())
@@ -82,6 +123,7 @@ void SavePictureToFile(const std::string& fileName, TPicture& picture, bool repl
     const TGraphicClass* graphicClass = ExFileFormats().FindExt(extension);
     if (!graphicClass)
         throw EInvalidGraphic(Format(SUnknownPictureExtension, extension));
+    const TPictureOperation operation(onProgress, SPictureSaving);
     if (picture.Graphic() && picture.Graphic()->ClassName() == graphicClass->Name) {
         SaveGraphicToFile(*picture.Graphic(), fileName);
         return;
@@ -95,9 +137,11 @@ void SavePictureToFile(const std::string& fileName, TPicture& picture, bool repl
         picture.SetGraphic(std::move(made));
 }
 
-std::unique_ptr<TPicture> LoadPictureFromStream(TStream& stream)
+std::unique_ptr<TPicture> LoadPictureFromStream(TStream& stream,
+                                                const TPictureProgressEvent& onProgress)
 {
     try {
+        const TPictureOperation operation(onProgress, std::string());
         const std::string className = ReadStreamString(stream);
         const TGraphicClass* graphicClass = ExFileFormats().FindClassName(className);
         std::unique_ptr<TGraphic> graphic = graphicClass && className != "TBitmap"
@@ -112,12 +156,15 @@ std::unique_ptr<TPicture> LoadPictureFromStream(TStream& stream)
     }
 }
 
-void SavePictureToStream(TStream& stream, const TPicture& picture)
+void SavePictureToStream(TStream& stream, const TPicture& picture,
+                         const TPictureProgressEvent& onProgress)
 {
     const TGraphic* graphic = picture.Graphic();
     WriteStreamString(stream, graphic ? graphic->ClassName() : std::string());
-    if (graphic)
-        graphic->SaveToStream(stream);
+    if (!graphic)
+        return;
+    const TPictureOperation operation(onProgress, SPictureSaving);
+    graphic->SaveToStream(stream);
 }
 
 std::string GetGraphicFileFilter()

@@ -5,6 +5,7 @@
 #include "mapview/Container.h"
 #include "mapview/OpenRasterDialog.h"
 #include "mapview/PreviewDialogExtension.h"
+#include "mapview/PreviewDialogFull.h"
 #include "mapview/SaveRasterDialog.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterFileFormats.h"
@@ -37,6 +38,13 @@ class TDrivingService : public TAnsweringDialogService {
 public:
     int ExecDialog(QDialog& dialog) override
     {
+        if (auto* full = dynamic_cast<TPreviewDialogFull*>(&dialog); full && DriveFull) {
+            dialog.show();
+            Drain();
+            DriveFull(*full);
+            dialog.hide();
+            return dialog.result();
+        }
         auto* preview = dynamic_cast<TCustomPreviewDialog*>(&dialog);
         if (!preview || !Drive)
             return TAnsweringDialogService::ExecDialog(dialog);
@@ -47,6 +55,8 @@ public:
         return result;
     }
     std::function<int(TCustomPreviewDialog&)> Drive;
+    /// Plays the user's part on the full-window preview while it is shown.
+    std::function<void(TPreviewDialogFull&)> DriveFull;
 };
 
 /// An open dialog that counts the files it loads.
@@ -283,6 +293,58 @@ TEST_F(PreviewDialog, PicturesOfBothDialogs)
         };
         dialog->Execute();
     }
+}
+
+TEST_F(PreviewDialog, TheFullWindowShowsTheFileWithItsOwnModes)
+{
+    TOpenRasterDialog dialog(Unit);
+    dialog.SetFileName(Folder / "p5.png");
+    bool shown = false;
+    Service->DriveFull = [&](TPreviewDialogFull& full) {
+        shown = true;
+        EXPECT_EQ(full.windowTitle().toStdString(), "Окно просмотра \"p5.png\"");
+        EXPECT_TRUE(full.isVisible());
+        TContainer& view = full.Container();
+        const TFlatRect extent = view.FullExtent();
+        EXPECT_DOUBLE_EQ(extent.Xmax - extent.Xmin, 25);
+        EXPECT_DOUBLE_EQ(extent.Ymax - extent.Ymin, 10);
+        EXPECT_EQ(view.Color(), clWhite);
+        EXPECT_EQ(view.Mode(), cmNone);
+        // The mode buttons exclude each other; a second click leaves none.
+        Click(full.ToolButtonZoomIn(), QPoint(5, 5));
+        EXPECT_EQ(view.Mode(), cmZoomIn);
+        Click(full.ToolButtonPan(), QPoint(5, 5));
+        EXPECT_EQ(view.Mode(), cmPan);
+        EXPECT_FALSE(full.ToolButtonZoomIn()->isChecked());
+        Click(full.ToolButtonPan(), QPoint(5, 5));
+        EXPECT_EQ(view.Mode(), cmNone);
+        full.resize(568, 350);
+        Drain();
+        RunRefresher();
+        Drain();
+        full.grab().save(ToQString(ArtifactPath("preview-full-window.png")));
+        Activate(&full, &view);
+        Key(&view, Qt::Key_Escape);
+        EXPECT_FALSE(full.isVisible());
+        EXPECT_EQ(full.result(), int(QDialog::Rejected));
+    };
+    Service->Drive = [&](TCustomPreviewDialog& d) {
+        QAbstractItemView* list = FileList(d, 10);
+        Activate(&d, list);
+        Key(list, Qt::Key_Home);
+        EXPECT_FALSE(d.Extension()->ToolButtonFullWindow()->isEnabled());
+        for (int i = 0; i < 5; ++i)
+            Key(list, Qt::Key_Down);
+        Clock.Now += TCustomPreviewDialog::kPreviewDelay;
+        d.TimerTick();
+        QToolButton* button = d.Extension()->ToolButtonFullWindow();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        Click(button, QPoint(5, 5));
+        return int(QDialog::Rejected);
+    };
+    dialog.Execute();
+    EXPECT_TRUE(shown);
 }
 
 } // namespace ovl::test

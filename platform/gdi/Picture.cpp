@@ -2,10 +2,13 @@
 
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiError.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/PictureRegistry.h"
 #include "platform/io/FileStream.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
+#include "platform/ui/Clipboard.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -23,6 +26,7 @@ namespace {
 const char* const kBadPicture = "Неверный формат изображения";
 const char* const kUnknownPicture = "Неизвестный формат изображения";
 const char* const kCannotSave = "Не удалось записать изображение";
+const char* const kNoClipboardPicture = "В буфере обмена нет картинки этого формата";
 
 std::vector<uint8_t> ReadRest(TStream& stream)
 {
@@ -197,6 +201,8 @@ void TPicture::LoadFromStream(TStream& stream)
         graphic = std::make_unique<TPngImage>();
     else if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
         graphic = std::make_unique<TJPEGImage>();
+    else if (got >= 4 && magic[0] == 0 && magic[1] == 0 && magic[2] == 1 && magic[3] == 0)
+        graphic = std::make_unique<TIcon>();
     else
         throw EGdiError(kUnknownPicture);
     graphic->LoadFromStream(stream);
@@ -226,6 +232,36 @@ void TPicture::SaveToFile(const std::string& fileName) const
 {
     if (FGraphic)
         FGraphic->SaveToFile(fileName);
+}
+
+bool TPicture::SupportsClipboardFormat(const TClipboardFormat& format)
+{
+    return PictureRegistry().FindClipboardFormat(format) != nullptr;
+}
+
+void TPicture::LoadFromClipboardFormat(const TClipboardFormat& format)
+{
+    const TGraphicClass* found = PictureRegistry().FindClipboardFormat(format);
+    std::vector<uint8_t> payload;
+    if (!found || !TClipboard().GetBlock(format, payload))
+        throw EInvalidGraphic(kNoClipboardPicture);
+    TMemoryStream stream;
+    if (!payload.empty())
+        stream.WriteBuffer(payload.data(), int64_t(payload.size()));
+    stream.SetPosition(0);
+    std::unique_ptr<TGraphic> graphic = found->Create();
+    graphic->LoadFromStream(stream);
+    FGraphic = std::move(graphic);
+}
+
+void TPicture::SaveToClipboardFormat(const TClipboardFormat& format) const
+{
+    if (!FGraphic)
+        throw EInvalidGraphic(kNoClipboardPicture);
+    TMemoryStream stream;
+    FGraphic->SaveToStream(stream);
+    const auto* bytes = static_cast<const uint8_t*>(stream.Memory());
+    TClipboard().SetBlock(format, std::span<const uint8_t>(bytes, size_t(stream.Size())));
 }
 
 } // namespace ovl

@@ -12,6 +12,8 @@ class QImage;
 
 namespace ovl {
 
+class TClipboardFormat;
+
 /// A picture kept in a compressed file form; drawn through its decoded pixels.
 class TEncodedImage : public TGraphic {
 public:
@@ -96,8 +98,9 @@ public:
     int Height() const { return FGraphic ? FGraphic->Height() : 0; }
     bool Empty() const { return !FGraphic || FGraphic->Empty(); }
 
-    /// Reads a BMP, PNG or JPEG file form, told apart by its first bytes.
-    /// Raises EGdiError for anything else; the picture is then unchanged.
+    /// Reads a BMP, PNG, JPEG or ICO file form, told apart by its first
+    /// bytes. Raises EGdiError for anything else; the picture is then
+    /// unchanged.
     void LoadFromStream(TStream& stream);
     /// Reads the file through the class the picture registry names for its
     /// extension (a raster, once the raster unit registered it); a file of
@@ -106,6 +109,17 @@ public:
     /// Writes the held graphic's file form; nothing for an empty picture.
     void SaveToStream(TStream& stream) const;
     void SaveToFile(const std::string& fileName) const;
+
+    /// Whether the picture registry names a class for clipboard format.
+    static bool SupportsClipboardFormat(const TClipboardFormat& format);
+    /// Reads the clipboard's block of format through the class the picture
+    /// registry names for it. Raises EInvalidGraphic for a format no class
+    /// is registered for or that the clipboard does not hold, and what the
+    /// class raises for bad data; the picture is then unchanged.
+    void LoadFromClipboardFormat(const TClipboardFormat& format);
+    /// Puts the held graphic's file form on the clipboard as the one block
+    /// of format; raises EInvalidGraphic for an empty picture.
+    void SaveToClipboardFormat(const TClipboardFormat& format) const;
 
 private:
     std::unique_ptr<TGraphic> FGraphic;

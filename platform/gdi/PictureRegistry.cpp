@@ -1,6 +1,7 @@
 #include "platform/gdi/PictureRegistry.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/Picture.h"
 #include "platform/rtl/TextCase.h"
@@ -16,13 +17,32 @@ std::string NormalizePictureExtension(const std::string& extension)
     return AnsiLowerCase(bare);
 }
 
+std::string PictureDescriptionText(std::uint32_t id)
+{
+    switch (id) {
+    case SVMetafilesId:
+        return "Metafiles";
+    case SVEnhMetafilesId:
+        return "Enhanced Metafiles";
+    case SVIconsId:
+        return "Icons";
+    case SVBitmapsId:
+        return "Bitmaps";
+    default:
+        return {};
+    }
+}
+
 TPictureRegistry::TPictureRegistry(bool platformFormats, bool encodedFormats)
 {
     if (platformFormats) {
         const TGraphicClass metafile = GraphicClassOf<TMetafile>("TMetafile");
-        RegisterFileFormat("wmf", "Metafiles", metafile);
-        RegisterFileFormat("emf", "Enhanced Metafiles", metafile);
-        RegisterFileFormat("bmp", "Bitmaps", GraphicClassOf<TBitmap>("TBitmap"));
+        RegisterFileFormat("wmf", PictureDescriptionText(SVMetafilesId), metafile);
+        RegisterFileFormat("emf", PictureDescriptionText(SVEnhMetafilesId), metafile);
+        RegisterFileFormat("ico", PictureDescriptionText(SVIconsId),
+                           GraphicClassOf<TIcon>("TIcon"));
+        RegisterFileFormat("bmp", PictureDescriptionText(SVBitmapsId),
+                           GraphicClassOf<TBitmap>("TBitmap"));
     }
     if (!encodedFormats)
         return;
@@ -45,6 +65,23 @@ void TPictureRegistry::UnregisterGraphicClass(const std::string& className)
     std::erase_if(FFormats,
                   [&](const TPictureFileFormat& f) { return f.GraphicClass.Name == className; });
     std::erase_if(FClasses, [&](const TGraphicClass& c) { return c.Name == className; });
+    std::erase_if(FClipboardFormats,
+                  [&](const TClipboardEntry& e) { return e.GraphicClass.Name == className; });
+}
+
+void TPictureRegistry::RegisterClipboardFormat(const TClipboardFormat& format,
+                                               const TGraphicClass& graphicClass)
+{
+    FClipboardFormats.push_back({format, graphicClass});
+    FClasses.push_back(graphicClass);
+}
+
+const TGraphicClass* TPictureRegistry::FindClipboardFormat(const TClipboardFormat& format) const
+{
+    for (auto it = FClipboardFormats.rbegin(); it != FClipboardFormats.rend(); ++it)
+        if (it->Format == format)
+            return &it->GraphicClass;
+    return nullptr;
 }
 
 const TGraphicClass* TPictureRegistry::FindExtension(const std::string& extension) const

@@ -4,7 +4,9 @@
 // every registered extension for file dialogs.
 
 #include "platform/gdi/Graphic.h"
+#include "platform/ui/ClipboardFormat.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,25 +37,43 @@ struct TPictureFileFormat {
 
 inline constexpr const char* SPictureAllFiles = "All";
 
+/// Numbers of the platform's texts that describe its own picture formats
+/// (what a format list keeps as a description's number).
+inline constexpr std::uint32_t SVMetafilesId = 1;
+inline constexpr std::uint32_t SVEnhMetafilesId = 2;
+inline constexpr std::uint32_t SVIconsId = 3;
+inline constexpr std::uint32_t SVBitmapsId = 4;
+
+/// The platform's text of description number id ("Metafiles", "Enhanced
+/// Metafiles", "Icons", "Bitmaps"); "" for any other number.
+std::string PictureDescriptionText(std::uint32_t id);
+
 class TPictureRegistry {
 public:
     /// With platformFormats the platform's own: "wmf" and "emf" (TMetafile,
-    /// "Metafiles", "Enhanced Metafiles"), "bmp" (TBitmap, "Bitmaps"), and
-    /// with encodedFormats "png" (TPngImage) and "jpg", "jpeg" (TJPEGImage).
+    /// "Metafiles", "Enhanced Metafiles"), "ico" (TIcon, "Icons"), "bmp"
+    /// (TBitmap, "Bitmaps"), and with encodedFormats "png" (TPngImage) and
+    /// "jpg", "jpeg" (TJPEGImage).
     explicit TPictureRegistry(bool platformFormats = true, bool encodedFormats = true);
 
     /// Registers extension (a leading dot is dropped, letter case ignored)
     /// for the class; the class becomes known by its name too.
     void RegisterFileFormat(const std::string& extension, const std::string& description,
                             const TGraphicClass& graphicClass);
-    /// Forgets every extension of the class named className and the class.
+    /// Forgets every extension and clipboard format of the class named
+    /// className, and the class.
     void UnregisterGraphicClass(const std::string& className);
+    /// Pictures on the clipboard in format are read by the class (the one
+    /// registered last wins).
+    void RegisterClipboardFormat(const TClipboardFormat& format, const TGraphicClass& graphicClass);
 
     /// The class registered last for extension (dot and case as above);
     /// nullptr when none.
     const TGraphicClass* FindExtension(const std::string& extension) const;
     /// The class of that name registered last; nullptr when none.
     const TGraphicClass* FindClassName(const std::string& className) const;
+    /// The class registered last for clipboard format; nullptr when none.
+    const TGraphicClass* FindClipboardFormat(const TClipboardFormat& format) const;
     /// The formats in the order of registration.
     const std::vector<TPictureFileFormat>& Formats() const { return FFormats; }
 
@@ -63,8 +83,14 @@ public:
     std::string GraphicFilter() const;
 
 private:
+    struct TClipboardEntry {
+        TClipboardFormat Format;
+        TGraphicClass GraphicClass;
+    };
+
     std::vector<TPictureFileFormat> FFormats;
     std::vector<TGraphicClass> FClasses;
+    std::vector<TClipboardEntry> FClipboardFormats;
 };
 
 /// The program's picture registry (made on first use).

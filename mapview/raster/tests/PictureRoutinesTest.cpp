@@ -3,6 +3,7 @@
 
 #include "mapview/raster/PictureRoutines.h"
 
+#include "base/Progress.h"
 #include "base/StreamHelpers.h"
 #include "mapview/raster/ExFileFormatsList.h"
 #include "mapview/raster/Raster.h"
@@ -11,7 +12,9 @@
 #include "platform/gdi/Picture.h"
 #include "platform/gdi/PictureRegistry.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/ClipboardFormat.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +149,106 @@ TEST_F(PictureRoutinesTest, TheFilterMergesOneDescriptionsExtensions)
               std::string::npos)
         << filter;
     EXPECT_NE(filter.find("Tagged Image File Format (*.tiff;*.tif)"), std::string::npos) << filter;
+}
+
+TEST(ExFileFormatsList, DescriptionsComeFromTheTextOrItsNumber)
+{
+    TExFileFormatsList list;
+    struct {
+        const char* Extension;
+        const char* ClassName;
+        const char* Description;
+        std::uint32_t Id;
+    } const platform[] = {
+        {"wmf", "TMetafile", "Metafiles", SVMetafilesId},
+        {"emf", "TMetafile", "Enhanced Metafiles", SVEnhMetafilesId},
+        {"ico", "TIcon", "Icons", SVIconsId},
+        {"bmp", "TBitmap", "Bitmaps", SVBitmapsId},
+    };
+    ASSERT_EQ(list.Formats().size(), std::size(platform));
+    for (std::size_t i = 0; i < std::size(platform); ++i) {
+        const TExFileFormat& f = list.Formats()[i];
+        SCOPED_TRACE(f.Extension);
+        EXPECT_EQ(f.Extension, platform[i].Extension);
+        EXPECT_EQ(f.GraphicClass.Name, platform[i].ClassName);
+        EXPECT_EQ(f.Description, platform[i].Description);
+        EXPECT_EQ(f.DescResID, platform[i].Id);
+    }
+
+    const TGraphicClass png = GraphicClassOf<TPngImage>("TPngImage");
+    list.Add(".PCX", "", SVIconsId, png);
+    list.Add("pcy", "Own text", SVIconsId, png);
+    list.Add("pcz", "", 999, png);
+    EXPECT_EQ(list.Formats()[4].Extension, "pcx");
+    EXPECT_EQ(list.Formats()[4].Description, "Icons");
+    EXPECT_EQ(list.Formats()[5].Description, "Own text");
+    EXPECT_EQ(list.Formats()[5].DescResID, SVIconsId);
+    EXPECT_EQ(list.Formats()[6].Description, "");
+    EXPECT_EQ(list.FindExt("PCX")->Name, "TPngImage");
+}
+
+TEST_F(PictureRoutinesTest, AClipboardFormatJoinsEveryExtensionButBmp)
+{
+    const TClipboardFormat format = RegisterClipboardFormat("Ovl Routines Picture");
+    const TGraphicClass marked = GraphicClassOf<TPngImage>("TMarkedPng");
+    RegisterPictureFormat("BMP", "Marked", marked, &format);
+    EXPECT_EQ(ExFileFormats().FindExt("bmp")->Name, "TMarkedPng");
+    EXPECT_EQ(PictureRegistry().FindClipboardFormat(format), nullptr);
+
+    RegisterPictureFormat("mpng", "Marked", marked, &format);
+    ASSERT_NE(PictureRegistry().FindClipboardFormat(format), nullptr);
+    EXPECT_EQ(PictureRegistry().FindClipboardFormat(format)->Name, "TMarkedPng");
+    EXPECT_EQ(PictureRegistry().FindExtension("mpng")->Name, "TMarkedPng");
+
+    UnregisterPictureClass("TMarkedPng");
+    EXPECT_EQ(PictureRegistry().FindClipboardFormat(format), nullptr);
+    EXPECT_EQ(ExFileFormats().FindExt("mpng"), nullptr);
+    EXPECT_EQ(ExFileFormats().FindExt("bmp")->Name, "TRaster");
+}
+
+TEST_F(PictureRoutinesTest, OperationsTellTheirProgress)
+{
+    // A handler given hears the start and the end, also of a load that fails.
+    std::vector<std::string> heard;
+    const TPictureProgressEvent record = [&](TProgressStage stage, int percent,
+                                             const std::string& message) {
+        heard.push_back(Format("%d %d %s", int(stage), percent, message));
+    };
+    TMemoryStream stream;
+    SavePictureToStream(stream, BitmapPicture(), record);
+    stream.SetPosition(0);
+    EXPECT_NE(LoadPictureFromStream(stream, record), nullptr);
+    TMemoryStream garbage;
+    WriteStreamString(garbage, "TMetafile");
+    garbage.WriteBuffer("not a metafile", 14);
+    garbage.SetPosition(0);
+    EXPECT_EQ(LoadPictureFromStream(garbage, record), nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"0 0 Сохранение картинки...",
+                                               "2 100 Сохранение картинки...", "0 0 ", "2 100 ",
+                                               "0 0 ", "2 100 "}));
+
+    // Without one, the progress service shows a bar of 100 positions.
+    TProgressService& service = ProgressService();
+    std::vector<std::string> shown;
+    service.OnProgressBegin = [&](int count, const std::string& caption, bool) {
+        shown.push_back(Format("%d %s", count, caption));
+    };
+    service.OnProgressEnd = [&] { shown.push_back("end"); };
+    stream.SetPosition(0);
+    EXPECT_NE(LoadPictureFromStream(stream), nullptr);
+    TPicture picture = BitmapPicture();
+    SavePictureToFile(FFolder / "p.png", picture, false);
+    DefaultPictureProgress(psStarting, 0, "Чтение");
+    DefaultPictureProgress(psRunning, 40, "");
+    const int position = service.Position();
+    DefaultPictureProgress(psEnding, 100, "");
+    service.OnProgressBegin = nullptr;
+    service.OnProgressEnd = nullptr;
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"100 Загрузка растра...", "end",
+                                        "100 Сохранение картинки...", "end", "100 Чтение", "end"}));
+    EXPECT_EQ(position, 40);
+    EXPECT_EQ(service.Level(), 0);
 }
 
 } // namespace ovl::test
