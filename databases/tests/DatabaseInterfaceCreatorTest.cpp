@@ -8,6 +8,7 @@
 #include "databases/DatabaseInterface.h"
 #include "databases/DatabasePropertyIds.h"
 #include "databases/LinkedDatabase.h"
+#include "databases/tests/BrowsingDialogService.h"
 #include "databases/tests/TestEngine.h"
 #include "documents/files/FileManager.h"
 #include "model/DataClientCreator.h"
@@ -88,7 +89,7 @@ TEST(DatabaseInterfaceCreator, MakesInterfacesFromFilesStreamsAndCopies)
 }
 
 // An interface asked to load a file that was moved lets the user find it
-// through the manager's open dialog of the ".gdi" type; the manager's own
+// through the manager's find dialog of the ".gdi" type; the manager's own
 // clients are found by the manager, so their names stay right.
 TEST(DatabaseInterfaceCreator, AMissingFileIsFoundThroughTheManagersDialog)
 {
@@ -102,8 +103,8 @@ TEST(DatabaseInterfaceCreator, AMissingFileIsFoundThroughTheManagersDialog)
     TDatabasePropertyIds Ids;
     AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
     List.Initialize();
-    auto Service = std::make_unique<TAnsweringDialogService>();
-    TAnsweringDialogService& Dialogs = *Service;
+    auto Service = std::make_unique<TBrowsingDialogService>();
+    TBrowsingDialogService& Dialogs = *Service;
     TScopedDialogService Scope(std::move(Service));
     TestFolder Folder;
     {
@@ -138,7 +139,7 @@ TEST(DatabaseInterfaceCreator, AMissingFileIsFoundThroughTheManagersDialog)
         EXPECT_EQ(I.Name(), "moved");
         EXPECT_EQ(I.FileName(), Folder / "moved.gdi");
         ASSERT_EQ(Dialogs.FileDialogsAsked().size(), Asked + 1);
-        EXPECT_EQ(Dialogs.FileDialogsAsked().back().Title, "Выбор файла интерфейса с БД");
+        EXPECT_EQ(Dialogs.FileDialogsAsked().back().Title, Manager.FileTypeSearchTitle({FileType}));
         // Cancel is the silent abort and keeps what the interface held.
         EXPECT_THROW(I.LoadFromFile(Folder / "gone.gdi", Formats), EAbort);
         EXPECT_EQ(I.FileName(), Folder / "moved.gdi");

@@ -12,10 +12,10 @@
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
+#include "databases/tests/BrowsingDialogService.h"
 #include "databases/tests/TestEngine.h"
 #include "documents/files/DataClient.h"
 #include "documents/files/FileManager.h"
-#include "documents/files/FindFileForm.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogService.h"
@@ -121,20 +121,8 @@ TEST_F(DatabaseInterfacesTest, ResolvesIdsAndNamesOnlyWhenEveryStepExists)
 
 TEST_F(DatabaseInterfacesTest, AMissingFileIsLocatedByTheUserOrNothingIsAdded)
 {
-    // The user answers the find-file dialog by browsing for the file.
-    class TBrowsingService : public TAnsweringDialogService {
-    public:
-        int ExecDialog(QDialog& Dialog) override
-        {
-            auto* Find = dynamic_cast<TFindFileForm*>(&Dialog);
-            if (!Find)
-                return TAnsweringDialogService::ExecDialog(Dialog);
-            Find->MyselfBtnClick();
-            return Find->result();
-        }
-    };
-    auto Made = std::make_unique<TBrowsingService>();
-    TBrowsingService& Browsing = *Made;
+    auto Made = std::make_unique<TBrowsingDialogService>();
+    TBrowsingDialogService& Browsing = *Made;
     TScopedDialogService Scope(std::move(Made));
     TDatabaseInterfaces Set(Manager, FileType, &Creator, Formats);
     const std::string Moved = WriteInterfaceFile("moved");
