@@ -12,6 +12,7 @@
 #include "documents/LayerDataset.h"
 #include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
+#include "documents/Renderer.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorContainer.h"
 #include "documents/VectorLayerGui.h"
@@ -416,11 +417,10 @@ void TVectorLayer::RefreshFigureRendering(TFigure* Figure)
 {
     if (Figure == nullptr)
         return;
-    // Renderers prepare their data per figure; a layer without renderers
-    // has none to prepare.
     const int defId = GetFigureDefId(Figure);
     for (int i = 0; i < GetRendererCount(defId); ++i)
-        (void)GetRenderer(defId, i);
+        if (TRenderer* renderer = GetRenderer(defId, i))
+            renderer->InitFigureData(Figure);
 }
 
 void TVectorLayer::RefreshImageForFigure(TFigure* Figure)
