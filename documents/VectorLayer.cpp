@@ -13,6 +13,7 @@
 #include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
 #include "documents/Renderer.h"
+#include "documents/RenderersDataFile.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorContainer.h"
 #include "documents/VectorLayerGui.h"
@@ -421,6 +422,20 @@ void TVectorLayer::RefreshFigureRendering(TFigure* Figure)
     for (int i = 0; i < GetRendererCount(defId); ++i)
         if (TRenderer* renderer = GetRenderer(defId, i))
             renderer->InitFigureData(Figure);
+}
+
+bool TVectorLayer::SaveRenderersDataToFile(const std::string& AFileName,
+                                           std::string& ARenderersFileName, const TGUID& AGuid,
+                                           const std::vector<int>& ADefIds)
+{
+    return TRenderersDataFile(*this).Save(AFileName, ARenderersFileName, AGuid, ADefIds);
+}
+
+bool TVectorLayer::LoadRenderersDataFromFile(const std::string& AFileName,
+                                             const std::string& ARenderersFileName,
+                                             const TGUID& AGuid, const std::vector<int>& ADefIds)
+{
+    return TRenderersDataFile(*this).Load(AFileName, ARenderersFileName, AGuid, ADefIds);
 }
 
 void TVectorLayer::RefreshImageForFigure(TFigure* Figure)

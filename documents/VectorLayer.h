@@ -10,6 +10,7 @@
 #include "documents/LayerFigureList.h"
 #include "mapview/MapViewTypes.h"
 #include "model/Figure.h"
+#include "platform/rtl/Guid.h"
 #include "records/CurveRecords.h"
 #include "records/GeometryArrays.h"
 
@@ -212,6 +213,18 @@ public:
     void SetFigureSnapOptions(TFigureSnapOptions value) { FFigureSnapOptions = value; }
     /// Sequence ids of the layers this layer's figures snap to.
     std::vector<int>& SnapLayers() { return FSnapLayers; }
+    // -- Renderers data file ----------------------------------------------------------
+
+    /// Writes the renderers' per-figure data of ADefIds beside data file
+    /// AFileName; true when the file name (given back in ARenderersFileName)
+    /// changed.
+    bool SaveRenderersDataToFile(const std::string& AFileName, std::string& ARenderersFileName,
+                                 const TGUID& AGuid, const std::vector<int>& ADefIds);
+    /// Reads them back; true when the file matched and was read.
+    bool LoadRenderersDataFromFile(const std::string& AFileName,
+                                   const std::string& ARenderersFileName, const TGUID& AGuid,
+                                   const std::vector<int>& ADefIds);
+
     bool RenderersDataModified() const { return FRenderersDataModified; }
     void SetRenderersDataModified(bool value) { FRenderersDataModified = value; }
 
