@@ -4,9 +4,13 @@
 #include "base/Progress.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
+#include "base/ShiftState.h"
 #include "base/StreamHelpers.h"
-#include "documents/Composition.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyLabelRows.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/LayeredComposition.h"
+#include "documents/RendererLegendRow.h"
 #include "documents/RendererRegistry.h"
 #include "documents/Renderers.h"
 #include "documents/VectorContainer.h"
@@ -22,6 +26,7 @@
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/render/DrawingPrimitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -260,6 +265,87 @@ void TRenderer::LegendSize(TCanvas* /*ACanvas*/, int& Width, int& Height)
 {
     Width = LegendWidth;
     Height = LegendHeight;
+}
+
+namespace {
+
+/// The editing view of the renderer's composition; nullptr without one.
+TVectorContainer* RendererView(TRenderer& renderer)
+{
+    TVectorLayer* layer = renderer.GetLayer();
+    auto* composition = layer != nullptr ? layer->Composition() : nullptr;
+    return composition != nullptr ? dynamic_cast<TVectorContainer*>(composition->GetContainer())
+                                  : nullptr;
+}
+
+/// A left double click on a row's label or right part edits the renderer.
+TPropertyMouseEvent EditGesture(TRenderer* renderer)
+{
+    return [renderer](TProperty*, TPropertyMouseHitTest hitTest, bool mouseDown,
+                      TMouseButton button, TShiftState shift, int, int) {
+        const bool onRow = hitTest == phtOnLabel || hitTest == phtOnRight;
+        if (mouseDown && button == mbLeft && (shift & ssDouble) != 0 && onRow)
+            renderer->EditProperties(0, RendererView(*renderer));
+    };
+}
+
+/// The row id the legend rows of renderers take (index 1: the picture
+/// rows, 2: the check boxes).
+std::int32_t LegendRowId(TRenderer& renderer, int index)
+{
+    TVectorLayer* layer = renderer.GetLayer();
+    return layer != nullptr && layer->Composition() != nullptr
+               ? layer->Composition()->Unit().LegendPropertyId(index)
+               : 0;
+}
+
+} // namespace
+
+void TRenderer::GetLegendProperties(TCanvas* ACanvas, TProperties& Properties, TVectorLayer* Layer,
+                                    bool RendererHidden)
+{
+    // The DefId and position tell the rows of renderers apart (rows of
+    // equal ids are one).
+    auto* row = static_cast<TRendererLegendRow*>(Properties.AddBoolean(
+        FCaption, GetVisible(), {LegendRowId(*this, 2), GetDefId(), GetIndex()},
+        &TRendererLegendRow::ClassInfo));
+    row->SetRenderer(this);
+    row->SetImageIndex(GetImageIndex());
+    row->SetStateOnIcon(true);
+    row->SetSmall(true);
+    row->SetNoGridLines(true);
+    if (RendererHidden)
+        row->SetDisabled(true);
+    row->SetExpandedLocal(FWithLegend);
+    row->FOnExpanded = [this](TProperty*, bool expanded) { FWithLegend = expanded; };
+    row->FOnNameEdited = [this](TProperty*, std::string& name) { FCaption = name; };
+    row->FOnMouse = EditGesture(this);
+    LegendBuild(ACanvas, *row->GetSubProperties(), Layer, RendererHidden || !GetVisible());
+}
+
+void TRenderer::LegendBuild(TCanvas* ACanvas, TProperties& Properties, TVectorLayer* /*Layer*/,
+                            bool RendererHidden)
+{
+    int width = 0;
+    int height = 0;
+    LegendSize(ACanvas, width, height);
+    const int lines = std::clamp(height / 16 + 1, 1, 5);
+    TPropertyCustom* row =
+        Properties.AddCustom("", lines, RowNumberRange(lines, lines), true,
+                             [this](TProperty* prop, TCanvas& canvas, const TRect& rect, unsigned) {
+                                 int w = 0;
+                                 int h = 0;
+                                 LegendSize(&canvas, w, h);
+                                 TRect r{rect.Left, (rect.Top + rect.Bottom - h) / 2, rect.Left + w,
+                                         (rect.Top + rect.Bottom + h) / 2};
+                                 LegendPaint(canvas, r, !prop->Disabled());
+                             },
+                             {LegendRowId(*this, 1), GetDefId(), GetIndex()});
+    row->SetImageIndex(-1);
+    row->SetNoGridLines(true);
+    if (RendererHidden)
+        row->SetDisabled(true);
+    row->FOnMouse = EditGesture(this);
 }
 
 bool TRenderer::EditProperties(int NodeTagEx, TVectorContainer* AContainer)

@@ -23,6 +23,8 @@ namespace ovl {
 class TCanvas;
 class TCoordinateTransformator;
 class TFigure;
+class TProperties;
+class TProperty;
 class TPropertyStream;
 class TRenderers;
 class TStream;
@@ -179,6 +181,17 @@ public:
 
     // -- Legend -----------------------------------------------------------------------------
 
+    /// The renderer's rows in Properties: a check box of its visibility,
+    /// named by its caption, and the rows of LegendBuild below it. A double
+    /// click on either row edits the renderer.
+    void GetLegendProperties(TCanvas* ACanvas, TProperties& Properties, TVectorLayer* Layer,
+                             bool RendererHidden);
+    /// Adds the legend picture rows under the check box: one owner-painted
+    /// row of LegendSize's height painted by LegendPaint.
+    virtual void LegendBuild(TCanvas* ACanvas, TProperties& Properties, TVectorLayer* Layer,
+                             bool RendererHidden);
+    /// Applies an edited legend row of the renderer's own; false here.
+    virtual bool SetLegendProperty(TProperty* /*Prop*/) { return false; }
     /// Paints the legend picture in Rect; nothing here.
     virtual void LegendPaint(TCanvas& /*ACanvas*/, TRect& /*Rect*/, bool /*Enabled*/) {}
     /// The size of the legend picture in pixels (100 x 15 here).

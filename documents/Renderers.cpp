@@ -1,8 +1,8 @@
 #include "documents/Renderers.h"
 
 #include "base/PropertyStream.h"
-#include "documents/Composition.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/LayeredComposition.h"
 #include "documents/Renderer.h"
 #include "documents/RendererRegistry.h"
 #include "documents/VectorLayer.h"

@@ -13,6 +13,7 @@
 #include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
 #include "documents/Renderer.h"
+#include "documents/RendererLegendRow.h"
 #include "documents/RenderersDataFile.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorContainer.h"
@@ -422,6 +423,17 @@ void TVectorLayer::RefreshFigureRendering(TFigure* Figure)
     for (int i = 0; i < GetRendererCount(defId); ++i)
         if (TRenderer* renderer = GetRenderer(defId, i))
             renderer->InitFigureData(Figure);
+}
+
+void TVectorLayer::SetLegendProperty(TProperty& Prop, bool /*StateClicked*/)
+{
+    auto* row = dynamic_cast<TRendererLegendRow*>(&Prop);
+    TRenderer* renderer = row != nullptr ? row->Renderer() : nullptr;
+    if (renderer == nullptr)
+        return;
+    if (!renderer->SetLegendProperty(&Prop))
+        renderer->SetVisible(row->Value());
+    FiguresChanged();
 }
 
 bool TVectorLayer::SaveRenderersDataToFile(const std::string& AFileName,

@@ -281,6 +281,9 @@ public:
 
     void SaveTo(TPropertyStream& Stream) override;
     void LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode) override;
+    /// A renderer's legend row: the renderer takes the row, else its check
+    /// box sets the renderer's visibility; the views redraw.
+    void SetLegendProperty(TProperty& Prop, bool StateClicked) override;
     /// The data were reloaded: the datasets read their figures again.
     void ClientDataReloaded() override;
 
