@@ -171,6 +171,7 @@ public:
                          TCoordinateTransformator* Transformator) override
     {
         ++Moves;
+        UpdatingAtMove = IsUpdating();
         if (auto* line = dynamic_cast<TShapeMultipart*>(Figure))
             line->SetPoint(0, Number, CurPos);
         else
@@ -178,6 +179,8 @@ public:
                                               Transformator);
     }
     int Moves = 0;
+    /// Whether the last move ran inside an update (an undo step) of the layer.
+    bool UpdatingAtMove = false;
 
 private:
     std::map<int, std::unique_ptr<TRenderers>> FRenderers;

@@ -9,7 +9,6 @@
 #include "documents/tests/RendererFixture.h"
 #include "platform/gdi/Canvas.h"
 #include "testsupport/gui/WidgetDriver.h"
-#include "testsupport/units/LinkedUnits.h"
 
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -39,7 +38,6 @@ class RendererLegendTest : public RendererFixture {
 protected:
     RendererLegendTest()
     {
-        StartLinkedUnits();
         Unit.Renderers().RegisterClass(TBarRenderer::StaticClass());
         form.resize(360, 240);
         auto* layout = new QVBoxLayout(&form);

@@ -183,6 +183,8 @@ TEST_F(VectorLayerSnapping, GridSnappingDropsTheOnlyNearRuleAndRestoresIt)
         EXPECT_EQ(view.OnlyNearSeen, (std::vector<bool>{false, false}));
         EXPECT_EQ(view.SnapSeen, (std::vector<bool>{true, true}));
         EXPECT_EQ(Layer->Moves - moves, 2);
+        EXPECT_TRUE(Layer->UpdatingAtMove) << "the moves form one undo step";
+        EXPECT_FALSE(Layer->IsUpdating());
         EXPECT_EQ(line.GetPoint(0, 0).X, 0);
         EXPECT_EQ(line.GetPoint(0, 0).Y, 1);
         EXPECT_EQ(line.GetPoint(0, 1).X, 2);
