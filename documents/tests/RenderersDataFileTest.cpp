@@ -212,6 +212,35 @@ TEST_F(RenderersDataFile, RoundTripsThroughTheFileUntilSomethingChanges)
     EXPECT_FALSE(Layer->LoadRenderersDataFromFile(DataFile, name, Guid, {1}));
 }
 
+TEST_F(RenderersDataFile, FilesOfAnotherKindOrANewerVersionAreNotRead)
+{
+    std::string name;
+    ASSERT_TRUE(Layer->SaveRenderersDataToFile(DataFile, name, Guid, {1}));
+    const std::vector<std::uint8_t> good = FileBytes(Dir / name);
+    struct Case {
+        const char* name;
+        size_t at;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"another signature", 4, 'X'},
+        {"version 4", 27, 4},
+        {"another size of the data file", 4 + 23 + 4 + 16 + 8, 0xFF},
+        {"cut short", good.size() - 1, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        if (std::string(c.name) == "cut short")
+            bytes.resize(c.at);
+        else
+            bytes[c.at] = c.value;
+        std::ofstream(Dir / "other.RN1", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        FreshRenderer();
+        EXPECT_FALSE(Layer->LoadRenderersDataFromFile(DataFile, "other.RN1", Guid, {1})) << c.name;
+    }
+}
+
 TEST_F(RenderersDataFile, AFailedWritingLeavesTheOldFileWhole)
 {
     std::string name;
