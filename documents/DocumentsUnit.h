@@ -5,6 +5,7 @@
 
 #include "documents/CompositionExtender.h"
 #include "documents/LayerClassRegistry.h"
+#include "documents/RendererRegistry.h"
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,10 @@ public:
     /// The layer classes and layer user-interface classes of the program.
     TLayerClassRegistry& LayerClasses() { return FLayerClasses; }
     const TLayerClassRegistry& LayerClasses() const { return FLayerClasses; }
+    /// The renderer classes and editors of the program (none until a
+    /// library that brings renderers registers them).
+    TRendererRegistry& Renderers() { return FRenderers; }
+    const TRendererRegistry& Renderers() const { return FRenderers; }
     std::uint8_t DefaultSmoothFactor() const { return FDefaultSmoothFactor; }
     void SetDefaultSmoothFactor(std::uint8_t value) { FDefaultSmoothFactor = value; }
 
@@ -57,6 +62,7 @@ private:
     std::vector<TCompositionExtenderClass> FExtenders;
     std::uint8_t FDefaultSmoothFactor = InitialSmoothFactor;
     TLayerClassRegistry FLayerClasses;
+    TRendererRegistry FRenderers;
     std::array<std::int32_t, LegendPropertyIdCount> FLegendPropertyIds{};
 };
 

@@ -12,6 +12,9 @@
 #include "documents/LayerDataset.h"
 #include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
+#include "documents/Renderer.h"
+#include "documents/RendererLegendRow.h"
+#include "documents/RenderersDataFile.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorContainer.h"
 #include "documents/VectorLayerGui.h"
@@ -416,11 +419,35 @@ void TVectorLayer::RefreshFigureRendering(TFigure* Figure)
 {
     if (Figure == nullptr)
         return;
-    // Renderers prepare their data per figure; a layer without renderers
-    // has none to prepare.
     const int defId = GetFigureDefId(Figure);
     for (int i = 0; i < GetRendererCount(defId); ++i)
-        (void)GetRenderer(defId, i);
+        if (TRenderer* renderer = GetRenderer(defId, i))
+            renderer->InitFigureData(Figure);
+}
+
+void TVectorLayer::SetLegendProperty(TProperty& Prop, bool /*StateClicked*/)
+{
+    auto* row = dynamic_cast<TRendererLegendRow*>(&Prop);
+    TRenderer* renderer = row != nullptr ? row->Renderer() : nullptr;
+    if (renderer == nullptr)
+        return;
+    if (!renderer->SetLegendProperty(&Prop))
+        renderer->SetVisible(row->Value());
+    FiguresChanged();
+}
+
+bool TVectorLayer::SaveRenderersDataToFile(const std::string& AFileName,
+                                           std::string& ARenderersFileName, const TGUID& AGuid,
+                                           const std::vector<int>& ADefIds)
+{
+    return TRenderersDataFile(*this).Save(AFileName, ARenderersFileName, AGuid, ADefIds);
+}
+
+bool TVectorLayer::LoadRenderersDataFromFile(const std::string& AFileName,
+                                             const std::string& ARenderersFileName,
+                                             const TGUID& AGuid, const std::vector<int>& ADefIds)
+{
+    return TRenderersDataFile(*this).Load(AFileName, ARenderersFileName, AGuid, ADefIds);
 }
 
 void TVectorLayer::RefreshImageForFigure(TFigure* Figure)

@@ -10,6 +10,7 @@
 #include "documents/LayerFigureList.h"
 #include "mapview/MapViewTypes.h"
 #include "model/Figure.h"
+#include "platform/rtl/Guid.h"
 #include "records/CurveRecords.h"
 #include "records/GeometryArrays.h"
 
@@ -39,6 +40,7 @@ class TShapePolygon;
 class TShapePolyline;
 class TStringList;
 class TVectorComposition;
+class TVectorContainer;
 class TVectorLayerGui;
 
 inline constexpr const char* SFiguresTransformProgress = "Преобразование координат фигур...";
@@ -65,6 +67,11 @@ enum TFigureSnapOption : std::uint8_t {
     fsoSnapToSelfAfterEdit = 8,
 };
 using TFigureSnapOptions = std::uint8_t;
+
+/// How an adjust point goes to snap geometry: alone, or with its whole figure.
+enum TAdjustPointSnapType { asMovePoint, asMoveFigure };
+
+inline constexpr const char* SSnapFigureToGrid = "Подтяжка фигуры к сетке";
 
 /// How many figures of the layer are visible, as last computed.
 enum TVisibilityState { vsUnknown, vsAllUnvisible, vsPartiallyVisible, vsAllVisible };
@@ -212,6 +219,61 @@ public:
     void SetFigureSnapOptions(TFigureSnapOptions value) { FFigureSnapOptions = value; }
     /// Sequence ids of the layers this layer's figures snap to.
     std::vector<int>& SnapLayers() { return FSnapLayers; }
+    /// How adjust point Number of Figure snaps; alone here.
+    virtual TAdjustPointSnapType GetAdjustPointSnapType(TFigure* /*Figure*/, int /*Number*/)
+    {
+        return asMovePoint;
+    }
+
+    // -- Snapping (the layer's figures onto those of its snap layers) -------------------
+
+    /// With Alt held the whole figure moves onto the nearest snap geometry;
+    /// otherwise each adjust point does. True when something moved.
+    virtual bool SnapFigure(TFigure* Figure);
+    /// Moves one adjust point onto the nearest snap geometry of the snap
+    /// layers when it is nearer than the precision.
+    virtual bool SnapFigureAdjustPoint(TFigure* Figure, int AdjustPointIndex);
+    /// Shifts Figure of FigureLayer by the shortest pull of any of its
+    /// adjust points onto the snap layers (nearer than this layer's precision).
+    virtual bool SnapFigureToNearestAdjustPoint(TVectorLayer* FigureLayer, TFigure* Figure);
+    /// SnapToFigure for each figure (all of them); true when any moved.
+    virtual bool SnapToFigures(const std::vector<TFigure*>& Figures);
+    /// The figures of every layer of the page that snaps to this one move
+    /// their points onto Figure. True when any point moved.
+    bool SnapToFigure(TFigure* Figure);
+    /// SnapFigure for each figure after all were checked for read-only.
+    bool SnapFigures(const std::vector<TFigure*>& Figures);
+    /// On the layer snapped to: the distance from adjust point
+    /// AdjustPointIndex of Figure (of FigureLayer) to this layer's nearest
+    /// snap point, else (none within MaxShift) segment, else circle; the
+    /// snapped point and its figure are given back. 1.7e308 for none.
+    double CanSnapFigureAdjustPoint(TFigure* Figure, int AdjustPointIndex, double MaxShift,
+                                    TVectorLayer* FigureLayer, TFigure*& SnapToFigure,
+                                    TModelPoint& SnappedPoint);
+    /// This layer's figures around ToFigure (of ToLayer) move their adjust
+    /// points onto its circles, segments and points within the precision.
+    bool CanSnapToFigureAdjustPoint(TFigure* ToFigure, TVectorLayer* ToLayer);
+    /// On the layer snapped to: each adjust point of Figure (of FigureLayer)
+    /// moves onto this layer's nearest snap geometry within MaxShift, unless
+    /// the move is below 1e-10 of the figure's size.
+    bool SnapVectorFigure(TVectorLayer* FigureLayer, TFigure* Figure, double MaxShift);
+    /// Moves the adjust points of Figure to the view's grid, as one undo
+    /// step; Interactive keeps the composition's only-near rule.
+    void SnapFigureToGrid(TFigure* Figure, bool ForceSnap, bool Interactive);
+    void SnapFiguresToGrid(const std::vector<TFigure*>& Figures, bool ForceSnap, bool Interactive);
+
+    // -- Renderers data file ----------------------------------------------------------
+
+    /// Writes the renderers' per-figure data of ADefIds beside data file
+    /// AFileName; true when the file name (given back in ARenderersFileName)
+    /// changed.
+    bool SaveRenderersDataToFile(const std::string& AFileName, std::string& ARenderersFileName,
+                                 const TGUID& AGuid, const std::vector<int>& ADefIds);
+    /// Reads them back; true when the file matched and was read.
+    bool LoadRenderersDataFromFile(const std::string& AFileName,
+                                   const std::string& ARenderersFileName, const TGUID& AGuid,
+                                   const std::vector<int>& ADefIds);
+
     bool RenderersDataModified() const { return FRenderersDataModified; }
     void SetRenderersDataModified(bool value) { FRenderersDataModified = value; }
 
@@ -219,6 +281,9 @@ public:
 
     void SaveTo(TPropertyStream& Stream) override;
     void LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode) override;
+    /// A renderer's legend row: the renderer takes the row, else its check
+    /// box sets the renderer's visibility; the views redraw.
+    void SetLegendProperty(TProperty& Prop, bool StateClicked) override;
     /// The data were reloaded: the datasets read their figures again.
     void ClientDataReloaded() override;
 
@@ -361,6 +426,15 @@ private:
     void TransformFlatPasses(const std::vector<TFigure*>& Figures, ICoordinateConvertor& Convertor,
                              TLayeredContainer& Container);
     void DoFillDefIDList();
+    /// The vector layers of FSnapLayers that support snapping, in order.
+    std::vector<TVectorLayer*> SnapLayerList();
+    /// The composition's view as an editing view; nullptr without.
+    TVectorContainer* EditingView() const;
+    /// The view's transformator for the composition; nullptr without view.
+    TCoordinateTransformator* ViewTransformator() const;
+    /// Whether adjust point Number of Figure takes part in snapping (at P).
+    bool SnapsAdjustPoint(TFigure* Figure, int Number, TCoordinateTransformator* Transformator,
+                          TModelPoint& P);
 
 protected:
     /// Adds the layer's DefIds; -1 here.
