@@ -2,9 +2,15 @@
 
 #include "databases/gui/Browser.h"
 
+#include <QHeaderView>
+
 namespace ovl {
 
-TBrowserGrid::TBrowserGrid(QWidget* parent) : TDBXGrid(parent) {}
+TBrowserGrid::TBrowserGrid(QWidget* parent) : TDBXGrid(parent)
+{
+    // Separator columns are narrower than a header lets sections be.
+    horizontalHeader()->setMinimumSectionSize(TBrowser::SeparatorColumnWidth);
+}
 
 void TBrowserGrid::ColWidthsChanged()
 {
