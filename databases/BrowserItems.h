@@ -45,6 +45,9 @@ public:
 
     /// The browser that owns the list; nullptr for none.
     TBrowserItemsOwner* Browser() const { return FBrowser; }
+    /// Gives the list to another browser (not owned; nullptr: none), as a
+    /// browser does with the copy it hands its record form.
+    void SetBrowser(TBrowserItemsOwner* ABrowser) { FBrowser = ABrowser; }
     /// The automation twin's slot.
     TTwinSlot& ComSlot() { return FCom; }
     /// Number of items.

@@ -109,4 +109,9 @@ void TLinkedBDEQuery::SetProperty(const TProperty& Prop, const TDatabaseProperty
         TLinkedBDEDataset::SetProperty(Prop, Ids);
 }
 
+TParams* TLinkedBDEQuery::LookupParams() const
+{
+    return FParams->Params();
+}
+
 } // namespace ovl

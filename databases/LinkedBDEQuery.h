@@ -19,6 +19,8 @@ public:
 
     /// The parameters (owned; rebuilt by SetSQL, so not to be kept).
     TLinkedParams& Params() const { return *FParams; }
+    /// The parameter list of Params.
+    TParams* LookupParams() const override;
     bool RequestLive() const { return FRequestLive; }
     void SetRequestLive(bool Value) { FRequestLive = Value; }
     /// Stores the text and rebuilds the parameters from the database's

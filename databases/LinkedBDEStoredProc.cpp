@@ -108,4 +108,9 @@ void TLinkedBDEStoredProc::SetProperty(const TProperty& Prop, const TDatabasePro
         TLinkedBDEDataset::SetProperty(Prop, Ids);
 }
 
+TParams* TLinkedBDEStoredProc::LookupParams() const
+{
+    return FParams->Params();
+}
+
 } // namespace ovl

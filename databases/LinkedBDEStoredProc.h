@@ -21,6 +21,8 @@ public:
     /// The parameters (owned; rebuilt by SetProcedureName, so not to be
     /// kept).
     TLinkedParams& Params() const { return *FParams; }
+    /// The parameter list of Params.
+    TParams* LookupParams() const override;
     const std::string& ProcedureName() const { return FProcedureName; }
     /// Drops an engine suffix after a ";" past the first character; a name
     /// that differs from the current one other than in case is stored and

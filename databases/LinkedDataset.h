@@ -22,6 +22,7 @@ class TBrowserItems;
 class TDataSet;
 class TDatasetOwner;
 class TDataSource;
+class TParams;
 
 /// Makes the engine's dataset component, owned by AOwner when given (else
 /// by the caller).
@@ -115,6 +116,9 @@ public:
     /// The field names of the dataset, sorted, each once without regard to
     /// case; false (and an empty list) when it cannot be opened.
     bool GetFieldNames(std::vector<std::string>& AFieldNames);
+    /// The parameters a browser fills from the browsed record when this
+    /// dataset is a lookup source (not owned); nullptr here: none.
+    virtual TParams* LookupParams() const { return nullptr; }
     /// Closes every dataset component made from this item.
     void CloseDatasets();
     /// Opens every dataset component made from this item.

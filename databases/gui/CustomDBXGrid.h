@@ -19,14 +19,16 @@ using TGetRecordSelectedEvent = std::function<void(QObject* Sender, bool& Select
 using TSetRecordSelectedEvent = std::function<void(QObject* Sender, bool Selected)>;
 /// (sender, in-out cleared): the owner's selection is to be cleared.
 using TClearSelectionEvent = std::function<void(QObject* Sender, bool& Cleared)>;
-/// (editor, accept): the editor's list closed.
-using TCloseUpEvent = std::function<void(QObject* Sender, bool Accept)>;
-/// (editor): the editor's list opened.
-using TDropDownEvent = std::function<void(QObject* Sender)>;
 
 /// The data browsers' grid. Its columns are TColumn.
 class TCustomDBXGrid : public TCustomDBGrid {
 public:
+    /// (editor, accept): the editor's list closed. Kept in the class: the
+    /// complex edits name their own events alike.
+    using TCloseUpEvent = std::function<void(QObject* Sender, bool Accept)>;
+    /// (editor): the editor's list opened.
+    using TDropDownEvent = std::function<void(QObject* Sender)>;
+
     explicit TCustomDBXGrid(QWidget* parent = nullptr);
     ~TCustomDBXGrid() override;
 

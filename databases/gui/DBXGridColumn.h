@@ -2,6 +2,7 @@
 // The column of the extended grid: lookup lists from another source, pick
 // lists standing for stored values, and check-box columns.
 
+#include "controls/inspector/PropertyControlRows.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dbgui/DBGridColumn.h"
 
@@ -14,8 +15,8 @@ class TCustomDBXGrid;
 
 /// Where a lookup list drops down against the editor.
 enum TDropDownAlign { daLeft, daRight, daCenter };
-/// What a check-box cell shows.
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+// What a check-box cell shows is the inspector's TCheckBoxState: one
+// enumeration, so that the grid and the record form can meet in a browser.
 
 /// A column of TCustomDBXGrid. PickValues holds the stored values that the
 /// pick list's lines stand for (when both have as many lines); a lookup

@@ -1,0 +1,348 @@
+// The browser over a PostgreSQL table of 100,000 rows and 30 columns
+// (integers, reals, texts and dates) on the server of scripts/pg-cluster
+// (OVL_TEST_PG* variables).
+// Method: both sides run in one process on the same thread, one after the
+// other (run the binary under taskset on one core; the times are CPU times).
+// Grid: each iteration opens the query (an ADO query over the server), hands
+// it to a browser of 30 items in grid style, rebuilds it and pages through
+// every row the way Page Down does: the current row moves one screen of rows
+// on and the browser paints into an image (800 × 400, offscreen platform), so
+// that every row's 30 texts are formatted once. The peer, libpq, runs the
+// same statement and formats every value of every row into a text, as
+// psql's unaligned output would, without drawing. Goal: within 2x of libpq.
+// GridTexts is our side of the same walk without drawing: each record made
+// current and the texts of its 30 cells formatted by the grid.
+// Record form: the browser in list style walks 2,000 records of the open
+// query, each move refilling the form's 30 rows; the peer, the landed
+// property tree, is rebuilt per record with the same 30 rows (the field
+// texts of the record as text rows), the dataset moved with its controls
+// disabled so that only the peer's rows are made. Goal: within 2x.
+// Records per second are reported for both styles (items_per_second).
+// Where the grid's time goes (perf, loaded machine): without drawing, nine
+// tenths of it are the data-aware grid's own reaction to each record move:
+// its row-changed reports schedule an item layout of the table view, which
+// the next scrollTo runs, and the layout asks the headers for their size
+// hints, measuring section texts with the font machinery. Drawing adds Qt's
+// raster painting and text shaping. The browser's own share is small; the
+// grid would reach the goal by moving its current row without a relayout
+// (or with a cached header size), which belongs to the grid, not here.
+
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyTree.h"
+#include "databases/BrowserItem.h"
+#include "databases/BrowserItems.h"
+#include "databases/gui/Browser.h"
+#include "databases/gui/BrowserGrid.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/AdoQuery.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
+
+namespace ovl::bench::browser_bench {
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Columns = 30;
+constexpr int FormRecords = 2000;
+constexpr int Width = 800;
+constexpr int Height = 400;
+const char* const SelectRows = "SELECT * FROM BrowserBenchRows ORDER BY c0";
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "BrowserBench";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static QApplication app(argc, argv);
+    }
+}
+
+struct TServer {
+    std::string Host, User, Database;
+    bool Valid() const { return !Host.empty(); }
+    std::string Libpq() const { return "host=" + Host + " user=" + User + " dbname=" + Database; }
+    std::string Ado() const
+    {
+        return "Provider=PostgreSQL.1;User ID=" + User + ";Data Source=" + Host +
+               ";Location=" + Database;
+    }
+};
+
+TServer Server()
+{
+    const char* host = std::getenv("OVL_TEST_PGHOST");
+    const char* user = std::getenv("OVL_TEST_PGUSER");
+    const char* db = std::getenv("OVL_TEST_PGDATABASE");
+    if (!host || !user || !db)
+        return {};
+    return {host, user, db};
+}
+
+// Column i: integer, real, text or date by i % 4.
+std::string ColumnType(int i)
+{
+    switch (i % 4) {
+    case 0:
+        return "integer";
+    case 1:
+        return "double precision";
+    case 2:
+        return "varchar(40)";
+    default:
+        return "date";
+    }
+}
+
+std::string ColumnValue(int i)
+{
+    switch (i % 4) {
+    case 0:
+        return "g * " + std::to_string(i + 1);
+    case 1:
+        return "g / " + std::to_string(i + 3) + ".0";
+    case 2:
+        return "'Имя ' || g || '-" + std::to_string(i) + "'";
+    default:
+        return "date '2000-01-01' + (g + " + std::to_string(i) + ") % 5000";
+    }
+}
+
+// Makes the table once per process.
+bool PrepareRows(benchmark::State& state)
+{
+    EnsureApplication();
+    const TServer s = Server();
+    if (!s.Valid()) {
+        state.SkipWithError("no database server: run with scripts/pg-cluster's variables");
+        return false;
+    }
+    static bool made = false;
+    if (made)
+        return true;
+    std::string create = "DROP TABLE IF EXISTS BrowserBenchRows; CREATE TABLE BrowserBenchRows (";
+    std::string select = "INSERT INTO BrowserBenchRows SELECT ";
+    for (int i = 0; i < Columns; ++i) {
+        create += (i ? ", c" : "c") + std::to_string(i) + " " + ColumnType(i);
+        select += (i ? ", " : "") + ColumnValue(i);
+    }
+    create += "); ";
+    select += " FROM generate_series(1, " + std::to_string(Rows) + ") g;";
+    PGconn* c = PQconnectdb(s.Libpq().c_str());
+    PGresult* r = PQexec(c, (create + select).c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        state.SkipWithError(PQerrorMessage(c));
+    PQclear(r);
+    PQfinish(c);
+    made = ok;
+    return ok;
+}
+
+// The browser's 30 items: one per column, viewed by its type.
+void AddItems(TBrowserItems& items)
+{
+    for (int i = 0; i < Columns; ++i) {
+        TBrowserItem& item = items.Add();
+        item.SetFieldName("c" + std::to_string(i));
+        item.SetDisplayName("Поле " + std::to_string(i));
+        item.SetColumnWidth(60);
+        item.SetFieldView(i % 4 == 0   ? fvInteger
+                          : i % 4 == 1 ? fvFloat
+                          : i % 4 == 3 ? fvDateTime
+                                       : fvString);
+    }
+}
+
+// Moves the current record a screen on and paints, until the last row.
+int PageThrough(TBrowser& browser, TDataSet& rows, QImage& image)
+{
+    TBrowserGrid& grid = *browser.GetDBGrid();
+    const int page = std::max(grid.height() / grid.verticalHeader()->defaultSectionSize() - 2, 1);
+    int pages = 0;
+    rows.First();
+    while (!rows.Eof()) {
+        browser.render(&image);
+        ++pages;
+        rows.MoveBy(page);
+    }
+    browser.render(&image);
+    return pages + 1;
+}
+
+void BM_GridScroll_ovl(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    TADOConnection connection(Server().Ado());
+    connection.SetLoginPrompt(false);
+    QImage image(Width, Height, QImage::Format_RGB32);
+    int pages = 0;
+    for (auto _ : state) {
+        TADOQuery query(connection);
+        query.SetSQL(SelectRows);
+        TDataSource source;
+        source.SetDataSet(&query);
+        TBrowser browser;
+        browser.resize(Width, Height);
+        AddItems(browser.Items());
+        browser.SetDataSource(&source);
+        query.Open();
+        browser.Rebuild();
+        pages = PageThrough(browser, query, image);
+        if (query.RecordCount() != Rows)
+            state.SkipWithError("the browser did not see every row");
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_GridScroll_ovl)->Name("GridScroll/ovl")->Unit(benchmark::kMillisecond);
+
+// The same walk without drawing: every record is made current through the
+// browser's dataset and the grid formats the texts of its 30 columns, as it
+// would for their cells.
+void BM_GridTexts_ovl(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    TADOConnection connection(Server().Ado());
+    connection.SetLoginPrompt(false);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        TADOQuery query(connection);
+        query.SetSQL(SelectRows);
+        TDataSource source;
+        source.SetDataSet(&query);
+        TBrowser browser;
+        browser.resize(Width, Height);
+        AddItems(browser.Items());
+        browser.SetDataSource(&source);
+        query.Open();
+        browser.Rebuild();
+        TBrowserGrid& grid = *browser.GetDBGrid();
+        const int columns = grid.Columns().Count();
+        for (query.First(); !query.Eof(); query.Next())
+            for (int c = 0; c < columns; ++c)
+                total += grid.ColumnText(grid.Column(c)).size();
+        benchmark::DoNotOptimize(total);
+        if (query.RecordCount() != Rows || columns != Columns)
+            state.SkipWithError("the browser did not see every row");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_GridTexts_ovl)->Name("GridTexts/ovl")->Unit(benchmark::kMillisecond);
+
+void BM_GridScroll_libpq(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    PGconn* c = PQconnectdb(Server().Libpq().c_str());
+    std::size_t total = 0;
+    for (auto _ : state) {
+        PGresult* r = PQexec(c, SelectRows);
+        const int rows = PQntuples(r);
+        const int fields = PQnfields(r);
+        std::string line;
+        for (int row = 0; row < rows; ++row) {
+            line.clear();
+            for (int f = 0; f < fields; ++f) {
+                if (f)
+                    line += '|';
+                if (!PQgetisnull(r, row, f))
+                    line.append(PQgetvalue(r, row, f), std::size_t(PQgetlength(r, row, f)));
+            }
+            total += line.size();
+        }
+        benchmark::DoNotOptimize(total);
+        if (rows != Rows)
+            state.SkipWithError("libpq did not fetch every row");
+        PQclear(r);
+    }
+    PQfinish(c);
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_GridScroll_libpq)->Name("GridScroll/libpq")->Unit(benchmark::kMillisecond);
+
+// The query, open, for the record-form cases.
+struct TOpenRows {
+    explicit TOpenRows(const TServer& s) : Connection(s.Ado())
+    {
+        Connection.SetLoginPrompt(false);
+        Query.SetSQL(SelectRows);
+        Source.SetDataSet(&Query);
+        Query.Open();
+    }
+    TADOConnection Connection;
+    TADOQuery Query{Connection};
+    TDataSource Source;
+};
+
+void BM_FormRefill_ovl(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    TOpenRows rows(Server());
+    TBrowser browser;
+    browser.resize(Width, Height);
+    AddItems(browser.Items());
+    browser.SetDataSource(&rows.Source);
+    browser.SetStyle(bsList);
+    browser.Rebuild();
+    for (auto _ : state) {
+        rows.Query.First();
+        for (int i = 0; i < FormRecords; ++i)
+            rows.Query.Next();
+    }
+    state.SetItemsProcessed(state.iterations() * FormRecords);
+}
+BENCHMARK(BM_FormRefill_ovl)->Name("FormRefill/ovl")->Unit(benchmark::kMillisecond);
+
+void BM_FormRefill_propertytree(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    TOpenRows rows(Server());
+    TPropertyTree tree;
+    tree.resize(Width, Height);
+    TTreeProperties& props = tree.Properties();
+    const int unitId = 77;
+    auto fill = [&] {
+        props.BeginUpdate();
+        props.Clear();
+        for (int i = 0; i < Columns; ++i) {
+            TField& field = rows.Query.Fields(i);
+            props.AddText("Поле " + std::to_string(i), field.Text(), {unitId, 0, i, 1});
+        }
+        props.EndUpdate(false);
+    };
+    rows.Query.DisableControls();
+    for (auto _ : state) {
+        rows.Query.First();
+        fill();
+        for (int i = 0; i < FormRecords; ++i) {
+            rows.Query.Next();
+            fill();
+        }
+    }
+    rows.Query.EnableControls();
+    state.SetItemsProcessed(state.iterations() * FormRecords);
+}
+BENCHMARK(BM_FormRefill_propertytree)
+    ->Name("FormRefill/propertytree")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace ovl::bench::browser_bench
