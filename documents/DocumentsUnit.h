@@ -4,6 +4,7 @@
 // extenders and the default smoothing factor. Made and freed by the start-up list's owner.
 
 #include "documents/CompositionExtender.h"
+#include "documents/HotLinkActions.h"
 #include "documents/LayerClassRegistry.h"
 
 #include <array>
@@ -49,6 +50,9 @@ public:
     TLayerClassRegistry& LayerClasses() { return FLayerClasses; }
     const TLayerClassRegistry& LayerClasses() const { return FLayerClasses; }
     std::uint8_t DefaultSmoothFactor() const { return FDefaultSmoothFactor; }
+    /// The actions hot links of the program's layers run.
+    THotLinkActions& HotLinkActions() { return FHotLinkActions; }
+    const THotLinkActions& HotLinkActions() const { return FHotLinkActions; }
     void SetDefaultSmoothFactor(std::uint8_t value) { FDefaultSmoothFactor = value; }
 
 private:
@@ -57,6 +61,7 @@ private:
     std::vector<TCompositionExtenderClass> FExtenders;
     std::uint8_t FDefaultSmoothFactor = InitialSmoothFactor;
     TLayerClassRegistry FLayerClasses;
+    THotLinkActions FHotLinkActions;
     std::array<std::int32_t, LegendPropertyIdCount> FLegendPropertyIds{};
 };
 
