@@ -1,5 +1,8 @@
 #include "documents/DatasetLinking.h"
 
+#include "platform/dataset/Field.h"
+#include "platform/rtl/Variant.h"
+
 #include <utility>
 
 namespace ovl {
@@ -12,6 +15,37 @@ TDatasetLinking::TDatasetLinking(TDatasetLink& ALink, TDatasetLinking* AMasterLi
       FMasterFields(std::move(AMasterFields)), FDetailFields(std::move(ADetailFields)),
       FBufferNumber(ABufferNumber), FFirstFieldNumber(AFirstFieldNumber)
 {
+}
+
+const TBookmark* TDatasetLinking::FindKey(const Variant& Key)
+{
+    if (Key.IsNull() || Key.IsEmpty() || FDetailFields.empty())
+        return nullptr;
+    if (!FKeys)
+        IndexKeys();
+    auto it = FKeys->find(VarToStr(Key));
+    return it == FKeys->end() ? nullptr : &it->second;
+}
+
+void TDatasetLinking::IndexKeys()
+{
+    std::unordered_map<std::string, TBookmark> keys;
+    TDataSet& detail = *FDetailDataset;
+    const TField& key = *FDetailFields.front();
+    const TBookmark here = detail.GetBookmark();
+    detail.DisableControls();
+    try {
+        for (detail.First(); !detail.Eof(); detail.Next())
+            if (!key.IsNull())
+                keys.emplace(VarToStr(key.AsVariant()), detail.GetBookmark());
+        if (!here.empty())
+            detail.GotoBookmark(here);
+    } catch (...) {
+        detail.EnableControls();
+        throw;
+    }
+    detail.EnableControls();
+    FKeys = std::move(keys);
 }
 
 } // namespace ovl

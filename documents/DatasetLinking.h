@@ -3,14 +3,19 @@
 // dataset and the pairs of master fields (of the layer dataset) and detail
 // fields (of the detail dataset) that join a figure to its detail record.
 
+#include "platform/dataset/DataSet.h"
+
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ovl {
 
-class TDataSet;
 class TDatasetLink;
 class TField;
+class Variant;
 
 /// Where a record's join to its detail record stands.
 enum TDatasetLinkingStatus : std::uint8_t {
@@ -48,7 +53,18 @@ public:
     int BufferNumber() const { return FBufferNumber; }
     int FirstFieldNumber() const { return FFirstFieldNumber; }
 
+    /// The bookmark of the first detail record whose one key field holds
+    /// Key (compared as text), or nullptr. The keys are indexed on first
+    /// use, so that joining every figure does not scan the details once
+    /// per figure.
+    const TBookmark* FindKey(const Variant& Key);
+    /// Forgets the index (the detail records changed).
+    void InvalidateKeys() { FKeys.reset(); }
+
 private:
+    /// Indexes the first detail field over every detail record.
+    void IndexKeys();
+
     TDatasetLink* FLink;
     TDatasetLinking* FMasterLinking;
     TDataSet* FDetailDataset;
@@ -56,6 +72,7 @@ private:
     std::vector<TField*> FDetailFields;
     int FBufferNumber;
     int FFirstFieldNumber;
+    std::optional<std::unordered_map<std::string, TBookmark>> FKeys;
 };
 
 /// A layer-dataset field that copies a field of a linking's detail

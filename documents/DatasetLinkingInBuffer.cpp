@@ -159,7 +159,11 @@ bool TDatasetLinkingInBuffer::Search() const
         if (Masters.size() == 1) {
             if (!UsableKey(*Masters.front()) || Masters.front()->IsNull())
                 return false;
-            return Detail.Locate(FLinking->Link().DetailFields(), Masters.front()->AsVariant(), {});
+            const TBookmark* Found = FLinking->FindKey(Masters.front()->AsVariant());
+            if (Found == nullptr)
+                return false;
+            Detail.GotoBookmark(*Found);
+            return true;
         }
         return Detail.Locate(FLinking->Link().DetailFields(), MasterValues(), {});
     } catch (const std::exception&) {
@@ -381,6 +385,7 @@ void TDatasetLinkingInBuffer::PostFieldValues()
                 Field.SetData(Value->data());
         }
         Detail.Post();
+        FLinking->InvalidateKeys();
     } catch (const std::exception& E) {
         // The edited values and the state stay, so that the user can mend
         // them and post again.
