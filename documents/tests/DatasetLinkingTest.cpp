@@ -20,6 +20,7 @@
 #include "platform/dataset/Fields.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/BdeDatabase.h"
+#include "platform/io/Stream.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestDatabase.h"
 #include "testsupport/TestFolder.h"
