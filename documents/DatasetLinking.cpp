@@ -17,19 +17,30 @@ TDatasetLinking::TDatasetLinking(TDatasetLink& ALink, TDatasetLinking* AMasterLi
 {
 }
 
-const TBookmark* TDatasetLinking::FindKey(const Variant& Key)
+bool TDatasetLinking::GotoKey(const Variant& Key)
 {
     if (Key.IsNull() || Key.IsEmpty() || FDetailFields.empty())
-        return nullptr;
+        return false;
     if (!FKeys)
         IndexKeys();
     auto it = FKeys->find(VarToStr(Key));
-    return it == FKeys->end() ? nullptr : &it->second;
+    if (it == FKeys->end())
+        return false;
+    TDataSet& detail = *FDetailDataset;
+    // A record number is found at once where a bookmark may be searched
+    // for; the bookmark decides whether it is the same record.
+    if (detail.IsSequenced() && it->second.RecNo > 0) {
+        detail.SetRecNo(it->second.RecNo);
+        if (detail.RecNo() == it->second.RecNo && detail.GetBookmark() == it->second.Bookmark)
+            return true;
+    }
+    detail.GotoBookmark(it->second.Bookmark);
+    return true;
 }
 
 void TDatasetLinking::IndexKeys()
 {
-    std::unordered_map<std::string, TBookmark> keys;
+    std::unordered_map<std::string, TKeyPlace> keys;
     TDataSet& detail = *FDetailDataset;
     const TField& key = *FDetailFields.front();
     const TBookmark here = detail.GetBookmark();
@@ -37,7 +48,8 @@ void TDatasetLinking::IndexKeys()
     try {
         for (detail.First(); !detail.Eof(); detail.Next())
             if (!key.IsNull())
-                keys.emplace(VarToStr(key.AsVariant()), detail.GetBookmark());
+                keys.emplace(VarToStr(key.AsVariant()),
+                             TKeyPlace{detail.RecNo(), detail.GetBookmark()});
         if (!here.empty())
             detail.GotoBookmark(here);
     } catch (...) {

@@ -53,11 +53,11 @@ public:
     int BufferNumber() const { return FBufferNumber; }
     int FirstFieldNumber() const { return FFirstFieldNumber; }
 
-    /// The bookmark of the first detail record whose one key field holds
-    /// Key (compared as text), or nullptr. The keys are indexed on first
-    /// use, so that joining every figure does not scan the details once
-    /// per figure.
-    const TBookmark* FindKey(const Variant& Key);
+    /// Moves the detail dataset to the first record whose one key field
+    /// holds Key (compared as text); false, without moving, when none. The
+    /// keys are indexed on first use, so that joining every figure does not
+    /// scan the details once per figure.
+    bool GotoKey(const Variant& Key);
     /// Forgets the index (the detail records changed).
     void InvalidateKeys() { FKeys.reset(); }
 
@@ -72,7 +72,13 @@ private:
     std::vector<TField*> FDetailFields;
     int FBufferNumber;
     int FFirstFieldNumber;
-    std::optional<std::unordered_map<std::string, TBookmark>> FKeys;
+    /// Where a key's record stands: its number (used when the dataset
+    /// numbers its records) and its bookmark.
+    struct TKeyPlace {
+        int RecNo;
+        TBookmark Bookmark;
+    };
+    std::optional<std::unordered_map<std::string, TKeyPlace>> FKeys;
 };
 
 /// A layer-dataset field that copies a field of a linking's detail

@@ -159,11 +159,7 @@ bool TDatasetLinkingInBuffer::Search() const
         if (Masters.size() == 1) {
             if (!UsableKey(*Masters.front()) || Masters.front()->IsNull())
                 return false;
-            const TBookmark* Found = FLinking->FindKey(Masters.front()->AsVariant());
-            if (Found == nullptr)
-                return false;
-            Detail.GotoBookmark(*Found);
-            return true;
+            return FLinking->GotoKey(Masters.front()->AsVariant());
         }
         return Detail.Locate(FLinking->Link().DetailFields(), MasterValues(), {});
     } catch (const std::exception&) {
@@ -188,7 +184,10 @@ void TDatasetLinkingInBuffer::NeedWrite(bool WriteMode)
         return;
     }
     if (FStatus == dlsLinked) {
-        Detail.GotoBookmark(FBookmark);
+        // Every read of a linked field comes here: a detail dataset already
+        // on the record is not searched for it again.
+        if (Detail.GetBookmark() != FBookmark)
+            Detail.GotoBookmark(FBookmark);
         if (WriteMode && FEditedFields.empty())
             LoadFieldValues();
         return;
