@@ -5,25 +5,51 @@
 #include "databases/DatasetLinks.h"
 
 #include "base/PropertyStream.h"
+#include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamXML.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/DatasetLink.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/SubDatasetLinks.h"
 #include "databases/tests/TestEngine.h"
-#include "databases/tests/XmlRecord.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
 #include "platform/rtl/StringList.h"
 #include "testsupport/dataset/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
 
 namespace DatasetLinksTest {
+
+// The XML text of what Write puts at the root of a fresh stream.
+std::string LinksXml(const std::function<void(TPropertyStream&)>& Write)
+{
+    TBytesStream S;
+    {
+        auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
+        Write(*P);
+        P->CloseAll();
+    }
+    return std::string(S.Bytes().begin(), S.Bytes().end());
+}
+
+// Lets Read read the root of the XML text Text.
+void ReadLinksXml(const std::string& Text, const std::function<void(TPropertyStream&)>& Read)
+{
+    TBytesStream S(std::vector<std::uint8_t>(Text.begin(), Text.end()));
+    auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
+    P->OpenRoot();
+    Read(*P);
+}
 
 // A list whose owner offers the interfaces it is given.
 class OfferingLinks : public TDatasetLinks {
@@ -273,7 +299,7 @@ TEST_F(DatasetLinks, AListWithASubLinkIsStoredInItsFixedFormAndReadBack)
     Sub.SetAddMode(damNone);
     Source.Add(nullptr);
 
-    const std::string Xml = XmlOf([&](TPropertyStream& P) { Source.SaveTo(P); });
+    const std::string Xml = LinksXml([&](TPropertyStream& P) { Source.SaveTo(P); });
     EXPECT_EQ(Xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<PropertyStream Version=\"1.0\" Vendor=\"Trelvanex\">\n"
                    "  <Count Value=\"2\"/>\n"
@@ -297,8 +323,8 @@ TEST_F(DatasetLinks, AListWithASubLinkIsStoredInItsFixedFormAndReadBack)
 
     TDatasetLinks Read;
     Read.Add(nullptr);
-    ReadXml(Xml, [&](TPropertyStream& P) { Read.LoadFrom(P, nullptr); });
-    EXPECT_EQ(XmlOf([&](TPropertyStream& P) { Read.SaveTo(P); }), Xml);
+    ReadLinksXml(Xml, [&](TPropertyStream& P) { Read.LoadFrom(P, nullptr); });
+    EXPECT_EQ(LinksXml([&](TPropertyStream& P) { Read.SaveTo(P); }), Xml);
     ASSERT_EQ(Read.Count(), 2);
     EXPECT_EQ(Read.Links(0).SubLinks().Links(0).Owner(), &Read.Links(0).SubLinks());
     EXPECT_EQ(Read.Links(0).SubLinks().Owner(), &Read.Links(0));
@@ -314,13 +340,13 @@ TEST_F(DatasetLinks, AListWithASubLinkIsStoredInItsFixedFormAndReadBack)
 TEST_F(DatasetLinks, MissingItemsAndDirectoriesReadAsTheDefaults)
 {
     TDatasetLinks Read;
-    ReadXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<PropertyStream Version=\"1.0\" Vendor=\"Trelvanex\">\n"
-            "  <Count Value=\"3\"/>\n"
-            "  <Link_0>\n    <DatasetID Value=\"4\"/>\n  </Link_0>\n"
-            "  <Link_2>\n    <AddMode Value=\"7\"/>\n  </Link_2>\n"
-            "</PropertyStream>\n",
-            [&](TPropertyStream& P) { Read.LoadFrom(P, nullptr); });
+    ReadLinksXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<PropertyStream Version=\"1.0\" Vendor=\"Trelvanex\">\n"
+                 "  <Count Value=\"3\"/>\n"
+                 "  <Link_0>\n    <DatasetID Value=\"4\"/>\n  </Link_0>\n"
+                 "  <Link_2>\n    <AddMode Value=\"7\"/>\n  </Link_2>\n"
+                 "</PropertyStream>\n",
+                 [&](TPropertyStream& P) { Read.LoadFrom(P, nullptr); });
     ASSERT_EQ(Read.Count(), 2) << "the missing Link_1 is skipped";
     EXPECT_EQ(Read.Links(0).DatasetID(), 4);
     EXPECT_EQ(Read.Links(0).AddMode(), damMaster);
