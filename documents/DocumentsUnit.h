@@ -4,6 +4,7 @@
 // extenders and the default smoothing factor. Made and freed by the start-up list's owner.
 
 #include "documents/CompositionExtender.h"
+#include "documents/HotLinkActions.h"
 #include "documents/LayerClassRegistry.h"
 #include "documents/RendererRegistry.h"
 
@@ -54,6 +55,9 @@ public:
     TRendererRegistry& Renderers() { return FRenderers; }
     const TRendererRegistry& Renderers() const { return FRenderers; }
     std::uint8_t DefaultSmoothFactor() const { return FDefaultSmoothFactor; }
+    /// The actions hot links of the program's layers run.
+    THotLinkActions& HotLinkActions() { return FHotLinkActions; }
+    const THotLinkActions& HotLinkActions() const { return FHotLinkActions; }
     void SetDefaultSmoothFactor(std::uint8_t value) { FDefaultSmoothFactor = value; }
 
 private:
@@ -63,6 +67,7 @@ private:
     std::uint8_t FDefaultSmoothFactor = InitialSmoothFactor;
     TLayerClassRegistry FLayerClasses;
     TRendererRegistry FRenderers;
+    THotLinkActions FHotLinkActions;
     std::array<std::int32_t, LegendPropertyIdCount> FLegendPropertyIds{};
 };
 

@@ -1,15 +1,25 @@
 #include "documents/LayerDataset.h"
 
 #include "base/Progress.h"
+#include "databases/BrowserItem.h"
 #include "databases/BrowserItems.h"
+#include "databases/DatasetLink.h"
+#include "databases/DatasetLinks.h"
+#include "databases/LinkedDataset.h"
+#include "databases/SemicolonLists.h"
+#include "databases/SubDatasetLinks.h"
+#include "documents/DatasetLinkingInBuffer.h"
 #include "documents/FigureSnapshotField.h"
 #include "documents/FigureSnapshotStream.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorLayer.h"
 #include "model/Figure.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldNames.h"
+#include "platform/dataset/FieldProperties.h"
+#include "platform/dataset/Fields.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -18,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 namespace ovl {
 
@@ -27,6 +38,20 @@ struct TLayerDataset::TRecord {
     TFigure* Figure = nullptr;
     int Index = -1;
     TBookmarkFlag Flag = bfBOF;
+    /// One per linking, in the order of the linkings.
+    std::vector<std::unique_ptr<TDatasetLinkingInBuffer>> Links;
+
+    /// A record of AFigure whose joins are all unresolved.
+    void Place(TFigure* AFigure, int AIndex, TBookmarkFlag AFlag)
+    {
+        Figure = AFigure;
+        Index = AIndex;
+        Flag = AFlag;
+        for (auto& link : Links)
+            link->Unresolve();
+    }
+    /// A record of no figure.
+    void Reset() { Place(nullptr, -1, bfBOF); }
 };
 
 namespace {
@@ -270,6 +295,7 @@ void TLayerDataset::InternalClose()
     }
     for (TDataSet* lookup : lookups)
         delete lookup;
+    FreeLinkings();
     FFigures.reset();
     FCurRec = -1;
     FMainFieldCount = 0;
@@ -289,6 +315,7 @@ void TLayerDataset::InternalInitFieldDefs()
 
 void TLayerDataset::CreateFields()
 {
+    FreeLinkings();
     ClearFieldList();
     FLayer->DefineDatasetFields(*this, FDefId);
     ResetBrowserItems();
@@ -307,7 +334,206 @@ void TLayerDataset::CreateFields()
         BrowserItems().MakeDefault(this);
     }
     FMainFieldCount = FieldCount();
+    if (!FNoLinks)
+        CreateLinkedFields();
     InternalInitFieldDefs();
+}
+
+// --- Linked fields ----------------------------------------------------------------------
+
+void TLayerDataset::FreeLinkings()
+{
+    for (auto& source : FLinkingSources) {
+        source->OnStateChange = nullptr;
+        source->SetDataSet(nullptr);
+    }
+    FLinkingSources.clear();
+    FLinkingFields.clear();
+    FLinkings.clear();
+    for (TDataSet* dataset : FRetiredDatasets)
+        delete dataset;
+    FRetiredDatasets.clear();
+    // A detail dataset whose closing closes this one is still inside its
+    // own Close: it goes with the next opening (or this dataset) instead.
+    if (FClosingForDetail)
+        FRetiredDatasets = std::move(FLinkingDatasets);
+    for (TDataSet* dataset : FLinkingDatasets)
+        delete dataset;
+    FLinkingDatasets.clear();
+}
+
+void TLayerDataset::CreateLinkedFields()
+{
+    if (TDatasetLinks* links = FLayer->LayerDatasetLinks())
+        ProcessLinks(*links, nullptr);
+    if (FDefId >= 0)
+        if (TDatasetLinks* links = FLayer->DefIDDatasetLinks(FDefId))
+            ProcessLinks(*links, nullptr);
+}
+
+void TLayerDataset::ProcessLinks(TDatasetLinks& Links, TDatasetLinking* MasterLinking)
+{
+    for (int i = 0; i < Links.Count(); ++i) {
+        try {
+            ProcessLink(Links.Links(i), MasterLinking);
+        } catch (const std::exception&) {
+            // A link that cannot be opened or joined shows no fields; the
+            // others still do.
+        }
+    }
+}
+
+std::vector<TField*> TLayerDataset::FindMasterFields(const TDatasetLink& Link,
+                                                     TDatasetLinking* MasterLinking) const
+{
+    std::vector<TField*> masters;
+    for (const std::string& name : SplitStringsBySemicolon(Link.MasterFields())) {
+        TField* field = nullptr;
+        if (MasterLinking != nullptr) {
+            const TDataSet& parent = MasterLinking->DetailDataset();
+            for (int i = 0; i < parent.FieldCount() && field == nullptr; ++i)
+                if (SameText(parent.Fields(i).FieldName(), name) &&
+                    MasterLinking->FirstFieldNumber() + i < FieldCount())
+                    field = &Fields(MasterLinking->FirstFieldNumber() + i);
+        } else {
+            field = FindField(name);
+        }
+        if (field == nullptr)
+            return {};
+        masters.push_back(field);
+    }
+    return masters;
+}
+
+void TLayerDataset::ProcessLink(TDatasetLink& Link, TDatasetLinking* MasterLinking)
+{
+    TLinkedDataset* item = nullptr;
+    TDataSet* detail = Link.OpenDataset(this, item);
+    if (detail == nullptr)
+        return;
+    FLinkingDatasets.push_back(detail);
+    auto source = std::make_unique<TDataSource>();
+    source->SetDataSet(detail);
+    source->OnStateChange = [this](TDataSource& changed) { DetailStateChanged(changed); };
+    FLinkingSources.push_back(std::move(source));
+    TBrowserItems items;
+    if (item != nullptr)
+        items.Assign(item->BrowserItems());
+
+    std::vector<TField*> details;
+    for (const std::string& name : SplitStringsBySemicolon(Link.DetailFields()))
+        if (TField* field = detail->FindField(name))
+            details.push_back(field);
+    if (details.empty())
+        return;
+    std::vector<TField*> masters = FindMasterFields(Link, MasterLinking);
+    if (masters.size() != details.size())
+        return;
+    FLinkings.push_back(std::make_unique<TDatasetLinking>(Link, MasterLinking, *detail, masters,
+                                                          details, LinkingCount(), FieldCount()));
+    TDatasetLinking& linking = *FLinkings.back();
+
+    for (int i = 0; i < detail->FieldCount(); ++i) {
+        TField& linked = detail->Fields(i);
+        try {
+            std::unique_ptr<TField> copy = DefaultFieldClass(linked.DataType())();
+            std::string name = linked.FieldName();
+            while (FindField(name) != nullptr)
+                name += "_";
+            copy->SetFieldName(name);
+            copy->SetOrigin(linked.FieldName());
+            CopyFieldProperties(copy.get(), &linked);
+            copy->SetReadOnly(linked.ReadOnly() || !detail->CanModify());
+            AddField(std::move(copy));
+            if (name != linked.FieldName())
+                items.ReplaceFieldName(linked.FieldName(), name);
+            FLinkingFields.push_back({&linking, &linked, i});
+        } catch (const std::exception&) {
+            // A field this dataset cannot copy is left out; the rest show.
+        }
+    }
+    if (Link.ShowCaption())
+        BrowserItems().AddSeparator(Link.Caption());
+    BrowserItems().AddItems(items);
+    for (int i = 0; i < Link.SubLinks().Count(); ++i) {
+        try {
+            ProcessLink(Link.SubLinks().Links(i), &linking);
+        } catch (const std::exception&) {
+            // As with the links of the layer: the sub-link is skipped.
+        }
+    }
+}
+
+void TLayerDataset::DetailStateChanged(TDataSource& Source)
+{
+    if (FClosingForDetail || Source.DataSet() == nullptr || Source.DataSet()->Active() || !Active())
+        return;
+    FClosingForDetail = true;
+    for (auto& source : FLinkingSources)
+        source->OnStateChange = nullptr;
+    try {
+        Close();
+    } catch (...) {
+        FClosingForDetail = false;
+        throw;
+    }
+    FClosingForDetail = false;
+}
+
+int TLayerDataset::IndexOfField(const TField& Field) const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (&Fields(i) == &Field)
+            return i;
+    return -1;
+}
+
+const TDatasetLinkingField* TLayerDataset::LinkingFieldOf(int FieldIndex) const
+{
+    const int entry = FieldIndex - FMainFieldCount;
+    if (FieldIndex < FMainFieldCount || entry >= int(FLinkingFields.size()))
+        return nullptr;
+    return &FLinkingFields[size_t(entry)];
+}
+
+void TLayerDataset::ResetDependentLinkings(const TField& Field, int From)
+{
+    TRecord* record = StateRecord();
+    if (record == nullptr)
+        return;
+    for (int i = std::max(From, 0); i < int(record->Links.size()); ++i) {
+        TDatasetLinkingInBuffer& buffer = *record->Links[size_t(i)];
+        const std::vector<TField*>& masters = buffer.Linking().MasterFields();
+        if (buffer.Status() == dlsNone ||
+            std::find(masters.begin(), masters.end(), &Field) == masters.end())
+            continue;
+        for (int j = i; j < int(record->Links.size()); ++j) {
+            TDatasetLinkingInBuffer& later = *record->Links[size_t(j)];
+            later.Unresolve();
+            if (later.Linking().Link().AddMode() == damMaster)
+                later.NeedWrite(false);
+        }
+        break;
+    }
+}
+
+TDatasetLinkingStatus TLayerDataset::LinkedFieldStatus(int FieldIndex)
+{
+    const TDatasetLinkingField* entry = LinkingFieldOf(FieldIndex);
+    if (entry == nullptr)
+        return dlsLinked;
+    TRecord* record = StateRecord();
+    if (record == nullptr || record->Figure == nullptr)
+        return dlsError;
+    TDatasetLinkingInBuffer& buffer = *record->Links.at(size_t(entry->Linking->BufferNumber()));
+    buffer.NeedRead();
+    return buffer.Status();
+}
+
+bool TLayerDataset::LinkedFieldAvailable(int FieldIndex)
+{
+    const TDatasetLinkingStatus status = LinkedFieldStatus(FieldIndex);
+    return status == dlsLinked || status == dlsNew;
 }
 
 void TLayerDataset::InternalRefresh()
@@ -330,7 +556,10 @@ void TLayerDataset::InternalRefresh()
 
 TRecordBuffer TLayerDataset::AllocRecordBuffer()
 {
-    return reinterpret_cast<TRecordBuffer>(new TRecord);
+    auto record = std::make_unique<TRecord>();
+    for (const auto& linking : FLinkings)
+        record->Links.push_back(std::make_unique<TDatasetLinkingInBuffer>(*linking));
+    return reinterpret_cast<TRecordBuffer>(record.release());
 }
 
 void TLayerDataset::FreeRecordBuffer(TRecordBuffer& buffer)
@@ -346,7 +575,7 @@ int TLayerDataset::GetRecordSize() const
 
 void TLayerDataset::InternalInitRecord(TRecordBuffer buffer)
 {
-    *RecordOf(buffer) = TRecord{};
+    RecordOf(buffer)->Reset();
 }
 
 TGetResult TLayerDataset::FetchStep(TRecord& record, TGetMode mode)
@@ -375,6 +604,7 @@ TGetResult TLayerDataset::FetchStep(TRecord& record, TGetMode mode)
         if (FCurRec < 0 || FCurRec >= count)
             return grError;
     }
+    record.Reset();
     record.Figure = (*FFigures)[size_t(FCurRec)];
     record.Index = FCurRec;
     record.Flag = bfCurrent;
@@ -572,6 +802,22 @@ bool TLayerDataset::GetFieldData(const TField& field, void* buffer, bool nativeF
     if (record == nullptr || record->Figure == nullptr || record->Flag == bfBOF ||
         record->Flag == bfEOF || FLayer == nullptr)
         return false;
+    if (const TDatasetLinkingField* entry = LinkingFieldOf(IndexOfField(field))) {
+        TDatasetLinkingInBuffer& link = *record->Links.at(size_t(entry->Linking->BufferNumber()));
+        link.NeedRead();
+        if (link.Status() != dlsLinked && link.Status() != dlsNew)
+            return false;
+        if (buffer == nullptr) {
+            if (link.IsEdited() && link.HasEditedValues()) {
+                std::vector<std::uint8_t> probe(size_t(std::max(field.DataSize(), 1)));
+                return link.GetEditedData(entry->LinkedIndex, probe.data());
+            }
+            return link.Status() == dlsLinked && !entry->LinkedField->IsNull();
+        }
+        if (link.IsEdited() && link.HasEditedValues())
+            return link.GetEditedData(entry->LinkedIndex, buffer);
+        return link.Status() == dlsLinked && entry->LinkedField->GetData(buffer, nativeFormat);
+    }
     // The layer's fields are the first data fields: their number is their place.
     if (field.FieldNo() < 1 || field.FieldNo() > FVirtualFieldOffset)
         return false;
@@ -585,28 +831,82 @@ void TLayerDataset::SetFieldData(TField& field, const void* buffer, bool nativeF
         return;
     }
     CheckFieldWrite(field);
-    const TRecord* record = StateRecord();
-    if (record == nullptr || record->Figure == nullptr || FLayer == nullptr ||
-        field.FieldNo() < 1 || field.FieldNo() > FVirtualFieldOffset)
+    TRecord* record = StateRecord();
+    if (record == nullptr || record->Figure == nullptr || FLayer == nullptr)
+        return;
+    if (const TDatasetLinkingField* entry = LinkingFieldOf(IndexOfField(field))) {
+        const int own = entry->Linking->BufferNumber();
+        TDatasetLinkingInBuffer& link = *record->Links.at(size_t(own));
+        link.NeedWrite(true);
+        if (link.Status() == dlsLinked || link.Status() == dlsNew)
+            link.SetEditedData(entry->LinkedIndex, buffer);
+        FieldWritten(field);
+        ResetDependentLinkings(field, own + 1);
+        return;
+    }
+    if (field.FieldNo() < 1 || field.FieldNo() > FVirtualFieldOffset)
         return;
     if (FLayer->SetFigureFieldData(field, record->Figure, buffer))
         SetModified(true);
     FieldWritten(field);
+    ResetDependentLinkings(field, 0);
 }
 
 std::unique_ptr<TStream> TLayerDataset::CreateBlobStream(TField& field, TBlobStreamMode mode)
 {
     if (auto* snapshot = dynamic_cast<TFigureSnapshotField*>(&field))
         return std::make_unique<TFigureSnapshotStream>(*snapshot);
-    (void)mode;
+    const TDatasetLinkingField* entry = LinkingFieldOf(IndexOfField(field));
+    TRecord* record = StateRecord();
+    if (entry != nullptr && record != nullptr && record->Figure != nullptr) {
+        TDatasetLinkingInBuffer& link = *record->Links.at(size_t(entry->Linking->BufferNumber()));
+        const bool writing = mode != bmRead;
+        link.NeedWrite(writing);
+        const bool present = link.Status() == dlsLinked || link.Status() == dlsNew;
+        std::unique_ptr<TStream> stream;
+        if (present && (writing || (link.IsEdited() && link.HasEditedValues())))
+            stream = link.GetEditedBlobStream(entry->LinkedIndex, mode);
+        else if (present && link.Status() == dlsLinked)
+            stream = entry->Linking->DetailDataset().CreateBlobStream(*entry->LinkedField, bmRead);
+        if (stream)
+            return stream;
+    }
     return std::make_unique<TMemoryStream>();
 }
 
 // --- Editing ----------------------------------------------------------------------------------
 
+void TLayerDataset::InternalEdit()
+{
+    if (TRecord* record = StateRecord())
+        for (auto& link : record->Links)
+            link->ResetFieldValues(true);
+}
+
+void TLayerDataset::InternalInsert()
+{
+    InternalEdit();
+}
+
 void TLayerDataset::InternalPost()
 {
     TCustomBrowserDataset::InternalPost();
+    std::optional<Exception> failure;
+    if (TRecord* record = StateRecord()) {
+        for (auto& link : record->Links) {
+            if (link->Status() != dlsLinked && link->Status() != dlsNew)
+                continue;
+            try {
+                link->NeedWrite(true);
+                link->PostFieldValues();
+            } catch (const std::exception& e) {
+                if (!failure)
+                    failure.emplace(e.what());
+            }
+        }
+    }
+    if (failure)
+        throw *failure;
     if (TFigure* figure = GetFigure(); figure != nullptr && FLayer != nullptr) {
         FLayer->RefreshFigureRendering(figure);
         FLayer->SetModified(true);
@@ -849,11 +1149,11 @@ TLayerDataset::ReadSortValues(const std::vector<SortKey>& keys, const TScopedPro
     if (std::any_of(keys.begin(), keys.end(), [](const SortKey& key) { return !key.Number; }))
         texts.resize(count * keys.size());
     TRecord& active = *RecordOf(ActiveBuffer());
-    const TRecord saved = active;
+    const TRecord saved{active.Figure, active.Index, active.Flag, {}};
     FScanRecord = &active;
     try {
         for (size_t i = 0; i < count; ++i) {
-            active = TRecord{(*FFigures)[i], int(i), bfCurrent};
+            active.Place((*FFigures)[i], int(i), bfCurrent);
             if (calculated)
                 GetCalcFields(ActiveBuffer());
             for (size_t k = 0; k < keys.size(); ++k) {
@@ -866,11 +1166,11 @@ TLayerDataset::ReadSortValues(const std::vector<SortKey>& keys, const TScopedPro
         }
     } catch (...) {
         FScanRecord = nullptr;
-        active = saved;
+        active.Place(saved.Figure, saved.Index, saved.Flag);
         throw;
     }
     FScanRecord = nullptr;
-    active = saved;
+    active.Place(saved.Figure, saved.Index, saved.Flag);
     return values;
 }
 

@@ -7,6 +7,7 @@
 // sorts its figures.
 
 #include "databases/CustomBrowserDataset.h"
+#include "documents/DatasetLinking.h"
 #include "documents/LayerFigureList.h"
 
 #include <memory>
@@ -15,6 +16,9 @@
 
 namespace ovl {
 
+class TDataSource;
+class TDatasetLink;
+class TDatasetLinks;
 class TScopedProgress;
 class TVectorLayer;
 
@@ -59,8 +63,19 @@ public:
     bool NoLinks() const { return FNoLinks; }
     void SetNoLinks(bool Value) { FNoLinks = Value; }
 
-    /// Index of the first field after the built-in and browser-item fields.
+    /// Index of the first field after the built-in and browser-item fields:
+    /// the linked fields follow.
     int MainFieldCount() const { return FMainFieldCount; }
+    /// The dataset links reached by this opening, masters before their
+    /// sub-links.
+    int LinkingCount() const { return static_cast<int>(FLinkings.size()); }
+    TDatasetLinking& Linkings(int Index) const { return *FLinkings.at(std::size_t(Index)); }
+    /// Where the join of field FieldIndex's linking stands for the active
+    /// record: dlsLinked for the layer's own fields, dlsError without a
+    /// record.
+    TDatasetLinkingStatus LinkedFieldStatus(int FieldIndex);
+    /// Whether field FieldIndex has a detail record to show (linked or new).
+    bool LinkedFieldAvailable(int FieldIndex);
     /// Index of the first browser-item field.
     int VirtualFieldOffset() const { return FVirtualFieldOffset; }
     /// The layer's items for the DefId as they were on opening (a copy,
@@ -129,6 +144,11 @@ protected:
     void InternalLast() override;
     int GetRecordCount() const override;
     int GetRecNo() const override;
+    void InternalEdit() override;
+    void InternalInsert() override;
+    /// Writes the built-in fields, then every linking's detail record; when
+    /// any linking fails, every other one is still tried and the first
+    /// failure is raised, so the dataset stays in edit with the values.
     void InternalPost() override;
     void InternalCancel() override;
     void InternalDelete() override;
@@ -165,6 +185,24 @@ private:
     template <class TVisit> void ForEachRecord(TVisit Visit);
     /// The figure list the layer gives for the mode.
     std::unique_ptr<TLayerFigures> LoadFigures();
+    /// The layer's links (and the DefId's), each opened as a linking with
+    /// its fields copied; a link that fails is skipped.
+    void CreateLinkedFields();
+    void ProcessLinks(TDatasetLinks& Links, TDatasetLinking* MasterLinking);
+    void ProcessLink(TDatasetLink& Link, TDatasetLinking* MasterLinking);
+    /// The master fields of Link; empty when one is missing.
+    std::vector<TField*> FindMasterFields(const TDatasetLink& Link,
+                                          TDatasetLinking* MasterLinking) const;
+    /// Frees the linkings, their fields' entries, watchers and datasets.
+    void FreeLinkings();
+    /// A watched detail dataset changed state: one that closed closes this.
+    void DetailStateChanged(TDataSource& Source);
+    /// Index of Field among the fields; -1 when absent.
+    int IndexOfField(const TField& Field) const;
+    /// The linked field entry of field FieldIndex; nullptr for the layer's.
+    const TDatasetLinkingField* LinkingFieldOf(int FieldIndex) const;
+    /// The linking buffers after From that depend on Field resolve anew.
+    void ResetDependentLinkings(const TField& Field, int From);
 
     TVectorLayer* FLayer = nullptr;
     int FDefId = -1;
@@ -178,6 +216,16 @@ private:
     std::unique_ptr<TBrowserItems> FMainBrowserItems;
     /// The record whose values are read while sorting; nullptr otherwise.
     TRecord* FScanRecord = nullptr;
+    std::vector<std::unique_ptr<TDatasetLinking>> FLinkings;
+    std::vector<TDatasetLinkingField> FLinkingFields;
+    std::vector<std::unique_ptr<TDataSource>> FLinkingSources;
+    /// The detail datasets, owned as components of this dataset.
+    std::vector<TDataSet*> FLinkingDatasets;
+    /// Detail datasets of an opening that a detail's closing ended, freed
+    /// later (owned as components of this dataset).
+    std::vector<TDataSet*> FRetiredDatasets;
+    /// Set while the dataset closes because a detail dataset did.
+    bool FClosingForDetail = false;
 };
 
 } // namespace ovl

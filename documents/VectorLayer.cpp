@@ -7,7 +7,9 @@
 #include "databases/CalcField.h"
 #include "databases/CalcFields.h"
 #include "documents/CompositionLayerGui.h"
+#include "documents/DocumentsUnit.h"
 #include "documents/FigureFields.h"
+#include "documents/HotLink.h"
 #include "documents/LayerCalculator.h"
 #include "documents/LayerDataset.h"
 #include "documents/LayeredComposition.h"
@@ -20,6 +22,7 @@
 #include "documents/VectorLayerGui.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/CoordinateTransformator.h"
+#include "mapview/CustomContainer.h"
 #include "model/Figure.h"
 #include "model/FigurePack.h"
 #include "platform/dataset/Field.h"
@@ -811,10 +814,52 @@ std::string TVectorLayer::GetDescriptionAtPos(TModelPoint& Pos, double Delta)
 
 bool TVectorLayer::HotLinkSupported()
 {
-    for (int defId : GetDefIDs())
-        if (GetHotLink(defId) != nullptr)
+    for (int defId : GetDefIDs()) {
+        const THotLink* link = GetHotLink(defId);
+        if (link != nullptr && link->Possible())
             return true;
+    }
     return false;
+}
+
+bool TVectorLayer::HotLinkExists(TCustomContainer& Container, const TModelPoint& Pos)
+{
+    TCoordinateTransformator* transformator = Container.CurrentTransformator(nullptr);
+    if (transformator == nullptr)
+        return false;
+    return HotLinkExistsWithin(Pos, transformator->DeltaModelPixels(Pos));
+}
+
+bool TVectorLayer::HotLinkExistsWithin(const TModelPoint& Pos, double Delta)
+{
+    TFigure* figure = GetFigureAtPoint(
+        Pos, Delta, [](TFigure* f, void*) { return f->Visible(); }, nullptr);
+    if (figure == nullptr)
+        return false;
+    const int defId = GetFigureDefId(figure);
+    const THotLink* link = GetHotLink(defId);
+    if (link == nullptr || !link->Possible())
+        return false;
+    TLayerDataset* dataset = Dataset(defId, false);
+    if (dataset == nullptr)
+        return false;
+    TField* field = dataset->FindField(link->Attr());
+    if (field == nullptr || !CanCarryHotLinkText(field->DataType()))
+        return false;
+    dataset->SetFigure(figure);
+    if (field->IsNull())
+        return false;
+    return !field->AsString().empty() || !link->DefaultParams().empty();
+}
+
+void TVectorLayer::HotLinkAction(TCustomContainer* Container, TFigure* Figure,
+                                 const std::string& AttrValue)
+{
+    if (Figure == nullptr || Composition() == nullptr)
+        return;
+    const THotLink* link = GetHotLink(GetFigureDefId(Figure));
+    if (link != nullptr && link->Possible())
+        link->Execute(Composition()->Unit().HotLinkActions(), Container, AttrValue, this, Figure);
 }
 
 int TVectorLayer::CompareUniqueValues(const std::string& A, const std::string& B,

@@ -30,6 +30,7 @@ class TField;
 class TFigure;
 class TFigurePack;
 class THotLink;
+class TCustomContainer;
 class TLayerDataset;
 class TLayeredContainer;
 class TProjection;
@@ -198,8 +199,19 @@ public:
     std::string GetFigureName(TFigure* Figure);
     /// The description of the first visible figure within Delta of Pos.
     std::string GetDescriptionAtPos(TModelPoint& Pos, double Delta) override;
-    /// Whether some DefId has a hot link.
+    /// Whether some DefId has a possible hot link.
     bool HotLinkSupported();
+    /// Whether a click at Pos (model) in Container would run a hot link:
+    /// HotLinkExistsWithin with the 5-pixel tolerance of the view.
+    bool HotLinkExists(TCustomContainer& Container, const TModelPoint& Pos);
+    /// Whether the first visible figure within Delta (model units) of Pos
+    /// has a possible hot link whose attribute field can carry a hot-link
+    /// text and is not null, with a text or default parameters to run.
+    bool HotLinkExistsWithin(const TModelPoint& Pos, double Delta);
+    /// Runs the hot link of Figure's DefId with AttrValue among the actions
+    /// of the documents' unit; nothing without a figure or a possible hot
+    /// link. Raises what THotLink::Execute raises.
+    void HotLinkAction(TCustomContainer* Container, TFigure* Figure, const std::string& AttrValue);
     /// The distinct texts of field AttrName over the DefId's records, sorted
     /// numbers first by value; false when there are too many (the user is
     /// warned at WarningCount and told at ErrorCount). A missing field gives

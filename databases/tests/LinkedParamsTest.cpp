@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,27 @@
 namespace ovl::test {
 
 namespace {
+
+// The goldens below are of the generic stream type; these helpers say so,
+// rather than taking whichever XmlOf the unity batch puts beside them.
+std::string ParamsXml(const std::function<void(TPropertyStream&)>& Write)
+{
+    TBytesStream S;
+    {
+        auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
+        Write(*P);
+        P->CloseAll();
+    }
+    return std::string(S.Bytes().begin(), S.Bytes().end());
+}
+
+void ReadParamsXml(const std::string& Text, const std::function<void(TPropertyStream&)>& Read)
+{
+    TBytesStream S(std::vector<std::uint8_t>(Text.begin(), Text.end()));
+    auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "");
+    P->OpenRoot();
+    Read(*P);
+}
 
 std::unique_ptr<TParams>
 MakeList(const std::vector<std::tuple<std::string, TFieldType, TParamType>>& Items)
@@ -338,13 +360,13 @@ TEST(LinkedParamsTest, StoredDirectoriesHaveTheirGoldenTextAndLoadByName)
         L->Items(0).SetAsString("Омск");
         L->Items(1).SetAsInteger(42);
         TLinkedParams Params(Kind, false, std::move(L));
-        return XmlOf([&Params](TPropertyStream& S) { Params.SaveTo(S); });
+        return ParamsXml([&Params](TPropertyStream& S) { Params.SaveTo(S); });
     };
     EXPECT_EQ(Write(lpkBDE), GoldenBde);
     EXPECT_EQ(Write(lpkADO), GoldenAdo);
     for (const TLinkedParamsKind Kind : {lpkBDE, lpkADO}) {
         TLinkedParams Empty(Kind, true, std::make_unique<TParams>());
-        EXPECT_EQ(XmlOf([&Empty](TPropertyStream& S) {
+        EXPECT_EQ(ParamsXml([&Empty](TPropertyStream& S) {
                       S.WriteInteger("Before", 1, 0);
                       Empty.SaveTo(S);
                   }),
@@ -355,7 +377,7 @@ TEST(LinkedParamsTest, StoredDirectoriesHaveTheirGoldenTextAndLoadByName)
     // The rebuilt list holds the discovered parameters in another order and
     // lacks "Town": stored values go by name and the missing one is added.
     TLinkedParams Bde(lpkBDE, false, MakeList({{"total", ftUnknown, ptUnknown}}));
-    ReadXml(GoldenBde, [&Bde](TPropertyStream& S) { Bde.LoadFrom(S); });
+    ReadParamsXml(GoldenBde, [&Bde](TPropertyStream& S) { Bde.LoadFrom(S); });
     ASSERT_EQ(Bde.Count(), 2);
     const TParam& Total = Bde.Params()->Items(0);
     EXPECT_EQ(Total.Name(), "total");
@@ -368,7 +390,7 @@ TEST(LinkedParamsTest, StoredDirectoriesHaveTheirGoldenTextAndLoadByName)
     EXPECT_EQ(Town.AsString(), "Омск");
 
     TLinkedParams Ado(lpkADO, false, MakeList({{"Total", ftFloat, ptOutput}}));
-    ReadXml(GoldenAdo, [&Ado](TPropertyStream& S) { Ado.LoadFrom(S); });
+    ReadParamsXml(GoldenAdo, [&Ado](TPropertyStream& S) { Ado.LoadFrom(S); });
     ASSERT_EQ(Ado.Count(), 2);
     EXPECT_EQ(Ado.Parameters()->Items(0).Direction(), pdOutput) << "the direction is not stored";
     EXPECT_EQ(Ado.Parameters()->Items(0).DataType(), ftInteger);
@@ -379,7 +401,7 @@ TEST(LinkedParamsTest, StoredDirectoriesHaveTheirGoldenTextAndLoadByName)
     EXPECT_EQ(VarToStr(Added.Value()), "Омск");
 
     TLinkedParams Kept(lpkBDE, true, MakeList({{"x", ftInteger, ptInput}}));
-    ReadXml(EmptyXml, [&Kept](TPropertyStream& S) { Kept.LoadFrom(S); });
+    ReadParamsXml(EmptyXml, [&Kept](TPropertyStream& S) { Kept.LoadFrom(S); });
     EXPECT_EQ(Kept.Count(), 1) << "no directory leaves the list as discovered";
 }
 
