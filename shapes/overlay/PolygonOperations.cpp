@@ -3,6 +3,7 @@
 #include "geometry/RectMath.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include <algorithm>
@@ -178,6 +179,41 @@ NetAnswer(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOperation Ope
     return std::unique_ptr<TShapeMultipart>(TShapeMultipart::CreateNew<TShapePolygon>(Rings));
 }
 
+/// Figure united with the winding region of Outline, Figure's own buffer
+/// outline at Distance. That region covers Figure's boundary with room to
+/// spare, so each of its rings has on its outer side a face that Figure's
+/// boundary does not enter: the face lies within Figure, and the ring is
+/// gone from the union, exactly when a vertex of the ring does. Tracing the
+/// outline alone spares the arrangement every crossing of Figure's edges
+/// with their own offsets. nullptr where that room is not sure: a distance
+/// near the coincidence tolerance, or coordinates the index cannot hold.
+std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
+                                             TShapeMultipart& Figure, double Distance)
+{
+    const TModelRect Bounds = ModelRectOfParts(Outline.GetAllPoints());
+    const double Extent = std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    if (!(Distance > 1e-6 * Extent))
+        return nullptr;
+    const RingBandIndex Inside(Figure.GetAllPoints());
+    if (!Inside.Usable())
+        return nullptr;
+    std::unique_ptr<TShapeMultipart> Region = WindingPolygon(Outline);
+    TModelPointDynMatrix Kept;
+    for (const TModelPointDynArray& Ring : Region->GetAllPoints())
+        if (!Ring.empty() && !Inside.Contains(Ring.front()))
+            Kept.push_back(Ring);
+    return TShapeMultipart::CreateNew<TShapePolygon>(Kept);
+}
+
+/// BufferUnion where it answers, WindingUnion otherwise.
+std::unique_ptr<TShapeMultipart> NetBufferUnion(const TShapeMultipart& Outline,
+                                                TShapeMultipart& Figure, double Distance)
+{
+    if (std::unique_ptr<TShapeMultipart> United = BufferUnion(Outline, Figure, Distance))
+        return United;
+    return WindingUnion(Outline, Figure);
+}
+
 } // namespace
 
 const TOverlayTriangulationFactory& OverlayTriangulationFactory()
@@ -263,9 +299,9 @@ std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, doub
         return PolygonOr(&Figure, nullptr);
     const TOverlayTriangulationFactory& Factory = OverlayTriangulationFactory();
     if (!Factory)
-        return WindingUnion(*Buffer, Figure);
+        return NetBufferUnion(*Buffer, Figure, Distance);
     try {
-        std::unique_ptr<TShapeMultipart> United = WindingUnion(*Buffer, Figure);
+        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
         if (United && United->PartNumber() > 0 &&
             Plausible(United->GetAllPoints(), Figure, *Buffer, oopOr))
             return United;

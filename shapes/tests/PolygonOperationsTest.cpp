@@ -129,6 +129,17 @@ TModelPointDynArray Square(double X0, double Y0, double X1, double Y1)
     return {{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}};
 }
 
+/// Clockwise-positive (Y up) area of all rings; 0 for nullptr.
+double RegionArea(const TShapeMultipart* Polygon)
+{
+    double Sum = 0;
+    if (Polygon)
+        for (const TModelPointDynArray& Ring : Polygon->GetAllPoints())
+            for (std::size_t i = 0, n = Ring.size(); i < n; ++i)
+                Sum -= Ring[i].X * Ring[(i + 1) % n].Y - Ring[(i + 1) % n].X * Ring[i].Y;
+    return Sum / 2;
+}
+
 class PolygonOperationsTest : public ::testing::Test {
 protected:
     std::unique_ptr<TShapeMultipart> Run(TOverlayOperation Operation, int Necessary = -20,
@@ -360,11 +371,43 @@ TEST_F(PolygonOperationsTest, RegisteredFactoryServesTheMembers)
     auto United = A->MakeWindingBuffer(0.5, 8);
     auto Expected = WindingUnion(*CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5), *A);
     ASSERT_TRUE(United);
-    EXPECT_EQ(XY(United->GetAllPoints()), XY(Expected->GetAllPoints()));
+    EXPECT_EQ(United->GetShapeType(), stPolygon);
+    EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-9);
     auto Copy = A->MakeWindingBuffer(0, 8);
     EXPECT_EQ(XY(Copy->GetAllPoints()), XY(A->GetAllPoints()));
     EXPECT_EQ(Script.Made, 0);
     RegisterOverlayTriangulation({});
+}
+
+TEST(PolygonBufferTest, UnionKeepsTheRingsOutsideThePolygon)
+{
+    // Lakes and islands: a lake wider than twice the distance keeps a hole,
+    // a narrow one closes, an island in a lake keeps its shore. The union
+    // read from the outline alone agrees with the one-pass union.
+    const TModelPointDynArray Shell = Square(0, 0, 30, 30);
+    const TModelPointDynArray Lake = {{5, 5}, {25, 5}, {25, 25}, {5, 25}};
+    const TModelPointDynArray Narrow = {{5, 5}, {7, 5}, {7, 25}, {5, 25}};
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Rings;
+        int Parts;
+    } Cases[] = {
+        {"wide lake", {Shell, Lake}, 2},
+        {"narrow lake", {Shell, Narrow}, 1},
+        {"island in a lake", {Shell, Lake, Square(10, 10, 20, 20)}, 3},
+        {"two apart", {Square(0, 0, 2, 2), Square(50, 0, 52, 2)}, 2},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Case.Rings);
+        auto United = Figure->MakeWindingBuffer(1.5, 16);
+        auto Expected =
+            WindingUnion(*CreateContoursBuffer(Figure->GetAllPoints(), true, 16, 1.5), *Figure);
+        ASSERT_TRUE(United);
+        EXPECT_EQ(United->PartNumber(), Case.Parts);
+        EXPECT_NEAR(RegionArea(United.get()), RegionArea(Expected.get()), 1e-9);
+        EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-9);
+    }
 }
 
 TEST_F(PolygonOperationsTest, TriangulationAnswersWhereTheNetCannot)

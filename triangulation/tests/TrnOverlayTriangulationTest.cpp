@@ -394,14 +394,17 @@ TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
 
 TEST_F(TrnOverlayTriangulationTest, BuffersAgreeWithTheTriangulation)
 {
-    // An inlet whose buffer closes it, a square, a square with a hole, and
-    // a ragged star whose outline crosses itself at nearly every vertex.
+    // An inlet whose buffer closes it, a square, a square with a hole, a
+    // ragged star whose outline crosses itself at nearly every vertex, and
+    // an island in a lake.
     std::mt19937 Random(7);
     const TModelPointDynMatrix Shapes[] = {
         {{{0, 0}, {0, 10}, {4, 10}, {4, 2}, {6, 2}, {6, 10}, {10, 10}, {10, 0}}},
         {Square(0, 0, 10)},
         {Square(0, 0, 10), {{3, 3}, {7, 3}, {7, 7}, {3, 7}}},
         {StarRing(Random, 0, 0, 8, 10, 300, false)},
+        // An island in a lake: the lake's shore and the island's stay.
+        {Square(0, 0, 30), {{5, 5}, {25, 5}, {25, 25}, {5, 25}}, Square(10, 10, 10)},
     };
     for (const TModelPointDynMatrix& Rings : Shapes) {
         auto Figure = PolygonOf(Rings);
