@@ -1,9 +1,14 @@
 #include "shapes/overlay/PolygonOperations.h"
 
+#include "geometry/RectMath.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace ovl {
@@ -67,6 +72,148 @@ void TagTriangles(IOverlayTriangulation& Trn, TOverlayOperation Operation)
     }
 }
 
+/// Clockwise-positive (Y up) area of Ring.
+double RingArea(const TModelPointDynArray& Ring)
+{
+    double Sum = 0;
+    for (std::size_t i = 0, n = Ring.size(); i < n; ++i) {
+        const TModelPoint& P = Ring[i];
+        const TModelPoint& Q = Ring[(i + 1) % n];
+        Sum += P.X * Q.Y - Q.X * P.Y;
+    }
+    return -Sum / 2;
+}
+
+/// The most area Polygon's rings can enclose read even-odd, whatever way
+/// they run.
+double AreaBound(const TShapeMultipart& Polygon)
+{
+    double Sum = 0;
+    for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
+        Sum += std::abs(RingArea(Ring));
+    return Sum;
+}
+
+/// Whether Rect lies within Outer widened by Slack.
+bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
+{
+    return Rect.Xmin >= Outer.Xmin - Slack && Rect.Xmax <= Outer.Xmax + Slack &&
+           Rect.Ymin >= Outer.Ymin - Slack && Rect.Ymax <= Outer.Ymax + Slack;
+}
+
+/// Whether Rings can be Self Operation Polygon: finite, each ring closing
+/// an area, outer rings clockwise (a positive total), no more area than the
+/// operands allow and no point outside their bounds. A net answer that
+/// fails this is not taken.
+bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeMultipart& Polygon,
+               TOverlayOperation Operation)
+{
+    const TModelRect SelfBounds = Self.Bounds();
+    const TModelRect PolygonBounds = Polygon.Bounds();
+    const TModelRect All = UnionModelRect(SelfBounds, PolygonBounds);
+    const double Slack = 1e-7 * std::max({All.Xmax - All.Xmin, All.Ymax - All.Ymin, 1e-300});
+    double Area = 0;
+    for (const TModelPointDynArray& Ring : Rings) {
+        if (Ring.size() < 3)
+            return false;
+        for (const TModelPoint& P : Ring)
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
+                return false;
+        Area += RingArea(Ring);
+    }
+    if (!(Area > 0))
+        return false;
+    const TModelRect Bounds = ModelRectOfParts(Rings);
+    const double SelfArea = AreaBound(Self);
+    double Most = 0;
+    switch (Operation) {
+    case oopAnd:
+        if (!Within(Bounds, SelfBounds, Slack) || !Within(Bounds, PolygonBounds, Slack))
+            return false;
+        Most = std::min(SelfArea, AreaBound(Polygon));
+        break;
+    case oopOr:
+        Most = SelfArea + AreaBound(Polygon);
+        break;
+    default:
+        if (!Within(Bounds, SelfBounds, Slack))
+            return false;
+        Most = SelfArea;
+        break;
+    }
+    return Within(Bounds, All, Slack) && Area <= Most * (1 + 1e-9) + Slack * Slack;
+}
+
+/// Whether every vertex of Polygon has a position: the net cannot place
+/// one that has not.
+bool Finite(const TShapeMultipart& Polygon)
+{
+    for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
+        for (const TModelPoint& P : Ring)
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
+                return false;
+    return true;
+}
+
+/// The net's answer in the form of the triangulation's: a plain polygon,
+/// nullptr when empty; nullopt when it cannot answer: an operand has a
+/// vertex without a position, the net fails, or its rings are implausible.
+std::optional<std::unique_ptr<TShapeMultipart>>
+NetAnswer(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOperation Operation)
+{
+    if (!Finite(Self) || !Finite(Polygon))
+        return std::nullopt;
+    std::unique_ptr<TShapeMultipart> Result;
+    try {
+        Result = PolygonOverlay(&Self, &Polygon, Operation);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    if (!Result || Result->PartNumber() == 0)
+        return std::unique_ptr<TShapeMultipart>();
+    const TModelPointDynMatrix& Rings = Result->GetAllPoints();
+    if (!Plausible(Rings, Self, Polygon, Operation))
+        return std::nullopt;
+    if (Result->GetShapeType() == stPolygon)
+        return Result;
+    return std::unique_ptr<TShapeMultipart>(TShapeMultipart::CreateNew<TShapePolygon>(Rings));
+}
+
+/// Figure united with the winding region of Outline, Figure's own buffer
+/// outline at Distance. That region covers Figure's boundary with room to
+/// spare, so each of its rings has on its outer side a face that Figure's
+/// boundary does not enter: the face lies within Figure, and the ring is
+/// gone from the union, exactly when a vertex of the ring does. Tracing the
+/// outline alone spares the arrangement every crossing of Figure's edges
+/// with their own offsets. nullptr where that room is not sure: a distance
+/// near the coincidence tolerance, or coordinates the index cannot hold.
+std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
+                                             TShapeMultipart& Figure, double Distance)
+{
+    const TModelRect Bounds = ModelRectOfParts(Outline.GetAllPoints());
+    const double Extent = std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    if (!(Distance > 1e-6 * Extent))
+        return nullptr;
+    const RingBandIndex Inside(Figure.GetAllPoints());
+    if (!Inside.Usable())
+        return nullptr;
+    std::unique_ptr<TShapeMultipart> Region = WindingPolygon(Outline);
+    TModelPointDynMatrix Kept;
+    for (const TModelPointDynArray& Ring : Region->GetAllPoints())
+        if (!Ring.empty() && !Inside.Contains(Ring.front()))
+            Kept.push_back(Ring);
+    return TShapeMultipart::CreateNew<TShapePolygon>(Kept);
+}
+
+/// BufferUnion where it answers, WindingUnion otherwise.
+std::unique_ptr<TShapeMultipart> NetBufferUnion(const TShapeMultipart& Outline,
+                                                TShapeMultipart& Figure, double Distance)
+{
+    if (std::unique_ptr<TShapeMultipart> United = BufferUnion(Outline, Figure, Distance))
+        return United;
+    return WindingUnion(Outline, Figure);
+}
+
 } // namespace
 
 const TOverlayTriangulationFactory& OverlayTriangulationFactory()
@@ -101,25 +248,39 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
     }
 }
 
+std::unique_ptr<TShapeMultipart> ChosenPolygonOverlay(TShapeMultipart* Self,
+                                                      TShapeMultipart* Polygon,
+                                                      TOverlayOperation Operation,
+                                                      int NecessaryPrecision, int MinimalPrecision,
+                                                      const TOverlayTriangulationFactory& Factory)
+{
+    if (Self && Polygon && Factory && Self->GetBaseShapeType() == stPolygon &&
+        Polygon->GetBaseShapeType() == stPolygon)
+        if (auto Answer = NetAnswer(*Self, *Polygon, Operation))
+            return std::move(*Answer);
+    return TriangulatedPolygonOverlay(Self, Polygon, Operation, NecessaryPrecision,
+                                      MinimalPrecision, Factory);
+}
+
 std::unique_ptr<TShapeMultipart> PolygonAnd(TShapeMultipart* Self, TShapeMultipart* Polygon,
                                             int NecessaryPrecision, int MinimalPrecision)
 {
-    return TriangulatedPolygonOverlay(Self, Polygon, oopAnd, NecessaryPrecision, MinimalPrecision,
-                                      OverlayTriangulationFactory());
+    return ChosenPolygonOverlay(Self, Polygon, oopAnd, NecessaryPrecision, MinimalPrecision,
+                                OverlayTriangulationFactory());
 }
 
 std::unique_ptr<TShapeMultipart> PolygonOr(TShapeMultipart* Self, TShapeMultipart* Polygon,
                                            int NecessaryPrecision, int MinimalPrecision)
 {
-    return TriangulatedPolygonOverlay(Self, Polygon, oopOr, NecessaryPrecision, MinimalPrecision,
-                                      OverlayTriangulationFactory());
+    return ChosenPolygonOverlay(Self, Polygon, oopOr, NecessaryPrecision, MinimalPrecision,
+                                OverlayTriangulationFactory());
 }
 
 std::unique_ptr<TShapeMultipart> PolygonDif(TShapeMultipart* Self, TShapeMultipart* Polygon,
                                             int NecessaryPrecision, int MinimalPrecision)
 {
-    return TriangulatedPolygonOverlay(Self, Polygon, oopDif, NecessaryPrecision, MinimalPrecision,
-                                      OverlayTriangulationFactory());
+    return ChosenPolygonOverlay(Self, Polygon, oopDif, NecessaryPrecision, MinimalPrecision,
+                                OverlayTriangulationFactory());
 }
 
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
@@ -131,12 +292,25 @@ std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, doub
     if (!Polygon)
         return Buffer;
     // Both engines read rings even-odd, while the outline overlaps itself
-    // where it turns: the union takes the outline's winding region.
-    if (Buffer && !OverlayTriangulationFactory())
-        return WindingUnion(*Buffer, Figure);
-    if (Buffer)
-        Buffer = WindingPolygon(*Buffer);
-    return PolygonOr(&Figure, Buffer.get());
+    // where it turns: the union takes the outline's winding region. The net
+    // does that in one pass; the triangulation only answers when the net
+    // cannot.
+    if (!Buffer)
+        return PolygonOr(&Figure, nullptr);
+    const TOverlayTriangulationFactory& Factory = OverlayTriangulationFactory();
+    if (!Factory)
+        return NetBufferUnion(*Buffer, Figure, Distance);
+    try {
+        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
+        if (United && United->PartNumber() > 0 &&
+            Plausible(United->GetAllPoints(), Figure, *Buffer, oopOr))
+            return United;
+    } catch (const Exception&) {
+        // The triangulation below answers or raises its own error.
+    }
+    Buffer = WindingPolygon(*Buffer);
+    return TriangulatedPolygonOverlay(&Figure, Buffer.get(), oopOr, DefaultNecessaryPrecision,
+                                      DefaultMinimalPrecision, Factory);
 }
 
 } // namespace ovl

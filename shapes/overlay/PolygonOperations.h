@@ -27,13 +27,26 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
                            TOverlayOperation Operation, int NecessaryPrecision,
                            int MinimalPrecision, const TOverlayTriangulationFactory& Factory);
 
+/// Self and Polygon combined by Operation (oopAnd, oopOr or oopDif) by the
+/// faster engine that can answer, in TriangulatedPolygonOverlay's form (a
+/// plain polygon, nullptr when empty). With Factory empty or an operand
+/// missing, PolygonOverlay's answer. Otherwise the overlay net answers
+/// first, the triangulation from Factory only where the net fails or its
+/// rings are implausible (not closing a positive area, more area than the
+/// operands hold, points outside their bounds); the snapping digits then go
+/// to the triangulation as in TriangulatedPolygonOverlay.
+std::unique_ptr<TShapeMultipart> ChosenPolygonOverlay(TShapeMultipart* Self,
+                                                      TShapeMultipart* Polygon,
+                                                      TOverlayOperation Operation,
+                                                      int NecessaryPrecision, int MinimalPrecision,
+                                                      const TOverlayTriangulationFactory& Factory);
+
 /// The three operations with the process's triangulation factory
-/// (TriangulatedPolygonOverlay with OverlayTriangulationFactory()). Which
-/// engine answers is the program's choice, made by what it starts: the
-/// triangulation where its start-up registered one, PolygonOverlay's net
-/// while none is registered (a program that links no triangulation, such
-/// as one that only draws clipped maps, keeps its polygon operations).
-/// OverlayTriangulationFactory() tells which engine a call will take.
+/// (ChosenPolygonOverlay with OverlayTriangulationFactory()). Whether a
+/// triangulation stands behind the net is the program's choice, made by what
+/// it starts: its start-up registers one; a program that links no
+/// triangulation, such as one that only draws clipped maps, keeps its
+/// polygon operations on the net alone (and PolygonOverlay's result form).
 std::unique_ptr<TShapeMultipart> PolygonAnd(TShapeMultipart* Self, TShapeMultipart* Polygon,
                                             int NecessaryPrecision = DefaultNecessaryPrecision,
                                             int MinimalPrecision = DefaultMinimalPrecision);
@@ -46,8 +59,9 @@ std::unique_ptr<TShapeMultipart> PolygonDif(TShapeMultipart* Self, TShapeMultipa
 
 /// The buffer at Distance of Figure's parts (closed when it is a polygon)
 /// with SegmentCount vertices a full circle; for a polygon united with the
-/// polygon itself through PolygonOr (a missing buffer gives a copy of the
-/// polygon). nullptr for a figure other than a polygon without a buffer.
+/// polygon itself, by the net in one pass and through the registered
+/// triangulation only where the net fails (a missing buffer gives a copy of
+/// the polygon). nullptr for a figure other than a polygon without a buffer.
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
                                                    int SegmentCount);
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,17 @@ TOverlayTriangulationFactory FactoryOf(TScript& Script)
 TModelPointDynArray Square(double X0, double Y0, double X1, double Y1)
 {
     return {{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}};
+}
+
+/// Clockwise-positive (Y up) area of all rings; 0 for nullptr.
+double RegionArea(const TShapeMultipart* Polygon)
+{
+    double Sum = 0;
+    if (Polygon)
+        for (const TModelPointDynArray& Ring : Polygon->GetAllPoints())
+            for (std::size_t i = 0, n = Ring.size(); i < n; ++i)
+                Sum -= Ring[i].X * Ring[(i + 1) % n].Y - Ring[(i + 1) % n].X * Ring[i].Y;
+    return Sum / 2;
 }
 
 class PolygonOperationsTest : public ::testing::Test {
@@ -322,39 +334,99 @@ TEST_F(PolygonOperationsTest, MissingOperandsGoToTheOverlayEngine)
 
 TEST_F(PolygonOperationsTest, RegisteredFactoryServesTheMembers)
 {
-    // None registered: the overlay engine answers.
+    // None registered: the overlay engine answers in its own form.
     RegisterOverlayTriangulation({});
     auto Overlap = A->PolygonAnd(B.get(), -20, -4);
     ASSERT_TRUE(Overlap);
     EXPECT_EQ(Overlap->PartNumber(), 1);
+    auto Apart = TShapeMultipart::CreateNew<TShapePolygon>(Square(5, 5, 6, 6));
+    auto NoneApart = A->PolygonAnd(Apart.get(), -20, -4);
+    ASSERT_TRUE(NoneApart);
+    EXPECT_EQ(NoneApart->PartNumber(), 0);
     EXPECT_EQ(Script.Made, 0);
 
+    // Registered: the net still answers where it can, in the
+    // triangulation's form (nullptr for nothing, a plain polygon).
     RegisterOverlayTriangulation(FactoryOf(Script));
-    A->PolygonAnd(B.get(), -20, -4);
-    A->PolygonOr(B.get(), -20, -4);
-    A->PolygonDif(B.get(), -20, -4);
-    EXPECT_EQ(Script.Made, 3);
+    for (TOverlayOperation Operation : {oopAnd, oopOr, oopDif}) {
+        SCOPED_TRACE(static_cast<int>(Operation));
+        auto Result = ChosenPolygonOverlay(A.get(), B.get(), Operation, -20, -4, FactoryOf(Script));
+        auto Expected = PolygonOverlay(A.get(), B.get(), Operation);
+        ASSERT_TRUE(Result);
+        EXPECT_EQ(XY(Result->GetAllPoints()), XY(Expected->GetAllPoints()));
+    }
+    EXPECT_FALSE(A->PolygonAnd(Apart.get(), -20, -4));
+    auto High = TShapeMultipart::CreateNew<TShapePolygon_Z>(Square(0, 0, 2, 2));
+    auto HighB = TShapeMultipart::CreateNew<TShapePolygon_Z>(Square(1, 1, 3, 3));
+    EXPECT_EQ(High->PolygonOr(HighB.get(), -20, -4)->GetShapeType(), stPolygon);
+    EXPECT_EQ(Script.Made, 0);
     // The symmetric difference and the fragments stay with the engine.
     EXPECT_EQ(A->PolygonXor(B.get())->PartNumber(), 2);
     EXPECT_EQ(A->PolygonFragment(B.get())->PartNumber(), 3);
-    EXPECT_EQ(Script.Made, 3);
+    EXPECT_EQ(Script.Made, 0);
 
     // A polygon's buffer outline, read by the winding rule, is united with
-    // it through the triangulation; without a buffer the union with nothing
-    // is the engine's copy.
-    Script.Log.clear();
-    Script.Outline = TShapeMultipart::CreateNew<TShapePolygon>(Square(0, 0, 1, 1));
+    // it by the net; without a buffer the union with nothing is the
+    // engine's copy.
     auto United = A->MakeWindingBuffer(0.5, 8);
-    EXPECT_EQ(Script.Made, 4);
-    ASSERT_EQ(Script.Added.size(), 2u);
-    EXPECT_EQ(Script.Added[0], A.get());
-    EXPECT_EQ(
-        XY(Script.AddedPoints[1]),
-        XY(WindingPolygon(*CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5))->GetAllPoints()));
+    auto Expected = WindingUnion(*CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5), *A);
+    ASSERT_TRUE(United);
+    EXPECT_EQ(United->GetShapeType(), stPolygon);
+    EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-9);
     auto Copy = A->MakeWindingBuffer(0, 8);
     EXPECT_EQ(XY(Copy->GetAllPoints()), XY(A->GetAllPoints()));
-    EXPECT_EQ(Script.Made, 4);
+    EXPECT_EQ(Script.Made, 0);
     RegisterOverlayTriangulation({});
+}
+
+TEST(PolygonBufferTest, UnionKeepsTheRingsOutsideThePolygon)
+{
+    // Lakes and islands: a lake wider than twice the distance keeps a hole,
+    // a narrow one closes, an island in a lake keeps its shore. The union
+    // read from the outline alone agrees with the one-pass union.
+    const TModelPointDynArray Shell = Square(0, 0, 30, 30);
+    const TModelPointDynArray Lake = {{5, 5}, {25, 5}, {25, 25}, {5, 25}};
+    const TModelPointDynArray Narrow = {{5, 5}, {7, 5}, {7, 25}, {5, 25}};
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Rings;
+        int Parts;
+    } Cases[] = {
+        {"wide lake", {Shell, Lake}, 2},
+        {"narrow lake", {Shell, Narrow}, 1},
+        {"island in a lake", {Shell, Lake, Square(10, 10, 20, 20)}, 3},
+        {"two apart", {Square(0, 0, 2, 2), Square(50, 0, 52, 2)}, 2},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Case.Rings);
+        auto United = Figure->MakeWindingBuffer(1.5, 16);
+        auto Expected =
+            WindingUnion(*CreateContoursBuffer(Figure->GetAllPoints(), true, 16, 1.5), *Figure);
+        ASSERT_TRUE(United);
+        EXPECT_EQ(United->PartNumber(), Case.Parts);
+        EXPECT_NEAR(RegionArea(United.get()), RegionArea(Expected.get()), 1e-9);
+        EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-9);
+    }
+}
+
+TEST_F(PolygonOperationsTest, TriangulationAnswersWhereTheNetCannot)
+{
+    // The net cannot place a vertex without a position; the triangulation
+    // gets both operands as they are.
+    auto Broken = TShapeMultipart::CreateNew<TShapePolygon>(
+        TModelPointDynArray{{0, 0}, {0, 2}, {std::nan(""), 1}, {2, 2}, {2, 0}});
+    for (TOverlayOperation Operation : {oopAnd, oopOr, oopDif}) {
+        SCOPED_TRACE(static_cast<int>(Operation));
+        Script = {};
+        Script.Outline = TShapeMultipart::CreateNew<TShapePolygon>(Square(7, 7, 8, 8));
+        TShapeMultipart* Outline = Script.Outline.get();
+        auto Result =
+            ChosenPolygonOverlay(Broken.get(), B.get(), Operation, -20, -4, FactoryOf(Script));
+        EXPECT_EQ(Result.get(), Outline);
+        EXPECT_EQ(Script.Made, 1);
+        EXPECT_EQ(Script.Added, (std::vector<TShapeMultipart*>{Broken.get(), B.get()}));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/PolygonOperations.h"
+#include "shapes/overlay/ShapeBuffers.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnExceptions.h"
 
@@ -55,6 +56,31 @@ TModelPointDynArray Square(double X, double Y, double Size)
 using TOperation = std::unique_ptr<TShapeMultipart> (*)(TShapeMultipart*, TShapeMultipart*, int,
                                                         int);
 
+/// The real triangulation, for the calls that bypass the engine choice.
+TOverlayTriangulationFactory RealFactory()
+{
+    return [] { return std::make_unique<TTrnOverlayTriangulation>(); };
+}
+
+/// The operation through the triangulation alone.
+template <TOverlayOperation Operation>
+std::unique_ptr<TShapeMultipart> Triangulated(TShapeMultipart* A, TShapeMultipart* B, int Necessary,
+                                              int Minimal)
+{
+    return TriangulatedPolygonOverlay(A, B, Operation, Necessary, Minimal, RealFactory());
+}
+
+/// The engines the public operations may take: the one they choose, and
+/// the triangulation alone.
+struct TEngine {
+    const char* Name;
+    TOperation And, Or, Dif;
+};
+const TEngine Engines[] = {
+    {"chosen", PolygonAnd, PolygonOr, PolygonDif},
+    {"triangulation", Triangulated<oopAnd>, Triangulated<oopOr>, Triangulated<oopDif>},
+};
+
 // The process's factory is the real triangulation for each test and none
 // afterwards.
 class TrnOverlayTriangulationTest : public ::testing::Test {
@@ -84,6 +110,24 @@ protected:
         }
         return GEOSGeom_createPolygon_r(Context, Linear[0], Linear.data() + 1,
                                         static_cast<unsigned>(Linear.size() - 1));
+    }
+    /// The region of the rings read even-odd, whichever comes first
+    /// (caller destroys).
+    GEOSGeometry* EvenOdd(const TModelPointDynMatrix& Rings) const
+    {
+        GEOSGeometry* Region = nullptr;
+        for (const TModelPointDynArray& Ring : Rings) {
+            GEOSGeometry* One = Geos({Ring});
+            if (!Region) {
+                Region = One;
+                continue;
+            }
+            GEOSGeometry* Next = GEOSSymDifference_r(Context, Region, One);
+            GEOSGeom_destroy_r(Context, Region);
+            GEOSGeom_destroy_r(Context, One);
+            Region = Next;
+        }
+        return Region;
     }
     double GeosArea(const GEOSGeometry* G) const
     {
@@ -118,7 +162,7 @@ TEST_F(TrnOverlayTriangulationTest, SquaresCombineAsTheOperationsSay)
 {
     struct TCase {
         const char* Name;
-        TOperation Operation;
+        TOverlayOperation Operation;
         TModelPointDynMatrix A, B;
         double Area; // 0: no result
         int Parts;
@@ -129,31 +173,35 @@ TEST_F(TrnOverlayTriangulationTest, SquaresCombineAsTheOperationsSay)
     const TModelPointDynMatrix Around{Square(-5, -5, 30)};
     const TModelPointDynMatrix Beside{Square(10, 0, 10)};
     const TCase Cases[] = {
-        {"overlap", PolygonAnd, Left, Overlapping, 25, 1},
-        {"union outline", PolygonOr, Left, Overlapping, 175, 1},
-        {"first outside the second", PolygonDif, Left, Overlapping, 75, 1},
-        {"disjoint intersection", PolygonAnd, Left, Apart, 0, 0},
-        {"disjoint union", PolygonOr, Left, Apart, 200, 2},
-        {"disjoint difference", PolygonDif, Left, Apart, 100, 1},
-        {"difference inside the second", PolygonDif, Left, Around, 0, 0},
-        {"shared edge union", PolygonOr, Left, Beside, 200, 1},
-        {"shared edge intersection", PolygonAnd, Left, Beside, 0, 0},
-        {"hole punched", PolygonDif, Around, Left, 800, 2},
+        {"overlap", oopAnd, Left, Overlapping, 25, 1},
+        {"union outline", oopOr, Left, Overlapping, 175, 1},
+        {"first outside the second", oopDif, Left, Overlapping, 75, 1},
+        {"disjoint intersection", oopAnd, Left, Apart, 0, 0},
+        {"disjoint union", oopOr, Left, Apart, 200, 2},
+        {"disjoint difference", oopDif, Left, Apart, 100, 1},
+        {"difference inside the second", oopDif, Left, Around, 0, 0},
+        {"shared edge union", oopOr, Left, Beside, 200, 1},
+        {"shared edge intersection", oopAnd, Left, Beside, 0, 0},
+        {"hole punched", oopDif, Around, Left, 800, 2},
     };
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        auto A = PolygonOf(Case.A);
-        auto B = PolygonOf(Case.B);
-        std::unique_ptr<TShapeMultipart> Result = Case.Operation(A.get(), B.get(), -20, -4);
-        if (Case.Area == 0) {
-            EXPECT_EQ(Result, nullptr);
-            continue;
+    for (const TEngine& Engine : Engines)
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(std::string(Engine.Name) + ": " + Case.Name);
+            auto A = PolygonOf(Case.A);
+            auto B = PolygonOf(Case.B);
+            const TOperation Operation = Case.Operation == oopAnd  ? Engine.And
+                                         : Case.Operation == oopOr ? Engine.Or
+                                                                   : Engine.Dif;
+            std::unique_ptr<TShapeMultipart> Result = Operation(A.get(), B.get(), -20, -4);
+            if (Case.Area == 0) {
+                EXPECT_EQ(Result, nullptr);
+                continue;
+            }
+            ASSERT_NE(Result, nullptr);
+            EXPECT_EQ(Result->GetShapeType(), stPolygon);
+            EXPECT_EQ(Result->PartNumber(), Case.Parts);
+            EXPECT_NEAR(NetArea(Result.get()), Case.Area, 1e-6 * Case.Area);
         }
-        ASSERT_NE(Result, nullptr);
-        EXPECT_EQ(Result->GetBaseShapeType(), stPolygon);
-        EXPECT_EQ(Result->PartNumber(), Case.Parts);
-        EXPECT_NEAR(NetArea(Result.get()), Case.Area, 1e-6 * Case.Area);
-    }
     // A missing operand goes to the overlay engine: no intersection, and
     // the union is a copy.
     auto A = PolygonOf(Left);
@@ -252,7 +300,10 @@ TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
     };
     const TOp Ops[] = {{"and", PolygonAnd, GEOSIntersection_r},
                        {"or", PolygonOr, GEOSUnion_r},
-                       {"dif", PolygonDif, GEOSDifference_r}};
+                       {"dif", PolygonDif, GEOSDifference_r},
+                       {"triangulated and", Triangulated<oopAnd>, GEOSIntersection_r},
+                       {"triangulated or", Triangulated<oopOr>, GEOSUnion_r},
+                       {"triangulated dif", Triangulated<oopDif>, GEOSDifference_r}};
     int Checked = 0;
     for (int Case = 0; Checked < 80 && Case < 400; ++Case) {
         SCOPED_TRACE(Case);
@@ -341,24 +392,42 @@ TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
     EXPECT_EQ(Checked, 80);
 }
 
-TEST_F(TrnOverlayTriangulationTest, BuffersAgreeWithTheOverlayEngine)
+TEST_F(TrnOverlayTriangulationTest, BuffersAgreeWithTheTriangulation)
 {
-    // An inlet whose buffer closes it, and a square.
+    // An inlet whose buffer closes it, a square, a square with a hole, a
+    // ragged star whose outline crosses itself at nearly every vertex, and
+    // an island in a lake.
+    std::mt19937 Random(7);
     const TModelPointDynMatrix Shapes[] = {
         {{{0, 0}, {0, 10}, {4, 10}, {4, 2}, {6, 2}, {6, 10}, {10, 10}, {10, 0}}},
         {Square(0, 0, 10)},
         {Square(0, 0, 10), {{3, 3}, {7, 3}, {7, 7}, {3, 7}}},
+        {StarRing(Random, 0, 0, 8, 10, 300, false)},
+        // An island in a lake: the lake's shore and the island's stay.
+        {Square(0, 0, 30), {{5, 5}, {25, 5}, {25, 25}, {5, 25}}, Square(10, 10, 10)},
     };
     for (const TModelPointDynMatrix& Rings : Shapes) {
         auto Figure = PolygonOf(Rings);
-        std::unique_ptr<TShapeMultipart> Triangulated = Figure->MakeWindingBuffer(1.5, 32);
-        RegisterOverlayTriangulation({});
-        std::unique_ptr<TShapeMultipart> Overlaid = Figure->MakeWindingBuffer(1.5, 32);
-        RegisterOverlayTriangulation([] { return std::make_unique<TTrnOverlayTriangulation>(); });
+        // The registered triangulation stands behind the buffer, which the
+        // net answers; the triangulation alone unites the same region.
+        std::unique_ptr<TShapeMultipart> Chosen = Figure->MakeWindingBuffer(1.5, 32);
+        std::unique_ptr<TShapeMultipart> Region =
+            WindingPolygon(*CreateContoursBuffer(Figure->GetAllPoints(), true, 32, 1.5));
+        std::unique_ptr<TShapeMultipart> Triangulated =
+            TriangulatedPolygonOverlay(Figure.get(), Region.get(), oopOr, -20, -4, RealFactory());
+        ASSERT_NE(Chosen, nullptr);
         ASSERT_NE(Triangulated, nullptr);
-        ASSERT_NE(Overlaid, nullptr);
-        const double Expected = std::abs(NetArea(Overlaid.get()));
-        EXPECT_NEAR(NetArea(Triangulated.get()), Expected, 1e-6 * Expected);
+        EXPECT_EQ(Chosen->GetShapeType(), stPolygon);
+        const double Expected = NetArea(Triangulated.get());
+        EXPECT_NEAR(NetArea(Chosen.get()), Expected, 1e-6 * Expected);
+        // And GEOS finds the two regions apart by nothing.
+        GEOSGeometry* GC = EvenOdd(Chosen->GetAllPoints());
+        GEOSGeometry* GT = EvenOdd(Triangulated->GetAllPoints());
+        GEOSGeometry* Apart = GEOSSymDifference_r(Context, GC, GT);
+        EXPECT_LT(GeosArea(Apart), 1e-6 * Expected);
+        GEOSGeom_destroy_r(Context, Apart);
+        GEOSGeom_destroy_r(Context, GC);
+        GEOSGeom_destroy_r(Context, GT);
     }
     // No buffer: the union with nothing is a copy of the polygon.
     auto Figure = PolygonOf({Square(0, 0, 10)});
