@@ -9,10 +9,17 @@
 // parses on up to four cores ("threads"); pinned to one core (taskset) it
 // runs on that one alone.
 //
+// The single-threaded plain load has a second peer, "arrays": the file read
+// with fread into a buffer kept from load to load and its records parsed
+// field by field into plain arrays of structs (kept too), as a program that
+// wants the model's numbers and no objects would read it.
+//
 // Method: wall time of each load, the file in the page cache (written just
 // before). The "OneCore" cases pin the process to the core it runs on for
 // their duration, so that a load spreads over no helper threads: they are
-// the single-threaded figures, set against the peers' one thread.
+// the single-threaded figures, set against the peers' one thread; read
+// their CPU time on a loaded machine (run the binary under taskset -c N).
+// Each load of ours replaces a model loaded before the timing starts.
 
 #include "base/JobCrew.h"
 #include "bench/ScratchFile.h"
@@ -24,8 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sched.h>
@@ -162,6 +171,7 @@ void BM_TrnLoadPlain_ovl(benchmark::State& State)
     Model().SaveToFile(File.Name());
     TTriangulation T(nullptr);
     T.SetUseProgress(false);
+    T.LoadFromFile(File.Name(), true); // the model each timed load replaces
     for (auto _ : State)
         T.LoadFromFile(File.Name(), true);
     if (T.GetTriangles().Count() != Model().GetTriangles().Count())
@@ -224,6 +234,192 @@ void BM_TrnLoadPlain_stdio(benchmark::State& State)
     Done(State, std::int64_t(Buffer.size()));
 }
 
+// The peer of the single-threaded plain load: the file read with fread into
+// a buffer and its records parsed into plain arrays, as a program that
+// wants the model's numbers and no objects would. The arrays and the buffer
+// are kept from load to load, as ours keeps the replaced model's memory.
+namespace arrays {
+
+struct TSource {
+    std::uint8_t Flags;
+    std::int32_t Id;
+    std::int32_t Xyz[3];
+};
+
+struct TNode {
+    std::int32_t Xyz[3];
+    std::uint8_t Flags;
+    std::int32_t ZError;
+    std::int32_t Duplicate;
+    std::int32_t Id;
+};
+
+struct TRib {
+    std::int32_t P[2];
+    std::uint8_t Options;
+    std::uint8_t Flags;
+};
+
+struct TTriangle {
+    std::int32_t Color;
+    std::int32_t P[3];
+    std::uint16_t Flags;
+    std::int32_t R[3];
+    std::int32_t T[3];
+};
+
+struct TModel {
+    std::vector<TSource> Sources;
+    std::vector<TNode> Nodes;
+    std::vector<TRib> Ribs;
+    std::vector<TTriangle> Triangles;
+    std::vector<std::int32_t> Cache;
+};
+
+// Reads the little-endian fields of a body in memory; false once past its
+// end.
+class TCursor {
+public:
+    TCursor(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Data + Size) {}
+    template <class T> T Get()
+    {
+        T Value{};
+        if (FEnd - FData >= std::ptrdiff_t(sizeof Value))
+            std::memcpy(&Value, FData, sizeof Value);
+        else
+            FShort = true;
+        FData += sizeof Value;
+        return Value;
+    }
+    // An index of Width bytes; all ones is -1.
+    std::int32_t Index(int Width)
+    {
+        std::uint32_t Value = 0;
+        if (FEnd - FData >= 4)
+            std::memcpy(&Value, FData, 4);
+        else if (FEnd - FData >= Width)
+            std::memcpy(&Value, FData, std::size_t(Width));
+        else
+            FShort = true;
+        FData += Width;
+        if (Width == 4)
+            return std::int32_t(Value);
+        const std::uint32_t Ones = (1u << (8 * Width)) - 1;
+        Value &= Ones;
+        return Value == Ones ? -1 : std::int32_t(Value);
+    }
+    void Skip(std::size_t Size) { FData += Size; }
+    bool Ok() const { return !FShort && FData <= FEnd; }
+
+private:
+    const std::uint8_t* FData;
+    const std::uint8_t* FEnd;
+    bool FShort = false;
+};
+
+int Width(std::int32_t Count)
+{
+    return Count >= 16777215 ? 4 : Count >= 65535 ? 3 : 2;
+}
+
+// Parses a plain body of the integer format with no input but sources, as
+// the benchmark's model holds; false when it is not one.
+bool Parse(const std::uint8_t* Data, std::size_t Size, TModel& M)
+{
+    TCursor C(Data, Size);
+    if (C.Get<std::int32_t>() != 0x474E5254 || C.Get<std::int32_t>() != 9 ||
+        C.Get<std::uint8_t>() != 0 || C.Get<std::uint8_t>() != 0) // plain, integer
+        return false;
+    C.Skip(1 + 4 + 6 * 4); // built, colour, bounds
+    std::int32_t Counts[8];
+    for (std::int32_t& Count : Counts)
+        Count = C.Get<std::int32_t>();
+    if (Counts[1] || Counts[2] || Counts[3] || Counts[4])
+        return false;
+    const int Wn = Width(Counts[5]), Wr = Width(Counts[6]), Wt = Width(Counts[7]);
+    M.Sources.clear();
+    M.Sources.reserve(std::size_t(Counts[0]));
+    for (int i = 0; i < Counts[0]; ++i) {
+        TSource S{};
+        S.Flags = C.Get<std::uint8_t>();
+        if (S.Flags & 0x80)
+            S.Id = C.Get<std::int32_t>();
+        for (std::int32_t& V : S.Xyz)
+            V = C.Get<std::int32_t>();
+        M.Sources.push_back(S);
+    }
+    M.Nodes.clear();
+    M.Nodes.reserve(std::size_t(Counts[5]));
+    for (int i = 0; i < Counts[5]; ++i) {
+        TNode N{};
+        for (std::int32_t& V : N.Xyz)
+            V = C.Get<std::int32_t>();
+        N.Flags = C.Get<std::uint8_t>();
+        N.Duplicate = -1;
+        if (N.Flags & 0x80)
+            N.ZError = C.Get<std::int32_t>();
+        if (N.Flags & 0x40)
+            N.Duplicate = C.Get<std::int32_t>();
+        if (N.Flags & 0x20)
+            N.Id = C.Get<std::int32_t>();
+        M.Nodes.push_back(N);
+    }
+    M.Ribs.clear();
+    M.Ribs.reserve(std::size_t(Counts[6]));
+    for (int i = 0; i < Counts[6]; ++i) {
+        TRib R{};
+        R.P[0] = C.Get<std::int32_t>();
+        R.P[1] = C.Get<std::int32_t>();
+        C.Skip(4 * std::size_t(std::max(C.Get<std::int32_t>(), 0))); // lines
+        C.Skip(8 * std::size_t(std::max(C.Get<std::int32_t>(), 0))); // regions
+        R.Options = C.Get<std::uint8_t>();
+        R.Flags = C.Get<std::uint8_t>();
+        M.Ribs.push_back(R);
+    }
+    M.Triangles.clear();
+    M.Triangles.reserve(std::size_t(Counts[7]));
+    for (int i = 0; i < Counts[7]; ++i) {
+        TTriangle T{};
+        T.Color = C.Get<std::int32_t>();
+        for (std::int32_t& P : T.P)
+            P = C.Index(Wn);
+        T.Flags = C.Get<std::uint16_t>();
+        for (int k = 0; k < 3; ++k)
+            T.R[k] = (T.Flags & (0x8000u >> k)) ? C.Index(Wr) : -1;
+        for (int k = 0; k < 3; ++k)
+            T.T[k] = (T.Flags & (0x1000u >> k)) ? C.Index(Wt) : -1;
+        if (T.Flags & 0x0100)
+            while (C.Ok() && C.Get<std::int32_t>() >= 0) {
+            }
+        M.Triangles.push_back(T);
+    }
+    const std::int32_t CacheSize = C.Get<std::int32_t>();
+    M.Cache.resize(std::size_t(CacheSize) * std::size_t(CacheSize));
+    for (std::int32_t& Cell : M.Cache)
+        Cell = C.Index(Wt);
+    return C.Ok();
+}
+
+} // namespace arrays
+
+void BM_TrnLoadPlain_arrays(benchmark::State& State)
+{
+    TScratchFile File;
+    Model().SaveToFile(File.Name());
+    std::vector<std::uint8_t> Buffer(PlainFile().size());
+    arrays::TModel Arrays;
+    for (auto _ : State) {
+        std::FILE* F = std::fopen(File.Name().c_str(), "rb");
+        const std::size_t Got = std::fread(Buffer.data(), 1, Buffer.size(), F);
+        std::fclose(F);
+        if (!arrays::Parse(Buffer.data(), Got, Arrays))
+            State.SkipWithError("the body did not parse");
+    }
+    if (Arrays.Triangles.size() != std::size_t(Model().GetTriangles().Count()))
+        State.SkipWithError("the arrays do not hold the model");
+    Done(State, std::int64_t(Buffer.size()));
+}
+
 std::int64_t BodySize()
 {
     return std::int64_t(PlainFile().size()) - 9;
@@ -270,6 +466,10 @@ void BM_TrnLoadCompressed_ovl(benchmark::State& State)
     const auto& Packed = CompressedFile(); // made before the timing
     TTriangulation T(nullptr);
     T.SetUseProgress(false);
+    {
+        TBytesStream S(Packed); // the model each timed load replaces
+        T.LoadFromStream(S);
+    }
     for (auto _ : State) {
         TBytesStream S(Packed);
         T.LoadFromStream(S);
@@ -311,6 +511,9 @@ BENCHMARK(BM_TrnLoadPlainOneCore_ovl)
 BENCHMARK(BM_TrnLoadPlain_stdio)->Name("TrnLoadPlain/stdio")->Unit(benchmark::kMillisecond);
 // The same peers stand beside the one-core loads, each on one thread anyway.
 BENCHMARK(BM_TrnLoadPlain_stdio)->Name("TrnLoadPlainOneCore/stdio")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadPlain_arrays)
+    ->Name("TrnLoadPlainOneCore/arrays")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSaveCompressed_ovl)->Name("TrnSaveCompressed/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSaveCompressed_zlib)->Name("TrnSaveCompressed/zlib")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadCompressed_ovl)->Name("TrnLoadCompressed/ovl")->Unit(benchmark::kMillisecond);

@@ -13,10 +13,14 @@ namespace {
 
 // The first allocation of a body read from a stream that cannot tell its size.
 constexpr std::size_t FirstChunk = 1 << 16;
+// A piece of a body read a piece at a time: small enough to stay in the
+// cache while its records are parsed.
+constexpr std::size_t ReadPiece = std::size_t(256) << 10;
 
 } // namespace
 
-TTrnBodyReader::TTrnBodyReader(TStream& In, std::int64_t Left, TTrnFileAhead* Ahead) : FIn(&In)
+TTrnBodyReader::TTrnBodyReader(TStream& In, std::int64_t Left, TTrnFileAhead* Ahead, bool Chunked)
+    : FIn(&In)
 {
     const std::int64_t Known = TrnBytesLeft(In);
     const auto Size = static_cast<std::size_t>(Known >= 0 ? std::clamp<std::int64_t>(Left, 0, Known)
@@ -25,6 +29,11 @@ TTrnBodyReader::TTrnBodyReader(TStream& In, std::int64_t Left, TTrnFileAhead* Ah
         FData = Memory->Memory() + Memory->Position();
         FEnd = Size;
         return;
+    }
+    if (Known >= 0 && Chunked && !(Ahead && Ahead->Started())) {
+        FUnread = static_cast<std::int64_t>(Size);
+        FRead = true;
+        return; // the first piece is read when the first byte is asked for
     }
     if (Known >= 0) {
         std::optional<TTrnFileAhead> Now;
@@ -97,6 +106,15 @@ void TTrnBodyReader::Finish()
 
 void TTrnBodyReader::Fill()
 {
+    if (FUnread > 0) {
+        FBody.resize(static_cast<std::size_t>(std::min<std::int64_t>(FUnread, ReadPiece)));
+        FIn->ReadBuffer(FBody.data(), static_cast<int64_t>(FBody.size()));
+        FUnread -= static_cast<std::int64_t>(FBody.size());
+        FData = FBody.data();
+        FPos = 0;
+        FEnd = FBody.size();
+        return;
+    }
     if (!FPipe)
         throw ETrnFileError();
     const std::span<const std::uint8_t> Piece = FPipe->Next();

@@ -25,8 +25,12 @@ class TStream;
 class TTrnBodyReader {
 public:
     /// Left bytes of In from its position; Ahead, when given, reads them.
-    /// In (and Ahead) outlive the reader.
-    TTrnBodyReader(TStream& In, std::int64_t Left, TTrnFileAhead* Ahead = nullptr);
+    /// In (and Ahead) outlive the reader. With Chunked, a stream that knows
+    /// its size and has no read-ahead started is read a piece at a time into
+    /// one small buffer instead of whole: a load on one thread needs the
+    /// body in memory only as far as it parsed it.
+    TTrnBodyReader(TStream& In, std::int64_t Left, TTrnFileAhead* Ahead = nullptr,
+                   bool Chunked = false);
     /// The Size bytes at Data, which outlive the reader.
     TTrnBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
     /// The bytes Pipe inflates; counts are checked against what it can hold.
@@ -36,7 +40,7 @@ public:
 
     /// Whether the rest of the body lies in memory in one piece (Here,
     /// Remaining): not while a pipe inflates it.
-    bool InOnePiece() const { return !FPipe; }
+    bool InOnePiece() const { return !FPipe && FUnread == 0; }
     /// The bytes from the position on that lie in memory.
     std::int64_t Remaining() const { return static_cast<std::int64_t>(FEnd - FPos); }
     /// Raises unless Count records of Size bytes can still follow (with a
@@ -47,7 +51,7 @@ public:
         if (Count < 0)
             throw ETrnFileError();
         if (!FPipe) {
-            if (Count > 0 && Count > Remaining() / Size)
+            if (Count > 0 && Count > (Remaining() + FUnread) / Size)
                 throw ETrnFileError(Part);
             return;
         }
@@ -202,6 +206,8 @@ private:
     std::size_t FEnd = 0;
     // The stream was read to FEnd.
     bool FRead = false;
+    // Bytes of the body still in the stream, read a piece at a time.
+    std::int64_t FUnread = 0;
 };
 
 } // namespace ovl

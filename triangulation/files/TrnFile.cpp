@@ -923,7 +923,10 @@ bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe
         Reader.Read();
         return Reader.Built();
     }
-    TTrnBodyReader R(In, Left, Ahead);
+    // Alone on its core the load parses as it reads, a piece at a time;
+    // with helpers the body lies whole in memory for them to share.
+    const bool Alone = TJobCrew::HelpersFor(2, TrnMaxLoadHelpers) == 0;
+    TTrnBodyReader R(In, Left, Ahead, Alone);
     TTrnReader Reader(T, R, Version);
     Reader.Read();
     R.Finish();

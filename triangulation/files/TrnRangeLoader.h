@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace ovl {
@@ -37,6 +38,10 @@ public:
         TFigure* Hidden = nullptr;
         /// The bytes, when the body does not lie in memory in one piece.
         std::vector<std::uint8_t> Copy;
+        /// The body itself, read on from its position, when the range is
+        /// parsed at once on the loading thread (no helpers): then Data is
+        /// nullptr.
+        TTrnBodyReader* Body = nullptr;
     };
     /// A large section: its set, the room opened there and the ranges
     /// posted.
@@ -58,7 +63,9 @@ public:
     /// ranges of PerRange that Parse (void(TRange&)) reads as jobs of the
     /// crew. Size(P, Left) answers the bytes of the record at P as far as
     /// Left bytes tell: more than Left when they do not hold it (the bytes
-    /// needed to tell more).
+    /// needed to tell more). A crew without helpers parses each range
+    /// straight from the body as it comes: no pass to size the records and
+    /// no copy of their bytes.
     template <class TSize, class TParse>
     void Post(TTrnFigureList& Set, int Count, int PerRange, TSection& Section, TSize Size,
               TParse Parse)
@@ -72,7 +79,9 @@ public:
             Range.First = First;
             Range.Count = N;
             Range.Listed = Section.Room + First;
-            if (FBody.InOnePiece()) {
+            if (FCrew.Helpers() == 0) {
+                Range.Body = &FBody;
+            } else if (FBody.InOnePiece()) {
                 const std::uint8_t* Data = FBody.Here();
                 const auto Left = static_cast<std::size_t>(FBody.Remaining());
                 std::size_t Bytes = 0;
@@ -105,7 +114,8 @@ public:
     template <class TMake, class TParse>
     static void ParseRange(TTrnFigureList& Set, TRange& Range, TMake Make, TParse Parse)
     {
-        TTrnBodyReader R(Range.Data, Range.Size);
+        std::optional<TTrnBodyReader> Own;
+        TTrnBodyReader& R = Range.Body ? *Range.Body : Own.emplace(Range.Data, Range.Size);
         for (int i = 0; i < Range.Count; ++i) {
             auto& Element = Make(Range.First + i);
             try {

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -212,17 +213,20 @@ std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
 }
 
 // Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
-// counting passes, each skipped where every key has the same byte.
-template <class T> void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed)
+// counting passes, each skipped where every key has the same byte. Scratch
+// holds at least as many items; what it held before does not matter, so
+// that one buffer serves every sort of a build and is never cleared.
+template <class T>
+void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed,
+               std::span<std::pair<std::uint64_t, T>> Scratch)
 {
     if (Keyed.size() < 1024) {
         std::stable_sort(Keyed.begin(), Keyed.end(),
                          [](const auto& A, const auto& B) { return A.first < B.first; });
         return;
     }
-    std::vector<std::pair<std::uint64_t, T>> Buffer(Keyed.size());
     std::span<std::pair<std::uint64_t, T>> From = Keyed;
-    std::span<std::pair<std::uint64_t, T>> To = Buffer;
+    std::span<std::pair<std::uint64_t, T>> To = Scratch.first(Keyed.size());
     for (int Shift = 0; Shift < 64; Shift += 8) {
         std::array<std::size_t, 256> Start{};
         for (const auto& Item : From)
@@ -254,10 +258,14 @@ void OrderInRounds(std::vector<T>& Items, const TPositionOf& Position)
         const auto [X, Y] = Position(Item);
         Keyed.emplace_back(HilbertKey(X, Y), Item);
     }
+    // The largest round is the last: about half of the items.
+    const auto Scratch =
+        std::make_unique_for_overwrite<std::pair<std::uint64_t, T>[]>(Keyed.size());
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<T>(std::span(Keyed).subspan(Begin, End - Begin));
+        SortByKey<T>(std::span(Keyed).subspan(Begin, End - Begin),
+                     std::span(Scratch.get(), Keyed.size()));
         Begin = End;
     }
     for (std::size_t i = 0; i < Items.size(); ++i)
@@ -280,11 +288,45 @@ TTrnNode* ChainInOrder(const std::vector<TTrnNode*>& Nodes)
 // they lie in memory.
 std::vector<std::pair<std::uint64_t, std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List)
 {
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> Keyed(List.size());
-    for (std::size_t i = 0; i < List.size(); ++i)
+    using TKeyed = std::pair<std::uint64_t, std::uint32_t>;
+    const std::size_t Count = List.size();
+    std::vector<TKeyed> Keyed(Count);
+    for (std::size_t i = 0; i < Count; ++i)
         Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
-    SortByKey<std::uint32_t>(Keyed);
-    return Keyed;
+    // Elements made one after another lie one after another: the list is
+    // mostly a few runs of rising addresses, one per block. When the runs
+    // are few and their spans of memory apart, the runs put in order are
+    // the sorted list (no two elements share an address).
+    std::vector<std::pair<std::size_t, std::size_t>> Runs; // [first, end)
+    const std::size_t MaxRuns = Count / 64 + 16;
+    for (std::size_t First = 0; First < Count && Runs.size() <= MaxRuns;) {
+        std::size_t End = First + 1;
+        while (End < Count && Keyed[End].first > Keyed[End - 1].first)
+            ++End;
+        Runs.emplace_back(First, End);
+        First = End;
+    }
+    bool Apart = Runs.size() <= MaxRuns;
+    if (Apart) {
+        std::sort(Runs.begin(), Runs.end(), [&Keyed](const auto& A, const auto& B) {
+            return Keyed[A.first].first < Keyed[B.first].first;
+        });
+        for (std::size_t k = 1; k < Runs.size() && Apart; ++k)
+            Apart = Keyed[Runs[k - 1].second - 1].first < Keyed[Runs[k].first].first;
+    }
+    std::vector<TKeyed> Sorted;
+    if (!Apart || Runs.size() == 1) {
+        if (!Apart) {
+            Sorted.resize(Count);
+            SortByKey<std::uint32_t>(Keyed, Sorted);
+        }
+        return Keyed;
+    }
+    Sorted.reserve(Count);
+    for (const auto& [First, End] : Runs)
+        Sorted.insert(Sorted.end(), Keyed.begin() + std::ptrdiff_t(First),
+                      Keyed.begin() + std::ptrdiff_t(End));
+    return Sorted;
 }
 
 // Which triangles (by index) lie inside the contours that Ribs trace: the

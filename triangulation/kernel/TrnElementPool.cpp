@@ -182,11 +182,14 @@ void* TTrnSharedSlots::Allocate()
         static_assert(BlockSize == LargeAllocationSize);
         void* Memory = AllocateLarge(BlockSize);
         LetGo();
+        // Every slot counts as handed out from the start, so that taking one
+        // costs no atomic step; LetGo takes back those never handed out.
+        const std::size_t Slots = SlotsPerBlock(FSlotSize);
         FBlock = new (Memory) TBlock;
+        FBlock->Live.store(1 + Slots, std::memory_order_relaxed);
         FNext = static_cast<std::byte*>(Memory) + SharedHead;
-        FEnd = FNext + SlotsPerBlock(FSlotSize) * FSlotSize;
+        FEnd = FNext + Slots * FSlotSize;
     }
-    FBlock->Live.fetch_add(1, std::memory_order_relaxed);
     void* Slot = FNext;
     FNext += FSlotSize;
     return Slot;
@@ -194,17 +197,22 @@ void* TTrnSharedSlots::Allocate()
 
 void TTrnSharedSlots::Release(void* Slot) noexcept
 {
-    auto* Block = TBlockFrame::BlockOf<TBlock>(Slot, BlockSize);
-    if (Block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        Block->~TBlock();
-        FreeLarge(Block);
+    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), 1);
+}
+
+void TTrnSharedSlots::Drop(TBlock& Block, std::size_t Count) noexcept
+{
+    if (Block.Live.fetch_sub(Count, std::memory_order_acq_rel) == Count) {
+        Block.~TBlock();
+        FreeLarge(&Block);
     }
 }
 
 void TTrnSharedSlots::LetGo() noexcept
 {
+    // The hold, and the slots counted but never handed out.
     if (FBlock)
-        Release(reinterpret_cast<std::byte*>(FBlock) + SharedHead);
+        Drop(*FBlock, 1 + static_cast<std::size_t>(FEnd - FNext) / FSlotSize);
     FBlock = nullptr;
     FNext = FEnd = nullptr;
 }

@@ -79,8 +79,9 @@ private:
 /// BlockSize bytes are aligned to their size and start with the head of
 /// their one frame (TBlockFrame), so that a slot finds its block;
 /// each block counts the elements made in it and goes with the last of them
-/// (and the maker's hold). Taking slots is for one thread per maker; giving
-/// them back is for any thread.
+/// (and the maker's hold; the maker counts every slot when it makes the
+/// block and takes back the unused ones when it lets go). Taking slots is for one thread per maker;
+/// giving them back is for any thread.
 class TTrnSharedSlots {
 public:
     /// Bytes of one block.
@@ -106,6 +107,8 @@ private:
     struct TBlock;
     /// Drops the maker's hold on the block being filled.
     void LetGo() noexcept;
+    /// Takes Count from Block's live count; the block goes at zero.
+    static void Drop(TBlock& Block, std::size_t Count) noexcept;
 
     std::size_t FSlotSize;
     TBlock* FBlock = nullptr;

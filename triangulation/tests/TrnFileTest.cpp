@@ -27,7 +27,9 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <sched.h>
 #include <vector>
 #include <zlib.h>
 
@@ -559,6 +561,8 @@ void Fill(TTriangulation& T, const TSpec& S)
 class TrnFileTest : public ::testing::Test {
 protected:
     void SetUp() override { Trn.SetUseProgress(false); }
+    // The body of LargeModelsComeBackFromEveryRange.
+    void LargeModelComesBack();
     TTriangulation Trn{nullptr};
 };
 
@@ -994,10 +998,43 @@ TEST_F(TrnFileTest, RandomFlipsNeverCrash)
     }
 }
 
+// Pins the thread to the core it runs on while the object lives.
+class TOneCore {
+public:
+    TOneCore()
+    {
+        CPU_ZERO(&FBefore);
+        sched_getaffinity(0, sizeof FBefore, &FBefore);
+        cpu_set_t One;
+        CPU_ZERO(&One);
+        CPU_SET(sched_getcpu(), &One);
+        sched_setaffinity(0, sizeof One, &One);
+    }
+    ~TOneCore() { sched_setaffinity(0, sizeof FBefore, &FBefore); }
+    TOneCore(const TOneCore&) = delete;
+    TOneCore& operator=(const TOneCore&) = delete;
+
+private:
+    cpu_set_t FBefore;
+};
+
 // The large sections are read in ranges on a few threads: the model comes
 // back whole from memory and from a file, also over the model it replaces,
 // and a fault in a late range fails the whole load and leaves nothing.
+// Alone on one core the body is parsed as it is read, a file a piece at a
+// time, records crossing from piece to piece: the same holds there.
 TEST_F(TrnFileTest, LargeModelsComeBackFromEveryRange)
+{
+    for (const bool Alone : {false, true}) {
+        SCOPED_TRACE(Alone ? "alone on one core" : "on the cores it may use");
+        std::optional<TOneCore> Pin;
+        if (Alone)
+            Pin.emplace();
+        LargeModelComesBack();
+    }
+}
+
+void TrnFileTest::LargeModelComesBack()
 {
     const TSpec S = LargeModel(70000);
     const TBytes Good = File(S, 9);
