@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
+#include <utility>
 
 namespace ovl {
 
@@ -60,7 +60,35 @@ public:
         FAlpha[3] = 49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600;
         FAlpha[4] = 34729 * n5 / 80640 - 3418889 * n6 / 1995840;
         FAlpha[5] = 212378941 * n6 / 319334400;
+        FBeta[0] =
+            n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800;
+        FBeta[1] = n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720;
+        FBeta[2] = 17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720;
+        FBeta[3] = 4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600;
+        FBeta[4] = 4583 * n5 / 161280 - 108847 * n6 / 3991680;
+        FBeta[5] = 20648693 * n6 / 638668800;
     }
+    /// sum c_j sin(2 j zeta) for zeta = xi + i eta (j = 1..6), by
+    /// Clenshaw's recurrence in real arithmetic: the sines and hyperbolic
+    /// functions of 2 xi and 2 eta are taken once.
+    static std::pair<double, double> SineSum(const double (&c)[6], double xi, double eta)
+    {
+        const double s2 = std::sin(2 * xi), c2 = std::cos(2 * xi);
+        const double sh2 = std::sinh(2 * eta), ch2 = std::cosh(2 * eta);
+        const double ar = 2 * c2 * ch2, ai = -2 * s2 * sh2;
+        double b1r = 0, b1i = 0, b2r = 0, b2i = 0;
+        for (int j = 5; j >= 0; --j) {
+            const double b0r = ar * b1r - ai * b1i - b2r + c[j];
+            const double b0i = ar * b1i + ai * b1r - b2i;
+            b2r = b1r;
+            b2i = b1i;
+            b1r = b0r;
+            b1i = b0i;
+        }
+        const double sr = s2 * ch2, si = c2 * sh2;
+        return {sr * b1r - si * b1i, sr * b1i + si * b1r};
+    }
+
     /// Easting and northing (scale 1 on the central meridian) of the
     /// latitude phi at l from the central meridian, radians.
     TFlatPoint Point(double phi, double l) const
@@ -76,23 +104,47 @@ public:
         const double cl = std::cos(l);
         const double xi = std::atan2(taup, cl);
         const double eta = std::asinh(std::sin(l) / std::hypot(taup, cl));
-        // sum alpha_j sin(2 j zeta) by Clenshaw's recurrence, zeta = xi + i eta.
-        const std::complex<double> w(2 * xi, 2 * eta);
-        const std::complex<double> twoCos = 2.0 * std::cos(w);
-        std::complex<double> b1 = 0, b2 = 0;
-        for (int j = 5; j >= 0; --j) {
-            const std::complex<double> b0 = twoCos * b1 - b2 + FAlpha[j];
-            b2 = b1;
-            b1 = b0;
+        const auto [sumXi, sumEta] = SineSum(FAlpha, xi, eta);
+        return {FRectifying * (eta + sumEta), FRectifying * (xi + sumXi)};
+    }
+
+    /// The latitude and the longitude difference (radians) of the easting
+    /// and northing of Point: the series' own inverse, in beta_j, to the
+    /// transverse sphere, then the conformal latitude undone by Newton
+    /// steps (two or three reach the rounding).
+    std::pair<double, double> Inverse(double east, double north) const
+    {
+        const double xi = north / FRectifying, eta = east / FRectifying;
+        const auto [sumXi, sumEta] = SineSum(FBeta, xi, eta);
+        const double xip = xi - sumXi, etap = eta - sumEta;
+        const double sh = std::sinh(etap), cx = std::cos(xip);
+        const double r = std::hypot(sh, cx);
+        const double l = std::atan2(sh, cx);
+        const double taup = std::sin(xip) / r;
+        const double e2m = 1 - FE * FE;
+        double tau = taup / e2m;
+        for (int k = 0; k < 5 && std::isfinite(tau); ++k) {
+            const double tau1 = std::hypot(1.0, tau);
+            const double sigma = std::sinh(FE * std::atanh(FE * tau / tau1));
+            const double taua = std::hypot(1.0, sigma) * tau - sigma * tau1;
+            const double step =
+                (taup - taua) / std::hypot(1.0, taua) * (1 + e2m * tau * tau) / (e2m * tau1);
+            tau += step;
+            if (!(std::fabs(step) >= 1e-14 * std::max(1.0, std::fabs(tau))))
+                break;
         }
-        const std::complex<double> sum = std::sin(w) * b1;
-        return {FRectifying * (eta + sum.imag()), FRectifying * (xi + sum.real())};
+        // At a pole taup is infinite or the steps overflow: the latitude is
+        // the pole's.
+        const double phi =
+            std::isfinite(tau) ? std::atan(tau) : std::copysign(std::numbers::pi / 2, taup);
+        return {phi, l};
     }
 
 private:
     double FE;
     double FRectifying;
     double FAlpha[6];
+    double FBeta[6];
 };
 
 /// Within this longitude difference (radians, 3 degrees) the classic series
@@ -145,6 +197,46 @@ double LatitudeRad(double lat)
     return std::clamp(lat * DegToRad, -std::numbers::pi / 2, std::numbers::pi / 2);
 }
 
+/// The model point of the flat point f (origin taken off) by Krueger's
+/// inverse series for a map with the meridian scale k0 whose longitude
+/// differences are limited to limit (radians). Beyond the limit the forward
+/// holds every point on the limit's meridian: an image there is taken when
+/// the limit's point lies within 0.1 mm of it (the rule of the iterative
+/// inverse), else the point is off the map.
+TModelPoint KruegerInverse(const TKruegerSeries& krueger, const TFlatPoint& f, double limit,
+                           double k0, double centralMeridian)
+{
+    auto [phi, l] = krueger.Inverse(f.X / k0, f.Y / k0);
+    if (!std::isfinite(phi) || !std::isfinite(l))
+        return UndefinedModelPoint;
+    if (std::fabs(l) > limit) {
+        l = std::copysign(limit, l);
+        const TFlatPoint edge = krueger.Point(phi, l);
+        if (std::hypot(k0 * edge.X - f.X, k0 * edge.Y - f.Y) > 1e-4)
+            return UndefinedModelPoint;
+    }
+    return {WrappedLongitude(centralMeridian + l * RadToDeg), phi * RadToDeg};
+}
+
+/// The longitude difference limit of the sphere's transverse forms,
+/// radians.
+constexpr double SphereLimit = std::numbers::pi / 4;
+
+/// The model point of the sphere's transverse point: phi and the longitude
+/// difference l (radians), l held to the limit; undefined where either is.
+/// Beyond the limit the forward holds every point on the limit's meridian:
+/// the caller takes the answer only when its image is the flat point
+/// (within 0.1 mm, the rule of the iterative inverse), which also keeps
+/// the poles, whose images tell no longitude.
+TModelPoint TransverseSpherePoint(double phi, double l, double centralMeridian, bool& held)
+{
+    held = !(std::fabs(l) <= SphereLimit);
+    if (std::isnan(phi) || std::isnan(l))
+        return UndefinedModelPoint;
+    l = std::clamp(l, -SphereLimit, SphereLimit);
+    return {WrappedLongitude(centralMeridian + l * RadToDeg), phi * RadToDeg};
+}
+
 } // namespace
 
 // ---- Cassini-Soldner
@@ -178,6 +270,35 @@ void TCassiniCylinderProjection::Project(int n, const TModelPoint* model, TFlatP
     }
 }
 
+void TCassiniCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        // x / R is the angular distance from the central meridian's great
+        // circle, y / R the arc along it to the foot of that distance.
+        const double d = (flat[i].X - FOriginX) / r;
+        const double foot = (flat[i].Y - FOriginY) / r;
+        // sin phi = sin foot cos d, taken by atan2 to keep the poles exact.
+        const double phi = std::fabs(d) <= std::numbers::pi / 2
+                               ? std::atan2(std::sin(foot) * std::cos(d),
+                                            std::hypot(std::sin(d), std::cos(d) * std::cos(foot)))
+                               : std::nan("");
+        const double l = std::atan2(std::tan(d), std::cos(foot));
+        bool held = false;
+        model[i] = TransverseSpherePoint(phi, l, FCentralMeridian, held);
+        if (held && !IsUndefinedValue(model[i].X)) {
+            const TFlatPoint edge = PointProject(model[i]);
+            if (std::hypot(edge.X - flat[i].X, edge.Y - flat[i].Y) > 1e-4)
+                model[i] = UndefinedModelPoint;
+        }
+    }
+}
+
 // ---- Gauss-Lambert
 
 TTransverseCylinderProjection::TTransverseCylinderProjection()
@@ -207,6 +328,31 @@ void TTransverseCylinderProjection::Project(int n, const TModelPoint* model, TFl
         const double x = r / 2 * std::log((1 + b) / (1 - b));
         const double y = r * std::atan2(std::sin(phi), std::cos(phi) * std::cos(l));
         flat[i] = {x + FOriginX, y + FOriginY};
+    }
+}
+
+void TTransverseCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double d = (flat[i].X - FOriginX) / r;
+        const double foot = (flat[i].Y - FOriginY) / r;
+        // sin phi = sin foot / cosh d, taken by atan2 to keep the poles
+        // exact.
+        const double phi = std::atan2(std::sin(foot), std::hypot(std::sinh(d), std::cos(foot)));
+        const double l = std::atan2(std::sinh(d), std::cos(foot));
+        bool held = false;
+        model[i] = TransverseSpherePoint(phi, l, FCentralMeridian, held);
+        if (held && !IsUndefinedValue(model[i].X)) {
+            const TFlatPoint edge = PointProject(model[i]);
+            if (std::hypot(edge.X - flat[i].X, edge.Y - flat[i].Y) > 1e-4)
+                model[i] = UndefinedModelPoint;
+        }
     }
 }
 
@@ -260,6 +406,7 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
     const double e2 = FirstEccentricitySqr(a, b);
     const double ep2 = e2 / (1 - e2);
     const TMeridianArc meridian(a, b);
+    const TKruegerSeries krueger(a, b);
     // A point is solved here while it stays off the poles and inside the
     // classic series' zone; elsewhere (and where the steps cross into
     // Krueger's series) the iterative inverse answers.
@@ -312,9 +459,19 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
             solved = std::fabs(l) < ClassicSeriesLimit &&
                      std::fabs(phi) < std::numbers::pi / 2 - poleGap;
         }
-        model[i] =
-            solved ? TModelPoint{WrappedLongitude(FCentralMeridian + l * RadToDeg), phi * RadToDeg}
-                   : InvertByIteration(flat[i]);
+        if (solved) {
+            model[i] = {WrappedLongitude(FCentralMeridian + l * RadToDeg), phi * RadToDeg};
+            continue;
+        }
+        // Beyond the zone the forward takes Krueger's series, and so does
+        // its inverse; a point that lands back inside the zone lies at its
+        // seam, where the two series differ by a millimetre: the iterative
+        // inverse settles it.
+        const TModelPoint far =
+            KruegerInverse(krueger, {east * k0, north * k0}, std::numbers::pi / 4, k0, 0);
+        model[i] = !IsUndefinedValue(far.X) && std::fabs(far.X) * DegToRad > ClassicSeriesLimit
+                       ? TModelPoint{WrappedLongitude(FCentralMeridian + far.X), far.Y}
+                       : InvertByIteration(flat[i]);
     }
 }
 
@@ -345,7 +502,16 @@ void TWideGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatP
 
 void TWideGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
 {
-    TWorldProjection::Unproject(n, flat, model);
+    CheckEllipsoid();
+    const TKruegerSeries krueger(A(), B());
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const TFlatPoint f{flat[i].X - FOriginX, flat[i].Y - FOriginY};
+        model[i] = KruegerInverse(krueger, f, std::numbers::pi / 3, 1, FCentralMeridian);
+    }
 }
 
 // ---- UTM
