@@ -43,14 +43,17 @@ double MeridianDifference(double lon, double centralMeridian, double limit)
 /// Krueger's series of the transverse Mercator projection in the third
 /// flattening n to n^6 (as PROJ's and GeographicLib's exact transverse
 /// Mercator take it): within a few nanometres of the exact projection out
-/// to 45 degrees from the central meridian on the Earth's ellipsoids.
+/// to 45 degrees from the central meridian on the Earth's ellipsoids. The
+/// conformal latitude goes both ways by its own series in n to n^6 (within
+/// the rounding on the Earth's ellipsoids), and every sine and hyperbolic
+/// function of a double angle comes from the single ones: a point costs
+/// five transcendental calls each way.
 class TKruegerSeries {
 public:
     TKruegerSeries(double a, double b)
     {
         const double n = (a - b) / (a + b);
         const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
-        FE = std::sqrt(1 - (b / a) * (b / a));
         FRectifying = a / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
         FAlpha[0] =
             n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800;
@@ -67,14 +70,93 @@ public:
         FBeta[3] = 4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600;
         FBeta[4] = 4583 * n5 / 161280 - 108847 * n6 / 3991680;
         FBeta[5] = 20648693 * n6 / 638668800;
+        // The conformal latitude from the geodetic one and back.
+        FToConformal[0] =
+            -2 * n + 2 * n2 / 3 + 4 * n3 / 3 - 82 * n4 / 45 + 32 * n5 / 45 + 4642 * n6 / 4725;
+        FToConformal[1] =
+            5 * n2 / 3 - 16 * n3 / 15 - 13 * n4 / 9 + 904 * n5 / 315 - 1522 * n6 / 945;
+        FToConformal[2] = -26 * n3 / 15 + 34 * n4 / 21 + 8 * n5 / 5 - 12686 * n6 / 2835;
+        FToConformal[3] = 1237 * n4 / 630 - 12 * n5 / 5 - 24832 * n6 / 14175;
+        FToConformal[4] = -734 * n5 / 315 + 109598 * n6 / 31185;
+        FToConformal[5] = 444337 * n6 / 155925;
+        FToGeodetic[0] =
+            2 * n - 2 * n2 / 3 - 2 * n3 + 116 * n4 / 45 + 26 * n5 / 45 - 2854 * n6 / 675;
+        FToGeodetic[1] =
+            7 * n2 / 3 - 8 * n3 / 5 - 227 * n4 / 45 + 2704 * n5 / 315 + 2323 * n6 / 945;
+        FToGeodetic[2] = 56 * n3 / 15 - 136 * n4 / 35 - 1262 * n5 / 105 + 73814 * n6 / 2835;
+        FToGeodetic[3] = 4279 * n4 / 630 - 332 * n5 / 35 - 399572 * n6 / 14175;
+        FToGeodetic[4] = 4174 * n5 / 315 - 144838 * n6 / 6237;
+        FToGeodetic[5] = 601676 * n6 / 22275;
     }
-    /// sum c_j sin(2 j zeta) for zeta = xi + i eta (j = 1..6), by
-    /// Clenshaw's recurrence in real arithmetic: the sines and hyperbolic
-    /// functions of 2 xi and 2 eta are taken once.
-    static std::pair<double, double> SineSum(const double (&c)[6], double xi, double eta)
+
+    /// Easting and northing (scale 1 on the central meridian) of the
+    /// latitude phi at l from the central meridian, radians.
+    TFlatPoint Point(double phi, double l) const
     {
-        const double s2 = std::sin(2 * xi), c2 = std::cos(2 * xi);
-        const double sh2 = std::sinh(2 * eta), ch2 = std::cosh(2 * eta);
+        const double sp = std::sin(phi), cp = std::cos(phi);
+        const double chi = phi + RealSineSum(FToConformal, 2 * sp * cp, (cp - sp) * (cp + sp));
+        const double sc = std::sin(chi), cc = std::cos(chi);
+        // The transverse sphere's coordinates: tan xi = tan chi / cos l,
+        // tanh eta = cos chi sin l.
+        const double p = sc, q = cc * std::cos(l);
+        const double xi = std::atan2(p, q);
+        const double t = cc * std::sin(l);
+        const double eta = std::atanh(t);
+        const double h = p * p + q * q, d = (1 - t) * (1 + t);
+        const auto [sumXi, sumEta] =
+            SineSum(FAlpha, 2 * p * q / h, (q - p) * (q + p) / h, 2 * t / d, (1 + t * t) / d);
+        return {FRectifying * (eta + sumEta), FRectifying * (xi + sumXi)};
+    }
+
+    /// The latitude and the longitude difference (radians) of the easting
+    /// and northing of Point: the series' own inverse, in beta_j, to the
+    /// transverse sphere, then its conformal latitude to the geodetic one.
+    std::pair<double, double> Inverse(double east, double north) const
+    {
+        const double xi = north / FRectifying, eta = east / FRectifying;
+        const double e2 = std::exp(2 * eta), ie2 = 1 / e2;
+        const auto [sumXi, sumEta] =
+            SineSum(FBeta, std::sin(2 * xi), std::cos(2 * xi), (e2 - ie2) / 2, (e2 + ie2) / 2);
+        const double xip = xi - sumXi, etap = eta - sumEta;
+        const double sh = std::sinh(etap), sx = std::sin(xip), cx = std::cos(xip);
+        const double l = std::atan2(sh, cx);
+        // tan chi = sin xi' / v with v = hypot(sinh eta', cos xi'), and
+        // sin^2 xi' + v^2 = cosh^2 eta'.
+        const double v = std::sqrt(sh * sh + cx * cx);
+        const double ch2 = 1 + sh * sh;
+        const double chi = std::atan2(sx, v);
+        const double phi =
+            chi + RealSineSum(FToGeodetic, 2 * sx * v / ch2, (v - sx) * (v + sx) / ch2);
+        return {phi, l};
+    }
+
+private:
+    double FRectifying;
+    double FAlpha[6];
+    double FBeta[6];
+    double FToConformal[6];
+    double FToGeodetic[6];
+
+    /// sum c_j sin(2 j x) (j = 1..6) of the sine and cosine of 2 x, by
+    /// Clenshaw's recurrence.
+    static double RealSineSum(const double (&c)[6], double sin2, double cos2)
+    {
+        const double a = 2 * cos2;
+        double b1 = 0, b2 = 0;
+        for (int j = 5; j >= 0; --j) {
+            const double b0 = a * b1 - b2 + c[j];
+            b2 = b1;
+            b1 = b0;
+        }
+        return sin2 * b1;
+    }
+
+    /// sum c_j sin(2 j zeta) for zeta = xi + i eta (j = 1..6) of the sine
+    /// and cosine of 2 xi and the hyperbolic sine and cosine of 2 eta, by
+    /// Clenshaw's recurrence in real arithmetic; the real part first.
+    static std::pair<double, double> SineSum(const double (&c)[6], double s2, double c2, double sh2,
+                                             double ch2)
+    {
         const double ar = 2 * c2 * ch2, ai = -2 * s2 * sh2;
         double b1r = 0, b1i = 0, b2r = 0, b2i = 0;
         for (int j = 5; j >= 0; --j) {
@@ -88,63 +170,6 @@ public:
         const double sr = s2 * ch2, si = c2 * sh2;
         return {sr * b1r - si * b1i, sr * b1i + si * b1r};
     }
-
-    /// Easting and northing (scale 1 on the central meridian) of the
-    /// latitude phi at l from the central meridian, radians.
-    TFlatPoint Point(double phi, double l) const
-    {
-        // The conformal latitude's tangent, and the transverse sphere's
-        // coordinates.
-        const double tau = std::tan(phi);
-        const double tau1 = std::hypot(1.0, tau);
-        const double sigma = std::sinh(FE * std::atanh(FE * tau / tau1));
-        double taup = std::hypot(1.0, sigma) * tau - sigma * tau1;
-        if (!std::isfinite(taup))
-            taup = tau;
-        const double cl = std::cos(l);
-        const double xi = std::atan2(taup, cl);
-        const double eta = std::asinh(std::sin(l) / std::hypot(taup, cl));
-        const auto [sumXi, sumEta] = SineSum(FAlpha, xi, eta);
-        return {FRectifying * (eta + sumEta), FRectifying * (xi + sumXi)};
-    }
-
-    /// The latitude and the longitude difference (radians) of the easting
-    /// and northing of Point: the series' own inverse, in beta_j, to the
-    /// transverse sphere, then the conformal latitude undone by Newton
-    /// steps (two or three reach the rounding).
-    std::pair<double, double> Inverse(double east, double north) const
-    {
-        const double xi = north / FRectifying, eta = east / FRectifying;
-        const auto [sumXi, sumEta] = SineSum(FBeta, xi, eta);
-        const double xip = xi - sumXi, etap = eta - sumEta;
-        const double sh = std::sinh(etap), cx = std::cos(xip);
-        const double r = std::hypot(sh, cx);
-        const double l = std::atan2(sh, cx);
-        const double taup = std::sin(xip) / r;
-        const double e2m = 1 - FE * FE;
-        double tau = taup / e2m;
-        for (int k = 0; k < 5 && std::isfinite(tau); ++k) {
-            const double tau1 = std::hypot(1.0, tau);
-            const double sigma = std::sinh(FE * std::atanh(FE * tau / tau1));
-            const double taua = std::hypot(1.0, sigma) * tau - sigma * tau1;
-            const double step =
-                (taup - taua) / std::hypot(1.0, taua) * (1 + e2m * tau * tau) / (e2m * tau1);
-            tau += step;
-            if (!(std::fabs(step) >= 1e-14 * std::max(1.0, std::fabs(tau))))
-                break;
-        }
-        // At a pole taup is infinite or the steps overflow: the latitude is
-        // the pole's.
-        const double phi =
-            std::isfinite(tau) ? std::atan(tau) : std::copysign(std::numbers::pi / 2, taup);
-        return {phi, l};
-    }
-
-private:
-    double FE;
-    double FRectifying;
-    double FAlpha[6];
-    double FBeta[6];
 };
 
 /// Within this longitude difference (radians, 3 degrees) the classic series
