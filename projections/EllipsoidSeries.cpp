@@ -121,6 +121,45 @@ double SineOfAuthalicArea(double B, double e, double area)
     return s;
 }
 
+double LatitudeOfAuthalicArea(double B, double e, double area)
+{
+    const double b2 = B * B;
+    if (e == 0)
+        return std::asin(std::clamp(area / b2, -1.0, 1.0));
+    const double pole = AuthalicArea(B, e, 1);
+    if (std::isnan(area))
+        return area;
+    if (!(std::fabs(area) < pole))
+        return std::copysign(std::numbers::pi / 2, area);
+    // The authalic latitude beta, sin beta = area / pole, and the geodetic
+    // latitude by its series in sin 2k beta (k = 1..3) within 1e-8 (the
+    // double angles from sin beta alone).
+    const double sb = area / pole, cb = std::sqrt((1 - sb) * (1 + sb));
+    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
+    const double c1 = e2 / 3 + 31 * e4 / 180 + 517 * e6 / 5040;
+    const double c2 = 23 * e4 / 360 + 251 * e6 / 3780;
+    const double c3 = 761 * e6 / 45360;
+    const double s2 = 2 * sb * cb, k2 = (cb - sb) * (cb + sb);
+    const double s4 = 2 * s2 * k2, k4 = (k2 - s2) * (k2 + s2);
+    const double s6 = s4 * k2 + k4 * s2;
+    double phi = std::asin(sb) + c1 * s2 + c2 * s4 + c3 * s6;
+    // Newton steps, dS / dphi = B^2 cos phi / (1 - e^2 s^2)^2: on the
+    // Earth's ellipsoids the first leaves the rounding (it squares an error
+    // of 1e-8 times about e^2), flatter ones take a few. By the poles the
+    // slope vanishes and the series alone is kept.
+    for (int i = 0; i < 8; ++i) {
+        const double s = std::sin(phi), c = std::cos(phi);
+        const double w = 1 - e2 * s * s;
+        const double step = (AuthalicArea(B, e, s) - area) * w * w / (b2 * c);
+        if (!(c > 1e-12 && std::fabs(step) < 0.1))
+            break;
+        phi = std::clamp(phi - step, -std::numbers::pi / 2, std::numbers::pi / 2);
+        if (std::fabs(step) < 1e-7)
+            break;
+    }
+    return phi;
+}
+
 double MeridianArcLength(double A, double B, double Lat)
 {
     return MeridianArcLengthRad(A, B, Lat * DegToRad);

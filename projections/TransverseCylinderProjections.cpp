@@ -309,11 +309,13 @@ void TCassiniCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModel
         const double d = (flat[i].X - FOriginX) / r;
         const double foot = (flat[i].Y - FOriginY) / r;
         // sin phi = sin foot cos d, taken by atan2 to keep the poles exact.
+        const double sd = std::sin(d), cd = std::cos(d);
+        const double sf = std::sin(foot), cf = std::cos(foot);
         const double phi = std::fabs(d) <= std::numbers::pi / 2
-                               ? std::atan2(std::sin(foot) * std::cos(d),
-                                            std::hypot(std::sin(d), std::cos(d) * std::cos(foot)))
+                               ? std::atan2(sf * cd, std::sqrt(sd * sd + cd * cd * cf * cf))
                                : std::nan("");
-        const double l = std::atan2(std::tan(d), std::cos(foot));
+        // tan l = tan d / cos foot, with cos d >= 0.
+        const double l = std::atan2(sd, cd * cf);
         bool held = false;
         model[i] = TransverseSpherePoint(phi, l, FCentralMeridian, held);
         if (held && !IsUndefinedValue(model[i].X)) {
@@ -369,8 +371,9 @@ void TTransverseCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMo
         const double foot = (flat[i].Y - FOriginY) / r;
         // sin phi = sin foot / cosh d, taken by atan2 to keep the poles
         // exact.
-        const double phi = std::atan2(std::sin(foot), std::hypot(std::sinh(d), std::cos(foot)));
-        const double l = std::atan2(std::sinh(d), std::cos(foot));
+        const double sh = std::sinh(d), sf = std::sin(foot), cf = std::cos(foot);
+        const double phi = std::atan2(sf, std::sqrt(sh * sh + cf * cf));
+        const double l = std::atan2(sh, cf);
         bool held = false;
         model[i] = TransverseSpherePoint(phi, l, FCentralMeridian, held);
         if (held && !IsUndefinedValue(model[i].X)) {

@@ -159,4 +159,35 @@ TEST(PolePolarCoordinates, OnTheEllipsoidNearThePoleFollowTheGeodesic)
     }
 }
 
+// The latitude of an area must give that area back (0.1 mm of northing on
+// a cylinder of the equator's radius), from the equator to next to the
+// poles (whose latitude the area no longer tells), on the sphere, the Earth's ellipsoids and a much
+// flatter one, where its start is far from the root; areas beyond a pole give the pole.
+TEST(EllipsoidSeries, LatitudeOfAuthalicAreaGivesTheAreaBack)
+{
+    struct Case {
+        double A, B;
+    };
+    for (const Case c : {Case{6370997, 6370997}, Case{Krasovsky[0], Krasovsky[1]},
+                         Case{6378137, 6356752.314245}, Case{6378137, 5000000}}) {
+        SCOPED_TRACE(c.B);
+        const double e = FirstEccentricity(c.A, c.B);
+        for (const double lat :
+             {-90.0, -89.9999999, -75.0, -1e-9, 0.0, 1e-7, 33.3, 60.0, 89.99, 89.9999999, 90.0}) {
+            const double area = AuthalicArea(c.B, e, std::sin(lat * DegToRad));
+            const double phi = LatitudeOfAuthalicArea(c.B, e, area);
+            EXPECT_NEAR(AuthalicArea(c.B, e, std::sin(phi)), area, 1e-4 * c.A) << lat;
+            // Within 1e-7 degrees of a pole the area differs from the
+            // pole's by less than its rounding: no latitude to tell.
+            if (std::fabs(lat) < 89.999) {
+                EXPECT_NEAR(phi * RadToDeg, lat, 1e-9) << lat;
+            }
+        }
+        const double pole = AuthalicArea(c.B, e, 1);
+        EXPECT_EQ(LatitudeOfAuthalicArea(c.B, e, 1.5 * pole), std::numbers::pi / 2);
+        EXPECT_EQ(LatitudeOfAuthalicArea(c.B, e, -pole), -std::numbers::pi / 2);
+        EXPECT_TRUE(std::isnan(LatitudeOfAuthalicArea(c.B, e, std::nan(""))));
+    }
+}
+
 } // namespace ovl::test
