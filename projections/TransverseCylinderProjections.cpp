@@ -371,7 +371,10 @@ void TTransverseCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMo
         const double foot = (flat[i].Y - FOriginY) / r;
         // sin phi = sin foot / cosh d, taken by atan2 to keep the poles
         // exact.
-        const double sh = std::sinh(d), sf = std::sin(foot), cf = std::cos(foot);
+        // sinh d by exp: its absolute error stays at the rounding, which
+        // is all the angles below need.
+        const double ed = std::exp(d);
+        const double sh = (ed - 1 / ed) / 2, sf = std::sin(foot), cf = std::cos(foot);
         const double phi = std::atan2(sf, std::sqrt(sh * sh + cf * cf));
         const double l = std::atan2(sh, cf);
         bool held = false;
