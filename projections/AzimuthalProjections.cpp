@@ -249,6 +249,37 @@ void TAzimuthalProjection::ProjectConformalSphere(int n, const TModelPoint* mode
     }
 }
 
+void TAzimuthalProjection::UnprojectConformalSphere(int n, const TFlatPoint* flat,
+                                                    TModelPoint* model, double e, double c)
+{
+    if (!(c > 0 && std::isfinite(c))) {
+        InvertByIteration(n, flat, model);
+        return;
+    }
+    // On the conformal sphere the image is c tan(z/2) (sin a, cos a) turned
+    // by the rotation; the frame of the pole's conformal latitude gives the
+    // point's conformal latitude, and that the geodetic one.
+    const double chi0 = std::atan(std::sinh(IsometricLatitude(e, FPoleLatitude * DegToRad)));
+    const TPoleFrame frame(FRotation, chi0 * RadToDeg, FPoleLongitude);
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        const double rho = std::sqrt(x * x + y * y);
+        if (!(rho <= c + 1e-4)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double t = std::min(rho, c) / c;
+        const double sinZ = 2 * t / (1 + t * t), cosZ = (1 - t) * (1 + t) / (1 + t * t);
+        TModelPoint m = frame.ModelPoint(x, y, rho > 0 ? sinZ / rho : 0, cosZ);
+        m.Y = std::atan(TanLatitudeOfConformal(std::tan(m.Y * DegToRad), e)) * RadToDeg;
+        model[i] = m;
+    }
+}
+
 TFlatPoint TAzimuthalProjection::PolarPoint(double z, double sinA, double cosA)
 {
     double rho = 0;
@@ -423,6 +454,18 @@ TPoleConformalAzimuthalProjection::TPoleConformalAzimuthalProjection()
 
 void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
+    UpdateConstants();
+    ProjectConformalSphere(n, model, flat, Fe, Fk);
+}
+
+void TPoleConformalAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    UpdateConstants();
+    UnprojectConformalSphere(n, flat, model, Fe, Fk);
+}
+
+void TPoleConformalAzimuthalProjection::UpdateConstants()
+{
     CheckEllipsoid();
     Fe = FirstEccentricity(A(), B());
     // The stereographic projection of the conformal sphere (conformal
@@ -436,7 +479,6 @@ void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
     const double sp = std::sin(parallel * DegToRad);
     Fk = PrimeVerticalRadius(A(), B(), FStandardParallel) * (1 + sp) *
          std::pow((1 - Fe * sp) / (1 + Fe * sp), Fe / 2);
-    ProjectConformalSphere(n, model, flat, Fe, Fk);
 }
 
 double TPoleConformalAzimuthalProjection::GetRho(double Z)
@@ -515,6 +557,15 @@ void TEllipsoidConformalAzimuthalProjection::Project(int n, const TModelPoint* m
     const double e = FirstEccentricity(A(), B());
     FConst = ConformalSphereConstant(e);
     ProjectConformalSphere(n, model, flat, e, FConst);
+}
+
+void TEllipsoidConformalAzimuthalProjection::Unproject(int n, const TFlatPoint* flat,
+                                                       TModelPoint* model)
+{
+    CheckEllipsoid();
+    const double e = FirstEccentricity(A(), B());
+    FConst = ConformalSphereConstant(e);
+    UnprojectConformalSphere(n, flat, model, e, FConst);
 }
 
 double TEllipsoidConformalAzimuthalProjection::ConformalSphereConstant(double e) const

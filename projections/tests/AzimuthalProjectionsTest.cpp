@@ -366,7 +366,8 @@ TEST_F(AzimuthalProjectionsTest, RememberedRotationAndEarthModelCheck)
 }
 
 // On the sphere Postel's, the stereographic, Lambert's equal-area and the
-// gnomonic projections invert in closed form: the answer must be the
+// gnomonic projections invert in closed form, and so do the stereographic
+// projections of the ellipsoid's conformal sphere: the answer must be the
 // iterative inverse's from the pole to the boundary circle, about any pole,
 // turned or not, and nothing may come back from beyond the circle.
 TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
@@ -395,6 +396,20 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
              return std::unique_ptr<TAzimuthalProjection>(std::move(p));
          }},
         {"gnomonic", &AboutPole<TGnomonicAzimuthalProjection>},
+        {"conformal polar on the ellipsoid",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TPoleConformalAzimuthalProjection>(lat, lon, rot);
+             p->SetEllipsoid(KrasovskyA, KrasovskyB);
+             p->SetStandardParallel(lat < 0 ? -71 : 71);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
+        {"conformal in spheroidal coordinates",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TEllipsoidConformalAzimuthalProjection>(lat, lon, rot);
+             p->SetEllipsoid(Wgs84A, Wgs84B);
+             p->SetStandardParallel(80);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
     };
     struct Pole {
         double Lat, Lon, Rotation;
@@ -419,9 +434,15 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
                 }
                 return points;
             };
+            // On the ellipsoid the conformal sphere's quarter circle lies up
+            // to a fifth of a degree from the sphere's: 89.999 degrees along
+            // a geodesic of the sphere may be beyond it, where every point
+            // lands on the circle.
+            const bool ellipsoid = std::string(name).starts_with("conformal");
             ExpectClosedInverseAsIterative(
-                *p, gnomonic ? around({0.0, 1e-7, 0.5, 30.0, 44.99})
-                             : around({0.0, 1e-7, 0.5, 30.0, 44.99, 60.0, 89.999}));
+                *p, gnomonic    ? around({0.0, 1e-7, 0.5, 30.0, 44.99})
+                    : ellipsoid ? around({0.0, 1e-7, 0.5, 30.0, 44.99, 60.0, 89.5})
+                                : around({0.0, 1e-7, 0.5, 30.0, 44.99, 60.0, 89.999}));
             // A fresh object inverts before it ever projected.
             const TModelPoint m = around({30})[1];
             const TFlatPoint f = p->PointProject(m);
