@@ -1,6 +1,7 @@
 #include "projections/AzimuthalProjections.h"
 
 #include "projections/CheckedMath.h"
+#include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 namespace ovl {
 
@@ -228,10 +230,21 @@ void TAzimuthalProjection::ProjectConformalSphere(int n, const TModelPoint* mode
     const double sinRot = std::sin(rot), cosRot = std::cos(rot);
     const double chi0 = std::atan(std::sinh(IsometricLatitude(e, FPoleLatitude * DegToRad)));
     const double sinChi0 = std::sin(chi0), cosChi0 = std::cos(chi0);
+    const TConformalLatitude series(e);
     for (int i = 0; i < n; ++i) {
-        const double chi = std::atan(std::sinh(IsometricLatitude(e, model[i].Y * DegToRad)));
+        double sinChi = 0, cosChi = 0;
+        if (series.Holds()) {
+            const double phi =
+                std::clamp(model[i].Y * DegToRad, -std::numbers::pi / 2, std::numbers::pi / 2);
+            const double s = std::sin(phi), c = std::cos(phi);
+            std::tie(sinChi, cosChi) =
+                TConformalLatitude::SinCosShifted(s, c, series.ToConformal(s, c));
+        } else {
+            const double chi = std::atan(std::sinh(IsometricLatitude(e, model[i].Y * DegToRad)));
+            sinChi = std::sin(chi);
+            cosChi = std::cos(chi);
+        }
         const double delta = LongitudeDifference(model[i].X, FPoleLongitude) * DegToRad;
-        const double sinChi = std::sin(chi), cosChi = std::cos(chi);
         const double north = sinChi * cosChi0 - cosChi * sinChi0 * std::cos(delta);
         const double east = cosChi * std::sin(delta);
         const double cosZ = sinChi * sinChi0 + cosChi * cosChi0 * std::cos(delta);
@@ -261,6 +274,7 @@ void TAzimuthalProjection::UnprojectConformalSphere(int n, const TFlatPoint* fla
     // point's conformal latitude, and that the geodetic one.
     const double chi0 = std::atan(std::sinh(IsometricLatitude(e, FPoleLatitude * DegToRad)));
     const TPoleFrame frame(FRotation, chi0 * RadToDeg, FPoleLongitude);
+    const TConformalLatitude series(e);
     for (int i = 0; i < n; ++i) {
         if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
             model[i] = UndefinedModelPoint;
@@ -275,7 +289,9 @@ void TAzimuthalProjection::UnprojectConformalSphere(int n, const TFlatPoint* fla
         const double t = std::min(rho, c) / c;
         const double sinZ = 2 * t / (1 + t * t), cosZ = (1 - t) * (1 + t) / (1 + t * t);
         TModelPoint m = frame.ModelPoint(x, y, rho > 0 ? sinZ / rho : 0, cosZ);
-        m.Y = std::atan(TanLatitudeOfConformal(std::tan(m.Y * DegToRad), e)) * RadToDeg;
+        const double chi = m.Y * DegToRad;
+        m.Y = series.Holds() ? (chi + series.ToGeodetic(std::sin(chi), std::cos(chi))) * RadToDeg
+                             : std::atan(TanLatitudeOfConformal(std::tan(chi), e)) * RadToDeg;
         model[i] = m;
     }
 }

@@ -1,5 +1,6 @@
 #include "projections/TransverseCylinderProjections.h"
 
+#include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
@@ -50,7 +51,7 @@ double MeridianDifference(double lon, double centralMeridian, double limit)
 /// five transcendental calls each way.
 class TKruegerSeries {
 public:
-    TKruegerSeries(double a, double b)
+    TKruegerSeries(double a, double b) : FConformal(std::sqrt(1 - (b / a) * (b / a)))
     {
         const double n = (a - b) / (a + b);
         const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
@@ -70,23 +71,6 @@ public:
         FBeta[3] = 4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600;
         FBeta[4] = 4583 * n5 / 161280 - 108847 * n6 / 3991680;
         FBeta[5] = 20648693 * n6 / 638668800;
-        // The conformal latitude from the geodetic one and back.
-        FToConformal[0] =
-            -2 * n + 2 * n2 / 3 + 4 * n3 / 3 - 82 * n4 / 45 + 32 * n5 / 45 + 4642 * n6 / 4725;
-        FToConformal[1] =
-            5 * n2 / 3 - 16 * n3 / 15 - 13 * n4 / 9 + 904 * n5 / 315 - 1522 * n6 / 945;
-        FToConformal[2] = -26 * n3 / 15 + 34 * n4 / 21 + 8 * n5 / 5 - 12686 * n6 / 2835;
-        FToConformal[3] = 1237 * n4 / 630 - 12 * n5 / 5 - 24832 * n6 / 14175;
-        FToConformal[4] = -734 * n5 / 315 + 109598 * n6 / 31185;
-        FToConformal[5] = 444337 * n6 / 155925;
-        FToGeodetic[0] =
-            2 * n - 2 * n2 / 3 - 2 * n3 + 116 * n4 / 45 + 26 * n5 / 45 - 2854 * n6 / 675;
-        FToGeodetic[1] =
-            7 * n2 / 3 - 8 * n3 / 5 - 227 * n4 / 45 + 2704 * n5 / 315 + 2323 * n6 / 945;
-        FToGeodetic[2] = 56 * n3 / 15 - 136 * n4 / 35 - 1262 * n5 / 105 + 73814 * n6 / 2835;
-        FToGeodetic[3] = 4279 * n4 / 630 - 332 * n5 / 35 - 399572 * n6 / 14175;
-        FToGeodetic[4] = 4174 * n5 / 315 - 144838 * n6 / 6237;
-        FToGeodetic[5] = 601676 * n6 / 22275;
     }
 
     /// Easting and northing (scale 1 on the central meridian) of the
@@ -94,8 +78,8 @@ public:
     TFlatPoint Point(double phi, double l) const
     {
         const double sp = std::sin(phi), cp = std::cos(phi);
-        const double chi = phi + RealSineSum(FToConformal, 2 * sp * cp, (cp - sp) * (cp + sp));
-        const double sc = std::sin(chi), cc = std::cos(chi);
+        const auto [sc, cc] =
+            TConformalLatitude::SinCosShifted(sp, cp, FConformal.ToConformal(sp, cp));
         // The transverse sphere's coordinates: tan xi = tan chi / cos l,
         // tanh eta = cos chi sin l.
         const double p = sc, q = cc * std::cos(l);
@@ -125,8 +109,7 @@ public:
         const double v = std::sqrt(sh * sh + cx * cx);
         const double ch2 = 1 + sh * sh;
         const double chi = std::atan2(sx, v);
-        const double phi =
-            chi + RealSineSum(FToGeodetic, 2 * sx * v / ch2, (v - sx) * (v + sx) / ch2);
+        const double phi = chi + FConformal.ToGeodetic(sx / std::sqrt(ch2), v / std::sqrt(ch2));
         return {phi, l};
     }
 
@@ -134,22 +117,7 @@ private:
     double FRectifying;
     double FAlpha[6];
     double FBeta[6];
-    double FToConformal[6];
-    double FToGeodetic[6];
-
-    /// sum c_j sin(2 j x) (j = 1..6) of the sine and cosine of 2 x, by
-    /// Clenshaw's recurrence.
-    static double RealSineSum(const double (&c)[6], double sin2, double cos2)
-    {
-        const double a = 2 * cos2;
-        double b1 = 0, b2 = 0;
-        for (int j = 5; j >= 0; --j) {
-            const double b0 = a * b1 - b2 + c[j];
-            b2 = b1;
-            b1 = b0;
-        }
-        return sin2 * b1;
-    }
+    TConformalLatitude FConformal;
 
     /// sum c_j sin(2 j zeta) for zeta = xi + i eta (j = 1..6) of the sine
     /// and cosine of 2 xi and the hyperbolic sine and cosine of 2 eta, by
