@@ -54,12 +54,4 @@ double TConformalLatitude::ToGeodetic(double s, double c) const
     return SineSum(FToGeodetic, s, c);
 }
 
-std::pair<double, double> TConformalLatitude::SinCosShifted(double s, double c, double d)
-{
-    const double d2 = d * d;
-    const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
-    const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-    return {s * cd + c * sd, c * cd - s * sd};
-}
-
 } // namespace ovl

@@ -25,7 +25,18 @@ public:
     /// The sine and cosine of x + d of those of x, for a small d (below
     /// 0.03, as chi - phi where the series hold): Taylor's terms to d^7
     /// leave 2e-17.
-    static std::pair<double, double> SinCosShifted(double s, double c, double d);
+    static std::pair<double, double> SinCosShifted(double s, double c, double d)
+    {
+        // Multiplications by the reciprocals: a division by 6 is no
+        // multiplication to the compiler, and five in a row cost more
+        // than the sine they replace.
+        constexpr double i2 = 1.0 / 2, i6 = 1.0 / 6, i12 = 1.0 / 12, i20 = 1.0 / 20;
+        constexpr double i30 = 1.0 / 30, i42 = 1.0 / 42;
+        const double d2 = d * d;
+        const double cd = 1 - d2 * i2 * (1 - d2 * i12 * (1 - d2 * i30));
+        const double sd = d * (1 - d2 * i6 * (1 - d2 * i20 * (1 - d2 * i42)));
+        return {s * cd + c * sd, c * cd - s * sd};
+    }
 
 private:
     bool FHolds;

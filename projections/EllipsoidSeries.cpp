@@ -1,11 +1,13 @@
 #include "projections/EllipsoidSeries.h"
 
 #include "projections/CheckedMath.h"
+#include "projections/ConformalLatitude.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace ovl {
 
@@ -233,6 +235,28 @@ double TMeridianArc::FootpointLatitude(double m) const
     const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
     const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
     return mu + FFoot2 * s2 + FFoot4 * s4 + FFoot6 * s6 + FFoot8 * s8;
+}
+
+double TMeridianArc::FootpointLatitude(double m, double& sinPhi, double& cosPhi) const
+{
+    const double mu = m / (FScale * FC0);
+    const double sm = std::sin(mu), cm = std::cos(mu);
+    if (FE2 == 0) {
+        sinPhi = sm;
+        cosPhi = cm;
+        return mu;
+    }
+    const double s2 = 2 * sm * cm, c2 = (cm - sm) * (cm + sm);
+    const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
+    const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+    const double delta = FFoot2 * s2 + FFoot4 * s4 + FFoot6 * s6 + FFoot8 * s8;
+    if (std::fabs(delta) < 0.03) {
+        std::tie(sinPhi, cosPhi) = TConformalLatitude::SinCosShifted(sm, cm, delta);
+    } else {
+        sinPhi = std::sin(mu + delta);
+        cosPhi = std::cos(mu + delta);
+    }
+    return mu + delta;
 }
 
 double TMeridianArc::Latitude(double m) const

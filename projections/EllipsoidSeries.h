@@ -58,6 +58,9 @@ public:
     /// quarter meridian) by the reverted series in n to n^4: within 1e-11
     /// radians of the latitude whose Length is m.
     double FootpointLatitude(double m) const;
+    /// The same with its sine and cosine, which cost one sine and cosine
+    /// (of the rectifying latitude) in all.
+    double FootpointLatitude(double m, double& sinPhi, double& cosPhi) const;
     /// The latitude, radians, whose Length is m (metres; limited to the
     /// poles): the footpoint latitude and a Newton step on Length.
     double Latitude(double m) const;

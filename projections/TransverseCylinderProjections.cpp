@@ -149,39 +149,53 @@ constexpr double ClassicSeriesLimit = 3 * std::numbers::pi / 180;
 struct TClassicPoint {
     /// Easting and northing with scale 1 on the central meridian, metres.
     TFlatPoint Flat;
-    /// N cos phi and the meridian's radius of curvature M, metres.
-    double ParallelRadius, MeridianRadius;
+    /// 1 / (N cos phi) and 1 / M, M the meridian's radius of curvature,
+    /// per metre.
+    double ParallelCurvature, MeridianCurvature;
     /// sin phi.
     double SinPhi;
 };
 
+/// The ellipsoid's constants of the classic series, taken once a call.
+struct TClassicEllipsoid {
+    TClassicEllipsoid(double a, double b)
+        : A(a), InvA(1 / a), E2(FirstEccentricitySqr(a, b)), InvOneMinusE2(1 / (1 - E2)),
+          Meridian(a, b)
+    {
+    }
+    double A, InvA, E2, InvOneMinusE2;
+    TMeridianArc Meridian;
+};
+
 /// The classic series of Gauss-Krueger, to l^5 and l^6, at the latitude
-/// phi and l from the central meridian (radians) on the ellipsoid of the
-/// semi-major axis a and e^2.
-TClassicPoint ClassicSeries(double a, double e2, const TMeridianArc& meridian, double phi, double l)
+/// phi (of the sine s and cosine c) and l from the central meridian
+/// (radians).
+TClassicPoint ClassicSeries(const TClassicEllipsoid& el, double phi, double s, double c, double l)
 {
-    const double s = std::sin(phi);
-    const double c = std::cos(phi);
-    const double t = c != 0 ? s / c : 0;
+    // Two divisions in all (the constants' reciprocals are taken once):
+    // the inverse's step runs on these radii too.
+    const double ic = c != 0 ? 1 / c : 0;
+    const double t = s * ic;
     const double t2 = t * t;
-    const double w = std::sqrt(1 - e2 * s * s);
-    const double bigN = a / w;
-    const double bigM = a * (1 - e2) / (w * w * w);
-    const double eta2 = bigN / bigM - 1;
-    const double arc = meridian.Length(phi, s, c);
+    const double w = std::sqrt(1 - el.E2 * s * s);
+    const double bigN = el.A / w;
+    // N / M - 1 = e^2 cos^2 phi / (1 - e^2).
+    const double eta2 = el.E2 * c * c * el.InvOneMinusE2;
+    const double arc = el.Meridian.Length(phi, s, c);
     const double l2 = l * l;
     const double c2 = c * c;
     const double x =
         bigN * c * l *
-        (1 + c2 * l2 * (1 - t2 + eta2) / 6 +
-         c2 * c2 * l2 * l2 * (5 - 18 * t2 + t2 * t2 + 14 * eta2 - 58 * t2 * eta2) / 120);
+        (1 + c2 * l2 * (1 - t2 + eta2) * (1.0 / 6) +
+         c2 * c2 * l2 * l2 * (5 - 18 * t2 + t2 * t2 + 14 * eta2 - 58 * t2 * eta2) * (1.0 / 120));
     // The l^6 term keeps the series within a millimetre of the exact
     // transverse Mercator 3 degrees off the meridian (without it 2.5 mm).
-    const double y = arc + bigN * s * c * l2 *
-                               (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24 +
-                                c2 * c2 * l2 * l2 *
-                                    (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) / 720);
-    return {{x, y}, bigN * c, bigM, s};
+    const double y =
+        arc + bigN * s * c * l2 *
+                  (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) * (1.0 / 24) +
+                   c2 * c2 * l2 * l2 * (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) *
+                       (1.0 / 720));
+    return {{x, y}, w * ic * el.InvA, w * w * w * el.InvA * el.InvOneMinusE2, s};
 }
 
 /// Latitude in radians limited to the poles.
@@ -378,8 +392,7 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
     const double k0 = GetMeridianScale();
     const double a = A();
     const double b = B();
-    const double e2 = FirstEccentricitySqr(a, b);
-    const TMeridianArc meridian(a, b);
+    const TClassicEllipsoid classic(a, b);
     const TKruegerSeries krueger(a, b);
     for (int i = 0; i < n; ++i) {
         const double l = MeridianDifference(model[i].X, FCentralMeridian, std::numbers::pi / 4);
@@ -391,7 +404,7 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
             flat[i] = {k0 * p.X + FOriginX, k0 * p.Y + FOriginY};
             continue;
         }
-        const TFlatPoint p = ClassicSeries(a, e2, meridian, phi, l).Flat;
+        const TFlatPoint p = ClassicSeries(classic, phi, std::sin(phi), std::cos(phi), l).Flat;
         flat[i] = {k0 * p.X + FOriginX, k0 * p.Y + FOriginY};
     }
 }
@@ -404,7 +417,8 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
     const double b = B();
     const double e2 = FirstEccentricitySqr(a, b);
     const double ep2 = e2 / (1 - e2);
-    const TMeridianArc meridian(a, b);
+    const TClassicEllipsoid classic(a, b);
+    const TMeridianArc& meridian = classic.Meridian;
     const TKruegerSeries krueger(a, b);
     // A point is solved here while it stays off the poles and inside the
     // classic series' zone; elsewhere (and where the steps cross into
@@ -419,29 +433,29 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
         const double north = (flat[i].Y - FOriginY) / k0;
         // The inverse series from the footpoint latitude (to D^6, the
         // terms of the forward's order) start within a millimetre.
-        const double phi1 = meridian.FootpointLatitude(north);
+        double s1 = 0, c1 = 1;
+        const double phi1 = meridian.FootpointLatitude(north, s1, c1);
         bool solved = std::fabs(phi1) < std::numbers::pi / 2 - poleGap;
         double phi = 0, l = 0;
         if (solved) {
-            const double s1 = std::sin(phi1), c1 = std::cos(phi1);
-            const double t1 = s1 / c1, tt = t1 * t1;
+            const double ic1 = 1 / c1;
+            const double t1 = s1 * ic1, tt = t1 * t1;
             const double cc = ep2 * c1 * c1;
             const double w = 1 - e2 * s1 * s1;
-            const double n1 = a / std::sqrt(w);
-            const double r1 = a * (1 - e2) / (w * std::sqrt(w));
-            const double d = east / n1, d2 = d * d;
+            // N1 / R1 = w / (1 - e^2), and D = east / N1.
+            const double d = east * std::sqrt(w) * classic.InvA, d2 = d * d;
             phi =
                 phi1 -
-                n1 * t1 / r1 * d2 *
+                t1 * w * classic.InvOneMinusE2 * d2 *
                     (0.5 -
-                     d2 * ((5 + 3 * tt + 10 * cc - 4 * cc * cc - 9 * ep2) / 24 -
-                           d2 * (61 + 90 * tt + 298 * cc + 45 * tt * tt - 252 * ep2 - 3 * cc * cc) /
-                               720));
+                     d2 * ((5 + 3 * tt + 10 * cc - 4 * cc * cc - 9 * ep2) * (1.0 / 24) -
+                           d2 * (61 + 90 * tt + 298 * cc + 45 * tt * tt - 252 * ep2 - 3 * cc * cc) *
+                               (1.0 / 720)));
             l = d *
-                (1 -
-                 d2 * ((1 + 2 * tt + cc) / 6 -
-                       d2 * (5 - 2 * cc + 28 * tt - 3 * cc * cc + 8 * ep2 + 24 * tt * tt) / 120)) /
-                c1;
+                (1 - d2 * ((1 + 2 * tt + cc) * (1.0 / 6) -
+                           d2 * (5 - 2 * cc + 28 * tt - 3 * cc * cc + 8 * ep2 + 24 * tt * tt) *
+                               (1.0 / 120))) *
+                ic1;
             solved = std::fabs(l) < ClassicSeriesLimit;
         }
         if (solved) {
@@ -449,12 +463,18 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
             // conformal: its Jacobian is the radii turned by the convergence
             // gamma = l sin phi (and scaled by 1 + O(l^2)); what that leaves
             // out shrinks the millimetre to well below a micrometre.
-            const TClassicPoint p = ClassicSeries(a, e2, meridian, phi, l);
+            // phi lies within a few hundredths of phi1, whose sine and
+            // cosine give its own.
+            const double shift = phi - phi1;
+            const auto [sp, cp] = std::fabs(shift) < 0.03
+                                      ? TConformalLatitude::SinCosShifted(s1, c1, shift)
+                                      : std::pair{std::sin(phi), std::cos(phi)};
+            const TClassicPoint p = ClassicSeries(classic, phi, sp, cp, l);
             const double rEast = east - p.Flat.X, rNorth = north - p.Flat.Y;
             const double gamma = l * p.SinPhi;
             const double cg = 1 - gamma * gamma / 2;
-            l += (cg * rEast + gamma * rNorth) / p.ParallelRadius;
-            phi += (cg * rNorth - gamma * rEast) / p.MeridianRadius;
+            l += (cg * rEast + gamma * rNorth) * p.ParallelCurvature;
+            phi += (cg * rNorth - gamma * rEast) * p.MeridianCurvature;
             solved = std::fabs(l) < ClassicSeriesLimit &&
                      std::fabs(phi) < std::numbers::pi / 2 - poleGap;
         }
