@@ -1,7 +1,8 @@
 // A million points through the cones and the azimuthal projections, ours next
 // to PROJ (lcc, aea, eqdc; stere, aeqd, laea, gnom, ortho; the polar
-// stereographic of the ellipsoid), in both directions. Our inverses are
-// closed.
+// stereographic of the ellipsoid, Postel's on the ellipsoid), in both
+// directions. Our inverses are closed but Postel's on the ellipsoid, which
+// iterates.
 //
 // Method: ours and PROJ convert the same million points, in the same order,
 // one after the other in one process, one thread each; PROJ through its
@@ -123,6 +124,13 @@ const std::vector<Case>& Cases()
          &PolePoints},
         {"Orthographic/ortho", &AboutPole<ovl::TOrthographicAzimuthalProjection>,
          "+proj=ortho" + pole, &PolePoints},
+        {"AzimuthalEllipsoid/aeqd",
+         [] {
+             auto p = Polar<ovl::TAzimuthalProjection>();
+             p->SetPole(60, 30);
+             return p;
+         },
+         "+proj=aeqd +lat_0=60 +lon_0=30 +ellps=krass", &NorthPoints},
         {"PolarConformal/stere", &Polar<ovl::TPoleConformalAzimuthalProjection>, polar,
          &NorthPoints},
         {"SpheroidalConformal/stere", &Polar<ovl::TEllipsoidConformalAzimuthalProjection>, polar,
