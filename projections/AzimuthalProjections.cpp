@@ -374,6 +374,50 @@ void TAzimuthalProjection::ProjectGeodesic(int n, const TModelPoint* model, TFla
     }
 }
 
+void TAzimuthalProjection::UnprojectGeodesic(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    // The image is GeodesicRho(s) (sin a, cos a) turned by the rotation, s
+    // and a the geodesic's length and azimuth at the pole: the geodesic's
+    // end is the point. The forward moves a point beyond the quarter
+    // circle onto it, so an end beyond it is taken only when its image is
+    // the flat point (within 0.1 mm, as the iterative inverse decides).
+    const double rot = FRotation * DegToRad;
+    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
+    const double perMetre = GeodesicRho(1);
+    const double phi0 = FPoleLatitude * DegToRad;
+    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    const double quarter = 0.99 * B() * std::numbers::pi / 2;
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        const double east = x * cosRot - y * sinRot, north = x * sinRot + y * cosRot;
+        const double s = std::sqrt(x * x + y * y) / perMetre;
+        double lon = 0, lat = 0, back = 0;
+        if (!SolveGeodesicDirect(lon, lat, back, A(), B(), FPoleLongitude, FPoleLatitude,
+                                 std::atan2(east, north) * RadToDeg, s)) {
+            // The direct problem does not settle at an end on a geographic
+            // pole: the iteration answers there.
+            model[i] = InvertByIteration(flat[i]);
+            continue;
+        }
+        model[i] = {lon, lat};
+        const double phi = lat * DegToRad;
+        const double delta = LongitudeDifference(lon, FPoleLongitude) * DegToRad;
+        // A geodesic longer than the shortest quarter (the ellipsoid's
+        // minor quarter is shorter still) may have run past the boundary
+        // and round the globe back to the near side.
+        if (s > quarter ||
+            std::sin(phi) * sinPhi0 + std::cos(phi) * cosPhi0 * std::cos(delta) < 0) {
+            const TFlatPoint image = PointProject(model[i]);
+            if (std::hypot(image.X - flat[i].X, image.Y - flat[i].Y) > 1e-4)
+                model[i] = UndefinedModelPoint;
+        }
+    }
+}
+
 double TAzimuthalProjection::GetRho(double Z)
 {
     return EarthRadius() * Z;
@@ -398,6 +442,15 @@ void TAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint*
     CheckEarthModel();
     double sinZ = 0, cosZ = 1;
     const bool sphere = FSphereUse || FirstEccentricitySqr(A(), B()) == 0;
+    // Postel's classes project on the ellipsoid by the geodesic; the others
+    // with a GeodesicRho of their own project by formulas of their own.
+    const TProjectionClass c = ClassType();
+    const bool postel = c == ProjectionClassOf<TAzimuthalProjection>() ||
+                        c == ProjectionClassOf<TAzimuthal1Projection>();
+    if (!sphere && postel && GeodesicRho(1) > 0 && std::isfinite(GeodesicRho(1))) {
+        UnprojectGeodesic(n, flat, model);
+        return;
+    }
     if (!sphere || !GetSinCosZ(0, sinZ, cosZ)) {
         InvertByIteration(n, flat, model);
         return;

@@ -72,6 +72,9 @@ private:
     void ProjectOnSphere(int n, const TModelPoint* model, TFlatPoint* flat);
     /// Project on the ellipsoid by the geodesic from the pole (GeodesicRho).
     void ProjectGeodesic(int n, const TModelPoint* model, TFlatPoint* flat);
+    /// Its inverse by the geodesic's direct problem from the pole; a point
+    /// off the map is UndefinedModelPoint.
+    void UnprojectGeodesic(int n, const TFlatPoint* flat, TModelPoint* model);
 };
 
 /// Postel's projection true to scale on the standard parallel.

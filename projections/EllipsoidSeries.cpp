@@ -343,7 +343,9 @@ bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double
         Wrap(std::atan2(sinAlpha, cosU1 * cosSigma * cosAlpha1 - sinU1 * sinSigma), 0,
              2 * std::numbers::pi);
 
-    Lat2 = Wrap(phi2, -std::numbers::pi / 2, std::numbers::pi) * RadToDeg;
+    // atan2 over a root keeps phi2 within the poles; a wrap would turn the
+    // north pole (pi/2, the end of its half-open range) into the south one.
+    Lat2 = phi2 * RadToDeg;
     Lon2 = Wrap(lambda2, -std::numbers::pi, 2 * std::numbers::pi) * RadToDeg;
     double back = (alpha2 - std::numbers::pi) * RadToDeg;
     if (back < 0)

@@ -88,6 +88,32 @@ TEST(GeodesicDirect, KnownEnds)
     }
 }
 
+// A geodesic along a meridian for the meridian's arc to a pole ends on that
+// pole, however the last bit rounds: the north pole's latitude must not turn
+// into the south pole's.
+TEST(GeodesicDirect, EndsOnThePoleItRunsTo)
+{
+    const auto [ka, kb] = Krasovsky;
+    for (const double lat1 : {-30.0, 0.0, 50.0, 89.0}) {
+        for (const double north : {1.0, -1.0}) {
+            // From north * lat1 to the pole north * 90, and a few roundings
+            // of that length (the first one Postel's projection met).
+            const double arc = MeridianArcLength(ka, kb, 90) - MeridianArcLength(ka, kb, lat1);
+            for (const double distance :
+                 {arc, std::nextafter(arc, 0.0), std::nextafter(arc, 1e9), 4461193.0299270796}) {
+                double lon = 0, lat = 0, back = 0;
+                ASSERT_TRUE(SolveGeodesicDirect(lon, lat, back, ka, kb, 177, north * lat1,
+                                                north > 0 ? 0 : 180, distance))
+                    << lat1 << " " << north;
+                if (distance == arc) {
+                    EXPECT_NEAR(lat, north * 90, 1e-7) << lat1 << " " << north;
+                }
+                EXPECT_GT(lat * north, 0) << lat1 << " " << north << " " << distance;
+            }
+        }
+    }
+}
+
 TEST(GeodesicDirect, NearAntipodalEndsTerminate)
 {
     // Half the equator on the ellipsoid runs past the antipode; whatever the
