@@ -293,9 +293,9 @@ bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double
 
     const double tanU1 = (1 - f) * std::tan(phi1);
     const double sigma1 = std::atan2(tanU1, cosAlpha1);
-    const double u1 = std::atan(tanU1);
-    const double sinU1 = std::sin(u1);
-    const double cosU1 = std::cos(u1);
+    // The reduced latitude's sine and cosine from its tangent alone.
+    const double cosU1 = 1 / std::sqrt(1 + tanU1 * tanU1);
+    const double sinU1 = tanU1 * cosU1;
     const double sinAlpha = cosU1 * sinAlpha1;
     const double cos2Alpha = 1 - sinAlpha * sinAlpha;
     const double uSq = cos2Alpha * (A * A - B * B) / (B * B);
