@@ -1,8 +1,8 @@
 // A million points through the cones and the azimuthal projections, ours next
 // to PROJ (lcc, aea, eqdc; stere, aeqd, laea, gnom, ortho; the polar
 // stereographic of the ellipsoid, Postel's on the ellipsoid), in both
-// directions. Our inverses are closed but Postel's on the ellipsoid, which
-// iterates.
+// directions. Our inverses are closed (Postel's on the ellipsoid by the
+// geodesic's direct problem).
 //
 // Method: ours and PROJ convert the same million points, in the same order,
 // one after the other in one process, one thread each; PROJ through its
