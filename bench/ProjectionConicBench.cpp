@@ -1,6 +1,8 @@
 // A million points through the cones and the azimuthal projections, ours next
-// to PROJ (lcc, aea, eqdc; stere, aeqd, laea, gnom, ortho), in both
-// directions. Our inverses are closed.
+// to PROJ (lcc, aea, eqdc; stere, aeqd, laea, gnom, ortho; the polar
+// stereographic of the ellipsoid, Postel's on the ellipsoid), in both
+// directions. Our inverses are closed (Postel's on the ellipsoid by the
+// geodesic's direct problem).
 //
 // Method: ours and PROJ convert the same million points, in the same order,
 // one after the other in one process, one thread each; PROJ through its
@@ -47,6 +49,26 @@ const std::vector<TModelPoint>& PolePoints()
     return points;
 }
 
+/// North of latitude 50: around the north pole.
+const std::vector<TModelPoint>& NorthPoints()
+{
+    static const std::vector<TModelPoint> points = Points(-180, 180, 50, 90);
+    return points;
+}
+
+/// T on Krasovsky's ellipsoid about the north pole (30 down), true to scale
+/// on the parallel 71.
+template <class T> std::unique_ptr<TWorldProjection> Polar()
+{
+    auto p = std::make_unique<T>();
+    p->SetEllipsoid(KrasovskyA, KrasovskyB);
+    p->SetPole(90, 30);
+    p->SetRotation(0);
+    p->SetStandardParallel(71);
+    p->SetOrigin(0, 0);
+    return p;
+}
+
 template <class T> std::unique_ptr<TWorldProjection> Sphere()
 {
     auto p = std::make_unique<T>();
@@ -69,6 +91,7 @@ template <class T> std::unique_ptr<TWorldProjection> AboutPole()
 const std::vector<Case>& Cases()
 {
     const std::string pole = " +lat_0=20 +lon_0=0 +R=6370997";
+    const std::string polar = "+proj=stere +lat_0=90 +lat_ts=71 +lon_0=30 +ellps=krass";
     static const std::vector<Case> cases = {
         {"Lambert/lcc",
          [] {
@@ -101,6 +124,17 @@ const std::vector<Case>& Cases()
          &PolePoints},
         {"Orthographic/ortho", &AboutPole<ovl::TOrthographicAzimuthalProjection>,
          "+proj=ortho" + pole, &PolePoints},
+        {"AzimuthalEllipsoid/aeqd",
+         [] {
+             auto p = Polar<ovl::TAzimuthalProjection>();
+             p->SetPole(60, 30);
+             return p;
+         },
+         "+proj=aeqd +lat_0=60 +lon_0=30 +ellps=krass", &NorthPoints},
+        {"PolarConformal/stere", &Polar<ovl::TPoleConformalAzimuthalProjection>, polar,
+         &NorthPoints},
+        {"SpheroidalConformal/stere", &Polar<ovl::TEllipsoidConformalAzimuthalProjection>, polar,
+         &NorthPoints},
     };
     return cases;
 }

@@ -1,6 +1,7 @@
 #include "projections/AzimuthalProjections.h"
 
 #include "projections/CheckedMath.h"
+#include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 namespace ovl {
 
@@ -228,10 +230,21 @@ void TAzimuthalProjection::ProjectConformalSphere(int n, const TModelPoint* mode
     const double sinRot = std::sin(rot), cosRot = std::cos(rot);
     const double chi0 = std::atan(std::sinh(IsometricLatitude(e, FPoleLatitude * DegToRad)));
     const double sinChi0 = std::sin(chi0), cosChi0 = std::cos(chi0);
+    const TConformalLatitude series(e);
     for (int i = 0; i < n; ++i) {
-        const double chi = std::atan(std::sinh(IsometricLatitude(e, model[i].Y * DegToRad)));
+        double sinChi = 0, cosChi = 0;
+        if (series.Holds()) {
+            const double phi =
+                std::clamp(model[i].Y * DegToRad, -std::numbers::pi / 2, std::numbers::pi / 2);
+            const double s = std::sin(phi), c = std::cos(phi);
+            std::tie(sinChi, cosChi) =
+                TConformalLatitude::SinCosShifted(s, c, series.ToConformal(s, c));
+        } else {
+            const double chi = std::atan(std::sinh(IsometricLatitude(e, model[i].Y * DegToRad)));
+            sinChi = std::sin(chi);
+            cosChi = std::cos(chi);
+        }
         const double delta = LongitudeDifference(model[i].X, FPoleLongitude) * DegToRad;
-        const double sinChi = std::sin(chi), cosChi = std::cos(chi);
         const double north = sinChi * cosChi0 - cosChi * sinChi0 * std::cos(delta);
         const double east = cosChi * std::sin(delta);
         const double cosZ = sinChi * sinChi0 + cosChi * cosChi0 * std::cos(delta);
@@ -246,6 +259,40 @@ void TAzimuthalProjection::ProjectConformalSphere(int n, const TModelPoint* mode
         }
         flat[i] = {k * (east * cosRot + north * sinRot) + FOriginX,
                    k * (north * cosRot - east * sinRot) + FOriginY};
+    }
+}
+
+void TAzimuthalProjection::UnprojectConformalSphere(int n, const TFlatPoint* flat,
+                                                    TModelPoint* model, double e, double c)
+{
+    if (!(c > 0 && std::isfinite(c))) {
+        InvertByIteration(n, flat, model);
+        return;
+    }
+    // On the conformal sphere the image is c tan(z/2) (sin a, cos a) turned
+    // by the rotation; the frame of the pole's conformal latitude gives the
+    // point's conformal latitude, and that the geodetic one.
+    const double chi0 = std::atan(std::sinh(IsometricLatitude(e, FPoleLatitude * DegToRad)));
+    const TPoleFrame frame(FRotation, chi0 * RadToDeg, FPoleLongitude);
+    const TConformalLatitude series(e);
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        const double rho = std::sqrt(x * x + y * y);
+        if (!(rho <= c + 1e-4)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double t = std::min(rho, c) / c;
+        const double sinZ = 2 * t / (1 + t * t), cosZ = (1 - t) * (1 + t) / (1 + t * t);
+        TModelPoint m = frame.ModelPoint(x, y, rho > 0 ? sinZ / rho : 0, cosZ);
+        const double chi = m.Y * DegToRad;
+        m.Y = series.Holds() ? (chi + series.ToGeodetic(std::sin(chi), std::cos(chi))) * RadToDeg
+                             : std::atan(TanLatitudeOfConformal(std::tan(chi), e)) * RadToDeg;
+        model[i] = m;
     }
 }
 
@@ -327,6 +374,50 @@ void TAzimuthalProjection::ProjectGeodesic(int n, const TModelPoint* model, TFla
     }
 }
 
+void TAzimuthalProjection::UnprojectGeodesic(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    // The image is GeodesicRho(s) (sin a, cos a) turned by the rotation, s
+    // and a the geodesic's length and azimuth at the pole: the geodesic's
+    // end is the point. The forward moves a point beyond the quarter
+    // circle onto it, so an end beyond it is taken only when its image is
+    // the flat point (within 0.1 mm, as the iterative inverse decides).
+    const double rot = FRotation * DegToRad;
+    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
+    const double perMetre = GeodesicRho(1);
+    const double phi0 = FPoleLatitude * DegToRad;
+    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    const double quarter = 0.99 * B() * std::numbers::pi / 2;
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        const double east = x * cosRot - y * sinRot, north = x * sinRot + y * cosRot;
+        const double s = std::sqrt(x * x + y * y) / perMetre;
+        double lon = 0, lat = 0, back = 0;
+        if (!SolveGeodesicDirect(lon, lat, back, A(), B(), FPoleLongitude, FPoleLatitude,
+                                 std::atan2(east, north) * RadToDeg, s)) {
+            // The direct problem does not settle at an end on a geographic
+            // pole: the iteration answers there.
+            model[i] = InvertByIteration(flat[i]);
+            continue;
+        }
+        model[i] = {lon, lat};
+        const double phi = lat * DegToRad;
+        const double delta = LongitudeDifference(lon, FPoleLongitude) * DegToRad;
+        // A geodesic longer than the shortest quarter (the ellipsoid's
+        // minor quarter is shorter still) may have run past the boundary
+        // and round the globe back to the near side.
+        if (s > quarter ||
+            std::sin(phi) * sinPhi0 + std::cos(phi) * cosPhi0 * std::cos(delta) < 0) {
+            const TFlatPoint image = PointProject(model[i]);
+            if (std::hypot(image.X - flat[i].X, image.Y - flat[i].Y) > 1e-4)
+                model[i] = UndefinedModelPoint;
+        }
+    }
+}
+
 double TAzimuthalProjection::GetRho(double Z)
 {
     return EarthRadius() * Z;
@@ -351,6 +442,15 @@ void TAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint*
     CheckEarthModel();
     double sinZ = 0, cosZ = 1;
     const bool sphere = FSphereUse || FirstEccentricitySqr(A(), B()) == 0;
+    // Postel's classes project on the ellipsoid by the geodesic; the others
+    // with a GeodesicRho of their own project by formulas of their own.
+    const TProjectionClass c = ClassType();
+    const bool postel = c == ProjectionClassOf<TAzimuthalProjection>() ||
+                        c == ProjectionClassOf<TAzimuthal1Projection>();
+    if (!sphere && postel && GeodesicRho(1) > 0 && std::isfinite(GeodesicRho(1))) {
+        UnprojectGeodesic(n, flat, model);
+        return;
+    }
     if (!sphere || !GetSinCosZ(0, sinZ, cosZ)) {
         InvertByIteration(n, flat, model);
         return;
@@ -423,6 +523,18 @@ TPoleConformalAzimuthalProjection::TPoleConformalAzimuthalProjection()
 
 void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
+    UpdateConstants();
+    ProjectConformalSphere(n, model, flat, Fe, Fk);
+}
+
+void TPoleConformalAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    UpdateConstants();
+    UnprojectConformalSphere(n, flat, model, Fe, Fk);
+}
+
+void TPoleConformalAzimuthalProjection::UpdateConstants()
+{
     CheckEllipsoid();
     Fe = FirstEccentricity(A(), B());
     // The stereographic projection of the conformal sphere (conformal
@@ -436,7 +548,6 @@ void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
     const double sp = std::sin(parallel * DegToRad);
     Fk = PrimeVerticalRadius(A(), B(), FStandardParallel) * (1 + sp) *
          std::pow((1 - Fe * sp) / (1 + Fe * sp), Fe / 2);
-    ProjectConformalSphere(n, model, flat, Fe, Fk);
 }
 
 double TPoleConformalAzimuthalProjection::GetRho(double Z)
@@ -515,6 +626,15 @@ void TEllipsoidConformalAzimuthalProjection::Project(int n, const TModelPoint* m
     const double e = FirstEccentricity(A(), B());
     FConst = ConformalSphereConstant(e);
     ProjectConformalSphere(n, model, flat, e, FConst);
+}
+
+void TEllipsoidConformalAzimuthalProjection::Unproject(int n, const TFlatPoint* flat,
+                                                       TModelPoint* model)
+{
+    CheckEllipsoid();
+    const double e = FirstEccentricity(A(), B());
+    FConst = ConformalSphereConstant(e);
+    UnprojectConformalSphere(n, flat, model, e, FConst);
 }
 
 double TEllipsoidConformalAzimuthalProjection::ConformalSphereConstant(double e) const

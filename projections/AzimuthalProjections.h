@@ -56,6 +56,12 @@ protected:
     /// beyond a quarter circle land on the circle of radius c.
     void ProjectConformalSphere(int n, const TModelPoint* model, TFlatPoint* flat, double e,
                                 double c);
+    /// The inverse of ProjectConformalSphere in closed form: a point on or
+    /// within 0.1 mm outside the circle of radius c lies a quarter circle
+    /// from the pole, one farther out is off the map (UndefinedModelPoint).
+    /// The iterative inverse answers when c is not a positive length.
+    void UnprojectConformalSphere(int n, const TFlatPoint* flat, TModelPoint* model, double e,
+                                  double c);
 
 private:
     /// The flat point at the distance z (limited to pi/2) from the pole in
@@ -66,6 +72,9 @@ private:
     void ProjectOnSphere(int n, const TModelPoint* model, TFlatPoint* flat);
     /// Project on the ellipsoid by the geodesic from the pole (GeodesicRho).
     void ProjectGeodesic(int n, const TModelPoint* model, TFlatPoint* flat);
+    /// Its inverse by the geodesic's direct problem from the pole; a point
+    /// off the map is UndefinedModelPoint.
+    void UnprojectGeodesic(int n, const TFlatPoint* flat, TModelPoint* model);
 };
 
 /// Postel's projection true to scale on the standard parallel.
@@ -97,12 +106,18 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// Closed inverse (UnprojectConformalSphere).
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
     double GetRho(double Z) override;
 
 protected:
     double GeodesicRho(double s) override { return -1; }
     double Fk = 0; // NOLINT(readability-identifier-naming)
     double Fe = 0; // NOLINT(readability-identifier-naming)
+
+private:
+    /// Fe and Fk of the current parameters.
+    void UpdateConstants();
 };
 
 /// Conformal projection for round territories away from the poles, true to
@@ -128,6 +143,8 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// Closed inverse (UnprojectConformalSphere).
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
     double GetRho(double Z) override;
 
 protected:

@@ -34,6 +34,10 @@ double AuthalicArea(double B, double e, double s);
 /// The sine s in [-1, 1] whose AuthalicArea is area (the nearest end when
 /// none is).
 double SineOfAuthalicArea(double B, double e, double area);
+/// The latitude in radians, [-pi/2, pi/2], whose AuthalicArea is area (the
+/// nearest pole when none is; NaN for NaN): the authalic latitude's series
+/// to e^6 and Newton steps (one on the Earth's ellipsoids).
+double LatitudeOfAuthalicArea(double B, double e, double area);
 /// Length of the meridian arc from the equator to Lat, metres (signed).
 double MeridianArcLength(double A, double B, double Lat);
 /// The same for a latitude in radians.
@@ -54,6 +58,9 @@ public:
     /// quarter meridian) by the reverted series in n to n^4: within 1e-11
     /// radians of the latitude whose Length is m.
     double FootpointLatitude(double m) const;
+    /// The same with its sine and cosine, which cost one sine and cosine
+    /// (of the rectifying latitude) in all.
+    double FootpointLatitude(double m, double& sinPhi, double& cosPhi) const;
     /// The latitude, radians, whose Length is m (metres; limited to the
     /// poles): the footpoint latitude and a Newton step on Length.
     double Latitude(double m) const;

@@ -167,7 +167,7 @@ void TAuthalicCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMode
     const double e = FirstEccentricity(A(), B());
     for (int i = 0; i < n; ++i)
         model[i] = {LongitudeFrom(flat[i].X - FOriginX, r0),
-                    std::asin(SineOfAuthalicArea(B(), e, (flat[i].Y - FOriginY) * r0)) * RadToDeg};
+                    LatitudeOfAuthalicArea(B(), e, (flat[i].Y - FOriginY) * r0) * RadToDeg};
 }
 
 // ---- equal-area on the sphere

@@ -4,7 +4,8 @@
 // wide-zone form and UTM on the ellipsoid. x is the easting, y the northing;
 // the origin serves as false easting and northing. Longitude differences
 // from the central meridian are limited to 45 degrees (60 in the wide-zone
-// form); the inverse is the iterative one of TWorldProjection.
+// form). The inverses are closed (Krueger's inverse series for the
+// ellipsoid's wide forms); an image beyond the limit is off the map.
 
 #include "projections/WorldProjection.h"
 
@@ -18,6 +19,8 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// Closed inverse on the sphere; UndefinedModelPoint off the map.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Transverse Mercator of the sphere (Gauss-Lambert).
@@ -28,6 +31,8 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// Closed inverse on the sphere; UndefinedModelPoint off the map.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Gauss-Krueger by the series in the longitude difference.

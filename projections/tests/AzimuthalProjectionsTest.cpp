@@ -366,7 +366,9 @@ TEST_F(AzimuthalProjectionsTest, RememberedRotationAndEarthModelCheck)
 }
 
 // On the sphere Postel's, the stereographic, Lambert's equal-area and the
-// gnomonic projections invert in closed form: the answer must be the
+// gnomonic projections invert in closed form, and so do the stereographic
+// projections of the ellipsoid's conformal sphere and Postel's on the
+// ellipsoid (by the geodesic's direct problem): the answer must be the
 // iterative inverse's from the pole to the boundary circle, about any pole,
 // turned or not, and nothing may come back from beyond the circle.
 TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
@@ -395,6 +397,33 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
              return std::unique_ptr<TAzimuthalProjection>(std::move(p));
          }},
         {"gnomonic", &AboutPole<TGnomonicAzimuthalProjection>},
+        {"ellipsoid: Postel",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TAzimuthalProjection>(lat, lon, rot);
+             p->SetEllipsoid(KrasovskyA, KrasovskyB);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
+        {"ellipsoid: Postel true on its parallel",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TAzimuthal1Projection>(lat, lon, rot);
+             p->SetEllipsoid(Wgs84A, Wgs84B);
+             p->SetStandardParallel(70);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
+        {"conformal polar on the ellipsoid",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TPoleConformalAzimuthalProjection>(lat, lon, rot);
+             p->SetEllipsoid(KrasovskyA, KrasovskyB);
+             p->SetStandardParallel(lat < 0 ? -71 : 71);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
+        {"conformal in spheroidal coordinates",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TEllipsoidConformalAzimuthalProjection>(lat, lon, rot);
+             p->SetEllipsoid(Wgs84A, Wgs84B);
+             p->SetStandardParallel(80);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
     };
     struct Pole {
         double Lat, Lon, Rotation;
@@ -419,9 +448,16 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
                 }
                 return points;
             };
+            // On the ellipsoid the conformal sphere's quarter circle lies up
+            // to a fifth of a degree from the sphere's: 89.999 degrees along
+            // a geodesic of the sphere may be beyond it, where every point
+            // lands on the circle.
+            const bool ellipsoid = std::string(name).starts_with("conformal") ||
+                                   std::string(name).starts_with("ellipsoid");
             ExpectClosedInverseAsIterative(
-                *p, gnomonic ? around({0.0, 1e-7, 0.5, 30.0, 44.99})
-                             : around({0.0, 1e-7, 0.5, 30.0, 44.99, 60.0, 89.999}));
+                *p, gnomonic    ? around({0.0, 1e-7, 0.5, 30.0, 44.99})
+                    : ellipsoid ? around({0.0, 1e-7, 0.5, 30.0, 44.99, 60.0, 89.5})
+                                : around({0.0, 1e-7, 0.5, 30.0, 44.99, 60.0, 89.999}));
             // A fresh object inverts before it ever projected.
             const TModelPoint m = around({30})[1];
             const TFlatPoint f = p->PointProject(m);
@@ -434,9 +470,11 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
                 EXPECT_NEAR(again.X, f.X, 1e-4) << m.X << " " << m.Y;
                 EXPECT_NEAR(again.Y, f.Y, 1e-4) << m.X << " " << m.Y;
             }
-            // Beyond the boundary circle, by a centimetre and by far.
+            // Beyond the boundary circle, by a centimetre and by far (on the
+            // ellipsoid the boundary is no circle: GetRho's radius of the
+            // equator's quarter is its widest reach).
             const double edge = p->GetRho(gnomonic ? std::numbers::pi / 4 : std::numbers::pi / 2);
-            for (const double beyond : {edge + 0.01, 3 * edge}) {
+            for (const double beyond : {edge + (ellipsoid ? 0.01 * edge : 0.01), 3 * edge}) {
                 const TFlatPoint off{100, 200 + beyond};
                 EXPECT_TRUE(IsUndefinedPoint(p->PointUnproject(off))) << beyond;
                 EXPECT_TRUE(IsUndefinedPoint(p->InvertByIteration(off))) << beyond;

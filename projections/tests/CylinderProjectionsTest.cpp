@@ -262,6 +262,13 @@ TEST_F(CylinderProjectionsTest, AgreesWithProj)
          "+proj=cass +R=6370997 +lon_0=15", 40, 80},
         {"Gauss-Lambert", [] { return std::make_unique<TTransverseCylinderProjection>(); },
          "+proj=tmerc +R=6370997", 40, 80},
+        {"wide Gauss-Krueger",
+         [] {
+             auto p = OnEllipsoid<TWideGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+             p->SetCentralMeridian(39);
+             return p;
+         },
+         "+proj=tmerc +ellps=krass +lon_0=39", 30, 80},
         {"square", [] { return std::make_unique<TSquareEquidistantCylinderProjection>(); },
          "+proj=eqc +R=6370997", 180, 90},
     };
@@ -311,6 +318,57 @@ TEST_F(CylinderProjectionsTest, GaussKrugerInverseEndsWhereTheIterativeOneDoes)
                  {-89.99999, -89.9, -60.0, -1e-9, 0.0, 1e-9, 25.0, 55.0, 84.0, 89.9, 89.99999})
                 points.push_back({p->CentralMeridian() + dlon, lat});
         ExpectClosedInverseAsIterative(*p, points);
+    }
+}
+
+// The wide zone inverts by Krueger's inverse series, Cassini-Soldner and
+// Gauss-Lambert in closed form on the sphere: each answer must be the
+// iterative inverse's out to the limit of the longitude differences, at the
+// poles and across the equator and the central meridian; an image beyond
+// the limit (where the forward holds every point on the limit) is off the
+// map, as is an undefined flat point.
+TEST_F(CylinderProjectionsTest, TransverseInversesEndWhereTheIterativeOnesDo)
+{
+    struct Case {
+        std::unique_ptr<TWorldProjection> Projection;
+        double Limit;
+    };
+    std::vector<Case> cases;
+    auto wide = OnEllipsoid<TWideGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+    wide->SetCentralMeridian(39);
+    wide->SetOrigin(8500000, -200);
+    cases.push_back({std::move(wide), 60});
+    auto cassini = std::make_unique<TCassiniCylinderProjection>();
+    cassini->SetCentralMeridian(-170);
+    cases.push_back({std::move(cassini), 45});
+    auto lambert = std::make_unique<TTransverseCylinderProjection>();
+    lambert->SetCentralMeridian(15);
+    lambert->SetOrigin(-3000, 5000);
+    cases.push_back({std::move(lambert), 45});
+    for (Case& c : cases) {
+        TWorldProjection& p = *c.Projection;
+        SCOPED_TRACE(p.ClassType()->ClassName());
+        const double lon0 = p.CentralMeridian();
+        std::vector<TModelPoint> points;
+        for (const double dlon : {0.0, 1e-7, -0.7, 2.9999, -3.01, 20.0, -44.5, c.Limit - 1e-6})
+            for (const double lat : {-89.99999, -89.9, -60.0, -1e-9, 0.0, 25.0, 84.0, 89.99999})
+                points.push_back({lon0 + dlon, lat});
+        ExpectClosedInverseAsIterative(p, points);
+        // On the limit itself, from either side.
+        for (const double lat : {-70.0, 0.0, 45.0}) {
+            const TModelPoint edge = p.PointUnproject(p.PointProject({lon0 + c.Limit, lat}));
+            EXPECT_NEAR(std::remainder(edge.X - lon0 - c.Limit, 360.0), 0, 1e-9) << lat;
+            EXPECT_NEAR(edge.Y, lat, 1e-9);
+        }
+        for (const double lat : {-30.0, 10.0}) {
+            const TFlatPoint beyond = p.PointProject({lon0 - c.Limit, lat});
+            for (const double metres : {1.0, 50000.0}) {
+                const TFlatPoint off{beyond.X - metres, beyond.Y};
+                EXPECT_TRUE(IsUndefinedValue(p.PointUnproject(off).X)) << lat << " " << metres;
+                EXPECT_TRUE(IsUndefinedValue(p.InvertByIteration(off).X)) << lat << " " << metres;
+            }
+        }
+        EXPECT_TRUE(IsUndefinedValue(p.PointUnproject(UndefinedFlatPoint).Y));
     }
 }
 

@@ -88,6 +88,32 @@ TEST(GeodesicDirect, KnownEnds)
     }
 }
 
+// A geodesic along a meridian for the meridian's arc to a pole ends on that
+// pole, however the last bit rounds: the north pole's latitude must not turn
+// into the south pole's.
+TEST(GeodesicDirect, EndsOnThePoleItRunsTo)
+{
+    const auto [ka, kb] = Krasovsky;
+    for (const double lat1 : {-30.0, 0.0, 50.0, 89.0}) {
+        for (const double north : {1.0, -1.0}) {
+            // From north * lat1 to the pole north * 90, and a few roundings
+            // of that length (the first one Postel's projection met).
+            const double arc = MeridianArcLength(ka, kb, 90) - MeridianArcLength(ka, kb, lat1);
+            for (const double distance :
+                 {arc, std::nextafter(arc, 0.0), std::nextafter(arc, 1e9), 4461193.0299270796}) {
+                double lon = 0, lat = 0, back = 0;
+                ASSERT_TRUE(SolveGeodesicDirect(lon, lat, back, ka, kb, 177, north * lat1,
+                                                north > 0 ? 0 : 180, distance))
+                    << lat1 << " " << north;
+                if (distance == arc) {
+                    EXPECT_NEAR(lat, north * 90, 1e-7) << lat1 << " " << north;
+                }
+                EXPECT_GT(lat * north, 0) << lat1 << " " << north << " " << distance;
+            }
+        }
+    }
+}
+
 TEST(GeodesicDirect, NearAntipodalEndsTerminate)
 {
     // Half the equator on the ellipsoid runs past the antipode; whatever the
@@ -156,6 +182,37 @@ TEST(PolePolarCoordinates, OnTheEllipsoidNearThePoleFollowTheGeodesic)
                     << poleLat << " " << distance << " m toward " << toward;
             }
         }
+    }
+}
+
+// The latitude of an area must give that area back (0.1 mm of northing on
+// a cylinder of the equator's radius), from the equator to next to the
+// poles (whose latitude the area no longer tells), on the sphere, the Earth's ellipsoids and a much
+// flatter one, where its start is far from the root; areas beyond a pole give the pole.
+TEST(EllipsoidSeries, LatitudeOfAuthalicAreaGivesTheAreaBack)
+{
+    struct Case {
+        double A, B;
+    };
+    for (const Case c : {Case{6370997, 6370997}, Case{Krasovsky[0], Krasovsky[1]},
+                         Case{6378137, 6356752.314245}, Case{6378137, 5000000}}) {
+        SCOPED_TRACE(c.B);
+        const double e = FirstEccentricity(c.A, c.B);
+        for (const double lat :
+             {-90.0, -89.9999999, -75.0, -1e-9, 0.0, 1e-7, 33.3, 60.0, 89.99, 89.9999999, 90.0}) {
+            const double area = AuthalicArea(c.B, e, std::sin(lat * DegToRad));
+            const double phi = LatitudeOfAuthalicArea(c.B, e, area);
+            EXPECT_NEAR(AuthalicArea(c.B, e, std::sin(phi)), area, 1e-4 * c.A) << lat;
+            // Within 1e-7 degrees of a pole the area differs from the
+            // pole's by less than its rounding: no latitude to tell.
+            if (std::fabs(lat) < 89.999) {
+                EXPECT_NEAR(phi * RadToDeg, lat, 1e-9) << lat;
+            }
+        }
+        const double pole = AuthalicArea(c.B, e, 1);
+        EXPECT_EQ(LatitudeOfAuthalicArea(c.B, e, 1.5 * pole), std::numbers::pi / 2);
+        EXPECT_EQ(LatitudeOfAuthalicArea(c.B, e, -pole), -std::numbers::pi / 2);
+        EXPECT_TRUE(std::isnan(LatitudeOfAuthalicArea(c.B, e, std::nan(""))));
     }
 }
 
