@@ -9,6 +9,7 @@
 #include "shapes/overlay/RingRegion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -35,10 +36,23 @@ TRings RingsOf(const TShapeMultipart& Polygon)
     return {Polygon.GetAllPoints(), Polygon.GetAllMs(), Polygon.GetAllZs()};
 }
 
+/// Refuses a vertex that is not a finite position: the net could not order it
+/// among the others and would lose the ribs that end there.
+void CheckPositions(const TShapeMultipart& Figure)
+{
+    for (const TModelPointDynArray& Ring : Figure.GetAllPoints())
+        for (const TModelPoint& P : Ring)
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
+                throw EShapeError(SShapeNoPosition);
+}
+
 void CheckPolygon(const TShapeMultipart* Polygon)
 {
-    if (Polygon && Polygon->GetBaseShapeType() != stPolygon)
+    if (!Polygon)
+        return;
+    if (Polygon->GetBaseShapeType() != stPolygon)
         throw EShapeError(SShapeOnlyForPolygons);
+    CheckPositions(*Polygon);
 }
 
 std::unique_ptr<TShapeMultipart> CloneOf(TShapeMultipart& Polygon)
@@ -343,6 +357,7 @@ std::unique_ptr<TShapeMultipart> TracedPolygon(TModelPointDynMatrix Rings, doubl
 
 std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
 {
+    CheckPositions(Outline);
     const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
     Precision = PrecisionFor(ModelRectOfParts(Rings), Precision);
     if (auto Traced = TraceRingRegion(Rings, {}, Precision))
@@ -354,6 +369,7 @@ std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
                                               TShapeMultipart& Polygon, double Precision)
 {
     CheckPolygon(&Polygon);
+    CheckPositions(Outline);
     const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
     const TModelPointDynMatrix& Parts = Polygon.GetAllPoints();
     Precision =

@@ -14,6 +14,10 @@ class TShapeMultipart;
 inline constexpr const char* SShapeOnlyForPolygons =
     "Данная операция может быть применена только для полигонов";
 
+/// Message: a vertex of an operand has no position (a coordinate that is not
+/// a finite number), so it cannot be placed among the others.
+inline constexpr const char* SShapeNoPosition = "Вершина фигуры не имеет координат";
+
 /// The operation of PolygonOverlay.
 enum TOverlayOperation : int {
     oopAnd,      ///< intersection
@@ -24,8 +28,9 @@ enum TOverlayOperation : int {
 };
 
 /// The overlay of polygons A and B (each may be nullptr; a present one must
-/// be of base shape type 5, else EShapeError SShapeOnlyForPolygons before
-/// anything is built). The result is a new polygon owned by the caller, or
+/// be of base shape type 5, else EShapeError SShapeOnlyForPolygons, and have
+/// finite coordinates, else EShapeError SShapeNoPosition, before anything is
+/// built). The result is a new polygon owned by the caller, or
 /// nullptr (see the operations: an intersection with a missing operand, a
 /// difference from a missing one, an operation value outside the enum). It
 /// has A's shape type when A and B share it, else it is a plain polygon
@@ -40,13 +45,14 @@ std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultip
 /// The region of Outline's rings read with the non-zero winding rule (a
 /// point is inside when the rings wind round it at all), as a new plain
 /// polygon whose outer rings run clockwise and holes counter-clockwise; a
-/// polygon of no parts when nothing is inside. Precision as for
-/// PolygonOverlay.
+/// polygon of no parts when nothing is inside. Precision and the refusal of
+/// vertices without a position as for PolygonOverlay.
 std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline,
                                                 double Precision = 0);
 
 /// The union of WindingPolygon(Outline) with Polygon (of base shape type 5,
-/// else EShapeError SShapeOnlyForPolygons) in one pass, as a new plain
+/// else EShapeError SShapeOnlyForPolygons; vertices without a position are
+/// refused as by PolygonOverlay) in one pass, as a new plain
 /// polygon: outer rings clockwise, holes counter-clockwise. Precision as for
 /// PolygonOverlay, over the bounds of both.
 std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,

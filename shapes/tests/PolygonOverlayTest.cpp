@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +135,29 @@ TEST(PolygonOverlay, OperandsMustBePolygons)
     auto Line = TShapeMultipart::CreateNew<TShapePolyline>(Square(0, 0, 1, 1));
     EXPECT_EQ(ErrorOf([&] { PolygonOverlay(A.get(), Line.get(), oopAnd); }), SShapeOnlyForPolygons);
     EXPECT_EQ(ErrorOf([&] { PolygonOverlay(Line.get(), nullptr, oopOr); }), SShapeOnlyForPolygons);
+}
+
+// A vertex without a position cannot be placed in the net: every entry
+// refuses it before anything is built (the net once followed a missing rib).
+TEST(PolygonOverlay, VerticesWithoutAPositionAreRefused)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double Inf = std::numeric_limits<double>::infinity();
+    auto Good = Polygon({Square(0, 0, 1, 1)});
+    for (const TModelPoint Bad : {TModelPoint{NaN, 0.5}, TModelPoint{0.5, Inf}}) {
+        TModelPointDynArray Ring = Square(0.5, 0, 1.5, 1);
+        Ring[2] = Bad;
+        auto Broken = Polygon({Ring});
+        for (const TOverlayOperation Operation : {oopAnd, oopOr, oopDif, oopXor, oopFragment}) {
+            EXPECT_EQ(ErrorOf([&] { PolygonOverlay(Good.get(), Broken.get(), Operation); }),
+                      SShapeNoPosition);
+            EXPECT_EQ(ErrorOf([&] { PolygonOverlay(Broken.get(), Good.get(), Operation); }),
+                      SShapeNoPosition);
+        }
+        EXPECT_EQ(ErrorOf([&] { WindingPolygon(*Broken); }), SShapeNoPosition);
+        EXPECT_EQ(ErrorOf([&] { WindingUnion(*Broken, *Good); }), SShapeNoPosition);
+        EXPECT_EQ(ErrorOf([&] { WindingUnion(*Good, *Broken); }), SShapeNoPosition);
+    }
 }
 
 TEST(PolygonOverlay, ResultClassFollowsTheOperands)
