@@ -2,6 +2,7 @@
 // A fresh folder per test, removed with everything in it afterwards, and the
 // whole-file reads and writes that tests use to look inside it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,8 @@ void WriteText(const std::string& fileName, const std::string& text);
 
 /// The file's bytes; empty when it cannot be read.
 std::string ReadText(const std::string& fileName);
+
+/// The file's bytes as bytes; empty when it cannot be read.
+std::vector<std::uint8_t> ReadBytes(const std::string& fileName);
 
 } // namespace ovl::test

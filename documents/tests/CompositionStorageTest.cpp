@@ -79,12 +79,6 @@ std::string Summary(TComposition& composition)
     return text;
 }
 
-std::vector<std::uint8_t> FileBytes(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(name, std::ios::binary);
@@ -189,7 +183,7 @@ TEST_F(CompositionStorage, RoundTripsInDepotXmlAndStreamForms)
     source.SaveToStream(stream);
 
     // The XML form is a property file of the document's type, not a depot.
-    EXPECT_NE(std::string(reinterpret_cast<const char*>(FileBytes(xmlName).data()), 5),
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(ReadBytes(xmlName).data()), 5),
               "\xD0\xCF\x11\xE0\xA1");
     EXPECT_TRUE(TPropertyStreamXML::Class().IsValidFile(xmlName, SCompositionStreamType));
 
@@ -416,11 +410,11 @@ TEST_F(CompositionStorage, AFailedSaveLeavesTheOldFileWhole)
     composition.SetCaption("Старый");
     const std::string name = Dir / "plan.map";
     composition.SaveAsToFile(name);
-    const auto old = FileBytes(name);
+    const auto old = ReadBytes(name);
     composition.SetCaption("Новый");
     composition.OnSave = [](TComposition&, TPropertyStream&) { throw Exception("disk gone"); };
     EXPECT_THROW(composition.Save(), Exception);
-    EXPECT_EQ(FileBytes(name), old);
+    EXPECT_EQ(ReadBytes(name), old);
     EXPECT_TRUE(composition.Modified());
 }
 
@@ -513,7 +507,7 @@ TEST_F(CompositionStorage, TextsTheStoredFormatCannotHoldAreRefusedNotLost)
         composition.SetCaption("Старый?");
         const std::string name = Dir / "plan.map";
         composition.SaveAsToFile(name);
-        const auto old = FileBytes(name);
+        const auto old = ReadBytes(name);
         c.Set(composition);
         try {
             composition.Save();
@@ -523,7 +517,7 @@ TEST_F(CompositionStorage, TextsTheStoredFormatCannotHoldAreRefusedNotLost)
                       std::string::npos)
                 << error.what();
         }
-        EXPECT_EQ(FileBytes(name), old);
+        EXPECT_EQ(ReadBytes(name), old);
         EXPECT_TRUE(composition.Modified());
         // A text the code page holds, its own '?' included, still goes
         // through unchanged.

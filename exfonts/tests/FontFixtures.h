@@ -9,6 +9,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/TestFolder.h"
 
 #include <QCoreApplication>
 
@@ -65,15 +66,6 @@ inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>&
 {
     TFileStream f(path, fmCreate);
     f.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-}
-
-/// The bytes of file `path`.
-inline std::vector<std::uint8_t> ReadBytes(const std::string& path)
-{
-    TFileStream f(path, fmOpenRead | fmShareDenyNone);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(f.Size()));
-    f.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    return bytes;
 }
 
 /// A font file `path` of `fontType` named `name` with the given slotNames.

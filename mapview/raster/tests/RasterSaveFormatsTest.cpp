@@ -20,11 +20,6 @@
 namespace ovl::test {
 namespace {
 
-std::string ReadBytes(const std::string& fileName)
-{
-    return test::ReadText(fileName);
-}
-
 /// A raster of w x h pixels of format in the pattern of the samples.
 void MakeRaster(TRaster& raster, int w, int h, TPixelFormat format)
 {
@@ -165,11 +160,11 @@ TEST_F(RasterSaveTest, AFailedSaveLeavesTheOldFileWhole)
     // Fax coding takes one bit only: the codec refuses a colour raster.
     raster.SetTiffCompression(rtcCCITT4);
     EXPECT_THROW(raster.SaveToFile(target), ERasterError);
-    EXPECT_EQ(ReadBytes(target), "the old contents");
+    EXPECT_EQ(ReadText(target), "the old contents");
     EXPECT_EQ(FFolder.Entries(), std::vector<std::string>{"old.tif"});
     EXPECT_EQ(raster.FileName(), "");
     EXPECT_THROW(raster.SaveCopyToFile(target), ERasterError);
-    EXPECT_EQ(ReadBytes(target), "the old contents");
+    EXPECT_EQ(ReadText(target), "the old contents");
 }
 
 TEST_F(RasterSaveTest, SavingOverItsOwnRstSourceKeepsThePixels)
@@ -235,7 +230,7 @@ TEST_F(RasterSaveTest, JpegFollowsItsQuality)
     raster.SaveCopyToFile(FFolder / "high.jpg");
     raster.SetJpegQuality(10);
     raster.SaveCopyToFile(FFolder / "low.jpg");
-    EXPECT_GT(ReadBytes(FFolder / "high.jpg").size(), 2 * ReadBytes(FFolder / "low.jpg").size());
+    EXPECT_GT(ReadText(FFolder / "high.jpg").size(), 2 * ReadText(FFolder / "low.jpg").size());
 }
 
 class RasterGdalTest : public RasterSaveTest {
