@@ -8,6 +8,18 @@
 #include <cstring>
 #include <string>
 
+// Inlined into a caller that passes a small object on a path the caller
+// never takes with it, GCC reports the copy as reaching past the object.
+#if defined(__GNUC__) && !defined(__clang__)
+#define OVL_STREAM_WINDOW_COPY(copy)                                                               \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Warray-bounds\"")            \
+        _Pragma("GCC diagnostic ignored \"-Wstringop-overflow\"")                                  \
+            _Pragma("GCC diagnostic ignored \"-Wstringop-overread\"") copy;                        \
+    _Pragma("GCC diagnostic pop")
+#else
+#define OVL_STREAM_WINDOW_COPY(copy) copy;
+#endif
+
 namespace ovl {
 
 /// Where a Seek offset counts from.
@@ -138,7 +150,7 @@ public:
         // Records are read a few bytes at a time: bytes the stream already
         // holds are taken here, without a call through the vtable.
         if (count > 0 && count <= FReadEnd - FReadNext) {
-            std::memcpy(buffer, FReadNext, static_cast<size_t>(count));
+            OVL_STREAM_WINDOW_COPY(std::memcpy(buffer, FReadNext, static_cast<size_t>(count)));
             FReadNext += count;
             return;
         }
@@ -149,7 +161,7 @@ public:
     void WriteBuffer(const void* buffer, int64_t count)
     {
         if (count > 0 && count <= FWriteEnd - FWriteNext) {
-            std::memcpy(FWriteNext, buffer, static_cast<size_t>(count));
+            OVL_STREAM_WINDOW_COPY(std::memcpy(FWriteNext, buffer, static_cast<size_t>(count)));
             FWriteNext += count;
             return;
         }
