@@ -4,7 +4,10 @@
 #include "exfonts/ArcFigure.h"
 #include "exfonts/BitmapFigure.h"
 #include "exfonts/CharFigure.h"
+#include "exfonts/CircleFigure.h"
 #include "exfonts/ExFontReadError.h"
+#include "exfonts/LineFigure.h"
+#include "exfonts/PointFigure.h"
 #include "exfonts/PolyLineFigure.h"
 #include "exfonts/RectangleTextFigure.h"
 #include "platform/rtl/Format.h"
@@ -19,55 +22,108 @@ const char* const SFigureKindCut = "Ошибка чтения записи фи�
 
 } // namespace
 
-std::unique_ptr<TExFontFigure> NewFigure(TFigureKind Kind)
+namespace {
+
+/// Makes a figure of `Kind` through `make`, called with the figure's class
+/// as a pointer type (only for its type) and the kind.
+template <class TMake> auto MakeFigure(TFigureKind Kind, TMake&& make)
 {
     switch (Kind) {
     case fkPoint:
     case fkContact:
-        return std::make_unique<TPointFigure>(Kind);
+        return make(static_cast<TPointFigure*>(nullptr), Kind);
     case fkLine:
     case fkRectangle:
     case fkFillRectangle:
-        return std::make_unique<TLineFigure>(Kind);
+        return make(static_cast<TLineFigure*>(nullptr), Kind);
     case fkPolyline:
     case fkPolygon:
     case fkBezier:
     case fkFillBezier:
-        return std::make_unique<TPolyLineFigure>(Kind);
+        return make(static_cast<TPolyLineFigure*>(nullptr), Kind);
     case fkCircle:
     case fkFillCircle:
-        return std::make_unique<TCircleFigure>(Kind);
+        return make(static_cast<TCircleFigure*>(nullptr), Kind);
     case fkArc:
     case fkPie:
     case fkChord:
-        return std::make_unique<TArcFigure>(Kind);
+        return make(static_cast<TArcFigure*>(nullptr), Kind);
     case fkChar:
-        return std::make_unique<TCharFigure>(Kind);
+        return make(static_cast<TCharFigure*>(nullptr), Kind);
     case fkTextInRect:
-        return std::make_unique<TRectangleTextFigure>(Kind);
+        return make(static_cast<TRectangleTextFigure*>(nullptr), Kind);
     case fkBitmap:
     default:
-        return std::make_unique<TBitmapFigure>(Kind);
+        return make(static_cast<TBitmapFigure*>(nullptr), Kind);
     }
+}
+
+/// A figure of `Kind` made in `Pool`; the memory is the pool's.
+TPooledFigure NewFigureIn(TFigureKind Kind, std::pmr::memory_resource& Pool)
+{
+    return MakeFigure(Kind, [&Pool]<class T>(T*, TFigureKind K) {
+        void* memory = Pool.allocate(sizeof(T), alignof(T));
+        try {
+            return TPooledFigure(new (memory) T(K), TFigureDeleter{true});
+        } catch (...) {
+            Pool.deallocate(memory, sizeof(T), alignof(T));
+            throw;
+        }
+    });
+}
+
+/// Reads the record after the kind byte into `Figure`, naming the kind in
+/// the errors.
+void LoadFigureBody(TExFontFigure& Figure, TStream& S, std::int32_t Version)
+{
+    try {
+        Figure.LoadFromStream(S, Version);
+    } catch (const EExFontReadError& e) {
+        throw EExFontReadError(Format(SFigureRecordError, int(Figure.FigureKind()), e.Message()));
+    } catch (const EReadError&) {
+        throw EExFontReadError(
+            Format(SFigureRecordError, int(Figure.FigureKind()), SFigureRecordCut));
+    }
+}
+
+TFigureKind ReadFigureKind(TStream& S)
+{
+    try {
+        return static_cast<TFigureKind>(ReadStreamByte(S));
+    } catch (const EReadError&) {
+        throw EExFontReadError(SFigureKindCut);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TExFontFigure> NewFigure(TFigureKind Kind)
+{
+    return MakeFigure(Kind, []<class T>(T*, TFigureKind K) -> std::unique_ptr<TExFontFigure> {
+        return std::make_unique<T>(K);
+    });
 }
 
 std::unique_ptr<TExFontFigure> LoadFigureFromStream(TStream& S, std::int32_t Version)
 {
-    std::uint8_t kindByte = 0;
-    try {
-        kindByte = ReadStreamByte(S);
-    } catch (const EReadError&) {
-        throw EExFontReadError(SFigureKindCut);
-    }
-    const auto kind = static_cast<TFigureKind>(kindByte);
-    std::unique_ptr<TExFontFigure> figure = NewFigure(kind);
-    try {
-        figure->LoadFromStream(S, Version);
-    } catch (const EExFontReadError& e) {
-        throw EExFontReadError(Format(SFigureRecordError, int(kind), e.Message()));
-    } catch (const EReadError&) {
-        throw EExFontReadError(Format(SFigureRecordError, int(kind), SFigureRecordCut));
-    }
+    std::unique_ptr<TExFontFigure> figure = NewFigure(ReadFigureKind(S));
+    LoadFigureBody(*figure, S, Version);
+    return figure;
+}
+
+void TFigureDeleter::operator()(TExFontFigure* Figure) const
+{
+    if (InPool)
+        Figure->~TExFontFigure();
+    else
+        delete Figure;
+}
+
+TPooledFigure LoadFigureFromStream(TStream& S, std::int32_t Version,
+                                   std::pmr::memory_resource& Pool)
+{
+    TPooledFigure figure = NewFigureIn(ReadFigureKind(S), Pool);
+    LoadFigureBody(*figure, S, Version);
     return figure;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 
 namespace ovl {
 
@@ -20,5 +21,19 @@ std::unique_ptr<TExFontFigure> NewFigure(TFigureKind Kind);
 /// Raises EExFontReadError naming the figure's kind when the record is cut or
 /// holds a count its bytes cannot hold; nothing is kept of it then.
 std::unique_ptr<TExFontFigure> LoadFigureFromStream(TStream& S, std::int32_t Version);
+
+/// Ends a figure: one of the heap (InPool false) is freed, one made in a pool
+/// is only destroyed, its memory staying with the pool's owner.
+struct TFigureDeleter {
+    bool InPool = false;
+    void operator()(TExFontFigure* Figure) const;
+};
+/// A figure of the heap or of a pool, ended as it was made.
+using TPooledFigure = std::unique_ptr<TExFontFigure, TFigureDeleter>;
+
+/// LoadFigureFromStream with the figure made in `Pool`, which must outlive
+/// it (a list's pool: the list owns both).
+TPooledFigure LoadFigureFromStream(TStream& S, std::int32_t Version,
+                                   std::pmr::memory_resource& Pool);
 
 } // namespace ovl

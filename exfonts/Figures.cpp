@@ -18,6 +18,12 @@ const char* const SFigureListCut = "Ошибка чтения списка фи�
 const char* const SFigureListError = "Ошибка чтения списка фигур: фигура %d из %d: %s";
 const char* const SFigureListCount = "Ошибка чтения списка фигур: число фигур";
 
+/// The first block of a list's pool holds this many bytes a figure (the
+/// larger figure classes), for at most MaxPoolHintFigures figures: a count
+/// that lies within the bytes left still allocates no more up front.
+constexpr std::size_t PoolBytesPerFigure = 96;
+constexpr std::int32_t MaxPoolHintFigures = 1024;
+
 /// The fewest bytes a figure record of item version `Version` takes: its
 /// header alone, as the records of unknown kinds are.
 std::int64_t MinFigureRecordSize(std::int32_t Version)
@@ -45,17 +51,21 @@ void TFigures::LoadFromStream(TStream& S, std::int32_t Version)
     }
     CheckCountFits(S, count, MinFigureRecordSize(Version), SFigureListCount);
 
-    // Read into a list of our own first, so that a bad record leaves this
-    // list as it was.
-    std::vector<std::unique_ptr<TExFontFigure>> read;
+    // Read into a list and a pool of our own first, so that a bad record
+    // leaves this list as it was and keeps none of its memory.
+    auto pool = std::make_unique<std::pmr::monotonic_buffer_resource>(
+        static_cast<std::size_t>(std::min(count, MaxPoolHintFigures)) * PoolBytesPerFigure);
+    std::vector<TPooledFigure> read;
     read.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         try {
-            read.push_back(LoadFigureFromStream(S, Version));
+            read.push_back(LoadFigureFromStream(S, Version, *pool));
         } catch (const EExFontReadError& e) {
             throw EExFontReadError(Format(SFigureListError, i + 1, count, e.Message()));
         }
     }
+    if (count > 0)
+        FPools.push_back(std::move(pool));
     if (FItems.empty())
         FItems = std::move(read);
     else
@@ -74,15 +84,17 @@ void TFigures::SaveToStream(TStream& S)
 
 int TFigures::AddFigure(std::unique_ptr<TExFontFigure> Figure)
 {
+    TPooledFigure figure(Figure.release());
     const int index = Count() - GetContactNumber();
-    FItems.insert(FItems.begin() + index, std::move(Figure));
+    FItems.insert(FItems.begin() + index, std::move(figure));
     CheckOnlyLines();
     return index;
 }
 
 int TFigures::AppendFigure(std::unique_ptr<TExFontFigure> Figure)
 {
-    FItems.push_back(std::move(Figure));
+    TPooledFigure figure(Figure.release());
+    FItems.push_back(std::move(figure));
     return Count() - 1;
 }
 
@@ -109,6 +121,7 @@ void TFigures::DeleteFigure(const TExFontFigure* Figure)
 void TFigures::Clear()
 {
     FItems.clear();
+    FPools.clear();
 }
 
 int TFigures::GetContactNumber() const

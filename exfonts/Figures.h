@@ -3,11 +3,13 @@
 // form.
 
 #include "exfonts/ExFontFigure.h"
+#include "exfonts/FigureFactory.h"
 #include "platform/automation/TwinSlot.h"
 
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace ovl {
@@ -19,7 +21,10 @@ class TStream;
 /// A set of replaceable colour indexes 0 to 7 (bit i for AdjustColor i).
 using TFigureColorSet = std::bitset<8>;
 
-/// The figures of one state in drawing order, owned by the list. Contact
+/// The figures of one state in drawing order, owned by the list. The figures
+/// a record brings are made in a pool of the list's own (a font holds tens of
+/// thousands of small figures); the pool's memory goes with the list, or with
+/// Clear, a figure deleted alone only ending its life there. Contact
 /// figures stand as a run at the end: contact number k is the figure at
 /// Count() - 1 - k.
 class TFigures {
@@ -81,7 +86,10 @@ public:
 private:
     TTwinSlot FCom;
     TCustomSymbol* FCustomSymbol;
-    std::vector<std::unique_ptr<TExFontFigure>> FItems;
+    /// The pools of the records read, one a record; declared before FItems,
+    /// they outlive its figures.
+    std::vector<std::unique_ptr<std::pmr::monotonic_buffer_resource>> FPools;
+    std::vector<TPooledFigure> FItems;
     bool FOnlyLines = true;
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,51 @@ TEST(FigureList, DeleteAndClearFreeTheirFigures)
     EXPECT_EQ(list.Count(), 1);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Figures read from a record live in a pool of their list, figures added
+// on the heap; a list holding both frees each as it was made (the sanitizers
+// see a figure freed the wrong way, or a pool gone before its figures).
+TEST(FigureList, FiguresReadAndAddedLiveAndDieWithTheirList)
+{
+    const Bytes sample = SampleBytes();
+    auto readSample = [&sample](TFigures& list) {
+        TBytesStream s(sample);
+        list.LoadFromStream(s, CurrentItemVersion);
+    };
+    auto copy = std::make_unique<TFigures>();
+    {
+        TFigures list;
+        list.AddFigure(Point(fkPoint, 10, 0));
+        readSample(list); // a pool: [point, polyline, contact]
+        readSample(list); // another pool, after the first contact
+        list.AppendFigure(Point(fkContact, 20, 0));
+        EXPECT_EQ(Kinds(list), (std::vector<int>{fkPoint, fkPoint, fkPolyline, fkContact, fkPoint,
+                                                 fkPolyline, fkContact, fkContact}));
+
+        // Pooled figures deleted alone, one of them holding points of its own.
+        list.DeleteFigure(&list.Item(2));
+        list.DeleteFigure(&list.Item(4));
+        list.MoveFigure(0, 4); // a heap figure among pooled ones
+        EXPECT_EQ(Kinds(list),
+                  (std::vector<int>{fkPoint, fkContact, fkPoint, fkContact, fkPoint, fkContact}));
+        EXPECT_EQ(Xs(list), (std::vector<float>{1.5F, 3, 1.5F, 3, 10, 20}));
+
+        // The figures go to another list through their record, as a copy.
+        TBytesStream s;
+        list.SaveToStream(s);
+        s.SetPosition(0);
+        copy->LoadFromStream(s, CurrentItemVersion);
+
+        list.Clear(); // the pools go with the figures; the list reads again
+        readSample(list);
+        EXPECT_EQ(Save(list), sample);
+    }
+    EXPECT_EQ(Xs(*copy), (std::vector<float>{1.5F, 3, 1.5F, 3, 10, 20}));
+    copy->AddFigure(Figure(fkLine));
+    copy->DeleteFigure(&copy->Item(0));
+    EXPECT_EQ(copy->Count(), 6);
+    copy.reset();
 }
 
 TEST(FigureList, ColorsSetTakesTheReplaceableColoursOfDrawnFigures)

@@ -306,7 +306,39 @@ void TFileStream::WriteAt(const void* buffer, int64_t count, int64_t offset)
     FSize = std::max(FSize, offset + count);
 }
 
+void TFileStream::TakeWindows()
+{
+    if (const uint8_t* next = ReadWindowNext())
+        FPosition = FBufferStart + (next - FBuffer.get());
+    if (const uint8_t* next = WriteWindowNext()) {
+        FPosition = FBufferStart + (next - FBuffer.get());
+        FBufferLength = std::max(FBufferLength, FPosition - FBufferStart);
+    }
+    CloseWindows();
+}
+
+void TFileStream::OpenWindow()
+{
+    CloseWindows();
+    if (!FBuffer || FPosition < FBufferStart || FPosition > FBufferStart + FBufferLength)
+        return;
+    uint8_t* next = FBuffer.get() + (FPosition - FBufferStart);
+    // Written bytes may be overwritten and appended to up to the buffer's
+    // end; bytes read (or already in the file) may be read again.
+    if (FDirty)
+        SetWriteWindow(next, FBuffer.get() + kBufferSize);
+    else
+        SetReadWindow(next, FBuffer.get() + FBufferLength);
+}
+
 void TFileStream::Flush()
+{
+    TakeWindows();
+    FlushBuffer();
+    OpenWindow();
+}
+
+void TFileStream::FlushBuffer()
 {
     if (!FDirty)
         return;
@@ -325,9 +357,12 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
 {
     if (FCaching == fcNone)
         return THandleStream::Read(buffer, count);
-    if (count <= 0)
+    TakeWindows();
+    if (count <= 0) {
+        OpenWindow();
         return 0;
-    Flush();
+    }
+    FlushBuffer();
     auto* out = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
     while (done < count) {
@@ -350,6 +385,7 @@ int64_t TFileStream::Read(void* buffer, int64_t count)
         if (FBufferLength == 0)
             break;
     }
+    OpenWindow();
     return done;
 }
 
@@ -357,11 +393,14 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
 {
     if (FCaching == fcNone)
         return THandleStream::Write(buffer, count);
-    if (count <= 0)
+    TakeWindows();
+    if (count <= 0) {
+        OpenWindow();
         return 0;
+    }
     const auto* in = static_cast<const uint8_t*>(buffer);
     if (FCaching == fcReads || count >= kBufferSize) {
-        Flush();
+        FlushBuffer();
         FBufferLength = 0; // the bytes read may be stale now
         WriteAt(in, count, FPosition);
         FPosition += count;
@@ -371,7 +410,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
     // anything else starts it anew.
     if (!FDirty || FPosition < FBufferStart || FPosition > FBufferStart + FBufferLength ||
         FPosition + count > FBufferStart + kBufferSize) {
-        Flush();
+        FlushBuffer();
         FBufferStart = FPosition;
         FBufferLength = 0;
     }
@@ -380,6 +419,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
     FBufferLength = std::max(FBufferLength, offset + count);
     FDirty = true;
     FPosition += count;
+    OpenWindow();
     return count;
 }
 
@@ -387,7 +427,9 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     if (FCaching == fcNone)
         return THandleStream::Seek(offset, origin);
+    TakeWindows();
     FPosition = SeekTarget(offset, origin, FPosition, origin == soEnd ? Size() : 0);
+    OpenWindow();
     return FPosition;
 }
 
@@ -395,6 +437,8 @@ int64_t TFileStream::Size()
 {
     if (FCaching == fcNone)
         return THandleStream::Size();
+    TakeWindows();
+    OpenWindow();
     return FDirty ? std::max(FSize, FBufferStart + FBufferLength) : FSize;
 }
 
@@ -406,7 +450,8 @@ void TFileStream::SetSize(int64_t newSize)
     }
     if (newSize < 0)
         throw EStreamError("Invalid stream size");
-    Flush();
+    TakeWindows();
+    FlushBuffer();
     FBufferLength = 0;
     while (::ftruncate(FHandle, newSize) != 0) {
         if (errno != EINTR)

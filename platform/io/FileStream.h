@@ -90,6 +90,16 @@ private:
     /// Writes all `count` bytes at `offset`.
     void WriteAt(const void* buffer, int64_t count, int64_t offset);
     uint8_t* Buffer();
+    /// Folds what ReadBuffer and WriteBuffer did through the windows into
+    /// FPosition and FBufferLength, and closes the windows. Every member that
+    /// looks at them calls it first.
+    void TakeWindows();
+    /// Lends the buffer around FPosition to ReadBuffer (bytes held, none
+    /// written) or WriteBuffer (written bytes not yet in the file), when the
+    /// position lies within it.
+    void OpenWindow();
+    /// Writes the buffered bytes (windows taken already).
+    void FlushBuffer();
 
     std::string FFileName;
     // A second descriptor on the same file that holds the share locks

@@ -110,13 +110,13 @@ void TStream::SetSize(int64_t newSize)
     throw EStreamError(kNoResize);
 }
 
-void TStream::ReadBuffer(void* buffer, int64_t count)
+void TStream::ReadBufferSlow(void* buffer, int64_t count)
 {
     if (count < 0 || (count > 0 && Read(buffer, count) != count))
         throw EReadError();
 }
 
-void TStream::WriteBuffer(const void* buffer, int64_t count)
+void TStream::WriteBufferSlow(const void* buffer, int64_t count)
 {
     if (count < 0 || (count > 0 && Write(buffer, count) != count))
         throw EWriteError();

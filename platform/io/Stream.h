@@ -5,7 +5,20 @@
 #include "platform/rtl/Exception.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+// Inlined into a caller that passes a small object on a path the caller
+// never takes with it, GCC reports the copy as reaching past the object.
+#if defined(__GNUC__) && !defined(__clang__)
+#define OVL_STREAM_WINDOW_COPY(copy)                                                               \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Warray-bounds\"")            \
+        _Pragma("GCC diagnostic ignored \"-Wstringop-overflow\"")                                  \
+            _Pragma("GCC diagnostic ignored \"-Wstringop-overread\"") copy;                        \
+    _Pragma("GCC diagnostic pop")
+#else
+#define OVL_STREAM_WINDOW_COPY(copy) copy;
+#endif
 
 namespace ovl {
 
@@ -132,15 +145,68 @@ public:
 
     /// Reads exactly `count` bytes or raises EReadError ("Stream read error").
     /// After a short read the position stays where the read left it.
-    void ReadBuffer(void* buffer, int64_t count);
+    void ReadBuffer(void* buffer, int64_t count)
+    {
+        // Records are read a few bytes at a time: bytes the stream already
+        // holds are taken here, without a call through the vtable.
+        if (count > 0 && count <= FReadEnd - FReadNext) {
+            OVL_STREAM_WINDOW_COPY(std::memcpy(buffer, FReadNext, static_cast<size_t>(count)));
+            FReadNext += count;
+            return;
+        }
+        ReadBufferSlow(buffer, count);
+    }
     /// Writes exactly `count` bytes or raises EWriteError ("Stream write
     /// error").
-    void WriteBuffer(const void* buffer, int64_t count);
+    void WriteBuffer(const void* buffer, int64_t count)
+    {
+        if (count > 0 && count <= FWriteEnd - FWriteNext) {
+            OVL_STREAM_WINDOW_COPY(std::memcpy(FWriteNext, buffer, static_cast<size_t>(count)));
+            FWriteNext += count;
+            return;
+        }
+        WriteBufferSlow(buffer, count);
+    }
     /// Copies `count` bytes from the position of `source` to this stream;
     /// count 0 copies the whole of `source` from its start. Returns the bytes
     /// copied; a short source raises EReadError, a negative count
     /// EStreamError.
     int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+    /// A buffered stream may lend ReadBuffer and WriteBuffer a window of its
+    /// buffer: [next, end) holds the bytes at the position that a read may
+    /// take, or the room at the position that a write may fill. ReadBuffer and
+    /// WriteBuffer only advance `next`; the stream folds that advance into its
+    /// own position (from ReadWindowNext or WriteWindowNext) before any of its virtual members
+    /// does anything else, and opens at most one window at a time. Null
+    /// pointers (the default) send every call through Read and Write.
+    void SetReadWindow(uint8_t* next, uint8_t* end)
+    {
+        FReadNext = next;
+        FReadEnd = end;
+    }
+    /// See SetReadWindow.
+    void SetWriteWindow(uint8_t* next, uint8_t* end)
+    {
+        FWriteNext = next;
+        FWriteEnd = end;
+    }
+    /// Closes both windows; the stream has read where they stood first.
+    void CloseWindows() { FReadNext = FReadEnd = FWriteNext = FWriteEnd = nullptr; }
+    /// The read window's next byte (null when none is open).
+    const uint8_t* ReadWindowNext() const { return FReadNext; }
+    /// The write window's next byte (null when none is open).
+    const uint8_t* WriteWindowNext() const { return FWriteNext; }
+
+private:
+    void ReadBufferSlow(void* buffer, int64_t count);
+    void WriteBufferSlow(const void* buffer, int64_t count);
+
+    uint8_t* FReadNext = nullptr;
+    uint8_t* FReadEnd = nullptr;
+    uint8_t* FWriteNext = nullptr;
+    uint8_t* FWriteEnd = nullptr;
 };
 
 } // namespace ovl

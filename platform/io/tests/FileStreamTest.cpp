@@ -155,6 +155,97 @@ TEST(FileStream, AnyMixOfOperationsMatchesAMemoryStream)
     }
 }
 
+// Small ReadBuffer and WriteBuffer calls are served from the stream's buffer
+// without a call of Read or Write; these cases walk them across the edge of
+// the 64 KiB buffer, and mix them with the calls that must see where they
+// left the position.
+TEST(FileStream, SmallTransfersAcrossTheBufferEdge)
+{
+    constexpr int64_t kEdge = 64 * 1024;
+    struct Case {
+        const char* name;
+        int64_t start; // where the transfers begin
+        int64_t step;  // bytes per call
+    };
+    const Case cases[] = {
+        {"bytes up to and over the edge", kEdge - 5, 1},
+        {"records straddling the edge", kEdge - 7, 10},
+        {"a record ending on the edge", kEdge - 16, 8},
+        {"records over two edges", 3, 4093},
+    };
+    auto pattern = [](int64_t at) { return static_cast<uint8_t>((at * 7 + at / 251) & 0xFF); };
+    TestFolder dir;
+    const int64_t size = 3 * kEdge;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    for (int64_t i = 0; i < size; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<char>(pattern(i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t end = std::min(size, c.start + 4 * c.step + kEdge / 2);
+        // Reads, through the buffer of a reading and of a writing stream.
+        WriteText(dir / "in", bytes);
+        for (uint16_t mode : {uint16_t(fmOpenRead | fmShareDenyWrite),
+                              uint16_t(fmOpenReadWrite | fmShareExclusive)}) {
+            TFileStream s(dir / "in", mode);
+            s.Seek(c.start, soBeginning);
+            std::vector<uint8_t> got(static_cast<size_t>(c.step));
+            for (int64_t at = c.start; at + c.step <= end; at += c.step) {
+                s.ReadBuffer(got.data(), c.step);
+                for (int64_t k = 0; k < c.step; ++k)
+                    ASSERT_EQ(got[static_cast<size_t>(k)], pattern(at + k)) << "at " << at + k;
+                ASSERT_EQ(s.Position(), at + c.step);
+            }
+        }
+        // Writes of a new file, then an overwrite within the written bytes
+        // and a read of them back through the same stream.
+        {
+            TFileStream s(dir / "out", fmCreate);
+            std::vector<uint8_t> chunk(static_cast<size_t>(c.step));
+            for (int64_t at = 0; at + c.step <= end; at += c.step) {
+                for (int64_t k = 0; k < c.step; ++k)
+                    chunk[static_cast<size_t>(k)] = pattern(at + k);
+                s.WriteBuffer(chunk.data(), c.step);
+                ASSERT_EQ(s.Size(), at + c.step);
+            }
+            const int64_t written = s.Position();
+            s.Seek(c.start, soBeginning);
+            s.WriteBuffer("XY", 2);
+            EXPECT_EQ(s.Position(), c.start + 2);
+            EXPECT_EQ(s.Size(), written);
+            s.Seek(c.start - 1, soBeginning);
+            char back[4] = {};
+            s.ReadBuffer(back, 4);
+            EXPECT_EQ(static_cast<uint8_t>(back[0]), pattern(c.start - 1));
+            EXPECT_EQ(std::string(back + 1, 2), "XY");
+            EXPECT_EQ(static_cast<uint8_t>(back[3]), pattern(c.start + 2));
+            s.Seek(0, soEnd);
+            s.WriteBuffer("Z", 1);
+            EXPECT_EQ(s.Size(), written + 1);
+            const std::string expected = bytes.substr(0, static_cast<size_t>(c.start)) + "XY" +
+                                         bytes.substr(static_cast<size_t>(c.start + 2),
+                                                      static_cast<size_t>(written - c.start - 2)) +
+                                         "Z";
+            s.Flush();
+            EXPECT_EQ(ReadText(dir / "out"), expected);
+        }
+    }
+}
+
+TEST(FileStream, AShortReadBufferLeavesThePositionWhereTheReadStopped)
+{
+    TestFolder dir;
+    WriteText(dir / "f", "abcdef");
+    TFileStream s(dir / "f", fmOpenRead | fmShareDenyWrite);
+    char buf[8] = {};
+    s.ReadBuffer(buf, 2); // fills the buffer: the rest is served from it
+    EXPECT_THROW(s.ReadBuffer(buf, 5), EReadError);
+    EXPECT_EQ(s.Position(), 6);
+    EXPECT_THROW(s.ReadBuffer(buf, 1), EReadError);
+    s.Seek(4, soBeginning);
+    s.ReadBuffer(buf, 2);
+    EXPECT_EQ(std::string(buf, 2), "ef");
+}
+
 TEST(FileStream, BufferedBytesReachTheFileForOtherReaders)
 {
     TestFolder dir;
