@@ -7,7 +7,9 @@
 // (id, defid, visible, selected, centre and box). Each pair does the same
 // work in the same order on one thread, the peer called as its users call it
 // (a prepared statement stepped to the end, default build of libsqlite3):
-//   Open    - ours: open the dataset (fields, figure list, first record);
+//   Open    - ours: open the dataset (fields, browser items, the layer's
+//             figure list - read in place until the records change - and
+//             the first record);
 //             SQLite: prepare "SELECT * FROM Figures" and step its first row.
 //             OpenFieldsOnly (ours alone) opens without records: the part
 //             that does not grow with them.

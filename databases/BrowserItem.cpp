@@ -1,7 +1,6 @@
 #include "databases/BrowserItem.h"
 
 #include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamHelpers.h"
 #include "base/StreamPicture.h"
@@ -17,8 +16,6 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "platform/io/MemoryStream.h"
-#include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
@@ -142,16 +139,9 @@ void TBrowserItem::Delete()
 
 void TBrowserItem::Assign(const TBrowserItem& Source)
 {
-    TBytesStream Bytes;
-    {
-        auto P = TPropertyStreamBinary::Class().Create(BorrowStream(Bytes), "");
-        Source.SaveTo(*P);
-        P->CloseAll();
-    }
-    Bytes.SetPosition(0);
-    auto P = TPropertyStreamBinary::Class().Create(BorrowStream(Bytes), "");
-    P->OpenRoot();
-    LoadFrom(*P);
+    // Opening a layer dataset copies the layer's items each time: a copy of
+    // the record rather than a trip through the stored form.
+    static_cast<TBrowserItemStoredValues&>(*this) = Source;
     FOnButtonClick = Source.FOnButtonClick;
     FCurrentLinkIndex = -2;
 }

@@ -34,8 +34,79 @@ struct TFontData;
 using TBrowserButtonClickEvent =
     std::function<void(const TRect& ButtonScreenRect, TBrowserItem& Item, std::int32_t Data)>;
 
+/// The values of a browser item that its stored form keeps, with their
+/// initial values. They live in one record so that copying an item copies
+/// every one of them: a value added here is copied without further code.
+struct TBrowserItemStoredValues {
+    TFieldView FFieldView = fvString;
+    std::string FFieldName;
+    std::string FDisplayName;
+    std::string FColumnName;
+    std::string FDefaultValue;
+    bool FRequired = false;
+    bool FReadOnly = false;
+    bool FVisible = true;
+    std::int32_t FControlWidth = 150;
+    std::int32_t FControlHeight = 150;
+    std::int32_t FColumnWidth = 80;
+    bool FAutoDisplay = true;
+    std::string FFontName;
+    std::int32_t FFontSize = 0;
+    std::int32_t FFontColor = -1;
+    std::uint8_t FFontStyle = 0;
+    std::uint8_t FFontCharset = 1;
+    std::string FButtonText;
+    std::int32_t FButtonData = 0;
+    std::string FEditMask;
+    TAlignment FAlignment = taLeftJustify;
+    TGUID FComboInterfaceID{};
+    std::int32_t FComboDatabaseID = 0;
+    std::int32_t FComboDatasetID = 0;
+    std::string FComboField;
+    std::vector<std::string> FComboItems;
+    std::string FDisplayFormat;
+    std::string FEditFormat;
+    bool FRangeCheck = false;
+    std::int32_t FMinIntValue = 0;
+    std::int32_t FMaxIntValue = 0;
+    double FMaxFloatValue = 0;
+    double FMinFloatValue = 0;
+    std::int32_t FPrecision = 15;
+    TDateTimeStyle FDateTimeStyle = dtDateTime;
+    TTimeViewStyle FTimeView = dtHourMinSec;
+    TGUID FRadioInterfaceID{};
+    std::int32_t FRadioDatabaseID = 0;
+    std::int32_t FRadioDatasetID = 0;
+    std::string FRadioItemsField;
+    std::string FRadioValuesField;
+    std::vector<std::string> FRadioItems;
+    std::vector<std::string> FRadioValues;
+    std::string FValueChecked;
+    std::string FValueUnchecked;
+    TGUID FLookupInterfaceID{};
+    std::int32_t FLookupDatabaseID = 0;
+    std::int32_t FLookupDatasetID = 0;
+    std::string FLookupKeyField;
+    std::string FLookupListField;
+    std::string FLookupParams;
+    TDropDownAlignOrdinal FDropDownAlign = 0;
+    std::int32_t FDropDownWidth = 0;
+    bool FImageCenter = true;
+    bool FImageStretch = false;
+    TScrollStyle FMemoScrollBars = ssBoth;
+    bool FMemoWordWrap = false;
+    bool FRtfPlainText = false;
+    bool FRtfHideScrollers = true;
+    std::int32_t FBinaryBytePerRow = 16;
+    TBinaryViewerOptions FBinaryOptions = bvoShowAddress | bvoShowAsText | bvoCtrlCharAsDots;
+    TBrowserSubMode FSubMode = smLink;
+    TBrowserStyle FSubStyle = bsGrid;
+    TDatasetLinkVariant FDefaultLink;
+    TDatasetLinkVariants FMultiLinks;
+};
+
 /// One item of a TBrowserItems list (owned by it), or standing alone.
-class TBrowserItem {
+class TBrowserItem : private TBrowserItemStoredValues {
 public:
     /// An item with the initial values, owned by AOwner (nullptr: none);
     /// the list appends it.
@@ -55,8 +126,8 @@ public:
     /// The automation twin's slot.
     TTwinSlot& ComSlot() { return FCom; }
 
-    /// Copies Source through its stored form, then its button handler; the
-    /// current link becomes unknown (-2).
+    /// Copies every stored value of Source and its button handler (not its
+    /// list or automation twins); the current link becomes unknown (-2).
     void Assign(const TBrowserItem& Source);
     /// Writes the stored form into the current directory.
     void SaveTo(TPropertyStream& Stream) const;
@@ -319,72 +390,7 @@ private:
 
     TBrowserItems* FOwner;
     TTwinSlot FCom;
-    TFieldView FFieldView = fvString;
-    std::string FFieldName;
-    std::string FDisplayName;
-    std::string FColumnName;
-    std::string FDefaultValue;
-    bool FRequired = false;
-    bool FReadOnly = false;
-    bool FVisible = true;
-    std::int32_t FControlWidth = 150;
-    std::int32_t FControlHeight = 150;
-    std::int32_t FColumnWidth = 80;
-    bool FAutoDisplay = true;
-    std::string FFontName;
-    std::int32_t FFontSize = 0;
-    std::int32_t FFontColor = -1;
-    std::uint8_t FFontStyle = 0;
-    std::uint8_t FFontCharset = 1;
-    std::string FButtonText;
-    std::int32_t FButtonData = 0;
-    std::string FEditMask;
-    TAlignment FAlignment = taLeftJustify;
-    TGUID FComboInterfaceID{};
-    std::int32_t FComboDatabaseID = 0;
-    std::int32_t FComboDatasetID = 0;
-    std::string FComboField;
-    std::vector<std::string> FComboItems;
-    std::string FDisplayFormat;
-    std::string FEditFormat;
-    bool FRangeCheck = false;
-    std::int32_t FMinIntValue = 0;
-    std::int32_t FMaxIntValue = 0;
-    double FMaxFloatValue = 0;
-    double FMinFloatValue = 0;
-    std::int32_t FPrecision = 15;
-    TDateTimeStyle FDateTimeStyle = dtDateTime;
-    TTimeViewStyle FTimeView = dtHourMinSec;
-    TGUID FRadioInterfaceID{};
-    std::int32_t FRadioDatabaseID = 0;
-    std::int32_t FRadioDatasetID = 0;
-    std::string FRadioItemsField;
-    std::string FRadioValuesField;
-    std::vector<std::string> FRadioItems;
-    std::vector<std::string> FRadioValues;
-    std::string FValueChecked;
-    std::string FValueUnchecked;
-    TGUID FLookupInterfaceID{};
-    std::int32_t FLookupDatabaseID = 0;
-    std::int32_t FLookupDatasetID = 0;
-    std::string FLookupKeyField;
-    std::string FLookupListField;
-    std::string FLookupParams;
-    TDropDownAlignOrdinal FDropDownAlign = 0;
-    std::int32_t FDropDownWidth = 0;
-    bool FImageCenter = true;
-    bool FImageStretch = false;
-    TScrollStyle FMemoScrollBars = ssBoth;
-    bool FMemoWordWrap = false;
-    bool FRtfPlainText = false;
-    bool FRtfHideScrollers = true;
-    std::int32_t FBinaryBytePerRow = 16;
-    TBinaryViewerOptions FBinaryOptions = bvoShowAddress | bvoShowAsText | bvoCtrlCharAsDots;
-    TBrowserSubMode FSubMode = smLink;
-    TBrowserStyle FSubStyle = bsGrid;
     TBrowserButtonClickEvent FOnButtonClick;
-    TDatasetLinkVariant FDefaultLink;
-    TDatasetLinkVariants FMultiLinks;
     std::int32_t FCurrentLinkIndex = 0;
 };
 

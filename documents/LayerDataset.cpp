@@ -238,30 +238,43 @@ TCompositionLayer* TLayerDataset::GetCompositionLayer() const
 
 // --- Opening and closing ----------------------------------------------------------
 
-std::unique_ptr<TLayerFigures> TLayerDataset::LoadFigures()
+TLayerFigureList TLayerDataset::LoadFigures()
 {
     if (FMode == ldmStructure)
-        return std::make_unique<TLayerFigures>();
+        return TLayerFigureList::Own({});
     if (FMode == ldmAloneFigure && FAloneFigure != nullptr)
-        return std::make_unique<TLayerFigures>(TLayerFigures{FAloneFigure});
-    TLayerFigureList list = FLayer->GetDefIDFigures(FDefId, true);
-    if (list.List() == nullptr)
-        return nullptr;
-    return std::make_unique<TLayerFigures>(list.Take());
+        return TLayerFigureList::Own({FAloneFigure});
+    // A dataset of all the DefId's figures follows the layer anyway, so it
+    // reads the layer's own list until it changes its records: opening then
+    // costs no copy of a list as long as the layer.
+    return FLayer->GetDefIDFigures(FDefId, FMode != ldmLayerFigures);
+}
+
+void TLayerDataset::SetFigureList(TLayerFigureList List)
+{
+    FFigureList = std::move(List);
+    FFigures = FFigureList.List();
+}
+
+TLayerFigures& TLayerDataset::ChangeFigures()
+{
+    TLayerFigures& figures = FFigureList.Modifiable();
+    FFigures = &figures;
+    return figures;
 }
 
 void TLayerDataset::InternalOpen()
 {
     if (FLayer == nullptr)
         throw EDatabaseError(SLayerNotSet);
-    std::unique_ptr<TLayerFigures> figures = LoadFigures();
-    if (!figures)
+    TLayerFigureList figures = LoadFigures();
+    if (figures.List() == nullptr)
         throw EDatabaseError(SLayerAccessError);
-    FFigures = std::move(figures);
+    SetFigureList(std::move(figures));
     try {
         CreateFields();
     } catch (...) {
-        FFigures.reset();
+        SetFigureList({});
         throw;
     }
     FCurRec = -1;
@@ -271,10 +284,8 @@ void TLayerDataset::InternalOpen()
 void TLayerDataset::ActivateAloneFigure()
 {
     Open();
-    if (FAloneFigure != nullptr)
-        *FFigures = TLayerFigures{FAloneFigure};
-    else
-        FFigures->clear();
+    SetFigureList(TLayerFigureList::Own(FAloneFigure != nullptr ? TLayerFigures{FAloneFigure}
+                                                                : TLayerFigures()));
     FCurRec = -1;
     Resync();
 }
@@ -296,7 +307,7 @@ void TLayerDataset::InternalClose()
     for (TDataSet* lookup : lookups)
         delete lookup;
     FreeLinkings();
-    FFigures.reset();
+    SetFigureList({});
     FCurRec = -1;
     FMainFieldCount = 0;
     FVirtualFieldOffset = 0;
@@ -540,15 +551,15 @@ void TLayerDataset::InternalRefresh()
 {
     if (FMode != ldmLayerFigures)
         return;
-    std::unique_ptr<TLayerFigures> figures;
+    TLayerFigureList figures;
     try {
         figures = LoadFigures();
     } catch (const std::exception&) {
-        figures.reset();
+        figures = {};
     }
-    if (!figures)
+    if (figures.List() == nullptr)
         throw EDatabaseError(SLayerAccessError);
-    FFigures = std::move(figures);
+    SetFigureList(std::move(figures));
     FCurRec = std::min(FCurRec, int(FFigures->size()));
 }
 
@@ -778,7 +789,7 @@ void TLayerDataset::SetFigure(TFigure* Value)
 void TLayerDataset::AppendFigure(TFigure* Figure)
 {
     if (FFigures)
-        FFigures->push_back(Figure);
+        ChangeFigures().push_back(Figure);
 }
 
 bool TLayerDataset::RemoveFigure(TFigure* Figure)
@@ -786,10 +797,22 @@ bool TLayerDataset::RemoveFigure(TFigure* Figure)
     const int index = IndexOfFigure(Figure);
     if (index < 0)
         return false;
-    FFigures->erase(FFigures->begin() + index);
+    TLayerFigures& figures = ChangeFigures();
+    figures.erase(figures.begin() + index);
     if (FCurRec > index)
         --FCurRec;
     return true;
+}
+
+void TLayerDataset::ResyncWithLayer()
+{
+    // The layer may have changed the very list the records are before it
+    // told us, so the cursor's index may now name another figure.
+    if (const TFigure* current = GetFigure(); current != nullptr && FFigures != nullptr) {
+        const int index = IndexOfFigure(current);
+        FCurRec = index >= 0 ? index : std::min(FCurRec, int(FFigures->size()));
+    }
+    Resync();
 }
 
 // --- Field values ----------------------------------------------------------------------------
@@ -1060,7 +1083,7 @@ void TLayerDataset::ExcludeSelected(bool NonSelected)
     TFigure* current = GetFigure();
     DisableControls();
     try {
-        std::erase_if(*FFigures,
+        std::erase_if(ChangeFigures(),
                       [NonSelected](TFigure* figure) { return figure->Selected() != NonSelected; });
         FCurRec = IndexOfFigure(current);
         if (FCurRec >= 0)
@@ -1129,7 +1152,7 @@ void TLayerDataset::SortRecords(const std::string& Field1, const std::string& Fi
     TLayerFigures sorted(count);
     for (size_t i = 0; i < count; ++i)
         sorted[i] = (*FFigures)[order[i]];
-    *FFigures = std::move(sorted);
+    SetFigureList(TLayerFigureList::Own(std::move(sorted)));
     progress.SetPosition(int(count) * 2);
     EnableControls();
     First();

@@ -90,11 +90,19 @@ public:
     /// Position of Figure among the records; -1 when absent.
     int IndexOfFigure(const TFigure* Figure) const;
     /// The records' figures; nullptr while closed.
-    const TLayerFigures* Figures() const { return FFigures.get(); }
+    const TLayerFigures* Figures() const { return FFigures; }
+    /// Whether the records are the layer's own figure list, read as the
+    /// layer changes it (a dataset of all the DefId's figures until its
+    /// records are changed here); the layer then resyncs it after any change.
+    bool SharesLayerFigures() const { return FFigures != nullptr && !FFigureList.Copy(); }
     /// Appends a figure of the layer to the records (no resync).
     void AppendFigure(TFigure* Figure);
     /// Removes a figure from the records (no resync); false when absent.
     bool RemoveFigure(TFigure* Figure);
+    /// Resyncs after the layer changed its figures: the cursor stays on its
+    /// figure wherever the change moved it (on the record that took its
+    /// place when it is gone).
+    void ResyncWithLayer();
 
     /// Record selection (the figures' Selected flags); each answers whether
     /// anything changed (SelectInvert: whether there was a record).
@@ -183,8 +191,13 @@ private:
     TGetResult FetchStep(TRecord& record, TGetMode mode);
     /// Walks every record with controls disabled and the position kept.
     template <class TVisit> void ForEachRecord(TVisit Visit);
-    /// The figure list the layer gives for the mode.
-    std::unique_ptr<TLayerFigures> LoadFigures();
+    /// The figure list the layer gives for the mode (no list: none).
+    TLayerFigureList LoadFigures();
+    /// Makes List the records' figures (an empty handle: closed).
+    void SetFigureList(TLayerFigureList List);
+    /// The records' figures to change, copied from the layer's list first
+    /// when they are still that list.
+    TLayerFigures& ChangeFigures();
     /// The layer's links (and the DefId's), each opened as a linking with
     /// its fields copied; a link that fails is skipped.
     void CreateLinkedFields();
@@ -209,7 +222,10 @@ private:
     TFigure* FAloneFigure = nullptr;
     bool FNoLinks = false;
     TLayerDatasetMode FMode = ldmLayerFigures;
-    std::unique_ptr<TLayerFigures> FFigures;
+    /// The records' figures: the layer's list or a list of our own.
+    TLayerFigureList FFigureList;
+    /// FFigureList's figures; nullptr while closed.
+    const TLayerFigures* FFigures = nullptr;
     int FCurRec = -1;
     int FMainFieldCount = 0;
     int FVirtualFieldOffset = 0;

@@ -52,6 +52,18 @@ public:
         return FList != nullptr ? *FList : TLayerFigures();
     }
 
+    /// The figures to change: an owned list as it is, a borrowed one copied
+    /// on the first call (the layer's own list is never changed through
+    /// this handle); an empty list of the caller's own without a list.
+    TLayerFigures& Modifiable()
+    {
+        if (!FOwned) {
+            FOwned = std::make_unique<TLayerFigures>(FList != nullptr ? *FList : TLayerFigures());
+            FList = FOwned.get();
+        }
+        return *FOwned;
+    }
+
 private:
     const TLayerFigures* FList = nullptr;
     std::unique_ptr<TLayerFigures> FOwned;

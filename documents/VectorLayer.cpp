@@ -232,7 +232,9 @@ void TVectorLayer::AddFiguresToDatasets(const std::vector<TFigure*>& AFigures)
     for (TLayerDataset* dataset : datasets) {
         if (dataset->Mode() != ldmLayerFigures || dataset->Figures() == nullptr)
             continue;
-        bool added = false;
+        // A dataset reading the layer's own list already holds what the
+        // layer added: it only needs its buffers refreshed.
+        bool added = dataset->SharesLayerFigures();
         try {
             for (TFigure* figure : AFigures) {
                 if (figure == nullptr ||
@@ -248,7 +250,7 @@ void TVectorLayer::AddFiguresToDatasets(const std::vector<TFigure*>& AFigures)
         if (!added)
             continue;
         try {
-            dataset->Resync();
+            dataset->ResyncWithLayer();
         } catch (const std::exception&) {
             try {
                 dataset->Refresh();
@@ -270,11 +272,11 @@ void TVectorLayer::RemoveFiguresFromDatasets(const std::vector<TFigure*>& Figure
     for (TLayerDataset* dataset : datasets) {
         if (dataset->Figures() == nullptr)
             continue;
-        bool removed = false;
+        bool removed = dataset->SharesLayerFigures();
         for (TFigure* figure : Figures)
             removed = dataset->RemoveFigure(figure) || removed;
         if (removed)
-            dataset->Resync();
+            dataset->ResyncWithLayer();
     }
 }
 

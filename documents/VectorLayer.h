@@ -408,7 +408,10 @@ public:
     /// No list here.
     virtual TLayerFigureList GetAllFigures() { return {}; }
     /// The figures of a DefId (every figure for a negative one); WantCopy
-    /// asks for a list of the caller's own. No list here.
+    /// asks for a list of the caller's own. An open layer dataset keeps a
+    /// borrowed list: it must live as long as the layer, which calls
+    /// AddFiguresToDatasets and RemoveFiguresFromDatasets after changing it.
+    /// No list here.
     virtual TLayerFigureList GetDefIDFigures(int /*DefID*/, bool /*WantCopy*/) { return {}; }
     /// Position of Figure in the DefId's list; -1 when absent or no list.
     virtual int FindFigure(TFigure* Figure, int DefID);

@@ -69,6 +69,110 @@ public:
     int Rebuilds = 0;
 };
 
+// Gives every stored value of Item one that differs from the initial one,
+// so that a value a copy leaves behind shows in the stored form.
+void SetEveryStoredValue(TBrowserItem& Item)
+{
+    Item.SetFieldView(fvLookupCombo);
+    Item.SetFieldName("PRICE");
+    Item.SetDisplayName("Цена");
+    Item.SetColumnName("Цена, руб.");
+    Item.SetDefaultValue("1 + 1");
+    Item.SetRequired(true);
+    Item.SetReadOnly(true);
+    Item.SetVisible(false);
+    Item.SetControlWidth(151);
+    Item.SetControlHeight(152);
+    Item.SetColumnWidth(81);
+    Item.SetAutoDisplay(false);
+    Item.SetFontName("Serif");
+    Item.SetFontSize(9);
+    Item.SetFontColor(0x102030);
+    Item.SetFontStyle(3);
+    Item.SetFontCharset(204);
+    Item.SetButtonText("...");
+    Item.SetButtonData(7);
+    Item.SetEditMask("000");
+    Item.SetAlignment(taRightJustify);
+    Item.SetComboInterfaceID(OwnInterface);
+    Item.SetComboDatabaseID(2);
+    Item.SetComboDatasetID(3);
+    Item.SetComboField("NAME");
+    Item.SetComboItems({"a", "b"});
+    Item.SetDisplayFormat("0.00");
+    Item.SetEditFormat("0.0");
+    Item.SetRangeCheck(true);
+    Item.SetMinIntValue(-5);
+    Item.SetMaxIntValue(5);
+    Item.SetMaxFloatValue(2.5);
+    Item.SetMinFloatValue(-2.5);
+    Item.SetPrecision(6);
+    Item.SetDateTimeStyle(dtDate);
+    Item.SetTimeView(dtHourMin);
+    Item.SetRadioInterfaceID(TGUID{0xBBBB, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}});
+    Item.SetRadioDatabaseID(4);
+    Item.SetRadioDatasetID(5);
+    Item.SetRadioItemsField("TEXT");
+    Item.SetRadioValuesField("CODE");
+    Item.SetRadioItems({"да", "нет"});
+    Item.SetRadioValues({"1", "0"});
+    Item.SetValueChecked("Y;1");
+    Item.SetValueUnchecked("N;0");
+    Item.SetLookupInterfaceID(TGUID{0xCCCC, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}});
+    Item.SetLookupDatabaseID(6);
+    Item.SetLookupDatasetID(7);
+    Item.SetLookupKeyField("ID");
+    Item.SetLookupListField("NAME;CODE");
+    Item.SetLookupParams("P1");
+    Item.SetDropDownAlign(LastDropDownAlign);
+    Item.SetDropDownWidth(200);
+    Item.SetImageCenter(false);
+    Item.SetImageStretch(true);
+    Item.SetMemoScrollBars(ssVertical);
+    Item.SetMemoWordWrap(true);
+    Item.SetRtfPlainText(true);
+    Item.SetRtfHideScrollers(false);
+    Item.SetBinaryBytePerRow(8);
+    Item.SetBinaryOptions(bvoShowAddress);
+    Item.SetSubMode(smDetailMTMForm);
+    Item.SetSubStyle(bsList);
+    Item.DefaultLink() = {"", OwnInterface, 8, 9, "MASTER", "X > 0", 10, "M", "D"};
+    Item.MultiLinks() = {{"KIND = 1", OwnInterface, 1, 2, "A", "", 0, "", ""},
+                         {"KIND = 2", TGUID{}, 3, 4, "B", "F", 5, "IM", "ID"}};
+}
+
+TEST(BrowserItems, AssignCopiesEveryStoredValueAndTheHandlerButNotThePlace)
+{
+    TBrowserItems Source;
+    TBrowserItem& Item = Source.Add();
+    SetEveryStoredValue(Item);
+    int Clicks = 0;
+    Item.SetOnButtonClick([&](const TRect&, TBrowserItem&, std::int32_t Data) { Clicks += Data; });
+    const auto Stored = [](const TBrowserItem& I) {
+        return XmlOf([&](TPropertyStream& P) { I.SaveTo(P); });
+    };
+    const std::string Xml = Stored(Item);
+
+    TBrowserItems Target;
+    Target.Add();
+    TBrowserItem& Copy = Target.Add();
+    Copy.Assign(Item);
+    EXPECT_EQ(Stored(Copy), Xml);
+    EXPECT_EQ(Copy.Owner(), &Target);
+    EXPECT_EQ(Copy.Index(), 1);
+    EXPECT_EQ(Copy.CurrentLinkIndex(), -2);
+    ASSERT_TRUE(Copy.OnButtonClick());
+    Copy.OnButtonClick()(TRect{}, Copy, Copy.ButtonData());
+    EXPECT_EQ(Clicks, 7);
+
+    // Back to a new item's values: nothing of the first copy may linger.
+    const TBrowserItem Fresh(nullptr);
+    Copy.Assign(Fresh);
+    EXPECT_EQ(Stored(Copy), Stored(Fresh));
+    EXPECT_FALSE(Copy.OnButtonClick());
+    EXPECT_EQ(Stored(Item), Xml) << "the source is left as it was";
+}
+
 TEST(BrowserItems, ANewItemStoresOnlyItsLinkAndEmptyLists)
 {
     TBrowserItem Item(nullptr);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace ovl::test {
 namespace {
@@ -243,6 +244,67 @@ TEST_F(LayerDatasetTest, BookmarksAreFigureReferences)
     Layer->RemoveFigureFromDatasets(S1);
     EXPECT_FALSE(dataset->BookmarkValid(atS1));
     EXPECT_EQ(ErrorOf([&] { dataset->GotoBookmark(atS1); }), "Закладка не найдена");
+}
+
+// A dataset of all the figures reads the layer's own list until it changes
+// its records: each change is the dataset's alone.
+TEST_F(LayerDatasetTest, ChangingTheRecordsLeavesTheLayersListAsItWas)
+{
+    const std::vector<TFigure*> layerFigures{P1, P2, S1, S2};
+    auto foreign = MakePoint(0, 0);
+    struct Case {
+        const char* Name;
+        std::function<void(TLayerDataset&)> Change;
+        std::vector<TFigure*> Records;
+    };
+    const Case cases[] = {
+        {"sorted",
+         [](TLayerDataset& d) { d.SortRecords("_CenterX", "", "", false, true, true); },
+         {S2, S1, P2, P1}},
+        {"narrowed",
+         [&](TLayerDataset& d) {
+             P2->SetSelected(true);
+             d.ExcludeNonSelected();
+             P2->SetSelected(false);
+         },
+         {P2}},
+        {"removed", [&](TLayerDataset&) { Layer->RemoveFigureFromDatasets(S1); }, {P1, P2, S2}},
+        {"appended",
+         [&](TLayerDataset& d) {
+             d.AppendFigure(foreign.get());
+             d.Resync();
+         },
+         {P1, P2, S1, S2, foreign.get()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto dataset = OpenDataset(-1);
+        EXPECT_TRUE(dataset->SharesLayerFigures());
+        c.Change(*dataset);
+        EXPECT_EQ(Records(*dataset), c.Records);
+        EXPECT_FALSE(dataset->SharesLayerFigures());
+        EXPECT_EQ(*Layer->GetAllFigures().List(), layerFigures);
+        dataset->Refresh();
+        EXPECT_EQ(Records(*dataset), layerFigures) << "a refresh reads the layer again";
+    }
+}
+
+TEST_F(LayerDatasetTest, ADatasetOnTheLayersListShowsItsChangesOnceTold)
+{
+    auto dataset = OpenDataset(-1);
+    auto& added = Layer->Add(MakePoint(7, 7), 1);
+    Layer->AddFigureToDatasets(&added);
+    EXPECT_EQ(Records(*dataset), (std::vector<TFigure*>{P1, P2, S1, S2, &added}));
+
+    // The layer drops the figure before it tells: the cursor stays on its
+    // figure although that moved up a record.
+    dataset->SetFigure(S2);
+    Layer->Remove(P1);
+    Layer->RemoveFigureFromDatasets(P1);
+    EXPECT_EQ(dataset->Figure(), S2);
+    EXPECT_EQ(dataset->RecNo(), 3);
+    EXPECT_EQ(Records(*dataset), (std::vector<TFigure*>{P2, S1, S2, &added}));
+    EXPECT_TRUE(dataset->SharesLayerFigures());
 }
 
 TEST_F(LayerDatasetTest, SettingTheFigureMovesToItsRecord)
