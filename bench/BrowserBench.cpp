@@ -18,14 +18,21 @@
 // texts of the record as text rows), the dataset moved with its controls
 // disabled so that only the peer's rows are made. Goal: within 2x.
 // Records per second are reported for both styles (items_per_second).
-// Where the grid's time goes (perf, loaded machine): without drawing, nine
-// tenths of it are the data-aware grid's own reaction to each record move:
-// its row-changed reports schedule an item layout of the table view, which
-// the next scrollTo runs, and the layout asks the headers for their size
-// hints, measuring section texts with the font machinery. Drawing adds Qt's
-// raster painting and text shaping. The browser's own share is small; the
-// grid would reach the goal by moving its current row without a relayout
-// (or with a cached header size), which belongs to the grid, not here.
+// Where the grid's time goes (perf, loaded machine): the grid's reaction to
+// a record move used to dominate (every row-changed report had the table view
+// lay itself out and measure its headers' texts again); it now keeps its
+// headers' measured sizes and repaints the indicator without a layout, and is
+// about 1% of GridScroll. Without drawing (GridTexts) the rest is the
+// dataset's field texts: floating-point formatting through sprintf is a third
+// of it, reading the row's values another fifth. With drawing (GridScroll)
+// three quarters are Qt painting 5,001 full pages of about 130 cells each:
+// QPainter::drawText lays each cell text out and shapes it with HarfBuzz
+// (about half of the drawing), then rasterises cached glyphs; headers and
+// scroll bars add a tenth. The libpq side draws nothing, so drawing every page
+// cannot come within 2x of it; that would take painting only what changed
+// (pages that scroll by whole rows could blit the rows kept and draw the new
+// ones) and texts shaped once per distinct string, both designs of the grid's
+// painting rather than of the browser.
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTree.h"

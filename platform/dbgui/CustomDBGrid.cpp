@@ -39,7 +39,8 @@ TCustomDBGrid::TCustomDBGrid(QWidget* parent, TDBGridColumns::TColumnFactory fac
       FColumns(std::make_unique<TDBGridColumns>(this, std::move(factory))),
       FModel(new TDBGridModel(*this))
 {
-    setHorizontalHeader(new TDBGridHeader(*this));
+    setHorizontalHeader(new TDBGridHeader(*this, Qt::Horizontal));
+    setVerticalHeader(new TDBGridHeader(*this, Qt::Vertical));
     setModel(FModel);
     setItemDelegate(new TDBGridDelegate(*this));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -236,7 +237,7 @@ void TCustomDBGrid::LinkDataSetChanged()
         if (browsing)
             FRowTexts.clear();
         SyncCurrent();
-        FModel->RowsChanged(0, FRowCount - 1);
+        RowsInViewChanged();
     }
     DataChanged();
 }
@@ -333,6 +334,18 @@ void TCustomDBGrid::SyncCurrent()
     PlaceEditor();
 }
 
+void TCustomDBGrid::RowsInViewChanged()
+{
+    // Rows out of view are read when they scroll in; telling the views of
+    // every record would have the indicator column walk all its sections.
+    const int height = viewport()->height();
+    if (FRowCount == 0 || height <= 0)
+        return;
+    const int first = std::max(rowAt(0), 0);
+    const int last = rowAt(height - 1);
+    FModel->RowsChanged(first, last < 0 ? FRowCount - 1 : last);
+}
+
 // --- Reading rows beside the active record ----------------------------------------
 
 bool TCustomDBGrid::BeginWalk()
@@ -399,11 +412,21 @@ void TCustomDBGrid::ForEachRow(int first, int last, const std::function<void(int
     EndWalk();
 }
 
+int TCustomDBGrid::TextsKey(int dataRow) const
+{
+    // While a record is inserted its texts are kept apart (-1), and the rows
+    // after it were read when they stood one higher: the new row must not
+    // take the texts of the record it pushed down.
+    if (FInsertRow < 0 || dataRow < FInsertRow)
+        return dataRow;
+    return dataRow == FInsertRow ? -1 : dataRow - 1;
+}
+
 void TCustomDBGrid::RememberText(int dataRow, int dataCol, const std::string& text)
 {
     if (FRowTexts.size() > RememberedRowsLimit)
         FRowTexts.clear();
-    std::vector<std::string>& texts = FRowTexts[dataRow];
+    std::vector<std::string>& texts = FRowTexts[TextsKey(dataRow)];
     if (int(texts.size()) <= dataCol)
         texts.resize(size_t(dataCol) + 1);
     texts[size_t(dataCol)] = text;
@@ -411,9 +434,7 @@ void TCustomDBGrid::RememberText(int dataRow, int dataCol, const std::string& te
 
 const std::string* TCustomDBGrid::RememberedText(int dataRow, int dataCol) const
 {
-    // Rows after the inserted one were read when they stood one higher.
-    const int row = FInsertRow >= 0 && dataRow > FInsertRow ? dataRow - 1 : dataRow;
-    const auto found = FRowTexts.find(row);
+    const auto found = FRowTexts.find(TextsKey(dataRow));
     if (found == FRowTexts.end() || int(found->second.size()) <= dataCol)
         return nullptr;
     return &found->second[size_t(dataCol)];

@@ -183,6 +183,7 @@ private:
     void ApplyLayout(bool keepTexts = false);
     bool TrackInsert();
     void SyncCurrent();
+    void RowsInViewChanged();
     void MoveToRow(int row);
     void PlaceEditor();
     void ShowEditor();
@@ -190,6 +191,7 @@ private:
     bool WalkTo(int row);
     void EndWalk();
     int ActiveRow() const;
+    int TextsKey(int dataRow) const;
     void RememberText(int dataRow, int dataCol, const std::string& text);
     const std::string* RememberedText(int dataRow, int dataCol) const;
     void SelectRange(int from, int to);

@@ -6,6 +6,8 @@
 #include "platform/dbgui/DBGridDataLink.h"
 #include "platform/qt/QtString.h"
 
+#include <QHeaderView>
+
 namespace ovl {
 
 TDBGridModel::TDBGridModel(TCustomDBGrid& grid) : QAbstractTableModel(&grid), FGrid(grid) {}
@@ -21,7 +23,9 @@ void TDBGridModel::RowsChanged(int first, int last)
     if (first > last || columnCount() == 0)
         return;
     emit dataChanged(index(first, 0), index(last, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, first, last);
+    // The indicator's marks are repainted by the grid: telling the headers
+    // would have the views lay themselves out again on every record move.
+    FGrid.verticalHeader()->viewport()->update();
 }
 
 int TDBGridModel::rowCount(const QModelIndex& parent) const

@@ -7,10 +7,15 @@
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace ovl {
 namespace {
@@ -199,3 +204,139 @@ TEST_F(CustomDBGridTest, InsertingShowsTheNewRowAndCancelOnExitDropsIt)
 
 } // namespace
 } // namespace ovl
+
+namespace ovl::custom_db_grid_test {
+
+using test::TCityGrid;
+
+/// Enough cities that most rows are out of the grid's view.
+class CustomDBGridScrollTest : public ::testing::Test, public TCityGrid {
+public:
+    CustomDBGridScrollTest() : TCityGrid(300) {}
+
+    /// The current row's cell lies wholly inside the viewport.
+    bool CurrentRowInView() const
+    {
+        const QRect cell = Grid->visualRect(Grid->currentIndex());
+        return cell.isValid() && Grid->viewport()->rect().contains(cell);
+    }
+    QString Indicator(int row) const
+    {
+        return Grid->model()->headerData(row, Qt::Vertical).toString();
+    }
+};
+
+TEST_F(CustomDBGridScrollTest, TheCurrentRowFollowsMovesFarOutOfView)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TDataSet&)> Move;
+        int Row;
+    };
+    const std::vector<TCase> cases = {
+        {"last", [](TDataSet& ds) { ds.Last(); }, 299},
+        {"a page back", [](TDataSet& ds) { ds.MoveBy(-150); }, 149},
+        {"one on", [](TDataSet& ds) { ds.Next(); }, 150},
+        {"first", [](TDataSet& ds) { ds.First(); }, 0},
+        {"far on", [](TDataSet& ds) { ds.MoveBy(250); }, 250},
+    };
+    QImage image(Grid->size(), QImage::Format_RGB32);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Move(Ds);
+        Grid->render(&image);
+        EXPECT_EQ(Grid->CurrentRow(), c.Row);
+        EXPECT_EQ(Grid->currentIndex().row(), c.Row);
+        EXPECT_TRUE(CurrentRowInView());
+        EXPECT_EQ(Indicator(c.Row), QStringLiteral("\u25B6"));
+        EXPECT_EQ(Grid->CellText(1, c.Row), "Город " + std::to_string(c.Row + 1));
+        EXPECT_EQ(Id(), c.Row + 1) << "painting leaves the record where it was";
+    }
+}
+
+TEST_F(CustomDBGridScrollTest, InsertingAndDeletingFarDownKeepTheCurrentRowInView)
+{
+    QImage image(Grid->size(), QImage::Format_RGB32);
+    Ds.MoveBy(200);
+    Grid->render(&image);
+    Ds.Insert();
+    Grid->render(&image);
+    EXPECT_EQ(Grid->DataRowCount(), 301);
+    EXPECT_EQ(Grid->CurrentRow(), 200);
+    EXPECT_EQ(Indicator(200), "*");
+    EXPECT_TRUE(CurrentRowInView());
+    EXPECT_EQ(Grid->CellText(1, 201), "Город 201") << "rows below the new one shift down";
+    Ds.Cancel();
+    Grid->render(&image);
+    EXPECT_EQ(Grid->DataRowCount(), 300);
+    EXPECT_EQ(Grid->CurrentRow(), 200);
+    EXPECT_EQ(Indicator(200), QStringLiteral("\u25B6"));
+
+    Ds.Delete();
+    Grid->render(&image);
+    EXPECT_EQ(Grid->DataRowCount(), 299);
+    EXPECT_EQ(Grid->CurrentRow(), Ds.RecNo() - 1);
+    EXPECT_TRUE(CurrentRowInView());
+    EXPECT_EQ(Grid->CellText(1, Grid->CurrentRow()), "Город " + std::to_string(Id()));
+    EXPECT_EQ(Grid->model()->rowCount(), 299);
+}
+
+TEST_F(CustomDBGridScrollTest, AChangedRecordRepaintsTheRowsInViewWhereverTheyAre)
+{
+    std::vector<std::pair<int, int>> told;
+    QObject::connect(Grid->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         told.emplace_back(from.row(), to.row());
+                     });
+    Ds.MoveBy(220);
+    QImage image(Grid->size(), QImage::Format_RGB32);
+    Grid->render(&image);
+    const int top = Grid->rowAt(0);
+    const int bottom = Grid->rowAt(Grid->viewport()->height() - 1);
+    ASSERT_GT(top, 0) << "the grid scrolled";
+    told.clear();
+    Ds.Edit();
+    Ds.FieldByName("Name").SetAsString("Тверь");
+    Ds.Post();
+    Grid->render(&image);
+    const bool inView = std::any_of(told.begin(), told.end(), [&](const std::pair<int, int>& r) {
+        return r.first <= top && (bottom < 0 || r.second >= bottom);
+    });
+    EXPECT_TRUE(inView) << "rows " << top << ".." << bottom << " were not all told";
+    EXPECT_EQ(Grid->CellText(1, 220), "Тверь");
+}
+
+TEST_F(CustomDBGridScrollTest, HeaderSizesFollowColumnsRowsAndFonts)
+{
+    QHeaderView* titles = Grid->horizontalHeader();
+    QHeaderView* indicator = Grid->verticalHeader();
+    EXPECT_EQ(indicator->sizeHint().height(), indicator->length());
+    const int height = titles->sizeHint().height();
+    EXPECT_GT(height, 0);
+
+    // A column added: the title row is as long as its sections and the new
+    // one shows its caption.
+    TDBGridColumn& added = Grid->Columns().Add();
+    added.SetFieldName("Name");
+    added.SetTitleCaption("Город");
+    ASSERT_EQ(titles->count(), Grid->Columns().Count());
+    EXPECT_EQ(titles->sizeHint().width(), titles->length());
+    EXPECT_EQ(titles->sizeHint().height(), height);
+    EXPECT_EQ(Grid->model()->headerData(titles->count() - 1, Qt::Horizontal).toString(), "Город");
+
+    // A larger font is measured again.
+    QFont large = titles->font();
+    large.setPointSize(large.pointSize() * 3);
+    titles->setFont(large);
+    EXPECT_GT(titles->sizeHint().height(), height);
+
+    // Rows appended lengthen the indicator column.
+    Ds.Last();
+    Ds.Append();
+    Ds.FieldByName("ID").SetAsInteger(301);
+    Ds.Post();
+    EXPECT_EQ(indicator->count(), 301);
+    EXPECT_EQ(indicator->sizeHint().height(), indicator->length());
+}
+
+} // namespace ovl::custom_db_grid_test
