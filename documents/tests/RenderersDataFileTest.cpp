@@ -182,7 +182,7 @@ TEST_F(RenderersDataFile, WhenEveryNameIsTakenNothingIsOverwritten)
     std::string name;
     EXPECT_FALSE(Layer->SaveRenderersDataToFile(DataFile, name, Guid, {1}));
     EXPECT_EQ(name, "");
-    EXPECT_EQ(FileBytes(Dir / "roads.R98").size(), 11u);
+    EXPECT_EQ(RenderersDataFileTest::FileBytes(Dir / "roads.R98").size(), 11u);
 }
 
 TEST_F(RenderersDataFile, RoundTripsThroughTheFileUntilSomethingChanges)
@@ -216,7 +216,7 @@ TEST_F(RenderersDataFile, FilesOfAnotherKindOrANewerVersionAreNotRead)
 {
     std::string name;
     ASSERT_TRUE(Layer->SaveRenderersDataToFile(DataFile, name, Guid, {1}));
-    const std::vector<std::uint8_t> good = FileBytes(Dir / name);
+    const std::vector<std::uint8_t> good = RenderersDataFileTest::FileBytes(Dir / name);
     struct Case {
         const char* name;
         size_t at;
@@ -245,10 +245,10 @@ TEST_F(RenderersDataFile, AFailedWritingLeavesTheOldFileWhole)
 {
     std::string name;
     ASSERT_TRUE(Layer->SaveRenderersDataToFile(DataFile, name, Guid, {1}));
-    const std::vector<std::uint8_t> before = FileBytes(Dir / name);
+    const std::vector<std::uint8_t> before = RenderersDataFileTest::FileBytes(Dir / name);
     Renderer->FailSave = true;
     EXPECT_FALSE(Layer->SaveRenderersDataToFile(DataFile, name, OtherGuid, {1}));
-    EXPECT_EQ(FileBytes(Dir / name), before);
+    EXPECT_EQ(RenderersDataFileTest::FileBytes(Dir / name), before);
     EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"roads.RN1", "roads.shp"}))
         << "no temporary file is left";
 }
