@@ -3,6 +3,9 @@
 #include "platform/dataset/Field.h"
 #include "platform/rtl/Variant.h"
 
+#include <charconv>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace ovl {
@@ -17,47 +20,101 @@ TDatasetLinking::TDatasetLinking(TDatasetLink& ALink, TDatasetLinking* AMasterLi
 {
 }
 
+bool IsIntegerFieldType(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftShortint:
+    case ftByte:
+    case ftLongWord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDatasetLinking::InvalidateKeys()
+{
+    FKeysIndexed = false;
+    FIntegerPlaces.clear();
+    FTextPlaces.clear();
+}
+
+const TDatasetLinking::TKeyPlace* TDatasetLinking::FindIntegerKey(const Variant& Key) const
+{
+    std::int64_t Value = 0;
+    if (VarTypeIsInteger(VarType(Key))) {
+        Value = Key.AsInt64();
+    } else {
+        const std::string Text = VarToStr(Key);
+        const char* End = Text.data() + Text.size();
+        const auto Parsed = std::from_chars(Text.data(), End, Value);
+        if (Parsed.ec != std::errc() || Parsed.ptr != End || std::to_string(Value) != Text)
+            return nullptr;
+    }
+    const auto it = FIntegerPlaces.find(Value);
+    return it == FIntegerPlaces.end() ? nullptr : &it->second;
+}
+
 bool TDatasetLinking::GotoKey(const Variant& Key)
 {
     if (Key.IsNull() || Key.IsEmpty() || FDetailFields.empty())
         return false;
-    if (!FKeys)
+    if (!FKeysIndexed)
         IndexKeys();
-    auto it = FKeys->find(VarToStr(Key));
-    if (it == FKeys->end())
+    const TKeyPlace* place = nullptr;
+    if (FIntegerKeys) {
+        place = FindIntegerKey(Key);
+    } else {
+        const auto it = FTextPlaces.find(VarToStr(Key));
+        place = it == FTextPlaces.end() ? nullptr : &it->second;
+    }
+    if (place == nullptr)
         return false;
     TDataSet& detail = *FDetailDataset;
     // A record number is found at once where a bookmark may be searched
     // for; the bookmark decides whether it is the same record.
-    if (detail.IsSequenced() && it->second.RecNo > 0) {
-        detail.SetRecNo(it->second.RecNo);
-        if (detail.RecNo() == it->second.RecNo && detail.GetBookmark() == it->second.Bookmark)
+    if (detail.IsSequenced() && place->RecNo > 0) {
+        detail.SetRecNo(place->RecNo);
+        if (detail.RecNo() == place->RecNo && detail.GetBookmark() == place->Bookmark)
             return true;
     }
-    detail.GotoBookmark(it->second.Bookmark);
+    detail.GotoBookmark(place->Bookmark);
     return true;
 }
 
 void TDatasetLinking::IndexKeys()
 {
-    std::unordered_map<std::string, TKeyPlace> keys;
+    InvalidateKeys();
     TDataSet& detail = *FDetailDataset;
     const TField& key = *FDetailFields.front();
+    const bool integers = IsIntegerFieldType(key.DataType());
     const TBookmark here = detail.GetBookmark();
     detail.DisableControls();
     try {
-        for (detail.First(); !detail.Eof(); detail.Next())
-            if (!key.IsNull())
-                keys.emplace(VarToStr(key.AsVariant()),
-                             TKeyPlace{detail.RecNo(), detail.GetBookmark()});
+        for (detail.First(); !detail.Eof(); detail.Next()) {
+            if (key.IsNull())
+                continue;
+            TKeyPlace place{detail.RecNo(), detail.GetBookmark()};
+            if (integers)
+                FIntegerPlaces.emplace(key.AsLargeInt(), std::move(place));
+            else
+                FTextPlaces.emplace(VarToStr(key.AsVariant()), std::move(place));
+        }
         if (!here.empty())
             detail.GotoBookmark(here);
     } catch (...) {
         detail.EnableControls();
+        InvalidateKeys();
         throw;
     }
     detail.EnableControls();
-    FKeys = std::move(keys);
+    FIntegerKeys = integers;
+    FKeysIndexed = true;
 }
 
 } // namespace ovl

@@ -6,7 +6,6 @@
 #include "platform/dataset/DataSet.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +24,9 @@ enum TDatasetLinkingStatus : std::uint8_t {
     dlsLinked, ///< the detail record is found
     dlsNew,    ///< a new detail record is being prepared
 };
+
+/// Whether fields of Type hold whole numbers.
+bool IsIntegerFieldType(TFieldType Type);
 
 /// The message of a detail record that could not be written: the link's
 /// caption and the cause.
@@ -59,11 +61,21 @@ public:
     /// scan the details once per figure.
     bool GotoKey(const Variant& Key);
     /// Forgets the index (the detail records changed).
-    void InvalidateKeys() { FKeys.reset(); }
+    void InvalidateKeys();
 
 private:
+    /// Where a key's record stands: its number (used when the dataset
+    /// numbers its records) and its bookmark.
+    struct TKeyPlace {
+        int RecNo;
+        TBookmark Bookmark;
+    };
     /// Indexes the first detail field over every detail record.
     void IndexKeys();
+    /// The place of Key among integer keys: by its value, or by its text
+    /// when that is an integer's own text (as "12", not "012" or "12.0"),
+    /// which is what comparing texts would find. nullptr when none.
+    const TKeyPlace* FindIntegerKey(const Variant& Key) const;
 
     TDatasetLink* FLink;
     TDatasetLinking* FMasterLinking;
@@ -72,13 +84,12 @@ private:
     std::vector<TField*> FDetailFields;
     int FBufferNumber;
     int FFirstFieldNumber;
-    /// Where a key's record stands: its number (used when the dataset
-    /// numbers its records) and its bookmark.
-    struct TKeyPlace {
-        int RecNo;
-        TBookmark Bookmark;
-    };
-    std::optional<std::unordered_map<std::string, TKeyPlace>> FKeys;
+    bool FKeysIndexed = false;
+    /// Integer key fields are indexed by value (no text made per record),
+    /// others by text.
+    bool FIntegerKeys = false;
+    std::unordered_map<std::int64_t, TKeyPlace> FIntegerPlaces;
+    std::unordered_map<std::string, TKeyPlace> FTextPlaces;
 };
 
 /// A layer-dataset field that copies a field of a linking's detail

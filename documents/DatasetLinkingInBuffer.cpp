@@ -21,23 +21,6 @@ int IndexOfField(const TDataSet& Dataset, const TField* Field)
     return -1;
 }
 
-bool IsIntegerType(TFieldType Type)
-{
-    switch (Type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftShortint:
-    case ftByte:
-    case ftLongWord:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// Whether a master value can serve as a key: not null or empty, no empty
 /// text and no integer 0. A value that does not convert passes.
 bool UsableKey(const TField& Master)
@@ -48,7 +31,7 @@ bool UsableKey(const TField& Master)
             return false;
         if (Master.AsString().empty())
             return false;
-        if (IsIntegerType(Master.DataType()) || VarTypeIsInteger(VarType(Value)))
+        if (IsIntegerFieldType(Master.DataType()) || VarTypeIsInteger(VarType(Value)))
             return Master.AsVariant().AsInt64() != 0;
         if (Master.DataType() == ftFloat || Master.DataType() == ftCurrency ||
             Master.DataType() == ftBCD)
@@ -273,7 +256,8 @@ void TDatasetLinkingInBuffer::PrepareNew()
                 FEditedFields[std::size_t(Index)] = Masters[I]->AsString();
             else if (Target.DataType() == Masters[I]->DataType())
                 FEditedFields[std::size_t(Index)] = NativeOf(*Masters[I]);
-            else if (IsIntegerType(Target.DataType()) && IsIntegerType(Masters[I]->DataType()))
+            else if (IsIntegerFieldType(Target.DataType()) &&
+                     IsIntegerFieldType(Masters[I]->DataType()))
                 FEditedFields[std::size_t(Index)] =
                     NativeKey(Target, Masters[I]->AsVariant().AsInt64());
         }

@@ -360,6 +360,7 @@ void TLayerDataset::FreeLinkings()
     }
     FLinkingSources.clear();
     FLinkingFields.clear();
+    FLinkingFieldEntries.clear();
     FLinkings.clear();
     for (TDataSet* dataset : FRetiredDatasets)
         delete dataset;
@@ -455,9 +456,11 @@ void TLayerDataset::ProcessLink(TDatasetLink& Link, TDatasetLinking* MasterLinki
             copy->SetOrigin(linked.FieldName());
             CopyFieldProperties(copy.get(), &linked);
             copy->SetReadOnly(linked.ReadOnly() || !detail->CanModify());
+            const TField* added = copy.get();
             AddField(std::move(copy));
             if (name != linked.FieldName())
                 items.ReplaceFieldName(linked.FieldName(), name);
+            FLinkingFieldEntries.emplace(added, FLinkingFields.size());
             FLinkingFields.push_back({&linking, &linked, i});
         } catch (const std::exception&) {
             // A field this dataset cannot copy is left out; the rest show.
@@ -491,20 +494,17 @@ void TLayerDataset::DetailStateChanged(TDataSource& Source)
     FClosingForDetail = false;
 }
 
-int TLayerDataset::IndexOfField(const TField& Field) const
-{
-    for (int i = 0; i < FieldCount(); ++i)
-        if (&Fields(i) == &Field)
-            return i;
-    return -1;
-}
-
 const TDatasetLinkingField* TLayerDataset::LinkingFieldOf(int FieldIndex) const
 {
-    const int entry = FieldIndex - FMainFieldCount;
-    if (FieldIndex < FMainFieldCount || entry >= int(FLinkingFields.size()))
+    if (FieldIndex < FMainFieldCount || FieldIndex >= FieldCount())
         return nullptr;
-    return &FLinkingFields[size_t(entry)];
+    return LinkingFieldOf(Fields(FieldIndex));
+}
+
+const TDatasetLinkingField* TLayerDataset::LinkingFieldOf(const TField& Field) const
+{
+    const auto entry = FLinkingFieldEntries.find(&Field);
+    return entry == FLinkingFieldEntries.end() ? nullptr : &FLinkingFields[entry->second];
 }
 
 void TLayerDataset::ResetDependentLinkings(const TField& Field, int From)
@@ -825,7 +825,7 @@ bool TLayerDataset::GetFieldData(const TField& field, void* buffer, bool nativeF
     if (record == nullptr || record->Figure == nullptr || record->Flag == bfBOF ||
         record->Flag == bfEOF || FLayer == nullptr)
         return false;
-    if (const TDatasetLinkingField* entry = LinkingFieldOf(IndexOfField(field))) {
+    if (const TDatasetLinkingField* entry = LinkingFieldOf(field)) {
         TDatasetLinkingInBuffer& link = *record->Links.at(size_t(entry->Linking->BufferNumber()));
         link.NeedRead();
         if (link.Status() != dlsLinked && link.Status() != dlsNew)
@@ -857,7 +857,7 @@ void TLayerDataset::SetFieldData(TField& field, const void* buffer, bool nativeF
     TRecord* record = StateRecord();
     if (record == nullptr || record->Figure == nullptr || FLayer == nullptr)
         return;
-    if (const TDatasetLinkingField* entry = LinkingFieldOf(IndexOfField(field))) {
+    if (const TDatasetLinkingField* entry = LinkingFieldOf(field)) {
         const int own = entry->Linking->BufferNumber();
         TDatasetLinkingInBuffer& link = *record->Links.at(size_t(own));
         link.NeedWrite(true);
@@ -879,7 +879,7 @@ std::unique_ptr<TStream> TLayerDataset::CreateBlobStream(TField& field, TBlobStr
 {
     if (auto* snapshot = dynamic_cast<TFigureSnapshotField*>(&field))
         return std::make_unique<TFigureSnapshotStream>(*snapshot);
-    const TDatasetLinkingField* entry = LinkingFieldOf(IndexOfField(field));
+    const TDatasetLinkingField* entry = LinkingFieldOf(field);
     TRecord* record = StateRecord();
     if (entry != nullptr && record != nullptr && record->Figure != nullptr) {
         TDatasetLinkingInBuffer& link = *record->Links.at(size_t(entry->Linking->BufferNumber()));

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ovl {
@@ -210,10 +211,10 @@ private:
     void FreeLinkings();
     /// A watched detail dataset changed state: one that closed closes this.
     void DetailStateChanged(TDataSource& Source);
-    /// Index of Field among the fields; -1 when absent.
-    int IndexOfField(const TField& Field) const;
     /// The linked field entry of field FieldIndex; nullptr for the layer's.
     const TDatasetLinkingField* LinkingFieldOf(int FieldIndex) const;
+    /// The linked field entry of Field; nullptr for the layer's.
+    const TDatasetLinkingField* LinkingFieldOf(const TField& Field) const;
     /// The linking buffers after From that depend on Field resolve anew.
     void ResetDependentLinkings(const TField& Field, int From);
 
@@ -234,6 +235,9 @@ private:
     TRecord* FScanRecord = nullptr;
     std::vector<std::unique_ptr<TDatasetLinking>> FLinkings;
     std::vector<TDatasetLinkingField> FLinkingFields;
+    /// The entry of each linked field among FLinkingFields: every read of a
+    /// field asks, and searching the fields each time was felt.
+    std::unordered_map<const TField*, std::size_t> FLinkingFieldEntries;
     std::vector<std::unique_ptr<TDataSource>> FLinkingSources;
     /// The detail datasets, owned as components of this dataset.
     std::vector<TDataSet*> FLinkingDatasets;

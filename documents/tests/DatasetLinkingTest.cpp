@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -161,6 +162,7 @@ protected:
             Execute("DROP TABLE IF EXISTS linking_serial");
             Execute("DROP TABLE IF EXISTS linking_owners");
             Execute("DROP TABLE IF EXISTS linking_notes");
+            Execute("DROP TABLE IF EXISTS linking_codes");
         }
     }
 
@@ -436,6 +438,48 @@ TEST_P(DatasetLinking, NoLinksBuildsNoLinkedFields)
     dataset->Open();
     EXPECT_EQ(dataset->LinkingCount(), 0);
     EXPECT_EQ(dataset->FieldCount(), dataset->MainFieldCount());
+}
+
+TEST_P(DatasetLinking, KeysOfOtherTypesLinkByTheirTexts)
+{
+    // Integer detail keys are looked up by value, the others by text: a
+    // master key of the other kind still links only where the texts agree.
+    Execute("DROP TABLE IF EXISTS linking_codes");
+    Execute("CREATE TABLE linking_codes (code varchar(10), title varchar(30))");
+    Execute("INSERT INTO linking_owners (id, owner) VALUES (1, '2'), (2, '02'), (3, '2.0'), "
+            "(4, ' 2'), (5, '-3'), (6, '99')");
+    Execute("INSERT INTO linking_notes VALUES (2, 'вторая'), (-3, 'минус третья')");
+    Execute("INSERT INTO linking_codes VALUES ('07', 'ноль семь'), ('7', 'семь'), ('1', 'один')");
+    TDatasetLink& owners = Link(Keyed->Links, Table("linking_owners"), "KEY", "id", damMaster);
+    Link(owners.SubLinks(), Table("linking_notes"), "owner", "owner_id", damMaster);
+    Link(Keyed->Links, Table("linking_codes"), "KEY", "code", damMaster);
+    const struct {
+        std::int32_t Key;
+        const char* Note;  // through the owner's text to an integer key
+        const char* Title; // through the integer KEY to a text key
+    } cases[] = {
+        {1, "вторая", "один"}, {2, nullptr, nullptr},        {3, nullptr, nullptr},
+        {4, nullptr, nullptr}, {5, "минус третья", nullptr}, {6, nullptr, nullptr},
+        {7, nullptr, "семь"},
+    };
+    Keyed->Keys.clear();
+    std::vector<TFigure*> figures;
+    for (const auto& c : cases) {
+        figures.push_back(&Keyed->Add(MakePoint(c.Key, 10), 1));
+        Keyed->Keys[figures.back()] = c.Key;
+    }
+    auto dataset = OpenKeyed();
+    ASSERT_EQ(dataset->LinkingCount(), 3);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("KEY " + std::to_string(cases[i].Key));
+        dataset->SetFigure(figures[i]);
+        const TField& note = dataset->FieldByName("note");
+        const TField& title = dataset->FieldByName("title");
+        EXPECT_EQ(note.IsNull() ? "<none>" : note.AsString(),
+                  cases[i].Note != nullptr ? cases[i].Note : "<none>");
+        EXPECT_EQ(title.IsNull() ? "<none>" : title.AsString(),
+                  cases[i].Title != nullptr ? cases[i].Title : "<none>");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatasetLinking,

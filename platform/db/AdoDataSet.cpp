@@ -648,6 +648,7 @@ bool TCustomADODataSet::OpenThroughLibpq(bool withRows)
         // The rows stay the server's texts until they are read: a walk
         // reading a few fields converts only those.
         FRows.clear();
+        ForgetIdPlaces();
         int count = result->RowCount();
         if (FMaxRecords > 0)
             count = std::min(count, FMaxRecords);
@@ -673,6 +674,7 @@ void TCustomADODataSet::OpenThroughQt(bool withRows)
     ReadColumns(query.record());
     if (withRows) {
         FRows.clear();
+        ForgetIdPlaces();
         const int count = int(FColumns.size());
         while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
             TRow row;
@@ -692,6 +694,7 @@ void TCustomADODataSet::OpenThroughQt(bool withRows)
 void TCustomADODataSet::InternalClose()
 {
     FRows.clear();
+    ForgetIdPlaces();
     FPgRows.reset();
     FRows.shrink_to_fit();
     FCurRec = -1;
@@ -794,10 +797,13 @@ void TCustomADODataSet::SetBookmarkData(TRecordBuffer buffer, const void* data)
 
 int TCustomADODataSet::IndexOfId(int64_t id) const
 {
-    for (size_t i = 0; i < FRows.size(); ++i)
-        if (FRows[i].Id == id)
-            return int(i);
-    return -1;
+    if (FIdPlaces.empty() && !FRows.empty()) {
+        FIdPlaces.reserve(FRows.size());
+        for (size_t i = 0; i < FRows.size(); ++i)
+            FIdPlaces.emplace(FRows[i].Id, int(i));
+    }
+    const auto place = FIdPlaces.find(id);
+    return place == FIdPlaces.end() ? -1 : place->second;
 }
 
 void TCustomADODataSet::InternalGotoBookmark(const void* bookmark)
@@ -1015,6 +1021,7 @@ void TCustomADODataSet::InternalPost()
     row.Id = FNextId++;
     const int position = std::clamp(record.Index, 0, int(FRows.size()));
     FRows.insert(FRows.begin() + position, std::move(row));
+    ForgetIdPlaces();
     FCurRec = position;
 }
 
@@ -1023,6 +1030,7 @@ void TCustomADODataSet::InternalDelete()
     const TRecord& record = *AsRecord(ActiveBuffer());
     DeleteRow(RowValues(size_t(record.Index)));
     FRows.erase(FRows.begin() + record.Index);
+    ForgetIdPlaces();
     FCurRec = record.Index;
 }
 

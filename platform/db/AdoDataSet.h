@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -181,7 +182,10 @@ private:
     /// One value of a record; when the row still is texts, that value
     /// alone converted into `scratch`.
     const TFieldValue& ValueOf(const TRecord& record, size_t column, TFieldValue& scratch);
+    /// The place of the row with bookmark `id` among FRows; -1 when none.
     int IndexOfId(int64_t id) const;
+    /// Forgets the places of the ids (rows came, went or were read anew).
+    void ForgetIdPlaces() { FIdPlaces.clear(); }
     int PositionOf(const TBookmark& bookmark) const;
     void StoreBlob(TField& field, std::vector<uint8_t> bytes);
     std::vector<TFieldValue> InsertRow(const std::vector<TFieldValue>& values);
@@ -208,6 +212,9 @@ private:
     /// The server's result the rows were read from (libpq), whose texts
     /// become values as they are read; null otherwise.
     std::unique_ptr<TPgResult> FPgRows;
+    /// Where each id's row stands, made on the first search after FRows
+    /// changed: a walk going to bookmarks does not scan the rows each time.
+    mutable std::unordered_map<int64_t, int> FIdPlaces;
     int64_t FNextId = 1;
     int FCurRec = -1;
     bool FCursorOpen = false;

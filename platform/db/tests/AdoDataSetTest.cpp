@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace ovl::test {
 namespace {
@@ -230,6 +232,43 @@ TEST_F(AdoDataSetTest, DefinitionsWithoutOpeningAndRefreshKeepsThePosition)
     q.Refresh();
     EXPECT_EQ(q.FieldByName("Name").AsString(), "B");
     EXPECT_EQ(q.RecordCount(), 4);
+}
+
+TEST_F(AdoDataSetTest, BookmarksFindTheirRowsAsRowsComeAndGo)
+{
+    FConnection->Execute("INSERT INTO AdoKinds (Name) VALUES ('a'), ('b'), ('c'), ('d')");
+    TADOTable t(*FConnection);
+    t.SetTableName("AdoKinds");
+    t.Open();
+    std::map<std::string, TBookmark> marks;
+    for (t.First(); !t.Eof(); t.Next())
+        marks[t.FieldByName("Name").AsString()] = t.GetBookmark();
+    ASSERT_EQ(marks.size(), 4u);
+    // Each change moves rows after a search already knew their places.
+    const auto expectMarks = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const auto& [name, mark] : marks) {
+            t.GotoBookmark(mark);
+            EXPECT_EQ(t.FieldByName("Name").AsString(), name);
+        }
+    };
+    expectMarks("opened");
+    t.GotoBookmark(marks["b"]);
+    t.Insert();
+    t.FieldByName("Name").SetAsString("x");
+    t.Post();
+    marks["x"] = t.GetBookmark();
+    expectMarks("a row inserted before b");
+    t.GotoBookmark(marks["a"]);
+    t.Delete();
+    const TBookmark gone = marks["a"];
+    marks.erase("a");
+    expectMarks("the first row deleted");
+    EXPECT_THROW(t.GotoBookmark(gone), EDatabaseError);
+    t.Close();
+    t.Open();
+    EXPECT_THROW(t.GotoBookmark(marks["b"]), EDatabaseError)
+        << "bookmarks die with the rows they were taken on";
 }
 
 } // namespace
