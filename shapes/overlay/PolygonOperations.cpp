@@ -144,25 +144,13 @@ bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeM
     return Within(Bounds, All, Slack) && Area <= Most * (1 + 1e-9) + Slack * Slack;
 }
 
-/// Whether every vertex of Polygon has a position: the net cannot place
-/// one that has not.
-bool Finite(const TShapeMultipart& Polygon)
-{
-    for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
-        for (const TModelPoint& P : Ring)
-            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
-                return false;
-    return true;
-}
-
 /// The net's answer in the form of the triangulation's: a plain polygon,
 /// nullptr when empty; nullopt when it cannot answer: an operand has a
 /// vertex without a position, the net fails, or its rings are implausible.
 std::optional<std::unique_ptr<TShapeMultipart>>
 NetAnswer(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOperation Operation)
 {
-    if (!Finite(Self) || !Finite(Polygon))
-        return std::nullopt;
+    // The overlay refuses an operand with a vertex without a position.
     std::unique_ptr<TShapeMultipart> Result;
     try {
         Result = PolygonOverlay(&Self, &Polygon, Operation);
