@@ -51,7 +51,7 @@ std::vector<std::uint8_t> Input(std::uint8_t Options, const TTripleBytes& Triple
 
 } // namespace
 
-void FuzzShapefile(TFuzzInput Data)
+void FuzzShapeFile(TFuzzInput Data)
 {
     TFuzzBytes Bytes(Data);
     const bool UseIndex = (Bytes.TakeByte() & 1) != 0;
@@ -82,7 +82,7 @@ void FuzzShapefile(TFuzzInput Data)
     FuzzCheck(Rewritten.Dbf == Written.Dbf, "a written table reads back otherwise");
 }
 
-void SeedShapefile(TFuzzSeeds& Seeds)
+void SeedShapeFile(TFuzzSeeds& Seeds)
 {
     const TShapeType Types[] = {1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28};
     for (const TShapeType Code : Types) {
