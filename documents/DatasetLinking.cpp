@@ -3,6 +3,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/rtl/Variant.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <system_error>
@@ -40,7 +41,9 @@ bool IsIntegerFieldType(TFieldType Type)
 void TDatasetLinking::InvalidateKeys()
 {
     FKeysIndexed = false;
+    FKeyValues.clear();
     FIntegerPlaces.clear();
+    FKeysContiguous = false;
     FTextPlaces.clear();
 }
 
@@ -56,8 +59,15 @@ const TDatasetLinking::TKeyPlace* TDatasetLinking::FindIntegerKey(const Variant&
         if (Parsed.ec != std::errc() || Parsed.ptr != End || std::to_string(Value) != Text)
             return nullptr;
     }
-    const auto it = FIntegerPlaces.find(Value);
-    return it == FIntegerPlaces.end() ? nullptr : &it->second;
+    if (FKeyValues.empty() || Value < FKeyValues.front() || Value > FKeyValues.back())
+        return nullptr;
+    const std::uint64_t Offset = std::uint64_t(Value) - std::uint64_t(FKeyValues.front());
+    if (FKeysContiguous)
+        return &FIntegerPlaces[std::size_t(Offset)];
+    const auto it = std::lower_bound(FKeyValues.begin(), FKeyValues.end(), Value);
+    return it == FKeyValues.end() || *it != Value
+               ? nullptr
+               : &FIntegerPlaces[std::size_t(it - FKeyValues.begin())];
 }
 
 bool TDatasetLinking::GotoKey(const Variant& Key)
@@ -94,6 +104,8 @@ void TDatasetLinking::IndexKeys()
     const TField& key = *FDetailFields.front();
     const bool integers = IsIntegerFieldType(key.DataType());
     const TBookmark here = detail.GetBookmark();
+    // Integer keys in record order, to be sorted once every record is read.
+    std::vector<std::pair<std::int64_t, TKeyPlace>> found;
     detail.DisableControls();
     try {
         for (detail.First(); !detail.Eof(); detail.Next()) {
@@ -101,12 +113,26 @@ void TDatasetLinking::IndexKeys()
                 continue;
             TKeyPlace place{detail.RecNo(), detail.GetBookmark()};
             if (integers)
-                FIntegerPlaces.emplace(key.AsLargeInt(), std::move(place));
+                found.emplace_back(key.AsLargeInt(), std::move(place));
             else
                 FTextPlaces.emplace(VarToStr(key.AsVariant()), std::move(place));
         }
         if (!here.empty())
             detail.GotoBookmark(here);
+        // Of records sharing a key the first is the key's record.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        FKeyValues.reserve(found.size());
+        FIntegerPlaces.reserve(found.size());
+        for (auto& [value, place] : found) {
+            if (!FKeyValues.empty() && FKeyValues.back() == value)
+                continue;
+            FKeyValues.push_back(value);
+            FIntegerPlaces.push_back(std::move(place));
+        }
+        FKeysContiguous = !FKeyValues.empty() &&
+                          std::uint64_t(FKeyValues.back()) - std::uint64_t(FKeyValues.front()) ==
+                              FKeyValues.size() - 1;
     } catch (...) {
         detail.EnableControls();
         InvalidateKeys();

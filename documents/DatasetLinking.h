@@ -88,7 +88,14 @@ private:
     /// Integer key fields are indexed by value (no text made per record),
     /// others by text.
     bool FIntegerKeys = false;
-    std::unordered_map<std::int64_t, TKeyPlace> FIntegerPlaces;
+    /// Integer keys ascending, each once, with the place of its first
+    /// record at the same index in FIntegerPlaces: a key is found by its
+    /// offset when the keys run without gaps (as serial keys do), else by a
+    /// binary search, either way without a node per key to chase.
+    std::vector<std::int64_t> FKeyValues;
+    std::vector<TKeyPlace> FIntegerPlaces;
+    /// Whether FKeyValues runs from its first to its last without gaps.
+    bool FKeysContiguous = false;
     std::unordered_map<std::string, TKeyPlace> FTextPlaces;
 };
 

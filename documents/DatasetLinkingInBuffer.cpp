@@ -21,25 +21,36 @@ int IndexOfField(const TDataSet& Dataset, const TField* Field)
     return -1;
 }
 
-/// Whether a master value can serve as a key: not null or empty, no empty
-/// text and no integer 0. A value that does not convert passes.
-bool UsableKey(const TField& Master)
+/// Whether Value, a master field's value of type Type, can serve as a key:
+/// not null or empty, no empty text and no integer 0. A value that does not
+/// convert to a number passes.
+bool UsableKey(const Variant& Value, TFieldType Type)
 {
     try {
-        const Variant Value = Master.AsVariant();
         if (Value.IsNull() || Value.IsEmpty())
             return false;
-        if (Master.AsString().empty())
+        if (IsIntegerFieldType(Type) || VarTypeIsInteger(VarType(Value)))
+            return Value.AsInt64() != 0;
+        if (VarToStr(Value).empty())
             return false;
-        if (IsIntegerFieldType(Master.DataType()) || VarTypeIsInteger(VarType(Value)))
-            return Master.AsVariant().AsInt64() != 0;
-        if (Master.DataType() == ftFloat || Master.DataType() == ftCurrency ||
-            Master.DataType() == ftBCD)
-            return Master.AsVariant().AsDouble() != 0;
+        if (Type == ftFloat || Type == ftCurrency || Type == ftBCD)
+            return Value.AsDouble() != 0;
     } catch (const std::exception&) {
         // A value that does not convert to a number is a usable key.
     }
     return true;
+}
+
+/// UsableKey of Master's value; a value that cannot be read passes.
+bool UsableKey(const TField& Master)
+{
+    Variant Value;
+    try {
+        Value = Master.AsVariant();
+    } catch (const std::exception&) {
+        return true;
+    }
+    return UsableKey(Value, Master.DataType());
 }
 
 /// Field's value as native bytes; nullopt when it has none.
@@ -140,9 +151,10 @@ bool TDatasetLinkingInBuffer::Search() const
         if (Masters.empty())
             return false;
         if (Masters.size() == 1) {
-            if (!UsableKey(*Masters.front()) || Masters.front()->IsNull())
-                return false;
-            return FLinking->GotoKey(Masters.front()->AsVariant());
+            // The master's value is read once: for a layer it is the
+            // figure's attribute, looked up on every read.
+            const Variant Key = Masters.front()->AsVariant();
+            return UsableKey(Key, Masters.front()->DataType()) && FLinking->GotoKey(Key);
         }
         return Detail.Locate(FLinking->Link().DetailFields(), MasterValues(), {});
     } catch (const std::exception&) {

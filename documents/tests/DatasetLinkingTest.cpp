@@ -482,6 +482,39 @@ TEST_P(DatasetLinking, KeysOfOtherTypesLinkByTheirTexts)
     }
 }
 
+TEST_P(DatasetLinking, IntegerKeysWithGapsAndRepeatsLinkTheFirstRecordOfEachKey)
+{
+    // Keys that do not run without gaps are searched, not taken by offset;
+    // a key held by two records links the first.
+    Execute("DROP TABLE IF EXISTS linking_codes");
+    Execute("CREATE TABLE linking_codes (code integer, title varchar(30))");
+    Execute("INSERT INTO linking_codes VALUES (5, 'первая пятёрка'), (9, 'девятка'), "
+            "(5, 'вторая пятёрка'), (-2, 'минус два'), (2147483647, 'последний')");
+    Link(Keyed->Links, Table("linking_codes"), "KEY", "code", damNone);
+    const struct {
+        std::int32_t Key;
+        const char* Title;
+    } cases[] = {
+        {5, "первая пятёрка"}, {9, "девятка"}, {-2, "минус два"},         {7, nullptr},
+        {-3, nullptr},         {10, nullptr},  {2147483647, "последний"}, {-2147483647, nullptr},
+    };
+    Keyed->Keys.clear();
+    std::vector<TFigure*> figures;
+    for (const auto& c : cases) {
+        figures.push_back(&Keyed->Add(MakePoint(double(figures.size()), 10), 1));
+        Keyed->Keys[figures.back()] = c.Key;
+    }
+    auto dataset = OpenKeyed();
+    ASSERT_EQ(dataset->LinkingCount(), 1);
+    const TField& title = dataset->FieldByName("title");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("KEY " + std::to_string(cases[i].Key));
+        dataset->SetFigure(figures[i]);
+        EXPECT_EQ(title.IsNull() ? "<none>" : title.AsString(),
+                  cases[i].Title != nullptr ? cases[i].Title : "<none>");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatasetLinking,
                          ::testing::Values(Engine::SQLite, Engine::PostgreSQL), EngineName);
 

@@ -312,6 +312,25 @@ std::string ToText(const TFieldValue& value)
 }
 
 /// Writes a stored value into a field's native buffer.
+/// Whether ToNative writes Field's values as text.
+bool IsTextNative(TFieldType type)
+{
+    return type != ftBoolean && !IsIntegerType(type) && !IsFloatType(type);
+}
+
+/// Text into the native buffer of a text field: the field cut it to its size
+/// when it was written; a longer server value is cut here on a character
+/// boundary.
+void TextToNative(std::string_view text, const TField& field, void* buffer)
+{
+    const size_t room = size_t(field.DataSize());
+    size_t n = std::min(text.size(), room - 1);
+    while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(buffer, text.data(), n);
+    static_cast<char*>(buffer)[n] = '\0';
+}
+
 void ToNative(const TFieldValue& value, const TField& field, void* buffer)
 {
     const TFieldType type = field.DataType();
@@ -328,17 +347,9 @@ void ToNative(const TFieldValue& value, const TField& field, void* buffer)
         const double d = ToDouble(value);
         std::memcpy(buffer, &d, sizeof d);
     } else {
-        // A text: the field cut it to its size when it was written; a longer
-        // server value is cut here on a character boundary.
         const std::string* stored = std::get_if<std::string>(&value.Data());
-        const std::string converted = stored ? std::string() : ToText(value);
-        const std::string& text = stored ? *stored : converted;
-        const size_t room = size_t(field.DataSize());
-        size_t n = std::min(text.size(), room - 1);
-        while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80)
-            --n;
-        std::memcpy(buffer, text.data(), n);
-        static_cast<char*>(buffer)[n] = '\0';
+        TextToNative(stored ? std::string_view(*stored) : std::string_view(ToText(value)), field,
+                     buffer);
     }
 }
 
@@ -926,6 +937,18 @@ bool TCustomADODataSet::GetFieldData(const TField& field, void* buffer, bool nat
     const int column = field.FieldNo() - 1;
     if (!record || column < 0 || (!record->Own && record->Index < 0))
         return false;
+    if (!record->Own && buffer && !field.IsBlob()) {
+        // A server's text read as text goes straight into the buffer: no
+        // value is made of it for every read.
+        const TRow& row = FRows[size_t(record->Index)];
+        if (row.Source >= 0 && IsTextNative(FColumns[size_t(column)].Type) &&
+            IsTextNative(field.DataType()) && FPgRows->TypeOid(column) != PgBytea) {
+            if (FPgRows->IsNull(row.Source, column))
+                return false;
+            TextToNative(FPgRows->Text(row.Source, column), field, buffer);
+            return true;
+        }
+    }
     TFieldValue scratch;
     const TFieldValue& value = ValueOf(*record, size_t(column), scratch);
     if (value.IsNull())
