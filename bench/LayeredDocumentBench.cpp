@@ -29,7 +29,7 @@
 // - Both sides check what they read: 100 layers, 10^6 figures and as many
 //   vertices as the files were written with; OGR the sum of "CODE" over all
 //   records, ours the same once.
-// Target: ours within 1.5x of the peer. "bytes_per_figure" is the heap a side
+// Target: ours within 1.5x of the peer. "bytes_per_item" is the heap a side
 // holds once every figure was read, per figure (mallinfo2: ours holds the
 // whole document, OGR its open datasets only); our tables' working copies
 // lie in temporary files, outside the heap.
@@ -353,7 +353,7 @@ std::string CheckCounts(const TReadCounts& Counts)
 void ReportFigures(benchmark::State& State, double Heap)
 {
     const double Figures = double(Layers) * FiguresPerLayer;
-    State.counters["bytes_per_figure"] = Heap / Figures;
+    State.counters["bytes_per_item"] = Heap / Figures;
     State.counters["figures_per_second"] =
         benchmark::Counter(Figures * double(State.iterations()), benchmark::Counter::kIsRate);
 }
