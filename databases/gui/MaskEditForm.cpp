@@ -216,16 +216,16 @@ TMaskEditForm::TMaskEditForm(QWidget* parent) : QDialog(parent)
     QFont Font(ToQString(SubstituteFaceName("Tahoma")));
     Font.setPixelSize(-FontHeightFromPoints(8));
     setFont(Font);
-    setFixedSize(620, 370);
+    setFixedSize(660, 370);
 
     FLabelMask = MaskLabel(this, SLabelMask, 8, 8);
     FInputMask = new QLineEdit(this);
-    FInputMask->setGeometry(8, 24, 220, 21);
+    FInputMask->setGeometry(8, 24, 270, 21);
     FLabelMask->setBuddy(FInputMask);
 
     FLabelTest = MaskLabel(this, SLabelTest, 8, 52);
     FTestEdit = new TTextEdit(this);
-    FTestEdit->setGeometry(8, 68, 220, 21);
+    FTestEdit->setGeometry(8, 68, 270, 21);
     FLabelTest->setBuddy(FTestEdit);
 
     FLabelBlank = MaskLabel(this, SLabelBlank, 8, 96);
@@ -235,30 +235,30 @@ TMaskEditForm::TMaskEditForm(QWidget* parent) : QDialog(parent)
     FLabelBlank->setBuddy(FBlanks);
 
     FSaveMaskCheck = new QCheckBox(QString::fromUtf8(SSaveMaskCheck), this);
-    FSaveMaskCheck->setGeometry(8, 140, 220, 19);
+    FSaveMaskCheck->setGeometry(8, 140, 270, 19);
     FSaveMaskCheck->setChecked(true);
 
     FGroupBox1 = new QGroupBox(QString::fromUtf8(SGroupBox1), this);
-    FGroupBox1->setGeometry(8, 166, 220, 196);
+    FGroupBox1->setGeometry(8, 166, 270, 196);
     auto* Characters = new QLabel(QString::fromUtf8(SMaskCharacters), FGroupBox1);
     Characters->move(8, 18);
     Characters->adjustSize();
 
-    FLabelSamples = MaskLabel(this, SLabelSamples, 240, 8);
+    FLabelSamples = MaskLabel(this, SLabelSamples, 290, 8);
     FListBox = new QListWidget(this);
-    FListBox->setGeometry(240, 24, 372, 270);
+    FListBox->setGeometry(290, 24, 362, 270);
     FListBox->setItemDelegate(new TSampleDelegate(FListBox));
     FListBox->setUniformItemSizes(true);
     FLabelSamples->setBuddy(FListBox);
     SetSamples(DefaultMaskSamples());
 
     FMasks = new QPushButton(QString::fromUtf8(SMasksButton), this);
-    FMasks->setGeometry(240, 302, 190, 25);
+    FMasks->setGeometry(290, 302, 190, 25);
     FOKBtn = new QPushButton(QString::fromUtf8(SMaskOK), this);
-    FOKBtn->setGeometry(456, 337, 75, 25);
+    FOKBtn->setGeometry(496, 337, 75, 25);
     FOKBtn->setDefault(true);
     FCancelBtn = new QPushButton(QString::fromUtf8(SMaskCancel), this);
-    FCancelBtn->setGeometry(537, 337, 75, 25);
+    FCancelBtn->setGeometry(577, 337, 75, 25);
 
     connect(FOKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(FCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
