@@ -10,10 +10,15 @@
 #include "databases/gui/DataFieldSelector.h"
 #include "databases/gui/DataSetSelector.h"
 #include "databases/gui/DatabaseSelector.h"
+#include "databases/gui/DatabasesGuiRegistration.h"
 #include "databases/gui/InterfaceSelector.h"
 #include "databases/gui/MaskEditForm.h"
+#include "databases/gui/SemicolonLines.h"
 #include "databases/gui/tests/ItemFormFixture.h"
 #include "platform/dbgui/DBNavigator.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/ProgramUnits.h"
+#include "platform/rtl/Startup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -579,6 +584,45 @@ TEST_F(BrowserItemFormTest, EveryPageCarriesTheExample)
     }));
     EXPECT_FALSE(Target.ImageCenter());
     EXPECT_TRUE(Target.ImageStretch());
+}
+
+TEST(BrowserItemDialogUnitTest, TheUnitGivesTheItemDialogWhileItRuns)
+{
+    TScopedDialogService Scope(std::make_unique<TAnsweringDialogService>());
+    TProgramUnits Program;
+    RegisterDatabasesGuiUnits(Program);
+    const TBrowserItemDialogs& Dialogs = Program.Object<TBrowserItemDialogs>();
+    TBrowserItem Loose(nullptr);
+    EXPECT_THROW(Dialogs.ShowItemDialog(Loose, nullptr, nullptr, nullptr), Exception);
+    Program.List().Initialize();
+    // Without a browser, data or interfaces the dialog still opens (and is
+    // cancelled here).
+    EXPECT_FALSE(Dialogs.ShowItemDialog(Loose, nullptr, nullptr, nullptr));
+    Program.List().Finalize();
+    EXPECT_THROW(Dialogs.ShowItemDialog(Loose, nullptr, nullptr, nullptr), Exception);
+}
+
+TEST(SemicolonLinesTest, EmptyPartsAreDroppedBothWays)
+{
+    struct Case {
+        const char* Text;
+        std::vector<std::string> Lines;
+        const char* Joined;
+    };
+    const Case Cases[] = {
+        {"", {}, ""},
+        {"A", {"A"}, "A"},
+        {"A;B", {"A", "B"}, "A;B"},
+        {";B", {"B"}, "B"},
+        {"A;;B;", {"A", "B"}, "A;B"},
+        {";;", {}, ""},
+        {"Да; нет", {"Да", " нет"}, "Да; нет"},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(SplitSemicolonList(C.Text), C.Lines) << C.Text;
+        EXPECT_EQ(JoinSemicolonList(SplitSemicolonList(C.Text)), C.Joined) << C.Text;
+    }
+    EXPECT_EQ(JoinSemicolonList({"", "A", "", "B", ""}), "A;B");
 }
 
 } // namespace ovl::test::browser_item_form_test

@@ -110,7 +110,7 @@ TEST_F(MaskEditFormTest, TheSaveBoxAndTheBlankRewriteTheMask)
 
 TEST_F(MaskEditFormTest, ChoosingASamplePutsItsMask)
 {
-    const std::string Result = Edit("", [this](TMaskEditForm& Form) {
+    const std::string Result = Edit("", [](TMaskEditForm& Form) {
         EXPECT_EQ(Form.ListBox().count(), 13);
         const int Date = RowOf(Form, "Дата");
         ASSERT_GE(Date, 0);

@@ -1,6 +1,7 @@
 // The lookup-parameters dialog over a stored procedure of the test server
 // whose result parameter comes first, reached from the item dialog.
 
+#include "controls/inspector/PropertyEditors.h"
 #include "controls/inspector/PropertyTextRows.h"
 #include "controls/inspector/PropertyTree.h"
 #include "databases/LinkedBDEClasses.h"
@@ -9,6 +10,7 @@
 #include "databases/LinkedBDETable.h"
 #include "databases/LinkedParams.h"
 #include "databases/gui/BrDictParams.h"
+#include "databases/gui/DataSetSelector.h"
 #include "databases/gui/tests/ItemFormFixture.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/db/BdeSession.h"
