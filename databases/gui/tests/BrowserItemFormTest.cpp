@@ -551,6 +551,56 @@ TEST_F(BrowserItemFormTest, TheLinkFrameFollowsTheSubModeAndWritesTheDefaultLink
     EXPECT_EQ(Link.InterDetailField, "NAME");
 }
 
+TEST_F(BrowserItemFormTest, TheLinkFrameShowsALinkAndWritesItBackWhole)
+{
+    TDatasetLinkVariant Link;
+    Link.Condition = "CODE > 1";
+    Link.LinkInterfaceID = Region.Id();
+    Link.LinkDatabaseID = Reports->Id();
+    Link.LinkDatasetID = Totals->ID();
+    Link.LinkField = "CODE";
+    Link.LinkFilter = "PRICE > 0";
+    Link.InterDatasetID = Totals->ID();
+    Link.InterMasterField = "NAME";
+    Link.InterDetailField = "CODE";
+    QWidget Form;
+    auto* Frame = new TBrowserLinkFrame(&Form);
+    int Changes = 0;
+    Frame->FOnChange = [&](QObject* Sender) {
+        EXPECT_EQ(Sender, Frame);
+        ++Changes;
+    };
+    Frame->Setup(Link, &City, Maps, &Host);
+    Frame->CheckSubMode(smManyToMany);
+    EXPECT_EQ(Changes, 0) << "setting up is no change";
+    EXPECT_EQ(Frame->InterfaceSelector().currentText(), "Область");
+    EXPECT_EQ(Frame->DatabaseSelector().currentText(), "Отчёты");
+    EXPECT_EQ(Frame->ComboLinkDataset().currentText(), "Итоги");
+    EXPECT_EQ(Frame->ComboInterDataset().currentText(), "Итоги");
+    EXPECT_TRUE(Frame->ComboInterMasterField().isEnabled());
+
+    TDatasetLinkVariant Back;
+    Back.Condition = "kept";
+    Frame->Apply(Back);
+    EXPECT_EQ(Back.Condition, "kept");
+    EXPECT_EQ(Back.LinkInterfaceID, Link.LinkInterfaceID);
+    EXPECT_EQ(Back.LinkDatabaseID, Link.LinkDatabaseID);
+    EXPECT_EQ(Back.LinkDatasetID, Link.LinkDatasetID);
+    EXPECT_EQ(Back.LinkField, Link.LinkField);
+    EXPECT_EQ(Back.LinkFilter, Link.LinkFilter);
+    EXPECT_EQ(Back.InterDatasetID, Link.InterDatasetID);
+    EXPECT_EQ(Back.InterMasterField, Link.InterMasterField);
+    EXPECT_EQ(Back.InterDetailField, Link.InterDetailField);
+
+    // The user takes the browsed dataset's own interface back.
+    Form.show();
+    StepCombo(&Frame->InterfaceSelector(), -1);
+    EXPECT_EQ(Frame->InterfaceSelector().currentText(), "Город (текущий интерфейс)");
+    EXPECT_GT(Changes, 0);
+    EXPECT_EQ(LinkedModelFixture::Texts(Frame->DatabaseSelector()),
+              "Карты (текущая база данных)|Склад");
+}
+
 TEST_F(BrowserItemFormTest, EveryPageCarriesTheExample)
 {
     TBrowserItem& Target = Item("NAME");
