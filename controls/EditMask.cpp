@@ -259,4 +259,11 @@ std::string TEditMask::ToInputMask(char32_t blank) const
     return out;
 }
 
+std::string FormatMaskText(const std::string& EditMask, const std::string& Value)
+{
+    TEditMask mask(EditMask);
+    mask.FSaveLiterals = true;
+    return mask.Saved(mask.Apply(Value));
+}
+
 } // namespace ovl

@@ -73,11 +73,20 @@ public:
     int Length() const { return static_cast<int>(FPositions.size()); }
 
 private:
+    friend std::string FormatMaskText(const std::string& EditMask, const std::string& Value);
+
     std::string FMask;
     std::vector<TMaskPosition> FPositions;
     bool FSaveLiterals = true;
     char32_t FBlankChar = '_';
     bool FTrimLeading = false;
 };
+
+/// Value laid out on EditMask and read back with the literals kept,
+/// whatever the mask's own save flag says: "011008" on "!99/99/00;0;_"
+/// gives "01/10/08". Blank slots read as spaces, and the trailing (with
+/// "!" the leading) blanks of optional slots are dropped. Without a mask
+/// Value comes back as it is.
+std::string FormatMaskText(const std::string& EditMask, const std::string& Value);
 
 } // namespace ovl

@@ -112,5 +112,36 @@ TEST(EditMaskTest, ComplexEditKeepsFieldsInPlace)
     EXPECT_EQ("01-02-0000z", edit->Text());
 }
 
+// A value as the mask shows it, literals kept whatever the mask's own flag.
+TEST(EditMaskTest, FormatMaskTextShowsTheMaskedText)
+{
+    struct Case {
+        const char* Mask;
+        const char* Value;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"!99/99/00;1;_", "011008", "01/10/08"},
+        {"!99/99/00;0;_", "011008", "01/10/08"},
+        {"!000-00-00;1;_", "1550437", "155-04-37"},
+        {"!\\(999\\)\\-000-0000;1;_", "4951550437", "(495)-155-0437"},
+        {"!00 № 0000000;1;_", "621234567", "62 № 1234567"},
+        {"!90:00:00.000;1;_", "192728125", "19:27:28.125"},
+        // Literals the value has already are taken, not doubled.
+        {"!000-00-00;1;_", "155-04-37", "155-04-37"},
+        // Required slots left blank show as spaces; optional ones at the end go.
+        {"!000-00-00;1;_", "155", "155-  -  "},
+        {"000;0;_", "1a3", "1 3"},
+        {"0099;1;_", "12", "12"},
+        // "!" drops the blank optional slots at the front.
+        {"!999;1;_", "  7", "7"},
+        {"999;1;_", "  7", "  7"},
+        {">LL<ll;1;_", "abCD", "ABcd"},
+        {"", "как есть", "как есть"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Shown, FormatMaskText(c.Mask, c.Value)) << c.Mask << " " << c.Value;
+}
+
 } // namespace
 } // namespace ovl::test

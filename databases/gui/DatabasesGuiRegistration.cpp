@@ -1,7 +1,9 @@
 #include "databases/gui/DatabasesGuiRegistration.h"
 
+#include "databases/BrowserItemDialogs.h"
 #include "databases/LinkedADOClasses.h"
 #include "databases/LinkedBDEClasses.h"
+#include "databases/gui/BrowserItemForm.h"
 #include "databases/gui/DatabaseFormDialogs.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
@@ -23,6 +25,10 @@ void RegisterDatabasesGuiUnits(TProgramUnits& Program)
             BDE.SetDialogs(nullptr);
             ADO.SetDialogs(nullptr);
         });
+    TBrowserItemDialogs& ItemDialogs = Program.Object<TBrowserItemDialogs>();
+    Program.List().AddUnit(
+        "BrowserItemDialog", [&ItemDialogs] { InstallBrowserItemDialog(ItemDialogs); },
+        [&ItemDialogs] { ItemDialogs.SetItemDialog({}); });
 }
 
 } // namespace ovl

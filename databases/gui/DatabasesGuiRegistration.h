@@ -8,7 +8,8 @@ class TProgramUnits;
 
 /// Adds this library's start-up units: the login and item selection forms
 /// (the program's `TDatabaseFormDialogs`) given to the BDE databases (the
-/// program's `TLinkedBDEClasses`).
+/// program's `TLinkedBDEClasses`), and the item dialog given to the
+/// program's `TBrowserItemDialogs`.
 void RegisterDatabasesGuiUnits(TProgramUnits& Program);
 
 } // namespace ovl
