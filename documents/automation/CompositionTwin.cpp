@@ -2,7 +2,9 @@
 
 #include "base/automation/DepositoryTwin.h"
 #include "documents/Composition.h"
+#include "documents/LayeredComposition.h"
 #include "documents/automation/ContainerBookmarkTwin.h"
+#include "documents/automation/LayeredCompositionTwin.h"
 #include "documents/automation/StandardScaleTwin.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/automation/CustomContainerTwin.h"
@@ -44,6 +46,8 @@ template <class I> TCCompositionImpl<I>::TCCompositionImpl(TComposition* ACompos
 
 ComPtr<IComposition> Com(TComposition& composition)
 {
+    if (auto* layered = dynamic_cast<TLayeredComposition*>(&composition))
+        return ComPtr<IComposition>(Com(*layered));
     return TwinOf<TCComposition, IComposition>(composition);
 }
 
@@ -344,5 +348,6 @@ ComResult<void> TCCompositionImpl<I>::PrintScaled(const std::string& Title, doub
 }
 
 template class TCCompositionImpl<IComposition>;
+template class TCCompositionImpl<ILayeredComposition>;
 
 } // namespace ovl

@@ -88,7 +88,8 @@ public:
 
 extern template class TCCompositionImpl<IComposition>;
 
-/// The document's twin, made on the first request.
+/// The document's twin, made on the first request: a layered document's
+/// answers ILayeredComposition too.
 ComPtr<IComposition> Com(TComposition& composition);
 
 } // namespace ovl
