@@ -14,7 +14,10 @@
 // interface and the direct calls of the folder are reported beside them.
 // One thread on both sides; run pinned to one core (taskset -c N) and read
 // CPU time. The goals: by name within 3x of Qt's, through the interface
-// within 1.5x of the direct call.
+// within 1.5x of the direct call. The direct Transparency is a field read
+// the compiler inlines into the loop, so its ratio only shows the price of
+// one virtual call with its result object; the Caption pair, where the
+// member does work, is the one the interface goal is about.
 
 #include "base/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
