@@ -230,6 +230,45 @@ TEST_F(CompositionTwin, AKeyIndexIsStoredAsGivenAndAnswersNoKeyOutsideTheTable)
     }
 }
 
+TEST_F(CompositionTwin, ABookmarkByNameAndOnceItIsGone)
+{
+    auto& bookmark = Composition->Bookmarks().Add(nullptr);
+    bookmark.SetId(9);
+    bookmark.SetDescription("Мост");
+    bookmark.SetViewScale(0.5);
+    bookmark.SetScaleXY(2);
+    bookmark.SetViewCenter({3, 4});
+    ComPtr<IContainerBookmark> twin = Com(*Composition)->Bookmarks(0).Value();
+    const struct {
+        const char* Name;
+        std::string Live;
+        std::string Gone;
+    } cases[] = {
+        {"Description", "Мост", ""},
+        {"ViewScale", "0.5", "1"},
+        {"ScaleXY", "2", "1"},
+        {"Id", "9", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CallByName(*twin, c.Name).Value().AsString(), c.Live);
+    }
+    const ComPtr<IModelPoint> center =
+        InterfaceFromVariant<IModelPoint>(CallByName(*twin, "ViewCenter").Value());
+    EXPECT_EQ(center->Y().Value(), 4);
+    PutByName(*twin, "ViewScale", {Variant(0.125)}).Check();
+    EXPECT_EQ(bookmark.ViewScale(), 0.125);
+
+    Composition->Bookmarks().Clear();
+    Composition->UndoManager()->Clear(); // the cleared list is freed, not kept for undo
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CallByName(*twin, c.Name).Value().AsString(), c.Gone);
+    }
+    EXPECT_EQ(twin->ViewCenter().Value(), nullptr);
+    EXPECT_TRUE(twin->SetDescription("x").Succeeded());
+}
+
 TEST_F(CompositionTwin, ADocumentThatIsGoneAnswersNeutrally)
 {
     ComPtr<IComposition> twin = Com(*Composition);
