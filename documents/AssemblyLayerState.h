@@ -68,6 +68,8 @@ public:
     const TProjection* Projection() const { return FProjection.get(); }
     const std::vector<std::uint8_t>& Renderers() const { return FRenderers; }
     const std::vector<std::uint8_t>& Data() const { return FData; }
+    /// The assembly the state belongs to.
+    TAssembly& Assembly() const { return FAssembly; }
     TTwinSlot& ComSlot() { return FCom; }
 
 private:

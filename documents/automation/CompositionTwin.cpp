@@ -2,8 +2,12 @@
 
 #include "base/automation/DepositoryTwin.h"
 #include "documents/Composition.h"
+#include "documents/LayeredComposition.h"
 #include "documents/automation/ContainerBookmarkTwin.h"
+#include "documents/automation/LayeredCompositionTwin.h"
 #include "documents/automation/StandardScaleTwin.h"
+#include "mapview/CustomContainer.h"
+#include "mapview/automation/CustomContainerTwin.h"
 #include "platform/gdi/Printer.h"
 #include "platform/rtl/Format.h"
 
@@ -20,6 +24,13 @@ template <class T> T Ordinal(std::int32_t value, T last, const char* name)
     return T(value);
 }
 
+/// The view behind a map view object of this program; null for anything
+/// else, a foreign object that answers the view's interface included.
+TCustomContainer* ViewOf(const ComPtr<IDispatch>& object)
+{
+    return object ? ContainerOfIntf(object.As<ICustomContainer>()) : nullptr;
+}
+
 /// The flat rectangle of the print members' edges.
 TFlatRect EdgesRect(double top, double bottom, double right, double left)
 {
@@ -28,196 +39,203 @@ TFlatRect EdgesRect(double top, double bottom, double right, double left)
 
 } // namespace
 
-TCComposition::TCComposition(TComposition* AComposition)
+template <class I> TCCompositionImpl<I>::TCCompositionImpl(TComposition* AComposition)
 {
     FComposition.Attach(AComposition, false);
 }
 
 ComPtr<IComposition> Com(TComposition& composition)
 {
+    if (auto* layered = dynamic_cast<TLayeredComposition*>(&composition))
+        return ComPtr<IComposition>(Com(*layered));
     return TwinOf<TCComposition, IComposition>(composition);
 }
 
 // Each member forwards to the document; the first argument of Call is the
 // answer without one.
 
-ComResult<std::string> TCComposition::Caption()
+template <class I> ComResult<std::string> TCCompositionImpl<I>::Caption()
 {
     return FComposition.Call(std::string(), [](auto& c) { return c.Caption(); });
 }
 
-ComResult<void> TCComposition::SetCaption(const std::string& Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetCaption(const std::string& Value)
 {
     return FComposition.Do([&](auto& c) { c.SetCaption(Value); });
 }
 
-ComResult<std::string> TCComposition::DisplayCaption()
+template <class I> ComResult<std::string> TCCompositionImpl<I>::DisplayCaption()
 {
     return FComposition.Call(std::string(), [](auto& c) { return c.DisplayCaption(); });
 }
 
-ComResult<std::string> TCComposition::Author()
+template <class I> ComResult<std::string> TCCompositionImpl<I>::Author()
 {
     return FComposition.Call(std::string(), [](auto& c) { return c.Author(); });
 }
 
-ComResult<void> TCComposition::SetAuthor(const std::string& Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetAuthor(const std::string& Value)
 {
     return FComposition.Do([&](auto& c) { c.SetAuthor(Value); });
 }
 
-ComResult<std::string> TCComposition::Company()
+template <class I> ComResult<std::string> TCCompositionImpl<I>::Company()
 {
     return FComposition.Call(std::string(), [](auto& c) { return c.Company(); });
 }
 
-ComResult<void> TCComposition::SetCompany(const std::string& Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetCompany(const std::string& Value)
 {
     return FComposition.Do([&](auto& c) { c.SetCompany(Value); });
 }
 
-ComResult<std::string> TCComposition::Description()
+template <class I> ComResult<std::string> TCCompositionImpl<I>::Description()
 {
     return FComposition.Call(std::string(), [](auto& c) { return c.Description(); });
 }
 
-ComResult<void> TCComposition::SetDescription(const std::string& Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetDescription(const std::string& Value)
 {
     return FComposition.Do([&](auto& c) { c.SetDescription(Value); });
 }
 
-ComResult<std::string> TCComposition::FileName()
+template <class I> ComResult<std::string> TCCompositionImpl<I>::FileName()
 {
     return FComposition.Call(std::string(), [](auto& c) { return c.FileName(); });
 }
 
-ComResult<std::string> TCComposition::RootPath()
+template <class I> ComResult<std::string> TCCompositionImpl<I>::RootPath()
 {
     return FComposition.Call(std::string(), [](auto& c) { return c.RootPath(); });
 }
 
-ComResult<bool> TCComposition::Modified()
+template <class I> ComResult<bool> TCCompositionImpl<I>::Modified()
 {
     return FComposition.Call(false, [](auto& c) { return c.Modified(); });
 }
 
-ComResult<void> TCComposition::SetModified(bool Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetModified(bool Value)
 {
     return FComposition.Do([&](auto& c) { c.SetModified(Value); });
 }
 
-ComResult<void> TCComposition::InvalidateContainers()
+template <class I> ComResult<void> TCCompositionImpl<I>::InvalidateContainers()
 {
     return FComposition.Do([](auto& c) { c.InvalidateContainers(); });
 }
 
-ComResult<void> TCComposition::RefreshContainers()
+template <class I> ComResult<void> TCCompositionImpl<I>::RefreshContainers()
 {
     return FComposition.Do([](auto& c) { c.RefreshContainers(); });
 }
 
-ComResult<std::int32_t> TCComposition::ContainerCount()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::ContainerCount()
 {
     return FComposition.Call(std::int32_t{0},
                              [](auto& c) { return std::int32_t{c.ContainerCount()}; });
 }
 
-ComResult<ComPtr<IDispatch>> TCComposition::Containers(std::int32_t Index)
+template <class I> ComResult<ComPtr<IDispatch>> TCCompositionImpl<I>::Containers(std::int32_t Index)
 {
-    return FComposition.Call(ComPtr<IDispatch>(), [&](auto& c) -> ComPtr<IDispatch> {
-        c.Containers(Index); // an index outside the list fails as such
-        throw Exception(SContainerWithoutTwin);
-    });
+    return FComposition.Call(ComPtr<IDispatch>(),
+                             [&](auto& c) { return ComPtr<IDispatch>(Com(*c.Containers(Index))); });
 }
 
-ComResult<std::int32_t> TCComposition::DistanceUnit()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::DistanceUnit()
 {
     return FComposition.Call(std::int32_t{0},
                              [](auto& c) { return std::int32_t{c.DistanceUnit()}; });
 }
 
-ComResult<void> TCComposition::SetDistanceUnit(std::int32_t Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetDistanceUnit(std::int32_t Value)
 {
     return FComposition.Do(
         [&](auto& c) { c.SetDistanceUnit(Ordinal(Value, muNautMiles, "DistanceUnit")); });
 }
 
-ComResult<std::int32_t> TCComposition::SourceUnit()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::SourceUnit()
 {
     return FComposition.Call(std::int32_t{0}, [](auto& c) { return std::int32_t{c.SourceUnit()}; });
 }
 
-ComResult<void> TCComposition::SetSourceUnit(std::int32_t Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetSourceUnit(std::int32_t Value)
 {
     return FComposition.Do(
         [&](auto& c) { c.SetSourceUnit(Ordinal(Value, muNautMiles, "SourceUnit")); });
 }
 
-ComResult<std::int32_t> TCComposition::SystemAxes()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::SystemAxes()
 {
     return FComposition.Call(std::int32_t{0}, [](auto& c) { return std::int32_t{c.SystemAxes()}; });
 }
 
-ComResult<void> TCComposition::SetSystemAxes(std::int32_t Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetSystemAxes(std::int32_t Value)
 {
     return FComposition.Do(
         [&](auto& c) { c.SetSystemAxes(Ordinal(Value, saXdown_Yleft, "SystemAxes")); });
 }
 
-ComResult<double> TCComposition::SystemAxesRotation()
+template <class I> ComResult<double> TCCompositionImpl<I>::SystemAxesRotation()
 {
     return FComposition.Call(0.0, [](auto& c) { return c.SystemAxesRotation(); });
 }
 
-ComResult<void> TCComposition::SetSystemAxesRotation(double Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetSystemAxesRotation(double Value)
 {
     return FComposition.Do([&](auto& c) { c.SetSystemAxesRotation(Value); });
 }
 
-ComResult<ComPtr<IDispatch>> TCComposition::Container()
+template <class I> ComResult<ComPtr<IDispatch>> TCCompositionImpl<I>::Container()
 {
-    return FComposition.Call(ComPtr<IDispatch>(), [](auto& c) -> ComPtr<IDispatch> {
-        throw Exception(c.ContainerCount() == 0 ? SNoContainer : SContainerWithoutTwin);
+    return FComposition.Call(ComPtr<IDispatch>(), [](auto& c) {
+        TCustomContainer* view = c.GetContainer();
+        if (!view)
+            throw Exception(SNoContainer);
+        return ComPtr<IDispatch>(Com(*view));
     });
 }
 
-ComResult<double> TCComposition::MinScale()
+template <class I> ComResult<double> TCCompositionImpl<I>::MinScale()
 {
     return FComposition.Call(0.0, [](auto& c) { return c.MinScale(); });
 }
 
-ComResult<void> TCComposition::SetMinScale(double Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetMinScale(double Value)
 {
     return FComposition.Do([&](auto& c) { c.SetScaleRange(Value, c.MaxScale()); });
 }
 
-ComResult<double> TCComposition::MaxScale()
+template <class I> ComResult<double> TCCompositionImpl<I>::MaxScale()
 {
     return FComposition.Call(0.0, [](auto& c) { return c.MaxScale(); });
 }
 
-ComResult<void> TCComposition::SetMaxScale(double Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetMaxScale(double Value)
 {
     return FComposition.Do([&](auto& c) { c.SetScaleRange(c.MinScale(), Value); });
 }
 
-ComResult<bool> TCComposition::ShowScrollBars()
+template <class I> ComResult<bool> TCCompositionImpl<I>::ShowScrollBars()
 {
     return FComposition.Call(false, [](auto& c) { return c.ShowScrollBars(); });
 }
 
-ComResult<void> TCComposition::SetShowScrollBars(bool Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetShowScrollBars(bool Value)
 {
     return FComposition.Do([&](auto& c) { c.SetShowScrollBars(Value); });
 }
 
-ComResult<ComPtr<IContainerBookmark>> TCComposition::AddBookmark(const ComPtr<IDispatch>&)
+template <class I>
+ComResult<ComPtr<IContainerBookmark>>
+TCCompositionImpl<I>::AddBookmark(const ComPtr<IDispatch>& AContainer)
 {
-    // No argument can be a map view's automation object yet.
-    return ComPtr<IContainerBookmark>();
+    return FComposition.Call(ComPtr<IContainerBookmark>(), [&](auto& c) {
+        TCustomContainer* view = ViewOf(AContainer);
+        return view ? Com(c.Bookmarks().Add(view)) : ComPtr<IContainerBookmark>();
+    });
 }
 
-ComResult<void> TCComposition::DeleteBookmark(std::int32_t Index)
+template <class I> ComResult<void> TCCompositionImpl<I>::DeleteBookmark(std::int32_t Index)
 {
     return FComposition.Do([&](auto& c) {
         c.Bookmarks().Items(Index); // an index outside the list fails as such
@@ -225,99 +243,111 @@ ComResult<void> TCComposition::DeleteBookmark(std::int32_t Index)
     });
 }
 
-ComResult<void> TCComposition::GoToBookmark(const ComPtr<IDispatch>&, std::int32_t)
+template <class I>
+ComResult<void> TCCompositionImpl<I>::GoToBookmark(const ComPtr<IDispatch>& AContainer,
+                                                   std::int32_t Index)
 {
-    // As AddBookmark: no argument is a map view's automation object.
-    return {};
+    return FComposition.Do([&](auto& c) {
+        if (TCustomContainer* view = ViewOf(AContainer))
+            c.Bookmarks().Go(view, Index);
+    });
 }
 
-ComResult<void> TCComposition::ClearBookmarks()
+template <class I> ComResult<void> TCCompositionImpl<I>::ClearBookmarks()
 {
     return FComposition.Do([](auto& c) { c.Bookmarks().Clear(); });
 }
 
-ComResult<std::int32_t> TCComposition::BookmarkCount()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::BookmarkCount()
 {
     return FComposition.Call(std::int32_t{0},
                              [](auto& c) { return std::int32_t{c.Bookmarks().Count()}; });
 }
 
-ComResult<ComPtr<IContainerBookmark>> TCComposition::Bookmarks(std::int32_t Index)
+template <class I>
+ComResult<ComPtr<IContainerBookmark>> TCCompositionImpl<I>::Bookmarks(std::int32_t Index)
 {
     return FComposition.Call(ComPtr<IContainerBookmark>(),
                              [&](auto& c) { return Com(c.Bookmarks().Items(Index)); });
 }
 
-ComResult<ComPtr<IDepository>> TCComposition::Depository()
+template <class I> ComResult<ComPtr<IDepository>> TCCompositionImpl<I>::Depository()
 {
     return FComposition.Call(ComPtr<IDepository>(), [](auto& c) { return Com(c.Depository()); });
 }
 
-ComResult<std::int32_t> TCComposition::StandardScaleCount()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::StandardScaleCount()
 {
     return FComposition.Call(std::int32_t{0},
                              [](auto& c) { return std::int32_t{c.StandardScaleCount()}; });
 }
 
-ComResult<ComPtr<IStandardScale>> TCComposition::StandardScales(std::int32_t Index)
+template <class I>
+ComResult<ComPtr<IStandardScale>> TCCompositionImpl<I>::StandardScales(std::int32_t Index)
 {
     return FComposition.Call(ComPtr<IStandardScale>(),
                              [&](auto& c) { return Com(c.StandardScales(Index)); });
 }
 
-ComResult<ComPtr<IStandardScale>> TCComposition::AddStandardScale()
+template <class I> ComResult<ComPtr<IStandardScale>> TCCompositionImpl<I>::AddStandardScale()
 {
     return FComposition.Call(ComPtr<IStandardScale>(),
                              [](auto& c) { return Com(c.AddStandardScale(1.0, 0)); });
 }
 
-ComResult<void> TCComposition::DeleteStandardScale(std::int32_t Index)
+template <class I> ComResult<void> TCCompositionImpl<I>::DeleteStandardScale(std::int32_t Index)
 {
     return FComposition.Do([&](auto& c) { c.DeleteStandardScale(Index); });
 }
 
-ComResult<std::int32_t> TCComposition::BackColor()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::BackColor()
 {
     return FComposition.Call(std::int32_t{0xFFFFFF},
                              [](auto& c) { return std::int32_t(c.BackColor()); });
 }
 
-ComResult<void> TCComposition::SetBackColor(std::int32_t Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetBackColor(std::int32_t Value)
 {
     return FComposition.Do([&](auto& c) { c.SetBackColor(TColor(Value)); });
 }
 
-ComResult<std::int32_t> TCComposition::SquareUnit()
+template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::SquareUnit()
 {
     return FComposition.Call(std::int32_t{0}, [](auto& c) { return std::int32_t{c.SquareUnit()}; });
 }
 
-ComResult<void> TCComposition::SetSquareUnit(std::int32_t Value)
+template <class I> ComResult<void> TCCompositionImpl<I>::SetSquareUnit(std::int32_t Value)
 {
     return FComposition.Do(
         [&](auto& c) { c.SetSquareUnit(Ordinal(Value, muNautMiles, "SquareUnit")); });
 }
 
-ComResult<void> TCComposition::Print(const std::string& Title)
+template <class I> ComResult<void> TCCompositionImpl<I>::Print(const std::string& Title)
 {
     return FComposition.Do([&](auto& c) { c.Print(*DefaultPrinter(), Title); });
 }
 
-ComResult<void> TCComposition::PrintRect(const std::string& Title, double Top, double Bottom,
-                                         double Right, double Left)
+template <class I>
+ComResult<void> TCCompositionImpl<I>::PrintRect(const std::string& Title, double Top, double Bottom,
+                                                double Right, double Left)
 {
     return FComposition.Do([&](auto& c) {
         c.Print(*DefaultPrinter(), Title, EdgesRect(Top, Bottom, Right, Left), muUnknown);
     });
 }
 
-ComResult<void> TCComposition::PrintScaled(const std::string& Title, double Top, double Bottom,
-                                           double Right, double Left, double Scale)
+template <class I>
+ComResult<void> TCCompositionImpl<I>::PrintScaled(const std::string& Title, double Top,
+                                                  double Bottom, double Right, double Left,
+                                                  double Scale)
 {
     return FComposition.Do([&](auto& c) {
         c.Print(*DefaultPrinter(), Title, EdgesRect(Top, Bottom, Right, Left), Scale, 1.0,
                 muUnknown);
     });
 }
+
+template class TCCompositionImpl<IComposition>;
+template class TCCompositionImpl<ILayeredComposition>;
 
 } // namespace ovl

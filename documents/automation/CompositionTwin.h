@@ -8,19 +8,18 @@ namespace ovl {
 
 class TComposition;
 
-/// Message when a map view is asked for as an automation object: map views
-/// have none here yet.
-inline constexpr const char* SContainerWithoutTwin = "У окна карты нет объекта автоматизации";
 /// Message of Container when no map view shows the document.
 inline constexpr const char* SNoContainer = "Документ не показан ни в одном окне карты";
 
-/// IComposition over a document it does not own; once the document is
+/// The members of IComposition for a twin whose interface I is IComposition
+/// or derives from it, over a document it does not own; once the document is
 /// gone, getters answer neutral values and setters and actions do nothing.
-/// Map views have no automation objects yet: Containers and Container
-/// answer an error, AddBookmark nil and GoToBookmark nothing.
-class TCComposition final : public TAutoImpl<TDocObject, IComposition> {
+/// Map views travel as their automation objects; an argument that is no
+/// map view object of this program is no map view.
+template <class I> class TCCompositionImpl : public TAutoImpl<TDocObject, I> {
 public:
-    explicit TCComposition(TComposition* AComposition);
+    /// AComposition: the document (may be null), linked, not owned.
+    explicit TCCompositionImpl(TComposition* AComposition);
     /// The document, or nullptr once it is gone.
     TComposition* Composition() const { return FComposition.get(); }
 
@@ -77,11 +76,20 @@ public:
     ComResult<void> PrintScaled(const std::string& Title, double Top, double Bottom, double Right,
                                 double Left, double Scale) override;
 
-private:
+protected:
     TTwinRef<TComposition> FComposition{*this};
 };
 
-/// The document's twin, made on the first request.
+/// The twin of plain documents.
+class TCComposition final : public TCCompositionImpl<IComposition> {
+public:
+    using TCCompositionImpl::TCCompositionImpl;
+};
+
+extern template class TCCompositionImpl<IComposition>;
+
+/// The document's twin, made on the first request: a layered document's
+/// answers ILayeredComposition too.
 ComPtr<IComposition> Com(TComposition& composition);
 
 } // namespace ovl

@@ -3,6 +3,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "documents/Composition.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/StandardScale.h"
 #include "documents/automation/ContainerBookmarkTwin.h"
 #include "documents/automation/StandardScaleTwin.h"
 #include "geometry/automation/ValueWrappers.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ovl::test {
@@ -143,6 +145,128 @@ TEST_F(CompositionTwin, BookmarksAndScalesThroughTheirTwins)
     EXPECT_TRUE(added->SetScale(3).Succeeded());
     twin->ClearBookmarks().Check();
     EXPECT_EQ(Composition->Bookmarks().Count(), 0);
+}
+
+TEST_F(CompositionTwin, EveryGetterAnswersTheDocumentThroughTheInterfaceAndByName)
+{
+    Composition->SetCaption("Генплан");
+    Composition->SetAuthor("Петров");
+    Composition->SetCompany("Изыскания");
+    Composition->SetDescription("Участок 5");
+    Composition->SetDistanceUnit(muKilometers);
+    Composition->SetSourceUnit(muMeters);
+    Composition->SetSquareUnit(muFeet);
+    Composition->SetSystemAxes(saXdown_Yleft);
+    Composition->SetSystemAxesRotation(0.25);
+    Composition->SetScaleRange(0.002, 500);
+    Composition->SetShowScrollBars(true);
+    Composition->SetBackColor(0x102030);
+    Composition->AddStandardScale(0.5, 3);
+    Composition->Bookmarks().Add(nullptr);
+    ComPtr<IComposition> twin = Com(*Composition);
+    using I = IComposition;
+    const struct {
+        const char* Name;
+        std::function<Variant(I&)> Direct;
+        Variant Expected;
+    } cases[] = {
+        {"Caption", [](I& i) { return Variant(i.Caption().Value()); }, Variant("Генплан")},
+        {"DisplayCaption", [](I& i) { return Variant(i.DisplayCaption().Value()); },
+         Variant(Composition->DisplayCaption())},
+        {"Author", [](I& i) { return Variant(i.Author().Value()); }, Variant("Петров")},
+        {"Company", [](I& i) { return Variant(i.Company().Value()); }, Variant("Изыскания")},
+        {"Description", [](I& i) { return Variant(i.Description().Value()); },
+         Variant("Участок 5")},
+        {"FileName", [](I& i) { return Variant(i.FileName().Value()); }, Variant("")},
+        {"RootPath", [](I& i) { return Variant(i.RootPath().Value()); },
+         Variant(Composition->RootPath())},
+        {"Modified", [](I& i) { return Variant(i.Modified().Value()); }, Variant(true)},
+        {"ContainerCount", [](I& i) { return Variant(i.ContainerCount().Value()); }, Variant(0)},
+        {"DistanceUnit", [](I& i) { return Variant(i.DistanceUnit().Value()); },
+         Variant(int(muKilometers))},
+        {"SourceUnit", [](I& i) { return Variant(i.SourceUnit().Value()); },
+         Variant(int(muMeters))},
+        {"SystemAxes", [](I& i) { return Variant(i.SystemAxes().Value()); },
+         Variant(int(saXdown_Yleft))},
+        {"SystemAxesRotation", [](I& i) { return Variant(i.SystemAxesRotation().Value()); },
+         Variant(0.25)},
+        {"MinScale", [](I& i) { return Variant(i.MinScale().Value()); }, Variant(0.002)},
+        {"MaxScale", [](I& i) { return Variant(i.MaxScale().Value()); }, Variant(500.0)},
+        {"ShowScrollBars", [](I& i) { return Variant(i.ShowScrollBars().Value()); }, Variant(true)},
+        {"BookmarkCount", [](I& i) { return Variant(i.BookmarkCount().Value()); }, Variant(1)},
+        {"StandardScaleCount", [](I& i) { return Variant(i.StandardScaleCount().Value()); },
+         Variant(2)},
+        {"BackColor", [](I& i) { return Variant(i.BackColor().Value()); }, Variant(0x102030)},
+        {"SquareUnit", [](I& i) { return Variant(i.SquareUnit().Value()); }, Variant(int(muFeet))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Direct(*twin).AsString(), c.Expected.AsString());
+        const ComResult<Variant> byName = CallByName(*twin, c.Name);
+        ASSERT_TRUE(byName.Succeeded()) << byName.Message();
+        EXPECT_EQ(byName.Value().AsString(), c.Expected.AsString());
+    }
+    // The members that answer objects, by name.
+    EXPECT_NE(CallByName(*twin, "Bookmarks", {Variant(0)}).Value().AsInterface(), nullptr);
+    EXPECT_NE(CallByName(*twin, "StandardScales", {Variant(1)}).Value().AsInterface(), nullptr);
+    EXPECT_NE(CallByName(*twin, "Depository").Value().AsInterface(), nullptr);
+}
+
+TEST_F(CompositionTwin, AKeyIndexIsStoredAsGivenAndAnswersNoKeyOutsideTheTable)
+{
+    ComPtr<IStandardScale> scale = Com(*Composition)->AddStandardScale().Value();
+    TStandardScale& stored = Composition->StandardScales(1);
+    const struct {
+        std::int32_t KeyIndex;
+        bool HasKey;
+    } cases[] = {{0, false}, {1, true}, {10, true}, {11, false}, {99, false}, {-3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.KeyIndex);
+        ASSERT_TRUE(PutByName(*scale, "KeyIndex", {Variant(c.KeyIndex)}).Succeeded());
+        EXPECT_EQ(stored.KeyIndex(), c.KeyIndex);
+        EXPECT_EQ(scale->KeyIndex().Value(), c.KeyIndex);
+        EXPECT_EQ(scale->Key().Value() != 0, c.HasKey);
+        EXPECT_EQ(CallByName(*scale, "Key").Value().AsInteger(), scale->Key().Value());
+    }
+}
+
+TEST_F(CompositionTwin, ABookmarkByNameAndOnceItIsGone)
+{
+    auto& bookmark = Composition->Bookmarks().Add(nullptr);
+    bookmark.SetId(9);
+    bookmark.SetDescription("Мост");
+    bookmark.SetViewScale(0.5);
+    bookmark.SetScaleXY(2);
+    bookmark.SetViewCenter({3, 4});
+    ComPtr<IContainerBookmark> twin = Com(*Composition)->Bookmarks(0).Value();
+    const struct {
+        const char* Name;
+        std::string Live;
+        std::string Gone;
+    } cases[] = {
+        {"Description", "Мост", ""},
+        {"ViewScale", "0.5", "1"},
+        {"ScaleXY", "2", "1"},
+        {"Id", "9", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CallByName(*twin, c.Name).Value().AsString(), c.Live);
+    }
+    const ComPtr<IModelPoint> center =
+        InterfaceFromVariant<IModelPoint>(CallByName(*twin, "ViewCenter").Value());
+    EXPECT_EQ(center->Y().Value(), 4);
+    PutByName(*twin, "ViewScale", {Variant(0.125)}).Check();
+    EXPECT_EQ(bookmark.ViewScale(), 0.125);
+
+    Composition->Bookmarks().Clear();
+    Composition->UndoManager()->Clear(); // the cleared list is freed, not kept for undo
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CallByName(*twin, c.Name).Value().AsString(), c.Gone);
+    }
+    EXPECT_EQ(twin->ViewCenter().Value(), nullptr);
+    EXPECT_TRUE(twin->SetDescription("x").Succeeded());
 }
 
 TEST_F(CompositionTwin, ADocumentThatIsGoneAnswersNeutrally)

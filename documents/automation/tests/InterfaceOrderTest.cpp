@@ -1,0 +1,167 @@
+// The members of the document, layer, assembly and menu verb interfaces keep
+// the type library's order: a client that binds by position finds each
+// member where it always was, and a derived interface starts with its
+// parent's members.
+
+#include "typelibs/CompositionIntf.h"
+#include "typelibs/CompositionLayerIntf.h"
+#include "typelibs/MenuVerbIntf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace interface_order_test {
+
+/// The ids of names in the table of I; a failure for a name it lacks.
+template <class I> std::vector<TDispID> IdsOf(const std::vector<std::string>& names)
+{
+    std::vector<TDispID> ids;
+    for (const auto& name : names) {
+        const ComResult<TDispID> id = I::DispatchTable().IDOfName(name);
+        EXPECT_TRUE(id.Succeeded()) << name;
+        ids.push_back(id.ValueOr(-1));
+    }
+    return ids;
+}
+
+/// Whether the ids rise strictly, member after member.
+testing::AssertionResult Rising(const std::vector<TDispID>& ids,
+                                const std::vector<std::string>& names)
+{
+    for (size_t i = 1; i < ids.size(); ++i)
+        if (ids[i] <= ids[i - 1])
+            return testing::AssertionFailure() << names[i] << " comes before " << names[i - 1];
+    return testing::AssertionSuccess();
+}
+
+const std::vector<std::string> CompositionMembers{"Caption",
+                                                  "DisplayCaption",
+                                                  "Author",
+                                                  "Company",
+                                                  "Description",
+                                                  "FileName",
+                                                  "RootPath",
+                                                  "Modified",
+                                                  "InvalidateContainers",
+                                                  "RefreshContainers",
+                                                  "ContainerCount",
+                                                  "Containers",
+                                                  "DistanceUnit",
+                                                  "SourceUnit",
+                                                  "SystemAxes",
+                                                  "SystemAxesRotation",
+                                                  "Container",
+                                                  "MinScale",
+                                                  "MaxScale",
+                                                  "ShowScrollBars",
+                                                  "AddBookmark",
+                                                  "DeleteBookmark",
+                                                  "GoToBookmark",
+                                                  "ClearBookmarks",
+                                                  "BookmarkCount",
+                                                  "Bookmarks",
+                                                  "Depository",
+                                                  "StandardScaleCount",
+                                                  "StandardScales",
+                                                  "AddStandardScale",
+                                                  "DeleteStandardScale",
+                                                  "BackColor",
+                                                  "SquareUnit",
+                                                  "Print",
+                                                  "PrintRect",
+                                                  "PrintScaled"};
+
+const std::vector<std::string> LayerMembers{"Kind",
+                                            "Parent",
+                                            "Caption",
+                                            "VisibleState",
+                                            "LegendExpanded",
+                                            "Visible",
+                                            "FullModelExtent",
+                                            "Tag",
+                                            "Index",
+                                            "Selected",
+                                            "ScaleCheck",
+                                            "MinDrawScale",
+                                            "MaxDrawScale",
+                                            "Transparency",
+                                            "UsedTransparency",
+                                            "SeqID",
+                                            "ClipRegion",
+                                            "LayerVerbCount",
+                                            "LayerVerb",
+                                            "ExecuteLayerVerb",
+                                            "EditProperties",
+                                            "EditRenderer",
+                                            "CanShow",
+                                            "Projected",
+                                            "Projection",
+                                            "SupportProjection",
+                                            "ProjectionSupported",
+                                            "ValidProjected",
+                                            "ValidProjection",
+                                            "IndividualProjection",
+                                            "Modified",
+                                            "Save",
+                                            "DescriptionAtPos",
+                                            "FileName",
+                                            "FileLocked"};
+
+} // namespace interface_order_test
+
+using namespace interface_order_test;
+
+TEST(InterfaceOrder, EachInterfaceListsItsMembersInTheTypeLibrarysOrder)
+{
+    const struct {
+        const char* Interface;
+        std::vector<std::string> Names;
+        std::vector<TDispID> (*Ids)(const std::vector<std::string>&);
+    } cases[] = {
+        {"IMenuVerb",
+         {"Caption", "Checked", "Default", "Disabled", "RadioItem", "ShortCut", "Visible",
+          "ImageIndex"},
+         &IdsOf<IMenuVerb>},
+        {"IContainerBookmark",
+         {"Description", "ViewCenter", "ViewScale", "ScaleXY", "Id"},
+         &IdsOf<IContainerBookmark>},
+        {"IStandardScale", {"Scale", "KeyIndex", "Key", "Description"}, &IdsOf<IStandardScale>},
+        {"IComposition", CompositionMembers, &IdsOf<IComposition>},
+        {"ICompositionLayer", LayerMembers, &IdsOf<ICompositionLayer>},
+        {"IAssembly",
+         {"Caption", "Description", "ImageIndex", "LayerStateCount", "LayerStates", "Parameters",
+          "Composition", "Remember", "Apply", "WillChange"},
+         &IdsOf<IAssembly>},
+        {"IAssemblyLayerState",
+         {"Assembly", "LayerSeqId", "Visible", "Closed", "Transparency", "ClipRegion", "Projected",
+          "IndividualProjection", "Projection", "Remember", "Apply", "WillChange"},
+         &IdsOf<IAssemblyLayerState>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Interface);
+        EXPECT_TRUE(Rising(c.Ids(c.Names), c.Names));
+    }
+}
+
+TEST(InterfaceOrder, DerivedInterfacesStartWithTheirParentsMembers)
+{
+    // A folder answers every layer member where a layer does, then its own.
+    EXPECT_EQ(IdsOf<IFolderLayer>(LayerMembers), IdsOf<ICompositionLayer>(LayerMembers));
+    const std::vector<std::string> folderTail{"FileLocked", "HasData", "LayerCount", "Layers"};
+    EXPECT_TRUE(Rising(IdsOf<IFolderLayer>(folderTail), folderTail));
+
+    EXPECT_EQ(IdsOf<ILayeredComposition>(CompositionMembers),
+              IdsOf<IComposition>(CompositionMembers));
+    // Projection and Layers are names of the layered document's own members.
+    const std::vector<std::string> layeredTail{
+        "PrintScaled",  "Paint",         "Layers",     "AddLayerFromFile", "LayerBySeqID",
+        "CreateLayer",  "LayerByName",   "Projection", "AddAssembly",      "DeleteAssembly",
+        "MoveAssembly", "AssemblyCount", "Assembly"};
+    EXPECT_TRUE(Rising(IdsOf<ILayeredComposition>(layeredTail), layeredTail));
+}
+
+} // namespace ovl::test
