@@ -271,8 +271,10 @@ TVbaProject::FindMacroProcedures(const std::string& AMacroName) const
 
 void TVbaProject::CreateMacro(const std::string& AMacroName, bool ShowIde)
 {
-    if (!Available() || FApcProj->Foreign())
+    if (!Available())
         return;
+    if (FApcProj->Foreign())
+        RaiseVbaError(SForeignMacroProject);
     std::string module;
     std::string procedure = AMacroName;
     const auto dot = AMacroName.find('.');
@@ -296,6 +298,8 @@ void TVbaProject::CreateMacro(const std::string& AMacroName, bool ShowIde)
 Variant TVbaProject::Run(const std::string& AMacroName, const Variant& Arguments)
 {
     CheckAvailable();
+    if (FApcProj->Foreign())
+        RaiseVbaError(SForeignMacroProject);
     const auto [module, procedure] = FindMacroProcedures(AMacroName);
     std::vector<Variant> args;
     if (Arguments.IsArray()) {

@@ -99,11 +99,14 @@ public:
 
     /// Adds procedure AMacroName with a comment of date, user and
     /// organisation; with ShowIde the editor opens on it. Raises Exception
-    /// SVbaModuleMissing for a missing module. Nothing without a project.
+    /// SVbaModuleMissing for a missing module, EVbaException
+    /// SForeignMacroProject in another system's project. Nothing without a
+    /// project.
     void CreateMacro(const std::string& AMacroName, bool ShowIde);
     /// Runs macro AMacroName with the elements of the safe array `Arguments`
     /// (none when unassigned) and answers its result. A macro that raises
-    /// raises EOleException with its message and code.
+    /// raises EOleException with its message and code; a project of another
+    /// macro system raises EVbaException SForeignMacroProject.
     Variant ExecuteMacro(const std::string& AMacroName, const Variant& Arguments);
     /// ExecuteMacro with the engine's debug mode on: a failure opens the
     /// editor at the failing line.

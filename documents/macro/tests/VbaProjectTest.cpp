@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ovl::test {
@@ -285,17 +286,18 @@ TEST_F(VbaProjectTest, ForeignProjectsComeBackByteForByte)
     EXPECT_EQ(depository.ValueByName("kept"), Variant(7));
     ASSERT_TRUE(Project->Available());
     EXPECT_TRUE(Project->ApcProj()->Foreign());
-    try {
-        Project->ExecuteMacro("Module1.Test", Variant());
-        ADD_FAILURE() << "ran";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Модуль \"Module1\" проекта не существует");
-    }
-    try {
-        Project->ExecuteLine("1");
-        ADD_FAILURE() << "ran";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), SForeignMacroProject);
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { Project->ExecuteMacro("Module1.Test", Variant()); },
+             [&] { Project->DebugMacro("Test", Variant()); },
+             [&] { Project->CreateMacro("Module1.Test", false); },
+             [&] { Project->ExecuteLine("1"); },
+         }) {
+        try {
+            call();
+            ADD_FAILURE() << "ran";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), SForeignMacroProject);
+        }
     }
     EXPECT_EQ(Saved(&depository), foreign);
     EXPECT_EQ(Saved(nullptr), foreign);
