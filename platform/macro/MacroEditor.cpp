@@ -92,6 +92,7 @@ TMacroEditor::TMacroEditor(TMacroEngine& Engine)
             [this](QTreeWidgetItem* item) { ModuleChosen(item); });
     connect(FSource, &QPlainTextEdit::textChanged, this, [this] { SourceEdited(); });
     connect(run, &QPushButton::clicked, this, [this] { RunAtCursor(); });
+    connect(FSource, &QPlainTextEdit::cursorPositionChanged, this, [this] { FollowCursor(); });
     connect(FProcedures, &QComboBox::activated, this, [this](int index) {
         const int line = FProcedures->itemData(index).toInt();
         QTextCursor cursor(FSource->document()->findBlockByNumber(std::max(0, line - 1)));
@@ -177,6 +178,20 @@ void TMacroEditor::RefreshProcedures()
         return;
     for (const TMacroProcedure& p : ScanMacroProcedures(module->Source))
         FProcedures->addItem(ToQString(p.Name), p.Line);
+    FollowCursor();
+}
+
+void TMacroEditor::FollowCursor()
+{
+    // The list names the procedure the cursor is in.
+    const int line = FSource->textCursor().blockNumber() + 1;
+    int chosen = -1;
+    for (int i = 0; i < FProcedures->count(); ++i) {
+        if (FProcedures->itemData(i).toInt() <= line)
+            chosen = i;
+    }
+    if (chosen >= 0)
+        FProcedures->setCurrentIndex(chosen);
 }
 
 void TMacroEditor::ShowModuleLine(TMacroProject& Project, const std::string& ModuleName, int Line)

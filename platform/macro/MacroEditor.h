@@ -53,6 +53,7 @@ protected:
 private:
     void ModuleChosen(QTreeWidgetItem* Item);
     void SourceEdited();
+    void FollowCursor();
     TMacroProject* CurrentProject() const;
 
     TMacroEngine& FEngine;

@@ -5,6 +5,7 @@
 #include "platform/macro/tests/MacroTestObjects.h"
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,6 +84,7 @@ TEST_F(MacroEditorTest, ShowsModulesAndTheirLinesAndKeepsAPicture)
     Editor->Reload();
     Engine.ShowModuleLine(*Project, "Tools", 4);
     EXPECT_EQ(Editor->SourcePane()->textCursor().blockNumber(), 3);
+    EXPECT_EQ(Editor->findChild<QComboBox*>()->currentText(), QStringLiteral("B"));
     EXPECT_EQ(Editor->windowTitle(), QStringLiteral("Редактор макросов - Ostravelin"));
     EXPECT_FALSE(Engine.PropertiesVisible());
     Engine.SetPropertiesVisible(true);
