@@ -1,5 +1,6 @@
 #include "platform/macro/DispatchHost.h"
 
+#include "platform/macro/DispatchMember.h"
 #include "platform/macro/ScriptBridge.h"
 #include "platform/qt/QtString.h"
 
@@ -54,51 +55,9 @@ int TDispatchHost::Lookup(const QString& Name)
     return id.Value();
 }
 
-QJSValue TDispatchHost::Read(int Id)
+QJSValue TDispatchHost::Member(int Id)
 {
-    TDispArgs none;
-    ComResult<Variant> result = FObject->Invoke(Id, DISPATCH_PROPERTYGET, none);
-    if (result.Failed()) {
-        FBridge.Throw({result.Code(), result.Message()});
-        return {};
-    }
-    return FBridge.ToScript(result.Value());
-}
-
-void TDispatchHost::Write(int Id, const QJSValue& Value)
-{
-    try {
-        TDispArgs args{FBridge.ToVariant(Value)};
-        const auto kind = args[0].VarType() == varDispatch || args[0].VarType() == varUnknown
-                              ? DISPATCH_PROPERTYPUTREF
-                              : DISPATCH_PROPERTYPUT;
-        const ComResult<Variant> result = FObject->Invoke(Id, kind, args);
-        if (result.Failed())
-            FBridge.Throw({result.Code(), result.Message()});
-    } catch (...) {
-        FBridge.Throw(CurrentExceptionError());
-    }
-}
-
-QJSValue TDispatchHost::Call(int Id, const QJSValue& Args)
-{
-    try {
-        const int count = Args.property(QStringLiteral("length")).toInt();
-        TDispArgs args;
-        args.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
-            args.push_back(FBridge.ToVariant(Args.property(static_cast<quint32>(i))));
-        ComResult<Variant> result =
-            FObject->Invoke(Id, TInvokeKind(DISPATCH_METHOD | DISPATCH_PROPERTYGET), args);
-        if (result.Failed()) {
-            FBridge.Throw({result.Code(), result.Message()});
-            return {};
-        }
-        return FBridge.ToScript(result.Value());
-    } catch (...) {
-        FBridge.Throw(CurrentExceptionError());
-        return {};
-    }
+    return FBridge.Engine().newQObject(new TDispatchMember(FBridge, FObject, Id));
 }
 
 } // namespace ovl

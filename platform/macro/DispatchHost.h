@@ -1,7 +1,6 @@
 #pragma once
-// The script side's handle on one automation object: scripts reach its
-// members through these invokables, by name first and by identifier once
-// the bridge has learnt the member.
+// The script side's handle on one automation object: scripts learn its
+// members by name through it, and take a handle on each member they use.
 
 #include "platform/automation/Unknown.h"
 
@@ -33,12 +32,8 @@ public:
     Q_INVOKABLE QJSValue Probe(const QString& Name);
     /// The identifier of member `Name`; raises "Unknown name" in the script.
     Q_INVOKABLE int Lookup(const QString& Name);
-    /// Reads member `Id` without arguments.
-    Q_INVOKABLE QJSValue Read(int Id);
-    /// Writes member `Id`.
-    Q_INVOKABLE void Write(int Id, const QJSValue& Value);
-    /// Calls member `Id` with the elements of the array-like `Args`.
-    Q_INVOKABLE QJSValue Call(int Id, const QJSValue& Args);
+    /// A TDispatchMember for member `Id` of the object.
+    Q_INVOKABLE QJSValue Member(int Id);
 
 private:
     TScriptBridge& FBridge;

@@ -22,9 +22,16 @@ constexpr const char* SBridgeSupport = R"(
 (function () {
     'use strict';
     var HOST = '__ovlHost';
+    var MEMBERS = '__ovlMembers';
+    // The handle on a member of an object, made on its first use there.
+    var member = function (self, id) {
+        var made = self[HOST].Member(id);
+        self[MEMBERS][id] = made;
+        return made;
+    };
     var discovery = new Proxy({}, {
         get: function (target, name, receiver) {
-            if (typeof name !== 'string' || name === HOST)
+            if (typeof name !== 'string' || name === HOST || name === MEMBERS)
                 return undefined;
             var host = receiver[HOST];
             if (!host)
@@ -35,13 +42,26 @@ constexpr const char* SBridgeSupport = R"(
             var proto = Object.getPrototypeOf(receiver);
             var id = info.Id;
             if (info.Kind === 1) {
-                var call = function () { return this[HOST].Call(id, arguments); };
+                // Up to three arguments travel as themselves, more as an array.
+                // Named parameters and a rest spare building an arguments
+                // object at every call; among the first three, those left
+                // undefined at the end count as not given.
+                var call = function (a, b, c, ...rest) {
+                    var m = this[MEMBERS][id] || member(this, id);
+                    if (rest.length === 0) {
+                        if (c !== undefined) return m.Call3(a, b, c);
+                        if (b !== undefined) return m.Call2(a, b);
+                        if (a !== undefined) return m.Call1(a);
+                        return m.Call0();
+                    }
+                    return m.CallArray([a, b, c].concat(rest));
+                };
                 Object.defineProperty(proto, name, { value: call, writable: true, configurable: true });
                 return info.Ran ? function () { return undefined; } : call;
             }
             Object.defineProperty(proto, name, {
-                get: function () { return this[HOST].Read(id); },
-                set: function (v) { this[HOST].Write(id, v); },
+                get: function () { return (this[MEMBERS][id] || member(this, id)).Read(); },
+                set: function (v) { (this[MEMBERS][id] || member(this, id)).Write(v); },
                 configurable: true
             });
             return info.Value;
@@ -54,11 +74,11 @@ constexpr const char* SBridgeSupport = R"(
                 return false;
             var id = host.Lookup(name);
             Object.defineProperty(Object.getPrototypeOf(receiver), name, {
-                get: function () { return this[HOST].Read(id); },
-                set: function (v) { this[HOST].Write(id, v); },
+                get: function () { return (this[MEMBERS][id] || member(this, id)).Read(); },
+                set: function (v) { (this[MEMBERS][id] || member(this, id)).Write(v); },
                 configurable: true
             });
-            host.Write(id, value);
+            (receiver[MEMBERS][id] || member(receiver, id)).Write(value);
             return true;
         }
     });
@@ -67,9 +87,9 @@ constexpr const char* SBridgeSupport = R"(
         wrap: function (proto, host) {
             var object = Object.create(proto);
             Object.defineProperty(object, HOST, { value: host });
+            Object.defineProperty(object, MEMBERS, { value: [] });
             return object;
-        },
-        isArray: function (value) { return Array.isArray(value); }
+        }
     };
 })()
 )";
@@ -164,13 +184,8 @@ Variant TScriptBridge::ToVariant(const QJSValue& Value)
         return Variant::Null();
     if (Value.isBool())
         return Variant(Value.toBool());
-    if (Value.isNumber()) {
-        const double number = Value.toNumber();
-        if (std::trunc(number) == number && number >= std::numeric_limits<std::int32_t>::min() &&
-            number <= std::numeric_limits<std::int32_t>::max())
-            return Variant(static_cast<int>(number));
-        return Variant(number);
-    }
+    if (Value.isNumber())
+        return NumberToVariant(Value.toNumber());
     if (Value.isString())
         return Variant::FromOleStr(FromQString(Value.toString()));
     if (Value.isDate()) {
@@ -190,6 +205,14 @@ Variant TScriptBridge::ToVariant(const QJSValue& Value)
             return VariantFromInterface(host->Object());
     }
     throw EOleException(SScriptValueNotAutomation, DISP_E_TYPEMISMATCH);
+}
+
+Variant TScriptBridge::NumberToVariant(double Number)
+{
+    if (std::trunc(Number) == Number && Number >= std::numeric_limits<std::int32_t>::min() &&
+        Number <= std::numeric_limits<std::int32_t>::max())
+        return Variant(static_cast<int>(Number));
+    return Variant(Number);
 }
 
 void TScriptBridge::Throw(const TComError& Error)

@@ -24,7 +24,8 @@ inline constexpr const char* SScriptValueNotAutomation =
 /// Converts between one script engine's values and Variants. Members read
 /// without arguments are read when the script reads them (a member without
 /// arguments that gives nothing runs when read, and may also be called);
-/// members with arguments are called.
+/// members with arguments are called with the arguments given; of a call
+/// with at most three, those left undefined at the end are not given.
 class TScriptBridge {
 public:
     /// Works in `Engine` (not owned; it must outlive the bridge).
@@ -42,6 +43,9 @@ public:
     /// The Variant of a script value; raises EOleException
     /// DISP_E_TYPEMISMATCH for a function or a plain script object.
     Variant ToVariant(const QJSValue& Value);
+    /// The Variant of a script number: an Integer when it is whole and fits
+    /// 32 bits, else a Double.
+    static Variant NumberToVariant(double Number);
     /// A script object standing for `Object` (null for a null object).
     QJSValue Wrap(const ComPtr<IDispatch>& Object);
     /// Raises `Error` in the running script: an Error object whose message

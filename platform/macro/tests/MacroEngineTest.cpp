@@ -97,7 +97,7 @@ TEST_F(MacroEngineTest, MacrosReadWriteAndCallMembersByName)
         {"return Application.Kind(2);", Variant::FromOleStr(VarTypeAsText(varInteger))},
         {"return Application.Kind(2.5);", Variant::FromOleStr(VarTypeAsText(varDouble))},
         {"return Application.Kind(null);", Variant::FromOleStr(VarTypeAsText(varNull))},
-        {"return Application.Kind(undefined);", Variant::FromOleStr(VarTypeAsText(varEmpty))},
+        {"return Application.Sum([]);", Variant(0.0)},
         {"return Application.Kind(true);", Variant::FromOleStr(VarTypeAsText(varBoolean))},
         {"return Application.Kind(Application);", Variant::FromOleStr(VarTypeAsText(varDispatch))},
         {"return typeof Application.NoSuchMember;", Variant::FromOleStr("undefined")},
@@ -132,13 +132,21 @@ TEST_F(MacroEngineTest, FailuresBecomeScriptExceptionsAndAutomationErrors)
     const struct {
         const char* Body;
         HRESULT Code;
-        const char* Message;
+        std::string Message;
         int Line;
     } cases[] = {
         {"Application.Fail('Плохо');", E_INVALIDARG, "Плохо", 2},
         {"\nApplication.Add('x');", DISP_E_TYPEMISMATCH, "", 3},
         {"Application.Kind(function () {});", DISP_E_TYPEMISMATCH, SScriptValueNotAutomation, 2},
         {"Application.Add(1, 2);", DISP_E_BADPARAMCOUNT, "Invalid number of parameters", 2},
+        // An undefined at the end is no argument; one before a given one is.
+        {"Application.Add(undefined);", DISP_E_BADPARAMCOUNT, "Invalid number of parameters", 2},
+        {"Application.Add(undefined, 1);", DISP_E_BADPARAMCOUNT, "Invalid number of parameters", 2},
+        {"Application.Add(1, 2, 3, 4);", DISP_E_BADPARAMCOUNT, "Invalid number of parameters", 2},
+        {"Application.Add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13);", DISP_E_BADPARAMCOUNT,
+         "Invalid number of parameters", 2},
+        {"Application.Add(1, undefined, undefined, undefined);", DISP_E_BADPARAMCOUNT,
+         "Invalid number of parameters", 2},
         {"Application.NoSuch = 1;", DISP_E_UNKNOWNNAME, "Unknown name: NoSuch", 2},
         {"noSuchFunction();", DISP_E_EXCEPTION, "ReferenceError: noSuchFunction is not defined", 2},
         {"throw 'текст';", DISP_E_EXCEPTION, "текст", 0}, // a bare value tells no line
@@ -150,7 +158,7 @@ TEST_F(MacroEngineTest, FailuresBecomeScriptExceptionsAndAutomationErrors)
             ADD_FAILURE() << "no error";
         } catch (const EOleException& e) {
             EXPECT_EQ(e.ErrorCode(), c.Code);
-            if (*c.Message) {
+            if (!c.Message.empty()) {
                 EXPECT_EQ(e.Message(), c.Message);
             }
         }
