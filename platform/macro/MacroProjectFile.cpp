@@ -58,17 +58,17 @@ bool ReadMacroProjectImage(TStgStorage& Storage, TMacroProjectImage& Image)
     TMacroProjectImage image;
     std::vector<std::string> moduleNames;
     std::size_t pos = 0;
-    bool signed_ = false;
+    bool hasSignature = false;
     while (pos < header.size()) {
         std::size_t end = header.find('\n', pos);
         if (end == std::string::npos)
             end = header.size();
         const std::string line = header.substr(pos, end - pos);
         pos = end + 1;
-        if (!signed_) {
+        if (!hasSignature) {
             if (line != SSignature)
                 Damaged("неизвестная подпись");
-            signed_ = true;
+            hasSignature = true;
         } else if (line.starts_with("Name=")) {
             image.Name = line.substr(5);
         } else if (line.starts_with("DisplayName=")) {
@@ -86,7 +86,7 @@ bool ReadMacroProjectImage(TStgStorage& Storage, TMacroProjectImage& Image)
             Damaged("неизвестная строка заголовка");
         }
     }
-    if (!signed_)
+    if (!hasSignature)
         Damaged("нет подписи");
     if (!image.Name.empty() && !IsMacroIdentifier(image.Name))
         Damaged("недопустимое имя проекта");

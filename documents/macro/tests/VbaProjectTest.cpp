@@ -8,6 +8,7 @@
 #include "documents/automation/CompositionTwin.h"
 #include "documents/macro/VbaException.h"
 #include "documents/macro/VbaManager.h"
+#include "platform/automation/SafeArrays.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/macro/MacroError.h"
@@ -220,6 +221,8 @@ TEST_F(VbaProjectTest, ProjectsAndEveryKindOfDepositoryValueRoundTrip)
         {"single", Variant::FromSingle(1.5f)},
         {"currency", Variant::FromCurrency(12.3456)},
         {"null", Variant::Null()},
+        {"ansi", Variant(std::string("строка"))}, // kept as a wide string
+        {"bytes", BytesToSafeArray(std::vector<std::uint8_t>{0, 1, 255})},
     };
     for (const auto& [name, value] : values)
         depository.SetValueByName(name, value);
@@ -237,7 +240,8 @@ TEST_F(VbaProjectTest, ProjectsAndEveryKindOfDepositoryValueRoundTrip)
     ASSERT_EQ(reread.Count(), static_cast<int>(values.size()));
     for (const auto& [name, value] : values) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(reread.ValueByName(name).VarType(), value.VarType());
+        EXPECT_EQ(reread.ValueByName(name).VarType(),
+                  value.VarType() == varString ? varOleStr : value.VarType());
         EXPECT_EQ(reread.ValueByName(name), value);
     }
 }
