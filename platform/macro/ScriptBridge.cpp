@@ -45,13 +45,14 @@ constexpr const char* SBridgeSupport = R"(
                 // Up to three arguments travel as themselves, more as an array.
                 // Named parameters and a rest spare building an arguments
                 // object at every call; among the first three, those left
-                // undefined at the end count as not given.
+                // undefined at the end count as not given. "void 0" is undefined
+                // without a look-up of the global name at every call.
                 var call = function (a, b, c, ...rest) {
                     var m = this[MEMBERS][id] || member(this, id);
                     if (rest.length === 0) {
-                        if (c !== undefined) return m.Call3(a, b, c);
-                        if (b !== undefined) return m.Call2(a, b);
-                        if (a !== undefined) return m.Call1(a);
+                        if (c !== void 0) return m.Call3(a, b, c);
+                        if (b !== void 0) return m.Call2(a, b);
+                        if (a !== void 0) return m.Call1(a);
                         return m.Call0();
                     }
                     return m.CallArray([a, b, c].concat(rest));
