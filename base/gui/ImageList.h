@@ -64,6 +64,10 @@ public:
     /// Sets the image size (pixels, at least 1); the list is emptied.
     void SetSize(int width, int height);
     int Count() const { return FStore->Count(); }
+    /// The colour the list's images are laid over where they are transparent
+    /// (clNone, the default: none).
+    TColor BkColor() const { return FBkColor; }
+    void SetBkColor(TColor color) { FBkColor = color; }
 
     /// The store; lists given the same store share their images.
     const std::shared_ptr<TImageStore>& Handle() const { return FStore; }
@@ -93,6 +97,7 @@ protected:
 private:
     int FWidth = 16;
     int FHeight = 16;
+    TColor FBkColor = clNone;
     std::shared_ptr<TImageStore> FStore;
 };
 

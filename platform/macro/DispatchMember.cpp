@@ -1,0 +1,94 @@
+#include "platform/macro/DispatchMember.h"
+
+#include "platform/macro/ScriptBridge.h"
+
+#include <algorithm>
+
+namespace ovl {
+
+TDispatchMember::TDispatchMember(TScriptBridge& Bridge, ComPtr<IDispatch> Object, TDispID Id)
+    : FBridge(Bridge), FObject(std::move(Object)), FId(Id)
+{
+}
+
+template <class F>
+QJSValue TDispatchMember::InvokeWith(TInvokeKind Kind, std::size_t Count, F&& Fill)
+{
+    try {
+        TDispArgs args;
+        args.reserve(Count);
+        Fill(args);
+        ComResult<Variant> result = FObject->Invoke(FId, Kind, args);
+        if (result.Failed()) {
+            FBridge.Throw({result.Code(), result.Message()});
+            return {};
+        }
+        return FBridge.ToScript(result.Value());
+    } catch (...) {
+        FBridge.Throw(CurrentExceptionError());
+        return {};
+    }
+}
+
+QJSValue TDispatchMember::Read()
+{
+    return InvokeWith(DISPATCH_PROPERTYGET, 0, [](TDispArgs&) {});
+}
+
+void TDispatchMember::Write(const QJSValue& Value)
+{
+    Variant value;
+    try {
+        value = FBridge.ToVariant(Value);
+    } catch (...) {
+        FBridge.Throw(CurrentExceptionError());
+        return;
+    }
+    const bool object = value.VarType() == varDispatch || value.VarType() == varUnknown;
+    (void)InvokeWith(object ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, 1,
+                     [&](TDispArgs& args) { args.push_back(std::move(value)); });
+}
+
+namespace {
+
+constexpr auto CallKind = TInvokeKind(DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+
+} // namespace
+
+QJSValue TDispatchMember::Call0()
+{
+    return InvokeWith(CallKind, 0, [](TDispArgs&) {});
+}
+
+QJSValue TDispatchMember::Call1(const QJSValue& A)
+{
+    return InvokeWith(CallKind, 1, [&](TDispArgs& args) { args.push_back(FBridge.ToVariant(A)); });
+}
+
+QJSValue TDispatchMember::Call2(const QJSValue& A, const QJSValue& B)
+{
+    return InvokeWith(CallKind, 2, [&](TDispArgs& args) {
+        args.push_back(FBridge.ToVariant(A));
+        args.push_back(FBridge.ToVariant(B));
+    });
+}
+
+QJSValue TDispatchMember::Call3(const QJSValue& A, const QJSValue& B, const QJSValue& C)
+{
+    return InvokeWith(CallKind, 3, [&](TDispArgs& args) {
+        args.push_back(FBridge.ToVariant(A));
+        args.push_back(FBridge.ToVariant(B));
+        args.push_back(FBridge.ToVariant(C));
+    });
+}
+
+QJSValue TDispatchMember::CallArray(const QJSValue& Args)
+{
+    const int count = std::max(0, Args.property(QStringLiteral("length")).toInt());
+    return InvokeWith(CallKind, static_cast<std::size_t>(count), [&](TDispArgs& args) {
+        for (int i = 0; i < count; ++i)
+            args.push_back(FBridge.ToVariant(Args.property(static_cast<quint32>(i))));
+    });
+}
+
+} // namespace ovl

@@ -1,0 +1,235 @@
+#include "platform/macro/ScriptBridge.h"
+
+#include "platform/macro/DispatchHost.h"
+#include "platform/qt/QtString.h"
+
+#include <QDateTime>
+#include <QJSEngine>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+namespace ovl {
+
+namespace {
+
+/// The script side of the bridge. A wrapped object keeps its host under a
+/// hidden name; its prototype is the prototype of its class, where each
+/// member is defined once the first object of the class was asked for it;
+/// below that a proxy learns members on first use.
+constexpr const char* SBridgeSupport = R"(
+(function () {
+    'use strict';
+    var HOST = '__ovlHost';
+    var MEMBERS = '__ovlMembers';
+    // The handle on a member of an object, made on its first use there.
+    var member = function (self, id) {
+        var made = self[HOST].Member(id);
+        self[MEMBERS][id] = made;
+        return made;
+    };
+    var discovery = new Proxy({}, {
+        get: function (target, name, receiver) {
+            if (typeof name !== 'string' || name === HOST || name === MEMBERS)
+                return undefined;
+            var host = receiver[HOST];
+            if (!host)
+                return undefined;
+            var info = host.Probe(name);
+            if (info === null)
+                return Object.prototype[name];
+            var proto = Object.getPrototypeOf(receiver);
+            var id = info.Id;
+            if (info.Kind === 1) {
+                // Up to three arguments travel as themselves, more as an array.
+                // Named parameters and a rest spare building an arguments
+                // object at every call; among the first three, those left
+                // undefined at the end count as not given. "void 0" is undefined
+                // without a look-up of the global name at every call.
+                var call = function (a, b, c, ...rest) {
+                    var m = this[MEMBERS][id] || member(this, id);
+                    if (rest.length === 0) {
+                        if (c !== void 0) return m.Call3(a, b, c);
+                        if (b !== void 0) return m.Call2(a, b);
+                        if (a !== void 0) return m.Call1(a);
+                        return m.Call0();
+                    }
+                    return m.CallArray([a, b, c].concat(rest));
+                };
+                Object.defineProperty(proto, name, { value: call, writable: true, configurable: true });
+                return info.Ran ? function () { return undefined; } : call;
+            }
+            Object.defineProperty(proto, name, {
+                get: function () { return (this[MEMBERS][id] || member(this, id)).Read(); },
+                set: function (v) { (this[MEMBERS][id] || member(this, id)).Write(v); },
+                configurable: true
+            });
+            return info.Value;
+        },
+        set: function (target, name, value, receiver) {
+            if (typeof name !== 'string')
+                return false;
+            var host = receiver[HOST];
+            if (!host)
+                return false;
+            var id = host.Lookup(name);
+            Object.defineProperty(Object.getPrototypeOf(receiver), name, {
+                get: function () { return (this[MEMBERS][id] || member(this, id)).Read(); },
+                set: function (v) { (this[MEMBERS][id] || member(this, id)).Write(v); },
+                configurable: true
+            });
+            (receiver[MEMBERS][id] || member(receiver, id)).Write(value);
+            return true;
+        }
+    });
+    return {
+        makeClass: function () { return Object.create(discovery); },
+        wrap: function (proto, host) {
+            var object = Object.create(proto);
+            Object.defineProperty(object, HOST, { value: host });
+            Object.defineProperty(object, MEMBERS, { value: [] });
+            return object;
+        }
+    };
+})()
+)";
+
+constexpr const char* SHostProperty = "__ovlHost";
+
+/// Days from the automation epoch (30 December 1899) to the Unix epoch.
+constexpr double UnixEpochDays = 25569.0;
+constexpr double MsPerDay = 86400000.0;
+
+} // namespace
+
+TScriptBridge::TScriptBridge(QJSEngine& Engine) : FEngine(Engine)
+{
+    FSupport = FEngine.evaluate(QString::fromUtf8(SBridgeSupport), QStringLiteral("bridge"));
+    if (FSupport.isError())
+        throw EOleException(FromQString(FSupport.toString()), E_FAIL);
+}
+
+TScriptBridge::~TScriptBridge() = default;
+
+QJSValue TScriptBridge::ClassPrototype(const IDispatch& Object)
+{
+    const std::type_index type(typeid(Object));
+    auto it = FPrototypes.find(type);
+    if (it == FPrototypes.end())
+        it = FPrototypes.emplace(type, FSupport.property(QStringLiteral("makeClass")).call()).first;
+    return it->second;
+}
+
+QJSValue TScriptBridge::Wrap(const ComPtr<IDispatch>& Object)
+{
+    if (!Object)
+        return QJSValue(QJSValue::NullValue);
+    QJSValue host = FEngine.newQObject(new TDispatchHost(*this, Object));
+    return FSupport.property(QStringLiteral("wrap")).call({ClassPrototype(*Object), host});
+}
+
+QJSValue TScriptBridge::ToScript(const Variant& Value)
+{
+    if (Value.IsArray()) {
+        const int low = VarArrayLowBound(Value);
+        const int high = VarArrayHighBound(Value);
+        QJSValue array = FEngine.newArray(static_cast<uint>(std::max(0, high - low + 1)));
+        for (int i = low; i <= high; ++i)
+            array.setProperty(static_cast<quint32>(i - low), ToScript(VarArrayGet(Value, i)));
+        return array;
+    }
+    switch (Value.VarType()) {
+    case varEmpty:
+        return QJSValue(QJSValue::UndefinedValue);
+    case varNull:
+        return QJSValue(QJSValue::NullValue);
+    case varBoolean:
+        return QJSValue(Value.AsBoolean());
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+        return QJSValue(Value.AsInteger());
+    case varOleStr:
+    case varString:
+        return QJSValue(ToQString(Value.AsString()));
+    case varDate: {
+        const double ms = (Value.AsDouble() - UnixEpochDays) * MsPerDay;
+        return FEngine.toScriptValue(QDateTime::fromMSecsSinceEpoch(
+            static_cast<qint64>(std::llround(ms)), QTimeZone::utc()));
+    }
+    case varDispatch:
+    case varUnknown: {
+        const ComPtr<IUnknown> unknown = UnknownFromVariant(Value);
+        if (!unknown)
+            return QJSValue(QJSValue::NullValue);
+        ComPtr<IDispatch> dispatch = unknown.As<IDispatch>();
+        if (!dispatch)
+            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
+        return Wrap(dispatch);
+    }
+    case varError:
+        return QJSValue(Value.AsInteger());
+    default:
+        return QJSValue(Value.AsDouble());
+    }
+}
+
+Variant TScriptBridge::ToVariant(const QJSValue& Value)
+{
+    if (Value.isUndefined())
+        return Variant();
+    if (Value.isNull())
+        return Variant::Null();
+    if (Value.isBool())
+        return Variant(Value.toBool());
+    if (Value.isNumber())
+        return NumberToVariant(Value.toNumber());
+    if (Value.isString())
+        return Variant::FromOleStr(FromQString(Value.toString()));
+    if (Value.isDate()) {
+        const double ms = static_cast<double>(Value.toDateTime().toMSecsSinceEpoch());
+        return Variant::FromDate(ms / MsPerDay + UnixEpochDays);
+    }
+    if (Value.isArray()) {
+        const int count = Value.property(QStringLiteral("length")).toInt();
+        Variant array = VarArrayCreate(0, count - 1, varVariant);
+        for (int i = 0; i < count; ++i)
+            VarArrayPut(array, ToVariant(Value.property(static_cast<quint32>(i))), i);
+        return array;
+    }
+    if (Value.isObject() && !Value.isCallable()) {
+        if (auto* host = qobject_cast<TDispatchHost*>(
+                Value.property(QString::fromLatin1(SHostProperty)).toQObject()))
+            return VariantFromInterface(host->Object());
+    }
+    throw EOleException(SScriptValueNotAutomation, DISP_E_TYPEMISMATCH);
+}
+
+Variant TScriptBridge::NumberToVariant(double Number)
+{
+    if (std::trunc(Number) == Number && Number >= std::numeric_limits<std::int32_t>::min() &&
+        Number <= std::numeric_limits<std::int32_t>::max())
+        return Variant(static_cast<int>(Number));
+    return Variant(Number);
+}
+
+void TScriptBridge::Throw(const TComError& Error)
+{
+    QJSValue error = FEngine.newErrorObject(QJSValue::GenericError, ToQString(Error.Message));
+    error.setProperty(QStringLiteral("number"), static_cast<double>(Error.Code));
+    FEngine.throwError(error);
+}
+
+TComError TScriptBridge::ErrorOf(const QJSValue& Error) const
+{
+    const QJSValue number = Error.property(QStringLiteral("number"));
+    if (Error.isError() && number.isNumber())
+        return {static_cast<HRESULT>(number.toNumber()),
+                FromQString(Error.property(QStringLiteral("message")).toString())};
+    return {DISP_E_EXCEPTION, FromQString(Error.toString())};
+}
+
+} // namespace ovl
