@@ -46,6 +46,7 @@
 #include "platform/db/AdoQuery.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -217,6 +218,53 @@ void BM_GridScroll_ovl(benchmark::State& state)
 }
 BENCHMARK(BM_GridScroll_ovl)->Name("GridScroll/ovl")->Unit(benchmark::kMillisecond);
 
+// The same walk in a shown window (offscreen platform): after each page the
+// window's pending paints run, as the event loop runs them between two key
+// presses. Only what changed is painted: the rows that came into view, the
+// indicator and the scroll bar, not the titles.
+int PageThroughShown(TBrowser& browser, TDataSet& rows)
+{
+    TBrowserGrid& grid = *browser.GetDBGrid();
+    const int page = std::max(grid.height() / grid.verticalHeader()->defaultSectionSize() - 2, 1);
+    int pages = 0;
+    rows.First();
+    while (!rows.Eof()) {
+        QCoreApplication::processEvents();
+        ++pages;
+        rows.MoveBy(page);
+    }
+    QCoreApplication::processEvents();
+    return pages + 1;
+}
+
+void BM_GridScrollShown_ovl(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    TADOConnection connection(Server().Ado());
+    connection.SetLoginPrompt(false);
+    int pages = 0;
+    for (auto _ : state) {
+        TADOQuery query(connection);
+        query.SetSQL(SelectRows);
+        TDataSource source;
+        source.SetDataSet(&query);
+        TBrowser browser;
+        browser.resize(Width, Height);
+        AddItems(browser.Items());
+        browser.SetDataSource(&source);
+        query.Open();
+        browser.Rebuild();
+        browser.show();
+        pages = PageThroughShown(browser, query);
+        if (query.RecordCount() != Rows)
+            state.SkipWithError("the browser did not see every row");
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_GridScrollShown_ovl)->Name("GridScrollShown/ovl")->Unit(benchmark::kMillisecond);
+
 // The same walk without drawing: every record is made current through the
 // browser's dataset and the grid formats the texts of its 30 columns, as it
 // would for their cells.
@@ -281,6 +329,8 @@ void BM_GridScroll_libpq(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(BM_GridScroll_libpq)->Name("GridScroll/libpq")->Unit(benchmark::kMillisecond);
+// The peer of the shown window's walk: the same fetching and formatting.
+BENCHMARK(BM_GridScroll_libpq)->Name("GridScrollShown/libpq")->Unit(benchmark::kMillisecond);
 
 // The query, open, for the record-form cases.
 struct TOpenRows {
