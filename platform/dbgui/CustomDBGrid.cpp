@@ -525,7 +525,10 @@ void TCustomDBGrid::WriteCellText(QPainter& painter, const QRect& rect, const st
 {
     const QPalette& colours = palette();
     painter.fillRect(rect, highlight ? colours.color(QPalette::Highlight) : column.Color());
-    painter.setFont(column.Font());
+    // Setting a font resolves it for the device again, a tenth of a cell's
+    // drawing; the painter mostly holds the column's font already.
+    if (painter.font() != column.Font())
+        painter.setFont(column.Font());
     painter.setPen(colours.color(highlight ? QPalette::HighlightedText : QPalette::Text));
     FShapedTexts.Draw(painter, rect.adjusted(2, 0, -2, 0), int(CellAlignment(alignment)), text);
 }

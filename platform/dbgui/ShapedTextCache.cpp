@@ -7,10 +7,14 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace ovl {
 
 namespace {
+
+/// Slots of the texts drawn lately (a power of two).
+constexpr std::size_t SeenSlots = 8192;
 
 /// Fonts a grid draws with (columns, titles) are few; beyond this many the
 /// earliest go.
@@ -53,7 +57,7 @@ struct ShapedTextCache::TShaped {
 };
 
 ShapedTextCache::ShapedTextCache(std::size_t capacity)
-    : FCapacity(std::max<std::size_t>(capacity, 1))
+    : FCapacity(std::max<std::size_t>(capacity, 1)), FSeen(SeenSlots, 0)
 {
 }
 
@@ -62,6 +66,7 @@ ShapedTextCache::~ShapedTextCache() = default;
 void ShapedTextCache::Clear()
 {
     FFonts.clear();
+    std::fill(FSeen.begin(), FSeen.end(), 0);
 }
 
 std::size_t ShapedTextCache::Size() const
@@ -123,6 +128,13 @@ void ShapedTextCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
     TFontTexts& fontTexts = TextsOf(painter.font());
     auto found = fontTexts.Texts.find(text);
     if (found == fontTexts.Texts.end()) {
+        const std::size_t hash = std::hash<std::string>{}(text);
+        std::size_t& seen = FSeen[hash & (SeenSlots - 1)];
+        if (seen != hash) {
+            seen = hash;
+            painter.drawText(rect, flags, ToQString(text));
+            return;
+        }
         if (fontTexts.Texts.size() >= FCapacity)
             fontTexts.Texts.clear();
         found = fontTexts.Texts.emplace(text, Shape(text, fontTexts.Font)).first;

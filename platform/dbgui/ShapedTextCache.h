@@ -18,9 +18,10 @@ namespace ovl {
 /// Keeps the laid-out (shaped) form of the texts a grid draws, per font.
 /// A grid shows the same dates, codes and captions row after row and paints
 /// the same rows again whenever the current cell moves, and shaping a text
-/// costs more than drawing its glyphs. The drawn pixels are those of
-/// QPainter::drawText with the same rectangle and flags: a text is laid out
-/// and placed by the same rules, only once.
+/// costs more than drawing its glyphs. A text is kept from its second
+/// drawing on: keeping one drawn once (most numbers, names) costs more than
+/// it saves. The drawn pixels are those of QPainter::drawText with the same
+/// rectangle and flags: a text is laid out and placed by the same rules.
 class ShapedTextCache {
 public:
     /// At most `capacity` texts are kept per font (at least one).
@@ -52,6 +53,8 @@ private:
 
     std::size_t FCapacity;
     std::vector<std::unique_ptr<TFontTexts>> FFonts;
+    /// Hashes of texts drawn lately, one per slot (a clash only delays keeping).
+    std::vector<std::size_t> FSeen;
 };
 
 } // namespace ovl

@@ -76,7 +76,8 @@ TEST(ShapedTextCache, DrawsThePixelsOfDrawTextOnceAndAgain)
         for (const std::string& text : Texts) {
             SCOPED_TRACE(text + " in " + font.toString().toStdString());
             const QImage expected = Paint(text, font, nullptr);
-            EXPECT_EQ(Paint(text, font, &cache), expected) << "first drawing";
+            // Drawn once, laid out on the second drawing, then from the cache.
+            EXPECT_EQ(Paint(text, font, &cache), expected) << "first drawings";
             EXPECT_EQ(Paint(text, font, &cache), expected) << "from the cache";
         }
     }
@@ -88,19 +89,25 @@ TEST(ShapedTextCache, KeepsTextsPerFontAndStaysWithinItsCapacity)
     QPainter painter(&image);
     ShapedTextCache cache(3);
     const QRect rect(0, 0, 100, 20);
-    for (const char* text : {"1", "2", "3", "2", "1"})
+    auto drawTwice = [&](const char* text) {
         cache.Draw(painter, rect, Qt::AlignLeft, text);
-    EXPECT_EQ(cache.Size(), 3u) << "texts drawn again are not kept twice";
+        cache.Draw(painter, rect, Qt::AlignLeft, text);
+    };
+    cache.Draw(painter, rect, Qt::AlignLeft, "once");
+    EXPECT_EQ(cache.Size(), 0u) << "a text drawn once is not kept";
+    for (const char* text : {"1", "2", "3", "2", "1"})
+        drawTwice(text);
+    EXPECT_EQ(cache.Size(), 3u) << "texts drawn again are kept once";
     QFont bold = painter.font();
     bold.setBold(true);
     painter.setFont(bold);
-    cache.Draw(painter, rect, Qt::AlignLeft, "1");
-    EXPECT_EQ(cache.Size(), 4u) << "another font keeps its own shapes";
+    drawTwice("1");
+    EXPECT_EQ(cache.Size(), 4u) << "another font keeps its own layouts";
     for (const char* text : {"4", "5", "6", "7"})
-        cache.Draw(painter, rect, Qt::AlignLeft, text);
+        drawTwice(text);
     EXPECT_LE(cache.Size(), 6u);
-    cache.Draw(painter, rect, Qt::AlignLeft, "");
-    cache.Draw(painter, rect, Qt::AlignLeft, "a\tb");
+    drawTwice("");
+    drawTwice("a\tb");
     EXPECT_LE(cache.Size(), 6u) << "empty and tabbed texts are not kept";
     cache.Clear();
     EXPECT_EQ(cache.Size(), 0u);
