@@ -2,12 +2,15 @@
 
 #include "platform/qt/QtString.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QRect>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace ovl {
 
@@ -46,6 +49,23 @@ bool SimpleCodePoint(char32_t c)
            (c >= 0x2100 && c < 0x2150);
 }
 
+/// The glyph runs of `text` laid out in one line as drawText lays it out,
+/// and the line's advance and height (ascent plus descent).
+QList<QGlyphRun> LineGlyphs(const QString& text, const QFont& font, qreal& advance, qreal& ascent,
+                            qreal& height)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    advance = line.horizontalAdvance();
+    ascent = line.ascent();
+    height = line.ascent() + line.descent();
+    return layout.glyphRuns();
+}
+
 } // namespace
 
 /// A text laid out in one line, with the sizes drawText places it by.
@@ -55,6 +75,27 @@ struct ShapedTextCache::TShaped {
     qreal Advance = 0; ///< horizontal advance, places a right or centred text
     qreal Height = 0;  ///< ascent and descent
 };
+
+/// The glyphs of the printable ASCII characters in one font, learnt as they
+/// are met, and whether each pair of them is shaped as the two glyphs side
+/// by side.
+struct ShapedTextCache::TAsciiGlyphs {
+    enum TKnown : signed char { Unknown = -1, No = 0, Yes = 1 };
+    static constexpr int First = 0x20;
+    static constexpr int Count = 0x7F - First;
+    bool Usable = true; ///< the font has no decorations or extra spacing
+    bool Learnt = false;
+    QRawFont Raw;
+    qreal Ascent = 0;
+    qreal Height = 0;
+    TKnown Known[Count] = {};
+    quint32 Index[Count] = {};
+    qreal Advance[Count] = {};
+    std::vector<TKnown> Pairs = std::vector<TKnown>(std::size_t(Count) * Count, Unknown);
+};
+
+ShapedTextCache::TFontTexts::TFontTexts() = default;
+ShapedTextCache::TFontTexts::~TFontTexts() = default;
 
 ShapedTextCache::ShapedTextCache(std::size_t capacity)
     : FCapacity(std::max<std::size_t>(capacity, 1)), FSeen(SeenSlots, 0)
@@ -117,6 +158,118 @@ std::unique_ptr<ShapedTextCache::TShaped> ShapedTextCache::Shape(const std::stri
     return shaped;
 }
 
+bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags,
+                                 const std::string& text, TFontTexts& fontTexts)
+{
+    if (!fontTexts.Glyphs) {
+        fontTexts.Glyphs = std::make_unique<TAsciiGlyphs>();
+        const QFont& f = fontTexts.Font;
+        fontTexts.Glyphs->Usable = !f.underline() && !f.strikeOut() && !f.overline() &&
+                                   f.letterSpacing() == 0 && f.wordSpacing() == 0 &&
+                                   f.capitalization() == QFont::MixedCase;
+        std::fill(std::begin(fontTexts.Glyphs->Known), std::end(fontTexts.Glyphs->Known),
+                  TAsciiGlyphs::Unknown);
+    }
+    TAsciiGlyphs& g = *fontTexts.Glyphs;
+    if (!g.Usable)
+        return false;
+    // Spaces at the ends are measured by rules of their own.
+    if (text.front() == ' ' || text.back() == ' ')
+        return false;
+    const auto learn = [&](int c) {
+        qreal advance = 0;
+        qreal ascent = 0;
+        qreal height = 0;
+        const QList<QGlyphRun> runs =
+            LineGlyphs(QString(QChar(char16_t(c))), fontTexts.Font, advance, ascent, height);
+        const int at = c - TAsciiGlyphs::First;
+        g.Known[at] = TAsciiGlyphs::No;
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1 ||
+            runs[0].glyphIndexes()[0] == 0)
+            return;
+        if (!g.Learnt) {
+            g.Raw = runs[0].rawFont();
+            g.Ascent = ascent;
+            g.Height = height;
+            g.Learnt = true;
+        }
+        if (runs[0].rawFont() != g.Raw || ascent != g.Ascent || height != g.Height ||
+            runs[0].positions()[0] != QPointF(0, ascent))
+            return;
+        g.Index[at] = runs[0].glyphIndexes()[0];
+        g.Advance[at] = advance;
+        g.Known[at] = TAsciiGlyphs::Yes;
+    };
+    const auto pairFits = [&](int a, int b) {
+        const std::size_t at = std::size_t(a - TAsciiGlyphs::First) * TAsciiGlyphs::Count +
+                               std::size_t(b - TAsciiGlyphs::First);
+        if (g.Pairs[at] == TAsciiGlyphs::Unknown) {
+            qreal advance = 0;
+            qreal ascent = 0;
+            qreal height = 0;
+            const QString pair = QString(QChar(char16_t(a))) + QChar(char16_t(b));
+            const QList<QGlyphRun> runs = LineGlyphs(pair, fontTexts.Font, advance, ascent, height);
+            const int ia = a - TAsciiGlyphs::First;
+            const int ib = b - TAsciiGlyphs::First;
+            const bool fits =
+                runs.size() == 1 && runs[0].rawFont() == g.Raw &&
+                runs[0].glyphIndexes() == QList<quint32>{g.Index[ia], g.Index[ib]} &&
+                runs[0].positions() ==
+                    QList<QPointF>{QPointF(0, g.Ascent), QPointF(g.Advance[ia], g.Ascent)} &&
+                advance == g.Advance[ia] + g.Advance[ib];
+            g.Pairs[at] = fits ? TAsciiGlyphs::Yes : TAsciiGlyphs::No;
+        }
+        return g.Pairs[at] == TAsciiGlyphs::Yes;
+    };
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(qsizetype(text.size()));
+    positions.reserve(qsizetype(text.size()));
+    qreal width = 0;
+    int previous = -1;
+    for (const char ch : text) {
+        const int c = static_cast<unsigned char>(ch);
+        if (c < TAsciiGlyphs::First || c >= TAsciiGlyphs::First + TAsciiGlyphs::Count)
+            return false;
+        const int at = c - TAsciiGlyphs::First;
+        if (g.Known[at] == TAsciiGlyphs::Unknown)
+            learn(c);
+        if (g.Known[at] != TAsciiGlyphs::Yes || (previous >= 0 && !pairFits(previous, c)))
+            return false;
+        indexes.push_back(g.Index[at]);
+        positions.push_back(QPointF(width, g.Ascent));
+        width += g.Advance[at];
+        previous = c;
+    }
+    const qreal height = g.Height;
+    qreal y = 0;
+    if (flags & Qt::AlignBottom)
+        y = rect.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        y = (rect.height() - height) / 2;
+    qreal x = 0;
+    if (flags & Qt::AlignRight)
+        x = rect.width() - width;
+    else if (flags & Qt::AlignHCenter)
+        x = (rect.width() - width) / 2;
+    QGlyphRun run;
+    run.setRawFont(g.Raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    const bool clip = !QRectF(rect).contains(QRectF(rect.x() + x, rect.y() + y, width, height));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    // A laid-out line starts at its origin in 64ths of a pixel (cut towards
+    // zero) and adds whole 64ths; the glyphs land on the same 64ths so.
+    const auto sixtyFourths = [](qreal v) { return qreal(int(v * 64)) / 64; };
+    painter.drawGlyphRun(QPointF(sixtyFourths(rect.x() + x), sixtyFourths(rect.y() + y)), run);
+    if (clip)
+        painter.restore();
+    return true;
+}
+
 void ShapedTextCache::Draw(QPainter& painter, const QRect& rect, int flags, const std::string& text)
 {
     if (text.empty())
@@ -126,6 +279,8 @@ void ShapedTextCache::Draw(QPainter& painter, const QRect& rect, int flags, cons
         return;
     }
     TFontTexts& fontTexts = TextsOf(painter.font());
+    if (DrawGlyphs(painter, rect, flags, text, fontTexts))
+        return;
     auto found = fontTexts.Texts.find(text);
     if (found == fontTexts.Texts.end()) {
         const std::size_t hash = std::hash<std::string>{}(text);

@@ -20,8 +20,11 @@ namespace ovl {
 /// the same rows again whenever the current cell moves, and shaping a text
 /// costs more than drawing its glyphs. A text is kept from its second
 /// drawing on: keeping one drawn once (most numbers, names) costs more than
-/// it saves. The drawn pixels are those of QPainter::drawText with the same
-/// rectangle and flags: a text is laid out and placed by the same rules.
+/// it saves. Texts of ASCII characters that the font shapes one glyph per
+/// character (numbers, dates, codes) are not shaped at all: their glyphs are
+/// placed by the advances of the characters, known per font. The drawn pixels are those of
+/// QPainter::drawText with the same rectangle and flags: a text is laid out and placed by the same
+/// rules.
 class ShapedTextCache {
 public:
     /// At most `capacity` texts are kept per font (at least one).
@@ -44,12 +47,22 @@ public:
 
 private:
     struct TShaped;
+    struct TAsciiGlyphs;
     struct TFontTexts {
+        TFontTexts();
+        ~TFontTexts();
         QFont Font;
         std::unordered_map<std::string, std::unique_ptr<TShaped>> Texts;
+        std::unique_ptr<TAsciiGlyphs> Glyphs;
     };
     TFontTexts& TextsOf(const QFont& font);
     static std::unique_ptr<TShaped> Shape(const std::string& text, const QFont& font);
+    /// Draws a text of printable ASCII characters glyph by glyph, its glyphs
+    /// and advances those the font shapes each character and pair with;
+    /// false when some character or pair is shaped otherwise (kerning,
+    /// ligatures, a fallback font).
+    static bool DrawGlyphs(QPainter& painter, const QRect& rect, int flags, const std::string& text,
+                           TFontTexts& fontTexts);
 
     std::size_t FCapacity;
     std::vector<std::unique_ptr<TFontTexts>> FFonts;

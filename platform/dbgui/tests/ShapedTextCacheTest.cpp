@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,42 @@ TEST(ShapedTextCache, DrawsThePixelsOfDrawTextOnceAndAgain)
     }
 }
 
+// Numbers, dates and codes are placed glyph by glyph from the advances of
+// their characters: over many of them, fonts and placements that centre on
+// fractions of a pixel, the pixels stay those of drawText, and pairs a font
+// kerns or joins fall back to shaping.
+TEST(ShapedTextCache, PlacesAsciiTextsOnTheSamePixels)
+{
+    std::vector<std::string> texts = {"AV",        "Te",       "LT",  "WA.",  "ffi",
+                                      "fl",        "Yo",       "T.",  "r,",   "1,5E-7",
+                                      "-1.5E+308", "12:30:05", "N/A", "a-b_c"};
+    std::uint64_t state = 0x853C49E6748FEA9Bu;
+    auto next = [&] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    char buf[64];
+    for (int i = 0; i < 60; ++i) {
+        std::snprintf(buf, sizeof buf, "%.*g", int(next() % 15) + 1,
+                      (double(next()) - 2e9) / double(next() % 100000 + 1));
+        texts.push_back(buf);
+        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", int(next() % 28) + 1, int(next() % 12) + 1,
+                      int(next() % 300) + 1900);
+        texts.push_back(buf);
+        texts.push_back(std::to_string(std::int64_t(next()) * 7919 - 123456789));
+    }
+    std::vector<QFont> fonts(4);
+    fonts[1].setBold(true);
+    fonts[2].setPointSize(7);
+    fonts[3].setPointSize(13);
+    fonts[3].setItalic(true);
+    ShapedTextCache cache;
+    for (const QFont& font : fonts)
+        for (const std::string& text : texts)
+            ASSERT_EQ(Paint(text, font, &cache), Paint(text, font, nullptr))
+                << text << " in " << font.toString().toStdString();
+}
+
 TEST(ShapedTextCache, KeepsTextsPerFontAndStaysWithinItsCapacity)
 {
     QImage image(100, 20, QImage::Format_RGB32);
@@ -93,17 +131,19 @@ TEST(ShapedTextCache, KeepsTextsPerFontAndStaysWithinItsCapacity)
         cache.Draw(painter, rect, Qt::AlignLeft, text);
         cache.Draw(painter, rect, Qt::AlignLeft, text);
     };
-    cache.Draw(painter, rect, Qt::AlignLeft, "once");
+    cache.Draw(painter, rect, Qt::AlignLeft, "Однажды");
     EXPECT_EQ(cache.Size(), 0u) << "a text drawn once is not kept";
-    for (const char* text : {"1", "2", "3", "2", "1"})
+    drawTwice("12.05.2024");
+    EXPECT_EQ(cache.Size(), 0u) << "numbers are placed glyph by glyph, not kept";
+    for (const char* text : {"Юг", "Тула", "Омск", "Тула", "Юг"})
         drawTwice(text);
     EXPECT_EQ(cache.Size(), 3u) << "texts drawn again are kept once";
     QFont bold = painter.font();
     bold.setBold(true);
     painter.setFont(bold);
-    drawTwice("1");
+    drawTwice("Юг");
     EXPECT_EQ(cache.Size(), 4u) << "another font keeps its own layouts";
-    for (const char* text : {"4", "5", "6", "7"})
+    for (const char* text : {"Сочи", "Орёл", "Уфа", "Чита"})
         drawTwice(text);
     EXPECT_LE(cache.Size(), 6u);
     drawTwice("");
