@@ -18,21 +18,29 @@
 // texts of the record as text rows), the dataset moved with its controls
 // disabled so that only the peer's rows are made. Goal: within 2x.
 // Records per second are reported for both styles (items_per_second).
-// Where the grid's time goes (perf, loaded machine): the grid's reaction to
-// a record move used to dominate (every row-changed report had the table view
-// lay itself out and measure its headers' texts again); it now keeps its
-// headers' measured sizes and repaints the indicator without a layout, and is
-// about 1% of GridScroll. Without drawing (GridTexts) the rest is the
-// dataset's field texts: floating-point formatting through sprintf is a third
-// of it, reading the row's values another fifth. With drawing (GridScroll)
-// three quarters are Qt painting 5,001 full pages of about 130 cells each:
-// QPainter::drawText lays each cell text out and shapes it with HarfBuzz
-// (about half of the drawing), then rasterises cached glyphs; headers and
-// scroll bars add a tenth. The libpq side draws nothing, so drawing every page
-// cannot come within 2x of it; that would take painting only what changed
-// (pages that scroll by whole rows could blit the rows kept and draw the new
-// ones) and texts shaped once per distinct string, both designs of the grid's
-// painting rather than of the browser.
+// GridScrollShown is the same walk in a shown window, its paints run between
+// pages as the event loop runs them: the titles are not painted again and a
+// scroll moves the pixels already drawn, painting only the rows that came
+// into view. Its peer is the same libpq walk.
+// Where the grid's time goes (perf, one core, loaded machine): the cells'
+// texts. Texts of ASCII characters (numbers, dates, codes; ten columns of
+// the thirteen in view) are not shaped but placed glyph by glyph from the
+// advances the grid learnt per font (ShapedTextCache), and texts drawn again
+// keep their layouts; floating-point texts take the shortest digits of the
+// double instead of 40-digit formatting. What remains in GridScroll: Qt's
+// rasterising of the glyphs (about a third), the Cyrillic name columns still
+// shaped by drawText (a sixth), fills, grid lines and the indicator, and for
+// render() the titles and scroll bars (a sixth). Copying drawn rows saves
+// little in this walk: Page Down moves the current row a screen on, so every
+// page is a screen of new rows (GridScrollShown, where Qt copies the pixels,
+// is about a tenth faster). Within 2x of libpq (about 0.12 s of CPU), which
+// draws nothing, leaves 0.24 s to fetch, format and paint 5,001 pages of
+// 130 cells: under 400 ns a cell all told, while Qt's raster engine alone
+// takes some 5 µs to blend one cell's glyphs; no drawing grid reaches it.
+// GridTexts (fetch and format, no drawing) is the
+// like-for-like figure: the dataset reading each value from its PostgreSQL
+// text (a third), the record moves with the grid following them (a fifth),
+// the fetch (an eighth), number and date texts (a quarter).
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTree.h"
