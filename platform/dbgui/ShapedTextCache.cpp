@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 
@@ -76,22 +77,46 @@ struct ShapedTextCache::TShaped {
     qreal Height = 0;  ///< ascent and descent
 };
 
-/// The glyphs of the printable ASCII characters in one font, learnt as they
-/// are met, and whether each pair of them is shaped as the two glyphs side
-/// by side.
-struct ShapedTextCache::TAsciiGlyphs {
+/// The glyphs of the characters of one font, learnt as they are met, and
+/// whether each pair of them is shaped as the two glyphs side by side.
+struct ShapedTextCache::TGlyphs {
     enum TKnown : signed char { Unknown = -1, No = 0, Yes = 1 };
-    static constexpr int First = 0x20;
-    static constexpr int Count = 0x7F - First;
+    struct TGlyph {
+        TKnown Known = Unknown;
+        quint32 Index = 0;
+        qreal Advance = 0;
+    };
+    static constexpr char32_t AsciiFirst = 0x20;
+    static constexpr std::size_t AsciiCount = 0x7F - AsciiFirst;
     bool Usable = true; ///< the font has no decorations or extra spacing
     bool Learnt = false;
     QRawFont Raw;
     qreal Ascent = 0;
     qreal Height = 0;
-    TKnown Known[Count] = {};
-    quint32 Index[Count] = {};
-    qreal Advance[Count] = {};
-    std::vector<TKnown> Pairs = std::vector<TKnown>(std::size_t(Count) * Count, Unknown);
+    TGlyph Ascii[AsciiCount];
+    std::unordered_map<char32_t, TGlyph> Others;
+    std::vector<TKnown> AsciiPairs = std::vector<TKnown>(AsciiCount * AsciiCount, Unknown);
+    std::unordered_map<std::uint64_t, TKnown> OtherPairs;
+
+    static bool IsAscii(char32_t c) { return c >= AsciiFirst && c < AsciiFirst + AsciiCount; }
+    /// The entry of `c`; nullptr for characters never placed glyph by glyph.
+    TGlyph* Entry(char32_t c)
+    {
+        if (IsAscii(c))
+            return &Ascii[c - AsciiFirst];
+        // Joiners, direction marks and the soft hyphen act on their
+        // neighbours; marks and complex scripts are not simple at all.
+        if (!SimpleCodePoint(c) || c == 0xAD || (c >= 0x200B && c <= 0x200F))
+            return nullptr;
+        return &Others[c];
+    }
+    TKnown& Pair(char32_t a, char32_t b)
+    {
+        if (IsAscii(a) && IsAscii(b))
+            return AsciiPairs[(a - AsciiFirst) * AsciiCount + (b - AsciiFirst)];
+        const auto key = (std::uint64_t(a) << 32) | b;
+        return OtherPairs.try_emplace(key, Unknown).first->second;
+    }
 };
 
 ShapedTextCache::TFontTexts::TFontTexts() = default;
@@ -162,28 +187,22 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
                                  const std::string& text, TFontTexts& fontTexts)
 {
     if (!fontTexts.Glyphs) {
-        fontTexts.Glyphs = std::make_unique<TAsciiGlyphs>();
+        fontTexts.Glyphs = std::make_unique<TGlyphs>();
         const QFont& f = fontTexts.Font;
         fontTexts.Glyphs->Usable = !f.underline() && !f.strikeOut() && !f.overline() &&
                                    f.letterSpacing() == 0 && f.wordSpacing() == 0 &&
                                    f.capitalization() == QFont::MixedCase;
-        std::fill(std::begin(fontTexts.Glyphs->Known), std::end(fontTexts.Glyphs->Known),
-                  TAsciiGlyphs::Unknown);
     }
-    TAsciiGlyphs& g = *fontTexts.Glyphs;
+    TGlyphs& g = *fontTexts.Glyphs;
     if (!g.Usable)
         return false;
-    // Spaces at the ends are measured by rules of their own.
-    if (text.front() == ' ' || text.back() == ' ')
-        return false;
-    const auto learn = [&](int c) {
+    const auto learn = [&](char32_t c, TGlyphs::TGlyph& glyph) {
         qreal advance = 0;
         qreal ascent = 0;
         qreal height = 0;
         const QList<QGlyphRun> runs =
             LineGlyphs(QString(QChar(char16_t(c))), fontTexts.Font, advance, ascent, height);
-        const int at = c - TAsciiGlyphs::First;
-        g.Known[at] = TAsciiGlyphs::No;
+        glyph.Known = TGlyphs::No;
         if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1 ||
             runs[0].glyphIndexes()[0] == 0)
             return;
@@ -196,50 +215,55 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
         if (runs[0].rawFont() != g.Raw || ascent != g.Ascent || height != g.Height ||
             runs[0].positions()[0] != QPointF(0, ascent))
             return;
-        g.Index[at] = runs[0].glyphIndexes()[0];
-        g.Advance[at] = advance;
-        g.Known[at] = TAsciiGlyphs::Yes;
+        glyph.Index = runs[0].glyphIndexes()[0];
+        glyph.Advance = advance;
+        glyph.Known = TGlyphs::Yes;
     };
-    const auto pairFits = [&](int a, int b) {
-        const std::size_t at = std::size_t(a - TAsciiGlyphs::First) * TAsciiGlyphs::Count +
-                               std::size_t(b - TAsciiGlyphs::First);
-        if (g.Pairs[at] == TAsciiGlyphs::Unknown) {
+    const auto pairFits = [&](char32_t a, const TGlyphs::TGlyph& ga, char32_t b,
+                              const TGlyphs::TGlyph& gb) {
+        TGlyphs::TKnown& known = g.Pair(a, b);
+        if (known == TGlyphs::Unknown) {
             qreal advance = 0;
             qreal ascent = 0;
             qreal height = 0;
             const QString pair = QString(QChar(char16_t(a))) + QChar(char16_t(b));
             const QList<QGlyphRun> runs = LineGlyphs(pair, fontTexts.Font, advance, ascent, height);
-            const int ia = a - TAsciiGlyphs::First;
-            const int ib = b - TAsciiGlyphs::First;
             const bool fits =
                 runs.size() == 1 && runs[0].rawFont() == g.Raw &&
-                runs[0].glyphIndexes() == QList<quint32>{g.Index[ia], g.Index[ib]} &&
+                runs[0].glyphIndexes() == QList<quint32>{ga.Index, gb.Index} &&
                 runs[0].positions() ==
-                    QList<QPointF>{QPointF(0, g.Ascent), QPointF(g.Advance[ia], g.Ascent)} &&
-                advance == g.Advance[ia] + g.Advance[ib];
-            g.Pairs[at] = fits ? TAsciiGlyphs::Yes : TAsciiGlyphs::No;
+                    QList<QPointF>{QPointF(0, g.Ascent), QPointF(ga.Advance, g.Ascent)} &&
+                advance == ga.Advance + gb.Advance;
+            known = fits ? TGlyphs::Yes : TGlyphs::No;
         }
-        return g.Pairs[at] == TAsciiGlyphs::Yes;
+        return known == TGlyphs::Yes;
     };
     QList<quint32> indexes;
     QList<QPointF> positions;
     indexes.reserve(qsizetype(text.size()));
     positions.reserve(qsizetype(text.size()));
     qreal width = 0;
-    int previous = -1;
-    for (const char ch : text) {
-        const int c = static_cast<unsigned char>(ch);
-        if (c < TAsciiGlyphs::First || c >= TAsciiGlyphs::First + TAsciiGlyphs::Count)
+    char32_t previous = 0;
+    const TGlyphs::TGlyph* previousGlyph = nullptr;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, i);
+        // Spaces at the ends are measured by rules of their own.
+        const bool end = !previousGlyph || i == text.size();
+        if (end && (c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200A)))
             return false;
-        const int at = c - TAsciiGlyphs::First;
-        if (g.Known[at] == TAsciiGlyphs::Unknown)
-            learn(c);
-        if (g.Known[at] != TAsciiGlyphs::Yes || (previous >= 0 && !pairFits(previous, c)))
+        TGlyphs::TGlyph* glyph = g.Entry(c);
+        if (!glyph)
             return false;
-        indexes.push_back(g.Index[at]);
+        if (glyph->Known == TGlyphs::Unknown)
+            learn(c, *glyph);
+        if (glyph->Known != TGlyphs::Yes ||
+            (previousGlyph && !pairFits(previous, *previousGlyph, c, *glyph)))
+            return false;
+        indexes.push_back(glyph->Index);
         positions.push_back(QPointF(width, g.Ascent));
-        width += g.Advance[at];
+        width += glyph->Advance;
         previous = c;
+        previousGlyph = glyph;
     }
     const qreal height = g.Height;
     qreal y = 0;

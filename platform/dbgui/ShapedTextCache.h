@@ -20,9 +20,10 @@ namespace ovl {
 /// the same rows again whenever the current cell moves, and shaping a text
 /// costs more than drawing its glyphs. A text is kept from its second
 /// drawing on: keeping one drawn once (most numbers, names) costs more than
-/// it saves. Texts of ASCII characters that the font shapes one glyph per
-/// character (numbers, dates, codes) are not shaped at all: their glyphs are
-/// placed by the advances of the characters, known per font. The drawn pixels are those of
+/// it saves. Texts of Latin, Cyrillic and Greek letters, digits and signs that
+/// the font shapes one glyph per character (numbers, dates, codes, most
+/// names) are not shaped at all: their glyphs are placed by the advances of
+/// the characters, known per font. The drawn pixels are those of
 /// QPainter::drawText with the same rectangle and flags: a text is laid out and placed by the same
 /// rules.
 class ShapedTextCache {
@@ -47,18 +48,18 @@ public:
 
 private:
     struct TShaped;
-    struct TAsciiGlyphs;
+    struct TGlyphs;
     struct TFontTexts {
         TFontTexts();
         ~TFontTexts();
         QFont Font;
         std::unordered_map<std::string, std::unique_ptr<TShaped>> Texts;
-        std::unique_ptr<TAsciiGlyphs> Glyphs;
+        std::unique_ptr<TGlyphs> Glyphs;
     };
     TFontTexts& TextsOf(const QFont& font);
     static std::unique_ptr<TShaped> Shape(const std::string& text, const QFont& font);
-    /// Draws a text of printable ASCII characters glyph by glyph, its glyphs
-    /// and advances those the font shapes each character and pair with;
+    /// Draws a text of simple characters glyph by glyph, its glyphs and
+    /// advances those the font shapes each character and pair with;
     /// false when some character or pair is shaped otherwise (kerning,
     /// ligatures, a fallback font).
     static bool DrawGlyphs(QPainter& painter, const QRect& rect, int flags, const std::string& text,

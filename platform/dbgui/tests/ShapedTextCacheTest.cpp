@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,15 +86,44 @@ TEST(ShapedTextCache, DrawsThePixelsOfDrawTextOnceAndAgain)
     }
 }
 
-// Numbers, dates and codes are placed glyph by glyph from the advances of
-// their characters: over many of them, fonts and placements that centre on
-// fractions of a pixel, the pixels stay those of drawText, and pairs a font
-// kerns or joins fall back to shaping.
-TEST(ShapedTextCache, PlacesAsciiTextsOnTheSamePixels)
+// Numbers, dates, codes and words are placed glyph by glyph from the
+// advances of their characters: over many of them, fonts and placements that
+// centre on fractions of a pixel, the pixels stay those of drawText, and
+// pairs a font kerns or joins fall back to shaping.
+TEST(ShapedTextCache, PlacesSimpleTextsOnTheSamePixels)
 {
-    std::vector<std::string> texts = {"AV",        "Te",       "LT",  "WA.",  "ffi",
-                                      "fl",        "Yo",       "T.",  "r,",   "1,5E-7",
-                                      "-1.5E+308", "12:30:05", "N/A", "a-b_c"};
+    std::vector<std::string> texts = {"AV",
+                                      "Te",
+                                      "LT",
+                                      "WA.",
+                                      "ffi",
+                                      "fl",
+                                      "Yo",
+                                      "T.",
+                                      "r,",
+                                      "1,5E-7",
+                                      "-1.5E+308",
+                                      "12:30:05",
+                                      "N/A",
+                                      "a-b_c",
+                                      "Имя 4711-2",
+                                      "Город 132",
+                                      "Север",
+                                      "ГУ",
+                                      "Тт",
+                                      "ЁЖИК ёжик",
+                                      "Ущелье",
+                                      "Ω μέγα",
+                                      "«Да»",
+                                      "№ 5",
+                                      "1\u00A0234,50 ₽",
+                                      "Г.А. Туполев",
+                                      "x\u00ADy",
+                                      "a\u200Db",
+                                      "Latin и кириллица"};
+    const char* const letters[] = {"а", "б", "в", "Г", "д", "Е", "ж", "З", "и", "й", "К", "л",
+                                   "м", "Н", "о", "П", "р", "С", "т", "У", "ф", "Х", "ц", "Ч",
+                                   "ш", "щ", "ъ", "ы", "ь", "Э", "ю", "Я", " ", "-", "1", "."};
     std::uint64_t state = 0x853C49E6748FEA9Bu;
     auto next = [&] {
         state = state * 6364136223846793005u + 1442695040888963407u;
@@ -108,6 +138,10 @@ TEST(ShapedTextCache, PlacesAsciiTextsOnTheSamePixels)
                       int(next() % 300) + 1900);
         texts.push_back(buf);
         texts.push_back(std::to_string(std::int64_t(next()) * 7919 - 123456789));
+        std::string word;
+        for (int k = int(next() % 12) + 1; k > 0; --k)
+            word += letters[next() % std::size(letters)];
+        texts.push_back(word);
     }
     std::vector<QFont> fonts(4);
     fonts[1].setBold(true);
@@ -131,19 +165,22 @@ TEST(ShapedTextCache, KeepsTextsPerFontAndStaysWithinItsCapacity)
         cache.Draw(painter, rect, Qt::AlignLeft, text);
         cache.Draw(painter, rect, Qt::AlignLeft, text);
     };
-    cache.Draw(painter, rect, Qt::AlignLeft, "Однажды");
-    EXPECT_EQ(cache.Size(), 0u) << "a text drawn once is not kept";
     drawTwice("12.05.2024");
-    EXPECT_EQ(cache.Size(), 0u) << "numbers are placed glyph by glyph, not kept";
-    for (const char* text : {"Юг", "Тула", "Омск", "Тула", "Юг"})
+    drawTwice("Город 12");
+    EXPECT_EQ(cache.Size(), 0u) << "numbers and words are placed glyph by glyph, not kept";
+    // Spaces at a text's ends are measured by drawText's rules: such texts
+    // are laid out, and kept from their second drawing.
+    cache.Draw(painter, rect, Qt::AlignLeft, " Однажды");
+    EXPECT_EQ(cache.Size(), 0u) << "a text drawn once is not kept";
+    for (const char* text : {" Юг", " Тула", " Омск", " Тула", " Юг"})
         drawTwice(text);
     EXPECT_EQ(cache.Size(), 3u) << "texts drawn again are kept once";
     QFont bold = painter.font();
     bold.setBold(true);
     painter.setFont(bold);
-    drawTwice("Юг");
+    drawTwice(" Юг");
     EXPECT_EQ(cache.Size(), 4u) << "another font keeps its own layouts";
-    for (const char* text : {"Сочи", "Орёл", "Уфа", "Чита"})
+    for (const char* text : {" Сочи", " Орёл", " Уфа", " Чита"})
         drawTwice(text);
     EXPECT_LE(cache.Size(), 6u);
     drawTwice("");
