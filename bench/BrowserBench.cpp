@@ -22,22 +22,23 @@
 // pages as the event loop runs them: the titles are not painted again and a
 // scroll moves the pixels already drawn, painting only the rows that came
 // into view. Its peer is the same libpq walk.
-// Where the grid's time goes (perf, one core, loaded machine): the cells'
-// texts. Texts of ASCII characters (numbers, dates, codes; ten columns of
-// the thirteen in view) are not shaped but placed glyph by glyph from the
-// advances the grid learnt per font (ShapedTextCache), and texts drawn again
-// keep their layouts; floating-point texts take the shortest digits of the
-// double instead of 40-digit formatting. What remains in GridScroll: Qt's
-// rasterising of the glyphs (about a third), the Cyrillic name columns still
-// shaped by drawText (a sixth), fills, grid lines and the indicator, and for
-// render() the titles and scroll bars (a sixth). Copying drawn rows saves
-// little in this walk: Page Down moves the current row a screen on, so every
-// page is a screen of new rows (GridScrollShown, where Qt copies the pixels,
-// is about a tenth faster). Within 2x of libpq (about 0.12 s of CPU), which
-// draws nothing, leaves 0.24 s to fetch, format and paint 5,001 pages of
-// 130 cells: under 400 ns a cell all told, while Qt's raster engine alone
-// takes some 5 µs to blend one cell's glyphs; no drawing grid reaches it.
-// GridTexts (fetch and format, no drawing) is the
+// Where the grid's time goes (perf, one core, loaded machine): cell texts
+// are no longer shaped. Texts of simple Latin, Cyrillic and Greek letters,
+// digits and signs (every cell of this table) are placed glyph by glyph from
+// the advances the grid learnt per font (ShapedTextCache), and other texts
+// drawn again keep their layouts; floating-point texts take the shortest
+// digits of the double instead of 40-digit formatting. What remains in
+// GridScroll: Qt's blending of the glyphs (a fifth), for render() the titles
+// and indicator (a sixth) and scroll bars (a tenth), cell fills and grid
+// lines (a sixth), the raster engine waking its thread pool (a sixteenth),
+// reading the cells' texts (a tenth). Copying drawn rows saves little in
+// this walk: Page Down moves the current row a screen on, so every page is
+// a screen of new rows (GridScrollShown, where Qt copies the pixels and
+// leaves the titles alone, is about an eighth faster). Within 2x of libpq
+// (about 0.12 s of CPU), which draws nothing, leaves 0.24 s to fetch, format
+// and paint 5,001 pages of 130 cells: under 400 ns a cell all told, while
+// Qt's raster engine alone takes some 2 µs to blend one cell's glyphs; no
+// drawing grid reaches it. GridTexts (fetch and format, no drawing) is the
 // like-for-like figure: the dataset reading each value from its PostgreSQL
 // text (a third), the record moves with the grid following them (a fifth),
 // the fetch (an eighth), number and date texts (a quarter).

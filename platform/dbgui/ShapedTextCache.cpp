@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QRect>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstdint>
@@ -194,7 +195,9 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
                                    f.capitalization() == QFont::MixedCase;
     }
     TGlyphs& g = *fontTexts.Glyphs;
-    if (!g.Usable)
+    // Glyphs learnt at one pixel a unit; scaled or turned painting (high
+    // resolution screens, printing) lays texts out.
+    if (!g.Usable || painter.deviceTransform().type() > QTransform::TxTranslate)
         return false;
     const auto learn = [&](char32_t c, TGlyphs::TGlyph& glyph) {
         qreal advance = 0;

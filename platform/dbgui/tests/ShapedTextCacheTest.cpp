@@ -155,6 +155,30 @@ TEST(ShapedTextCache, PlacesSimpleTextsOnTheSamePixels)
                 << text << " in " << font.toString().toStdString();
 }
 
+// A scaled painter (a screen of twice the resolution) still draws the
+// pixels of drawText.
+TEST(ShapedTextCache, ScaledPaintingDrawsThePixelsOfDrawText)
+{
+    ShapedTextCache cache;
+    for (const char* text : {"12.05.2024", "Город 132", "-0.333333333333333"}) {
+        QImage expected(280, 280, QImage::Format_RGB32);
+        QImage drawn(280, 280, QImage::Format_RGB32);
+        for (QImage* image : {&expected, &drawn}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            painter.scale(2, 2);
+            for (const TPlacement& p : Placements)
+                for (int again = 0; again < 2; ++again) {
+                    if (image == &drawn)
+                        cache.Draw(painter, p.Rect, p.Flags, text);
+                    else
+                        painter.drawText(p.Rect, p.Flags, ToQString(text));
+                }
+        }
+        EXPECT_TRUE(drawn == expected) << text;
+    }
+}
+
 TEST(ShapedTextCache, KeepsTextsPerFontAndStaysWithinItsCapacity)
 {
     QImage image(100, 20, QImage::Format_RGB32);
