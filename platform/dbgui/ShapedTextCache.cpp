@@ -25,19 +25,31 @@ constexpr std::size_t SeenSlots = 8192;
 /// earliest go.
 constexpr std::size_t FontsLimit = 16;
 
-/// Decodes the UTF-8 sequence at `i` (advancing it); a malformed one gives
-/// 0xFFFD.
+/// Decodes the UTF-8 sequence at `i` (advancing it); a malformed, overlong
+/// or surrogate one gives 0xFFFD, which no fast path takes.
 char32_t NextCodePoint(const std::string& s, std::size_t& i)
 {
     const auto lead = static_cast<unsigned char>(s[i++]);
     if (lead < 0x80)
         return lead;
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    const int extra = lead >= 0xF8   ? -1
+                      : lead >= 0xF0 ? 3
+                      : lead >= 0xE0 ? 2
+                      : lead >= 0xC0 ? 1
+                                     : -1;
     if (extra < 0 || i + std::size_t(extra) > s.size())
         return 0xFFFD;
     char32_t c = lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k)
-        c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    for (int k = 0; k < extra; ++k) {
+        const auto next = static_cast<unsigned char>(s[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0xFFFD;
+        c = (c << 6) | (next & 0x3F);
+        ++i;
+    }
+    constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+    if (c < Least[extra] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+        return 0xFFFD;
     return c;
 }
 
@@ -115,6 +127,9 @@ struct ShapedTextCache::TGlyphs {
     {
         if (IsAscii(a) && IsAscii(b))
             return AsciiPairs[(a - AsciiFirst) * AsciiCount + (b - AsciiFirst)];
+        // Bounded: past this many pairs they are learnt again.
+        if (OtherPairs.size() >= 65536)
+            OtherPairs.clear();
         const auto key = (std::uint64_t(a) << 32) | b;
         return OtherPairs.try_emplace(key, Unknown).first->second;
     }
@@ -241,6 +256,10 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
         }
         return known == TGlyphs::Yes;
     };
+    // The font and metrics all glyphs must share are a digit's: a first
+    // character from a fallback font would turn every other one away.
+    if (!g.Learnt && g.Ascii['0' - TGlyphs::AsciiFirst].Known == TGlyphs::Unknown)
+        learn(U'0', g.Ascii['0' - TGlyphs::AsciiFirst]);
     QList<quint32> indexes;
     QList<QPointF> positions;
     indexes.reserve(qsizetype(text.size()));

@@ -233,6 +233,11 @@ TEST(ShapedTextCache, LaysOutOnlyTextsOfOneGlyphPerCharacter)
         {"\u0928\u092E\u0938\u094D\u0924\u0947", false},
         {"\U0001F600", false},
         {"\xC3", false}, // a cut UTF-8 sequence
+        {"\xC3"
+         "A",
+         false},                 // a lead without its continuation
+        {"\xC0\xAF", false},     // an overlong slash
+        {"\xED\xA0\x80", false}, // a surrogate
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ShapedTextCache::Cacheable(c.Text), c.Cacheable) << c.Text;
