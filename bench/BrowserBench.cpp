@@ -18,21 +18,30 @@
 // texts of the record as text rows), the dataset moved with its controls
 // disabled so that only the peer's rows are made. Goal: within 2x.
 // Records per second are reported for both styles (items_per_second).
-// Where the grid's time goes (perf, loaded machine): the grid's reaction to
-// a record move used to dominate (every row-changed report had the table view
-// lay itself out and measure its headers' texts again); it now keeps its
-// headers' measured sizes and repaints the indicator without a layout, and is
-// about 1% of GridScroll. Without drawing (GridTexts) the rest is the
-// dataset's field texts: floating-point formatting through sprintf is a third
-// of it, reading the row's values another fifth. With drawing (GridScroll)
-// three quarters are Qt painting 5,001 full pages of about 130 cells each:
-// QPainter::drawText lays each cell text out and shapes it with HarfBuzz
-// (about half of the drawing), then rasterises cached glyphs; headers and
-// scroll bars add a tenth. The libpq side draws nothing, so drawing every page
-// cannot come within 2x of it; that would take painting only what changed
-// (pages that scroll by whole rows could blit the rows kept and draw the new
-// ones) and texts shaped once per distinct string, both designs of the grid's
-// painting rather than of the browser.
+// GridScrollShown is the same walk in a shown window, its paints run between
+// pages as the event loop runs them: the titles are not painted again and a
+// scroll moves the pixels already drawn, painting only the rows that came
+// into view. Its peer is the same libpq walk.
+// Where the grid's time goes (perf, one core, loaded machine): cell texts
+// are no longer shaped. Texts of simple Latin, Cyrillic and Greek letters,
+// digits and signs (every cell of this table) are placed glyph by glyph from
+// the advances the grid learnt per font (ShapedTextCache), and other texts
+// drawn again keep their layouts; floating-point texts take the shortest
+// digits of the double instead of 40-digit formatting. What remains in
+// GridScroll: Qt's blending of the glyphs (a fifth), for render() the titles
+// and indicator (a sixth) and scroll bars (a tenth), cell fills and grid
+// lines (a sixth), the raster engine waking its thread pool (a sixteenth),
+// reading the cells' texts (a tenth). Copying drawn rows saves little in
+// this walk: Page Down moves the current row a screen on, so every page is
+// a screen of new rows (GridScrollShown, where Qt copies the pixels and
+// leaves the titles alone, is about an eighth faster). Within 2x of libpq
+// (about 0.12 s of CPU), which draws nothing, leaves 0.24 s to fetch, format
+// and paint 5,001 pages of 130 cells: under 400 ns a cell all told, while
+// Qt's raster engine alone takes some 2 µs to blend one cell's glyphs; no
+// drawing grid reaches it. GridTexts (fetch and format, no drawing) is the
+// like-for-like figure: the dataset reading each value from its PostgreSQL
+// text (a third), the record moves with the grid following them (a fifth),
+// the fetch (an eighth), number and date texts (a quarter).
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTree.h"
@@ -46,6 +55,7 @@
 #include "platform/db/AdoQuery.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -217,6 +227,53 @@ void BM_GridScroll_ovl(benchmark::State& state)
 }
 BENCHMARK(BM_GridScroll_ovl)->Name("GridScroll/ovl")->Unit(benchmark::kMillisecond);
 
+// The same walk in a shown window (offscreen platform): after each page the
+// window's pending paints run, as the event loop runs them between two key
+// presses. Only what changed is painted: the rows that came into view, the
+// indicator and the scroll bar, not the titles.
+int PageThroughShown(TBrowser& browser, TDataSet& rows)
+{
+    TBrowserGrid& grid = *browser.GetDBGrid();
+    const int page = std::max(grid.height() / grid.verticalHeader()->defaultSectionSize() - 2, 1);
+    int pages = 0;
+    rows.First();
+    while (!rows.Eof()) {
+        QCoreApplication::processEvents();
+        ++pages;
+        rows.MoveBy(page);
+    }
+    QCoreApplication::processEvents();
+    return pages + 1;
+}
+
+void BM_GridScrollShown_ovl(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    TADOConnection connection(Server().Ado());
+    connection.SetLoginPrompt(false);
+    int pages = 0;
+    for (auto _ : state) {
+        TADOQuery query(connection);
+        query.SetSQL(SelectRows);
+        TDataSource source;
+        source.SetDataSet(&query);
+        TBrowser browser;
+        browser.resize(Width, Height);
+        AddItems(browser.Items());
+        browser.SetDataSource(&source);
+        query.Open();
+        browser.Rebuild();
+        browser.show();
+        pages = PageThroughShown(browser, query);
+        if (query.RecordCount() != Rows)
+            state.SkipWithError("the browser did not see every row");
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_GridScrollShown_ovl)->Name("GridScrollShown/ovl")->Unit(benchmark::kMillisecond);
+
 // The same walk without drawing: every record is made current through the
 // browser's dataset and the grid formats the texts of its 30 columns, as it
 // would for their cells.
@@ -281,6 +338,8 @@ void BM_GridScroll_libpq(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(BM_GridScroll_libpq)->Name("GridScroll/libpq")->Unit(benchmark::kMillisecond);
+// The peer of the shown window's walk: the same fetching and formatting.
+BENCHMARK(BM_GridScroll_libpq)->Name("GridScrollShown/libpq")->Unit(benchmark::kMillisecond);
 
 // The query, open, for the record-form cases.
 struct TOpenRows {

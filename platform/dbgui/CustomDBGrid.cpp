@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -446,7 +447,21 @@ void TCustomDBGrid::paintEvent(QPaintEvent* event)
 {
     const bool walking = BeginWalk();
     try {
-        QTableView::paintEvent(event);
+        // The table view draws each column line over the height of each
+        // rectangle it repaints, which draws nothing over a rectangle one
+        // pixel high (as a scroll leaves at the top): such a rectangle is
+        // painted taller, the region still bounding the pixels changed.
+        const QRegion& region = event->region();
+        const bool thin = std::any_of(region.begin(), region.end(),
+                                      [](const QRect& r) { return r.height() < 2; });
+        if (thin) {
+            for (const QRect& rect : region) {
+                QPaintEvent part(rect.height() < 2 ? rect.adjusted(0, -1, 0, 1) : rect);
+                QTableView::paintEvent(&part);
+            }
+        } else {
+            QTableView::paintEvent(event);
+        }
     } catch (...) {
         // A record that cannot be read is left blank; the walk still ends.
         (void)walking;
@@ -510,9 +525,12 @@ void TCustomDBGrid::WriteCellText(QPainter& painter, const QRect& rect, const st
 {
     const QPalette& colours = palette();
     painter.fillRect(rect, highlight ? colours.color(QPalette::Highlight) : column.Color());
-    painter.setFont(column.Font());
+    // Setting a font resolves it for the device again, a tenth of a cell's
+    // drawing; the painter mostly holds the column's font already.
+    if (painter.font() != column.Font())
+        painter.setFont(column.Font());
     painter.setPen(colours.color(highlight ? QPalette::HighlightedText : QPalette::Text));
-    painter.drawText(rect.adjusted(2, 0, -2, 0), int(CellAlignment(alignment)), ToQString(text));
+    FShapedTexts.Draw(painter, rect.adjusted(2, 0, -2, 0), int(CellAlignment(alignment)), text);
 }
 
 std::string TCustomDBGrid::ColumnCellText(TDBGridColumn& column)
@@ -584,8 +602,8 @@ void TCustomDBGrid::DrawTitleText(QPainter& painter, const QRect& rect, const TD
 {
     painter.setFont(column.TitleFont());
     painter.setPen(palette().color(QPalette::ButtonText));
-    painter.drawText(rect.adjusted(2, 0, -2, 0).translated(shift, shift),
-                     int(CellAlignment(column.TitleAlignment())), ToQString(column.TitleCaption()));
+    FShapedTexts.Draw(painter, rect.adjusted(2, 0, -2, 0).translated(shift, shift),
+                      int(CellAlignment(column.TitleAlignment())), column.TitleCaption());
 }
 
 // --- Events ------------------------------------------------------------------------

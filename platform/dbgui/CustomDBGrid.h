@@ -6,6 +6,7 @@
 #include "platform/dbgui/BookmarkList.h"
 #include "platform/dbgui/DBGridColumns.h"
 #include "platform/dbgui/DBGridTypes.h"
+#include "platform/dbgui/ShapedTextCache.h"
 #include "platform/rtl/ControlTypes.h"
 
 #include <QTableView>
@@ -218,6 +219,7 @@ private:
     bool FWalkBof = false;
     bool FWalkEof = false;
     std::unordered_map<int, std::vector<std::string>> FRowTexts;
+    ShapedTextCache FShapedTexts;
 };
 
 } // namespace ovl

@@ -82,6 +82,47 @@ constexpr int kExactDigits = 12000;
 // "5000…" right after the cut.
 constexpr int kQuickDigits = 40;
 
+// Most values are doubles with at most 15 digits kept. For them the shortest
+// text that reads back (no sprintf, no long arithmetic) already holds the
+// answer: a double lies within half a unit of its last place of that text,
+// and 15-digit neighbours are more than that apart, so rounding to 15 or
+// fewer digits cannot leave it. Only a text one digit longer than kept and
+// ending in 5 may be an exact tie, which must round away from zero: that one
+// goes the long way.
+constexpr int kQuickKeepLimit = 15;
+
+/// The digits of a double-valued |v| (finite, not zero) kept as ToDecimal
+/// keeps them; false when the long way must decide.
+bool QuickDecimal(double a, int precision, int decimals, TDecimal& d)
+{
+    char buf[32];
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    int exponent = 0;
+    std::string digits = ParseScientific(buf, shortest.ptr, exponent);
+    long long keepWide = precision;
+    if (decimals != kNoDecimalLimit)
+        keepWide = std::min<long long>(keepWide, static_cast<long long>(exponent) + decimals);
+    if (keepWide < 1 || keepWide > kQuickKeepLimit)
+        return false;
+    const auto keep = static_cast<std::size_t>(keepWide);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    if (digits.size() > keep) {
+        if (digits.size() == keep + 1 && digits.back() == '5')
+            return false;
+        const auto rounded = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific,
+                                           static_cast<int>(keep) - 1);
+        digits = ParseScientific(buf, rounded.ptr, exponent);
+        const auto last = digits.find_last_not_of('0');
+        digits.resize(last == std::string::npos ? 0 : last + 1);
+    }
+    if (digits.empty())
+        return false;
+    d.Digits = std::move(digits);
+    d.Exponent = exponent;
+    return true;
+}
+
 /// |v| rounded half away from zero to at most `precision` significant digits
 /// and at most `decimals` digits after the point.
 TDecimal ToDecimal(long double v, int precision, int decimals)
@@ -98,6 +139,12 @@ TDecimal ToDecimal(long double v, int precision, int decimals)
     d.Negative = std::signbit(v);
     const long double a = std::fabs(v);
     if (a == 0)
+        return d;
+    const auto narrow = static_cast<double>(a);
+    // Below the normal range a double's last place is no longer small beside
+    // 15 digits: those take the long way too.
+    if (static_cast<long double>(narrow) == a && narrow >= std::numeric_limits<double>::min() &&
+        QuickDecimal(narrow, precision, decimals, d))
         return d;
 
     int exponent = 0;

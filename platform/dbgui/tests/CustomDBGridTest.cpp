@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -304,6 +307,42 @@ TEST_F(CustomDBGridScrollTest, AChangedRecordRepaintsTheRowsInViewWhereverTheyAr
     });
     EXPECT_TRUE(inView) << "rows " << top << ".." << bottom << " were not all told";
     EXPECT_EQ(Grid->CellText(1, 220), "Тверь");
+}
+
+// On a screen a scroll moves the pixels already drawn and paints only the rows
+// that came into view: after each scroll the window must show what a grid
+// painted whole at that position shows (the current row's colours, the focused
+// cell, the indicator, the grid lines), whether the dataset moved the grid or
+// its scroll bar did.
+TEST_F(CustomDBGridScrollTest, AScrolledWindowShowsWhatAGridPaintedWholeShows)
+{
+    test::Activate(&Form, Grid.get());
+    Grid->SetSelectedIndex(1);
+    ASSERT_TRUE(Grid->hasFocus());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    auto check = [&](const char* how, int distance) {
+        test::Drain();
+        const QImage shown =
+            screen->grabWindow(Form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = Form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        EXPECT_TRUE(shown == whole) << how << " by " << distance << " rows, top row "
+                                    << Grid->rowAt(0) << ", current " << Grid->CurrentRow();
+    };
+    for (const int distance : {1, 2, 5, 9, -3, 17, 40, -60, 120}) {
+        Ds.MoveBy(distance);
+        check("the dataset moved", distance);
+    }
+    QScrollBar* bar = Grid->verticalScrollBar();
+    for (const int distance : {1, 3, -2, 8, 30, -45}) {
+        bar->setValue(bar->value() + distance);
+        check("the scroll bar moved", distance);
+    }
+    Grid->SetSelectedIndex(2);
+    check("the current cell moved", 0);
+    Grid->SetOptions(Grid->Options() | dgRowSelect);
+    Ds.MoveBy(-4);
+    check("a row-selecting grid moved", -4);
 }
 
 TEST_F(CustomDBGridScrollTest, HeaderSizesFollowColumnsRowsAndFonts)

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -172,6 +177,177 @@ TEST(FloatToStrF, SeventeenDigitsRoundTripDoubles)
         ASSERT_TRUE(TryStrToFloat(text, back)) << text;
         ASSERT_EQ(back, v) << text;
     }
+}
+
+// The digits of a double rounded half away from zero, worked out from its
+// exact decimal expansion (which the C library prints in full), laid out as
+// ffExponent and ffFixed would: an oracle independent of the generator's
+// shortcuts for doubles, near ties and around powers of ten.
+struct TExactRounding {
+    bool Negative = false;
+    std::string Digits; ///< rounded, kept digits; empty for zero
+    int Exponent = 0;   ///< value = 0.Digits × 10^Exponent
+};
+
+TExactRounding RoundExactly(double v, int precision, int decimals)
+{
+    TExactRounding r;
+    r.Negative = std::signbit(v);
+    std::vector<char> buf(1200);
+    const int n = std::snprintf(buf.data(), buf.size(), "%.1100e", std::fabs(v));
+    const std::string text(buf.data(), std::size_t(n));
+    const std::size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    int exponent = std::stoi(text.substr(e + 1)) + 1;
+    if (v == 0)
+        return r;
+    const int keep = std::min(precision, exponent + decimals);
+    if (keep < 0)
+        return r;
+    const bool up = digits[std::size_t(keep)] >= '5';
+    digits.resize(std::size_t(keep));
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            ++exponent;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    if (!digits.empty()) {
+        r.Digits = digits;
+        r.Exponent = exponent;
+    }
+    return r;
+}
+
+std::string ExponentText(const TExactRounding& r, int precision, int expDigits)
+{
+    std::string m = r.Digits.empty() ? "0" : r.Digits;
+    m.resize(std::size_t(std::max<int>(precision, int(m.size()))), '0');
+    std::string out = r.Negative && !r.Digits.empty() ? "-" : "";
+    out += m.substr(0, 1);
+    if (m.size() > 1)
+        out += "." + m.substr(1);
+    const int x = r.Digits.empty() ? 0 : r.Exponent - 1;
+    std::string xs = std::to_string(std::abs(x));
+    xs.insert(0, std::size_t(std::max<int>(expDigits - int(xs.size()), 0)), '0');
+    return out + "E" + (x < 0 ? "-" : "+") + xs;
+}
+
+// Only for values whose integer part fits the precision.
+std::string FixedText(const TExactRounding& r, int decimals)
+{
+    std::string whole = "0";
+    if (r.Exponent > 0) {
+        whole = r.Digits.substr(0, std::size_t(r.Exponent));
+        whole.resize(std::size_t(r.Exponent), '0');
+    }
+    std::string out = r.Negative && !r.Digits.empty() ? "-" + whole : whole;
+    if (decimals > 0) {
+        out += '.';
+        for (int i = 0; i < decimals; ++i) {
+            const int at = r.Exponent + i;
+            out += at >= 0 && at < int(r.Digits.size()) ? r.Digits[std::size_t(at)] : '0';
+        }
+    }
+    return out;
+}
+
+// Doubles of the kinds tables hold: quotients of small integers, decimal
+// fractions, exact binary ties, values just beside powers of ten, random bit
+// patterns and the smallest normal and subnormal ones.
+std::vector<double> OracleValues()
+{
+    std::vector<double> values;
+    for (int g = 1; g <= 400; ++g) {
+        values.push_back(g / 7.0);
+        values.push_back(g / 33.0 * 1e-5);
+        values.push_back(g * 0.01);
+        values.push_back(g + 0.5);
+        values.push_back(-(g * 0.125));
+        values.push_back(g / 1024.0);
+        values.push_back(std::ldexp(double(g), 40) + 0.5);
+    }
+    for (int p = -20; p <= 20; ++p) {
+        const double ten = std::pow(10.0, p);
+        values.push_back(ten);
+        values.push_back(std::nextafter(ten, 0.0));
+        values.push_back(std::nextafter(ten, 1e300));
+        values.push_back(ten * 0.95);
+        values.push_back(ten * 9.5);
+    }
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    for (int i = 0; i < 600; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+    }
+    values.push_back(std::numeric_limits<double>::min());
+    values.push_back(std::numeric_limits<double>::denorm_min());
+    values.push_back(std::numeric_limits<double>::denorm_min() * 12345);
+    values.push_back(std::numeric_limits<double>::max());
+    return values;
+}
+
+TEST(FloatToStrF, DoublesRoundLikeTheirExactExpansion)
+{
+    for (const double v : OracleValues()) {
+        for (const int precision : {1, 2, 3, 5, 7, 10, 14, 15, 16, 17, 18}) {
+            const TExactRounding r = RoundExactly(v, precision, INT_MAX / 2);
+            ASSERT_EQ(FloatToStrF(v, ffExponent, precision, 2), ExponentText(r, precision, 2))
+                << std::hexfloat << v << " precision " << precision;
+        }
+        for (const int decimals : {0, 1, 2, 4, 9}) {
+            const TExactRounding r = RoundExactly(v, 15, decimals);
+            if (r.Exponent > 15)
+                continue;
+            ASSERT_EQ(FloatToStrF(v, ffFixed, 15, decimals), FixedText(r, decimals))
+                << std::hexfloat << v << " decimals " << decimals;
+        }
+    }
+}
+
+// The general form of the same values: the texts a grid shows for a float
+// field, pinned for the values of the kinds above.
+TEST(FloatToStrF, GeneralFormOfTypicalFieldValues)
+{
+    struct Row {
+        double value;
+        int precision;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1.0 / 3, 15, "0.333333333333333"},
+        {2.0 / 3, 15, "0.666666666666667"},
+        {100.0 / 7, 15, "14.2857142857143"},
+        {0.1, 15, "0.1"},
+        {0.1 + 0.2, 15, "0.3"},
+        {0.1 + 0.2, 17, "0.30000000000000004"},
+        {1234.5, 4, "1235"},
+        {-1234.5, 4, "-1235"},
+        {0.00015, 1, "0.0001"},
+        {0.0625, 3, "0.0625"},
+        {0.0625, 2, "0.063"},
+        {999999999999999.5, 15, "1E15"},
+        {123456789012345.6, 15, "123456789012346"},
+        {1e-4, 15, "0.0001"},
+        {1.5e-5, 15, "1.5E-5"},
+        {-0.0, 15, "0"},
+        {std::numeric_limits<double>::min(), 15, "2.2250738585072E-308"},
+        {std::numeric_limits<double>::denorm_min(), 15, "4.94065645841247E-324"},
+        {std::numeric_limits<double>::max(), 15, "1.79769313486232E308"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(FloatToStrF(r.value, ffGeneral, r.precision, 0), r.text)
+            << r.value << " precision " << r.precision;
 }
 
 TEST(FormatFloat, Pictures)
