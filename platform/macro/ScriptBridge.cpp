@@ -17,7 +17,10 @@ namespace {
 /// The script side of the bridge. A wrapped object keeps its host under a
 /// hidden name; its prototype is the prototype of its class, where each
 /// member is defined once the first object of the class was asked for it;
-/// below that a proxy learns members on first use.
+/// below that a proxy learns members on first use. The class's definition
+/// puts the member on each object at its first use there, holding the
+/// member's own methods: a call then looks nothing up by name, neither in
+/// the script nor on the C++ side.
 constexpr const char* SBridgeSupport = R"(
 (function () {
     'use strict';
@@ -28,6 +31,53 @@ constexpr const char* SBridgeSupport = R"(
         var made = self[HOST].Member(id);
         self[MEMBERS][id] = made;
         return made;
+    };
+    // Up to three arguments travel as themselves, more as an array. Named
+    // parameters and a rest spare building an arguments object at every
+    // call; among the first three, those left undefined at the end count as
+    // not given. "void 0" is undefined without a look-up of the global name.
+    var caller = function (m) {
+        var call0 = m.Call0, call1 = m.Call1, call2 = m.Call2, call3 = m.Call3;
+        var callArray = m.CallArray;
+        return function (a, b, c, ...rest) {
+            if (rest.length === 0) {
+                if (c !== void 0) return call3(a, b, c);
+                if (b !== void 0) return call2(a, b);
+                if (a !== void 0) return call1(a);
+                return call0();
+            }
+            return callArray([a, b, c].concat(rest));
+        };
+    };
+    var ownCall = function (self, name, id) {
+        var call = caller(self[MEMBERS][id] || member(self, id));
+        Object.defineProperty(self, name, { value: call, writable: true, configurable: true });
+        return call;
+    };
+    // The member's Read and Write serve as the object's getter and setter.
+    var ownAccess = function (self, name, id) {
+        var m = self[MEMBERS][id] || member(self, id);
+        Object.defineProperty(self, name, { get: m.Read, set: m.Write, configurable: true });
+        return m;
+    };
+    // A script may replace a call member of an object with a value of its own.
+    var ownValue = function (self, name, value) {
+        Object.defineProperty(self, name,
+                              { value: value, writable: true, enumerable: true, configurable: true });
+    };
+    var defineCall = function (proto, name, id) {
+        Object.defineProperty(proto, name, {
+            get: function () { return this[HOST] ? ownCall(this, name, id) : undefined; },
+            set: function (v) { ownValue(this, name, v); },
+            configurable: true
+        });
+    };
+    var defineAccess = function (proto, name, id) {
+        Object.defineProperty(proto, name, {
+            get: function () { return ownAccess(this, name, id).Read(); },
+            set: function (v) { ownAccess(this, name, id).Write(v); },
+            configurable: true
+        });
     };
     var discovery = new Proxy({}, {
         get: function (target, name, receiver) {
@@ -40,31 +90,11 @@ constexpr const char* SBridgeSupport = R"(
             if (info === null)
                 return Object.prototype[name];
             var proto = Object.getPrototypeOf(receiver);
-            var id = info.Id;
             if (info.Kind === 1) {
-                // Up to three arguments travel as themselves, more as an array.
-                // Named parameters and a rest spare building an arguments
-                // object at every call; among the first three, those left
-                // undefined at the end count as not given. "void 0" is undefined
-                // without a look-up of the global name at every call.
-                var call = function (a, b, c, ...rest) {
-                    var m = this[MEMBERS][id] || member(this, id);
-                    if (rest.length === 0) {
-                        if (c !== void 0) return m.Call3(a, b, c);
-                        if (b !== void 0) return m.Call2(a, b);
-                        if (a !== void 0) return m.Call1(a);
-                        return m.Call0();
-                    }
-                    return m.CallArray([a, b, c].concat(rest));
-                };
-                Object.defineProperty(proto, name, { value: call, writable: true, configurable: true });
-                return info.Ran ? function () { return undefined; } : call;
+                defineCall(proto, name, info.Id);
+                return info.Ran ? function () { return undefined; } : ownCall(receiver, name, info.Id);
             }
-            Object.defineProperty(proto, name, {
-                get: function () { return (this[MEMBERS][id] || member(this, id)).Read(); },
-                set: function (v) { (this[MEMBERS][id] || member(this, id)).Write(v); },
-                configurable: true
-            });
+            defineAccess(proto, name, info.Id);
             return info.Value;
         },
         set: function (target, name, value, receiver) {
@@ -74,12 +104,8 @@ constexpr const char* SBridgeSupport = R"(
             if (!host)
                 return false;
             var id = host.Lookup(name);
-            Object.defineProperty(Object.getPrototypeOf(receiver), name, {
-                get: function () { return (this[MEMBERS][id] || member(this, id)).Read(); },
-                set: function (v) { (this[MEMBERS][id] || member(this, id)).Write(v); },
-                configurable: true
-            });
-            (receiver[MEMBERS][id] || member(receiver, id)).Write(value);
+            defineAccess(Object.getPrototypeOf(receiver), name, id);
+            ownAccess(receiver, name, id).Write(value);
             return true;
         }
     });

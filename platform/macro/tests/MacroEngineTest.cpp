@@ -9,6 +9,7 @@
 #include "platform/storage/CompoundFile.h"
 
 #include <QApplication>
+#include <QJSEngine>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -108,6 +109,79 @@ TEST_F(MacroEngineTest, MacrosReadWriteAndCallMembersByName)
         SCOPED_TRACE(c.Body);
         EXPECT_EQ(RunBody(c.Body, {Variant(40), Variant(2)}), c.Expected);
     }
+}
+
+TEST_F(MacroEngineTest, MembersStayTheirObjectsOwnWhereverTheyAreReached)
+{
+    // A member is learnt on the first object of a class and then reached on
+    // others through their class; each object's members act on that object.
+    const struct {
+        const char* Body;
+        Variant Expected;
+    } cases[] = {
+        {"return Application.Join('a', 2, true);", Variant::FromOleStr("a|2|yes")},
+        {"var c = Application.Child; return c.Join('b', 3, false) + c.Join('c', 4, true);",
+         Variant::FromOleStr("b|3|noc|4|yes")},
+        {"var c = Application.Child; c.Value = 3; Application.Value = 8;"
+         " return c.Value * 10 + Application.Value;",
+         Variant(38)},
+        {"var c = Application.Child; var add = c.Add; add(5); return c.Value;", Variant(5)},
+        {"var c = Application.Child; c.Add(1); return c.Add.call(Application, 1);", Variant(2)},
+        {"var a = Application.Child.Add; var b = Application.Child.Add; return a(1) + b(1);",
+         Variant(3)},
+        // A script may put a value of its own in place of a call member of an
+        // object; the member stays on the other objects of the class.
+        {"var c = Application.Child; c.Add = 7; return c.Add + Application.Add(1);", Variant(8)},
+        {"var c = Application.Child; c.Add = 7; return Application.Child.Add(2);", Variant(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        Tally->SetValue(0).Check();
+        Tally->Child().Value()->SetValue(0).Check();
+        EXPECT_EQ(RunBody(c.Body), c.Expected);
+    }
+}
+
+TEST_F(MacroEngineTest, ArgumentsKeepTheirOrderAndCount)
+{
+    const struct {
+        const char* Body;
+        std::string Expected; // empty: the member refuses the count
+    } cases[] = {
+        {"return Application.Join('x', 1, false);", "x|1|no"},
+        {"return Application.Join(7, '12', 1);", "7|12|yes"},
+        {"return Application.Join('x', 1);", ""},
+        {"return Application.Join('x', 1, true, 4);", ""},
+        {"return Application.Join('x', 1, true, undefined);", ""},
+        {"return Application.Join('x', 1, undefined);", ""},
+        {"return Application.Join();", ""},
+        {"return Application.Join.apply(null, ['y', 2, true]);", "y|2|yes"},
+        {"return Application.Join(...['z', 3, false]);", "z|3|no"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        try {
+            EXPECT_EQ(RunBody(c.Body), Variant::FromOleStr(c.Expected));
+        } catch (const EOleException& e) {
+            EXPECT_EQ(c.Expected, "") << e.Message();
+            EXPECT_EQ(e.ErrorCode(), DISP_E_BADPARAMCOUNT);
+        }
+    }
+}
+
+TEST_F(MacroEngineTest, MembersKeptByAScriptOutliveTheirObjectsWrapper)
+{
+    // A member kept in a global after the run that took it must still reach
+    // its object once the engine has collected what that run left behind.
+    RunBody("var global = Function('return this')();"
+            " global.keptAdd = Application.Child.Add;"
+            " var c = Application.Child; c.Value; c.Value;"
+            " global.keptValue = Object.getOwnPropertyDescriptor(c, 'Value');");
+    Tally->Child().Value()->SetValue(1).Check();
+    Engine.Script().collectGarbage();
+    EXPECT_EQ(RunBody("return keptAdd(2);"), Variant(3));
+    Engine.Script().collectGarbage();
+    EXPECT_EQ(RunBody("keptValue.set(9); return keptValue.get();"), Variant(9));
 }
 
 TEST_F(MacroEngineTest, MembersWithoutArgumentsAndResultRunOncePerCall)

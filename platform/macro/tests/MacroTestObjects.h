@@ -29,6 +29,7 @@ public:
     virtual ComResult<ComPtr<ITally>> Parent() = 0;
     virtual ComResult<void> SetParent(const ComPtr<ITally>& v) = 0;
     virtual ComResult<std::string> Kind(const Variant& v) = 0;
+    virtual ComResult<std::string> Join(const std::string& a, std::int32_t b, bool c) = 0;
 };
 
 /// Counts, keeps a caption, and fails on request.
@@ -93,6 +94,10 @@ public:
         return {};
     }
     ComResult<std::string> Kind(const Variant& v) override { return VarTypeAsText(v.VarType()); }
+    ComResult<std::string> Join(const std::string& a, std::int32_t b, bool c) override
+    {
+        return a + "|" + std::to_string(b) + "|" + (c ? "yes" : "no");
+    }
 
 private:
     std::int32_t FValue = 0;
@@ -116,6 +121,7 @@ inline const TDispatchTable& ITally::DispatchTable()
         DispProp("Child", &ITally::Child),
         DispProp("Parent", &ITally::Parent, nullptr, &ITally::SetParent),
         DispMethod("Kind", &ITally::Kind),
+        DispMethod("Join", &ITally::Join),
     };
     return table;
 }
