@@ -1,8 +1,12 @@
 #include "databases/gui/DatabasesGuiRegistration.h"
 
+#include "controls/CalculatorHook.h"
+#include "databases/BrowserItemDialogs.h"
 #include "databases/LinkedADOClasses.h"
 #include "databases/LinkedBDEClasses.h"
+#include "databases/gui/CalcFieldPropertiesForm.h"
 #include "databases/gui/DatabaseFormDialogs.h"
+#include "databases/gui/VisualCalcForm.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 
@@ -22,6 +26,19 @@ void RegisterDatabasesGuiUnits(TProgramUnits& Program)
         [&BDE, &ADO] {
             BDE.SetDialogs(nullptr);
             ADO.SetDialogs(nullptr);
+        });
+    // The calculator that the number edits' "Ещё..." opens, and the
+    // calculated fields' dialog.
+    TBrowserItemDialogs& ItemDialogs = Program.Object<TBrowserItemDialogs>();
+    Program.List().AddUnit(
+        "CalculatorDialogs",
+        [&ItemDialogs] {
+            SetCalculatorHook({ShowFloatCalculator, ShowIntegerCalculator});
+            ItemDialogs.SetCalcFieldDialog(EditCalcField);
+        },
+        [&ItemDialogs] {
+            SetCalculatorHook({});
+            ItemDialogs.SetCalcFieldDialog(nullptr);
         });
 }
 
