@@ -139,7 +139,7 @@ TLinkedDatasetForm::TLinkedDatasetForm(QWidget* parent)
     if (QToolButton* Post = FDBNavigator->Button(nbPost))
         connect(Post, &QToolButton::clicked, this, [this] {
             RunGuarded([this] {
-                if (FDataset && FDataset->Active())
+                if (FDataset && FDataset->State() == dsBrowse)
                     FDataset->Refresh();
             });
         });

@@ -17,6 +17,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/db/BdeSession.h"
+#include "platform/dbgui/DBNavigator.h"
 #include "platform/rtl/Exception.h"
 
 #include <QAction>
@@ -315,6 +316,31 @@ TEST_F(LinkedDatasetFormTest, AnIndexChosenInTheComboGoesThroughTheEngine)
     // The engine's refusal is swallowed; the choice is remembered all the same.
     EXPECT_EQ(Remembered, (std::vector<std::string>{"by_name", "parts_pkey"}));
     EXPECT_TRUE(MultiSelect);
+}
+
+TEST_F(LinkedDatasetFormTest, PostingFromTheNavigatorShowsWhatTheServerNowHolds)
+{
+    std::string Edited, ChangedElsewhere;
+    Dialogs().Drive = [&](QDialog& Dialog) {
+        TLinkedDatasetForm& Form = PickerOf(Dialog);
+        TDataSet& D = *Form.Dataset();
+        // Another writer changes a record the picker has already read.
+        Db->Database().Execute("UPDATE picker_parts SET name = 'другое' WHERE num = 2 AND "
+                               "region = 'Юг'");
+        D.Edit();
+        D.FieldByName("name").SetAsString("первый");
+        Form.DBNavigator().Button(nbPost)->click();
+        Drain();
+        D.Locate("region;num", VarArrayOf({Variant("Север"), Variant(1)}), 0);
+        Edited = D.FieldByName("name").AsString();
+        D.Locate("region;num", VarArrayOf({Variant("Юг"), Variant(2)}), 0);
+        ChangedElsewhere = D.FieldByName("name").AsString();
+        Form.ButtonCancel().click();
+    };
+    Variant Keys;
+    SelectLinkedDatasetRecord(Table, "name", Keys, false, bsGrid);
+    EXPECT_EQ(Edited, "первый");
+    EXPECT_EQ(ChangedElsewhere, "другое");
 }
 
 } // namespace LinkedDatasetFormTest

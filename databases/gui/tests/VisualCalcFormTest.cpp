@@ -8,12 +8,17 @@
 #include "controls/FloatEdit.h"
 #include "controls/StatusBar.h"
 #include "controls/TextEdit.h"
+#include "databases/BrowserItemDialogs.h"
+#include "databases/CalcField.h"
 #include "databases/DatasetCalculator.h"
 #include "databases/gui/CalculatorHistory.h"
+#include "databases/gui/DatabasesGuiRegistration.h"
 #include "databases/gui/VisualCalcFunctions.h"
 #include "databases/gui/tests/DrivenDialogs.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ProgramUnits.h"
+#include "platform/rtl/Startup.h"
 #include "testsupport/dataset/MemoryDataSet.h"
 
 #include <QApplication>
@@ -442,6 +447,32 @@ TEST_F(VisualCalcFormTest, TheFloatEditsMoreOpensTheCalculatorAndTakesItsValue)
     EXPECT_EQ(Opened, "2.5") << "the expression's decimal point is always '.'";
     EXPECT_EQ(Edit->Value(), 10);
     EXPECT_EQ(Edit->Text(), "10");
+}
+
+TEST_F(VisualCalcFormTest, TheUnitPutsTheCalculatorAndTheFieldDialogInForceWhileItRuns)
+{
+    TProgramUnits Program;
+    RegisterDatabasesGuiUnits(Program);
+    const TBrowserItemDialogs& ItemDialogs = Program.Object<TBrowserItemDialogs>();
+    TCalcField Field;
+    auto FieldDialogRuns = [&] {
+        const int Before = Dialogs().Runs;
+        try {
+            ItemDialogs.ShowCalcFieldDialog(Field);
+        } catch (const Exception&) {
+            // not registered
+        }
+        return Dialogs().Runs > Before;
+    };
+    EXPECT_FALSE(CalculatorHook().FloatCalculator);
+    EXPECT_FALSE(FieldDialogRuns());
+    Program.List().Initialize();
+    EXPECT_TRUE(CalculatorHook().FloatCalculator);
+    EXPECT_TRUE(CalculatorHook().IntegerCalculator);
+    EXPECT_TRUE(FieldDialogRuns());
+    Program.List().Finalize();
+    EXPECT_FALSE(CalculatorHook().FloatCalculator);
+    EXPECT_FALSE(FieldDialogRuns());
 }
 
 } // namespace VisualCalcFormTest
