@@ -449,6 +449,45 @@ TEST_F(VisualCalcFormTest, TheFloatEditsMoreOpensTheCalculatorAndTakesItsValue)
     EXPECT_EQ(Edit->Text(), "10");
 }
 
+TEST_F(VisualCalcFormTest, AHistoryEntryIsChosenFromTheExpressionsList)
+{
+    TVisualCalcForm Form;
+    Form.SetHistory({"1+2", "3*4"});
+    Form.show();
+    Activate(&Form, &Form.EditExpression());
+    Key(&Form.EditExpression(), Qt::Key_F4);
+    Drain();
+    ASSERT_NE(Form.EditExpression().ComboList(), nullptr) << "F4 drops the history down";
+    Key(&Form.EditExpression(), Qt::Key_Down);
+    Key(&Form.EditExpression(), Qt::Key_Down);
+    Key(&Form.EditExpression(), Qt::Key_Return, Qt::NoModifier, "\r");
+    Drain();
+    EXPECT_EQ(ExpressionOf(Form), "3*4");
+    EXPECT_TRUE(Form.ButtonCalc().isDefault());
+    Form.ButtonCalc().click();
+    EXPECT_EQ(ResultOf(Form), "12");
+}
+
+TEST_F(VisualCalcFormTest, OKWithAResultThatIsNoNumberSaysSoAndStaysOpen)
+{
+    TVisualCalcForm Form;
+    Form.SetOkAllwaysEnabled(true);
+    Form.SetRequiredKind(reqInteger);
+    Form.show();
+    TypeExpression(Form, "2+2");
+    EXPECT_TRUE(Form.ButtonOk().isEnabled()) << "editing leaves OK enabled";
+    Form.ButtonOk().click(); // nothing evaluated yet: the result is empty
+    Drain();
+    ASSERT_EQ(Dialogs().Asked().size(), 1u);
+    EXPECT_EQ(Dialogs().Asked()[0].Type, mtError);
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_EQ(Form.result(), QDialog::Rejected);
+    Form.ButtonCalc().click();
+    Form.ButtonOk().click();
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Form.result(), QDialog::Accepted);
+}
+
 TEST_F(VisualCalcFormTest, TheUnitPutsTheCalculatorAndTheFieldDialogInForceWhileItRuns)
 {
     TProgramUnits Program;
