@@ -1,5 +1,6 @@
 #include "databases/gui/CalcFieldPropertiesForm.h"
 
+#include "controls/HelpLink.h"
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
 #include "databases/CalcField.h"
@@ -22,6 +23,7 @@ constexpr const char* SCalcFieldSize = "&Размер:";
 constexpr const char* SCalcFieldExpression = "&Выражение над другими атрибутами:";
 constexpr const char* SCalcFieldOK = "OK";
 constexpr const char* SCalcFieldCancel = "Отмена";
+constexpr const char* SCalcFieldHelpTopic = "Chapter18-7.htm";
 
 constexpr TCalcFieldType CalcFieldTypeTable[] = {
     {"Строка", ftString},
@@ -57,8 +59,10 @@ std::span<const TCalcFieldType> CalcFieldTypes()
     return CalcFieldTypeTable;
 }
 
-TCalcFieldPropertiesForm::TCalcFieldPropertiesForm(QWidget* parent) : QDialog(parent)
+TCalcFieldPropertiesForm::TCalcFieldPropertiesForm(QWidget* parent)
+    : QDialog(parent), FHelpLink(std::make_unique<THelpLink>())
 {
+    FHelpLink->SetLink(SCalcFieldHelpTopic);
     setWindowTitle(QString::fromUtf8(SCalcFieldCaption));
     QFont Font(ToQString(SubstituteFaceName("Tahoma")));
     Font.setPixelSize(-FontHeightFromPoints(8));
@@ -103,6 +107,8 @@ TCalcFieldPropertiesForm::TCalcFieldPropertiesForm(QWidget* parent) : QDialog(pa
     FEditFieldName->setFocus();
     DataTypeChanged();
 }
+
+TCalcFieldPropertiesForm::~TCalcFieldPropertiesForm() = default;
 
 void TCalcFieldPropertiesForm::ShowField(const TCalcField& Field)
 {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <span>
 
 class QComboBox;
@@ -14,6 +15,7 @@ class QPushButton;
 namespace ovl {
 
 class TCalcField;
+class THelpLink;
 class TIntegerEdit;
 class TTextEdit;
 
@@ -30,6 +32,7 @@ std::span<const TCalcFieldType> CalcFieldTypes();
 class TCalcFieldPropertiesForm : public QDialog {
 public:
     explicit TCalcFieldPropertiesForm(QWidget* parent = nullptr);
+    ~TCalcFieldPropertiesForm() override;
 
     TTextEdit& EditFieldName() const { return *FEditFieldName; }
     /// The captions of CalcFieldTypes.
@@ -40,6 +43,8 @@ public:
     TTextEdit& EditExpression() const { return *FEditExpression; }
     QPushButton& ButtonOK() const { return *FButtonOK; }
     QPushButton& ButtonCancel() const { return *FButtonCancel; }
+    /// The form's help topic.
+    THelpLink& HelpLink() const { return *FHelpLink; }
 
     /// Shows Field: an unknown type shows as "Строка".
     void ShowField(const TCalcField& Field);
@@ -49,6 +54,7 @@ public:
 private:
     void DataTypeChanged();
 
+    std::unique_ptr<THelpLink> FHelpLink;
     TTextEdit* FEditFieldName;
     QComboBox* FComboDataType;
     QLabel* FLabelSize;

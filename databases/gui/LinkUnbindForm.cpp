@@ -1,5 +1,6 @@
 #include "databases/gui/LinkUnbindForm.h"
 
+#include "controls/HelpLink.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Format.h"
@@ -19,11 +20,14 @@ constexpr const char* SUnbindText2 = "Что сделать: только раз
 constexpr const char* SUnbindButton = "Разорвать";
 constexpr const char* SDeleteButton = "Удалить";
 constexpr const char* SCancelButton = "Отмена";
+constexpr const char* SUnbindHelpTopic = "Chapter18-1.htm";
 
 } // namespace
 
-TLinkUnbindForm::TLinkUnbindForm(QWidget* parent) : QDialog(parent)
+TLinkUnbindForm::TLinkUnbindForm(QWidget* parent)
+    : QDialog(parent), FHelpLink(std::make_unique<THelpLink>())
 {
+    FHelpLink->SetLink(SUnbindHelpTopic);
     QFont Font(ToQString(SubstituteFaceName("Tahoma")));
     Font.setPixelSize(-FontHeightFromPoints(8));
     setFont(Font);
@@ -47,6 +51,8 @@ TLinkUnbindForm::TLinkUnbindForm(QWidget* parent) : QDialog(parent)
     connect(FButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     FButtonUnbind->setFocus();
 }
+
+TLinkUnbindForm::~TLinkUnbindForm() = default;
 
 void TLinkUnbindForm::reject()
 {

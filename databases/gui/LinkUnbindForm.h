@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -11,10 +12,13 @@ class QPushButton;
 
 namespace ovl {
 
+class THelpLink;
+
 /// The form "Разрыв связи с "%s"".
 class TLinkUnbindForm : public QDialog {
 public:
     explicit TLinkUnbindForm(QWidget* parent = nullptr);
+    ~TLinkUnbindForm() override;
 
     /// "Разорвать": modal result mrYes.
     QPushButton& ButtonUnbind() const { return *FButtonUnbind; }
@@ -22,11 +26,14 @@ public:
     QPushButton& ButtonDelete() const { return *FButtonDelete; }
     /// "Отмена" (also Escape): modal result mrCancel.
     QPushButton& ButtonCancel() const { return *FButtonCancel; }
+    /// The form's help topic.
+    THelpLink& HelpLink() const { return *FHelpLink; }
 
     /// Closes with mrCancel, as the cancel button does.
     void reject() override;
 
 private:
+    std::unique_ptr<THelpLink> FHelpLink;
     QLabel* FLabel1;
     QLabel* FLabel2;
     QPushButton* FButtonUnbind;

@@ -1,6 +1,8 @@
 #include "databases/gui/LinkedDatasetForm.h"
 
+#include "base/gui/ImageList.h"
 #include "base/gui/Storage.h"
+#include "controls/HelpLink.h"
 #include "databases/BrowserItems.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabase.h"
@@ -19,7 +21,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +42,7 @@ constexpr const char* SPickerBindButton = "Связь";
 constexpr const char* SPickerClose = "Закрыть";
 constexpr const char* SPickerOK = "OK";
 constexpr const char* SPickerCancel = "Отмена";
+constexpr const char* SPickerHelpTopic = "Chapter18-9.htm#pic-18-80";
 
 struct TPickerStyleEntry {
     const char* Name;
@@ -118,8 +124,10 @@ Variant PickerReadKey(TDataSet& Dataset, const std::string& KeyFields)
 } // namespace
 
 TLinkedDatasetForm::TLinkedDatasetForm(QWidget* parent)
-    : QDialog(parent), FDataSource(std::make_unique<TDataSource>())
+    : QDialog(parent), FHelpLink(std::make_unique<THelpLink>()),
+      FDataSource(std::make_unique<TDataSource>())
 {
+    FHelpLink->SetLink(SPickerHelpTopic);
     setWindowTitle(ToQString(Format(SLinkedDatasetCaption, std::string())));
     QFont Font(ToQString(SubstituteFaceName("Tahoma")));
     Font.setPixelSize(-FontHeightFromPoints(8));
@@ -236,6 +244,22 @@ void TLinkedDatasetForm::StyleEntryClick(int Tag)
         return;
     FBrowser->SetStyle(Tag);
     FBrowser->Rebuild();
+    ShowStyleImage();
+}
+
+void TLinkedDatasetForm::ShowStyleImage()
+{
+    // The button shows the style's picture when the images have it, else
+    // its caption.
+    const int Index = FBrowser->GetImageIndex();
+    const QImage Image = Index >= 0 ? GetSmallImages().Image(Index) : QImage();
+    if (Image.isNull()) {
+        FStyleButton->setIcon(QIcon());
+        FStyleButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return;
+    }
+    FStyleButton->setIcon(QIcon(QPixmap::fromImage(Image)));
+    FStyleButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void TLinkedDatasetForm::PopupMenuPopup()
@@ -260,6 +284,7 @@ void TLinkedDatasetForm::showEvent(QShowEvent* event)
 {
     if (FComboBoxIndex->isEnabled())
         FillIndexes();
+    ShowStyleImage();
     QDialog::showEvent(event);
     // After the storage has put back the placement it keeps.
     if (FW > 0 && FH > 0)

@@ -22,6 +22,7 @@ class TBrowser;
 class TDataSet;
 class TDataSource;
 class TDBNavigator;
+class THelpLink;
 class TLinkedDataset;
 class TStorage;
 
@@ -53,6 +54,8 @@ public:
     /// The style entry of Tag (0..9), or nullptr.
     QAction* StyleEntry(int Tag) const;
     TStorage& Storage() const { return *FStorage; }
+    /// The form's help topic.
+    THelpLink& HelpLink() const { return *FHelpLink; }
 
     /// Shows Dataset, opened for this form (owned here from now on); the
     /// index combo works on Linked's indexes when its class has them.
@@ -84,7 +87,9 @@ protected:
 
 private:
     void FillIndexes();
+    void ShowStyleImage();
 
+    std::unique_ptr<THelpLink> FHelpLink;
     std::unique_ptr<TDataSource> FDataSource;
     std::unique_ptr<TDataSet> FDataset;
     TLinkedDataset* FLinked = nullptr;
