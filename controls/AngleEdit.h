@@ -140,6 +140,10 @@ protected:
     void Change() override;
     bool KeyDown(QKeyEvent* e, TShortCut key) override;
     QWidget* CreatePopupControl() override;
+    /// The calculator works in degrees (Angle).
+    double CalculatorValue() const override { return Angle(); }
+    /// Takes degrees (SetAngleNotify).
+    void SetCalculatorValue(double x) override { SetAngleNotify(x); }
 
 private:
     friend class TMinSecEdit;

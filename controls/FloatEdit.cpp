@@ -1,6 +1,8 @@
 #include "controls/FloatEdit.h"
 
+#include "controls/CalculatorHook.h"
 #include "geometry/NumberTexts.h"
+#include "platform/ui/DialogService.h"
 
 #include <cmath>
 #include <limits>
@@ -254,6 +256,26 @@ bool TCustomFloatEdit::ComboItemToRow(const std::string& item, std::string& row)
         if (c == '.' || c == ',')
             c = FormatSettings().DecimalSeparator;
     return true;
+}
+
+void TCustomFloatEdit::MoreCalculator()
+{
+    CloseUp(false);
+    const auto& calculator = CalculatorHook().FloatCalculator;
+    if (!calculator || !CanEdit())
+        return;
+    // Cancelling raises EAbort, which ends the action silently.
+    RunGuarded([&] {
+        const double own = CalculatorValue();
+        const double accepted = calculator(own, std::string());
+        if (accepted != own || GetNone())
+            SetCalculatorValue(accepted);
+    });
+}
+
+bool TCustomFloatEdit::HasMoreCalculator() const
+{
+    return static_cast<bool>(CalculatorHook().FloatCalculator);
 }
 
 } // namespace ovl

@@ -71,6 +71,17 @@ protected:
     bool IsValidChar(char32_t key) override;
     void StepValue(TUpDownDirection direction) override;
     void JumpToValue(int kind) override;
+    /// Opens the float calculator in force (CalculatorHook) on
+    /// CalculatorValue and hands the value accepted to SetCalculatorValue
+    /// when it differs; nothing when the edit cannot be edited, and a
+    /// cancelled calculator changes nothing.
+    void MoreCalculator() override;
+    /// Whether a float calculator is in force.
+    bool HasMoreCalculator() const override;
+    /// The number the calculator opens on (Value here).
+    virtual double CalculatorValue() const { return Value(); }
+    /// Takes the calculator's accepted number (SetValueNotify here).
+    virtual void SetCalculatorValue(double x) { SetValueNotify(x); }
 
 private:
     double Clip(double x) const;

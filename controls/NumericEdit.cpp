@@ -1,7 +1,9 @@
 #include "controls/NumericEdit.h"
 
+#include "controls/CalculatorHook.h"
 #include "controls/EditKeys.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/PostedCall.h"
 
 #include <QApplication>
@@ -292,6 +294,26 @@ bool TCustomIntegerEdit::ComboItemToRow(const std::string& item, std::string& ro
         return false;
     row = IntToStr(v);
     return true;
+}
+
+void TCustomIntegerEdit::MoreCalculator()
+{
+    CloseUp(false);
+    const auto& calculator = CalculatorHook().IntegerCalculator;
+    if (!calculator || !CanEdit())
+        return;
+    // Cancelling raises EAbort, which ends the action silently.
+    RunGuarded([&] {
+        const int own = Value();
+        const int accepted = calculator(own, std::string());
+        if (accepted != own || GetNone())
+            SetValueNotify(accepted);
+    });
+}
+
+bool TCustomIntegerEdit::HasMoreCalculator() const
+{
+    return static_cast<bool>(CalculatorHook().IntegerCalculator);
 }
 
 } // namespace ovl

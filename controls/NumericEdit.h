@@ -47,7 +47,7 @@ public:
     void RunCalculator(TCalculatorAction action, char digit);
 
 protected:
-    /// The calculator's "more" action.
+    /// The calculator's "more" action (nothing here).
     virtual void MoreCalculator() {}
     /// Whether MoreCalculator opens anything: the calculator shows its
     /// "Ещё..." button only then (false here).
@@ -118,6 +118,12 @@ protected:
     bool IsValidChar(char32_t key) override;
     void StepValue(TUpDownDirection direction) override;
     void JumpToValue(int kind) override;
+    /// Opens the integer calculator in force (CalculatorHook) on Value and
+    /// sets the value accepted when it differs; nothing when the edit cannot
+    /// be edited, and a cancelled calculator changes nothing.
+    void MoreCalculator() override;
+    /// Whether an integer calculator is in force.
+    bool HasMoreCalculator() const override;
 
 private:
     int Clip(int v) const;

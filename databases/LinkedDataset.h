@@ -119,6 +119,19 @@ public:
     /// The parameters a browser fills from the browsed record when this
     /// dataset is a lookup source (not owned); nullptr here: none.
     virtual TParams* LookupParams() const { return nullptr; }
+    /// The names of the indexes ADataset (a component of this item) can be
+    /// ordered by; none here, engines that keep indexes add theirs.
+    virtual void GetDatasetIndexes(TDataSet& ADataset, std::vector<std::string>& AIndexes)
+    {
+        (void)ADataset;
+        (void)AIndexes;
+    }
+    /// Orders ADataset by the index AIndexFields; nothing here.
+    virtual void SetDatasetIndex(TDataSet& ADataset, const std::string& AIndexFields)
+    {
+        (void)ADataset;
+        (void)AIndexFields;
+    }
     /// Closes every dataset component made from this item.
     void CloseDatasets();
     /// Opens every dataset component made from this item.

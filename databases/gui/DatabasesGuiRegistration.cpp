@@ -1,10 +1,13 @@
 #include "databases/gui/DatabasesGuiRegistration.h"
 
+#include "controls/CalculatorHook.h"
 #include "databases/BrowserItemDialogs.h"
 #include "databases/LinkedADOClasses.h"
 #include "databases/LinkedBDEClasses.h"
 #include "databases/gui/BrowserItemForm.h"
+#include "databases/gui/CalcFieldPropertiesForm.h"
 #include "databases/gui/DatabaseFormDialogs.h"
+#include "databases/gui/VisualCalcForm.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 
@@ -29,6 +32,18 @@ void RegisterDatabasesGuiUnits(TProgramUnits& Program)
     Program.List().AddUnit(
         "BrowserItemDialog", [&ItemDialogs] { InstallBrowserItemDialog(ItemDialogs); },
         [&ItemDialogs] { ItemDialogs.SetItemDialog({}); });
+    // The calculator that the number edits' "Ещё..." opens, and the
+    // calculated fields' dialog.
+    Program.List().AddUnit(
+        "CalculatorDialogs",
+        [&ItemDialogs] {
+            SetCalculatorHook({ShowFloatCalculator, ShowIntegerCalculator});
+            ItemDialogs.SetCalcFieldDialog(EditCalcField);
+        },
+        [&ItemDialogs] {
+            SetCalculatorHook({});
+            ItemDialogs.SetCalcFieldDialog(nullptr);
+        });
 }
 
 } // namespace ovl
