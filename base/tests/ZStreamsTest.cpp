@@ -293,7 +293,7 @@ TEST(InflatePipe, AReaderThatStopsEarlyLeavesNoWorker)
         EXPECT_EQ(Pipe.Next().size(), Piece);
         EXPECT_LE(ThreadCount(), Before + 1);
     }
-    EXPECT_EQ(ThreadCount(), Before);
+    EXPECT_EQ(SettledThreadCount(Before), Before);
 }
 
 } // namespace

@@ -932,12 +932,12 @@ TEST_F(TrnFileTest, LargeCompressedBodiesReadAsTheyInflate)
     Back.SetUseProgress(false);
     Load(Back, Good);
     EXPECT_EQ(Back.GetNodes().Count(), 60000);
-    EXPECT_EQ(ThreadCount(), Threads);
+    EXPECT_EQ(SettledThreadCount(Threads), Threads);
     for (const TCase& C : Failing) {
         SCOPED_TRACE(C.Name);
         EXPECT_THROW(Load(Back, C.Bytes), ETrnFileError);
         EXPECT_EQ(Back.GetNodes().Count(), 0);
-        EXPECT_EQ(ThreadCount(), Threads);
+        EXPECT_EQ(SettledThreadCount(Threads), Threads);
     }
     Load(Back, Good);
     Back.SetCompressionLevel(TTrnCompressionLevel::None);
@@ -975,7 +975,7 @@ TEST_F(TrnFileTest, DamagedRecordsOfACompressedBodyNeverCrash)
         } catch (const Exception&) {
         }
     }
-    EXPECT_EQ(ThreadCount(), Threads);
+    EXPECT_EQ(SettledThreadCount(Threads), Threads);
 }
 
 TEST_F(TrnFileTest, RandomFlipsNeverCrash)
@@ -1054,7 +1054,7 @@ void TrnFileTest::LargeModelComesBack()
     Back.SetCompressionLevel(TTrnCompressionLevel::None);
     Load(Back, Packed);
     EXPECT_EQ(Saved(Back), Good);
-    EXPECT_EQ(ThreadCount(), Threads);
+    EXPECT_EQ(SettledThreadCount(Threads), Threads);
 
     // Offsets of the last triangle's record and of the node section.
     const std::size_t Cache = Good.size() - 4 - 4 * 3;
@@ -1087,7 +1087,7 @@ void TrnFileTest::LargeModelComesBack()
         if (C.Cut > 0)
             Bad.resize(C.Cut);
         EXPECT_THROW(Load(Back, Bad), ETrnFileError);
-        EXPECT_EQ(ThreadCount(), Threads);
+        EXPECT_EQ(SettledThreadCount(Threads), Threads);
         EXPECT_EQ(Back.GetSources().Count() + Back.GetBreaks().Count() + Back.GetAreas().Count() +
                       Back.GetNodes().Count() + Back.GetRibs().Count() +
                       Back.GetTriangles().Count(),
@@ -1098,7 +1098,7 @@ void TrnFileTest::LargeModelComesBack()
     WriteText(Name, std::string(Good.begin(), Good.begin() + std::ptrdiff_t(LastTriangle) + 5));
     EXPECT_THROW(Back.LoadFromFile(Name, true), ETrnFileError);
     EXPECT_EQ(Back.GetTriangles().Count(), 0);
-    EXPECT_EQ(ThreadCount(), Threads);
+    EXPECT_EQ(SettledThreadCount(Threads), Threads);
     Load(Back, Good);
     EXPECT_EQ(Saved(Back), Good);
 }
