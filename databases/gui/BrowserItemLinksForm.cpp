@@ -57,7 +57,7 @@ TBrowserItemLinksForm::TBrowserItemLinksForm(QWidget* parent)
     QFont Font(ToQString(SubstituteFaceName("Tahoma")));
     Font.setPixelSize(-FontHeightFromPoints(8));
     setFont(Font);
-    setFixedSize(624, 241);
+    setFixedSize(634, 241);
 
     FDrawGrid = new QTableWidget(1, 4, this);
     FDrawGrid->setGeometry(8, 8, 505, 225);
@@ -84,7 +84,7 @@ TBrowserItemLinksForm::TBrowserItemLinksForm(QWidget* parent)
 
     auto MakeButton = [this](const char* Text, int Y) {
         auto* Button = new QPushButton(QString::fromUtf8(Text), this);
-        Button->setGeometry(521, Y, 95, 25);
+        Button->setGeometry(521, Y, 105, 25);
         Button->setAutoDefault(false);
         return Button;
     };

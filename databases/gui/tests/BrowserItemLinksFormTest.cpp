@@ -350,6 +350,41 @@ TEST_F(BrowserItemLinksFormTest, TheItemsMultiLinksRunTheRegisteredDialog)
     Program.List().Finalize();
 }
 
+TEST_F(BrowserItemLinksFormTest, TheItemDialogsLinksButtonOpensThisDialogOnItsCopy)
+{
+    for (const bool Ok : {true, false}) {
+        Browser->Items().Clear();
+        TBrowserItem& Target = Item("CODE", fvLink);
+        const std::string Before = Stored(Target);
+        EXPECT_EQ(Edit(Target,
+                       [&](TBrowserItemForm& Form) {
+                           ClickTab(Form, isSubTable);
+                           Then<TBrowserItemLinksForm>([this](TBrowserItemLinksForm& Links) {
+                               Then<TBrowserItemConditionalLinkForm>(
+                                   [](TBrowserItemConditionalLinkForm& L) {
+                                       Activate(&L, &L.ComboCondition());
+                                       Type(&L.ComboCondition(), "CODE = 3");
+                                       StepCombo(&L.LinkFrame().ComboLinkDataset(), 1);
+                                       ClickMiddle(&L.ButtonOK());
+                                   });
+                               ClickMiddle(&Links.ButtonAdd());
+                               EXPECT_EQ(GridRow(Links.DrawGrid(), 0), "1| CODE = 3| Дома| ");
+                               ClickMiddle(&Links.ButtonOK());
+                           });
+                           ClickMiddle(&Form.ButtonMultiLinks());
+                           EXPECT_EQ(Form.BrowserItem().MultiLinks().size(), 1u);
+                           ClickMiddle(Ok ? &Form.ButtonOK() : &Form.ButtonCancel());
+                       }),
+                  Ok);
+        if (Ok) {
+            ASSERT_EQ(Target.MultiLinks().size(), 1u);
+            EXPECT_EQ(Target.MultiLinks()[0].LinkDatasetID, Houses->ID());
+        } else {
+            EXPECT_EQ(Stored(Target), Before) << "confirmed inside, cancelled outside";
+        }
+    }
+}
+
 // The field choice of a browser's additions.
 
 class BrowserFieldFormTest : public BrowserItemLinksFormTest {};
@@ -418,7 +453,13 @@ TEST_F(BrowserFieldFormTest, TheChosenFieldsAreAdded)
 TEST_F(BrowserFieldFormTest, WithoutTheDialogTheChoiceIsRefused)
 {
     TBrowserItemDialogs None;
-    EXPECT_THROW(Browser->Items().AddDialog(None), Exception);
+    std::string Message;
+    try {
+        Browser->Items().AddDialog(None);
+    } catch (const Exception& E) {
+        Message = E.Message();
+    }
+    EXPECT_EQ(Message, "Диалог \"Выбор полей\" недоступен в этой программе");
     EXPECT_EQ(Browser->Items().Count(), 0);
 }
 

@@ -460,31 +460,35 @@ TEST_F(BrowserItemsFormTest, ARemovedCalculatedFieldKeepsItsItem)
 TEST_F(BrowserItemsFormTest, TheStorageKeepsTheFourColumnWidths)
 {
     Item("NAME");
+    // Widths a run before may have stored are where the drag starts.
+    int Dragged = 0, Typed = 0;
     EXPECT_TRUE(EditList([&](TBrowserItemsForm& Form) {
         QHeaderView* Header = Form.ListViewBrowserItems().header();
         // The edge of the first column dragged 40 pixels right.
+        Dragged = Header->sectionSize(0) + 40;
+        Typed = Form.ListViewCalcFields().columnWidth(0) + 23;
         const int Edge = Header->sectionViewportPosition(0) + Header->sectionSize(0) - 1;
         const int Y = Header->height() / 2;
         Mouse(Header->viewport(), QEvent::MouseButtonPress, {Edge, Y});
         Mouse(Header->viewport(), QEvent::MouseMove, {Edge + 20, Y});
         Mouse(Header->viewport(), QEvent::MouseMove, {Edge + 40, Y});
         Mouse(Header->viewport(), QEvent::MouseButtonRelease, {Edge + 40, Y});
-        EXPECT_EQ(Header->sectionSize(0), 240);
-        Form.ListViewCalcFields().setColumnWidth(0, 123);
+        EXPECT_EQ(Header->sectionSize(0), Dragged);
+        Form.ListViewCalcFields().setColumnWidth(0, Typed);
         ClickMiddle(&Form.ButtonOK());
     }));
     std::vector<int> Widths;
     EXPECT_FALSE(EditList([&](TBrowserItemsForm& Form) {
         Widths = {Form.ListViewBrowserItems().columnWidth(0),
                   Form.ListViewCalcFields().columnWidth(0)};
-        EXPECT_EQ(Form.Storage().ReadInteger(TBrowserItemsForm::ItemsColumnWidth1, 0), 240);
-        EXPECT_EQ(Form.Storage().ReadInteger(TBrowserItemsForm::CalcColumnWidth1, 0), 123);
+        EXPECT_EQ(Form.Storage().ReadInteger(TBrowserItemsForm::ItemsColumnWidth1, 0), Dragged);
+        EXPECT_EQ(Form.Storage().ReadInteger(TBrowserItemsForm::CalcColumnWidth1, 0), Typed);
         EXPECT_GT(Form.Storage().ReadInteger(TBrowserItemsForm::ItemsColumnWidth2, 0), 0);
         EXPECT_GT(Form.Storage().ReadInteger(TBrowserItemsForm::CalcColumnWidth2, 0), 0);
         EXPECT_EQ(Form.Storage().Section(), "TBrowserItemsForm");
         ClickMiddle(&Form.ButtonCancel());
     }));
-    EXPECT_EQ(Widths, (std::vector<int>{240, 123}));
+    EXPECT_EQ(Widths, (std::vector<int>{Dragged, Typed}));
 }
 
 TEST_F(BrowserItemsFormTest, TheListsEditPropertiesRunsTheRegisteredDialog)
