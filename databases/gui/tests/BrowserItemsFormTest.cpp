@@ -266,6 +266,37 @@ TEST_F(BrowserItemsFormTest, AdditionsCancelledInTheirDialogsLeaveNoRow)
     }
 }
 
+TEST_F(BrowserItemsFormTest, AnAdditionWhoseDialogIsMissingSaysSoAndLeavesNoRow)
+{
+    struct TCase {
+        const char* Dialog;
+        bool Separator;
+    };
+    const TCase Cases[] = {{"Свойства элемента браузера", false}, {"Свойства разделителя", true}};
+    for (const TCase& C : Cases) {
+        TBrowserItemDialogs Partial;
+        Partial.SetCalcFieldDialog(EditCalcField);
+        Browser->Items().Clear();
+        Item("NAME");
+        const std::size_t Boxes = Service->Asked().size();
+        Service->Drivers.push_back([&](QDialog& D) {
+            auto& Form = dynamic_cast<TBrowserItemsForm&>(D);
+            Press(Form.ToolBar(),
+                  C.Separator ? Form.BrowserItemSeparator() : Form.BrowserItemAdd());
+            EXPECT_EQ(ListRows(Form.ListViewBrowserItems()), "NAME/NAME") << C.Dialog;
+            EXPECT_EQ(Form.BrowserItems().Count(), 1) << C.Dialog;
+            EXPECT_TRUE(Form.isVisible()) << "the form goes on";
+            ClickMiddle(&Form.ButtonOK());
+        });
+        EXPECT_TRUE(
+            ShowBrowserItemsDialog("Дома", Browser->Items(), Rows.get(), &Host, Houses, Partial));
+        ASSERT_EQ(Service->Asked().size(), Boxes + 1) << C.Dialog;
+        EXPECT_EQ(Service->Asked().back().Text,
+                  std::string("Диалог \"") + C.Dialog + "\" недоступен в этой программе");
+        EXPECT_EQ(Browser->Items().Count(), 1) << C.Dialog;
+    }
+}
+
 TEST_F(BrowserItemsFormTest, AddedFieldsAndSeparatorsComeLastAndSelected)
 {
     Item("NAME");
