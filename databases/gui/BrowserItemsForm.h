@@ -68,9 +68,13 @@ public:
     QTreeWidget& ListViewBrowserItems() const { return *FListViewBrowserItems; }
     /// Calculated fields: a row per field (name, expression).
     QTreeWidget& ListViewCalcFields() const { return *FListViewCalcFields; }
+    /// Between the item list (above) and the calculated fields.
     QSplitter& Splitter() const { return *FSplitter; }
+    /// The item actions, each shown by its two-line hint.
     QToolBar& ToolBar() const { return *FToolBar; }
+    /// The calculated fields' actions, above their list.
     QToolBar& CalcToolBar() const { return *FCalcToolBar; }
+    /// The popup menus of the two lists.
     QMenu& PopupMenuItems() const { return *FPopupMenuItems; }
     QMenu& PopupMenuCalcFields() const { return *FPopupMenuCalcFields; }
     QPushButton& ButtonOK() const { return *FButtonOK; }
@@ -81,6 +85,9 @@ public:
     /// Whether row Row of the item list is indented one step.
     bool RowIndented(int Row) const;
 
+    /// The actions, run by the tool bars, the popup menus and double clicks
+    /// (properties on the item list, edit on the calculated fields); each is
+    /// enabled while it has something to work on.
     QAction& BrowserItemProperties() const { return *FBrowserItemProperties; }
     QAction& BrowserMakeDefault() const { return *FBrowserMakeDefault; }
     QAction& BrowserItemAdd() const { return *FBrowserItemAdd; }

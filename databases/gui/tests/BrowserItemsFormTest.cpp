@@ -18,8 +18,10 @@
 #include "platform/rtl/Startup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -470,7 +472,10 @@ TEST_F(BrowserItemsFormTest, ARemovedCalculatedFieldKeepsItsItem)
         QTreeWidget& Calc = Form.ListViewCalcFields();
         ClickRow(Calc, 0, 0);
         // By the popup menu's entry.
-        Calc.customContextMenuRequested(Calc.visualRect(Calc.model()->index(0, 0)).center());
+        const QPoint At = Calc.visualRect(Calc.model()->index(0, 0)).center();
+        QContextMenuEvent RightClick(QContextMenuEvent::Mouse, At,
+                                     Calc.viewport()->mapToGlobal(At));
+        QApplication::sendEvent(Calc.viewport(), &RightClick);
         ASSERT_TRUE(WaitUntil([&] { return Form.PopupMenuCalcFields().isVisible(); }));
         Form.PopupMenuCalcFields().setActiveAction(&Form.CalcFieldRemove());
         Key(&Form.PopupMenuCalcFields(), Qt::Key_Return);
