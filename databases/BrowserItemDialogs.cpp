@@ -12,6 +12,7 @@ const char* const SSeparatorDialogName = "Свойства разделител�
 const char* const SItemLinksDialogName = "Связи по условиям";
 const char* const SItemsDialogName = "Элементы браузера";
 const char* const SCalcFieldDialogName = "Вычисляемое поле";
+const char* const SFieldChoiceDialogName = "Выбор полей";
 
 /// The dialog, or the refusal naming it.
 template <class TDialog> const TDialog& Registered(const TDialog& Dialog, const char* Name)
@@ -56,6 +57,12 @@ bool TBrowserItemDialogs::ShowItemsDialog(const std::string& DatasetName, TBrows
 bool TBrowserItemDialogs::ShowCalcFieldDialog(TCalcField& Field) const
 {
     return Registered(FCalcFieldDialog, SCalcFieldDialogName)(Field);
+}
+
+bool TBrowserItemDialogs::ShowFieldChoiceDialog(const std::vector<std::string>& Names,
+                                                std::vector<bool>& Selected) const
+{
+    return Registered(FFieldChoiceDialog, SFieldChoiceDialogName)(Names, Selected);
 }
 
 } // namespace ovl

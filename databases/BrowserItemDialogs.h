@@ -51,12 +51,18 @@ public:
         TDatabaseInterfaces* Interfaces, TLinkedDataset* LinkedDataset)>;
     /// The calculated-field dialog.
     using TCalcFieldDialog = std::function<bool(TCalcField& Field)>;
+    /// The field-choice dialog of TBrowserItems::AddDialog: Names (display
+    /// names) offered, every entry selected; false when cancelled, else
+    /// Selected (as long as Names) tells the choice.
+    using TFieldChoiceDialog =
+        std::function<bool(const std::vector<std::string>& Names, std::vector<bool>& Selected)>;
 
     void SetItemDialog(TItemDialog Dialog) { FItemDialog = std::move(Dialog); }
     void SetSeparatorDialog(TSeparatorDialog Dialog) { FSeparatorDialog = std::move(Dialog); }
     void SetItemLinksDialog(TItemLinksDialog Dialog) { FItemLinksDialog = std::move(Dialog); }
     void SetItemsDialog(TItemsDialog Dialog) { FItemsDialog = std::move(Dialog); }
     void SetCalcFieldDialog(TCalcFieldDialog Dialog) { FCalcFieldDialog = std::move(Dialog); }
+    void SetFieldChoiceDialog(TFieldChoiceDialog Dialog) { FFieldChoiceDialog = std::move(Dialog); }
 
     /// Runs the registered item dialog.
     bool ShowItemDialog(TBrowserItem& Item, TDataSource* DataSource, TLinkedDataset* LinkedDataset,
@@ -74,6 +80,9 @@ public:
                          TLinkedDataset* LinkedDataset) const;
     /// Runs the registered calculated-field dialog.
     bool ShowCalcFieldDialog(TCalcField& Field) const;
+    /// Runs the registered field-choice dialog.
+    bool ShowFieldChoiceDialog(const std::vector<std::string>& Names,
+                               std::vector<bool>& Selected) const;
 
 private:
     TItemDialog FItemDialog;
@@ -81,6 +90,7 @@ private:
     TItemLinksDialog FItemLinksDialog;
     TItemsDialog FItemsDialog;
     TCalcFieldDialog FCalcFieldDialog;
+    TFieldChoiceDialog FFieldChoiceDialog;
 };
 
 } // namespace ovl

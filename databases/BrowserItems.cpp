@@ -34,8 +34,24 @@ namespace ovl {
 
 namespace {
 
-// The view a field is shown in.
-TFieldView ViewOfField(TFieldKind Kind, TFieldType Type)
+// Disables a dataset's controls for a scope.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet& Dataset) : FDataset(Dataset)
+    {
+        FDataset.DisableControls();
+    }
+    ~TControlsDisabled() { FDataset.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TDataSet& FDataset;
+};
+
+} // namespace
+
+TFieldView FieldViewOf(TFieldKind Kind, TFieldType Type)
 {
     if (Kind == fkLookup)
         return fvLookupCombo;
@@ -70,23 +86,6 @@ TFieldView ViewOfField(TFieldKind Kind, TFieldType Type)
         return fvBinary;
     }
 }
-
-// Disables a dataset's controls for a scope.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TDataSet& Dataset) : FDataset(Dataset)
-    {
-        FDataset.DisableControls();
-    }
-    ~TControlsDisabled() { FDataset.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled&) = delete;
-    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
-
-private:
-    TDataSet& FDataset;
-};
-
-} // namespace
 
 TBrowserItems::TBrowserItems(TBrowserItemsOwner* ABrowser)
     : FBrowser(ABrowser), FCalcFields(std::make_unique<TCalcFields>())
@@ -222,7 +221,7 @@ TBrowserItem& TBrowserItems::AddField(const TField& Field)
     Item.SetVisible(Field.Visible());
     Item.SetReadOnly(Field.ReadOnly());
     Item.SetDefaultValue(Field.DefaultExpression());
-    Item.SetFieldView(ViewOfField(Field.FieldKind(), Field.DataType()));
+    Item.SetFieldView(FieldViewOf(Field.FieldKind(), Field.DataType()));
     return Item;
 }
 
@@ -236,7 +235,7 @@ TBrowserItem& TBrowserItems::AddFieldDef(const TDataSet& Dataset, const TFieldDe
     if (const TField* Field = Dataset.FindField(FieldDef.Name)) {
         Item.SetDisplayName(CapitalizeFieldName(Field->DisplayName()));
         Item.SetDefaultValue(Field->DefaultExpression());
-        Item.SetFieldView(ViewOfField(Field->FieldKind(), Field->DataType()));
+        Item.SetFieldView(FieldViewOf(Field->FieldKind(), Field->DataType()));
     }
     return Item;
 }
@@ -318,6 +317,14 @@ bool TBrowserItems::EditProperties(const TBrowserItemDialogs& Dialogs,
     if (FBrowser != nullptr)
         FBrowser->SetModified();
     return true;
+}
+
+bool TBrowserItems::AddDialog(const TBrowserItemDialogs& Dialogs)
+{
+    return AddDialog(
+        [&Dialogs](const std::vector<std::string>& Names, std::vector<bool>& Selected) {
+            return Dialogs.ShowFieldChoiceDialog(Names, Selected);
+        });
 }
 
 bool TBrowserItems::AddDialog(const TFieldChoiceDialog& Choose)

@@ -5,6 +5,7 @@
 
 #include "databases/BrowserItem.h"
 #include "platform/automation/TwinSlot.h"
+#include "platform/dataset/FieldType.h"
 #include "platform/rtl/Guid.h"
 
 #include <cstdint>
@@ -33,6 +34,10 @@ struct TFieldDef;
 /// (as long as Names) tells the choice.
 using TFieldChoiceDialog =
     std::function<bool(const std::vector<std::string>& Names, std::vector<bool>& Selected)>;
+
+/// The view a field of Kind and Type is shown in: fvLookupCombo for a
+/// lookup field, else by type (fvBinary for the types no view fits).
+TFieldView FieldViewOf(TFieldKind Kind, TFieldType Type);
 
 /// An owning list of TBrowserItem and the calculated fields.
 class TBrowserItems {
@@ -115,6 +120,9 @@ public:
     /// данных уже добавлены". True when items were added (the browser is
     /// rebuilt).
     bool AddDialog(const TFieldChoiceDialog& Choose);
+    /// AddDialog through the field-choice dialog of Dialogs, which raises
+    /// when no dialog is registered.
+    bool AddDialog(const TBrowserItemDialogs& Dialogs);
     /// UpdateItemsByDataset(AEtalonDataset), then the item-list dialog of
     /// Dialogs; when it answers true and the list belongs to a browser, the
     /// browser is marked modified. Raises when the dialog is not registered.

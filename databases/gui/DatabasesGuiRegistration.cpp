@@ -5,6 +5,7 @@
 #include "databases/LinkedADOClasses.h"
 #include "databases/LinkedBDEClasses.h"
 #include "databases/gui/BrowserItemForm.h"
+#include "databases/gui/BrowserItemsForm.h"
 #include "databases/gui/CalcFieldPropertiesForm.h"
 #include "databases/gui/DatabaseFormDialogs.h"
 #include "databases/gui/VisualCalcForm.h"
@@ -32,6 +33,9 @@ void RegisterDatabasesGuiUnits(TProgramUnits& Program)
     Program.List().AddUnit(
         "BrowserItemDialog", [&ItemDialogs] { InstallBrowserItemDialog(ItemDialogs); },
         [&ItemDialogs] { ItemDialogs.SetItemDialog({}); });
+    Program.List().AddUnit(
+        "BrowserItemsDialogs", [&ItemDialogs] { InstallBrowserItemsDialogs(ItemDialogs); },
+        [&ItemDialogs] { UninstallBrowserItemsDialogs(ItemDialogs); });
     // The calculator that the number edits' "Ещё..." opens, and the
     // calculated fields' dialog.
     Program.List().AddUnit(

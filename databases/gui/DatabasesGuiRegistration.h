@@ -8,8 +8,9 @@ class TProgramUnits;
 
 /// Adds this library's start-up units: the login and item selection forms
 /// (the program's `TDatabaseFormDialogs`) given to the BDE databases (the
-/// program's `TLinkedBDEClasses`); the item dialog, the calculator dialog
-/// behind the number edits' "Ещё..." and the calculated-field dialog of the
+/// program's `TLinkedBDEClasses`); the item dialog, the item-list,
+/// separator, links and field-choice dialogs, the calculator dialog behind
+/// the number edits' "Ещё..." and the calculated-field dialog of the
 /// program's `TBrowserItemDialogs`.
 void RegisterDatabasesGuiUnits(TProgramUnits& Program);
 
