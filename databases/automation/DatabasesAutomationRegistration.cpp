@@ -1,0 +1,19 @@
+#include "databases/automation/DatabasesAutomationRegistration.h"
+
+#include "databases/BrowserItemDialogs.h"
+#include "databases/automation/BrowserItemTwinDialogs.h"
+#include "platform/rtl/ProgramUnits.h"
+
+namespace ovl {
+
+void RegisterDatabasesAutomationUnits(TProgramUnits& Program)
+{
+    Program.List().AddUnit(
+        "BrowserItemTwinDialogs",
+        [&Program] {
+            SetBrowserItemTwinDialogs({&Program.Object<TBrowserItemDialogs>(), {}});
+        },
+        [] { SetBrowserItemTwinDialogs({}); });
+}
+
+} // namespace ovl
