@@ -2,12 +2,14 @@
 
 #include "databases/BrowserItemDialogs.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
+#include "databases/automation/ComponentOwner.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
 void RegisterDatabasesAutomationUnits(TProgramUnits& Program)
 {
+    AddComponentOwnerUnit(Program.List());
     Program.List().AddUnit(
         "BrowserItemTwinDialogs",
         [&Program] {

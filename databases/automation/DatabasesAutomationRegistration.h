@@ -6,8 +6,10 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the browser item twins open the
-/// program's `TBrowserItemDialogs`.
+/// Adds this library's start-up units: the registry of the twins of
+/// datasets and fields (`TComponentOwner`), made at start-up and freed at
+/// shutdown; the browser item twins open the program's
+/// `TBrowserItemDialogs`.
 void RegisterDatabasesAutomationUnits(TProgramUnits& Program);
 
 } // namespace ovl
