@@ -113,10 +113,12 @@ public:
 
     virtual ComResult<std::int32_t> GetImageIndex() = 0;
     virtual ComResult<std::string> GetTypeName(bool Full) = 0;
-    /// Into Folder when it is a folder's twin, else into the root.
-    virtual ComResult<bool> InsertItems(const ComPtr<ILinkedDatabaseFolder>& Folder) = 0;
-    /// Into Folder when it is a folder's twin, else into the root.
-    virtual ComResult<bool> InsertQueries(const ComPtr<ILinkedDatabaseFolder>& Folder) = 0;
+    /// Into Folder when it is the twin of a folder of this database, else
+    /// (nil, a dataset's twin) into the root.
+    virtual ComResult<bool> InsertItems(const ComPtr<IDispatch>& Folder) = 0;
+    /// Into Folder when it is the twin of a folder of this database, else
+    /// (nil, a dataset's twin) into the root.
+    virtual ComResult<bool> InsertQueries(const ComPtr<IDispatch>& Folder) = 0;
     virtual ComResult<ComPtr<IDatabaseInterface>> GetDatabaseInterface() = 0;
     virtual ComResult<ComPtr<ILinkedDatabaseItem>> FindItem(const std::string& ItemName) = 0;
     virtual ComResult<ComPtr<ILinkedDatabaseItem>> FindItemByID(std::int32_t ItemID) = 0;

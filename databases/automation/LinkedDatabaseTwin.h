@@ -10,8 +10,7 @@ namespace ovl {
 
 /// The folder of `Folder` when it is a twin of a folder of `Database`, else
 /// the database's root.
-TLinkedDatabaseFolder& TargetFolder(TLinkedDatabase& Database,
-                                    const ComPtr<ILinkedDatabaseFolder>& Folder);
+TLinkedDatabaseFolder& TargetFolder(TLinkedDatabase& Database, const ComPtr<IDispatch>& Folder);
 
 /// The members of ILinkedDatabase over a linked database it does not own,
 /// for any interface I that begins with them.
@@ -29,12 +28,12 @@ public:
         return FLinkedDatabase.Call(std::string(),
                                     [&](auto& d) { return d.DatabaseClass().GetTypeName(Full); });
     }
-    ComResult<bool> InsertItems(const ComPtr<ILinkedDatabaseFolder>& Folder) override
+    ComResult<bool> InsertItems(const ComPtr<IDispatch>& Folder) override
     {
         return FLinkedDatabase.Call(
             false, [&](auto& d) { return d.InsertItems(TargetFolder(d, Folder)); });
     }
-    ComResult<bool> InsertQueries(const ComPtr<ILinkedDatabaseFolder>& Folder) override
+    ComResult<bool> InsertQueries(const ComPtr<IDispatch>& Folder) override
     {
         return FLinkedDatabase.Call(
             false, [&](auto& d) { return d.InsertQueries(TargetFolder(d, Folder)); });

@@ -92,8 +92,7 @@ ComPtr<TIntf> OwnTwin(TObject& object, TMake make)
 
 } // namespace
 
-TLinkedDatabaseFolder& TargetFolder(TLinkedDatabase& Database,
-                                    const ComPtr<ILinkedDatabaseFolder>& Folder)
+TLinkedDatabaseFolder& TargetFolder(TLinkedDatabase& Database, const ComPtr<IDispatch>& Folder)
 {
     // Only a folder of this database will do; anything else means the root.
     if (auto* twin = dynamic_cast<TCLinkedDatabaseFolder*>(Folder.get()))
