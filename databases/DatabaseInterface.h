@@ -173,6 +173,8 @@ public:
     /// its databases added. Raises "Неверный формат буфера обмена" when
     /// there is none.
     void PasteFromClipboard(const TPropertyStreamFormats& Formats);
+    /// The formats given at construction; raises when none were given.
+    const TPropertyStreamFormats& StorageFormats() const;
 
 private:
     /// Stores Value in Field and marks the interface when it differs.
@@ -183,9 +185,6 @@ private:
         Field = Value;
         SetModified(true);
     }
-
-    /// The kept formats; raises when none were given.
-    const TPropertyStreamFormats& StorageFormats() const;
 
     const TLinkedDatabaseRegistry* FRegistry;
     const TPropertyStreamFormats* FFormats = nullptr;

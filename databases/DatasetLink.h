@@ -6,6 +6,7 @@
 // moving and reloading of its interface and goes unresolved (not wrong)
 // when any of them is missing.
 
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Guid.h"
 
 #include <cstdint>
@@ -108,6 +109,9 @@ public:
     /// sub-links are read with no temporary owner.
     void LoadFrom(TPropertyStream& Stream);
 
+    /// The automation twin's slot.
+    TTwinSlot& ComSlot() { return FCom; }
+
 private:
     friend class TDatasetLinks;
 
@@ -122,6 +126,7 @@ private:
     std::string FDescription;
     bool FShowCaption = true;
     TDatasetLinkAddMode FAddMode = damMaster;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

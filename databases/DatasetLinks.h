@@ -3,6 +3,8 @@
 // document) derives from it to say which database interfaces its links may
 // use and which of its fields a master side offers.
 
+#include "platform/automation/TwinSlot.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,9 @@ public:
     /// failure while reading passes on.
     void LoadFrom(TPropertyStream& Stream, TDatasetLinks* ATempOwner);
 
+    /// The automation twin's slot.
+    TTwinSlot& ComSlot() { return FCom; }
+
 private:
     friend class TDatasetLink;
 
@@ -67,6 +72,7 @@ private:
     void Detach(const TDatasetLink* Link);
 
     std::vector<TDatasetLink*> FLinks; ///< owned
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

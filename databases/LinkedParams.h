@@ -4,6 +4,7 @@
 // as they are stored with the database interface.
 
 #include "databases/DatabasePropertyIds.h"
+#include "platform/automation/TwinSlot.h"
 
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ public:
     int Count() const;
     /// True for a query's parameters.
     bool QueryParams() const { return FQueryParams; }
+    /// The automation twin's slot.
+    TTwinSlot& ComSlot() { return FCom; }
 
     /// Readies the parameters of a platform dataset about to run: one of
     /// undetermined type becomes input, and every input parameter takes the
@@ -94,6 +97,7 @@ private:
     TLinkedParamsKind FKind;
     std::unique_ptr<TParams> FList;
     std::unique_ptr<TParameters> FParameters; ///< the ADO view of FList
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

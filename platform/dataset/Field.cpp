@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetTexts.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/FieldFreeNotify.h"
 #include "platform/rtl/Format.h"
 
 #include <algorithm>
@@ -13,7 +14,27 @@ TField::TField() = default;
 
 TField::TField(TFieldType type) : FDataType(type) {}
 
-TField::~TField() = default;
+TField::~TField()
+{
+    // Each listener is told once and dropped first, so that one which
+    // unregisters while it hears does not disturb the walk.
+    while (!FFreeNotifies.empty()) {
+        TFieldFreeNotify* who = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        who->FieldFreed(*this);
+    }
+}
+
+void TField::FreeNotification(TFieldFreeNotify* who)
+{
+    if (who && std::find(FFreeNotifies.begin(), FFreeNotifies.end(), who) == FFreeNotifies.end())
+        FFreeNotifies.push_back(who);
+}
+
+void TField::RemoveFreeNotification(TFieldFreeNotify* who)
+{
+    std::erase(FFreeNotifies, who);
+}
 
 int TField::Index() const
 {

@@ -14,6 +14,7 @@
 namespace ovl {
 
 class TDataSet;
+class TFieldFreeNotify;
 
 /// How a field takes part in generated update statements (a bit set).
 enum TProviderFlag : unsigned {
@@ -149,6 +150,11 @@ public:
     /// Asks the controls of the dataset to focus the control showing this field.
     void FocusControl();
 
+    /// `who` hears FieldFreed when this field is destroyed; asking twice is
+    /// asking once. `who` must unregister before it goes itself.
+    void FreeNotification(TFieldFreeNotify* who);
+    void RemoveFreeNotification(TFieldFreeNotify* who);
+
     /// Reads the native form into buffer (DataSize bytes); nullptr only asks
     /// whether there is a value. Answers false for NULL. Raises EDatabaseError
     /// when the field has no dataset.
@@ -236,6 +242,7 @@ private:
     std::string FKeyFields;
     bool FLookupCache = false;
     std::vector<std::pair<Variant, Variant>> FLookupList;
+    std::vector<TFieldFreeNotify*> FFreeNotifies; ///< not owned
 };
 
 } // namespace ovl

@@ -1,0 +1,59 @@
+#include "databases/automation/BrowserItemTwinDialogs.h"
+
+#include "databases/BrowserItemDialogs.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+
+#include <utility>
+
+namespace ovl {
+
+namespace {
+
+// The one set of the process: twins are made long after start-up, by
+// objects that know nothing of the program.
+TBrowserItemTwinDialogs& DialogsInForce()
+{
+    static TBrowserItemTwinDialogs dialogs;
+    return dialogs;
+}
+
+} // namespace
+
+const TBrowserItemTwinDialogs& BrowserItemTwinDialogs()
+{
+    return DialogsInForce();
+}
+
+TBrowserItemTwinDialogs SetBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value)
+{
+    return std::exchange(DialogsInForce(), std::move(Value));
+}
+
+const TBrowserItemDialogs& BrowserItemDialogsInForce()
+{
+    static const TBrowserItemDialogs none;
+    const TBrowserItemDialogs* dialogs = DialogsInForce().Dialogs;
+    return dialogs ? *dialogs : none;
+}
+
+TFieldChoiceDialog FieldChoiceDialogInForce()
+{
+    if (const TFieldChoiceDialog& choice = DialogsInForce().FieldChoice)
+        return choice;
+    return [](const std::vector<std::string>&, std::vector<bool>&) -> bool {
+        throw Exception(Format(SNoBrowserItemDialog, SFieldChoiceDialogName));
+    };
+}
+
+TScopedBrowserItemTwinDialogs::TScopedBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value)
+    : FPrevious(SetBrowserItemTwinDialogs(std::move(Value)))
+{
+}
+
+TScopedBrowserItemTwinDialogs::~TScopedBrowserItemTwinDialogs()
+{
+    SetBrowserItemTwinDialogs(std::move(FPrevious));
+}
+
+} // namespace ovl

@@ -1,0 +1,50 @@
+#pragma once
+// The dialogs that the browser item twins open. The twins are made anywhere
+// (by item lists of datasets, layers and browsers) and cannot be handed
+// them, so the start-up unit of this library puts the program's dialogs in
+// force for the whole process; until then every dialog member fails with
+// a message saying so.
+
+#include "databases/BrowserItems.h"
+
+namespace ovl {
+
+/// Name of the field-choice dialog in the message of a missing dialog.
+inline constexpr const char* SFieldChoiceDialogName = "Выбор полей";
+
+/// The dialogs the twins use. Either may be empty.
+struct TBrowserItemTwinDialogs {
+    /// The item, separator, item-list and calculated-field dialogs (not
+    /// owned; nullptr: none).
+    const TBrowserItemDialogs* Dialogs = nullptr;
+    /// The field-choice dialog of IBrowserItems.AddDialog.
+    TFieldChoiceDialog FieldChoice;
+};
+
+/// The dialogs in force.
+const TBrowserItemTwinDialogs& BrowserItemTwinDialogs();
+
+/// Puts Value in force for the whole process; answers what it replaces.
+TBrowserItemTwinDialogs SetBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value);
+
+/// The item dialogs in force; without them an empty set, whose dialogs
+/// refuse with the message naming each.
+const TBrowserItemDialogs& BrowserItemDialogsInForce();
+
+/// The field-choice dialog in force; without one a dialog that raises
+/// Exception(SNoBrowserItemDialog) naming it.
+TFieldChoiceDialog FieldChoiceDialogInForce();
+
+/// Puts dialogs in force for a scope and brings the previous ones back.
+class TScopedBrowserItemTwinDialogs {
+public:
+    explicit TScopedBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value);
+    ~TScopedBrowserItemTwinDialogs();
+    TScopedBrowserItemTwinDialogs(const TScopedBrowserItemTwinDialogs&) = delete;
+    TScopedBrowserItemTwinDialogs& operator=(const TScopedBrowserItemTwinDialogs&) = delete;
+
+private:
+    TBrowserItemTwinDialogs FPrevious;
+};
+
+} // namespace ovl

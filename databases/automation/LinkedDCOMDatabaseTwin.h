@@ -1,0 +1,29 @@
+#pragma once
+// The twin of TLinkedDCOMDatabase (ILinkedDCOMDatabase).
+
+#include "databases/LinkedDCOMDatabase.h"
+#include "databases/automation/LinkedDispatchDatabaseTwin.h"
+#include "typelibs/LinkedEngineIntf.h"
+
+namespace ovl {
+
+/// ILinkedDCOMDatabase over a TLinkedDCOMDatabase it does not own.
+class TCLinkedDCOMDatabase final : public TCLinkedDispatchDatabaseImpl<ILinkedDCOMDatabase> {
+public:
+    explicit TCLinkedDCOMDatabase(TLinkedDCOMDatabase* AObject)
+        : TCLinkedDispatchDatabaseImpl<ILinkedDCOMDatabase>(AObject)
+    {
+    }
+
+    ComResult<std::string> ComputerName() override
+    {
+        return CallAs<TLinkedDCOMDatabase>(
+            std::string(), [](TLinkedDCOMDatabase& o) { return std::string(o.ComputerName()); });
+    }
+    ComResult<void> SetComputerName(const std::string& Value) override
+    {
+        return DoAs<TLinkedDCOMDatabase>([&](TLinkedDCOMDatabase& o) { o.SetComputerName(Value); });
+    }
+};
+
+} // namespace ovl
