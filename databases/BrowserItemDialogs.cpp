@@ -12,7 +12,6 @@ const char* const SSeparatorDialogName = "Свойства разделител�
 const char* const SItemLinksDialogName = "Связи по условиям";
 const char* const SItemsDialogName = "Элементы браузера";
 const char* const SCalcFieldDialogName = "Вычисляемое поле";
-const char* const SFieldChoiceDialogName = "Выбор полей";
 
 /// The dialog, or the refusal naming it.
 template <class TDialog> const TDialog& Registered(const TDialog& Dialog, const char* Name)

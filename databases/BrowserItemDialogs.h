@@ -23,6 +23,8 @@ class TLinkedDataset;
 
 /// Message of an edit whose dialog no unit has registered; %s names the dialog.
 inline constexpr const char* SNoBrowserItemDialog = "Диалог \"%s\" недоступен в этой программе";
+/// Name of the field-choice dialog in that message.
+inline constexpr const char* SFieldChoiceDialogName = "Выбор полей";
 
 /// The registered dialogs; one per program, held by the program's units.
 /// Each dialog edits its object in place and answers true on OK, false

@@ -1,8 +1,6 @@
 #include "databases/automation/BrowserItemTwinDialogs.h"
 
 #include "databases/BrowserItemDialogs.h"
-#include "platform/rtl/Exception.h"
-#include "platform/rtl/Format.h"
 
 #include <utility>
 
@@ -35,15 +33,6 @@ const TBrowserItemDialogs& BrowserItemDialogsInForce()
     static const TBrowserItemDialogs none;
     const TBrowserItemDialogs* dialogs = DialogsInForce().Dialogs;
     return dialogs ? *dialogs : none;
-}
-
-TFieldChoiceDialog FieldChoiceDialogInForce()
-{
-    if (const TFieldChoiceDialog& choice = DialogsInForce().FieldChoice)
-        return choice;
-    return [](const std::vector<std::string>&, std::vector<bool>&) -> bool {
-        throw Exception(Format(SNoBrowserItemDialog, SFieldChoiceDialogName));
-    };
 }
 
 TScopedBrowserItemTwinDialogs::TScopedBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value)

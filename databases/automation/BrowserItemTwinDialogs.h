@@ -9,16 +9,11 @@
 
 namespace ovl {
 
-/// Name of the field-choice dialog in the message of a missing dialog.
-inline constexpr const char* SFieldChoiceDialogName = "Выбор полей";
-
-/// The dialogs the twins use. Either may be empty.
+/// The dialogs the twins use.
 struct TBrowserItemTwinDialogs {
-    /// The item, separator, item-list and calculated-field dialogs (not
-    /// owned; nullptr: none).
+    /// The item, separator, item-list, calculated-field and field-choice
+    /// dialogs (not owned; nullptr: none).
     const TBrowserItemDialogs* Dialogs = nullptr;
-    /// The field-choice dialog of IBrowserItems.AddDialog.
-    TFieldChoiceDialog FieldChoice;
 };
 
 /// The dialogs in force.
@@ -30,10 +25,6 @@ TBrowserItemTwinDialogs SetBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value)
 /// The item dialogs in force; without them an empty set, whose dialogs
 /// refuse with the message naming each.
 const TBrowserItemDialogs& BrowserItemDialogsInForce();
-
-/// The field-choice dialog in force; without one a dialog that raises
-/// Exception(SNoBrowserItemDialog) naming it.
-TFieldChoiceDialog FieldChoiceDialogInForce();
 
 /// Puts dialogs in force for a scope and brings the previous ones back.
 class TScopedBrowserItemTwinDialogs {

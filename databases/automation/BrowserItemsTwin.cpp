@@ -50,7 +50,7 @@ ComResult<void> TCBrowserItems::MakeDefault()
 
 ComResult<void> TCBrowserItems::AddDialog()
 {
-    return FBrowserItems.Do([](auto& l) { l.AddDialog(FieldChoiceDialogInForce()); });
+    return FBrowserItems.Do([](auto& l) { l.AddDialog(BrowserItemDialogsInForce()); });
 }
 
 ComResult<std::int32_t> TCBrowserItems::Count()

@@ -12,9 +12,7 @@ void RegisterDatabasesAutomationUnits(TProgramUnits& Program)
     AddComponentOwnerUnit(Program.List());
     Program.List().AddUnit(
         "BrowserItemTwinDialogs",
-        [&Program] {
-            SetBrowserItemTwinDialogs({&Program.Object<TBrowserItemDialogs>(), {}});
-        },
+        [&Program] { SetBrowserItemTwinDialogs({&Program.Object<TBrowserItemDialogs>()}); },
         [] { SetBrowserItemTwinDialogs({}); });
 }
 

@@ -105,7 +105,7 @@ TEST(CalcFieldTwin, EditPropertiesAnswersTheDialog)
     TCalcField field;
     ComPtr<ICalcField> twin = Com(field);
     {
-        TScopedBrowserItemTwinDialogs scope({&dialogs, {}});
+        TScopedBrowserItemTwinDialogs scope({&dialogs});
         EXPECT_TRUE(twin->EditProperties().Value());
         answer = false;
         EXPECT_FALSE(CallByName(*twin, "EditProperties").Value().AsBoolean());

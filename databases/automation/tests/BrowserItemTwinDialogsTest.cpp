@@ -38,9 +38,9 @@ TEST(BrowserItemTwinDialogs, AScopeBringsThePreviousDialogsBack)
 {
     TBrowserItemDialogs outer;
     TBrowserItemDialogs inner;
-    TScopedBrowserItemTwinDialogs first({&outer, {}});
+    TScopedBrowserItemTwinDialogs first({&outer});
     {
-        TScopedBrowserItemTwinDialogs second({&inner, {}});
+        TScopedBrowserItemTwinDialogs second({&inner});
         EXPECT_EQ(&BrowserItemDialogsInForce(), &inner);
     }
     EXPECT_EQ(&BrowserItemDialogsInForce(), &outer);

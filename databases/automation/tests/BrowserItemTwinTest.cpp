@@ -374,7 +374,7 @@ TEST(BrowserItemTwin, OrdinalsOutsideTheirRangeAreRefused)
 TEST(BrowserItemTwin, EditPropertiesOpensTheDialogOfTheItemsKind)
 {
     DialogLog log;
-    TScopedBrowserItemTwinDialogs scope({&log.Dialogs, {}});
+    TScopedBrowserItemTwinDialogs scope({&log.Dialogs});
     TBrowserItems items;
     TBrowserItem& field = items.Add();
     field.SetFieldName("NAME");
@@ -406,7 +406,7 @@ TEST(BrowserItemTwinLife, OneTwinPerItemAndNeutralOnceTheItemIsGone)
     items.Delete(0);
 
     DialogLog log;
-    TScopedBrowserItemTwinDialogs scope({&log.Dialogs, {}});
+    TScopedBrowserItemTwinDialogs scope({&log.Dialogs});
     for (const PropertyCase& c : PropertyCases()) {
         SCOPED_TRACE(c.Name);
         const ComResult<Variant> read = CallByName(*twin, c.Name);

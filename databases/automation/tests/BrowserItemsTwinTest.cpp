@@ -210,12 +210,14 @@ TEST(BrowserItemsTwin, AddDialogAddsTheFieldsChosen)
     ComPtr<IBrowserItems> twin = Com(items);
 
     std::vector<std::string> offered;
-    TScopedBrowserItemTwinDialogs scope(
-        {nullptr, [&](const std::vector<std::string>& Names, std::vector<bool>& Selected) {
-             offered = Names;
-             Selected[0] = false;
-             return true;
-         }});
+    TBrowserItemDialogs dialogs;
+    dialogs.SetFieldChoiceDialog(
+        [&](const std::vector<std::string>& Names, std::vector<bool>& Selected) {
+            offered = Names;
+            Selected[0] = false;
+            return true;
+        });
+    TScopedBrowserItemTwinDialogs scope({&dialogs});
     const ComResult<void> noSource = twin->AddDialog();
     EXPECT_EQ(noSource.Message(), "Источник данных не подключен к TBrowser");
 
@@ -261,7 +263,7 @@ TEST(BrowserItemsTwin, EditPropertiesRunsTheListDialogWithNothingElse)
     TBrowserItems items;
     ComPtr<IBrowserItems> twin = Com(items);
     {
-        TScopedBrowserItemTwinDialogs scope({&dialogs, {}});
+        TScopedBrowserItemTwinDialogs scope({&dialogs});
         EXPECT_TRUE(twin->EditProperties().Value());
         answer = false;
         EXPECT_FALSE(CallByName(*twin, "EditProperties").Value().AsBoolean());
