@@ -21,6 +21,8 @@ namespace ovl {
 /// room for are left uninitialised, so that resizing a table to be filled
 /// does not clear it first.
 template <class T> struct TTrnBuildAllocator {
+    // Small tables take the plain operator new, whose alignment must do.
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     using value_type = T;
 
     TTrnBuildAllocator() noexcept = default;
@@ -33,7 +35,7 @@ template <class T> struct TTrnBuildAllocator {
             throw std::bad_alloc();
         const std::size_t Bytes = N * sizeof(T);
         if (Bytes < LargeAllocationSize)
-            return static_cast<T*>(::operator new(Bytes, std::align_val_t(alignof(T))));
+            return static_cast<T*>(::operator new(Bytes));
         void* P = ::operator new(Bytes, std::align_val_t(LargeAllocationSize));
         AdviseHugePages(P, Bytes);
         return static_cast<T*>(P);
@@ -41,9 +43,10 @@ template <class T> struct TTrnBuildAllocator {
     /// Gives back the room for N values at P.
     void deallocate(T* P, std::size_t N) noexcept
     {
-        const std::size_t Bytes = N * sizeof(T);
-        ::operator delete(
-            P, std::align_val_t(Bytes < LargeAllocationSize ? alignof(T) : LargeAllocationSize));
+        if (N * sizeof(T) < LargeAllocationSize)
+            ::operator delete(P);
+        else
+            ::operator delete(P, std::align_val_t(LargeAllocationSize));
     }
 
     /// Default construction leaves the value uninitialised.
