@@ -15,6 +15,7 @@
 #include "triangulation/edits/TrnRegions.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnBuildBuffer.h"
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnModel.h"
@@ -212,32 +213,37 @@ std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
     return Key;
 }
 
+// An item with its sort key: trivial, so that a table of them is not cleared
+// before it is filled.
+template <class T> struct TKeyed {
+    std::uint64_t Key;
+    T Value;
+};
+
 // Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
 // counting passes, each skipped where every key has the same byte. Scratch
 // holds at least as many items; what it held before does not matter, so
 // that one buffer serves every sort of a build and is never cleared.
-template <class T>
-void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed,
-               std::span<std::pair<std::uint64_t, T>> Scratch)
+template <class T> void SortByKey(std::span<TKeyed<T>> Keyed, std::span<TKeyed<T>> Scratch)
 {
     if (Keyed.size() < 1024) {
         std::stable_sort(Keyed.begin(), Keyed.end(),
-                         [](const auto& A, const auto& B) { return A.first < B.first; });
+                         [](const auto& A, const auto& B) { return A.Key < B.Key; });
         return;
     }
-    std::span<std::pair<std::uint64_t, T>> From = Keyed;
-    std::span<std::pair<std::uint64_t, T>> To = Scratch.first(Keyed.size());
+    std::span<TKeyed<T>> From = Keyed;
+    std::span<TKeyed<T>> To = Scratch.first(Keyed.size());
     for (int Shift = 0; Shift < 64; Shift += 8) {
         std::array<std::size_t, 256> Start{};
         for (const auto& Item : From)
-            ++Start[(Item.first >> Shift) & 0xFF];
-        if (Start[(From[0].first >> Shift) & 0xFF] == From.size())
+            ++Start[(Item.Key >> Shift) & 0xFF];
+        if (Start[(From[0].Key >> Shift) & 0xFF] == From.size())
             continue;
         std::size_t Sum = 0;
         for (std::size_t& Count : Start)
             Sum += std::exchange(Count, Sum);
         for (const auto& Item : From)
-            To[Start[(Item.first >> Shift) & 0xFF]++] = Item;
+            To[Start[(Item.Key >> Shift) & 0xFF]++] = Item;
         std::swap(From, To);
     }
     if (From.data() != Keyed.data())
@@ -249,27 +255,26 @@ void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed,
 // is a random sample of the rest, and within a round each node lands next to
 // the one before, which keeps the walks short and the memory they touch
 // close together.
-template <class T, class TPositionOf>
-void OrderInRounds(std::vector<T>& Items, const TPositionOf& Position)
+template <class TItems, class TPositionOf>
+void OrderInRounds(TItems& Items, const TPositionOf& Position)
 {
-    std::vector<std::pair<std::uint64_t, T>> Keyed;
-    Keyed.reserve(Items.size());
-    for (const T& Item : Items) {
-        const auto [X, Y] = Position(Item);
-        Keyed.emplace_back(HilbertKey(X, Y), Item);
+    using T = typename TItems::value_type;
+    TTrnBuildVector<TKeyed<T>> Keyed(Items.size());
+    for (std::size_t i = 0; i < Items.size(); ++i) {
+        const auto [X, Y] = Position(Items[i]);
+        Keyed[i] = {HilbertKey(X, Y), Items[i]};
     }
     // The largest round is the last: about half of the items.
-    const auto Scratch =
-        std::make_unique_for_overwrite<std::pair<std::uint64_t, T>[]>(Keyed.size());
+    TTrnBuildVector<TKeyed<T>> Scratch(
+        std::min(Keyed.size(), Keyed.size() - Keyed.size() / 2 + 64));
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<T>(std::span(Keyed).subspan(Begin, End - Begin),
-                     std::span(Scratch.get(), Keyed.size()));
+        SortByKey<T>(std::span(Keyed).subspan(Begin, End - Begin), Scratch);
         Begin = End;
     }
     for (std::size_t i = 0; i < Items.size(); ++i)
-        Items[i] = Keyed[i].second;
+        Items[i] = Keyed[i].Value;
 }
 
 // Chains Nodes in their order through their duplicate links, which are
@@ -286,11 +291,10 @@ TTrnNode* ChainInOrder(const std::vector<TTrnNode*>& Nodes)
 
 // The elements of List with their positions in it, in the order in which
 // they lie in memory.
-std::vector<std::pair<std::uint64_t, std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List)
+TTrnBuildVector<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List)
 {
-    using TKeyed = std::pair<std::uint64_t, std::uint32_t>;
     const std::size_t Count = List.size();
-    std::vector<TKeyed> Keyed(Count);
+    TTrnBuildVector<TKeyed<std::uint32_t>> Keyed(Count);
     for (std::size_t i = 0; i < Count; ++i)
         Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
     // Elements made one after another lie one after another: the list is
@@ -301,7 +305,7 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> InMemoryOrder(std::span<TFi
     const std::size_t MaxRuns = Count / 64 + 16;
     for (std::size_t First = 0; First < Count && Runs.size() <= MaxRuns;) {
         std::size_t End = First + 1;
-        while (End < Count && Keyed[End].first > Keyed[End - 1].first)
+        while (End < Count && Keyed[End].Key > Keyed[End - 1].Key)
             ++End;
         Runs.emplace_back(First, End);
         First = End;
@@ -309,12 +313,12 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> InMemoryOrder(std::span<TFi
     bool Apart = Runs.size() <= MaxRuns;
     if (Apart) {
         std::sort(Runs.begin(), Runs.end(), [&Keyed](const auto& A, const auto& B) {
-            return Keyed[A.first].first < Keyed[B.first].first;
+            return Keyed[A.first].Key < Keyed[B.first].Key;
         });
         for (std::size_t k = 1; k < Runs.size() && Apart; ++k)
-            Apart = Keyed[Runs[k - 1].second - 1].first < Keyed[Runs[k].first].first;
+            Apart = Keyed[Runs[k - 1].second - 1].Key < Keyed[Runs[k].first].Key;
     }
-    std::vector<TKeyed> Sorted;
+    TTrnBuildVector<TKeyed<std::uint32_t>> Sorted;
     if (!Apart || Runs.size() == 1) {
         if (!Apart) {
             Sorted.resize(Count);
@@ -475,8 +479,8 @@ private:
     int FNodesMade = 0;
     /// The sources of the pass in their build order, and where each lies in
     /// memory (address and position in the list), ascending by address.
-    std::vector<TSourceInput> FSourceInputs;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> FSourcesInMemory;
+    TTrnBuildVector<TSourceInput> FSourceInputs;
+    TTrnBuildVector<TKeyed<std::uint32_t>> FSourcesInMemory;
 };
 
 void TBuildPassRunner::StartProgress()
@@ -509,7 +513,7 @@ void TBuildPassRunner::ReadSources()
         // The inputs are written in the random build order: the line a few
         // steps ahead is asked for early.
         if (k + PrefetchAhead < Count)
-            __builtin_prefetch(&FSourceInputs[FSourcesInMemory[k + PrefetchAhead].second], 1);
+            __builtin_prefetch(&FSourceInputs[FSourcesInMemory[k + PrefetchAhead].Value], 1);
         const auto& [Address, Position] = FSourcesInMemory[k];
         const TTrnSource& Source = SourceAt(Address);
         FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
@@ -624,8 +628,8 @@ void TBuildPassRunner::CreateNodes()
         List.shrink_to_fit();
     }
     // Insertion is where the memory peaks: none of this is to stay.
-    FSourceInputs = std::vector<TSourceInput>();
-    FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
+    FSourceInputs = TTrnBuildVector<TSourceInput>();
+    FSourcesInMemory = TTrnBuildVector<TKeyed<std::uint32_t>>();
 }
 
 void TBuildPassRunner::MakeNodes()
@@ -838,8 +842,13 @@ void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
     const int Count = Nodes.Count();
     // The nodes with heights go in first, then those that take theirs from
     // the surface; each group in rounds along a Hilbert curve.
-    std::vector<TIntegerPoint3D> Grid(static_cast<std::size_t>(Count));
-    std::array<std::vector<std::int32_t>, 2> Groups;
+    struct TGridPoint {
+        std::int32_t X;
+        std::int32_t Y;
+        std::int32_t Z;
+    };
+    TTrnBuildVector<TGridPoint> Grid(static_cast<std::size_t>(Count));
+    std::array<TTrnBuildVector<std::int32_t>, 2> Groups;
     const std::span<TFigure* const> Listed = Nodes.Items();
     auto NodeAt = [&Listed](std::int32_t i) {
         return static_cast<TTrnNode*>(Listed[std::size_t(i)]);
@@ -850,47 +859,49 @@ void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
         if (i >= FFirstNew && (N.Tag() == 0 || N.Tag() == 1))
             Groups[std::size_t(N.Tag())].push_back(i);
     }
-    for (std::vector<std::int32_t>& Group : Groups)
+    for (TTrnBuildVector<std::int32_t>& Group : Groups)
         OrderInRounds(Group, [&Grid](std::int32_t i) {
             return std::pair(Grid[std::size_t(i)].X, Grid[std::size_t(i)].Y);
         });
     // The mesh numbers the nodes in the order they go in, so that those an
     // insertion reads lie together in memory: mesh node m is the set's node
     // SetIndex[m], the first triangle's first.
-    std::vector<std::int32_t> SetIndex;
+    TTrnBuildVector<std::int32_t> SetIndex;
     SetIndex.reserve(3 + Groups[0].size() + Groups[1].size());
     for (const TTrnNode* N : First)
         SetIndex.push_back(N->Index());
     const std::size_t FromSurface = SetIndex.size() + Groups[0].size();
-    for (std::vector<std::int32_t>& Group : Groups) {
+    for (TTrnBuildVector<std::int32_t>& Group : Groups) {
         SetIndex.insert(SetIndex.end(), Group.begin(), Group.end());
-        Group = std::vector<std::int32_t>();
+        Group = TTrnBuildVector<std::int32_t>();
     }
     TTrnPlainMesh Mesh(FModel, FModel.VisitStamp());
     Mesh.ReserveNodes(SetIndex.size());
     for (const std::int32_t i : SetIndex) {
-        const TIntegerPoint3D& P = Grid[std::size_t(i)];
+        const TGridPoint& P = Grid[std::size_t(i)];
         Mesh.AddNode(P.X, P.Y, P.Z);
     }
-    Grid = std::vector<TIntegerPoint3D>();
+    Grid = TTrnBuildVector<TGridPoint>();
     Mesh.Start(0, 1, 2);
     const bool AllowDuplicates = FModel.AllowNodeDuplicates();
     const std::int32_t Precision = FModel.SourcePrecision();
     for (std::size_t m = 3; m < SetIndex.size(); ++m) {
         const bool TakeZ = m >= FromSurface;
         const TTrnPlainInsertion Done = Mesh.Insert(int(m), FPass.NoDeloneTest, TakeZ, Precision);
-        TTrnNode& Node = *NodeAt(SetIndex[m]);
+        // The node's figure lies anywhere in memory: it is read only when
+        // the insertion has something to tell it.
         if (Done.Outcome == tpoCoincident)
-            TTrnMesh::TakeCoincident(Node, *NodeAt(SetIndex[std::size_t(Done.Coincident)]),
+            TTrnMesh::TakeCoincident(*NodeAt(SetIndex[m]),
+                                     *NodeAt(SetIndex[std::size_t(Done.Coincident)]),
                                      AllowDuplicates);
         else if (Done.Outcome == tpoInserted && TakeZ)
-            Node.FZ = Mesh.NodeZ(int(m));
+            NodeAt(SetIndex[m])->FZ = Mesh.NodeZ(int(m));
         if (FProgress)
             FProgress->Step();
     }
     Mesh.ReleaseNodes();
     Mesh.RenumberNodes(SetIndex);
-    SetIndex = std::vector<std::int32_t>();
+    SetIndex = TTrnBuildVector<std::int32_t>();
     MakeTriangles(Mesh);
 }
 

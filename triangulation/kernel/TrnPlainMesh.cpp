@@ -51,7 +51,10 @@ std::int32_t TTrnPlainMesh::NewTriangle()
         throw std::bad_alloc();
     const std::int32_t Index = FTriangleCount;
     if ((Index & BlockMask) == 0)
-        FBlocks.push_back(std::make_unique<TTrnPlainTriangle[]>(std::size_t(1) << BlockBits));
+        // Every triangle is written whole as it comes: the block is not
+        // cleared first.
+        FBlocks.push_back(
+            std::make_unique_for_overwrite<TTrnPlainTriangle[]>(std::size_t(1) << BlockBits));
     ++FTriangleCount;
     if (!FStamps.empty())
         FStamps.push_back(0);
@@ -66,7 +69,7 @@ void TTrnPlainMesh::ReleaseTrianglesBelow(int Index)
          ++b)
         FBlocks[b].reset();
     if (Index >= FTriangleCount)
-        FStamps = std::vector<std::int32_t>();
+        FStamps = TTrnBuildVector<std::int32_t>();
 }
 
 void TTrnPlainMesh::RenumberNodes(std::span<const std::int32_t> Numbers)

@@ -8,6 +8,7 @@
 // and the same flips, so that the figures made from the records afterwards
 // are the model the figure-based insertion would have made.
 
+#include "triangulation/kernel/TrnBuildBuffer.h"
 #include "triangulation/kernel/TrnGridMapping.h"
 
 #include <array>
@@ -75,8 +76,8 @@ public:
     /// Lets the nodes' positions and heights go once the insertion is done.
     void ReleaseNodes()
     {
-        FNodes = std::vector<TPosition>();
-        FHeights = std::vector<std::int32_t>();
+        FNodes = TTrnBuildVector<TPosition>();
+        FHeights = TTrnBuildVector<std::int32_t>();
     }
     /// Renumbers the corners of every triangle: node m becomes Numbers[m].
     void RenumberNodes(std::span<const std::int32_t> Numbers);
@@ -165,12 +166,12 @@ private:
     void LegalizeEdge(std::int32_t T1, std::int32_t T2);
 
     const TTrnGridMapping& FGrid;
-    std::vector<TPosition> FNodes;
-    std::vector<std::int32_t> FHeights;
+    TTrnBuildVector<TPosition> FNodes;
+    TTrnBuildVector<std::int32_t> FHeights;
     std::vector<std::unique_ptr<TTrnPlainTriangle[]>> FBlocks;
     int FTriangleCount = 0;
     /// Visit stamps by triangle; empty until a near-node search runs.
-    std::vector<std::int32_t> FStamps;
+    TTrnBuildVector<std::int32_t> FStamps;
     std::int32_t FVisitStamp;
     int FCacheSize = 0;
     std::vector<std::int32_t> FCache;
