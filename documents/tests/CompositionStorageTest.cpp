@@ -461,6 +461,9 @@ TEST_F(CompositionStorage, ContentBytesOfManyBookmarksAndCustomItemsStayPut)
     // cannot change what files hold.
     constexpr int items = 10000;
     TComposition composition(Unit);
+    // A new document takes its author and company from the machine.
+    composition.SetAuthor("root");
+    composition.SetCompany("");
     for (int i = 0; i < items; ++i) {
         auto& bookmark = composition.Bookmarks().Add(nullptr);
         bookmark.SetViewCenter({double(i), double(-i)});

@@ -113,12 +113,24 @@ TEST_F(VbaProjectTest, MacroNamesFindTheirModuleInAnyLetterCase)
 
 TEST_F(VbaProjectTest, CreateMacroWritesWhenAndByWhomAndRefusesAMissingModule)
 {
-    {
-        TRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(reg.OpenKey(kRegisteredInfoKey, true));
-        reg.WriteString("RegisteredOrganization", "Трелванекс");
-    }
+    // The machine's organisation is read by every document made later in
+    // this process: the value goes again when the test ends.
+    struct Organisation {
+        Organisation()
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            EXPECT_TRUE(reg.OpenKey(kRegisteredInfoKey, true));
+            reg.WriteString("RegisteredOrganization", "Трелванекс");
+        }
+        ~Organisation()
+        {
+            TRegistry reg;
+            reg.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (reg.OpenKey(kRegisteredInfoKey, false))
+                reg.DeleteValue("RegisteredOrganization");
+        }
+    } organisation;
     Write("");
     Project->CreateMacro("Module1.Report", false);
     Project->CreateMacro("MODULE1.Second", false);
