@@ -5,8 +5,14 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovl {
 
@@ -29,12 +35,56 @@ int IndexOfItem(const TRectNode* Node, const void* Item)
     return -1;
 }
 
+// Moves lanes From to From + Count of Node's search boxes to To.
+void MoveLanes(TRectNode* Node, int From, int Count, int To)
+{
+    for (float* Side : {Node->SearchXmin, Node->SearchYmin, Node->SearchXmax, Node->SearchYmax})
+        std::copy(Side + From, Side + From + Count, Side + To);
+}
+
 void RemoveItemAt(TRectNode* Node, int Index)
 {
     std::copy(Node->Items + Index + 1, Node->Items + Node->ItemCount, Node->Items + Index);
     std::copy(Node->ItemRects + Index + 1, Node->ItemRects + Node->ItemCount,
               Node->ItemRects + Index);
+    const int Lanes = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
+    if (Index + 1 < Lanes)
+        MoveLanes(Node, Index + 1, Lanes - Index - 1, Index);
     --Node->ItemCount;
+}
+
+// What Rect adds to a node's bounds: nothing (the empty rectangle) when a
+// side is NaN, so that such a value cannot make its node's bounds NaN and
+// hide the other values of the node from every search; a NaN side stands to
+// no region in any mode, so the value itself is never found.
+TModelRect BoundsPart(const TModelRect& Rect)
+{
+    if (std::isnan(Rect.Xmin) || std::isnan(Rect.Ymax) || std::isnan(Rect.Xmax) ||
+        std::isnan(Rect.Ymin))
+        return EmptyModelRect;
+    return Rect;
+}
+
+// The greatest float at or below V (the lowest float for V below it).
+float FloatAtOrBelow(double V)
+{
+    if (V >= double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::max();
+    if (V <= -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    const float F = static_cast<float>(V);
+    return double(F) > V ? std::nextafter(F, -std::numeric_limits<float>::infinity()) : F;
+}
+
+// The least float at or above V (the highest float for V above it).
+float FloatAtOrAbove(double V)
+{
+    if (V <= -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::max();
+    if (V >= double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    const float F = static_cast<float>(V);
+    return double(F) < V ? std::nextafter(F, std::numeric_limits<float>::infinity()) : F;
 }
 
 // X < Y, or X and Y the same within SameDouble's tolerance; written out so
@@ -63,16 +113,19 @@ inline double MostTolerance(double V)
 }
 
 // A search region with what a node's entries are tested against: the region
-// widened by the most tolerance Meets grants at each side, so that one plain
-// comparison per side rules out nearly every entry that Meets would refuse
-// and Meets runs only on the rest.
+// widened by the most tolerance Meets grants at each side, and that rounded
+// outward to floats, so that the search boxes of a node rule out at once
+// nearly every entry that Meets would refuse; the exact tests run only on
+// the rest.
 class TSearchRegion {
 public:
     explicit TSearchRegion(const TModelRect& ARegion)
         : FRegion(ARegion), FWide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
                                   ARegion.Ymax + MostTolerance(ARegion.Ymax),
                                   ARegion.Xmax + MostTolerance(ARegion.Xmax),
-                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)}
+                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)},
+          FXmin(FloatAtOrBelow(FWide.Xmin)), FYmin(FloatAtOrBelow(FWide.Ymin)),
+          FXmax(FloatAtOrAbove(FWide.Xmax)), FYmax(FloatAtOrAbove(FWide.Ymax))
     {
     }
     // Meets(Box, Region).
@@ -84,32 +137,52 @@ public:
                            (FWide.Ymin > Box.Ymax) | (Box.Ymin > FWide.Ymax);
         return !Apart && Meets(Box, FRegion);
     }
-    // Whether a value whose rectangle was Box when stored may stand to the
-    // region in any of the modes: every mode needs an ordered rectangle to
-    // touch the region (an unordered or NaN one is tested in full).
-    bool MayHold(const TModelRect& Box) const
+    // One bit per entry of Node (bit i for entry i) whose search box meets
+    // the widened region: every child whose bounds Meets the region, and
+    // every value whose stored rectangle may stand to the region in any of
+    // the modes (each needs an ordered rectangle to touch it; an unordered
+    // or NaN one has the infinite box), are among them.
+    std::uint32_t Candidates(const TRectNode& Node) const
     {
-        if (!(Box.Xmin <= Box.Xmax && Box.Ymin <= Box.Ymax))
-            return true;
-        return Box.Xmin <= FRegion.Xmax && FRegion.Xmin <= Box.Xmax && FRegion.Ymin <= Box.Ymax &&
-               Box.Ymin <= FRegion.Ymax;
+        std::uint32_t Mask = 0;
+#if defined(__SSE2__)
+        const __m128 Xmin = _mm_set1_ps(FXmin), Ymin = _mm_set1_ps(FYmin);
+        const __m128 Xmax = _mm_set1_ps(FXmax), Ymax = _mm_set1_ps(FYmax);
+        for (int i = 0; i < RectNodeSearchLanes; i += 4) {
+            const __m128 InX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(Node.SearchXmin + i), Xmax),
+                                          _mm_cmple_ps(Xmin, _mm_loadu_ps(Node.SearchXmax + i)));
+            const __m128 InY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(Node.SearchYmin + i), Ymax),
+                                          _mm_cmple_ps(Ymin, _mm_loadu_ps(Node.SearchYmax + i)));
+            Mask |= std::uint32_t(_mm_movemask_ps(_mm_and_ps(InX, InY))) << i;
+        }
+#else
+        for (int i = 0; i < RectNodeSearchLanes; ++i) {
+            const bool In = (Node.SearchXmin[i] <= FXmax) & (FXmin <= Node.SearchXmax[i]) &
+                            (Node.SearchYmin[i] <= FYmax) & (FYmin <= Node.SearchYmax[i]);
+            Mask |= std::uint32_t(In) << i;
+        }
+#endif
+        return Mask & ((std::uint32_t(1) << Node.ItemCount) - 1);
     }
 
 private:
+    static_assert(RectNodeSearchLanes % 4 == 0 && RectNodeSearchLanes < 32);
+
     const TModelRect FRegion;
     const TModelRect FWide;
+    const float FXmin, FYmin, FXmax, FYmax;
 };
 
-// Asks for the first lines of Node that a search reads, its count and its
-// first entries' rectangles, before they are read (the processor fetches the
-// lines after them itself): the children a search enters are then fetched
-// together rather than one after another.
+// Asks for the lines of Node that a search reads first, its count, bounds
+// and search boxes, before they are read: the children a search enters are
+// then fetched together rather than one after another.
 inline void PrefetchForSearch(const TRectNode* Node)
 {
     constexpr std::size_t Line = 64;
-    const auto* Start = reinterpret_cast<const char*>(&Node->ItemCount);
-    for (std::size_t Offset = 0; Offset < 4 * Line; Offset += Line)
-        __builtin_prefetch(Start + Offset);
+    const auto* Start = reinterpret_cast<const char*>(Node);
+    const auto* End = reinterpret_cast<const char*>(Node->Items);
+    for (const char* At = Start; At < End; At += Line)
+        __builtin_prefetch(At);
 }
 
 [[noreturn]] void RaiseInternalError()
@@ -154,8 +227,21 @@ TRectNode* TRectTree::NewNode()
 void TRectTree::AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect)
 {
     Node->Items[Node->ItemCount] = Item;
-    Node->ItemRects[Node->ItemCount] = Rect;
+    SetEntryRect(Node, Node->ItemCount, Rect);
     ++Node->ItemCount;
+}
+
+void TRectTree::SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect)
+{
+    Node->ItemRects[Index] = Rect;
+    if (Index >= RectNodeSearchLanes)
+        return;
+    const bool Ordered = Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax;
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    Node->SearchXmin[Index] = Ordered ? FloatAtOrBelow(Rect.Xmin) : -Infinity;
+    Node->SearchYmin[Index] = Ordered ? FloatAtOrBelow(Rect.Ymin) : -Infinity;
+    Node->SearchXmax[Index] = Ordered ? FloatAtOrAbove(Rect.Xmax) : Infinity;
+    Node->SearchYmax[Index] = Ordered ? FloatAtOrAbove(Rect.Ymax) : Infinity;
 }
 
 void TRectTree::SetBounds(TRectNode* Node, const TModelRect& Rect)
@@ -164,7 +250,7 @@ void TRectTree::SetBounds(TRectNode* Node, const TModelRect& Rect)
     if (Node->Parent) {
         const int Index = IndexOfItem(Node->Parent, Node);
         if (Index >= 0)
-            Node->Parent->ItemRects[Index] = Rect;
+            SetEntryRect(Node->Parent, Index, Rect);
     }
 }
 
@@ -195,8 +281,8 @@ void TRectTree::RecomputeBounds(TRectNode* Node, int Level) const
     TModelRect Bounds = EmptyModelRect;
     for (int i = 0; i < Node->ItemCount; ++i) {
         const TModelRect Rect = EntryRect(Node, Level, i);
-        Node->ItemRects[i] = Rect;
-        Bounds = UnionModelRect(Bounds, Rect);
+        SetEntryRect(Node, i, Rect);
+        Bounds = UnionModelRect(Bounds, BoundsPart(Rect));
     }
     SetBounds(Node, Bounds);
 }
@@ -392,7 +478,8 @@ void TRectTree::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
             if (EntryIndex < 0 || Node->ItemCount <= 1)
                 RecomputeBounds(Node, Level);
             else
-                SetBounds(Node, UnionModelRect(Node->BoundsRect, Node->ItemRects[EntryIndex]));
+                SetBounds(Node, UnionModelRect(Node->BoundsRect,
+                                               BoundsPart(Node->ItemRects[EntryIndex])));
             if (Node->Parent)
                 EntryIndex = IndexOfItem(Node->Parent, Node);
         }
@@ -496,7 +583,8 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
     Group1->Parent = Parent;
     Node->ItemCount = Group2->ItemCount;
     std::copy(Group2->Items, Group2->Items + Group2->ItemCount, Node->Items);
-    std::copy(Group2->ItemRects, Group2->ItemRects + Group2->ItemCount, Node->ItemRects);
+    for (int i = 0; i < Group2->ItemCount; ++i)
+        SetEntryRect(Node, i, Group2->ItemRects[i]);
     SetBounds(Node, Group2->BoundsRect);
     FreeNode(Group2);
     AppendEntry(Parent, Group1, Group1->BoundsRect);
@@ -510,16 +598,14 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
     const TSearchRegion Wanted(Region);
     if (FRoot->ItemCount == 0 || !Wanted.MetBy(FRoot->BoundsRect))
         return false;
-    // The path from the root: each node with the entries that meet the
-    // region, found all at once on entering it, and the next of them to go
+    // The path from the root: each node with the entries whose search boxes
+    // meet the region, found all at once on entering it, and not yet gone
     // into. A tree of height h has h nodes on a path, and h stays far below
     // the bound: a node of a level above 1 holds at least two entries and
     // there are fewer than 2^31 values.
     struct TStep {
         const TRectNode* Node;
-        int Next;
-        int HitCount;
-        std::uint8_t Hits[RectNodeMaxItems + 2];
+        std::uint32_t Pending;
     };
     constexpr int MostLevels = 32;
     if (FLevelNumber > MostLevels)
@@ -529,11 +615,10 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
     const TRectNode* Node = FRoot;
     int Level = FLevelNumber;
     for (;;) {
+        std::uint32_t Hits = Wanted.Candidates(*Node);
         if (Level == 1) {
-            for (int i = 0; i < Node->ItemCount; ++i) {
-                if (!Wanted.MayHold(Node->ItemRects[i]))
-                    continue;
-                void* Shape = Node->Items[i];
+            for (; Hits != 0; Hits &= Hits - 1) {
+                void* Shape = Node->Items[std::countr_zero(Hits)];
                 TModelRect Rect;
                 GetShapeRect(Shape, Rect);
                 if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
@@ -541,29 +626,27 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
                     return true;
             }
         } else {
-            TStep& Step = Path[Depth];
-            Step.Node = Node;
-            Step.Next = 0;
-            Step.HitCount = 0;
-            for (int i = 0; i < Node->ItemCount; ++i) {
-                if (Wanted.MetBy(Node->ItemRects[i])) {
-                    Step.Hits[Step.HitCount++] = static_cast<std::uint8_t>(i);
-                    PrefetchForSearch(ChildAt(Node, i));
-                }
-            }
-            ++Depth;
+            for (std::uint32_t Ahead = Hits; Ahead != 0; Ahead &= Ahead - 1)
+                PrefetchForSearch(ChildAt(Node, std::countr_zero(Ahead)));
+            Path[Depth++] = {Node, Hits};
         }
-        // On to the next entry met, backing up from nodes that have none left.
+        // On to the next child whose bounds meet the region, backing up from
+        // nodes that have none left.
         for (;;) {
             if (Depth == 0)
                 return false;
             TStep& Up = Path[Depth - 1];
-            if (Up.Next < Up.HitCount) {
-                Node = ChildAt(Up.Node, Up.Hits[Up.Next++]);
+            if (Up.Pending == 0) {
+                --Depth;
+                continue;
+            }
+            const TRectNode* Child = ChildAt(Up.Node, std::countr_zero(Up.Pending));
+            Up.Pending &= Up.Pending - 1;
+            if (Wanted.MetBy(Child->BoundsRect)) {
+                Node = Child;
                 Level = FLevelNumber - Depth;
                 break;
             }
-            --Depth;
         }
     }
 }

@@ -37,21 +37,35 @@ inline constexpr int RectNodeMinSplitItems = 7;
 /// out of the tree and its entries inserted anew.
 inline constexpr int RectNodeUnderfullItems = 6;
 
-/// One node of a TRectTree, a fixed-size piece of the tree's heap.
+/// Lanes of a node's search boxes: room for every entry a node holds, the
+/// one more that splits it included.
+inline constexpr int RectNodeSearchLanes = RectNodeMaxItems + 1;
+
+/// One node of a TRectTree, a fixed-size block from the tree's heap. What a
+/// search reads comes first (the count, the bounds, the search boxes, the
+/// entries), so that it takes few cache lines; the exact entry rectangles
+/// that insertion works with follow.
 struct TRectNode {
+    /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
+    std::int32_t ItemCount;
     /// Parent node; nullptr for the root.
     TRectNode* Parent;
     /// Union of the entries' rectangles; EmptyModelRect without entries.
     TModelRect BoundsRect;
-    /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
-    std::int32_t ItemCount;
-    /// The rectangle of each entry, side by side so that a search tests a
-    /// node's entries without visiting them: a child's BoundsRect, or the
-    /// rectangle a value had when the node's bounds last took it in. They
-    /// follow the count, which a search reads first.
-    TModelRect ItemRects[RectNodeMaxItems + 2];
+    /// Each entry's rectangle of ItemRects in single precision, rounded
+    /// outward, side by side per side so that a search tests all entries of
+    /// a node at once: a box that holds the entry's rectangle, or from minus
+    /// to plus infinity for an unordered or NaN one. Lanes past ItemCount
+    /// are stale.
+    float SearchXmin[RectNodeSearchLanes];
+    float SearchYmin[RectNodeSearchLanes];
+    float SearchXmax[RectNodeSearchLanes];
+    float SearchYmax[RectNodeSearchLanes];
     /// Values in a leaf (level 1), child nodes (TRectNode*) above.
     void* Items[RectNodeMaxItems + 2];
+    /// The rectangle of each entry: a child's BoundsRect, or the rectangle a
+    /// value had when the node's bounds last took it in.
+    TModelRect ItemRects[RectNodeMaxItems + 2];
 };
 
 /// R-tree (quadratic-style split of 16 entries into two nodes of at least 7)
@@ -181,6 +195,8 @@ private:
     void FreeNode(TRectNode* Node);
     /// Adds Item with its rectangle Rect as Node's last entry.
     static void AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect);
+    /// Sets the rectangle of Node's entry Index and its search box.
+    static void SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect);
     /// Sets Node's bounds and their copy in the parent's entry rectangles.
     static void SetBounds(TRectNode* Node, const TModelRect& Rect);
     /// A number from 0 to Range - 1 from the tree's generator.

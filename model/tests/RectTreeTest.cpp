@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <boost/geometry.hpp>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -45,8 +47,8 @@ struct TTreeShape {
 
 // Walks the tree and checks what holds after every operation: at most 15
 // entries a node, parents linked, leaves all at level 1, bounds the union of
-// the entries; with MinFill, every node but the root has at least that many
-// entries.
+// the entries (a value with a NaN side adds nothing); with MinFill, every
+// node but the root has at least that many entries.
 void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const TRectTree& Tree,
               int MinFill, TTreeShape& Shape)
 {
@@ -59,7 +61,10 @@ void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const T
     for (int i = 0; i < Node->ItemCount; ++i) {
         if (Level == 1) {
             Shape.Values.insert(Node->Items[i]);
-            Bounds = UnionModelRect(Bounds, *static_cast<const TModelRect*>(Node->Items[i]));
+            const TModelRect& R = *static_cast<const TModelRect*>(Node->Items[i]);
+            if (!std::isnan(R.Xmin) && !std::isnan(R.Ymax) && !std::isnan(R.Xmax) &&
+                !std::isnan(R.Ymin))
+                Bounds = UnionModelRect(Bounds, R);
         } else {
             const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
             WalkNode(Child, Node, Level - 1, Tree, MinFill, Shape);
@@ -579,8 +584,15 @@ void CheckEntryRects(const TRectNode* Node, int Level, int& Checked)
     for (int i = 0; i < Node->ItemCount; ++i) {
         ++Checked;
         const TModelRect& Kept = Node->ItemRects[i];
+        // The search box holds the rectangle, whatever its magnitude (and
+        // is infinite for a NaN side).
+        ASSERT_FALSE(Node->SearchXmin[i] > Kept.Xmin);
+        ASSERT_FALSE(Node->SearchYmin[i] > Kept.Ymin);
+        ASSERT_FALSE(Node->SearchXmax[i] < Kept.Xmax);
+        ASSERT_FALSE(Node->SearchYmax[i] < Kept.Ymax);
         if (Level == 1) {
-            ASSERT_TRUE(SameModelRect(Kept, *static_cast<const TModelRect*>(Node->Items[i])));
+            const TModelRect& Value = *static_cast<const TModelRect*>(Node->Items[i]);
+            ASSERT_TRUE(SameModelRect(Kept, Value) || std::isnan(Value.Ymin));
         } else {
             const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
             ASSERT_TRUE(IsEmptyModelRect(Kept) ? IsEmptyModelRect(Child->BoundsRect)
@@ -620,6 +632,65 @@ TEST_P(RectTreeRandomTest, NodesKeepTheirEntriesRectangles)
         CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
         ASSERT_FALSE(HasFatalFailure()) << "round " << Round;
         ASSERT_GT(Checked, 0);
+    }
+}
+
+// Regions whose sides are sides of stored values, so that values touch them
+// exactly, over coordinates from below float precision to beyond the float
+// range: searches narrow by single-precision boxes, which must never lose a
+// value at the region's edge. Values with a NaN side are stored and never
+// found.
+TEST(RectTree, ValuesTouchingTheRegionAreFoundAtEveryMagnitude)
+{
+    struct TCase {
+        const char* Name;
+        double Offset, Scale;
+    };
+    const TCase Cases[] = {
+        {"tiny", 0, 1e-30},
+        {"unit", 0, 1},
+        {"far from the origin", 1e7, 1},
+        {"float limit", 3.3e38, 1e37},
+        {"beyond floats", 1e300, 1e298},
+        {"negative beyond floats", -1e300, 1e298},
+    };
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    for (const TCase& C : Cases) {
+        std::mt19937 Random(5);
+        std::uniform_real_distribution<double> At(0, 1), Size(0, 0.05);
+        std::vector<TModelRect> Rects(700);
+        TBoxTree Tree;
+        for (std::size_t i = 0; i < Rects.size(); ++i) {
+            const double X = C.Offset + At(Random) * C.Scale;
+            const double Y = C.Offset + At(Random) * C.Scale;
+            Rects[i] = i % 97 == 0 ? ModelRect(X, NaN, X, Y)
+                                   : ModelRect(X, Y, X + Size(Random) * C.Scale,
+                                               Y + Size(Random) * C.Scale);
+            Tree.Insert(&Rects[i], tomAllowOverlay);
+        }
+        ASSERT_GT(Walk(Tree).Height, 2) << C.Name;
+        std::uniform_int_distribution<std::size_t> Pick(0, Rects.size() - 1);
+        for (int Query = 0; Query < 200; ++Query) {
+            // Each side of the region is a side of some value, on the side
+            // that makes the two touch.
+            const TModelRect &A = Rects[Pick(Random)], &B = Rects[Pick(Random)];
+            const TModelRect Region = ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
+                                                std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin));
+            for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+                std::vector<void*> Expected;
+                for (TModelRect& R : Rects) {
+                    if (RectInRectMode(R, Region, Mode))
+                        Expected.push_back(&R);
+                }
+                std::sort(Expected.begin(), Expected.end());
+                ASSERT_EQ(Search(Tree, Region, Mode), Expected)
+                    << C.Name << ", query " << Query << ", mode " << Mode;
+                ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty()) << C.Name;
+            }
+        }
+        int Checked = 0;
+        CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
+        ASSERT_FALSE(HasFatalFailure()) << C.Name;
     }
 }
 
