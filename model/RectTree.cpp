@@ -5,10 +5,12 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -184,6 +186,36 @@ inline void PrefetchForSearch(const TRectNode* Node)
     for (const char* At = Start; At < End; At += Line)
         __builtin_prefetch(At);
 }
+
+// The nodes of one level that a search enters, in tree order: room for the
+// usual few on the stack, the heap only for a region that spans much of the
+// tree.
+class TNodeRow {
+public:
+    void Clear()
+    {
+        FCount = 0;
+        FMore.clear();
+    }
+    void Add(const TRectNode* Node)
+    {
+        if (FCount < Inline)
+            FFirst[FCount++] = Node;
+        else
+            FMore.push_back(Node);
+    }
+    std::size_t Size() const { return FCount + FMore.size(); }
+    const TRectNode* operator[](std::size_t Index) const
+    {
+        return Index < FCount ? FFirst[Index] : FMore[Index - FCount];
+    }
+
+private:
+    static constexpr std::size_t Inline = 256;
+    std::array<const TRectNode*, Inline> FFirst;
+    std::size_t FCount = 0;
+    std::vector<const TRectNode*> FMore;
+};
 
 [[noreturn]] void RaiseInternalError()
 {
@@ -596,59 +628,45 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
                        TConditionFunc ConditionFunc, void* ConditionData, TFound& Found) const
 {
     const TSearchRegion Wanted(Region);
-    if (FRoot->ItemCount == 0 || !Wanted.MetBy(FRoot->BoundsRect))
-        return false;
-    // The path from the root: each node with the entries whose search boxes
-    // meet the region, found all at once on entering it, and not yet gone
-    // into. A tree of height h has h nodes on a path, and h stays far below
-    // the bound: a node of a level above 1 holds at least two entries and
-    // there are fewer than 2^31 values.
-    struct TStep {
-        const TRectNode* Node;
-        std::uint32_t Pending;
-    };
-    constexpr int MostLevels = 32;
-    if (FLevelNumber > MostLevels)
-        RaiseInternalError();
-    TStep Path[MostLevels];
-    int Depth = 0;
-    const TRectNode* Node = FRoot;
-    int Level = FLevelNumber;
-    for (;;) {
-        std::uint32_t Hits = Wanted.Candidates(*Node);
-        if (Level == 1) {
-            for (; Hits != 0; Hits &= Hits - 1) {
-                void* Shape = Node->Items[std::countr_zero(Hits)];
-                TModelRect Rect;
-                GetShapeRect(Shape, Rect);
-                if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
-                    (!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
-                    return true;
-            }
-        } else {
-            for (std::uint32_t Ahead = Hits; Ahead != 0; Ahead &= Ahead - 1)
-                PrefetchForSearch(ChildAt(Node, std::countr_zero(Ahead)));
-            Path[Depth++] = {Node, Hits};
-        }
-        // On to the next child whose bounds meet the region, backing up from
-        // nodes that have none left.
-        for (;;) {
-            if (Depth == 0)
-                return false;
-            TStep& Up = Path[Depth - 1];
-            if (Up.Pending == 0) {
-                --Depth;
+    // Level by level: the nodes of one level that meet the region, in tree
+    // order, make the next level's row of their candidate children, each
+    // asked from memory as it joins the row, so that a level's nodes are
+    // fetched together rather than one path after another. The leaves come
+    // out in the order of a depth-first walk.
+    TNodeRow Rows[2];
+    int Current = 0;
+    Rows[Current].Add(FRoot);
+    for (int Level = FLevelNumber; Level > 1; --Level) {
+        const TNodeRow& Row = Rows[Current];
+        TNodeRow& Next = Rows[1 - Current];
+        Next.Clear();
+        for (std::size_t i = 0; i < Row.Size(); ++i) {
+            const TRectNode* Node = Row[i];
+            if (!Wanted.MetBy(Node->BoundsRect))
                 continue;
+            for (std::uint32_t Hits = Wanted.Candidates(*Node); Hits != 0; Hits &= Hits - 1) {
+                const TRectNode* Child = ChildAt(Node, std::countr_zero(Hits));
+                PrefetchForSearch(Child);
+                Next.Add(Child);
             }
-            const TRectNode* Child = ChildAt(Up.Node, std::countr_zero(Up.Pending));
-            Up.Pending &= Up.Pending - 1;
-            if (Wanted.MetBy(Child->BoundsRect)) {
-                Node = Child;
-                Level = FLevelNumber - Depth;
-                break;
-            }
+        }
+        Current = 1 - Current;
+    }
+    const TNodeRow& Leaves = Rows[Current];
+    for (std::size_t i = 0; i < Leaves.Size(); ++i) {
+        const TRectNode* Leaf = Leaves[i];
+        if (!Wanted.MetBy(Leaf->BoundsRect))
+            continue;
+        for (std::uint32_t Hits = Wanted.Candidates(*Leaf); Hits != 0; Hits &= Hits - 1) {
+            void* Shape = Leaf->Items[std::countr_zero(Hits)];
+            TModelRect Rect;
+            GetShapeRect(Shape, Rect);
+            if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
+                (!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
+                return true;
         }
     }
+    return false;
 }
 
 void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundProc, void* FoundData,
