@@ -175,14 +175,14 @@ private:
     const float FXmin, FYmin, FXmax, FYmax;
 };
 
-// Asks for the lines of Node that a search reads first, its count, bounds
-// and search boxes, before they are read: the children a search enters are
+// Asks for the lines of Node that a search reads, its count, bounds, search
+// boxes and entries, before they are read: the nodes a search enters are
 // then fetched together rather than one after another.
 inline void PrefetchForSearch(const TRectNode* Node)
 {
     constexpr std::size_t Line = 64;
     const auto* Start = reinterpret_cast<const char*>(Node);
-    const auto* End = reinterpret_cast<const char*>(Node->Items);
+    const auto* End = reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
     for (const char* At = Start; At < End; At += Line)
         __builtin_prefetch(At);
 }
