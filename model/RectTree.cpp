@@ -37,21 +37,25 @@ int IndexOfItem(const TRectNode* Node, const void* Item)
     return -1;
 }
 
-// Moves lanes From to From + Count of Node's search boxes to To.
-void MoveLanes(TRectNode* Node, int From, int Count, int To)
+// Copies Count lanes of Source's search boxes from From on to Target's from
+// To on (the same node may be both).
+void MoveLanes(const TRectNode* Source, int From, int Count, TRectNode* Target, int To)
 {
-    for (float* Side : {Node->SearchXmin, Node->SearchYmin, Node->SearchXmax, Node->SearchYmax})
-        std::copy(Side + From, Side + From + Count, Side + To);
+    const auto Move = [&](const float* Side, float* TargetSide) {
+        std::copy(Side + From, Side + From + Count, TargetSide + To);
+    };
+    Move(Source->SearchXmin, Target->SearchXmin);
+    Move(Source->SearchYmin, Target->SearchYmin);
+    Move(Source->SearchXmax, Target->SearchXmax);
+    Move(Source->SearchYmax, Target->SearchYmax);
 }
 
 void RemoveItemAt(TRectNode* Node, int Index)
 {
     std::copy(Node->Items + Index + 1, Node->Items + Node->ItemCount, Node->Items + Index);
-    std::copy(Node->ItemRects + Index + 1, Node->ItemRects + Node->ItemCount,
-              Node->ItemRects + Index);
     const int Lanes = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
     if (Index + 1 < Lanes)
-        MoveLanes(Node, Index + 1, Lanes - Index - 1, Index);
+        MoveLanes(Node, Index + 1, Lanes - Index - 1, Node, Index);
     --Node->ItemCount;
 }
 
@@ -265,7 +269,6 @@ void TRectTree::AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect)
 
 void TRectTree::SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect)
 {
-    Node->ItemRects[Index] = Rect;
     if (Index >= RectNodeSearchLanes)
         return;
     const bool Ordered = Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax;
@@ -302,7 +305,7 @@ int TRectTree::RandomIndex(int Range)
 TModelRect TRectTree::EntryRect(const TRectNode* Node, int Level, int Index) const
 {
     if (Level > 1)
-        return Node->ItemRects[Index];
+        return ChildAt(Node, Index)->BoundsRect;
     TModelRect Rect;
     GetShapeRect(Node->Items[Index], Rect);
     return Rect;
@@ -481,10 +484,14 @@ TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int Level) const
         if (Node->ItemCount == 0)
             RaiseInternalError();
         int Best = 0;
-        double BestEnlargement = ModelRectEnlargement(Node->ItemRects[0], Rect);
-        double BestArea = FlatRectArea(Node->ItemRects[0]);
+        // The children's bounds are read from each child: ask for them all
+        // before the first is needed.
+        for (int i = 0; i < Node->ItemCount; ++i)
+            __builtin_prefetch(&ChildAt(Node, i)->BoundsRect);
+        double BestEnlargement = ModelRectEnlargement(ChildAt(Node, 0)->BoundsRect, Rect);
+        double BestArea = FlatRectArea(ChildAt(Node, 0)->BoundsRect);
         for (int i = 1; i < Node->ItemCount; ++i) {
-            const TModelRect& Bounds = Node->ItemRects[i];
+            const TModelRect& Bounds = ChildAt(Node, i)->BoundsRect;
             const double Enlargement = ModelRectEnlargement(Bounds, Rect);
             const double Area = FlatRectArea(Bounds);
             const bool Tie = SameDouble(Enlargement, BestEnlargement);
@@ -511,7 +518,7 @@ void TRectTree::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
                 RecomputeBounds(Node, Level);
             else
                 SetBounds(Node, UnionModelRect(Node->BoundsRect,
-                                               BoundsPart(Node->ItemRects[EntryIndex])));
+                                               BoundsPart(EntryRect(Node, Level, EntryIndex))));
             if (Node->Parent)
                 EntryIndex = IndexOfItem(Node->Parent, Node);
         }
@@ -615,8 +622,7 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
     Group1->Parent = Parent;
     Node->ItemCount = Group2->ItemCount;
     std::copy(Group2->Items, Group2->Items + Group2->ItemCount, Node->Items);
-    for (int i = 0; i < Group2->ItemCount; ++i)
-        SetEntryRect(Node, i, Group2->ItemRects[i]);
+    MoveLanes(Group2, 0, Group2->ItemCount, Node, 0);
     SetBounds(Node, Group2->BoundsRect);
     FreeNode(Group2);
     AppendEntry(Parent, Group1, Group1->BoundsRect);

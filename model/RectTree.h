@@ -41,31 +41,29 @@ inline constexpr int RectNodeUnderfullItems = 6;
 /// one more that splits it included.
 inline constexpr int RectNodeSearchLanes = RectNodeMaxItems + 1;
 
-/// One node of a TRectTree, a fixed-size block from the tree's heap. What a
-/// search reads comes first (the count, the bounds, the search boxes, the
-/// entries), so that it takes few cache lines; the exact entry rectangles
-/// that insertion works with follow.
+/// One node of a TRectTree, a fixed-size block from the tree's heap, laid
+/// out for the search: the count and bounds, the search boxes, then the
+/// entries. An entry's exact rectangle is the child's BoundsRect above level
+/// 1 and the value's own rectangle in a leaf.
 struct TRectNode {
     /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
     std::int32_t ItemCount;
     /// Parent node; nullptr for the root.
     TRectNode* Parent;
-    /// Union of the entries' rectangles; EmptyModelRect without entries.
+    /// Union of the entries' rectangles (a value with a NaN side adds
+    /// nothing); EmptyModelRect without entries.
     TModelRect BoundsRect;
-    /// Each entry's rectangle of ItemRects in single precision, rounded
-    /// outward, side by side per side so that a search tests all entries of
-    /// a node at once: a box that holds the entry's rectangle, or from minus
-    /// to plus infinity for an unordered or NaN one. Lanes past ItemCount
-    /// are stale.
+    /// Each entry's rectangle in single precision, rounded outward, side by
+    /// side per side so that a search tests all entries of a node at once: a
+    /// box that holds a child's BoundsRect, or the rectangle a value had
+    /// when the node's bounds last took it in; from minus to plus infinity
+    /// for an unordered or NaN one. Lanes past ItemCount are stale.
     float SearchXmin[RectNodeSearchLanes];
     float SearchYmin[RectNodeSearchLanes];
     float SearchXmax[RectNodeSearchLanes];
     float SearchYmax[RectNodeSearchLanes];
     /// Values in a leaf (level 1), child nodes (TRectNode*) above.
     void* Items[RectNodeMaxItems + 2];
-    /// The rectangle of each entry: a child's BoundsRect, or the rectangle a
-    /// value had when the node's bounds last took it in.
-    TModelRect ItemRects[RectNodeMaxItems + 2];
 };
 
 /// R-tree (quadratic-style split of 16 entries into two nodes of at least 7)
@@ -195,9 +193,9 @@ private:
     void FreeNode(TRectNode* Node);
     /// Adds Item with its rectangle Rect as Node's last entry.
     static void AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect);
-    /// Sets the rectangle of Node's entry Index and its search box.
+    /// Sets the search box of Node's entry Index to hold Rect.
     static void SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect);
-    /// Sets Node's bounds and their copy in the parent's entry rectangles.
+    /// Sets Node's bounds and its search box in the parent.
     static void SetBounds(TRectNode* Node, const TModelRect& Rect);
     /// A number from 0 to Range - 1 from the tree's generator.
     int RandomIndex(int Range);

@@ -576,29 +576,38 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
 INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeRandomTest, ::testing::Values(false, true),
                          [](const auto& Info) { return Info.param ? "Full" : "Keep"; });
 
-// The rectangles a node keeps for its entries (what a search tests) agree
-// with the children's bounds and the values' rectangles after any mix of
+// The search box of each entry (what a search tests first) holds the
+// entry's rectangle, the child's bounds or the value's rectangle, and is the
+// tightest float box that does, whatever the magnitude; it is infinite for
+// an unordered (empty) or NaN rectangle. Checked after any mix of
 // insertions, deletions, splits and condensing.
 void CheckEntryRects(const TRectNode* Node, int Level, int& Checked)
 {
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
     for (int i = 0; i < Node->ItemCount; ++i) {
         ++Checked;
-        const TModelRect& Kept = Node->ItemRects[i];
-        // The search box holds the rectangle, whatever its magnitude (and
-        // is infinite for a NaN side).
-        ASSERT_FALSE(Node->SearchXmin[i] > Kept.Xmin);
-        ASSERT_FALSE(Node->SearchYmin[i] > Kept.Ymin);
-        ASSERT_FALSE(Node->SearchXmax[i] < Kept.Xmax);
-        ASSERT_FALSE(Node->SearchYmax[i] < Kept.Ymax);
-        if (Level == 1) {
-            const TModelRect& Value = *static_cast<const TModelRect*>(Node->Items[i]);
-            ASSERT_TRUE(SameModelRect(Kept, Value) || std::isnan(Value.Ymin));
+        const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
+        const TModelRect& Rect =
+            Level == 1 ? *static_cast<const TModelRect*>(Node->Items[i]) : Child->BoundsRect;
+        if (!(Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax)) {
+            ASSERT_EQ(Node->SearchXmin[i], -Infinity);
+            ASSERT_EQ(Node->SearchYmin[i], -Infinity);
+            ASSERT_EQ(Node->SearchXmax[i], Infinity);
+            ASSERT_EQ(Node->SearchYmax[i], Infinity);
         } else {
-            const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
-            ASSERT_TRUE(IsEmptyModelRect(Kept) ? IsEmptyModelRect(Child->BoundsRect)
-                                               : SameModelRect(Kept, Child->BoundsRect));
-            CheckEntryRects(Child, Level - 1, Checked);
+            const auto Below = [](float Side, double V) {
+                return Side <= V && std::nextafter(Side, Infinity) > V;
+            };
+            const auto Above = [](float Side, double V) {
+                return Side >= V && std::nextafter(Side, -Infinity) < V;
+            };
+            ASSERT_TRUE(Below(Node->SearchXmin[i], Rect.Xmin));
+            ASSERT_TRUE(Below(Node->SearchYmin[i], Rect.Ymin));
+            ASSERT_TRUE(Above(Node->SearchXmax[i], Rect.Xmax));
+            ASSERT_TRUE(Above(Node->SearchYmax[i], Rect.Ymax));
         }
+        if (Level > 1)
+            CheckEntryRects(Child, Level - 1, Checked);
     }
 }
 
