@@ -220,9 +220,10 @@ private:
     void CondenseFull(TRectNode* Leaf);
 
     /// Walks the nodes that meet Region, level by level, and calls
-    /// Found(value), in the order of a depth-first walk in entry order, for every value that stands
-    /// to Region as RectInRectMode asks and that ConditionFunc accepts; stops when Found answers
-    /// true and then answers true itself.
+    /// Found(value) for every value that stands to Region as RectInRectMode
+    /// asks and that ConditionFunc accepts, in the order of a depth-first
+    /// walk in entry order; stops when Found answers true and then answers
+    /// true itself.
     template <class TFound>
     bool Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
                 TConditionFunc ConditionFunc, void* ConditionData, TFound& Found) const;
