@@ -5,8 +5,16 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovl {
 
@@ -29,12 +37,60 @@ int IndexOfItem(const TRectNode* Node, const void* Item)
     return -1;
 }
 
+// Copies Count lanes of Source's search boxes from From on to Target's from
+// To on (the same node may be both).
+void MoveLanes(const TRectNode* Source, int From, int Count, TRectNode* Target, int To)
+{
+    const auto Move = [&](const float* Side, float* TargetSide) {
+        std::copy(Side + From, Side + From + Count, TargetSide + To);
+    };
+    Move(Source->SearchXmin, Target->SearchXmin);
+    Move(Source->SearchYmin, Target->SearchYmin);
+    Move(Source->SearchXmax, Target->SearchXmax);
+    Move(Source->SearchYmax, Target->SearchYmax);
+}
+
 void RemoveItemAt(TRectNode* Node, int Index)
 {
     std::copy(Node->Items + Index + 1, Node->Items + Node->ItemCount, Node->Items + Index);
-    std::copy(Node->ItemRects + Index + 1, Node->ItemRects + Node->ItemCount,
-              Node->ItemRects + Index);
+    const int Lanes = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
+    if (Index + 1 < Lanes)
+        MoveLanes(Node, Index + 1, Lanes - Index - 1, Node, Index);
     --Node->ItemCount;
+}
+
+// What Rect adds to a node's bounds: nothing (the empty rectangle) when a
+// side is NaN, so that such a value cannot make its node's bounds NaN and
+// hide the other values of the node from every search; a NaN side stands to
+// no region in any mode, so the value itself is never found.
+TModelRect BoundsPart(const TModelRect& Rect)
+{
+    if (std::isnan(Rect.Xmin) || std::isnan(Rect.Ymax) || std::isnan(Rect.Xmax) ||
+        std::isnan(Rect.Ymin))
+        return EmptyModelRect;
+    return Rect;
+}
+
+// The greatest float at or below V (the lowest float for V below it).
+float FloatAtOrBelow(double V)
+{
+    if (V >= double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::max();
+    if (V <= -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    const float F = static_cast<float>(V);
+    return double(F) > V ? std::nextafter(F, -std::numeric_limits<float>::infinity()) : F;
+}
+
+// The least float at or above V (the highest float for V above it).
+float FloatAtOrAbove(double V)
+{
+    if (V <= -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::max();
+    if (V >= double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    const float F = static_cast<float>(V);
+    return double(F) < V ? std::nextafter(F, std::numeric_limits<float>::infinity()) : F;
 }
 
 // X < Y, or X and Y the same within SameDouble's tolerance; written out so
@@ -63,16 +119,19 @@ inline double MostTolerance(double V)
 }
 
 // A search region with what a node's entries are tested against: the region
-// widened by the most tolerance Meets grants at each side, so that one plain
-// comparison per side rules out nearly every entry that Meets would refuse
-// and Meets runs only on the rest.
+// widened by the most tolerance Meets grants at each side, and that rounded
+// outward to floats, so that the search boxes of a node rule out at once
+// nearly every entry that Meets would refuse; the exact tests run only on
+// the rest.
 class TSearchRegion {
 public:
     explicit TSearchRegion(const TModelRect& ARegion)
         : FRegion(ARegion), FWide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
                                   ARegion.Ymax + MostTolerance(ARegion.Ymax),
                                   ARegion.Xmax + MostTolerance(ARegion.Xmax),
-                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)}
+                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)},
+          FXmin(FloatAtOrBelow(FWide.Xmin)), FYmin(FloatAtOrBelow(FWide.Ymin)),
+          FXmax(FloatAtOrAbove(FWide.Xmax)), FYmax(FloatAtOrAbove(FWide.Ymax))
     {
     }
     // Meets(Box, Region).
@@ -84,33 +143,83 @@ public:
                            (FWide.Ymin > Box.Ymax) | (Box.Ymin > FWide.Ymax);
         return !Apart && Meets(Box, FRegion);
     }
-    // Whether a value whose rectangle was Box when stored may stand to the
-    // region in any of the modes: every mode needs an ordered rectangle to
-    // touch the region (an unordered or NaN one is tested in full).
-    bool MayHold(const TModelRect& Box) const
+    // One bit per entry of Node (bit i for entry i) whose search box meets
+    // the widened region: every child whose bounds Meets the region, and
+    // every value whose stored rectangle may stand to the region in any of
+    // the modes (each needs an ordered rectangle to touch it; an unordered
+    // or NaN one has the infinite box), are among them.
+    std::uint32_t Candidates(const TRectNode& Node) const
     {
-        if (!(Box.Xmin <= Box.Xmax && Box.Ymin <= Box.Ymax))
-            return true;
-        return Box.Xmin <= FRegion.Xmax && FRegion.Xmin <= Box.Xmax && FRegion.Ymin <= Box.Ymax &&
-               Box.Ymin <= FRegion.Ymax;
+        std::uint32_t Mask = 0;
+#if defined(__SSE2__)
+        const __m128 Xmin = _mm_set1_ps(FXmin), Ymin = _mm_set1_ps(FYmin);
+        const __m128 Xmax = _mm_set1_ps(FXmax), Ymax = _mm_set1_ps(FYmax);
+        for (int i = 0; i < RectNodeSearchLanes; i += 4) {
+            const __m128 InX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(Node.SearchXmin + i), Xmax),
+                                          _mm_cmple_ps(Xmin, _mm_loadu_ps(Node.SearchXmax + i)));
+            const __m128 InY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(Node.SearchYmin + i), Ymax),
+                                          _mm_cmple_ps(Ymin, _mm_loadu_ps(Node.SearchYmax + i)));
+            Mask |= std::uint32_t(_mm_movemask_ps(_mm_and_ps(InX, InY))) << i;
+        }
+#else
+        for (int i = 0; i < RectNodeSearchLanes; ++i) {
+            const bool In = (Node.SearchXmin[i] <= FXmax) & (FXmin <= Node.SearchXmax[i]) &
+                            (Node.SearchYmin[i] <= FYmax) & (FYmin <= Node.SearchYmax[i]);
+            Mask |= std::uint32_t(In) << i;
+        }
+#endif
+        return Mask & ((std::uint32_t(1) << Node.ItemCount) - 1);
     }
 
 private:
+    static_assert(RectNodeSearchLanes % 4 == 0 && RectNodeSearchLanes < 32);
+
     const TModelRect FRegion;
     const TModelRect FWide;
+    const float FXmin, FYmin, FXmax, FYmax;
 };
 
-// Asks for the first lines of Node that a search reads, its count and its
-// first entries' rectangles, before they are read (the processor fetches the
-// lines after them itself): the children a search enters are then fetched
-// together rather than one after another.
+// Asks for the lines of Node that a search reads, its count, bounds, search
+// boxes and entries, before they are read: the nodes a search enters are
+// then fetched together rather than one after another.
 inline void PrefetchForSearch(const TRectNode* Node)
 {
     constexpr std::size_t Line = 64;
-    const auto* Start = reinterpret_cast<const char*>(&Node->ItemCount);
-    for (std::size_t Offset = 0; Offset < 4 * Line; Offset += Line)
-        __builtin_prefetch(Start + Offset);
+    const auto* Start = reinterpret_cast<const char*>(Node);
+    const auto* End = reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
+    for (const char* At = Start; At < End; At += Line)
+        __builtin_prefetch(At);
 }
+
+// The nodes of one level that a search enters, in tree order: room for the
+// usual few on the stack, the heap only for a region that spans much of the
+// tree.
+class TNodeRow {
+public:
+    void Clear()
+    {
+        FCount = 0;
+        FMore.clear();
+    }
+    void Add(const TRectNode* Node)
+    {
+        if (FCount < Inline)
+            FFirst[FCount++] = Node;
+        else
+            FMore.push_back(Node);
+    }
+    std::size_t Size() const { return FCount + FMore.size(); }
+    const TRectNode* operator[](std::size_t Index) const
+    {
+        return Index < FCount ? FFirst[Index] : FMore[Index - FCount];
+    }
+
+private:
+    static constexpr std::size_t Inline = 256;
+    std::array<const TRectNode*, Inline> FFirst;
+    std::size_t FCount = 0;
+    std::vector<const TRectNode*> FMore;
+};
 
 [[noreturn]] void RaiseInternalError()
 {
@@ -154,8 +263,20 @@ TRectNode* TRectTree::NewNode()
 void TRectTree::AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect)
 {
     Node->Items[Node->ItemCount] = Item;
-    Node->ItemRects[Node->ItemCount] = Rect;
+    SetEntryRect(Node, Node->ItemCount, Rect);
     ++Node->ItemCount;
+}
+
+void TRectTree::SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect)
+{
+    if (Index >= RectNodeSearchLanes)
+        return;
+    const bool Ordered = Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax;
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    Node->SearchXmin[Index] = Ordered ? FloatAtOrBelow(Rect.Xmin) : -Infinity;
+    Node->SearchYmin[Index] = Ordered ? FloatAtOrBelow(Rect.Ymin) : -Infinity;
+    Node->SearchXmax[Index] = Ordered ? FloatAtOrAbove(Rect.Xmax) : Infinity;
+    Node->SearchYmax[Index] = Ordered ? FloatAtOrAbove(Rect.Ymax) : Infinity;
 }
 
 void TRectTree::SetBounds(TRectNode* Node, const TModelRect& Rect)
@@ -164,7 +285,7 @@ void TRectTree::SetBounds(TRectNode* Node, const TModelRect& Rect)
     if (Node->Parent) {
         const int Index = IndexOfItem(Node->Parent, Node);
         if (Index >= 0)
-            Node->Parent->ItemRects[Index] = Rect;
+            SetEntryRect(Node->Parent, Index, Rect);
     }
 }
 
@@ -184,7 +305,7 @@ int TRectTree::RandomIndex(int Range)
 TModelRect TRectTree::EntryRect(const TRectNode* Node, int Level, int Index) const
 {
     if (Level > 1)
-        return Node->ItemRects[Index];
+        return ChildAt(Node, Index)->BoundsRect;
     TModelRect Rect;
     GetShapeRect(Node->Items[Index], Rect);
     return Rect;
@@ -195,8 +316,8 @@ void TRectTree::RecomputeBounds(TRectNode* Node, int Level) const
     TModelRect Bounds = EmptyModelRect;
     for (int i = 0; i < Node->ItemCount; ++i) {
         const TModelRect Rect = EntryRect(Node, Level, i);
-        Node->ItemRects[i] = Rect;
-        Bounds = UnionModelRect(Bounds, Rect);
+        SetEntryRect(Node, i, Rect);
+        Bounds = UnionModelRect(Bounds, BoundsPart(Rect));
     }
     SetBounds(Node, Bounds);
 }
@@ -363,10 +484,14 @@ TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int Level) const
         if (Node->ItemCount == 0)
             RaiseInternalError();
         int Best = 0;
-        double BestEnlargement = ModelRectEnlargement(Node->ItemRects[0], Rect);
-        double BestArea = FlatRectArea(Node->ItemRects[0]);
+        // The children's bounds are read from each child: ask for them all
+        // before the first is needed.
+        for (int i = 0; i < Node->ItemCount; ++i)
+            __builtin_prefetch(&ChildAt(Node, i)->BoundsRect);
+        double BestEnlargement = ModelRectEnlargement(ChildAt(Node, 0)->BoundsRect, Rect);
+        double BestArea = FlatRectArea(ChildAt(Node, 0)->BoundsRect);
         for (int i = 1; i < Node->ItemCount; ++i) {
-            const TModelRect& Bounds = Node->ItemRects[i];
+            const TModelRect& Bounds = ChildAt(Node, i)->BoundsRect;
             const double Enlargement = ModelRectEnlargement(Bounds, Rect);
             const double Area = FlatRectArea(Bounds);
             const bool Tie = SameDouble(Enlargement, BestEnlargement);
@@ -392,7 +517,8 @@ void TRectTree::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
             if (EntryIndex < 0 || Node->ItemCount <= 1)
                 RecomputeBounds(Node, Level);
             else
-                SetBounds(Node, UnionModelRect(Node->BoundsRect, Node->ItemRects[EntryIndex]));
+                SetBounds(Node, UnionModelRect(Node->BoundsRect,
+                                               BoundsPart(EntryRect(Node, Level, EntryIndex))));
             if (Node->Parent)
                 EntryIndex = IndexOfItem(Node->Parent, Node);
         }
@@ -496,7 +622,7 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
     Group1->Parent = Parent;
     Node->ItemCount = Group2->ItemCount;
     std::copy(Group2->Items, Group2->Items + Group2->ItemCount, Node->Items);
-    std::copy(Group2->ItemRects, Group2->ItemRects + Group2->ItemCount, Node->ItemRects);
+    MoveLanes(Group2, 0, Group2->ItemCount, Node, 0);
     SetBounds(Node, Group2->BoundsRect);
     FreeNode(Group2);
     AppendEntry(Parent, Group1, Group1->BoundsRect);
@@ -508,64 +634,45 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
                        TConditionFunc ConditionFunc, void* ConditionData, TFound& Found) const
 {
     const TSearchRegion Wanted(Region);
-    if (FRoot->ItemCount == 0 || !Wanted.MetBy(FRoot->BoundsRect))
-        return false;
-    // The path from the root: each node with the entries that meet the
-    // region, found all at once on entering it, and the next of them to go
-    // into. A tree of height h has h nodes on a path, and h stays far below
-    // the bound: a node of a level above 1 holds at least two entries and
-    // there are fewer than 2^31 values.
-    struct TStep {
-        const TRectNode* Node;
-        int Next;
-        int HitCount;
-        std::uint8_t Hits[RectNodeMaxItems + 2];
-    };
-    constexpr int MostLevels = 32;
-    if (FLevelNumber > MostLevels)
-        RaiseInternalError();
-    TStep Path[MostLevels];
-    int Depth = 0;
-    const TRectNode* Node = FRoot;
-    int Level = FLevelNumber;
-    for (;;) {
-        if (Level == 1) {
-            for (int i = 0; i < Node->ItemCount; ++i) {
-                if (!Wanted.MayHold(Node->ItemRects[i]))
-                    continue;
-                void* Shape = Node->Items[i];
-                TModelRect Rect;
-                GetShapeRect(Shape, Rect);
-                if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
-                    (!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
-                    return true;
+    // Level by level: the nodes of one level that meet the region, in tree
+    // order, make the next level's row of their candidate children, each
+    // asked from memory as it joins the row, so that a level's nodes are
+    // fetched together rather than one path after another. The leaves come
+    // out in the order of a depth-first walk.
+    TNodeRow Rows[2];
+    int Current = 0;
+    Rows[Current].Add(FRoot);
+    for (int Level = FLevelNumber; Level > 1; --Level) {
+        const TNodeRow& Row = Rows[Current];
+        TNodeRow& Next = Rows[1 - Current];
+        Next.Clear();
+        for (std::size_t i = 0; i < Row.Size(); ++i) {
+            const TRectNode* Node = Row[i];
+            if (!Wanted.MetBy(Node->BoundsRect))
+                continue;
+            for (std::uint32_t Hits = Wanted.Candidates(*Node); Hits != 0; Hits &= Hits - 1) {
+                const TRectNode* Child = ChildAt(Node, std::countr_zero(Hits));
+                PrefetchForSearch(Child);
+                Next.Add(Child);
             }
-        } else {
-            TStep& Step = Path[Depth];
-            Step.Node = Node;
-            Step.Next = 0;
-            Step.HitCount = 0;
-            for (int i = 0; i < Node->ItemCount; ++i) {
-                if (Wanted.MetBy(Node->ItemRects[i])) {
-                    Step.Hits[Step.HitCount++] = static_cast<std::uint8_t>(i);
-                    PrefetchForSearch(ChildAt(Node, i));
-                }
-            }
-            ++Depth;
         }
-        // On to the next entry met, backing up from nodes that have none left.
-        for (;;) {
-            if (Depth == 0)
-                return false;
-            TStep& Up = Path[Depth - 1];
-            if (Up.Next < Up.HitCount) {
-                Node = ChildAt(Up.Node, Up.Hits[Up.Next++]);
-                Level = FLevelNumber - Depth;
-                break;
-            }
-            --Depth;
+        Current = 1 - Current;
+    }
+    const TNodeRow& Leaves = Rows[Current];
+    for (std::size_t i = 0; i < Leaves.Size(); ++i) {
+        const TRectNode* Leaf = Leaves[i];
+        if (!Wanted.MetBy(Leaf->BoundsRect))
+            continue;
+        for (std::uint32_t Hits = Wanted.Candidates(*Leaf); Hits != 0; Hits &= Hits - 1) {
+            void* Shape = Leaf->Items[std::countr_zero(Hits)];
+            TModelRect Rect;
+            GetShapeRect(Shape, Rect);
+            if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
+                (!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
+                return true;
         }
     }
+    return false;
 }
 
 void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundProc, void* FoundData,

@@ -37,19 +37,31 @@ inline constexpr int RectNodeMinSplitItems = 7;
 /// out of the tree and its entries inserted anew.
 inline constexpr int RectNodeUnderfullItems = 6;
 
-/// One node of a TRectTree, a fixed-size piece of the tree's heap.
+/// Lanes of a node's search boxes: room for every entry a node holds, the
+/// one more that splits it included.
+inline constexpr int RectNodeSearchLanes = RectNodeMaxItems + 1;
+
+/// One node of a TRectTree, a fixed-size block from the tree's heap, laid
+/// out for the search: the count and bounds, the search boxes, then the
+/// entries. An entry's exact rectangle is the child's BoundsRect above level
+/// 1 and the value's own rectangle in a leaf.
 struct TRectNode {
-    /// Parent node; nullptr for the root.
-    TRectNode* Parent;
-    /// Union of the entries' rectangles; EmptyModelRect without entries.
-    TModelRect BoundsRect;
     /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
     std::int32_t ItemCount;
-    /// The rectangle of each entry, side by side so that a search tests a
-    /// node's entries without visiting them: a child's BoundsRect, or the
-    /// rectangle a value had when the node's bounds last took it in. They
-    /// follow the count, which a search reads first.
-    TModelRect ItemRects[RectNodeMaxItems + 2];
+    /// Parent node; nullptr for the root.
+    TRectNode* Parent;
+    /// Union of the entries' rectangles (a value with a NaN side adds
+    /// nothing); EmptyModelRect without entries.
+    TModelRect BoundsRect;
+    /// Each entry's rectangle in single precision, rounded outward, side by
+    /// side per side so that a search tests all entries of a node at once: a
+    /// box that holds a child's BoundsRect, or the rectangle a value had
+    /// when the node's bounds last took it in; from minus to plus infinity
+    /// for an unordered or NaN one. Lanes past ItemCount are stale.
+    float SearchXmin[RectNodeSearchLanes];
+    float SearchYmin[RectNodeSearchLanes];
+    float SearchXmax[RectNodeSearchLanes];
+    float SearchYmax[RectNodeSearchLanes];
     /// Values in a leaf (level 1), child nodes (TRectNode*) above.
     void* Items[RectNodeMaxItems + 2];
 };
@@ -181,7 +193,9 @@ private:
     void FreeNode(TRectNode* Node);
     /// Adds Item with its rectangle Rect as Node's last entry.
     static void AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect);
-    /// Sets Node's bounds and their copy in the parent's entry rectangles.
+    /// Sets the search box of Node's entry Index to hold Rect.
+    static void SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect);
+    /// Sets Node's bounds and its search box in the parent.
     static void SetBounds(TRectNode* Node, const TModelRect& Rect);
     /// A number from 0 to Range - 1 from the tree's generator.
     int RandomIndex(int Range);
@@ -205,10 +219,11 @@ private:
     void CondenseTree(TRectNode* Leaf);
     void CondenseFull(TRectNode* Leaf);
 
-    /// Walks the nodes that meet Region, depth first in entry order, and
-    /// calls Found(value) for every value that stands to Region as
-    /// RectInRectMode asks and that ConditionFunc accepts; stops when Found
-    /// answers true and then answers true itself.
+    /// Walks the nodes that meet Region, level by level, and calls
+    /// Found(value) for every value that stands to Region as RectInRectMode
+    /// asks and that ConditionFunc accepts, in the order of a depth-first
+    /// walk in entry order; stops when Found answers true and then answers
+    /// true itself.
     template <class TFound>
     bool Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
                 TConditionFunc ConditionFunc, void* ConditionData, TFound& Found) const;

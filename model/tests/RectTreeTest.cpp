@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <boost/geometry.hpp>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <random>
 #include <set>
 #include <vector>
@@ -45,8 +47,8 @@ struct TTreeShape {
 
 // Walks the tree and checks what holds after every operation: at most 15
 // entries a node, parents linked, leaves all at level 1, bounds the union of
-// the entries; with MinFill, every node but the root has at least that many
-// entries.
+// the entries (a value with a NaN side adds nothing); with MinFill, every
+// node but the root has at least that many entries.
 void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const TRectTree& Tree,
               int MinFill, TTreeShape& Shape)
 {
@@ -59,7 +61,10 @@ void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const T
     for (int i = 0; i < Node->ItemCount; ++i) {
         if (Level == 1) {
             Shape.Values.insert(Node->Items[i]);
-            Bounds = UnionModelRect(Bounds, *static_cast<const TModelRect*>(Node->Items[i]));
+            const TModelRect& R = *static_cast<const TModelRect*>(Node->Items[i]);
+            if (!std::isnan(R.Xmin) && !std::isnan(R.Ymax) && !std::isnan(R.Xmax) &&
+                !std::isnan(R.Ymin))
+                Bounds = UnionModelRect(Bounds, R);
         } else {
             const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
             WalkNode(Child, Node, Level - 1, Tree, MinFill, Shape);
@@ -571,22 +576,38 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
 INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeRandomTest, ::testing::Values(false, true),
                          [](const auto& Info) { return Info.param ? "Full" : "Keep"; });
 
-// The rectangles a node keeps for its entries (what a search tests) agree
-// with the children's bounds and the values' rectangles after any mix of
+// The search box of each entry (what a search tests first) holds the
+// entry's rectangle, the child's bounds or the value's rectangle, and is the
+// tightest float box that does, whatever the magnitude; it is infinite for
+// an unordered (empty) or NaN rectangle. Checked after any mix of
 // insertions, deletions, splits and condensing.
 void CheckEntryRects(const TRectNode* Node, int Level, int& Checked)
 {
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
     for (int i = 0; i < Node->ItemCount; ++i) {
         ++Checked;
-        const TModelRect& Kept = Node->ItemRects[i];
-        if (Level == 1) {
-            ASSERT_TRUE(SameModelRect(Kept, *static_cast<const TModelRect*>(Node->Items[i])));
+        const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
+        const TModelRect& Rect =
+            Level == 1 ? *static_cast<const TModelRect*>(Node->Items[i]) : Child->BoundsRect;
+        if (!(Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax)) {
+            ASSERT_EQ(Node->SearchXmin[i], -Infinity);
+            ASSERT_EQ(Node->SearchYmin[i], -Infinity);
+            ASSERT_EQ(Node->SearchXmax[i], Infinity);
+            ASSERT_EQ(Node->SearchYmax[i], Infinity);
         } else {
-            const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
-            ASSERT_TRUE(IsEmptyModelRect(Kept) ? IsEmptyModelRect(Child->BoundsRect)
-                                               : SameModelRect(Kept, Child->BoundsRect));
-            CheckEntryRects(Child, Level - 1, Checked);
+            const auto Below = [](float Side, double V) {
+                return Side <= V && std::nextafter(Side, Infinity) > V;
+            };
+            const auto Above = [](float Side, double V) {
+                return Side >= V && std::nextafter(Side, -Infinity) < V;
+            };
+            ASSERT_TRUE(Below(Node->SearchXmin[i], Rect.Xmin));
+            ASSERT_TRUE(Below(Node->SearchYmin[i], Rect.Ymin));
+            ASSERT_TRUE(Above(Node->SearchXmax[i], Rect.Xmax));
+            ASSERT_TRUE(Above(Node->SearchYmax[i], Rect.Ymax));
         }
+        if (Level > 1)
+            CheckEntryRects(Child, Level - 1, Checked);
     }
 }
 
@@ -620,6 +641,65 @@ TEST_P(RectTreeRandomTest, NodesKeepTheirEntriesRectangles)
         CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
         ASSERT_FALSE(HasFatalFailure()) << "round " << Round;
         ASSERT_GT(Checked, 0);
+    }
+}
+
+// Regions whose sides are sides of stored values, so that values touch them
+// exactly, over coordinates from below float precision to beyond the float
+// range: searches narrow by single-precision boxes, which must never lose a
+// value at the region's edge. Values with a NaN side are stored and never
+// found.
+TEST(RectTree, ValuesTouchingTheRegionAreFoundAtEveryMagnitude)
+{
+    struct TCase {
+        const char* Name;
+        double Offset, Scale;
+    };
+    const TCase Cases[] = {
+        {"tiny", 0, 1e-30},
+        {"unit", 0, 1},
+        {"far from the origin", 1e7, 1},
+        {"float limit", 3.3e38, 1e37},
+        {"beyond floats", 1e300, 1e298},
+        {"negative beyond floats", -1e300, 1e298},
+    };
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    for (const TCase& C : Cases) {
+        std::mt19937 Random(5);
+        std::uniform_real_distribution<double> At(0, 1), Size(0, 0.05);
+        std::vector<TModelRect> Rects(700);
+        TBoxTree Tree;
+        for (std::size_t i = 0; i < Rects.size(); ++i) {
+            const double X = C.Offset + At(Random) * C.Scale;
+            const double Y = C.Offset + At(Random) * C.Scale;
+            Rects[i] = i % 97 == 0 ? ModelRect(X, NaN, X, Y)
+                                   : ModelRect(X, Y, X + Size(Random) * C.Scale,
+                                               Y + Size(Random) * C.Scale);
+            Tree.Insert(&Rects[i], tomAllowOverlay);
+        }
+        ASSERT_GT(Walk(Tree).Height, 2) << C.Name;
+        std::uniform_int_distribution<std::size_t> Pick(0, Rects.size() - 1);
+        for (int Query = 0; Query < 200; ++Query) {
+            // Each side of the region is a side of some value, on the side
+            // that makes the two touch.
+            const TModelRect &A = Rects[Pick(Random)], &B = Rects[Pick(Random)];
+            const TModelRect Region = ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
+                                                std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin));
+            for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+                std::vector<void*> Expected;
+                for (TModelRect& R : Rects) {
+                    if (RectInRectMode(R, Region, Mode))
+                        Expected.push_back(&R);
+                }
+                std::sort(Expected.begin(), Expected.end());
+                ASSERT_EQ(Search(Tree, Region, Mode), Expected)
+                    << C.Name << ", query " << Query << ", mode " << Mode;
+                ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty()) << C.Name;
+            }
+        }
+        int Checked = 0;
+        CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
+        ASSERT_FALSE(HasFatalFailure()) << C.Name;
     }
 }
 
