@@ -423,14 +423,15 @@ int TCustomDBGrid::TextsKey(int dataRow) const
     return dataRow == FInsertRow ? -1 : dataRow - 1;
 }
 
-void TCustomDBGrid::RememberText(int dataRow, int dataCol, const std::string& text)
+void TCustomDBGrid::RememberText(int dataRow, int dataCol, std::string text)
 {
     if (FRowTexts.size() > RememberedRowsLimit)
         FRowTexts.clear();
     std::vector<std::string>& texts = FRowTexts[TextsKey(dataRow)];
+    // A row is painted column by column: its slots are made at once.
     if (int(texts.size()) <= dataCol)
-        texts.resize(size_t(dataCol) + 1);
-    texts[size_t(dataCol)] = text;
+        texts.resize(size_t(std::max(dataCol + 1, FColumns->Count())));
+    texts[size_t(dataCol)] = std::move(text);
 }
 
 const std::string* TCustomDBGrid::RememberedText(int dataRow, int dataCol) const
@@ -485,8 +486,20 @@ void TCustomDBGrid::PaintCell(QPainter& painter, const QRect& rect, int dataCol,
     TDBGridColumn& column = FColumns->Items(dataCol);
     const bool live = current || (FWalkDepth > 0 && FWalkable);
     if (live && WalkTo(dataRow)) {
-        RememberText(dataRow, dataCol, ColumnCellText(column));
-        DrawCell(painter, rect, dataCol, state);
+        // The field is formatted once: drawing takes the text read here.
+        std::string text = ColumnCellText(column);
+        FPaintedText = &text;
+        FPaintedColumn = &column;
+        try {
+            DrawCell(painter, rect, dataCol, state);
+        } catch (...) {
+            FPaintedText = nullptr;
+            FPaintedColumn = nullptr;
+            throw;
+        }
+        FPaintedText = nullptr;
+        FPaintedColumn = nullptr;
+        RememberText(dataRow, dataCol, std::move(text));
         return;
     }
     const std::string* text = RememberedText(dataRow, dataCol);
@@ -515,9 +528,16 @@ void TCustomDBGrid::DrawColumnCell(QPainter& painter, const QRect& rect, int dat
 void TCustomDBGrid::DefaultDrawColumnCell(QPainter& painter, const QRect& rect, int dataCol,
                                           TDBGridColumn& column, TGridDrawState state)
 {
-    const std::string text = ColumnCellText(column);
+    const std::string* painted = PaintedText(column);
+    const std::string own = painted ? std::string() : ColumnCellText(column);
+    const std::string& text = painted ? *painted : own;
     WriteCellText(painter, rect, text, column.Alignment(), column,
                   HighlightCell(dataCol, FCurrentRow, text, state));
+}
+
+const std::string* TCustomDBGrid::PaintedText(const TDBGridColumn& column) const
+{
+    return FPaintedColumn == &column ? FPaintedText : nullptr;
 }
 
 void TCustomDBGrid::WriteCellText(QPainter& painter, const QRect& rect, const std::string& text,

@@ -110,6 +110,11 @@ struct ShapedTextCache::TGlyphs {
     std::unordered_map<char32_t, TGlyph> Others;
     std::vector<TKnown> AsciiPairs = std::vector<TKnown>(AsciiCount * AsciiCount, Unknown);
     std::unordered_map<std::uint64_t, TKnown> OtherPairs;
+    /// The run drawn last and its glyphs: kept so that drawing a text
+    /// allocates nothing.
+    std::vector<quint32> RunIndexes;
+    std::vector<QPointF> RunPositions;
+    QGlyphRun Run;
 
     static bool IsAscii(char32_t c) { return c >= AsciiFirst && c < AsciiFirst + AsciiCount; }
     /// The entry of `c`; nullptr for characters never placed glyph by glyph.
@@ -260,10 +265,10 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
     // character from a fallback font would turn every other one away.
     if (!g.Learnt && g.Ascii['0' - TGlyphs::AsciiFirst].Known == TGlyphs::Unknown)
         learn(U'0', g.Ascii['0' - TGlyphs::AsciiFirst]);
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    indexes.reserve(qsizetype(text.size()));
-    positions.reserve(qsizetype(text.size()));
+    std::vector<quint32>& indexes = g.RunIndexes;
+    std::vector<QPointF>& positions = g.RunPositions;
+    indexes.clear();
+    positions.clear();
     qreal width = 0;
     char32_t previous = 0;
     const TGlyphs::TGlyph* previousGlyph = nullptr;
@@ -298,10 +303,10 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
         x = rect.width() - width;
     else if (flags & Qt::AlignHCenter)
         x = (rect.width() - width) / 2;
-    QGlyphRun run;
-    run.setRawFont(g.Raw);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
+    QGlyphRun& run = g.Run;
+    if (run.rawFont() != g.Raw)
+        run.setRawFont(g.Raw);
+    run.setRawData(indexes.data(), positions.data(), int(indexes.size()));
     const bool clip = !QRectF(rect).contains(QRectF(rect.x() + x, rect.y() + y, width, height));
     if (clip) {
         painter.save();
