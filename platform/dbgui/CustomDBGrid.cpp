@@ -17,11 +17,13 @@
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -48,6 +50,10 @@ TCustomDBGrid::TCustomDBGrid(QWidget* parent, TDBGridColumns::TColumnFactory fac
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // The lines are the grid's own (DrawGridLines): the table view's are
+    // drawn by a pen, whose long vertical lines the raster engine hands to
+    // its threads, a dozen thread wake-ups a paint.
+    setGridStyle(Qt::NoPen);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     const int rowHeight = fontMetrics().height() + 4;
     verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -458,16 +464,79 @@ void TCustomDBGrid::paintEvent(QPaintEvent* event)
         if (thin) {
             for (const QRect& rect : region) {
                 QPaintEvent part(rect.height() < 2 ? rect.adjusted(0, -1, 0, 1) : rect);
-                QTableView::paintEvent(&part);
+                PaintPart(&part);
             }
         } else {
-            QTableView::paintEvent(event);
+            PaintPart(event);
         }
     } catch (...) {
         // A record that cannot be read is left blank; the walk still ends.
         (void)walking;
     }
     EndWalk();
+}
+
+void TCustomDBGrid::PaintPart(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!showGrid() || gridStyle() != Qt::NoPen)
+        return;
+    for (const QRect& rect : event->region())
+        DrawGridLines(rect);
+}
+
+void TCustomDBGrid::DrawGridLines(const QRect& dirty)
+{
+    // The lines the table view draws with a solid pen one pixel wide, on the
+    // same pixels, as filled rectangles: one line under each row and one
+    // right of each column, over the part of `dirty` the sections cover.
+    const QHeaderView& rows = *verticalHeader();
+    const QHeaderView& columns = *horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+    QRect area = dirty;
+    area.setBottom(std::min(area.bottom(), rows.length() - rows.offset() - 1));
+    const int right = columns.length() - columns.offset() - (rightToLeft ? 0 : 1);
+    if (rightToLeft)
+        area.setLeft(std::max(area.left(), viewport()->width() - right));
+    else
+        area.setRight(std::min(area.right(), right));
+    if (!area.isValid() || rows.count() == 0 || columns.count() == 0)
+        return;
+    int first = rows.visualIndexAt(area.top());
+    int last = rows.visualIndexAt(area.bottom());
+    if (last < 0)
+        last = rows.count() - 1;
+    if (first < 0 || first > last)
+        return;
+    while (last >= first && rows.isSectionHidden(rows.logicalIndex(last)))
+        --last;
+    int left = columns.visualIndexAt(area.left());
+    int rightmost = columns.visualIndexAt(area.right());
+    if (rightToLeft)
+        std::swap(left, rightmost);
+    if (left < 0)
+        left = 0;
+    if (rightmost < 0)
+        rightmost = columns.count() - 1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter painter(viewport());
+    for (int visual = first; visual <= last; ++visual) {
+        const int row = rows.logicalIndex(visual);
+        if (rows.isSectionHidden(row))
+            continue;
+        const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+        painter.fillRect(QRect(area.left(), y, area.width(), 1), colour);
+    }
+    for (int visual = left; visual <= rightmost; ++visual) {
+        const int column = columns.logicalIndex(visual);
+        if (columns.isSectionHidden(column))
+            continue;
+        const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
+        painter.fillRect(QRect(x, area.top(), 1, area.height()), colour);
+    }
 }
 
 QRect TCustomDBGrid::CellRect(int dataCol, int dataRow) const

@@ -165,6 +165,7 @@ protected:
     /// The records changed.
     virtual void DataChanged();
 
+    /// Paints the cells of the region, then the grid lines over them.
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -200,6 +201,8 @@ private:
     void RememberText(int dataRow, int dataCol, std::string text);
     const std::string* RememberedText(int dataRow, int dataCol) const;
     void SelectRange(int from, int to);
+    void PaintPart(QPaintEvent* event);
+    void DrawGridLines(const QRect& dirty);
     void DeleteRecord();
 
     std::unique_ptr<TDBGridDataLink> FDataLink;

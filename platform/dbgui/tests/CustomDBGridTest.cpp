@@ -381,6 +381,40 @@ TEST_F(CustomDBGridScrollTest, AScrolledWindowShowsWhatAGridPaintedWholeShows)
     check("a row-selecting grid moved", -4);
 }
 
+// The grid draws its lines itself: on the pixels the table view's own solid
+// lines would take, wherever the grid is scrolled and whichever columns show.
+TEST_F(CustomDBGridScrollTest, GridLinesLieWhereTheTableViewDrawsThem)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Arrange;
+    };
+    const std::vector<TCase> cases = {
+        {"at the top", [] {}},
+        {"scrolled down", [&] { Ds.MoveBy(120); }},
+        {"a column hidden", [&] { Grid->Columns().Items(1).SetVisible(false); }},
+        {"narrow, scrolled right",
+         [&] {
+             Grid->resize(150, 200);
+             Grid->horizontalScrollBar()->setValue(Grid->horizontalScrollBar()->maximum());
+         }},
+        {"right to left", [&] { Grid->setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const TCase& c : cases) {
+        c.Arrange();
+        Grid->setGridStyle(Qt::NoPen);
+        const QImage own = Grid->grab().toImage();
+        Grid->setGridStyle(Qt::SolidLine);
+        const QImage tableView = Grid->grab().toImage();
+        EXPECT_TRUE(own == tableView) << c.Name;
+    }
+    Grid->SetOptions(Grid->Options() & ~(dgColLines | dgRowLines));
+    Grid->setGridStyle(Qt::NoPen);
+    const QImage none = Grid->grab().toImage();
+    Grid->setGridStyle(Qt::SolidLine);
+    EXPECT_TRUE(none == Grid->grab().toImage()) << "no lines without the options";
+}
+
 TEST_F(CustomDBGridScrollTest, HeaderSizesFollowColumnsRowsAndFonts)
 {
     QHeaderView* titles = Grid->horizontalHeader();
