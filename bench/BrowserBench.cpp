@@ -12,6 +12,10 @@
 // psql's unaligned output would, without drawing. Goal: within 2x of libpq.
 // GridTexts is our side of the same walk without drawing: each record made
 // current and the texts of its 30 cells formatted by the grid.
+// GridScroll/qtableview is the drawn walk done by Qt's own QTableView over
+// QSqlQueryModel and Qt's PostgreSQL driver (fetching as the view asks),
+// columns as wide and rows as high as the grid's, painted into the same
+// image: the cost of a grid that the widgets' raster engine draws.
 // Record form: the browser in list style walks 2,000 records of the open
 // query, each move refilling the form's 30 rows; the peer, the landed
 // property tree, is rebuilt per record with the same 30 rows (the field
@@ -58,6 +62,9 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -273,6 +280,52 @@ void BM_GridScrollShown_ovl(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(BM_GridScrollShown_ovl)->Name("GridScrollShown/ovl")->Unit(benchmark::kMillisecond);
+
+// The same walk drawn by Qt's own table view over Qt's PostgreSQL driver
+// (QSqlQueryModel fetching as the view asks), its columns as wide and rows as
+// high as the grid's: what any grid drawn by the widgets' raster engine costs.
+void BM_GridScroll_qtableview(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    const TServer s = Server();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "BrowserBenchPeer");
+    db.setHostName(QString::fromStdString(s.Host));
+    db.setUserName(QString::fromStdString(s.User));
+    db.setDatabaseName(QString::fromStdString(s.Database));
+    if (!db.open()) {
+        state.SkipWithError("Qt's PostgreSQL driver did not connect");
+        return;
+    }
+    QImage image(Width, Height, QImage::Format_RGB32);
+    int pages = 0;
+    for (auto _ : state) {
+        QSqlQueryModel model;
+        QTableView view;
+        view.resize(Width, Height);
+        const int rowHeight = view.fontMetrics().height() + 4;
+        view.verticalHeader()->setMinimumSectionSize(rowHeight);
+        view.verticalHeader()->setDefaultSectionSize(rowHeight);
+        view.verticalHeader()->setFixedWidth(14);
+        view.horizontalHeader()->setDefaultSectionSize(60);
+        model.setQuery(SelectRows, db);
+        view.setModel(&model);
+        const int page = std::max(view.height() / rowHeight - 2, 1);
+        pages = 0;
+        for (int row = 0; row < model.rowCount(); row += page) {
+            view.setCurrentIndex(model.index(row, 0));
+            view.render(&image);
+            ++pages;
+            while (row + page >= model.rowCount() && model.canFetchMore())
+                model.fetchMore();
+        }
+        if (model.rowCount() != Rows)
+            state.SkipWithError("the view did not page through every row");
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_GridScroll_qtableview)->Name("GridScroll/qtableview")->Unit(benchmark::kMillisecond);
 
 // The same walk without drawing: every record is made current through the
 // browser's dataset and the grid formats the texts of its 30 columns, as it

@@ -464,10 +464,10 @@ void TCustomDBGrid::paintEvent(QPaintEvent* event)
         if (thin) {
             for (const QRect& rect : region) {
                 QPaintEvent part(rect.height() < 2 ? rect.adjusted(0, -1, 0, 1) : rect);
-                PaintPart(&part);
+                PaintArea(&part);
             }
         } else {
-            PaintPart(event);
+            PaintArea(event);
         }
     } catch (...) {
         // A record that cannot be read is left blank; the walk still ends.
@@ -476,7 +476,7 @@ void TCustomDBGrid::paintEvent(QPaintEvent* event)
     EndWalk();
 }
 
-void TCustomDBGrid::PaintPart(QPaintEvent* event)
+void TCustomDBGrid::PaintArea(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
     if (!showGrid() || gridStyle() != Qt::NoPen)
@@ -489,7 +489,7 @@ void TCustomDBGrid::DrawGridLines(const QRect& dirty)
 {
     // The lines the table view draws with a solid pen one pixel wide, on the
     // same pixels, as filled rectangles: one line under each row and one
-    // right of each column, over the part of `dirty` the sections cover.
+    // right of each column, where the sections meet `dirty`.
     const QHeaderView& rows = *verticalHeader();
     const QHeaderView& columns = *horizontalHeader();
     const bool rightToLeft = isRightToLeft();

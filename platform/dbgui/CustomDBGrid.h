@@ -201,7 +201,7 @@ private:
     void RememberText(int dataRow, int dataCol, std::string text);
     const std::string* RememberedText(int dataRow, int dataCol) const;
     void SelectRange(int from, int to);
-    void PaintPart(QPaintEvent* event);
+    void PaintArea(QPaintEvent* event);
     void DrawGridLines(const QRect& dirty);
     void DeleteRecord();
 
