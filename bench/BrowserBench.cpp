@@ -26,26 +26,35 @@
 // pages as the event loop runs them: the titles are not painted again and a
 // scroll moves the pixels already drawn, painting only the rows that came
 // into view. Its peer is the same libpq walk.
-// Where the grid's time goes (perf, one core, loaded machine): cell texts
-// are no longer shaped. Texts of simple Latin, Cyrillic and Greek letters,
-// digits and signs (every cell of this table) are placed glyph by glyph from
-// the advances the grid learnt per font (ShapedTextCache), and other texts
-// drawn again keep their layouts; floating-point texts take the shortest
-// digits of the double instead of 40-digit formatting. What remains in
-// GridScroll: Qt's blending of the glyphs (a fifth), for render() the titles
-// and indicator (a sixth) and scroll bars (a tenth), cell fills and grid
-// lines (a sixth), the raster engine waking its thread pool (a sixteenth),
-// reading the cells' texts (a tenth). Copying drawn rows saves little in
-// this walk: Page Down moves the current row a screen on, so every page is
-// a screen of new rows (GridScrollShown, where Qt copies the pixels and
-// leaves the titles alone, is about an eighth faster). Within 2x of libpq
-// (about 0.12 s of CPU), which draws nothing, leaves 0.24 s to fetch, format
-// and paint 5,001 pages of 130 cells: under 400 ns a cell all told, while
-// Qt's raster engine alone takes some 2 µs to blend one cell's glyphs; no
-// drawing grid reaches it. GridTexts (fetch and format, no drawing) is the
-// like-for-like figure: the dataset reading each value from its PostgreSQL
-// text (a third), the record moves with the grid following them (a fifth),
-// the fetch (an eighth), number and date texts (a quarter).
+// Where the grid's time goes (perf with DWARF stacks, one core, loaded
+// machine; shares of GridScroll's samples). Each cell's text is read once and
+// drawn glyph by glyph from advances learnt per font, into a kept glyph run;
+// the grid draws its lines as filled rectangles (the table view's pen lines
+// were handed, a long vertical line at a time, to the raster engine's
+// threads: 4% of GridScroll, 9% of GridScrollShown). What remains: Qt's
+// blending of the cells' glyphs (drawCachedGlyphs and alphaPenBlt, a fifth),
+// the Fusion style's scroll bars (a seventh) and titles (an eighth), whose
+// long lines and gradients go to the raster engine's threads (thread
+// hand-offs, a tenth of the samples), opening the query (a tenth: libpq's
+// result), reading the cells' texts (3%), the rest of each cell (fills,
+// state, 5%). GridScrollShown paints only the rows that came into view and
+// no titles; there the glyphs are a third and the cells half of the samples.
+// Copying drawn rows saves nothing in this walk: Page Down moves the current
+// row a screen on, so every page is a screen of new rows.
+// Why 2x is out of reach for any grid the widgets' raster engine draws:
+// within 2x of libpq (about 0.24 s of CPU here, which draws nothing) leaves
+// about 90 µs a page for fetching, formatting and painting some 220 cells,
+// about 2,000 glyphs; Qt blends one glyph in some 150-300 ns, so the glyphs
+// alone take 0.3-0.6 ms a page. Qt's own QTableView over QSqlQueryModel
+// (GridScroll/qtableview) takes about twice our grid's time for the same
+// walk. The designs that would reach it: glyphs drawn by the GPU from a
+// glyph atlas (a scene-graph table such as Qt Quick's, where the CPU only
+// places a quad a glyph), or painting no more often than the screen shows
+// (a walk of many pages a frame draws only the last page), which leaves the
+// walk to GridTexts. GridTexts (fetch and format, no drawing) is the
+// like-for-like figure, bounded by the dataset's typed values: each value
+// parsed from PostgreSQL's text and formatted back into the grid's text,
+// where libpq only copies the text.
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTree.h"
