@@ -303,11 +303,29 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
         x = rect.width() - width;
     else if (flags & Qt::AlignHCenter)
         x = (rect.width() - width) / 2;
+    const bool clip = !QRectF(rect).contains(QRectF(rect.x() + x, rect.y() + y, width, height));
+    // A clipped text (a long number in a narrow column) hands the painter
+    // only the glyphs near the rectangle: the others would be blended
+    // nowhere. Ink may stand out of a glyph's advance, never by a line's
+    // height.
+    std::size_t first = 0;
+    std::size_t last = indexes.size();
+    if (clip) {
+        // The rectangle's edges from the run's origin, widened.
+        const qreal left = -x - height;
+        const qreal right = rect.width() - x + height;
+        const auto glyphEnd = [&](std::size_t i) {
+            return i + 1 < positions.size() ? positions[i + 1].x() : width;
+        };
+        while (first < last && glyphEnd(first) < left)
+            ++first;
+        while (last > first && positions[last - 1].x() > right)
+            --last;
+    }
     QGlyphRun& run = g.Run;
     if (run.rawFont() != g.Raw)
         run.setRawFont(g.Raw);
-    run.setRawData(indexes.data(), positions.data(), int(indexes.size()));
-    const bool clip = !QRectF(rect).contains(QRectF(rect.x() + x, rect.y() + y, width, height));
+    run.setRawData(indexes.data() + first, positions.data() + first, int(last - first));
     if (clip) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
