@@ -42,19 +42,19 @@
 // Copying drawn rows saves nothing in this walk: Page Down moves the current
 // row a screen on, so every page is a screen of new rows.
 // Why 2x is out of reach for any grid the widgets' raster engine draws:
-// within 2x of libpq (about 0.24 s of CPU here, which draws nothing) leaves
-// about 90 µs a page for fetching, formatting and painting some 220 cells,
+// within 2x of libpq (about 0.2 s of CPU here, which draws nothing) leaves
+// about 80 µs a page for fetching, formatting and painting some 220 cells,
 // about 2,000 glyphs; Qt blends one glyph in some 150-300 ns, so the glyphs
 // alone take 0.3-0.6 ms a page. Qt's own QTableView over QSqlQueryModel
-// (GridScroll/qtableview) takes about twice our grid's time for the same
-// walk. The designs that would reach it: glyphs drawn by the GPU from a
-// glyph atlas (a scene-graph table such as Qt Quick's, where the CPU only
-// places a quad a glyph), or painting no more often than the screen shows
-// (a walk of many pages a frame draws only the last page), which leaves the
-// walk to GridTexts. GridTexts (fetch and format, no drawing) is the
-// like-for-like figure, bounded by the dataset's typed values: each value
-// parsed from PostgreSQL's text and formatted back into the grid's text,
-// where libpq only copies the text.
+// (GridScroll/qtableview) takes almost three times our grid's time for the
+// same walk. Medians of CPU time on the loaded machine: GridScroll 53x
+// libpq, GridScrollShown 39x, GridTexts 4x, the table view 150x. The designs that would reach it:
+// glyphs drawn by the GPU from a glyph atlas (a scene-graph table such as Qt Quick's, where the CPU
+// only places a quad a glyph), or painting no more often than the screen shows (a walk of many
+// pages a frame draws only the last page), which leaves the walk to GridTexts. GridTexts (fetch and
+// format, no drawing) is the like-for-like figure, bounded by the dataset's typed values: each
+// value parsed from PostgreSQL's text and formatted back into the grid's text, where libpq only
+// copies the text.
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTree.h"
