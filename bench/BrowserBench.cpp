@@ -12,6 +12,10 @@
 // psql's unaligned output would, without drawing. Goal: within 2x of libpq.
 // GridTexts is our side of the same walk without drawing: each record made
 // current and the texts of its 30 cells formatted by the grid.
+// GridScroll/qtableview is the drawn walk done by Qt's own QTableView over
+// QSqlQueryModel and Qt's PostgreSQL driver (fetching as the view asks),
+// columns as wide and rows as high as the grid's, painted into the same
+// image: the cost of a grid that the widgets' raster engine draws.
 // Record form: the browser in list style walks 2,000 records of the open
 // query, each move refilling the form's 30 rows; the peer, the landed
 // property tree, is rebuilt per record with the same 30 rows (the field
@@ -22,26 +26,35 @@
 // pages as the event loop runs them: the titles are not painted again and a
 // scroll moves the pixels already drawn, painting only the rows that came
 // into view. Its peer is the same libpq walk.
-// Where the grid's time goes (perf, one core, loaded machine): cell texts
-// are no longer shaped. Texts of simple Latin, Cyrillic and Greek letters,
-// digits and signs (every cell of this table) are placed glyph by glyph from
-// the advances the grid learnt per font (ShapedTextCache), and other texts
-// drawn again keep their layouts; floating-point texts take the shortest
-// digits of the double instead of 40-digit formatting. What remains in
-// GridScroll: Qt's blending of the glyphs (a fifth), for render() the titles
-// and indicator (a sixth) and scroll bars (a tenth), cell fills and grid
-// lines (a sixth), the raster engine waking its thread pool (a sixteenth),
-// reading the cells' texts (a tenth). Copying drawn rows saves little in
-// this walk: Page Down moves the current row a screen on, so every page is
-// a screen of new rows (GridScrollShown, where Qt copies the pixels and
-// leaves the titles alone, is about an eighth faster). Within 2x of libpq
-// (about 0.12 s of CPU), which draws nothing, leaves 0.24 s to fetch, format
-// and paint 5,001 pages of 130 cells: under 400 ns a cell all told, while
-// Qt's raster engine alone takes some 2 µs to blend one cell's glyphs; no
-// drawing grid reaches it. GridTexts (fetch and format, no drawing) is the
-// like-for-like figure: the dataset reading each value from its PostgreSQL
-// text (a third), the record moves with the grid following them (a fifth),
-// the fetch (an eighth), number and date texts (a quarter).
+// Where the grid's time goes (perf with DWARF stacks, one core, loaded
+// machine; shares of GridScroll's samples). Each cell's text is read once and
+// drawn glyph by glyph from advances learnt per font, into a kept glyph run;
+// the grid draws its lines as filled rectangles (the table view's pen lines
+// were handed, a long vertical line at a time, to the raster engine's
+// threads: 4% of GridScroll, 9% of GridScrollShown). What remains: Qt's
+// blending of the cells' glyphs (drawCachedGlyphs and alphaPenBlt, a fifth),
+// the Fusion style's scroll bars (a seventh) and titles (an eighth), whose
+// long lines and gradients go to the raster engine's threads (thread
+// hand-offs, a tenth of the samples), opening the query (a tenth: libpq's
+// result), reading the cells' texts (3%), the rest of each cell (fills,
+// state, 5%). GridScrollShown paints only the rows that came into view and
+// no titles; there the glyphs are a third and the cells half of the samples.
+// Copying drawn rows saves nothing in this walk: Page Down moves the current
+// row a screen on, so every page is a screen of new rows.
+// Why 2x is out of reach for any grid the widgets' raster engine draws:
+// within 2x of libpq (about 0.2 s of CPU here, which draws nothing) leaves
+// about 80 µs a page for fetching, formatting and painting some 220 cells,
+// about 2,000 glyphs; Qt blends one glyph in some 150-300 ns, so the glyphs
+// alone take 0.3-0.6 ms a page. Qt's own QTableView over QSqlQueryModel
+// (GridScroll/qtableview) takes almost three times our grid's time for the
+// same walk. Medians of CPU time on the loaded machine: GridScroll 53x
+// libpq, GridScrollShown 39x, GridTexts 4x, the table view 150x. The designs that would reach it:
+// glyphs drawn by the GPU from a glyph atlas (a scene-graph table such as Qt Quick's, where the CPU
+// only places a quad a glyph), or painting no more often than the screen shows (a walk of many
+// pages a frame draws only the last page), which leaves the walk to GridTexts. GridTexts (fetch and
+// format, no drawing) is the like-for-like figure, bounded by the dataset's typed values: each
+// value parsed from PostgreSQL's text and formatted back into the grid's text, where libpq only
+// copies the text.
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTree.h"
@@ -58,6 +71,9 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -273,6 +289,52 @@ void BM_GridScrollShown_ovl(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(BM_GridScrollShown_ovl)->Name("GridScrollShown/ovl")->Unit(benchmark::kMillisecond);
+
+// The same walk drawn by Qt's own table view over Qt's PostgreSQL driver
+// (QSqlQueryModel fetching as the view asks), its columns as wide and rows as
+// high as the grid's: what any grid drawn by the widgets' raster engine costs.
+void BM_GridScroll_qtableview(benchmark::State& state)
+{
+    if (!PrepareRows(state))
+        return;
+    const TServer s = Server();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "BrowserBenchPeer");
+    db.setHostName(QString::fromStdString(s.Host));
+    db.setUserName(QString::fromStdString(s.User));
+    db.setDatabaseName(QString::fromStdString(s.Database));
+    if (!db.open()) {
+        state.SkipWithError("Qt's PostgreSQL driver did not connect");
+        return;
+    }
+    QImage image(Width, Height, QImage::Format_RGB32);
+    int pages = 0;
+    for (auto _ : state) {
+        QSqlQueryModel model;
+        QTableView view;
+        view.resize(Width, Height);
+        const int rowHeight = view.fontMetrics().height() + 4;
+        view.verticalHeader()->setMinimumSectionSize(rowHeight);
+        view.verticalHeader()->setDefaultSectionSize(rowHeight);
+        view.verticalHeader()->setFixedWidth(14);
+        view.horizontalHeader()->setDefaultSectionSize(60);
+        model.setQuery(SelectRows, db);
+        view.setModel(&model);
+        const int page = std::max(view.height() / rowHeight - 2, 1);
+        pages = 0;
+        for (int row = 0; row < model.rowCount(); row += page) {
+            view.setCurrentIndex(model.index(row, 0));
+            view.render(&image);
+            ++pages;
+            while (row + page >= model.rowCount() && model.canFetchMore())
+                model.fetchMore();
+        }
+        if (model.rowCount() != Rows)
+            state.SkipWithError("the view did not page through every row");
+    }
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(BM_GridScroll_qtableview)->Name("GridScroll/qtableview")->Unit(benchmark::kMillisecond);
 
 // The same walk without drawing: every record is made current through the
 // browser's dataset and the grid formats the texts of its 30 columns, as it

@@ -170,7 +170,9 @@ void TCustomDBXGrid::DrawColumnCell(QPainter& painter, const QRect& rect, int da
                                    rect.center().y() - pixmap.height() / 2, pixmap);
             }
         } else {
-            const std::string text = ColumnText(column);
+            const std::string* painted = PaintedText(column);
+            const std::string own = painted ? std::string() : ColumnText(column);
+            const std::string& text = painted ? *painted : own;
             WriteCellText(painter, rect, text, column.Alignment(), column,
                           HighlightCell(dataCol, CurrentRow(), text, state));
         }

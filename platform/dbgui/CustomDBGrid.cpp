@@ -17,11 +17,13 @@
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -48,6 +50,10 @@ TCustomDBGrid::TCustomDBGrid(QWidget* parent, TDBGridColumns::TColumnFactory fac
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // The lines are the grid's own (DrawGridLines): the table view's are
+    // drawn by a pen, whose long vertical lines the raster engine hands to
+    // its threads, a dozen thread wake-ups a paint.
+    setGridStyle(Qt::NoPen);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     const int rowHeight = fontMetrics().height() + 4;
     verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -423,14 +429,15 @@ int TCustomDBGrid::TextsKey(int dataRow) const
     return dataRow == FInsertRow ? -1 : dataRow - 1;
 }
 
-void TCustomDBGrid::RememberText(int dataRow, int dataCol, const std::string& text)
+void TCustomDBGrid::RememberText(int dataRow, int dataCol, std::string text)
 {
     if (FRowTexts.size() > RememberedRowsLimit)
         FRowTexts.clear();
     std::vector<std::string>& texts = FRowTexts[TextsKey(dataRow)];
+    // A row is painted column by column: its slots are made at once.
     if (int(texts.size()) <= dataCol)
-        texts.resize(size_t(dataCol) + 1);
-    texts[size_t(dataCol)] = text;
+        texts.resize(size_t(std::max(dataCol + 1, FColumns->Count())));
+    texts[size_t(dataCol)] = std::move(text);
 }
 
 const std::string* TCustomDBGrid::RememberedText(int dataRow, int dataCol) const
@@ -457,16 +464,79 @@ void TCustomDBGrid::paintEvent(QPaintEvent* event)
         if (thin) {
             for (const QRect& rect : region) {
                 QPaintEvent part(rect.height() < 2 ? rect.adjusted(0, -1, 0, 1) : rect);
-                QTableView::paintEvent(&part);
+                PaintArea(&part);
             }
         } else {
-            QTableView::paintEvent(event);
+            PaintArea(event);
         }
     } catch (...) {
         // A record that cannot be read is left blank; the walk still ends.
         (void)walking;
     }
     EndWalk();
+}
+
+void TCustomDBGrid::PaintArea(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!showGrid() || gridStyle() != Qt::NoPen)
+        return;
+    for (const QRect& rect : event->region())
+        DrawGridLines(rect);
+}
+
+void TCustomDBGrid::DrawGridLines(const QRect& dirty)
+{
+    // The lines the table view draws with a solid pen one pixel wide, on the
+    // same pixels, as filled rectangles: one line under each row and one
+    // right of each column, where the sections meet `dirty`.
+    const QHeaderView& rows = *verticalHeader();
+    const QHeaderView& columns = *horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+    QRect area = dirty;
+    area.setBottom(std::min(area.bottom(), rows.length() - rows.offset() - 1));
+    const int right = columns.length() - columns.offset() - (rightToLeft ? 0 : 1);
+    if (rightToLeft)
+        area.setLeft(std::max(area.left(), viewport()->width() - right));
+    else
+        area.setRight(std::min(area.right(), right));
+    if (!area.isValid() || rows.count() == 0 || columns.count() == 0)
+        return;
+    int first = rows.visualIndexAt(area.top());
+    int last = rows.visualIndexAt(area.bottom());
+    if (last < 0)
+        last = rows.count() - 1;
+    if (first < 0 || first > last)
+        return;
+    while (last >= first && rows.isSectionHidden(rows.logicalIndex(last)))
+        --last;
+    int left = columns.visualIndexAt(area.left());
+    int rightmost = columns.visualIndexAt(area.right());
+    if (rightToLeft)
+        std::swap(left, rightmost);
+    if (left < 0)
+        left = 0;
+    if (rightmost < 0)
+        rightmost = columns.count() - 1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter painter(viewport());
+    for (int visual = first; visual <= last; ++visual) {
+        const int row = rows.logicalIndex(visual);
+        if (rows.isSectionHidden(row))
+            continue;
+        const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+        painter.fillRect(QRect(area.left(), y, area.width(), 1), colour);
+    }
+    for (int visual = left; visual <= rightmost; ++visual) {
+        const int column = columns.logicalIndex(visual);
+        if (columns.isSectionHidden(column))
+            continue;
+        const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
+        painter.fillRect(QRect(x, area.top(), 1, area.height()), colour);
+    }
 }
 
 QRect TCustomDBGrid::CellRect(int dataCol, int dataRow) const
@@ -485,8 +555,20 @@ void TCustomDBGrid::PaintCell(QPainter& painter, const QRect& rect, int dataCol,
     TDBGridColumn& column = FColumns->Items(dataCol);
     const bool live = current || (FWalkDepth > 0 && FWalkable);
     if (live && WalkTo(dataRow)) {
-        RememberText(dataRow, dataCol, ColumnCellText(column));
-        DrawCell(painter, rect, dataCol, state);
+        // The field is formatted once: drawing takes the text read here.
+        std::string text = ColumnCellText(column);
+        FPaintedText = &text;
+        FPaintedColumn = &column;
+        try {
+            DrawCell(painter, rect, dataCol, state);
+        } catch (...) {
+            FPaintedText = nullptr;
+            FPaintedColumn = nullptr;
+            throw;
+        }
+        FPaintedText = nullptr;
+        FPaintedColumn = nullptr;
+        RememberText(dataRow, dataCol, std::move(text));
         return;
     }
     const std::string* text = RememberedText(dataRow, dataCol);
@@ -515,9 +597,16 @@ void TCustomDBGrid::DrawColumnCell(QPainter& painter, const QRect& rect, int dat
 void TCustomDBGrid::DefaultDrawColumnCell(QPainter& painter, const QRect& rect, int dataCol,
                                           TDBGridColumn& column, TGridDrawState state)
 {
-    const std::string text = ColumnCellText(column);
+    const std::string* painted = PaintedText(column);
+    const std::string own = painted ? std::string() : ColumnCellText(column);
+    const std::string& text = painted ? *painted : own;
     WriteCellText(painter, rect, text, column.Alignment(), column,
                   HighlightCell(dataCol, FCurrentRow, text, state));
+}
+
+const std::string* TCustomDBGrid::PaintedText(const TDBGridColumn& column) const
+{
+    return FPaintedColumn == &column ? FPaintedText : nullptr;
 }
 
 void TCustomDBGrid::WriteCellText(QPainter& painter, const QRect& rect, const std::string& text,

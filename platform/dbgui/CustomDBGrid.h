@@ -139,6 +139,10 @@ protected:
                                TGridDrawState state);
     /// The text a cell shows for the positioned record (the field's display text).
     virtual std::string ColumnCellText(TDBGridColumn& column);
+    /// The text PaintCell read for the cell being drawn, when `column` is
+    /// that cell's column; nullptr outside a cell's drawing. Drawing code
+    /// takes it instead of formatting the field once more.
+    const std::string* PaintedText(const TDBGridColumn& column) const;
     /// Whether the cell's selection colours apply.
     virtual bool HighlightCell(int dataCol, int dataRow, const std::string& value,
                                TGridDrawState state);
@@ -161,6 +165,7 @@ protected:
     /// The records changed.
     virtual void DataChanged();
 
+    /// Paints the cells of the region, then the grid lines over them.
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -193,9 +198,11 @@ private:
     void EndWalk();
     int ActiveRow() const;
     int TextsKey(int dataRow) const;
-    void RememberText(int dataRow, int dataCol, const std::string& text);
+    void RememberText(int dataRow, int dataCol, std::string text);
     const std::string* RememberedText(int dataRow, int dataCol) const;
     void SelectRange(int from, int to);
+    void PaintArea(QPaintEvent* event);
+    void DrawGridLines(const QRect& dirty);
     void DeleteRecord();
 
     std::unique_ptr<TDBGridDataLink> FDataLink;
@@ -219,6 +226,8 @@ private:
     bool FWalkBof = false;
     bool FWalkEof = false;
     std::unordered_map<int, std::vector<std::string>> FRowTexts;
+    const std::string* FPaintedText = nullptr;
+    const TDBGridColumn* FPaintedColumn = nullptr;
     ShapedTextCache FShapedTexts;
 };
 

@@ -110,6 +110,11 @@ struct ShapedTextCache::TGlyphs {
     std::unordered_map<char32_t, TGlyph> Others;
     std::vector<TKnown> AsciiPairs = std::vector<TKnown>(AsciiCount * AsciiCount, Unknown);
     std::unordered_map<std::uint64_t, TKnown> OtherPairs;
+    /// The run drawn last and its glyphs: kept so that drawing a text
+    /// allocates nothing.
+    std::vector<quint32> RunIndexes;
+    std::vector<QPointF> RunPositions;
+    QGlyphRun Run;
 
     static bool IsAscii(char32_t c) { return c >= AsciiFirst && c < AsciiFirst + AsciiCount; }
     /// The entry of `c`; nullptr for characters never placed glyph by glyph.
@@ -260,10 +265,10 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
     // character from a fallback font would turn every other one away.
     if (!g.Learnt && g.Ascii['0' - TGlyphs::AsciiFirst].Known == TGlyphs::Unknown)
         learn(U'0', g.Ascii['0' - TGlyphs::AsciiFirst]);
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    indexes.reserve(qsizetype(text.size()));
-    positions.reserve(qsizetype(text.size()));
+    std::vector<quint32>& indexes = g.RunIndexes;
+    std::vector<QPointF>& positions = g.RunPositions;
+    indexes.clear();
+    positions.clear();
     qreal width = 0;
     char32_t previous = 0;
     const TGlyphs::TGlyph* previousGlyph = nullptr;
@@ -298,11 +303,29 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
         x = rect.width() - width;
     else if (flags & Qt::AlignHCenter)
         x = (rect.width() - width) / 2;
-    QGlyphRun run;
-    run.setRawFont(g.Raw);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
     const bool clip = !QRectF(rect).contains(QRectF(rect.x() + x, rect.y() + y, width, height));
+    // A clipped text (a long number in a narrow column) hands the painter
+    // only the glyphs near the rectangle: the others would be blended
+    // nowhere. Ink may stand out of a glyph's advance, never by a line's
+    // height.
+    std::size_t first = 0;
+    std::size_t last = indexes.size();
+    if (clip) {
+        // The rectangle's edges from the run's origin, widened.
+        const qreal left = -x - height;
+        const qreal right = rect.width() - x + height;
+        const auto glyphEnd = [&](std::size_t i) {
+            return i + 1 < positions.size() ? positions[i + 1].x() : width;
+        };
+        while (first < last && glyphEnd(first) < left)
+            ++first;
+        while (last > first && positions[last - 1].x() > right)
+            --last;
+    }
+    QGlyphRun& run = g.Run;
+    if (run.rawFont() != g.Raw)
+        run.setRawFont(g.Raw);
+    run.setRawData(indexes.data() + first, positions.data() + first, int(last - first));
     if (clip) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);

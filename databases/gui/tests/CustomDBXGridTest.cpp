@@ -84,6 +84,43 @@ TEST_F(CustomDBXGridTest, HighlightingIsTheOwnersOrTheSelectedRows)
     EXPECT_TRUE(highlighted(2));
 }
 
+/// Units that count the look-ups made in them.
+class TCountingUnits : public test::TMemoryDataSet {
+public:
+    int Locates = 0;
+    bool Locate(const std::string& keyFields, const Variant& keyValues,
+                TLocateOptions options) override
+    {
+        ++Locates;
+        return test::TMemoryDataSet::Locate(keyFields, keyValues, options);
+    }
+};
+
+TEST_F(CustomDBXGridTest, EachLookupCellShownIsLookedUpOnce)
+{
+    TCountingUnits units;
+    units.FieldDefs().Add("CODE", ftInteger);
+    units.FieldDefs().Add("NAME", ftString, 20);
+    units.Open();
+    for (int code = 1; code <= 3; ++code) {
+        units.Append();
+        units.FieldByName("CODE").SetAsInteger(code);
+        units.FieldByName("NAME").SetAsString("Единица " + std::to_string(code));
+        units.Post();
+    }
+    TDataSource unitSource;
+    unitSource.SetDataSet(&units);
+    TColumn& unit = Col("Unit");
+    unit.SetLookupDataSource(&unitSource);
+    unit.SetKeyField("CODE");
+    unit.SetListField("NAME");
+    units.Locates = 0;
+    Paint();
+    EXPECT_EQ(units.Locates, Goods.RecordCount()) << "one look-up a row";
+    EXPECT_EQ(Grid->CellText(unit.Index(), 1), "Единица 3");
+    unit.SetLookupDataSource(nullptr);
+}
+
 TEST_F(CustomDBXGridTest, CellsShowTheGlyphOfTheirValue)
 {
     Col("Flag").SetValueChecked("yes");

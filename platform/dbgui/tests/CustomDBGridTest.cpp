@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ovl {
@@ -26,6 +28,40 @@ namespace {
 using test::TCityGrid;
 
 class CustomDBGridTest : public ::testing::Test, public TCityGrid {};
+
+/// A grid that counts the cell texts it reads from the fields.
+class TCountingGrid : public TCustomDBGrid {
+public:
+    int Formatted = 0;
+
+protected:
+    std::string ColumnCellText(TDBGridColumn& column) override
+    {
+        ++Formatted;
+        return TCustomDBGrid::ColumnCellText(column);
+    }
+};
+
+TEST(CustomDBGridPaintTest, EachCellShownIsReadOnceAndDrawnWithThatText)
+{
+    auto owned = std::make_unique<TCountingGrid>();
+    TCountingGrid& grid = *owned;
+    TCityGrid cities(5, std::move(owned));
+    grid.Formatted = 0;
+    QImage image(grid.size(), QImage::Format_RGB32);
+    grid.render(&image);
+    EXPECT_EQ(grid.Formatted, 5 * 3) << "five rows of three cells, each read once";
+
+    // The text drawn is the one read: a cell drawn by hand with the same
+    // text gives the same pixels.
+    const QRect cell = grid.CellRect(1, 2);
+    QImage expected = image.copy(cell.translated(grid.viewport()->pos()));
+    QPainter painter(&expected);
+    painter.translate(-cell.topLeft());
+    grid.WriteCellText(painter, cell, "Город 3", taLeftJustify, grid.Columns().Items(1), false);
+    painter.end();
+    EXPECT_EQ(image.copy(cell.translated(grid.viewport()->pos())), expected);
+}
 
 TEST_F(CustomDBGridTest, DefaultColumnsFollowTheFieldsAndRowsTheRecords)
 {
@@ -343,6 +379,40 @@ TEST_F(CustomDBGridScrollTest, AScrolledWindowShowsWhatAGridPaintedWholeShows)
     Grid->SetOptions(Grid->Options() | dgRowSelect);
     Ds.MoveBy(-4);
     check("a row-selecting grid moved", -4);
+}
+
+// The grid draws its lines itself: on the pixels the table view's own solid
+// lines would take, wherever the grid is scrolled and whichever columns show.
+TEST_F(CustomDBGridScrollTest, GridLinesLieWhereTheTableViewDrawsThem)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Arrange;
+    };
+    const std::vector<TCase> cases = {
+        {"at the top", [] {}},
+        {"scrolled down", [&] { Ds.MoveBy(120); }},
+        {"a column hidden", [&] { Grid->Columns().Items(1).SetVisible(false); }},
+        {"narrow, scrolled right",
+         [&] {
+             Grid->resize(150, 200);
+             Grid->horizontalScrollBar()->setValue(Grid->horizontalScrollBar()->maximum());
+         }},
+        {"right to left", [&] { Grid->setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const TCase& c : cases) {
+        c.Arrange();
+        Grid->setGridStyle(Qt::NoPen);
+        const QImage own = Grid->grab().toImage();
+        Grid->setGridStyle(Qt::SolidLine);
+        const QImage tableView = Grid->grab().toImage();
+        EXPECT_TRUE(own == tableView) << c.Name;
+    }
+    Grid->SetOptions(Grid->Options() & ~(dgColLines | dgRowLines));
+    Grid->setGridStyle(Qt::NoPen);
+    const QImage none = Grid->grab().toImage();
+    Grid->setGridStyle(Qt::SolidLine);
+    EXPECT_TRUE(none == Grid->grab().toImage()) << "no lines without the options";
 }
 
 TEST_F(CustomDBGridScrollTest, HeaderSizesFollowColumnsRowsAndFonts)
