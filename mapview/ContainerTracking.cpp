@@ -348,7 +348,7 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
     }
     const int count = TrackedCount();
     if (count > 0 && IsKeyDown(VkControl, true) &&
-        (IsOpenEndedFigure(figure) || figure == tfLine)) {
+        (IsAngleStepFigure(figure) || figure == tfLine)) {
         if (count == 1)
             SnapToAngleStep(FTrackState->Point(0), currentPos, CtrlAngleStep);
         else

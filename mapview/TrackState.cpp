@@ -43,6 +43,11 @@ bool IsReleaseAlwaysFigure(TTrackFigure figure)
 
 bool IsOpenEndedFigure(TTrackFigure figure)
 {
+    return IsAngleStepFigure(figure) || figure == tfSelectPolygon || figure == tfSelectPolygon2;
+}
+
+bool IsAngleStepFigure(TTrackFigure figure)
+{
     return figure == tfMultipoint || figure == tfPolyline || figure == tfPolygon ||
            figure == tfFillPolygon;
 }

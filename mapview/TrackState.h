@@ -68,8 +68,13 @@ inline constexpr TColor clNoFill = TColor(0x1FFFFFFF);
 bool IsDragFigure(TTrackFigure figure);
 /// Whether a release always adds the second point of a drag kind.
 bool IsReleaseAlwaysFigure(TTrackFigure figure);
-/// The kinds that Enter, a right click or the menu finish.
+/// The kinds that Enter, a right click or the menu finish, and whose last
+/// point Backspace takes back: the selection polygons among them, which
+/// otherwise could not end at all.
 bool IsOpenEndedFigure(TTrackFigure figure);
+/// The open-ended kinds whose next point Ctrl turns in angle steps (with
+/// tfLine); the selection polygons are drawn freely.
+bool IsAngleStepFigure(TTrackFigure figure);
 
 /// One track of a view.
 class TTrackState {

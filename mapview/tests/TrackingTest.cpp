@@ -145,6 +145,39 @@ TEST_F(Tracking, OpenEndedFiguresAndTheirKeys)
     EXPECT_THROW(View->TrackFlatPoint(nullptr), EEscapeAbort);
 }
 
+TEST_F(Tracking, SelectionPolygonsEndByEnterOrARightClick)
+{
+    for (const bool insideOnly : {true, false}) {
+        SCOPED_TRACE(insideOnly ? "inside only" : "touching");
+        Script({[&] {
+            Click(10, 10);
+            Click(60, 10);
+            Click(60, 50);
+            Key(Qt::Key_Return);
+        }});
+        auto polygon = View->TrackFlatSelectPolygon(5, nullptr, insideOnly, {});
+        ASSERT_TRUE(polygon);
+        EXPECT_EQ(polygon->PointNumber(), 3);
+        EXPECT_FALSE(View->Tracking());
+        Script({[&] {
+                    Click(10, 10);
+                    Click(60, 10);
+                    Click(90, 90);
+                    Key(Qt::Key_Backspace);
+                },
+                [&] {
+                    EXPECT_EQ(View->TrackedCount(), 2);
+                    Click(60, 50);
+                    Press(60, 50, Qt::RightButton);
+                    Release(60, 50, Qt::RightButton);
+                }});
+        polygon = View->TrackFlatSelectPolygon(5, nullptr, insideOnly, {});
+        ASSERT_TRUE(polygon);
+        EXPECT_EQ(polygon->PointNumber(), 3);
+        EXPECT_DOUBLE_EQ(polygon->GetPoint(0, 2).Y, Flat(60, 50).Y);
+    }
+}
+
 TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
 {
     // A double click: press, release, then the double press and its release.
