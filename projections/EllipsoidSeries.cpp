@@ -2,6 +2,7 @@
 
 #include "projections/CheckedMath.h"
 #include "projections/ConformalLatitude.h"
+#include "projections/GeodesicFromPoint.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>
@@ -13,20 +14,9 @@ namespace ovl {
 
 namespace {
 
-/// Iterations after which the geodesic's series is taken as unsettled.
-constexpr int GeodesicIterationLimit = 200;
 /// Iterations of the latitude from the conformal latitude; it settles in
 /// three on every reference ellipsoid.
 constexpr int ConformalIterationLimit = 10;
-
-/// x brought into [low, low + period) by a floating modulus.
-double Wrap(double x, double low, double period)
-{
-    double r = std::fmod(x - low, period);
-    if (r < 0)
-        r += period;
-    return r + low;
-}
 
 } // namespace
 
@@ -276,84 +266,9 @@ double TMeridianArc::Latitude(double m) const
 bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double A, double B,
                          double Lon1, double Lat1, double Azimuth1, double Distance)
 {
-    if (Distance == 0) {
-        Lon2 = Lon1;
-        Lat2 = Lat1;
-        BackAzimuth = 0;
-        return true;
-    }
-    if (!(A > 0) || !(B > 0))
-        return false;
-    const double f = (A - B) / A;
-    const double phi1 = Lat1 * DegToRad;
-    const double lambda1 = Lon1 * DegToRad;
     const double alpha1 = Azimuth1 * DegToRad;
-    const double sinAlpha1 = std::sin(alpha1);
-    const double cosAlpha1 = std::cos(alpha1);
-
-    const double tanU1 = (1 - f) * std::tan(phi1);
-    const double sigma1 = std::atan2(tanU1, cosAlpha1);
-    // The reduced latitude's sine and cosine from its tangent alone.
-    const double cosU1 = 1 / std::sqrt(1 + tanU1 * tanU1);
-    const double sinU1 = tanU1 * cosU1;
-    const double sinAlpha = cosU1 * sinAlpha1;
-    const double cos2Alpha = 1 - sinAlpha * sinAlpha;
-    const double uSq = cos2Alpha * (A * A - B * B) / (B * B);
-    const double bigA = 1 + uSq / 16384 * (4096 + uSq * (-768 + uSq * (320 - 175 * uSq)));
-    const double bigB = uSq / 1024 * (256 + uSq * (-128 + uSq * (74 - 47 * uSq)));
-
-    const double sigma0 = Distance / (B * bigA);
-    double sigma = sigma0;
-    double cos2SigmaM = 0;
-    bool settled = false;
-    for (int i = 0; i < GeodesicIterationLimit; ++i) {
-        cos2SigmaM = std::cos(2 * sigma1 + sigma);
-        const double sinSigma = std::sin(sigma);
-        const double deltaSigma =
-            bigB * sinSigma *
-            (cos2SigmaM + bigB / 4 *
-                              (std::cos(sigma) * (2 * cos2SigmaM * cos2SigmaM - 1) -
-                               bigB / 6 * cos2SigmaM * (4 * sinSigma * sinSigma - 3) *
-                                   (4 * cos2SigmaM * cos2SigmaM - 3)));
-        const double next = sigma0 + deltaSigma;
-        const bool close = std::fabs(next - sigma) <= 5e-14;
-        sigma = next;
-        if (close) {
-            settled = true;
-            break;
-        }
-    }
-    if (!settled || !std::isfinite(sigma))
-        return false;
-    cos2SigmaM = std::cos(2 * sigma1 + sigma);
-    const double sinSigma = std::sin(sigma);
-    const double cosSigma = std::cos(sigma);
-    const double tmp = sinU1 * sinSigma - cosU1 * cosSigma * cosAlpha1;
-    const double phi2 = std::atan2(sinU1 * cosSigma + cosU1 * sinSigma * cosAlpha1,
-                                   (1 - f) * std::sqrt(sinAlpha * sinAlpha + tmp * tmp));
-    const double lambda =
-        std::atan2(sinSigma * sinAlpha1, cosU1 * cosSigma - sinU1 * sinSigma * cosAlpha1);
-    const double c = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
-    const double l =
-        lambda - (1 - c) * f * sinAlpha *
-                     (sigma + c * sinSigma *
-                                  (cos2SigmaM + c * cosSigma * (2 * cos2SigmaM * cos2SigmaM - 1)));
-    const double lambda2 = lambda1 + l;
-    const double alpha2 =
-        Wrap(std::atan2(sinAlpha, cosU1 * cosSigma * cosAlpha1 - sinU1 * sinSigma), 0,
-             2 * std::numbers::pi);
-
-    // atan2 over a root keeps phi2 within the poles; a wrap would turn the
-    // north pole (pi/2, the end of its half-open range) into the south one.
-    Lat2 = phi2 * RadToDeg;
-    Lon2 = Wrap(lambda2, -std::numbers::pi, 2 * std::numbers::pi) * RadToDeg;
-    double back = (alpha2 - std::numbers::pi) * RadToDeg;
-    if (back < 0)
-        back += 360;
-    else if (back >= 360)
-        back -= 360;
-    BackAzimuth = back;
-    return true;
+    return TGeodesicFromPoint(A, B, Lon1, Lat1)
+        .End(std::sin(alpha1), std::cos(alpha1), Distance, Lon2, Lat2, &BackAzimuth);
 }
 
 void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, double PoleLon,
