@@ -94,8 +94,11 @@ double TConeShape::PowerRho(double lat) const
     const bool poleSide = s.Northern ? phi > 0 : phi < 0;
     // tan(pi/2) is finite in doubles: the poles themselves are taken
     // exactly.
-    double rho = std::fabs(phi) == 90
-                     ? Infinity
+    // On the sphere e^-psi is 1 / tan(pi/4 + phi/2): one tangent and one
+    // power, no arc sine and no eccentricity's term.
+    double rho = std::fabs(phi) == 90 ? Infinity
+                 : FE == 0
+                     ? s.C * std::pow(std::tan(std::numbers::pi / 4 + phi * DegToRad / 2), -s.Alpha)
                      : s.C * std::exp(-s.Alpha * IsometricLatitude(FE, phi * DegToRad));
     if (!std::isfinite(rho))
         rho = poleSide ? 0 : s.FarPole;
@@ -205,9 +208,14 @@ TModelPoint TConeShape::Unproject(const TFlatPoint& flat) const
         // zeros would give pi).
         const double dlon =
             east == 0 && south == 0 ? 0 : std::atan2(east, south) / s.Alpha * RadToDeg;
-        if (!(std::fabs(dlon) <= 180 + 1e-9))
+        const double radius = std::sqrt(east * east + south * south);
+        // Past the cut by no more than the edge's tolerance along the arc
+        // (next to the apex the rounding of y alone turns the angle by more
+        // than 1e-9 degrees) a point lies on the cut.
+        const double pastCut = (std::fabs(dlon) - 180) * DegToRad * std::fabs(s.Alpha) * radius;
+        if (!(std::fabs(dlon) <= 180 + 1e-9 || pastCut <= EdgeTolerance))
             continue;
-        const double lat = LatitudeOfRho(sign * std::sqrt(east * east + south * south));
+        const double lat = LatitudeOfRho(sign * radius);
         if (std::isnan(lat))
             continue;
         return {LongitudeFromCentral(s.CentralMeridian, dlon), lat};
@@ -259,8 +267,11 @@ double TConeShape::LatitudeOfRho(double rho) const
             std::fabs(s.Alpha * r) * EdgeTolerance + 1e-15 * (FAreaNorth - FAreaSouth);
         if (!(area >= FAreaSouth - slack && area <= FAreaNorth + slack))
             return NaN;
-        const double sine = FE == 0 ? area / (s.B * s.B) : SineOfAuthalicArea(s.B, FE, area);
-        return std::asin(std::clamp(sine, -1.0, 1.0)) * RadToDeg;
+        if (FE == 0)
+            return std::asin(std::clamp(area / (s.B * s.B), -1.0, 1.0)) * RadToDeg;
+        // The authalic latitude's series and a Newton step: no iteration
+        // in the sine.
+        return LatitudeOfAuthalicArea(s.B, FE, area) * RadToDeg;
     }
     case clMeridian: {
         const double m = s.C - rho;
