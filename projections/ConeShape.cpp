@@ -1,6 +1,7 @@
 #include "projections/ConeShape.h"
 
 #include "projections/CheckedMath.h"
+#include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
@@ -28,13 +29,16 @@ double SignOf(double x)
 
 } // namespace
 
-TConeShape::TConeShape() : FArc(1, 1) {}
+TConeShape::TConeShape() : FArc(1, 1), FConformal(0), FAuthalic(1, 0) {}
 
-TConeShape::TConeShape(const TConeSetup& setup) : FSetup(setup), FArc(1, 1)
+TConeShape::TConeShape(const TConeSetup& setup)
+    : FSetup(setup), FArc(1, 1), FConformal(0), FAuthalic(1, 0)
 {
     const double a = setup.A, b = setup.B;
     if (setup.Law != clSphereArea && a > 0 && b > 0)
         FE = FirstEccentricity(a, b);
+    if (FE > 0 && FE < 1)
+        FConformal = TConformalLatitude(FE);
     switch (setup.Law) {
     case clPower:
     case clLambert:
@@ -45,6 +49,7 @@ TConeShape::TConeShape(const TConeSetup& setup) : FSetup(setup), FArc(1, 1)
         break;
     case clArea:
         FRhoSign = setup.Sign;
+        FAuthalic = TAuthalicLatitude(b, FE);
         FAreaSouth = AuthalicArea(b, FE, -1);
         FAreaNorth = AuthalicArea(b, FE, 1);
         break;
@@ -243,6 +248,16 @@ double TConeShape::LatitudeOfRho(double rho) const
             return s.Alpha > 0 ? 90 : -90;
         // tan chi = sinh psi with e^psi = ratio^(-1/alpha).
         const double q = std::pow(ratio, -1 / s.Alpha);
+        if (FE != 0 && FConformal.Holds()) {
+            // e^psi = tan(pi/4 + chi/2): chi's sine and cosine by the
+            // half-angle forms of q or 1/q, whichever keeps its digits, and
+            // the latitude by the conformal latitude's series.
+            const double u = q > 1 ? 1 / q : q;
+            const double d = 1 + u * u;
+            const double sinChi = (q > 1 ? 1 - u * u : u * u - 1) / d;
+            const double cosChi = 2 * u / d;
+            return (std::atan2(sinChi, cosChi) + FConformal.ToGeodetic(sinChi, cosChi)) * RadToDeg;
+        }
         const double tanChi = (q - 1 / q) / 2;
         const double tanPhi = FE == 0 ? tanChi : TanLatitudeOfConformal(tanChi, FE);
         return std::atan(tanPhi) * RadToDeg;
@@ -271,7 +286,7 @@ double TConeShape::LatitudeOfRho(double rho) const
             return std::asin(std::clamp(area / (s.B * s.B), -1.0, 1.0)) * RadToDeg;
         // The authalic latitude's series and a Newton step: no iteration
         // in the sine.
-        return LatitudeOfAuthalicArea(s.B, FE, area) * RadToDeg;
+        return FAuthalic.Latitude(area) * RadToDeg;
     }
     case clMeridian: {
         const double m = s.C - rho;

@@ -1,5 +1,6 @@
 #include "projections/EllipsoidSeries.h"
 
+#include "projections/AuthalicLatitude.h"
 #include "projections/CheckedMath.h"
 #include "projections/ConformalLatitude.h"
 #include "projections/GeodesicFromPoint.h"
@@ -115,59 +116,7 @@ double SineOfAuthalicArea(double B, double e, double area)
 
 double LatitudeOfAuthalicArea(double B, double e, double area)
 {
-    const double b2 = B * B;
-    if (e == 0)
-        return std::asin(std::clamp(area / b2, -1.0, 1.0));
-    const double pole = AuthalicArea(B, e, 1);
-    if (std::isnan(area))
-        return area;
-    if (!(std::fabs(area) < pole))
-        return std::copysign(std::numbers::pi / 2, area);
-    // The authalic latitude beta, sin beta = area / pole, and the geodetic
-    // latitude by its series in sin 2k beta (k = 1..3) within 1e-8 (the
-    // double angles from sin beta alone).
-    const double sb = area / pole, cb = std::sqrt((1 - sb) * (1 + sb));
-    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
-    const double c1 = e2 / 3 + 31 * e4 / 180 + 517 * e6 / 5040;
-    const double c2 = 23 * e4 / 360 + 251 * e6 / 3780;
-    const double c3 = 761 * e6 / 45360;
-    const double s2 = 2 * sb * cb, k2 = (cb - sb) * (cb + sb);
-    const double s4 = 2 * s2 * k2, k4 = (k2 - s2) * (k2 + s2);
-    const double s6 = s4 * k2 + k4 * s2;
-    const double delta = c1 * s2 + c2 * s4 + c3 * s6;
-    double phi = std::asin(sb) + delta;
-    // The sine and cosine of beta + delta without a call where delta is
-    // small (below 0.0023 on the Earth's ellipsoids): Taylor's terms to
-    // delta^6 leave 1e-17.
-    double s = 0, c = 0;
-    if (std::fabs(delta) < 0.01) {
-        const double d2 = delta * delta;
-        const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
-        const double sd = delta * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-        s = sb * cd + cb * sd;
-        c = cb * cd - sb * sd;
-    } else {
-        s = std::sin(phi);
-        c = std::cos(phi);
-    }
-    // Newton steps, dS / dphi = B^2 cos phi / (1 - e^2 s^2)^2: on the
-    // Earth's ellipsoids the first leaves the rounding (it squares an error
-    // of 1e-8 times about e^2), flatter ones take a few. By the poles the
-    // slope vanishes and the series alone is kept.
-    for (int i = 0; i < 8; ++i) {
-        if (i > 0) {
-            s = std::sin(phi);
-            c = std::cos(phi);
-        }
-        const double w = 1 - e2 * s * s;
-        const double step = (AuthalicArea(B, e, s) - area) * w * w / (b2 * c);
-        if (!(c > 1e-12 && std::fabs(step) < 0.1))
-            break;
-        phi = std::clamp(phi - step, -std::numbers::pi / 2, std::numbers::pi / 2);
-        if (std::fabs(step) < 1e-7)
-            break;
-    }
-    return phi;
+    return TAuthalicLatitude(B, e).Latitude(area);
 }
 
 double MeridianArcLength(double A, double B, double Lat)
