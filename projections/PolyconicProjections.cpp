@@ -353,31 +353,31 @@ void TLagrangePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TMod
     const TLagrangeShape shape = LagrangeShape(A(), B(), FStandardParallel, FK1, FK2);
     const double alpha = shape.Alpha, c = shape.C, m = shape.M;
     const double e = FirstEccentricity(A(), B());
-    const double absC = std::fabs(c);
     // With C negative phiS runs beyond the pole: the map is that of |C|
     // turned half way round the sphere in l.
     const double turn = c < 0 ? std::numbers::pi : 0;
+    const double scale = 1 / (c * c), exponent = 1 / (2 * alpha);
     for (int i = 0; i < n; ++i) {
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
-        // cos phiS cos l, cos phiS sin l and sin phiS, each times
-        // (m^2 + x^2 + y^2) / m^2.
+        // cos phiS cos l and cos phiS sin l, each times (m^2 + x^2 + y^2) /
+        // m^2.
         const double cosC = (m - y) * (m + y) - x * x;
-        const double sinL = 2 * x * m, sinPhi = 2 * y * m;
-        const double cosPhi = std::sqrt(sinL * sinL + cosC * cosC);
-        // tan(pi/4 + phiS/2) by the squared distances to the pole images,
-        // from the one farther away; a pole image itself is its pole.
+        const double sinL = 2 * x * m;
+        // tan(pi/4 + phiS/2)^2 is the ratio of the squared distances to the
+        // pole images, whose sums of squares keep every digit; a pole image
+        // itself is its pole.
         const double north = (m - y) * (m - y) + x * x, south = (m + y) * (m + y) + x * x;
-        double tanS = 0;
-        if (sinPhi >= 0)
-            tanS = north == 0 ? std::numeric_limits<double>::infinity() : cosPhi / north;
-        else if (south != 0)
-            tanS = south / cosPhi;
-        // sinh of the isometric latitude ln(tanS / |C|) / alpha.
-        const double q = std::pow(tanS / absC, 1 / alpha);
-        const double tanChi = (q - 1 / q) / 2;
-        const double lat = !std::isfinite(tanChi) ? std::copysign(90.0, tanChi)
-                           : e == 0               ? std::atan(tanChi) * RadToDeg
-                                    : std::atan(TanLatitudeOfConformal(tanChi, e)) * RadToDeg;
+        // e^psi of the isometric latitude ln(tanS / |C|) / alpha.
+        const double q = std::pow(south / north * scale, exponent);
+        double lat = 0;
+        if (e == 0) {
+            // phi = 2 atan(e^psi) - pi/2.
+            lat = (2 * std::atan(q) - std::numbers::pi / 2) * RadToDeg;
+        } else {
+            const double tanChi = (q - 1 / q) / 2;
+            lat = !std::isfinite(tanChi) ? std::copysign(90.0, tanChi)
+                                         : std::atan(TanLatitudeOfConformal(tanChi, e)) * RadToDeg;
+        }
         // An angle already within +-pi is kept as remainder would keep it.
         double turned = std::atan2(sinL, cosC) - turn;
         if (!(std::fabs(turned) <= std::numbers::pi))
