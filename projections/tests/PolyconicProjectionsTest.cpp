@@ -445,6 +445,30 @@ TEST_F(PolyconicProjectionsTest, WernerInverseEndsWhereTheIterativeOneDoes)
     EXPECT_TRUE(IsUndefinedPoint(p->PointUnproject(UndefinedFlatPoint)));
 }
 
+// Lagrange's projection inverts in closed form: the answer must be the
+// iterative inverse's over the map, by the poles (where the map squeezes
+// the ground by the power K2), on the central meridian and far from it, on
+// the sphere and the ellipsoid, with the map's longitudes halved and kept
+// (doubled, meridians half a turn apart share their images). Next to the
+// cut of the stereographic case (K2 = 1) the images run off to infinity.
+TEST_F(PolyconicProjectionsTest, LagrangeInverseEndsWhereTheIterativeOneDoes)
+{
+    for (const double k2 : {0.5, 1.0})
+        for (const bool sphere : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "K2 " << k2 << (sphere ? " sphere" : ""));
+            std::vector<TModelPoint> points;
+            for (const double dlon : {0.0, 1e-7, -90.0, 150.0, -170.0})
+                for (const double lat : {-89.99, -60.0, -1e-9, 0.0, 25.0, 75.0, 89.99})
+                    points.push_back({static_cast<double>(Lon0) + dlon, lat});
+            auto p = Made<TLagrangePolyconicProjection>();
+            p->SetStandardParallel(sphere ? 0 : 40);
+            p->SetKs(k2, k2);
+            if (sphere)
+                p->SetEllipsoid(Nominal, Nominal);
+            ExpectClosedInverseAsIterative(*p, points);
+        }
+}
+
 // The simple polyconic projection inverts by Newton steps in the latitude
 // alone: the answer must be the iterative inverse's over the map, by the
 // poles, on the central meridian and the equator, and far out east and
