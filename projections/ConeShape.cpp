@@ -156,6 +156,12 @@ double TConeShape::MeridianRho(double lat) const
 {
     const TConeSetup& s = FSetup;
     const double phi = lat * DegToRad;
+    if (FE == 0) {
+        // The sphere's arc is A phi, as the series gives it: no sine and
+        // cosine of the latitude.
+        const double rho = s.C - s.A * phi;
+        return std::isfinite(rho) ? rho : s.C;
+    }
     return Guarded(
         [&] { return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi))); }, s.C);
 }
