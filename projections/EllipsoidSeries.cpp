@@ -198,6 +198,35 @@ double TMeridianArc::FootpointLatitude(double m, double& sinPhi, double& cosPhi)
     return mu + delta;
 }
 
+double TMeridianArc::Latitude(double m, double& sinPhi, double& cosPhi) const
+{
+    constexpr double quarter = std::numbers::pi / 2;
+    double s = 0, c = 1;
+    const double foot = FootpointLatitude(m, s, c);
+    double phi = std::clamp(foot, -quarter, quarter);
+    if (phi != foot) {
+        s = std::sin(phi);
+        c = std::cos(phi);
+    }
+    if (FE2 != 0) {
+        // As Latitude: one step on Length, the sine and cosine shifted by it
+        // (a few hundredths of a millimetre on the ground).
+        const double w = 1 - FE2 * s * s;
+        const double step = (Length(phi, s, c) - m) * w * std::sqrt(w) / FMeridianRadius;
+        const double next = std::clamp(phi - step, -quarter, quarter);
+        if (next == phi - step && std::fabs(step) < 0.03) {
+            std::tie(s, c) = TConformalLatitude::SinCosShifted(s, c, -step);
+        } else {
+            s = std::sin(next);
+            c = std::cos(next);
+        }
+        phi = next;
+    }
+    sinPhi = s;
+    cosPhi = c;
+    return phi;
+}
+
 double TMeridianArc::Latitude(double m) const
 {
     constexpr double quarter = std::numbers::pi / 2;

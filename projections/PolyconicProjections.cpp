@@ -189,13 +189,16 @@ void TBonnPseudoconicProjection::Unproject(int n, const TFlatPoint* flat, TModel
             model[i] = UndefinedModelPoint;
             continue;
         }
-        const double phi = arc.Latitude(std::clamp(m, -quarter, quarter));
-        const double s = std::sin(phi), co = std::cos(phi);
+        double s = 0, co = 1;
+        const double phi = arc.Latitude(std::clamp(m, -quarter, quarter), s, co);
         // The parallel's radius N cos phi; at a pole (within a micrometre,
         // where the arc along the parallel is rounding) any longitude.
         const double r = PrimeVertical(a, e2, s) * co;
         const double dlon = std::fabs(r) <= 1e-6 ? 0 : along / r * RadToDeg;
-        if (!(std::fabs(dlon) <= 180 + 1e-9)) {
+        // By a pole the parallel's radius keeps few digits: past the cut by
+        // no more than 0.1 mm along the parallel a point lies on the cut.
+        const double pastCut = (std::fabs(dlon) - 180) * DegToRad * std::fabs(r);
+        if (!(std::fabs(dlon) <= 180 + 1e-9 || pastCut <= 1e-4)) {
             model[i] = UndefinedModelPoint;
             continue;
         }
