@@ -73,9 +73,16 @@ struct Case {
     std::function<std::unique_ptr<TWorldProjection>()> Make;
     std::string Definition;
     const std::vector<TModelPoint>& (*Sample)();
+    /// False where PROJ has no inverse of the projection: only the forward
+    /// runs are registered.
+    bool PeerInverts = true;
+    /// How far ours and PROJ may lie apart at the checked points, metres
+    /// (more than 1 mm only where PROJ's constants are rounded otherwise).
+    double Tolerance = 1e-3;
 };
 
-/// True when ours and PROJ agree within 1 mm at the first two points. Many
+/// True when ours and PROJ agree within the case's tolerance at the first
+/// two points. Many
 /// of PROJ's projections put the flat origin elsewhere along the central
 /// meridian (the cones the equator, ours the pole image): y is compared
 /// between the two points.
@@ -86,8 +93,8 @@ inline bool AgreesWithPeer(const Case& c, const std::vector<TModelPoint>& points
     std::vector<double> x{proj_torad(points[0].X), proj_torad(points[1].X)};
     std::vector<double> y{proj_torad(points[0].Y), proj_torad(points[1].Y)};
     TransGeneric(peer.Operation(), PJ_FWD, x, y);
-    return std::fabs(flat[0].X - x[0]) < 1e-3 && std::fabs(flat[1].X - x[1]) < 1e-3 &&
-           std::fabs((flat[0].Y - flat[1].Y) - (y[0] - y[1])) < 1e-3;
+    return std::fabs(flat[0].X - x[0]) < c.Tolerance && std::fabs(flat[1].X - x[1]) < c.Tolerance &&
+           std::fabs((flat[0].Y - flat[1].Y) - (y[0] - y[1])) < c.Tolerance;
 }
 
 inline void ProjectOurs(benchmark::State& state, const Case& c)
@@ -176,8 +183,8 @@ inline void UnprojectPeer(benchmark::State& state, const Case& c)
 }
 
 /// Registers the four runs of every case: forward and inverse, ours and
-/// PROJ's, named "Project<Name>/ovl" and so on. The cases must outlive the
-/// runs.
+/// PROJ's, named "Project<Name>/ovl" and so on (the forward two alone where
+/// PROJ does not invert). The cases must outlive the runs.
 inline void RegisterCases(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
@@ -187,6 +194,8 @@ inline void RegisterCases(const std::vector<Case>& cases)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Project" + ours + "/" + peer).c_str(), ProjectPeer, c)
             ->Unit(benchmark::kMillisecond);
+        if (!c.PeerInverts)
+            continue;
         benchmark::RegisterBenchmark(("Unproject" + ours + "/ovl").c_str(), UnprojectOurs, c)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Unproject" + ours + "/" + peer).c_str(), UnprojectPeer, c)

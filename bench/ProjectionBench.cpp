@@ -1,6 +1,71 @@
 // A million points through Gauss-Krueger and Mercator, ours next to PROJ
 // (tmerc, also with its +approx series, and merc), in both directions.
 //
+// Every Earth projection class and PROJ's equivalent, with the row that
+// measures it ("Project<Row>" and "Unproject<Row>"; the file in brackets);
+// "-" where PROJ has no such projection:
+//
+//   TConformalCylinderProjection       merc                Mercator
+//   TAuthalicCylinderProjection        cea +lat_ts         AuthalicCylinder (Transverse)
+//   TIsoCylinderProjection             cea (sphere)        IsoCylinder (Transverse)
+//   TEquidistantCylinderProjection     -  (eqc keeps the sphere, ours the meridian arc)
+//   TSquareEquidistantCylinderProjection eqc               SquareCylinder (Transverse)
+//   TUrmaevCylinderProjection          -
+//   TWetchCylinderProjection           cc                  CentralCylinder (Transverse)
+//   TBrownCylinderProjection           -  (gall fixes its parallel at 45)
+//   THollCylinderProjection            gall (parallel 45)  GallCylinder (Transverse)
+//   TComboPerspectiveCylinderProjection -
+//   TCassiniCylinderProjection         cass                Cassini (Transverse)
+//   TTransverseCylinderProjection      tmerc (sphere)      GaussLambert (Transverse)
+//   TGaussKrugerProjection             tmerc, +approx      GaussKruger
+//   TWideGaussKrugerProjection         tmerc               WideGaussKruger (Transverse)
+//   TUTMProjection                     utm                 UTM (Transverse)
+//   TPointSinusoidal...                sinu                Sinusoidal (Pseudo)
+//   TLineSinusoidal...                 eck6                LineSinusoidal (Pseudo)
+//   TKavraiSinusoidal...               urmfps +n=sqrt(3)/2 KavraiSinusoidal (Pseudo)
+//   TPointElliptic...                  moll                Mollweide (Pseudo)
+//   TLineElliptic...                   -
+//   TEkkertElliptic...                 eck4                EckertIV (Pseudo)
+//   THoyovek..., TCombo..., TCombo1..., TCombo2...   -
+//   TKavraiEllipticPseudocylinder...   -  (kav7 fixes the scale of x)
+//   TGinzburgPseudocylinder...         -  (gins8 rounds the constants
+//                                          otherwise, 180 m apart, no inverse)
+//   TUrmaevSinusoidal...               urm5, forward only  UrmaevSinusoidal (Pseudo)
+//   TUrmaevPseudocylinder..., TMichailov..., TTrapezoid...   -
+//   TConformalConicProjection          lcc +k_0            ScaledConformal (Conic)
+//   TLambertConformalConicProjection   lcc                 Lambert (Conic)
+//   TConeConformalConicProjection      lcc (sphere)        TangentConformal (Conic)
+//   TEquidistortion*ConformalConic...  lcc with the parallels they derive: the
+//                                      conformal law of the three rows above
+//   TAuthalic1ConicProjection          aea, one parallel   Authalic1 (Conic)
+//   TAuthalic2ConicProjection          aea                 Authalic2, Authalic2Ellipsoid (Conic)
+//   TAuthalicConic..., TAuthalic3...   aea with derived constants: that law
+//   TEquidistant1ConicProjection       eqdc, one parallel  Equidistant1 (Conic)
+//   TEquidistant3ConicProjection       eqdc                Equidistant3, Equidistant3Ellipsoid
+//   (Conic) TEquidistantConic..., 2, 4, 5      eqdc with derived constants: that law
+//   TPerspectiveConicProjection        -  (pconic is secant, ours a tangent
+//                                          cone seen from a given distance)
+//   TBonnPseudoconicProjection         bonne               Bonne (Pseudo)
+//   THeartPseudoconicProjection        bonne +lat_1=90     Werner (Pseudo)
+//   TLagrangePolyconicProjection       lagrng +W=1/K2      Lagrange (Pseudo)
+//   TSimplePolyconicProjection         poly                SimplePolyconic (Pseudo)
+//   TOrthogonalPolyconicProjection     rpoly, forward only OrthogonalPolyconic (Pseudo)
+//   TModifiedPolyconic..., TAuthalicPolyconic...   -
+//   TVihelPseudoazimuthal..., TGinzburg(1)Pseudoazimuthal...   -
+//   TAzimuthalProjection               aeqd                Azimuthal, AzimuthalEllipsoid (Conic)
+//   TAzimuthal1Projection              -  (aeqd has no scale factor)
+//   TPoleConformalAzimuthalProjection  stere +lat_ts       PolarConformal (Conic)
+//   TOvalConformalAzimuthalProjection  -
+//   TEllipsoidConformalAzimuthal...    stere +lat_ts       SpheroidalConformal (Conic)
+//   TSphereConformalAzimuthal...       stere (sphere)      SphereConformal (Conic)
+//   TAuthalicAzimuthalProjection       laea                Authalic (Conic)
+//   TAuthalic1AzimuthalProjection      -  (laea has no scale factor)
+//   TGnomonicAzimuthalProjection       gnom                Gnomonic (Conic)
+//   TStereographicAzimuthalProjection  stere               Stereographic (Conic)
+//   TOrthographicAzimuthalProjection   ortho               Orthographic (Conic)
+//   TLairAzimuthalProjection           -  (nsper sees from the near side)
+//   TAnamorphousProjection             -
+//
 // Method: ours and PROJ convert the same million points, in the same order,
 // one after the other in one process, one thread each; PROJ through its
 // batch call on separate x and y arrays (the copy of the input before each

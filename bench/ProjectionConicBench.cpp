@@ -1,8 +1,9 @@
 // A million points through the cones and the azimuthal projections, ours next
-// to PROJ (lcc, aea, eqdc; stere, aeqd, laea, gnom, ortho; the polar
-// stereographic of the ellipsoid, Postel's on the ellipsoid), in both
-// directions. Our inverses are closed (Postel's on the ellipsoid by the
-// geodesic's direct problem).
+// to PROJ (lcc tangent, secant-scaled and on the sphere; aea and eqdc with
+// one and two standard parallels on the sphere and the ellipsoid; stere,
+// aeqd, laea, gnom, ortho; the polar stereographic of the ellipsoid,
+// Postel's on the ellipsoid), in both directions. Our inverses are closed
+// (Postel's on the ellipsoid by the geodesic's direct problem).
 //
 // Method: ours and PROJ convert the same million points, in the same order,
 // one after the other in one process, one thread each; PROJ through its
@@ -92,6 +93,7 @@ const std::vector<Case>& Cases()
 {
     const std::string pole = " +lat_0=20 +lon_0=0 +R=6370997";
     const std::string polar = "+proj=stere +lat_0=90 +lat_ts=71 +lon_0=30 +ellps=krass";
+    const std::string krasovsky = " +a=6378245 +b=6356863.0188";
     static const std::vector<Case> cases = {
         {"Lambert/lcc",
          [] {
@@ -135,6 +137,55 @@ const std::vector<Case>& Cases()
          &NorthPoints},
         {"SpheroidalConformal/stere", &Polar<ovl::TEllipsoidConformalAzimuthalProjection>, polar,
          &NorthPoints},
+        {"SphereConformal/stere", &AboutPole<ovl::TSphereConformalAzimuthalProjection>,
+         "+proj=stere" + pole, &PolePoints},
+        {"TangentConformal/lcc",
+         [] {
+             auto p = Sphere<ovl::TConeConformalConicProjection>();
+             p->SetStandardParallel(60);
+             return p;
+         },
+         "+proj=lcc +lat_1=60 +lat_0=90 +lon_0=30 +R=6370997", &ConePoints},
+        {"ScaledConformal/lcc",
+         [] {
+             auto p = Sphere<ovl::TConformalConicProjection>();
+             p->SetEllipsoid(KrasovskyA, KrasovskyB);
+             p->SetStandardParallel(60);
+             p->SetScaleFactor(0.9996);
+             return p;
+         },
+         "+proj=lcc +lat_1=60 +lat_0=60 +k_0=0.9996 +lon_0=30" + krasovsky, &ConePoints},
+        {"Authalic1/aea",
+         [] {
+             auto p = Sphere<ovl::TAuthalic1ConicProjection>();
+             p->SetEllipsoid(KrasovskyA, KrasovskyB);
+             p->SetStandardParallel(50);
+             return p;
+         },
+         "+proj=aea +lat_1=50 +lat_2=50 +lat_0=0 +lon_0=30" + krasovsky, &ConePoints},
+        {"Authalic2Ellipsoid/aea",
+         [] {
+             auto p = Sphere<ovl::TAuthalic2ConicProjection>();
+             p->SetEllipsoid(KrasovskyA, KrasovskyB);
+             p->SetStandardParallels(30, 60);
+             return p;
+         },
+         "+proj=aea +lat_1=30 +lat_2=60 +lat_0=0 +lon_0=30" + krasovsky, &ConePoints},
+        {"Equidistant1/eqdc",
+         [] {
+             auto p = Sphere<ovl::TEquidistant1ConicProjection>();
+             p->SetStandardParallel(40);
+             return p;
+         },
+         "+proj=eqdc +lat_1=40 +lat_2=40 +lat_0=0 +lon_0=30 +R=6370997", &ConePoints},
+        {"Equidistant3Ellipsoid/eqdc",
+         [] {
+             auto p = Sphere<ovl::TEquidistant3ConicProjection>();
+             p->SetEllipsoid(KrasovskyA, KrasovskyB);
+             p->SetStandardParallels(30, 60);
+             return p;
+         },
+         "+proj=eqdc +lat_1=30 +lat_2=60 +lat_0=0 +lon_0=30" + krasovsky, &ConePoints},
     };
     return cases;
 }

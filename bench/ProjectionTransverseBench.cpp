@@ -1,8 +1,8 @@
 // A million points through the transverse cylinders and the normal
 // cylinders not measured elsewhere, ours next to PROJ (cass, tmerc on the
-// sphere and over a wide zone, utm, cea, eqc), in both directions. Each row
-// of the table is one of our classes with its parameters and PROJ's
-// definition of the same projection.
+// sphere and over a wide zone, utm, cea on the ellipsoid and the sphere,
+// eqc, cc, gall), in both directions. Each row of the table is one of our
+// classes with its parameters and PROJ's definition of the same projection.
 //
 // Method: ours and PROJ convert the same million points, in the same order,
 // one after the other in one process, one thread each; PROJ through its
@@ -95,6 +95,17 @@ const std::vector<Case>& Cases()
          "+proj=cea +lat_ts=30 +ellps=krass", &WorldPoints},
         {"SquareCylinder/eqc", [] { return Made<ovl::TSquareEquidistantCylinderProjection>(0); },
          "+proj=eqc +R=6370997", &WorldPoints},
+        {"IsoCylinder/cea", [] { return Made<ovl::TIsoCylinderProjection>(0); },
+         "+proj=cea +R=6370997", &WorldPoints},
+        {"CentralCylinder/cc", [] { return Made<ovl::TWetchCylinderProjection>(0); },
+         "+proj=cc +R=6370997", &WorldPoints},
+        {"GallCylinder/gall",
+         [] {
+             auto p = Made<ovl::THollCylinderProjection>(0);
+             p->SetStandardParallel(45);
+             return p;
+         },
+         "+proj=gall +R=6370997", &WorldPoints},
     };
     return cases;
 }

@@ -3,6 +3,7 @@
 #include "projections/CheckedMath.h"
 #include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
+#include "projections/GeodesicFromPoint.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>
@@ -77,6 +78,18 @@ constexpr const char* SLairDescription =
 constexpr int AzimuthalImageIndex = 1500;
 /// sin(pi/4) = cos(pi/4).
 constexpr double SqrtHalf = std::numbers::sqrt2 / 2;
+
+/// sin z and cos z of the stereographic radius rho = d tan(z/2) on the
+/// sphere of diameter d: with t = tan(z/2), sin z = 2t / (1 + t^2) and
+/// cos z = (1 - t^2) / (1 + t^2). False when t is not finite.
+bool StereographicSinCosZ(double rho, double d, double& sinZ, double& cosZ)
+{
+    const double t = rho / d;
+    const double q = 1 + t * t;
+    sinZ = 2 * t / q;
+    cosZ = (1 - t) * (1 + t) / q;
+    return std::isfinite(t);
+}
 
 } // namespace
 
@@ -192,8 +205,12 @@ public:
         // meridian on the equator, east, and towards the north pole.
         const double px = up * FCosPhi0 - north * FSinPhi0;
         const double pz = up * FSinPhi0 + north * FCosPhi0;
-        return {std::remainder(FPoleLongitude + std::atan2(east, px) * RadToDeg, 360.0),
-                std::atan2(pz, std::hypot(px, east)) * RadToDeg};
+        // Unit components: the plain root cannot overflow. A longitude
+        // already within the world is kept as remainder would keep it.
+        double lon = FPoleLongitude + std::atan2(east, px) * RadToDeg;
+        if (!(std::fabs(lon) <= 180))
+            lon = std::remainder(lon, 360.0);
+        return {lon, std::atan2(pz, std::sqrt(px * px + east * east)) * RadToDeg};
     }
 
 private:
@@ -387,6 +404,13 @@ void TAzimuthalProjection::UnprojectGeodesic(int n, const TFlatPoint* flat, TMod
     const double phi0 = FPoleLatitude * DegToRad;
     const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
     const double quarter = 0.99 * B() * std::numbers::pi / 2;
+    // The surface normal turns along a geodesic by at most its length over
+    // the least radius of curvature, A (1 - e^2) at the equator's meridian:
+    // an end nearer than that radius's quarter circle lies on the near
+    // side, and only a farther one needs the test below.
+    const double nearSide =
+        0.99 * A() * (1 - FirstEccentricitySqr(A(), B())) * std::numbers::pi / 2;
+    const TGeodesicFromPoint geodesics(A(), B(), FPoleLongitude, FPoleLatitude);
     for (int i = 0; i < n; ++i) {
         if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
             model[i] = UndefinedModelPoint;
@@ -394,10 +418,12 @@ void TAzimuthalProjection::UnprojectGeodesic(int n, const TFlatPoint* flat, TMod
         }
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
         const double east = x * cosRot - y * sinRot, north = x * sinRot + y * cosRot;
-        const double s = std::sqrt(x * x + y * y) / perMetre;
-        double lon = 0, lat = 0, back = 0;
-        if (!SolveGeodesicDirect(lon, lat, back, A(), B(), FPoleLongitude, FPoleLatitude,
-                                 std::atan2(east, north) * RadToDeg, s)) {
+        const double rho = std::sqrt(x * x + y * y);
+        const double s = rho / perMetre;
+        // The azimuth's sine and cosine are the image's direction itself.
+        const double sinAz = rho > 0 ? east / rho : 0, cosAz = rho > 0 ? north / rho : 1;
+        double lon = 0, lat = 0;
+        if (!geodesics.End(sinAz, cosAz, s, lon, lat)) {
             // The direct problem does not settle at an end on a geographic
             // pole: the iteration answers there.
             model[i] = InvertByIteration(flat[i]);
@@ -409,8 +435,9 @@ void TAzimuthalProjection::UnprojectGeodesic(int n, const TFlatPoint* flat, TMod
         // A geodesic longer than the shortest quarter (the ellipsoid's
         // minor quarter is shorter still) may have run past the boundary
         // and round the globe back to the near side.
-        if (s > quarter ||
-            std::sin(phi) * sinPhi0 + std::cos(phi) * cosPhi0 * std::cos(delta) < 0) {
+        if (s > nearSide &&
+            (s > quarter ||
+             std::sin(phi) * sinPhi0 + std::cos(phi) * cosPhi0 * std::cos(delta) < 0)) {
             const TFlatPoint image = PointProject(model[i]);
             if (std::hypot(image.X - flat[i].X, image.Y - flat[i].Y) > 1e-4)
                 model[i] = UndefinedModelPoint;
@@ -694,6 +721,11 @@ bool TSphereConformalAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
     return true;
 }
 
+bool TSphereConformalAzimuthalProjection::GetSinCosZ(double rho, double& sinZ, double& cosZ)
+{
+    return StereographicSinCosZ(rho, 2 * R(), sinZ, cosZ);
+}
+
 OVL_AZIMUTHAL_COMMON(TAuthalicAzimuthalProjection, SAuthalicName, SAuthalicDescription)
 
 TAuthalicAzimuthalProjection::TAuthalicAzimuthalProjection()
@@ -797,12 +829,7 @@ bool TStereographicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
 
 bool TStereographicAzimuthalProjection::GetSinCosZ(double rho, double& sinZ, double& cosZ)
 {
-    // t = tan(z/2): sin z = 2t / (1 + t^2), cos z = (1 - t^2) / (1 + t^2).
-    const double t = rho / (2 * R());
-    const double d = 1 + t * t;
-    sinZ = 2 * t / d;
-    cosZ = (1 - t) * (1 + t) / d;
-    return std::isfinite(t);
+    return StereographicSinCosZ(rho, 2 * R(), sinZ, cosZ);
 }
 
 OVL_AZIMUTHAL_COMMON(TOrthographicAzimuthalProjection, SOrthographicName, SOrthographicDescription)
@@ -836,7 +863,8 @@ void TOrthographicAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, 
     const TPoleFrame frame(FRotation, FPoleLatitude, FPoleLongitude);
     for (int i = 0; i < n; ++i) {
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
-        const double rho = std::hypot(x, y);
+        // An undefined point overflows to infinity, which is off the disc.
+        const double rho = std::sqrt(x * x + y * y);
         if (!(rho <= rim)) {
             // Off the disc (or undefined): the iterative inverse tells one
             // within its tolerance from one farther off.

@@ -168,6 +168,7 @@ public:
 
 protected:
     bool GetRhoPerSine(double cosZ, double& k) override;
+    bool GetSinCosZ(double rho, double& sinZ, double& cosZ) override;
 };
 
 /// Lambert's equal-area projection of the sphere with the scale Fk of its

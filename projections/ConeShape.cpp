@@ -1,6 +1,7 @@
 #include "projections/ConeShape.h"
 
 #include "projections/CheckedMath.h"
+#include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
@@ -28,13 +29,16 @@ double SignOf(double x)
 
 } // namespace
 
-TConeShape::TConeShape() : FArc(1, 1) {}
+TConeShape::TConeShape() : FArc(1, 1), FConformal(0), FAuthalic(1, 0) {}
 
-TConeShape::TConeShape(const TConeSetup& setup) : FSetup(setup), FArc(1, 1)
+TConeShape::TConeShape(const TConeSetup& setup)
+    : FSetup(setup), FArc(1, 1), FConformal(0), FAuthalic(1, 0)
 {
     const double a = setup.A, b = setup.B;
     if (setup.Law != clSphereArea && a > 0 && b > 0)
         FE = FirstEccentricity(a, b);
+    if (FE > 0 && FE < 1)
+        FConformal = TConformalLatitude(FE);
     switch (setup.Law) {
     case clPower:
     case clLambert:
@@ -45,6 +49,7 @@ TConeShape::TConeShape(const TConeSetup& setup) : FSetup(setup), FArc(1, 1)
         break;
     case clArea:
         FRhoSign = setup.Sign;
+        FAuthalic = TAuthalicLatitude(b, FE);
         FAreaSouth = AuthalicArea(b, FE, -1);
         FAreaNorth = AuthalicArea(b, FE, 1);
         break;
@@ -94,8 +99,11 @@ double TConeShape::PowerRho(double lat) const
     const bool poleSide = s.Northern ? phi > 0 : phi < 0;
     // tan(pi/2) is finite in doubles: the poles themselves are taken
     // exactly.
-    double rho = std::fabs(phi) == 90
-                     ? Infinity
+    // On the sphere e^-psi is 1 / tan(pi/4 + phi/2): one tangent and one
+    // power, no arc sine and no eccentricity's term.
+    double rho = std::fabs(phi) == 90 ? Infinity
+                 : FE == 0
+                     ? s.C * std::pow(std::tan(std::numbers::pi / 4 + phi * DegToRad / 2), -s.Alpha)
                      : s.C * std::exp(-s.Alpha * IsometricLatitude(FE, phi * DegToRad));
     if (!std::isfinite(rho))
         rho = poleSide ? 0 : s.FarPole;
@@ -148,6 +156,12 @@ double TConeShape::MeridianRho(double lat) const
 {
     const TConeSetup& s = FSetup;
     const double phi = lat * DegToRad;
+    if (FE == 0) {
+        // The sphere's arc is A phi, as the series gives it: no sine and
+        // cosine of the latitude.
+        const double rho = s.C - s.A * phi;
+        return std::isfinite(rho) ? rho : s.C;
+    }
     return Guarded(
         [&] { return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi))); }, s.C);
 }
@@ -205,9 +219,14 @@ TModelPoint TConeShape::Unproject(const TFlatPoint& flat) const
         // zeros would give pi).
         const double dlon =
             east == 0 && south == 0 ? 0 : std::atan2(east, south) / s.Alpha * RadToDeg;
-        if (!(std::fabs(dlon) <= 180 + 1e-9))
+        const double radius = std::sqrt(east * east + south * south);
+        // Past the cut by no more than the edge's tolerance along the arc
+        // (next to the apex the rounding of y alone turns the angle by more
+        // than 1e-9 degrees) a point lies on the cut.
+        const double pastCut = (std::fabs(dlon) - 180) * DegToRad * std::fabs(s.Alpha) * radius;
+        if (!(std::fabs(dlon) <= 180 + 1e-9 || pastCut <= EdgeTolerance))
             continue;
-        const double lat = LatitudeOfRho(sign * std::sqrt(east * east + south * south));
+        const double lat = LatitudeOfRho(sign * radius);
         if (std::isnan(lat))
             continue;
         return {LongitudeFromCentral(s.CentralMeridian, dlon), lat};
@@ -235,6 +254,16 @@ double TConeShape::LatitudeOfRho(double rho) const
             return s.Alpha > 0 ? 90 : -90;
         // tan chi = sinh psi with e^psi = ratio^(-1/alpha).
         const double q = std::pow(ratio, -1 / s.Alpha);
+        if (FE != 0 && FConformal.Holds()) {
+            // e^psi = tan(pi/4 + chi/2): chi's sine and cosine by the
+            // half-angle forms of q or 1/q, whichever keeps its digits, and
+            // the latitude by the conformal latitude's series.
+            const double u = q > 1 ? 1 / q : q;
+            const double d = 1 + u * u;
+            const double sinChi = (q > 1 ? 1 - u * u : u * u - 1) / d;
+            const double cosChi = 2 * u / d;
+            return (std::atan2(sinChi, cosChi) + FConformal.ToGeodetic(sinChi, cosChi)) * RadToDeg;
+        }
         const double tanChi = (q - 1 / q) / 2;
         const double tanPhi = FE == 0 ? tanChi : TanLatitudeOfConformal(tanChi, FE);
         return std::atan(tanPhi) * RadToDeg;
@@ -259,8 +288,11 @@ double TConeShape::LatitudeOfRho(double rho) const
             std::fabs(s.Alpha * r) * EdgeTolerance + 1e-15 * (FAreaNorth - FAreaSouth);
         if (!(area >= FAreaSouth - slack && area <= FAreaNorth + slack))
             return NaN;
-        const double sine = FE == 0 ? area / (s.B * s.B) : SineOfAuthalicArea(s.B, FE, area);
-        return std::asin(std::clamp(sine, -1.0, 1.0)) * RadToDeg;
+        if (FE == 0)
+            return std::asin(std::clamp(area / (s.B * s.B), -1.0, 1.0)) * RadToDeg;
+        // The authalic latitude's series and a Newton step: no iteration
+        // in the sine.
+        return FAuthalic.Latitude(area) * RadToDeg;
     }
     case clMeridian: {
         const double m = s.C - rho;

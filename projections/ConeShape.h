@@ -4,6 +4,8 @@
 // cone constant about the pole image, and back in closed form. Taken once
 // from the parameters, so that a point costs only its own arithmetic.
 
+#include "projections/AuthalicLatitude.h"
+#include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
 #include "records/PointRecords.h"
 
@@ -83,6 +85,10 @@ private:
     /// clMeridian: the arc and the arc to the pole.
     TMeridianArc FArc;
     double FQuarterMeridian = 0;
+    /// The conformal laws: the latitude of the conformal latitude.
+    TConformalLatitude FConformal;
+    /// clArea: the latitude of the area function.
+    TAuthalicLatitude FAuthalic;
 
     /// Rho of each law.
     double PowerRho(double lat) const;

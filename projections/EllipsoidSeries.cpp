@@ -1,7 +1,9 @@
 #include "projections/EllipsoidSeries.h"
 
+#include "projections/AuthalicLatitude.h"
 #include "projections/CheckedMath.h"
 #include "projections/ConformalLatitude.h"
+#include "projections/GeodesicFromPoint.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>
@@ -13,20 +15,9 @@ namespace ovl {
 
 namespace {
 
-/// Iterations after which the geodesic's series is taken as unsettled.
-constexpr int GeodesicIterationLimit = 200;
 /// Iterations of the latitude from the conformal latitude; it settles in
 /// three on every reference ellipsoid.
 constexpr int ConformalIterationLimit = 10;
-
-/// x brought into [low, low + period) by a floating modulus.
-double Wrap(double x, double low, double period)
-{
-    double r = std::fmod(x - low, period);
-    if (r < 0)
-        r += period;
-    return r + low;
-}
 
 } // namespace
 
@@ -125,59 +116,7 @@ double SineOfAuthalicArea(double B, double e, double area)
 
 double LatitudeOfAuthalicArea(double B, double e, double area)
 {
-    const double b2 = B * B;
-    if (e == 0)
-        return std::asin(std::clamp(area / b2, -1.0, 1.0));
-    const double pole = AuthalicArea(B, e, 1);
-    if (std::isnan(area))
-        return area;
-    if (!(std::fabs(area) < pole))
-        return std::copysign(std::numbers::pi / 2, area);
-    // The authalic latitude beta, sin beta = area / pole, and the geodetic
-    // latitude by its series in sin 2k beta (k = 1..3) within 1e-8 (the
-    // double angles from sin beta alone).
-    const double sb = area / pole, cb = std::sqrt((1 - sb) * (1 + sb));
-    const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2;
-    const double c1 = e2 / 3 + 31 * e4 / 180 + 517 * e6 / 5040;
-    const double c2 = 23 * e4 / 360 + 251 * e6 / 3780;
-    const double c3 = 761 * e6 / 45360;
-    const double s2 = 2 * sb * cb, k2 = (cb - sb) * (cb + sb);
-    const double s4 = 2 * s2 * k2, k4 = (k2 - s2) * (k2 + s2);
-    const double s6 = s4 * k2 + k4 * s2;
-    const double delta = c1 * s2 + c2 * s4 + c3 * s6;
-    double phi = std::asin(sb) + delta;
-    // The sine and cosine of beta + delta without a call where delta is
-    // small (below 0.0023 on the Earth's ellipsoids): Taylor's terms to
-    // delta^6 leave 1e-17.
-    double s = 0, c = 0;
-    if (std::fabs(delta) < 0.01) {
-        const double d2 = delta * delta;
-        const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
-        const double sd = delta * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-        s = sb * cd + cb * sd;
-        c = cb * cd - sb * sd;
-    } else {
-        s = std::sin(phi);
-        c = std::cos(phi);
-    }
-    // Newton steps, dS / dphi = B^2 cos phi / (1 - e^2 s^2)^2: on the
-    // Earth's ellipsoids the first leaves the rounding (it squares an error
-    // of 1e-8 times about e^2), flatter ones take a few. By the poles the
-    // slope vanishes and the series alone is kept.
-    for (int i = 0; i < 8; ++i) {
-        if (i > 0) {
-            s = std::sin(phi);
-            c = std::cos(phi);
-        }
-        const double w = 1 - e2 * s * s;
-        const double step = (AuthalicArea(B, e, s) - area) * w * w / (b2 * c);
-        if (!(c > 1e-12 && std::fabs(step) < 0.1))
-            break;
-        phi = std::clamp(phi - step, -std::numbers::pi / 2, std::numbers::pi / 2);
-        if (std::fabs(step) < 1e-7)
-            break;
-    }
-    return phi;
+    return TAuthalicLatitude(B, e).Latitude(area);
 }
 
 double MeridianArcLength(double A, double B, double Lat)
@@ -259,6 +198,35 @@ double TMeridianArc::FootpointLatitude(double m, double& sinPhi, double& cosPhi)
     return mu + delta;
 }
 
+double TMeridianArc::Latitude(double m, double& sinPhi, double& cosPhi) const
+{
+    constexpr double quarter = std::numbers::pi / 2;
+    double s = 0, c = 1;
+    const double foot = FootpointLatitude(m, s, c);
+    double phi = std::clamp(foot, -quarter, quarter);
+    if (phi != foot) {
+        s = std::sin(phi);
+        c = std::cos(phi);
+    }
+    if (FE2 != 0) {
+        // As Latitude: one step on Length, the sine and cosine shifted by it
+        // (a few hundredths of a millimetre on the ground).
+        const double w = 1 - FE2 * s * s;
+        const double step = (Length(phi, s, c) - m) * w * std::sqrt(w) / FMeridianRadius;
+        const double next = std::clamp(phi - step, -quarter, quarter);
+        if (next == phi - step && std::fabs(step) < 0.03) {
+            std::tie(s, c) = TConformalLatitude::SinCosShifted(s, c, -step);
+        } else {
+            s = std::sin(next);
+            c = std::cos(next);
+        }
+        phi = next;
+    }
+    sinPhi = s;
+    cosPhi = c;
+    return phi;
+}
+
 double TMeridianArc::Latitude(double m) const
 {
     constexpr double quarter = std::numbers::pi / 2;
@@ -276,84 +244,9 @@ double TMeridianArc::Latitude(double m) const
 bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double A, double B,
                          double Lon1, double Lat1, double Azimuth1, double Distance)
 {
-    if (Distance == 0) {
-        Lon2 = Lon1;
-        Lat2 = Lat1;
-        BackAzimuth = 0;
-        return true;
-    }
-    if (!(A > 0) || !(B > 0))
-        return false;
-    const double f = (A - B) / A;
-    const double phi1 = Lat1 * DegToRad;
-    const double lambda1 = Lon1 * DegToRad;
     const double alpha1 = Azimuth1 * DegToRad;
-    const double sinAlpha1 = std::sin(alpha1);
-    const double cosAlpha1 = std::cos(alpha1);
-
-    const double tanU1 = (1 - f) * std::tan(phi1);
-    const double sigma1 = std::atan2(tanU1, cosAlpha1);
-    // The reduced latitude's sine and cosine from its tangent alone.
-    const double cosU1 = 1 / std::sqrt(1 + tanU1 * tanU1);
-    const double sinU1 = tanU1 * cosU1;
-    const double sinAlpha = cosU1 * sinAlpha1;
-    const double cos2Alpha = 1 - sinAlpha * sinAlpha;
-    const double uSq = cos2Alpha * (A * A - B * B) / (B * B);
-    const double bigA = 1 + uSq / 16384 * (4096 + uSq * (-768 + uSq * (320 - 175 * uSq)));
-    const double bigB = uSq / 1024 * (256 + uSq * (-128 + uSq * (74 - 47 * uSq)));
-
-    const double sigma0 = Distance / (B * bigA);
-    double sigma = sigma0;
-    double cos2SigmaM = 0;
-    bool settled = false;
-    for (int i = 0; i < GeodesicIterationLimit; ++i) {
-        cos2SigmaM = std::cos(2 * sigma1 + sigma);
-        const double sinSigma = std::sin(sigma);
-        const double deltaSigma =
-            bigB * sinSigma *
-            (cos2SigmaM + bigB / 4 *
-                              (std::cos(sigma) * (2 * cos2SigmaM * cos2SigmaM - 1) -
-                               bigB / 6 * cos2SigmaM * (4 * sinSigma * sinSigma - 3) *
-                                   (4 * cos2SigmaM * cos2SigmaM - 3)));
-        const double next = sigma0 + deltaSigma;
-        const bool close = std::fabs(next - sigma) <= 5e-14;
-        sigma = next;
-        if (close) {
-            settled = true;
-            break;
-        }
-    }
-    if (!settled || !std::isfinite(sigma))
-        return false;
-    cos2SigmaM = std::cos(2 * sigma1 + sigma);
-    const double sinSigma = std::sin(sigma);
-    const double cosSigma = std::cos(sigma);
-    const double tmp = sinU1 * sinSigma - cosU1 * cosSigma * cosAlpha1;
-    const double phi2 = std::atan2(sinU1 * cosSigma + cosU1 * sinSigma * cosAlpha1,
-                                   (1 - f) * std::sqrt(sinAlpha * sinAlpha + tmp * tmp));
-    const double lambda =
-        std::atan2(sinSigma * sinAlpha1, cosU1 * cosSigma - sinU1 * sinSigma * cosAlpha1);
-    const double c = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
-    const double l =
-        lambda - (1 - c) * f * sinAlpha *
-                     (sigma + c * sinSigma *
-                                  (cos2SigmaM + c * cosSigma * (2 * cos2SigmaM * cos2SigmaM - 1)));
-    const double lambda2 = lambda1 + l;
-    const double alpha2 =
-        Wrap(std::atan2(sinAlpha, cosU1 * cosSigma * cosAlpha1 - sinU1 * sinSigma), 0,
-             2 * std::numbers::pi);
-
-    // atan2 over a root keeps phi2 within the poles; a wrap would turn the
-    // north pole (pi/2, the end of its half-open range) into the south one.
-    Lat2 = phi2 * RadToDeg;
-    Lon2 = Wrap(lambda2, -std::numbers::pi, 2 * std::numbers::pi) * RadToDeg;
-    double back = (alpha2 - std::numbers::pi) * RadToDeg;
-    if (back < 0)
-        back += 360;
-    else if (back >= 360)
-        back -= 360;
-    BackAzimuth = back;
-    return true;
+    return TGeodesicFromPoint(A, B, Lon1, Lat1)
+        .End(std::sin(alpha1), std::cos(alpha1), Distance, Lon2, Lat2, &BackAzimuth);
 }
 
 void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, double PoleLon,

@@ -64,6 +64,9 @@ public:
     /// The latitude, radians, whose Length is m (metres; limited to the
     /// poles): the footpoint latitude and a Newton step on Length.
     double Latitude(double m) const;
+    /// The same with its sine and cosine, from the footpoint's and the
+    /// step's addition formulas (one sine and cosine in all).
+    double Latitude(double m, double& sinPhi, double& cosPhi) const;
 
 private:
     double FScale;

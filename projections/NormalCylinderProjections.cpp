@@ -1,7 +1,9 @@
 #include "projections/NormalCylinderProjections.h"
 
 #include "base/PropertyStream.h"
+#include "projections/AuthalicLatitude.h"
 #include "projections/CheckedMath.h"
+#include "projections/ConformalLatitude.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
@@ -98,6 +100,9 @@ void TConformalCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMod
     CheckEllipsoid();
     const double r0 = ParallelRadius(A(), B(), FStandardParallel);
     const double e = FirstEccentricity(A(), B());
+    // The conformal latitude's series where it holds, else Newton's steps.
+    const TConformalLatitude conformal(e < 1 ? e : 0);
+    const bool series = e > 0 && e < 1 && conformal.Holds();
     for (int i = 0; i < n; ++i) {
         if (r0 == 0) {
             model[i] = {0, -90};
@@ -106,10 +111,15 @@ void TConformalCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMod
         const double lon = (flat[i].X - FOriginX) / r0 * RadToDeg;
         const double taup = std::sinh((flat[i].Y - FOriginY) / r0);
         double lat;
-        if (!std::isfinite(taup))
+        if (!std::isfinite(taup)) {
             lat = taup > 0 ? 90 : -90;
-        else
+        } else if (series) {
+            const double h = std::sqrt(1 + taup * taup);
+            const double sinChi = taup / h, cosChi = 1 / h;
+            lat = (std::atan(taup) + conformal.ToGeodetic(sinChi, cosChi)) * RadToDeg;
+        } else {
             lat = std::atan(e == 0 ? taup : TanLatitudeOfConformal(taup, e)) * RadToDeg;
+        }
         model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
 }
@@ -164,10 +174,10 @@ void TAuthalicCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMode
 {
     CheckEllipsoid();
     const double r0 = AuthalicRadius(A(), B(), FStandardParallel);
-    const double e = FirstEccentricity(A(), B());
+    const TAuthalicLatitude latitude(B(), FirstEccentricity(A(), B()));
     for (int i = 0; i < n; ++i)
         model[i] = {LongitudeFrom(flat[i].X - FOriginX, r0),
-                    LatitudeOfAuthalicArea(B(), e, (flat[i].Y - FOriginY) * r0) * RadToDeg};
+                    latitude.Latitude((flat[i].Y - FOriginY) * r0) * RadToDeg};
 }
 
 // ---- equal-area on the sphere

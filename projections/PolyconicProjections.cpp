@@ -189,13 +189,16 @@ void TBonnPseudoconicProjection::Unproject(int n, const TFlatPoint* flat, TModel
             model[i] = UndefinedModelPoint;
             continue;
         }
-        const double phi = arc.Latitude(std::clamp(m, -quarter, quarter));
-        const double s = std::sin(phi), co = std::cos(phi);
+        double s = 0, co = 1;
+        const double phi = arc.Latitude(std::clamp(m, -quarter, quarter), s, co);
         // The parallel's radius N cos phi; at a pole (within a micrometre,
         // where the arc along the parallel is rounding) any longitude.
         const double r = PrimeVertical(a, e2, s) * co;
         const double dlon = std::fabs(r) <= 1e-6 ? 0 : along / r * RadToDeg;
-        if (!(std::fabs(dlon) <= 180 + 1e-9)) {
+        // By a pole the parallel's radius keeps few digits: past the cut by
+        // no more than 0.1 mm along the parallel a point lies on the cut.
+        const double pastCut = (std::fabs(dlon) - 180) * DegToRad * std::fabs(r);
+        if (!(std::fabs(dlon) <= 180 + 1e-9 || pastCut <= 1e-4)) {
             model[i] = UndefinedModelPoint;
             continue;
         }
@@ -228,6 +231,39 @@ void THeartPseudoconicProjection::Project(int n, const TModelPoint* model, TFlat
                 ? 0
                 : std::cos(phi) * LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad / z;
         flat[i] = {rho * std::sin(delta) + FOriginX, -rho * std::cos(delta) + FOriginY};
+    }
+}
+
+void THeartPseudoconicProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        // The radius about the north pole's image is the arc to the pole,
+        // rho = R z; the angle of the radius is delta = cos(phi) l / z.
+        const double east = flat[i].X - FOriginX, south = FOriginY - flat[i].Y;
+        const double rho = std::hypot(east, south);
+        // Beyond the south pole there is no map; within 0.1 mm a point is on it.
+        if (!(rho <= r * std::numbers::pi + 1e-4)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double z = std::min(rho / r, std::numbers::pi);
+        // The parallel's radius R cos phi = R sin z; at a pole (within a
+        // micrometre, where the arc along the parallel is rounding) any
+        // longitude.
+        const double parallel = r * std::sin(z);
+        const double dlon =
+            parallel <= 1e-6 ? 0 : rho * std::atan2(east, south) / parallel * RadToDeg;
+        // By the south pole the parallel's radius keeps few digits (z lies
+        // next to pi): past the cut by no more than 0.1 mm along the
+        // parallel a point lies on the cut.
+        const double pastCut = (std::fabs(dlon) - 180) * DegToRad * parallel;
+        if (!(std::fabs(dlon) <= 180 + OffCutLongitude || pastCut <= 1e-4)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        model[i] = {LongitudeFromCentral(FCentralMeridian, dlon), 90 - z * RadToDeg};
     }
 }
 
@@ -283,14 +319,23 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
     const double a = A(), b = B();
     const TLagrangeShape shape = LagrangeShape(a, b, FStandardParallel, FK1, FK2);
     const double alpha = shape.Alpha, c = shape.C, m = shape.M;
+    const double e = FirstEccentricity(a, b);
     for (int i = 0; i < n; ++i) {
         // t = tan(pi/4 + phiS/2) (0, phiS = -pi/2, where it fails); the
         // sine and cosine of phiS by the half-angle forms of t or 1/t, so
         // that the distance of a point to a pole's image keeps its digits
         // (phiS itself next to +-pi/2 would not) and a pole maps exactly to
-        // its point.
-        const double t = Guarded(
-            [&] { return checked::Pow(IsometricLatitudeFactor(a, b, model[i].Y), alpha) * c; }, 0);
+        // its point. U(phi) = tan(pi/4 + phi/2) ((1 - e sin phi) / (1 + e
+        // sin phi))^(e/2), the isometric latitude's factor without its arc
+        // sine and second tangent.
+        const double phi = model[i].Y * DegToRad;
+        double factor = std::tan(std::numbers::pi / 4 + phi / 2);
+        if (e != 0) {
+            const double es = e * std::sin(phi);
+            factor *= std::pow((1 - es) / (1 + es), e / 2);
+        }
+        const double power = std::pow(factor, alpha);
+        const double t = std::isfinite(power) ? power * c : 0;
         const double u = std::fabs(t) > 1 ? 1 / t : t;
         const double sinPhiS = (std::fabs(t) > 1 ? 1 - u * u : u * u - 1) / (1 + u * u);
         const double cosPhiS = 2 * u / (1 + u * u);
@@ -311,31 +356,36 @@ void TLagrangePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TMod
     const TLagrangeShape shape = LagrangeShape(A(), B(), FStandardParallel, FK1, FK2);
     const double alpha = shape.Alpha, c = shape.C, m = shape.M;
     const double e = FirstEccentricity(A(), B());
-    const double lnC = std::log(std::fabs(c));
     // With C negative phiS runs beyond the pole: the map is that of |C|
     // turned half way round the sphere in l.
     const double turn = c < 0 ? std::numbers::pi : 0;
+    const double scale = 1 / (c * c), exponent = 1 / (2 * alpha);
     for (int i = 0; i < n; ++i) {
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
-        // cos phiS cos l, cos phiS sin l and sin phiS, each times
-        // (m^2 + x^2 + y^2) / m^2.
+        // cos phiS cos l and cos phiS sin l, each times (m^2 + x^2 + y^2) /
+        // m^2.
         const double cosC = (m - y) * (m + y) - x * x;
-        const double sinL = 2 * x * m, sinPhi = 2 * y * m;
-        const double cosPhi = std::hypot(sinL, cosC);
-        // tan(pi/4 + phiS/2) by the squared distances to the pole images,
-        // from the one farther away; a pole image itself is its pole.
+        const double sinL = 2 * x * m;
+        // tan(pi/4 + phiS/2)^2 is the ratio of the squared distances to the
+        // pole images, whose sums of squares keep every digit; a pole image
+        // itself is its pole.
         const double north = (m - y) * (m - y) + x * x, south = (m + y) * (m + y) + x * x;
-        double tanS = 0;
-        if (sinPhi >= 0)
-            tanS = north == 0 ? std::numeric_limits<double>::infinity() : cosPhi / north;
-        else if (south != 0)
-            tanS = south / cosPhi;
-        const double tanChi = std::sinh((std::log(tanS) - lnC) / alpha);
-        const double lat = !std::isfinite(tanChi) ? std::copysign(90.0, tanChi)
-                           : e == 0               ? std::atan(tanChi) * RadToDeg
-                                    : std::atan(TanLatitudeOfConformal(tanChi, e)) * RadToDeg;
-        const double dLon =
-            std::remainder(std::atan2(sinL, cosC) - turn, 2 * std::numbers::pi) / alpha * RadToDeg;
+        // e^psi of the isometric latitude ln(tanS / |C|) / alpha.
+        const double q = std::pow(south / north * scale, exponent);
+        double lat = 0;
+        if (e == 0) {
+            // phi = 2 atan(e^psi) - pi/2.
+            lat = (2 * std::atan(q) - std::numbers::pi / 2) * RadToDeg;
+        } else {
+            const double tanChi = (q - 1 / q) / 2;
+            lat = !std::isfinite(tanChi) ? std::copysign(90.0, tanChi)
+                                         : std::atan(TanLatitudeOfConformal(tanChi, e)) * RadToDeg;
+        }
+        // An angle already within +-pi is kept as remainder would keep it.
+        double turned = std::atan2(sinL, cosC) - turn;
+        if (!(std::fabs(turned) <= std::numbers::pi))
+            turned = std::remainder(turned, 2 * std::numbers::pi);
+        const double dLon = turned / alpha * RadToDeg;
         if (std::isnan(lat) || std::isnan(dLon)) {
             model[i] = UndefinedModelPoint;
         } else if (std::fabs(dLon) > 180 + OffCutLongitude) {
@@ -343,8 +393,10 @@ void TLagrangePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TMod
             // tells one within its tolerance from one farther off.
             model[i] = InvertByIteration(flat[i]);
         } else {
-            model[i] = {std::remainder(FCentralMeridian + std::clamp(dLon, -180.0, 180.0), 360.0),
-                        lat};
+            double lon = FCentralMeridian + std::clamp(dLon, -180.0, 180.0);
+            if (!(std::fabs(lon) <= 180))
+                lon = std::remainder(lon, 360.0);
+            model[i] = {lon, lat};
         }
     }
 }

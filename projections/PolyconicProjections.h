@@ -1,6 +1,7 @@
 #pragma once
-// Pseudoconic, polyconic and pseudoazimuthal projections of the Earth. None
-// has a closed inverse: all use the iterative inverse of TWorldProjection.
+// Pseudoconic, polyconic and pseudoazimuthal projections of the Earth. The
+// classes without an Unproject of their own use the iterative inverse of
+// TWorldProjection.
 // Project raises EProjectionError for an invalid Earth model before writing
 // any point; other arithmetic failures take the fallback constants of each
 // formula, so degenerate parameters collapse parts of the map rather than
@@ -30,6 +31,11 @@ private:
 /// the flat origin.
 class THeartPseudoconicProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(THeartPseudoconicProjection)
+    /// The closed inverse: the latitude from the distance to the north
+    /// pole's image, the longitude from the arc along the parallel. A flat
+    /// point off the map (or undefined) gives UndefinedModelPoint;
+    /// longitudes lie in [-180, 180]. The arrays may be one memory.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Lagrange's conformal polyconic projection: K1 is the scale at the centre

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 namespace ovl {
@@ -98,11 +99,31 @@ public:
     std::pair<double, double> Inverse(double east, double north) const
     {
         const double xi = north / FRectifying, eta = east / FRectifying;
-        const double e2 = std::exp(2 * eta), ie2 = 1 / e2;
-        const auto [sumXi, sumEta] =
-            SineSum(FBeta, std::sin(2 * xi), std::cos(2 * xi), (e2 - ie2) / 2, (e2 + ie2) / 2);
+        // The double angles from the single ones, which the shift below
+        // takes as well.
+        const double sx1 = std::sin(xi), cx1 = std::cos(xi);
+        const double ex = std::exp(eta), iex = 1 / ex;
+        const double sh1 = (ex - iex) / 2, ch1 = (ex + iex) / 2;
+        const auto [sumXi, sumEta] = SineSum(FBeta, 2 * sx1 * cx1, (cx1 - sx1) * (cx1 + sx1),
+                                             2 * sh1 * ch1, ch1 * ch1 + sh1 * sh1);
         const double xip = xi - sumXi, etap = eta - sumEta;
-        const double sh = std::sinh(etap), sx = std::sin(xip), cx = std::cos(xip);
+        double sh = 0, sx = 0, cx = 0;
+        if (std::fabs(sumXi) < MaxShift && std::fabs(sumEta) < MaxShift) {
+            // Within the map the sums are below n / 2 or a few times that:
+            // the sine and cosine of xi' and the sinh of eta' by the
+            // addition formulas with Taylor's terms of the sums.
+            std::tie(sx, cx) = TConformalLatitude::SinCosShifted(sx1, cx1, -sumXi);
+            const double d = sumEta, d2 = d * d;
+            constexpr double i2 = 1.0 / 2, i6 = 1.0 / 6, i12 = 1.0 / 12, i20 = 1.0 / 20;
+            constexpr double i30 = 1.0 / 30, i42 = 1.0 / 42;
+            const double coshD = 1 + d2 * i2 * (1 + d2 * i12 * (1 + d2 * i30));
+            const double sinhD = d * (1 + d2 * i6 * (1 + d2 * i20 * (1 + d2 * i42)));
+            sh = sh1 * coshD - ch1 * sinhD;
+        } else {
+            sh = std::sinh(etap);
+            sx = std::sin(xip);
+            cx = std::cos(xip);
+        }
         const double l = std::atan2(sh, cx);
         // tan chi = sin xi' / v with v = hypot(sinh eta', cos xi'), and
         // sin^2 xi' + v^2 = cosh^2 eta'.
@@ -114,6 +135,9 @@ public:
     }
 
 private:
+    /// The largest sum whose sine, cosine and sinh Taylor's terms to the
+    /// seventh power give within 2e-17.
+    static constexpr double MaxShift = 0.03;
     double FRectifying;
     double FAlpha[6];
     double FBeta[6];

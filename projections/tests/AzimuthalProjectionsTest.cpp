@@ -365,12 +365,13 @@ TEST_F(AzimuthalProjectionsTest, RememberedRotationAndEarthModelCheck)
     EXPECT_THROW(oval.Project(1, &in, &out), EProjectionError);
 }
 
-// On the sphere Postel's, the stereographic, Lambert's equal-area and the
-// gnomonic projections invert in closed form, and so do the stereographic
-// projections of the ellipsoid's conformal sphere and Postel's on the
-// ellipsoid (by the geodesic's direct problem): the answer must be the
-// iterative inverse's from the pole to the boundary circle, about any pole,
-// turned or not, and nothing may come back from beyond the circle.
+// On the sphere Postel's, the stereographic (both classes), Lambert's
+// equal-area and the gnomonic projections invert in closed form, and so do
+// the stereographic projections of the ellipsoid's conformal sphere and
+// Postel's on the ellipsoid (by the geodesic's direct problem): the answer
+// must be the iterative inverse's from the pole to the boundary circle,
+// about any pole, turned or not, and nothing may come back from beyond the
+// circle.
 TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
 {
     using Make = std::function<std::unique_ptr<TAzimuthalProjection>(double, double, double)>;
@@ -389,6 +390,7 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
              return std::unique_ptr<TAzimuthalProjection>(std::move(p));
          }},
         {"stereographic", &AboutPole<TStereographicAzimuthalProjection>},
+        {"sphere conformal", &AboutPole<TSphereConformalAzimuthalProjection>},
         {"equal-area", &AboutPole<TAuthalicAzimuthalProjection>},
         {"equal-area true on its parallel",
          [](double lat, double lon, double rot) {

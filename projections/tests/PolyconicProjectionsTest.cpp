@@ -413,6 +413,62 @@ TEST_F(PolyconicProjectionsTest, BonneInverseEndsWhereTheIterativeOneDoes)
     }
 }
 
+// Stab-Werner's projection inverts in closed form: the answer must be the
+// iterative inverse's over the map, at both poles (the north one the
+// origin, the south one a single point at the end of the central
+// meridian), by the cut and across the equator; a flat point off the map
+// has none.
+TEST_F(PolyconicProjectionsTest, WernerInverseEndsWhereTheIterativeOneDoes)
+{
+    std::vector<TModelPoint> points;
+    for (const double dlon : {0.0, 1e-7, -60.0, 120.0, 179.99, 180.0, -180.0})
+        for (const double lat :
+             {-90.0, -89.99999, -60.0, -1e-9, 0.0, 45.0, 89.99999, 89.9999999999, 90.0})
+            points.push_back({static_cast<double>(Lon0) + dlon, lat});
+    auto p = Made<THeartPseudoconicProjection>();
+    ExpectClosedInverseAsIterative(*p, points);
+    for (double x = -4e7; x <= 4e7; x += 5e6)
+        for (double y = -4e7; y <= 4e7; y += 5e6) {
+            const TModelPoint back = p->PointUnproject({x, y});
+            if (IsUndefinedPoint(back)) {
+                EXPECT_TRUE(IsUndefinedPoint(p->InvertByIteration({x, y}))) << x << " " << y;
+                continue;
+            }
+            const TFlatPoint again = p->PointProject(back);
+            EXPECT_LT(std::hypot(again.X - x, again.Y - y), 1e-4) << x << " " << y;
+        }
+    // Half a millimetre beyond the south pole is off the map, as is the
+    // undefined point.
+    const TFlatPoint south = p->PointProject({Lon0, -90});
+    EXPECT_FALSE(IsUndefinedPoint(p->PointUnproject(south)));
+    EXPECT_TRUE(IsUndefinedPoint(p->PointUnproject({south.X, south.Y - 5e-4})));
+    EXPECT_TRUE(IsUndefinedPoint(p->PointUnproject(UndefinedFlatPoint)));
+}
+
+// Lagrange's projection inverts in closed form: the answer must be the
+// iterative inverse's over the map, by the poles (where the map squeezes
+// the ground by the power K2), on the central meridian and far from it, on
+// the sphere and the ellipsoid, with the map's longitudes halved and kept
+// (doubled, meridians half a turn apart share their images). Next to the
+// cut of the stereographic case (K2 = 1) the images run off to infinity.
+TEST_F(PolyconicProjectionsTest, LagrangeInverseEndsWhereTheIterativeOneDoes)
+{
+    for (const double k2 : {0.5, 1.0})
+        for (const bool sphere : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "K2 " << k2 << (sphere ? " sphere" : ""));
+            std::vector<TModelPoint> points;
+            for (const double dlon : {0.0, 1e-7, -90.0, 150.0, -170.0})
+                for (const double lat : {-89.99, -60.0, -1e-9, 0.0, 25.0, 75.0, 89.99})
+                    points.push_back({static_cast<double>(Lon0) + dlon, lat});
+            auto p = Made<TLagrangePolyconicProjection>();
+            p->SetStandardParallel(sphere ? 0 : 40);
+            p->SetKs(k2, k2);
+            if (sphere)
+                p->SetEllipsoid(Nominal, Nominal);
+            ExpectClosedInverseAsIterative(*p, points);
+        }
+}
+
 // The simple polyconic projection inverts by Newton steps in the latitude
 // alone: the answer must be the iterative inverse's over the map, by the
 // poles, on the central meridian and the equator, and far out east and
