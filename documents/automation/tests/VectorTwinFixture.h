@@ -59,10 +59,14 @@ public:
     }
     /// Frees the renderers as a layer reloading them does.
     void DropRenderers() { FRenderers.reset(); }
+    /// The layer gives no list: a dataset cannot open.
+    bool NoList = false;
 
     TLayerFigureList GetAllFigures() override { return TLayerFigureList::Borrow(FAll); }
     TLayerFigureList GetDefIDFigures(int DefID, bool WantCopy) override
     {
+        if (NoList)
+            return {};
         if (DefID < 0)
             return WantCopy ? TLayerFigureList::Own(FAll) : TLayerFigureList::Borrow(FAll);
         TLayerFigures list;
@@ -73,7 +77,8 @@ public:
     }
     int GetDefIDFigureCount(int DefID) override
     {
-        return int(GetDefIDFigures(DefID, false).List()->size());
+        const TLayerFigureList list = GetDefIDFigures(DefID, false);
+        return list.List() ? int(list.List()->size()) : 0;
     }
     int GetFigureDefId(TFigure* Figure) override
     {
@@ -88,6 +93,15 @@ public:
                 figure->DistanceTo(P, 0) <= Delta)
                 return figure;
         return nullptr;
+    }
+    void GetFiguresAtRect(const TModelRect& R, TLayerFigures& Figures) override
+    {
+        Figures.clear();
+        for (TFigure* figure : FAll) {
+            const TModelRect b = figure->Bounds();
+            if (b.Xmax >= R.Xmin && b.Xmin <= R.Xmax && b.Ymax >= R.Ymin && b.Ymin <= R.Ymax)
+                Figures.push_back(figure);
+        }
     }
     void GetSelectedFigures(TLayerFigures& Figures) override
     {
