@@ -4,6 +4,7 @@
 #include "databases/LinkedADODataset.h"
 #include "databases/automation/EnumOrdinal.h"
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
+#include "platform/db/AdoDataSet.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

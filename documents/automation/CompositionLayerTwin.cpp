@@ -314,6 +314,7 @@ template <class I> ComResult<void> TCCompositionLayerImpl<I>::SetFileLocked(bool
 
 template class TCCompositionLayerImpl<ICompositionLayer>;
 template class TCCompositionLayerImpl<IFolderLayer>;
+template class TCCompositionLayerImpl<IVectorLayer>;
 
 // -- Folders ------------------------------------------------------------------------------
 

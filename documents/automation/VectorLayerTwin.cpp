@@ -9,6 +9,7 @@
 #include "documents/DocumentsUnit.h"
 #include "documents/LayerDataset.h"
 #include "documents/LayeredContainer.h"
+#include "documents/Renderer.h"
 #include "documents/Renderers.h"
 #include "documents/VectorLayer.h"
 #include "documents/VectorLayerGui.h"
@@ -33,8 +34,6 @@
 #include <memory>
 
 namespace ovl {
-
-template class TCCompositionLayerImpl<IVectorLayer>;
 
 namespace {
 
