@@ -5,7 +5,9 @@
 #include "documents/FolderLayer.h"
 #include "documents/LayerClipRegion.h"
 #include "documents/LayeredComposition.h"
+#include "documents/VectorLayer.h"
 #include "documents/automation/MenuVerbTwin.h"
+#include "documents/automation/VectorLayerTwin.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/CustomContainer.h"
@@ -312,6 +314,7 @@ template <class I> ComResult<void> TCCompositionLayerImpl<I>::SetFileLocked(bool
 
 template class TCCompositionLayerImpl<ICompositionLayer>;
 template class TCCompositionLayerImpl<IFolderLayer>;
+template class TCCompositionLayerImpl<IVectorLayer>;
 
 // -- Folders ------------------------------------------------------------------------------
 
@@ -343,6 +346,8 @@ ComPtr<ICompositionLayer> Com(TCompositionLayer& Layer)
 {
     if (auto* folder = dynamic_cast<TFolderLayer*>(&Layer))
         return ComPtr<ICompositionLayer>(Com(*folder));
+    if (auto* vector = dynamic_cast<TVectorLayer*>(&Layer))
+        return ComPtr<ICompositionLayer>(Com(*vector));
     return {};
 }
 

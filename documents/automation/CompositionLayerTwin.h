@@ -1,9 +1,10 @@
 #pragma once
 // The automation twins of layers: TCCompositionLayerImpl gives the members
 // of ICompositionLayer to the twin of every layer kind, TCFolderLayer is the
-// folders' twin. A plain layer has no twin; a folder makes its own on the
-// first request and tells it when it goes, after which the twin answers
-// neutral values (Index -1, MinDrawScale 1e-33, MaxDrawScale 1e33).
+// folders' twin. Plain and feature layers have none; folders and vector
+// layers make their own on the first request and tell it when they go,
+// after which the twin answers neutral values (Index -1, MinDrawScale
+// 1e-33, MaxDrawScale 1e33).
 
 #include "base/automation/AutomationBase.h"
 #include "typelibs/CompositionLayerIntf.h"

@@ -5,7 +5,9 @@
 
 #include "typelibs/CompositionIntf.h"
 #include "typelibs/CompositionLayerIntf.h"
+#include "typelibs/LayerDatasetIntf.h"
 #include "typelibs/MenuVerbIntf.h"
+#include "typelibs/VectorLayerIntf.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,95 @@ TEST(InterfaceOrder, DerivedInterfacesStartWithTheirParentsMembers)
         "CreateLayer",  "LayerByName",   "Projection", "AddAssembly",      "DeleteAssembly",
         "MoveAssembly", "AssemblyCount", "Assembly"};
     EXPECT_TRUE(Rising(IdsOf<ILayeredComposition>(layeredTail), layeredTail));
+}
+
+TEST(InterfaceOrder, DatasetRendererAndVectorLayerMembersKeepTheirOrder)
+{
+    const std::vector<std::string> rendererMembers{"EditProperties",  "InvalidateFigureData",
+                                                   "SupportedLayers", "VisibleState",
+                                                   "Layer",           "Caption",
+                                                   "Visible",         "WithLegend",
+                                                   "Index",           "Delete",
+                                                   "RendererCode"};
+    EXPECT_TRUE(Rising(IdsOf<IRenderer>(rendererMembers), rendererMembers));
+    EXPECT_EQ(IRenderer::DispatchTable().Count(), int(rendererMembers.size()));
+
+    // A layer dataset answers every dataset member where a dataset does
+    // (Filter and Filtered are its own names again at the end).
+    const std::vector<std::string> datasetMembers{"GetFieldCount", "GetFields", "Locate",
+                                                  "GetBookmark", "SetIndex"};
+    EXPECT_EQ(IdsOf<ILayerDataset>(datasetMembers), IdsOf<IDataset>(datasetMembers));
+    const std::vector<std::string> datasetTail{"SetIndex",
+                                               "AloneFigure",
+                                               "Figure",
+                                               "MainFieldCount",
+                                               "VirtualFieldOffset",
+                                               "LinkedFieldAvailable",
+                                               "LinkedFieldStatus",
+                                               "SelectNone",
+                                               "SelectAll",
+                                               "SelectInvert",
+                                               "SortRecords",
+                                               "ExcludeSelected",
+                                               "ExcludeNonSelected",
+                                               "Layer",
+                                               "DefId",
+                                               "NoLinks",
+                                               "Mode",
+                                               "BrowserItems",
+                                               "MainBrowserItems",
+                                               "Filter",
+                                               "Filtered"};
+    EXPECT_TRUE(Rising(IdsOf<ILayerDataset>(datasetTail), datasetTail));
+
+    EXPECT_EQ(IdsOf<IVectorLayer>(LayerMembers), IdsOf<ICompositionLayer>(LayerMembers));
+    const std::vector<std::string> vectorTail{"FileLocked",
+                                              "HotLinkSupported",
+                                              "HotLinkAction",
+                                              "HotLinkExists",
+                                              "HotLink",
+                                              "FigureAtPoint",
+                                              "FiguresAtPoint",
+                                              "FiguresAtRect",
+                                              "FiguresInPolygon",
+                                              "FiguresAtPolyline",
+                                              "FigureVerbCount",
+                                              "FigureVerb",
+                                              "ExecuteFigureVerb",
+                                              "FigureDescription",
+                                              "FigureName",
+                                              "CanPaste",
+                                              "Copy",
+                                              "Paste",
+                                              "SnapAllFigures",
+                                              "SnapFigure",
+                                              "SnapPointCount",
+                                              "SnapPoint",
+                                              "SnapSegmentCount",
+                                              "SnapSegment",
+                                              "SnapAfterDraw",
+                                              "SnapAfterEdit",
+                                              "SnapLayerCount",
+                                              "SnapLayer",
+                                              "AddSnapLayer",
+                                              "DeleteSnapLayer",
+                                              "DatasetLinks",
+                                              "DefIDDatasetLinks",
+                                              "BrowserItems",
+                                              "CreateDataset",
+                                              "DefIDFigure",
+                                              "DefIDFigureCount",
+                                              "DefIDCount",
+                                              "DefID",
+                                              "SelectFigures",
+                                              "SelectedFigures",
+                                              "AllFigures",
+                                              "DefIDFigures",
+                                              "FlashSelected",
+                                              "UnselectAll"};
+    EXPECT_TRUE(Rising(IdsOf<IVectorLayer>(vectorTail), vectorTail));
+    EXPECT_EQ(IVectorLayer::DispatchTable().Count(),
+              ICompositionLayer::DispatchTable().Count() + int(vectorTail.size()) - 1);
 }
 
 } // namespace ovl::test
