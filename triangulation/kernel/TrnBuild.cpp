@@ -1187,7 +1187,7 @@ std::uint32_t TBuildPassRunner::Run()
 
 void TTriangulation::Build(bool CatchExceptions)
 {
-    auto Sources = GetSources().CreateFigureList();
+    auto Sources = std::make_unique<std::vector<TFigure*>>(GetSources().CopyFigures());
     std::mt19937_64 Generator(FSourceOrderSeed);
     ShuffleList(*Sources, Generator);
     auto Modifiers = GetModifiers().CreateFigureList();
@@ -1206,7 +1206,7 @@ void TTriangulation::Build(bool CatchExceptions)
 
 void TTriangulation::BuildNoAreaClassify()
 {
-    auto Sources = GetSources().CreateFigureList();
+    auto Sources = std::make_unique<std::vector<TFigure*>>(GetSources().CopyFigures());
     std::mt19937_64 Generator(FSourceOrderSeed);
     ShuffleList(*Sources, Generator);
     auto Modifiers = GetModifiers().CreateFigureList();

@@ -144,6 +144,13 @@ public:
         for (int i = First; i < First + Count; ++i)
             FPool->Release(Run.Slot(i));
     }
+    /// A copy of the list's figures in their order, made at once (a
+    /// build reorders the copy; the set is not touched).
+    std::vector<TFigure*> CopyFigures() const
+    {
+        const std::span<TFigure* const> All = Items();
+        return std::vector<TFigure*>(All.begin(), All.end());
+    }
     /// Makes room for Count figures at the end of the list while loading,
     /// each to be listed with PlaceLoaded; answers the index of the first.
     int OpenLoadedRoom(int Count);

@@ -20,12 +20,6 @@ namespace ovl {
 
 namespace {
 
-// Squared plan length of a segment.
-std::int64_t SquaredLength(const TTrnSegment& S)
-{
-    return SquaredNodeDistance(*S.First, *S.Second);
-}
-
 template <class T> int Compare(const T& A, const T& B)
 {
     return (A > B) - (A < B);
@@ -76,7 +70,7 @@ int TSegmentPack::CompareItems(TTrnSegment* const& A, TTrnSegment* const& B) con
         return 0;
     }
     // The shorter segment is the greater: it is taken first.
-    if (const int C = Compare(SquaredLength(*B), SquaredLength(*A)))
+    if (const int C = Compare(B->SquaredLength, A->SquaredLength))
         return C;
     const TTrnNode& A1 = *A->First;
     const TTrnNode& B1 = *B->First;
@@ -111,6 +105,7 @@ void TTrnSegmentInserter::AddSegment(TTrnFigure* const* Structs, int StructCount
     S->StructCount = std::max(StructCount, 0);
     S->Structs = nullptr;
     S->Hint = Hint;
+    S->SquaredLength = SquaredNodeDistance(*S->First, *S->Second);
     if (S->StructCount > 0) {
         S->Structs = static_cast<TTrnFigure**>(
             FHeap.GetMem(static_cast<std::int32_t>(sizeof(TTrnFigure*) * S->StructCount)));

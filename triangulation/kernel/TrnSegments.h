@@ -39,6 +39,10 @@ struct TTrnSegment {
     TTrnFigure** Structs;
     /// A triangle near First to start looking from (may be nullptr).
     TTrnTriangle* Hint;
+    /// Squared plan length of First-Second in grid units, kept from the
+    /// queueing: the queue compares it far more often than the ends move
+    /// (they never do while the segment is queued).
+    std::int64_t SquaredLength;
 };
 
 /// The queue of segments. The greatest segment is the shortest; of two of
