@@ -218,9 +218,10 @@ public:
     void FlashFiguresCustom(const std::vector<TLayerFigureGroup>& Groups, bool CheckInView,
                             int FlashNumber, const TFlashCallback& FlashCallback);
     /// The image FlashFiguresCustom shows: the flash colour where the
-    /// figures are, black elsewhere (client size; owned by the caller).
-    std::unique_ptr<TBitmap> MakeFlashImage(const std::vector<TLayerFigureGroup>& Groups,
-                                            const TFlashCallback& FlashCallback);
+    /// figures are, black elsewhere (client size). Owned by the view and
+    /// made again by the next call.
+    TBitmap& MakeFlashImage(const std::vector<TLayerFigureGroup>& Groups,
+                            const TFlashCallback& FlashCallback);
     /// Four not-xor passes of the listed adjust points of Figure (of the
     /// edited layer / of Layer) on the window; hidden points only with
     /// ShowHidden.
@@ -320,6 +321,8 @@ private:
     const TContainerModeClass* FDrawModeClass = nullptr;
     const TContainerModeClass* FEditModeClass = nullptr;
     const TContainerModeClass* FEditPointsModeClass = nullptr;
+    /// The last flash image, kept so that flashing does not allocate anew.
+    std::unique_ptr<TBitmap> FFlashImage;
 };
 
 } // namespace ovl

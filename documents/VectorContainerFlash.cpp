@@ -193,14 +193,15 @@ void TVectorContainer::FlashFigure(TVectorLayer* Layer, TFigure* Figure, bool Ch
     FlashFigures(Layer, {Figure}, CheckInView, FlashNumber, FlashCallback);
 }
 
-std::unique_ptr<TBitmap>
-TVectorContainer::MakeFlashImage(const std::vector<TLayerFigureGroup>& Groups,
-                                 const TFlashCallback& FlashCallback)
+TBitmap& TVectorContainer::MakeFlashImage(const std::vector<TLayerFigureGroup>& Groups,
+                                          const TFlashCallback& FlashCallback)
 {
     const int width = std::max(ClientWidth(), 1);
     const int height = std::max(ClientHeight(), 1);
-    auto image = std::make_unique<TBitmap>(width, height, pf24bit);
-    TCanvas& canvas = image->Canvas();
+    // 32-bit pixels: the format the raster engine fills and strokes fastest.
+    if (!FFlashImage || FFlashImage->Width() != width || FFlashImage->Height() != height)
+        FFlashImage = std::make_unique<TBitmap>(width, height, pf32bit);
+    TCanvas& canvas = FFlashImage->Canvas();
     const TColor flashColor = ColorToRGB(Unit().FlashColor());
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(flashColor);
@@ -229,7 +230,7 @@ TVectorContainer::MakeFlashImage(const std::vector<TLayerFigureGroup>& Groups,
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(flashColor);
     canvas.SelectedHandle().PatBlt(0, 0, width, height, PATINVERT);
-    return image;
+    return *FFlashImage;
 }
 
 void TVectorContainer::FlashFiguresCustom(const std::vector<TLayerFigureGroup>& Groups,
@@ -250,12 +251,12 @@ void TVectorContainer::FlashFiguresCustom(const std::vector<TLayerFigureGroup>& 
     }
     if (FlashNumber <= 0)
         return;
-    std::unique_ptr<TBitmap> image = MakeFlashImage(Groups, FlashCallback);
+    TBitmap& image = MakeFlashImage(Groups, FlashCallback);
     for (int n = 0; n < FlashNumber; ++n) {
-        XorImage(Canvas(), *image);
+        XorImage(Canvas(), image);
         FlushWindow();
         const bool waited = SleepWhileFlash(FlashShowTime);
-        XorImage(Canvas(), *image);
+        XorImage(Canvas(), image);
         FlushWindow();
         if (!waited || (n + 1 < FlashNumber && !SleepWhileFlash(FlashPauseTime)))
             break;

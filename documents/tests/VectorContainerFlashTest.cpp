@@ -89,12 +89,12 @@ TEST_F(VectorContainerFlash, TheFlashImageIsBlackButWhereTheFiguresAre)
 {
     Edit->SelectFigures({B}, nullptr);
     std::vector<TPoint> marks;
-    const auto image = View->MakeFlashImage({TLayerFigureGroup{Edit, {B}}},
-                                            [&](TCoordinateTransformator&, TCanvas& canvas) {
-                                                canvas.Rectangle(2, 2, 6, 6);
-                                                marks.push_back({2, 2});
-                                            });
-    const QImage shown = ImageOf(*image);
+    TBitmap& image = View->MakeFlashImage({TLayerFigureGroup{Edit, {B}}},
+                                          [&](TCoordinateTransformator&, TCanvas& canvas) {
+                                              canvas.Rectangle(2, 2, 6, 6);
+                                              marks.push_back({2, 2});
+                                          });
+    const QImage shown = ImageOf(image);
     // B covers flat (60, 60) .. (70, 70): device (120, 60) .. (140, 80); A is
     // not selected and stays black.
     EXPECT_NE(shown.pixel(130, 70), qRgb(0, 0, 0));
