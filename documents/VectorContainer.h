@@ -298,6 +298,9 @@ private:
     /// when the user pressed Escape.
     bool FormatByExamplePass(TFigure* Example);
     void ApplyExampleFields(TVectorLayer& Layer, TFigure* Example, const TLayerFigures& Targets);
+    /// Each inspector row of the example goes to the target rows of the same
+    /// class and ids.
+    void ApplyExampleRows(TVectorLayer& Layer, TFigure* Example, const TLayerFigures& Targets);
     /// Draws Figure's adjust points of Layer on Canvas in one not-xor pass.
     void AdjustPointsPass(TCanvas& Canvas, TVectorLayer& Layer, TFigure* Figure,
                           std::span<const int> Indexes, bool ShowHidden);

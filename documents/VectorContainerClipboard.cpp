@@ -3,6 +3,8 @@
 // example of the edited one.
 
 #include "base/gui/KeyState.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
 #include "documents/FigureBlockLoader.h"
 #include "documents/FigureBlockSaver.h"
 #include "documents/FigureClipboard.h"
@@ -277,6 +279,7 @@ bool TVectorContainer::FormatByExamplePass(TFigure* Example)
         return true;
     FlashFigures(layer, targets, true, 2, {});
     ApplyExampleFields(*layer, Example, targets);
+    ApplyExampleRows(*layer, Example, targets);
     try {
         layer->RefreshDatasets(true);
         layer->RefreshRenderers(std::vector<bool>(6, true));
@@ -328,6 +331,31 @@ void TVectorContainer::ApplyExampleFields(TVectorLayer& Layer, TFigure* Example,
                 dataset.Close();
             } catch (...) {
             }
+        }
+    }
+}
+
+void TVectorContainer::ApplyExampleRows(TVectorLayer& Layer, TFigure* Example,
+                                        const TLayerFigures& Targets)
+{
+    TRootProperties example;
+    Layer.GetProperties(Example, example, true);
+    for (TFigure* target : Targets) {
+        try {
+            TRootProperties rows;
+            Layer.GetProperties(target, rows, true);
+            for (int i = 0; i < example.Count(); ++i) {
+                TProperty* from = example.Properties(i);
+                for (int j = 0; j < rows.Count(); ++j) {
+                    const TProperty* to = rows.Properties(j);
+                    if (to->ClassType() != from->ClassType() || to->Ids() != from->Ids())
+                        continue;
+                    bool needRefresh = false;
+                    Layer.SetProperty(target, *from, needRefresh, false);
+                }
+            }
+        } catch (...) {
+            // A target that refuses a row keeps what it has.
         }
     }
 }

@@ -3,6 +3,8 @@
 // in-memory figure clipboard and block file, with the three vector modes as
 // plain modes, driven by real mouse and keys from the event loop.
 
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyNumberRows.h"
 #include "documents/FigureBlockLoader.h"
 #include "documents/FigureBlockSaver.h"
 #include "documents/FigureClipboard.h"
@@ -118,8 +120,29 @@ public:
         UpdateFinished = true;
     }
 
+    /// Rows: the width (integer, id 7), and the colour (id 9): an integer
+    /// row of points, a real one of other figures.
+    void GetProperties(TFigure* Figure, TProperties& Properties, bool /*Editing*/) override
+    {
+        Properties.AddInteger("Толщина", Widths[Figure], {7});
+        if (dynamic_cast<TShapePoint*>(Figure) != nullptr)
+            Properties.AddInteger("Цвет", 5, {9});
+        else
+            Properties.AddDouble("Цвет", 5, {9});
+    }
+    void SetProperty(TFigure* Figure, TProperty& Prop, bool& NeedRefresh,
+                     bool /*Interactive*/) override
+    {
+        Applied.emplace_back(Figure, Prop.Id());
+        if (auto* row = dynamic_cast<TPropertyInteger*>(&Prop); row != nullptr && Prop.Id() == 7)
+            Widths[Figure] = row->Value();
+        NeedRefresh = true;
+    }
+
     bool NeedRedraw = false;
     int SelectCalls = 0;
+    std::map<TFigure*, int> Widths;
+    std::vector<std::pair<TFigure*, int>> Applied;
     std::vector<TFigure*> PointDeletions;
     std::vector<int> DeletedPoints;
     std::vector<std::pair<TFigure*, int>> Switched;

@@ -542,9 +542,14 @@ TEST_F(VectorContainer, FormatByExampleCopiesNeitherStateNorPositionFields)
                 // A plain click on B: the figure under the cursor.
                 QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(b.X, b.Y));
             }});
+    Edit->Widths[C] = 4;
     View->FormatByExample();
     EXPECT_TRUE(A->ReadOnly());
     EXPECT_TRUE(B->ReadOnly());
+    EXPECT_EQ(Edit->Widths[A], 4) << "the row of equal class and ids";
+    EXPECT_EQ(Edit->Widths[B], 4);
+    EXPECT_EQ(Edit->Applied, (std::vector<std::pair<TFigure*, int>>{{A, 7}, {B, 7}}))
+        << "the colour rows differ in class";
     EXPECT_FALSE(L->ReadOnly()) << "not picked";
     for (TFigure* target : {A, B}) {
         EXPECT_TRUE(target->Visible());
