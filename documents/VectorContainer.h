@@ -39,6 +39,30 @@ inline constexpr const char* SFormatByExampleHint =
 /// Single figure (its adjust points edited) or a block of figures.
 enum TEditPhase { epSelect, epGroup };
 
+/// Which edge or centre line of the selection the edited figures line up on.
+enum TFiguresAlignMode { famLeft, famCenter, famRight, famTop, famMiddle, famBottom };
+
+/// Equal gaps (Space) or equally spaced centres (Center), down the map
+/// (Vertical) or across it (Horizontal).
+enum TFiguresDistributeMode {
+    fdmSpaceVertical,
+    fdmSpaceHorizontal,
+    fdmCenterVertical,
+    fdmCenterHorizontal,
+};
+
+/// Mirror images and quarter or half turns of the edited block.
+enum TFiguresFlipMode {
+    ffmFlipVertical,
+    ffmFlipHorizontal,
+    ffmRotateLeft,
+    ffmRotateRight,
+    ffmRotateBack,
+};
+
+/// The way the edited figures step across the map.
+enum TFiguresShiftDirection { fsdUp, fsdDown, fsdLeft, fsdRight };
+
 /// How a region picks figures or points: a rectangle, a polygon or a circle,
 /// wholly inside or touching.
 enum TSelectMode {
@@ -180,6 +204,28 @@ public:
     /// The user picks figures that take the fields of the single edited one.
     void FormatByExample();
 
+    // -- Commands on the edited figures ---------------------------------------------
+    //
+    // Each works in flat coordinates only in the edit mode, refuses a
+    // read-only figure (SFigureProtected) before any figure moves, opens no
+    // undo step of its own (the caller's step holds all the moves) and ends
+    // with EditOperationDone.
+
+    /// Lines up two or more edited figures on an edge or centre line of the
+    /// selection extent.
+    void AlignFigures(TFiguresAlignMode Mode);
+    /// Spreads three or more edited figures evenly between the two outer
+    /// ones (see the source for the order of the spacing modes).
+    void DistributeFigures(TFiguresDistributeMode Mode);
+    /// Mirrors or turns the edited figures about the selection's centre
+    /// (its centre line for the two mirrors).
+    void FlipFigures(TFiguresFlipMode Mode);
+    /// Turns the edited figures by Angle (radians; positive is clockwise on
+    /// the map) about the centre of the selection extent.
+    void RotateFigures(double Angle);
+    /// Moves the edited figures by a tenth of the visible flat extent.
+    void ShiftFigures(TFiguresShiftDirection Direction);
+
     // -- Clipboard and block files -------------------------------------------------
 
     bool CanPaste();
@@ -297,6 +343,12 @@ private:
     /// One pass of FormatByExample over the targets the user picks; false
     /// when the user pressed Escape.
     bool FormatByExamplePass(TFigure* Example);
+    /// The edited layer when the edit mode runs and at least MinFigures
+    /// figures are edited, after the read-only test; nullptr otherwise.
+    TVectorLayer* LayerForCommand(size_t MinFigures);
+    /// Maps every edited figure by the flat affine X' = A·x + B·y + C,
+    /// Y' = D·x + E·y + F.
+    void TransformEditedFlat(double A, double B, double C, double D, double E, double F);
     void ApplyExampleFields(TVectorLayer& Layer, TFigure* Example, const TLayerFigures& Targets);
     /// Each inspector row of the example goes to the target rows of the same
     /// class and ids.

@@ -77,6 +77,15 @@ public:
             undo->RememberListInserted(&PointDeletions, std::int32_t(PointDeletions.size() - 1),
                                        false, "Удаление точек");
     }
+    /// Remembers the figure as it was, so that undo restores it exactly.
+    void TransformCoordinates(TFigure* Figure, ICoordinateConvertor& Convertor) override
+    {
+        if (TUndoManager* undo = GetUndoManager()) {
+            std::shared_ptr<TFigure> before(Figure->Clone(false));
+            undo->RememberMethod([Figure, before] { Figure->Assign(before.get()); }, "Изменение");
+        }
+        TTestVectorLayer::TransformCoordinates(Figure, Convertor);
+    }
     bool SwitchItemState(TFigure* Figure, int State) override
     {
         Switched.emplace_back(Figure, State);
