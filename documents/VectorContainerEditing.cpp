@@ -207,7 +207,7 @@ void TVectorContainer::FlipFigures(TFiguresFlipMode Mode)
         c.X = 0;
     else if (Mode == ffmFlipHorizontal)
         c.Y = 0;
-    // The linear part (a b / d e) of each mode.
+    // The linear map (a b / d e) of each mode.
     double a = 1, b = 0, d = 0, e = 1;
     switch (Mode) {
     case ffmFlipVertical:
