@@ -303,8 +303,9 @@ public:
 
     // -- Overridable operations -------------------------------------------------
 
-    /// Snapping after an edit; nothing here.
-    virtual void SnapAfterEdit() {}
+    /// Snaps the edited figures as the edited layer's options ask
+    /// (fsoSnapAfterEdit, fsoSnapToSelfAfterEdit) and marks it modified.
+    virtual void SnapAfterEdit();
     /// The set of edited figures changed: the layer's selection follows,
     /// the view redraws, and OnSelectionChanged fires.
     virtual void EditedFiguresChanged();
@@ -314,15 +315,21 @@ public:
     virtual void FigureDrawn(TFigure* /*Figure*/) {}
     /// Selection by a Ctrl+Alt click; false here.
     virtual bool SelectAtPoint(const TModelPoint& /*Pos*/, bool /*Extend*/) { return false; }
-    /// One adjust point was dragged; nothing here.
-    virtual void AdjustPointMoved(TVectorLayer* /*Layer*/, TFigure* /*Figure*/, int /*Index*/) {}
+    /// Adjust point Index of Figure was dragged: it snaps as Layer's
+    /// options ask, and Layer is marked modified; nothing for nullptr.
+    virtual void AdjustPointMoved(TVectorLayer* Layer, TFigure* Figure, int Index);
     /// A command changed the edited figures: the content redraws.
     virtual void EditOperationDone();
     /// The interactive drags (client pixels); nothing here.
     virtual void MoveBlockPoint(int /*X*/, int /*Y*/, bool /*EditPoints*/) {}
     virtual void MoveAdjustPoint(int /*X*/, int /*Y*/) {}
-    /// Drags the edited figures (or points); nothing moved here.
-    virtual bool MoveEditedFigures(bool /*EditPoints*/, bool /*Pasting*/) { return false; }
+    /// While the left button stays down after a press on the view, drags
+    /// the edited figures (EditPoints: the selected adjust points of the
+    /// single edited one) as one undo step; grid snapping moves them by
+    /// whole steps and Shift inverts it for the drag. ImmediatelyStart shows
+    /// them at once. False when the mouse moved 2 pixels or less; Escape
+    /// raises EAbort with nothing changed.
+    virtual bool MoveEditedFigures(bool EditPoints, bool ImmediatelyStart);
 
     /// Fired after EditedFiguresChanged and after SwitchToDraw.
     std::function<void(TVectorContainer& sender)> OnSelectionChanged;
@@ -343,6 +350,9 @@ private:
     /// One pass of FormatByExample over the targets the user picks; false
     /// when the user pressed Escape.
     bool FormatByExamplePass(TFigure* Example);
+    /// Device, with Snap, moved so that its flat point less GrabOffset
+    /// falls on the grid.
+    TPoint SnapDragPoint(const TPoint& Device, const TFlatPoint& GrabOffset, bool Snap);
     /// The edited layer when the edit mode runs and at least MinFigures
     /// figures are edited, after the read-only test; nullptr otherwise.
     TVectorLayer* LayerForCommand(size_t MinFigures);

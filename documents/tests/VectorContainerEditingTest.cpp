@@ -12,26 +12,6 @@ namespace ovl::test {
 
 namespace {
 
-/// A box by its corners (the flat and model coordinates of the fixture
-/// coincide).
-struct Box {
-    double Xmin, Ymin, Xmax, Ymax;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b)
-{
-    return out << "(" << b.Xmin << ", " << b.Ymin << ")-(" << b.Xmax << ", " << b.Ymax << ")";
-}
-
-Box BoxOf(TFigure& figure)
-{
-    const TModelRect r = figure.Bounds();
-    // Rounded to a thousandth: the flat passes leave tiny residues.
-    auto round = [](double v) { return std::round(v * 1000) / 1000 + 0.0; };
-    return {round(r.Xmin), round(r.Ymin), round(r.Xmax), round(r.Ymax)};
-}
-
 std::vector<Box> BoxesOf(const TLayerFigures& figures)
 {
     std::vector<Box> result;

@@ -19,8 +19,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 
 namespace ovl::test {
@@ -229,6 +231,27 @@ private:
     }
 };
 
+/// A box by its corners (the flat and model coordinates of the fixture
+/// coincide).
+struct Box {
+    double Xmin, Ymin, Xmax, Ymax;
+    bool operator==(const Box&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Box& b)
+{
+    return out << "(" << b.Xmin << ", " << b.Ymin << ")-(" << b.Xmax << ", " << b.Ymax << ")";
+}
+
+/// The model bounds of Figure rounded to a thousandth: the flat passes of a
+/// move leave tiny residues.
+inline Box BoxOf(TFigure& figure)
+{
+    const TModelRect r = figure.Bounds();
+    auto round = [](double v) { return std::round(v * 1000) / 1000 + 0.0; };
+    return {round(r.Xmin), round(r.Ymin), round(r.Xmax), round(r.Ymax)};
+}
+
 /// The plain modes that stand for the draw, edit and edit-points modes.
 inline const TContainerModeClass& DrawModeClass()
 {
@@ -282,6 +305,20 @@ public:
         return true;
     }
 
+    /// Grid snapping of the view: a grid of GridStep flat units from the
+    /// flat origin.
+    bool SnapToGrid() const override { return GridSnap; }
+    void SetSnapToGrid(bool value) override { GridSnap = value; }
+    void PointSnapToGrid(TFlatPoint& point, bool forceSnap) override
+    {
+        if (!forceSnap && !GridSnap)
+            return;
+        point = {std::round(point.X / GridStep) * GridStep,
+                 std::round(point.Y / GridStep) * GridStep};
+    }
+
+    bool GridSnap = false;
+    double GridStep = 10;
     bool SelectAnswer = false;
     bool AskedExtend = false;
     std::vector<TModelPoint> AskedAt;

@@ -1,0 +1,166 @@
+#include "documents/tests/VectorContainerFixture.h"
+#include "platform/rtl/Exception.h"
+#include "testsupport/ErrorOf.h"
+
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace ovl::test {
+
+/// Real mouse events on the view's viewport drive the drags: a press that
+/// the view takes as usual, then moves, and a release or Escape sent from
+/// the event loop the drag runs.
+class VectorContainerDrag : public VectorContainerFixture {
+protected:
+    VectorContainerDrag()
+    {
+        AddEditFigures();
+        SelectEditMode();
+    }
+
+    /// Presses at flat From, moves through Through to flat To (holding
+    /// Mods), then releases, or presses Escape with Cancel; the answer of
+    /// the drag of the edited figures.
+    bool DragFigures(TFlatPoint From, TFlatPoint To, Qt::KeyboardModifiers Mods = Qt::NoModifier,
+                     bool Cancel = false, bool EditPoints = false)
+    {
+        return DragPixels(Device(From.X, From.Y), Device(To.X, To.Y), Mods, Cancel, EditPoints);
+    }
+    bool DragPixels(TPoint from, TPoint to, Qt::KeyboardModifiers Mods = Qt::NoModifier,
+                    bool Cancel = false, bool EditPoints = false)
+    {
+        QTest::mousePress(Port(), Qt::LeftButton, Mods, QPoint(from.X, from.Y));
+        QTimer::singleShot(0, &Context, [=, this] {
+            Move({(from.X + to.X) / 2, (from.Y + to.Y) / 2}, Mods);
+            Move(to, Mods);
+            if (Cancel)
+                QTest::keyClick(Port(), Qt::Key_Escape);
+            else
+                QTest::mouseRelease(Port(), Qt::LeftButton, Mods, QPoint(to.X, to.Y));
+        });
+        return View->TVectorContainer::MoveEditedFigures(EditPoints, false);
+    }
+    void Move(TPoint to, Qt::KeyboardModifiers mods)
+    {
+        const QPoint local(to.X, to.Y);
+        QMouseEvent move(QEvent::MouseMove, local, Port()->mapToGlobal(local), Qt::NoButton,
+                         Qt::LeftButton, mods);
+        QApplication::sendEvent(Port(), &move);
+    }
+
+    QObject Context;
+};
+
+TEST_F(VectorContainerDrag, DraggedFiguresMoveByTheDragAsOneUndoStep)
+{
+    const struct {
+        const char* Name;
+        bool Grid;
+        Qt::KeyboardModifiers Mods;
+        TFlatPoint From, To;
+        Box A, B;
+    } cases[] = {
+        {"free", false, Qt::NoModifier, {15, 15}, {30, 10}, {25, 5, 35, 15}, {75, 55, 85, 65}},
+        // The grab point (13, 17) is 3 right of and 3 below the grid point
+        // (10, 20): the drag to (27, 24) lands on (23, 27), a whole step.
+        {"on the grid",
+         true,
+         Qt::NoModifier,
+         {13, 17},
+         {27, 24},
+         {20, 20, 30, 30},
+         {70, 70, 80, 80}},
+        {"the grid turned off by Shift",
+         true,
+         Qt::ShiftModifier,
+         {13, 17},
+         {27, 24},
+         {24, 17, 34, 27},
+         {74, 67, 84, 77}},
+        {"the grid turned on by Shift",
+         false,
+         Qt::ShiftModifier,
+         {13, 17},
+         {27, 24},
+         {20, 20, 30, 30},
+         {70, 70, 80, 80}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->SetEditedFigures({A, B});
+        View->GridSnap = c.Grid;
+        Undo().Clear();
+        EXPECT_TRUE(DragFigures(c.From, c.To, c.Mods));
+        EXPECT_EQ(BoxOf(*A), c.A);
+        EXPECT_EQ(BoxOf(*B), c.B);
+        EXPECT_EQ(View->GridSnap, c.Grid) << "Shift inverts the snapping for one drag only";
+        EXPECT_EQ(View->ForceCursor(), 0);
+        ASSERT_EQ(Undo().GetUndoCount(), 1);
+        EXPECT_EQ(Undo().GetUndoCaption(0), "Перемещение фигур");
+        Undo().Undo(1);
+        EXPECT_EQ(BoxOf(*A), (Box{10, 10, 20, 20}));
+        EXPECT_EQ(BoxOf(*B), (Box{60, 60, 70, 70}));
+    }
+}
+
+TEST_F(VectorContainerDrag, AClickOrAMoveOfTwoPixelsChangesNothing)
+{
+    const TPoint from = Device(15, 15);
+    const struct {
+        const char* Name;
+        TPoint To;
+    } cases[] = {
+        {"a click", from},
+        {"two pixels across", {from.X + 2, from.Y}},
+        {"one and one", {from.X + 1, from.Y - 1}},
+        {"back to the start", from},
+    };
+    View->SetEditedFigures({A, B});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Undo().Clear();
+        EXPECT_FALSE(DragPixels(from, c.To));
+        EXPECT_EQ(BoxOf(*A), (Box{10, 10, 20, 20}));
+        EXPECT_EQ(Undo().GetUndoCount(), 0);
+    }
+    // Three pixels do move.
+    EXPECT_TRUE(DragPixels(from, {from.X + 2, from.Y + 1}));
+    EXPECT_EQ(BoxOf(*A), (Box{11, 9.5, 21, 19.5}));
+}
+
+TEST_F(VectorContainerDrag, EscapeRestoresTheScreenAndChangesNothing)
+{
+    View->SetEditedFigures({A, B});
+    Undo().Clear();
+    EXPECT_THROW(DragFigures({15, 15}, {40, 40}, Qt::NoModifier, true), EAbort);
+    EXPECT_EQ(BoxOf(*A), (Box{10, 10, 20, 20}));
+    EXPECT_EQ(Undo().GetUndoCount(), 0);
+    EXPECT_EQ(View->ForceCursor(), 0);
+    EXPECT_FALSE(View->LeftButtonDown());
+}
+
+TEST_F(VectorContainerDrag, AReadOnlyFigureStopsTheMoveWithItsMessage)
+{
+    View->SetEditedFigures({A, B});
+    B->SetReadOnly(true);
+    EXPECT_EQ(ErrorOf([&] {
+                  DragFigures({15, 15}, {40, 40});
+              }),
+              "Редактирование невозможно, т.к. фигура защищена от изменений");
+    EXPECT_EQ(BoxOf(*A), (Box{10, 10, 20, 20}));
+    EXPECT_EQ(BoxOf(*B), (Box{60, 60, 70, 70}));
+    EXPECT_EQ(Undo().GetUndoCount(), 0);
+}
+
+TEST_F(VectorContainerDrag, NothingIsDraggedWithoutEditedFigures)
+{
+    View->SetEditedFigures({});
+    EXPECT_FALSE(DragFigures({15, 15}, {40, 40}));
+}
+
+} // namespace ovl::test
