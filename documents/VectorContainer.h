@@ -322,7 +322,11 @@ public:
     virtual void EditOperationDone();
     /// The interactive drags (client pixels); nothing here.
     virtual void MoveBlockPoint(int /*X*/, int /*Y*/, bool /*EditPoints*/) {}
-    virtual void MoveAdjustPoint(int /*X*/, int /*Y*/) {}
+    /// While the left button stays down, drags the adjust point of the
+    /// single edited figure (phase epSelect) nearest to client (X, Y),
+    /// telling the layer each phase; the drop is one undo step. Escape
+    /// tells the layer mppCancel and raises EAbort.
+    virtual void MoveAdjustPoint(int X, int Y);
     /// While the left button stays down after a press on the view, drags
     /// the edited figures (EditPoints: the selected adjust points of the
     /// single edited one) as one undo step; grid snapping moves them by

@@ -149,7 +149,7 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
         drawFeedback();
 
     TTrackingLoop loop(viewport());
-    const TTrackResult result = loop.Run([&](QObject*, QEvent& event) {
+    auto track = [&](QObject*, QEvent& event) {
         if (event.type() == QEvent::MouseMove) {
             auto& mouse = static_cast<QMouseEvent&>(event);
             const QPoint at = viewport()->mapFromGlobal(mouse.globalPosition().toPoint());
@@ -166,7 +166,15 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
             return TTrackAction::taFinish;
         }
         return TTrackAction::taContinue;
-    });
+    };
+    TTrackResult result = TTrackResult::trCancelled;
+    try {
+        result = loop.Run(track);
+    } catch (...) {
+        // The screen shows the content again before the failure is told.
+        RefreshContent(true, false);
+        throw;
+    }
     if (result != TTrackResult::trFinished) {
         RefreshContent(true, false);
         throw EAbort();
@@ -211,6 +219,99 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
     UpdateBlockExtent();
     layer->RefreshDatasets(false);
     return true;
+}
+
+void TVectorContainer::MoveAdjustPoint(int X, int Y)
+{
+    TVectorLayer* layer = EditedLayer();
+    TFigure* figure = GetEditedFigure();
+    if (!LeftButtonDown() || layer == nullptr || figure == nullptr || FEditPhase != epSelect)
+        return;
+    TCoordinateTransformator* t = CurrentTransformator(nullptr);
+    if (t == nullptr)
+        return;
+    TModelPoint at = t->PointDeviceToModel({X, Y});
+    const int index = FindHotAdjustPoint(layer, figure, at, false);
+    if (index < 0)
+        return;
+    const TModelPoint p0 = layer->GetAdjustPoint(figure, index, t).Position;
+    layer->MoveAdjustPoint(figure, index, p0, p0, mppStart, &Canvas(), t);
+
+    const int cursorBefore = ForceCursor();
+    SetForceCursor(layer->GetAdjustPointCursor(figure, index, true));
+    StatusMessage("Используйте клавиши: $i1Alt$iw - для привязки к узлам, $i1Ctrl$iw - для "
+                  "выравнивания углов, $i1Shift$iw - для смены привязки к сетке");
+    DragScopeExit restore([this, cursorBefore, layer] {
+        SetForceCursor(cursorBefore);
+        StatusMessageClear();
+        SetLeftButtonDown(false);
+        layer->RefreshDatasets(false);
+    });
+
+    const bool snap = SnapToGrid();
+    TModelPoint last = p0;
+    TPoint lastDevice{X, Y};
+    // A failure inside the drag (a read-only figure, say) ends it as Escape
+    // does, with the layer told, and is then reported.
+    auto cancel = [&] {
+        layer->MoveAdjustPoint(figure, index, p0, last, mppCancel, &Canvas(), t);
+        RefreshContent(true, false);
+    };
+    TTrackingLoop loop(viewport());
+    auto track = [&](QObject*, QEvent& event) {
+        if (event.type() == QEvent::MouseMove) {
+            auto& mouse = static_cast<QMouseEvent&>(event);
+            const QPoint device = viewport()->mapFromGlobal(mouse.globalPosition().toPoint());
+            if (device.x() == lastDevice.X && device.y() == lastDevice.Y)
+                return TTrackAction::taContinue;
+            lastDevice = {device.x(), device.y()};
+            CheckFigureReadOnly(*layer, figure);
+            MouseMove(ShiftStateOf(mouse.modifiers(), mouse.buttons()), device.x(), device.y());
+            TFlatPoint flat = t->PointDeviceToFlat(lastDevice);
+            // Shift turns the grid on or off for this step only.
+            if (snap != ((mouse.modifiers() & Qt::ShiftModifier) != 0))
+                PointSnapToGrid(flat, true);
+            flat = SnapToNearestPoint(flat, figure);
+            const TModelPoint model = t->PointFlatToModel(flat);
+            if (model.X != last.X || model.Y != last.Y) {
+                layer->MoveAdjustPoint(figure, index, last, model, mppMoving, &Canvas(), t);
+                last = model;
+            }
+        } else if (event.type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent&>(event).button() == Qt::LeftButton) {
+            const QPoint device = static_cast<QMouseEvent&>(event).position().toPoint();
+            lastDevice = {device.x(), device.y()};
+            return TTrackAction::taFinish;
+        }
+        return TTrackAction::taContinue;
+    };
+    TTrackResult result = TTrackResult::trCancelled;
+    try {
+        result = loop.Run(track);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    if (result != TTrackResult::trFinished) {
+        cancel();
+        throw EAbort();
+    }
+    if (lastDevice.X == X && lastDevice.Y == Y) {
+        Invalidate();
+        return;
+    }
+    UndoManagerStart("Перемещение точки настройки");
+    try {
+        layer->MoveAdjustPoint(figure, index, p0, last, mppMoved, &Canvas(), t);
+        AdjustPointMoved(layer, figure, index);
+    } catch (...) {
+        if (TUndoManager* undo = GetCurrentUndoManager())
+            undo->Finish(ufmRollback);
+        RefreshContent(true, false);
+        throw;
+    }
+    UndoManagerFinish();
+    RefreshContent(true, true);
 }
 
 } // namespace ovl

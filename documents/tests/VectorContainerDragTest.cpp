@@ -163,4 +163,104 @@ TEST_F(VectorContainerDrag, NothingIsDraggedWithoutEditedFigures)
     EXPECT_FALSE(DragFigures({15, 15}, {40, 40}));
 }
 
+/// Drags the adjust point under flat From to flat To (Escape with Cancel).
+class VectorContainerPointDrag : public VectorContainerDrag {
+protected:
+    void DragPoint(TFlatPoint From, TFlatPoint To, Qt::KeyboardModifiers Mods = Qt::NoModifier,
+                   bool Cancel = false)
+    {
+        const TPoint from = Device(From.X, From.Y);
+        const TPoint to = Device(To.X, To.Y);
+        QTest::mousePress(Port(), Qt::LeftButton, Mods, QPoint(from.X, from.Y));
+        QTimer::singleShot(0, &Context, [=, this] {
+            Move({(from.X + to.X) / 2, (from.Y + to.Y) / 2}, Mods);
+            Move(to, Mods);
+            if (Cancel)
+                QTest::keyClick(Port(), Qt::Key_Escape);
+            else
+                QTest::mouseRelease(Port(), Qt::LeftButton, Mods, QPoint(to.X, to.Y));
+        });
+        View->TVectorContainer::MoveAdjustPoint(from.X, from.Y);
+    }
+    TModelPoint PositionOfC() { return static_cast<TShapePoint*>(C)->Position(); }
+};
+
+TEST_F(VectorContainerPointDrag, TheLayerSeesEveryPhaseAndTheDropIsOneUndoStep)
+{
+    const struct {
+        const char* Name;
+        bool Grid;
+        Qt::KeyboardModifiers Mods;
+        TFlatPoint To;
+        TModelPoint Expected;
+    } cases[] = {
+        {"free", false, Qt::NoModifier, {47, 33}, {47, 33}},
+        {"on the grid", true, Qt::NoModifier, {47, 33}, {50, 30}},
+        {"the grid turned on by Shift", false, Qt::ShiftModifier, {47, 33}, {50, 30}},
+        {"the grid turned off by Shift", true, Qt::ShiftModifier, {47, 33}, {47, 33}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        View->SetEditedFigures({C});
+        View->SetEditPhase(epSelect);
+        View->GridSnap = c.Grid;
+        Edit->Phases.clear();
+        Undo().Clear();
+        DragPoint({40, 20}, c.To, c.Mods);
+        EXPECT_EQ(PositionOfC().X, c.Expected.X);
+        EXPECT_EQ(PositionOfC().Y, c.Expected.Y);
+        ASSERT_GE(Edit->Phases.size(), 3u);
+        EXPECT_EQ(Edit->Phases.front(), mppStart);
+        EXPECT_EQ(Edit->Phases[1], mppMoving);
+        EXPECT_EQ(Edit->Phases.back(), mppMoved);
+        EXPECT_EQ(View->GridSnap, c.Grid);
+        ASSERT_EQ(Undo().GetUndoCount(), 1);
+        EXPECT_EQ(Undo().GetUndoCaption(0), "Перемещение точки настройки");
+        Undo().Undo(1);
+        EXPECT_EQ(PositionOfC().X, 40);
+        EXPECT_EQ(PositionOfC().Y, 20);
+    }
+}
+
+TEST_F(VectorContainerPointDrag, EscapeTellsTheLayerToCancel)
+{
+    View->SetEditedFigures({C});
+    View->SetEditPhase(epSelect);
+    EXPECT_THROW(DragPoint({40, 20}, {60, 60}, Qt::NoModifier, true), EAbort);
+    ASSERT_FALSE(Edit->Phases.empty());
+    EXPECT_EQ(Edit->Phases.back(), mppCancel);
+    EXPECT_EQ(PositionOfC().X, 40);
+    EXPECT_EQ(PositionOfC().Y, 20);
+    EXPECT_EQ(Undo().GetUndoCount(), 0);
+    EXPECT_FALSE(View->LeftButtonDown());
+}
+
+TEST_F(VectorContainerPointDrag, AReleaseAtThePressPointOrFarFromAnyPointChangesNothing)
+{
+    View->SetEditedFigures({C});
+    View->SetEditPhase(epSelect);
+    DragPoint({40, 20}, {40, 20});
+    EXPECT_EQ(Edit->Phases.back(), mppStart) << "nothing after the start";
+    EXPECT_EQ(Undo().GetUndoCount(), 0);
+    Edit->Phases.clear();
+    DragPoint({80, 80}, {90, 90});
+    EXPECT_TRUE(Edit->Phases.empty()) << "no adjust point there";
+    EXPECT_EQ(PositionOfC().X, 40);
+}
+
+TEST_F(VectorContainerPointDrag, AReadOnlyFigureStopsThePointBeforeItMoves)
+{
+    View->SetEditedFigures({C});
+    View->SetEditPhase(epSelect);
+    C->SetReadOnly(true);
+    EXPECT_EQ(ErrorOf([&] {
+                  DragPoint({40, 20}, {60, 60});
+              }),
+              "Редактирование невозможно, т.к. фигура защищена от изменений");
+    EXPECT_EQ(PositionOfC().X, 40);
+    EXPECT_EQ(PositionOfC().Y, 20);
+    EXPECT_EQ(Undo().GetUndoCount(), 0);
+    EXPECT_EQ(Edit->Phases, (std::vector<TMoveAdjustPointPhase>{mppStart, mppCancel}));
+}
+
 } // namespace ovl::test

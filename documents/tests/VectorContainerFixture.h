@@ -88,6 +88,26 @@ public:
         }
         TTestVectorLayer::TransformCoordinates(Figure, Convertor);
     }
+    /// Notes the phases; a cancel puts the point back and the drop is
+    /// undoable.
+    using TTestVectorLayer::MoveAdjustPoint;
+    void MoveAdjustPoint(TFigure* Figure, int Index, const TModelPoint& PrevPos,
+                         const TModelPoint& CurPos, TMoveAdjustPointPhase Phase, TCanvas* Canvas,
+                         TCoordinateTransformator* Transformator) override
+    {
+        Phases.push_back(Phase);
+        auto* point = dynamic_cast<TShapePoint*>(Figure);
+        if (Phase == mppCancel && point != nullptr) {
+            point->SetPosition(PrevPos);
+            return;
+        }
+        if (Phase == mppMoved && point != nullptr)
+            if (TUndoManager* undo = GetUndoManager())
+                undo->RememberMethod([point, PrevPos] { point->SetPosition(PrevPos); },
+                                     "Изменение");
+        TTestVectorLayer::MoveAdjustPoint(Figure, Index, PrevPos, CurPos, Phase, Canvas,
+                                          Transformator);
+    }
     bool SwitchItemState(TFigure* Figure, int State) override
     {
         Switched.emplace_back(Figure, State);
@@ -157,6 +177,7 @@ public:
     std::vector<TFigure*> PointDeletions;
     std::vector<int> DeletedPoints;
     std::vector<std::pair<TFigure*, int>> Switched;
+    std::vector<TMoveAdjustPointPhase> Phases;
 };
 
 /// The layer's user-interface object: a clipboard and a block file of
