@@ -8,6 +8,7 @@
 
 #include "documents/LayerFigureList.h"
 #include "documents/LayeredContainer.h"
+#include "mapview/BlockHandles.h"
 #include "mapview/MapViewTypes.h"
 #include "records/RectRecords.h"
 
@@ -321,7 +322,15 @@ public:
     /// A command changed the edited figures: the content redraws.
     virtual void EditOperationDone();
     /// The interactive drags (client pixels); nothing here.
-    virtual void MoveBlockPoint(int /*X*/, int /*Y*/, bool /*EditPoints*/) {}
+    /// While the left button stays down, drags a handle of the edited block
+    /// (EditPoints: of the selected adjust points) pressed at client (X, Y)
+    /// and applies the scale, turn or skew as one undo step.
+    virtual void MoveBlockPoint(int X, int Y, bool EditPoints);
+    /// Maps the edited figures (EditPoints and a single edited figure: its
+    /// selected adjust points) by the flat affine X' = A·x + B·y + C,
+    /// Y' = D·x + E·y + F as one undo step named after Kind.
+    void ApplyBlockTransform(TBlockPointType Kind, double A, double B, double C, double D, double E,
+                             double F, bool EditPoints);
     /// While the left button stays down, drags the adjust point of the
     /// single edited figure (phase epSelect) nearest to client (X, Y),
     /// telling the layer each phase; the drop is one undo step. Escape
@@ -354,6 +363,8 @@ private:
     /// One pass of FormatByExample over the targets the user picks; false
     /// when the user pressed Escape.
     bool FormatByExamplePass(TFigure* Example);
+    /// The undo caption of a block transform of Kind.
+    std::string BlockTransformCaption(TBlockPointType Kind, bool EditPointsMode) const;
     /// Device, with Snap, moved so that its flat point less GrabOffset
     /// falls on the grid.
     TPoint SnapDragPoint(const TPoint& Device, const TFlatPoint& GrabOffset, bool Snap);

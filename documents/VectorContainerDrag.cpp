@@ -314,4 +314,71 @@ void TVectorContainer::MoveAdjustPoint(int X, int Y)
     RefreshContent(true, true);
 }
 
+void TVectorContainer::MoveBlockPoint(int X, int Y, bool EditPointsMode)
+{
+    TVectorLayer* layer = EditedLayer();
+    if (!LeftButtonDown() || layer == nullptr || FEditedFigures.empty() ||
+        (!EditPointsMode && FEditPhase != epGroup) || IsEmptyModelRect(FLastBlockExtent))
+        return;
+    CheckFiguresReadOnly(*layer, FEditedFigures);
+    double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+    TBlockPointType kind = bptNone;
+    TFlatRect extent = FLastBlockExtent;
+    const bool accepted =
+        CustomMoveBlockPoint(X, Y, extent, false, a, b, c, d, e, f, nullptr, nullptr, &kind);
+    SetLeftButtonDown(false);
+    if (accepted)
+        ApplyBlockTransform(kind, a, b, c, d, e, f, EditPointsMode);
+    layer->RefreshDatasets(false);
+}
+
+std::string TVectorContainer::BlockTransformCaption(TBlockPointType Kind, bool EditPointsMode) const
+{
+    const int column = Kind == bptScale ? 0 : Kind == bptRotation ? 1 : 2;
+    static constexpr const char* captions[3][3] = {
+        {"Растяжение точек фигуры", "Вращение точек фигуры", "Наклон блока точек фигуры"},
+        {"Растяжение фигуры", "Вращение фигуры", "Наклон фигуры"},
+        {"Растяжение фигур", "Вращение фигур", "Наклон фигур"},
+    };
+    const int row = EditPointsMode ? 0 : FEditedFigures.size() == 1 ? 1 : 2;
+    return captions[row][column];
+}
+
+void TVectorContainer::ApplyBlockTransform(TBlockPointType Kind, double A, double B, double C,
+                                           double D, double E, double F, bool EditPointsMode)
+{
+    TVectorLayer* layer = EditedLayer();
+    if (layer == nullptr || FEditedFigures.empty())
+        return;
+    CheckFiguresReadOnly(*layer, FEditedFigures);
+    TCoordinateTransformator* t = CurrentTransformator(nullptr);
+    TFigure* single = GetEditedFigure();
+    const bool points = EditPointsMode && single != nullptr;
+    UndoManagerStart(BlockTransformCaption(Kind, points));
+    try {
+        if (points) {
+            // From the last index, as a layer may renumber the points after
+            // the one moved.
+            for (auto it = FEditedPoints.rbegin(); it != FEditedPoints.rend(); ++it) {
+                const TFlatPoint p =
+                    t->PointModelToFlat(layer->GetAdjustPoint(single, *it, t).Position);
+                TModelPoint moved =
+                    t->PointFlatToModel({A * p.X + B * p.Y + C, D * p.X + E * p.Y + F});
+                layer->MoveAdjustPoint(single, *it, moved, t);
+            }
+        } else {
+            layer->TransformFiguresCoordinatesAffineFlat(FEditedFigures, A, B, C, D, E, F, *this);
+        }
+    } catch (...) {
+        if (TUndoManager* undo = GetCurrentUndoManager())
+            undo->Finish(ufmRollback);
+        RefreshContent(true, false);
+        throw;
+    }
+    UndoManagerFinish();
+    SnapAfterEdit();
+    RefreshContent(true, true);
+    UpdateBlockExtent();
+}
+
 } // namespace ovl

@@ -263,4 +263,58 @@ TEST_F(VectorContainerPointDrag, AReadOnlyFigureStopsThePointBeforeItMoves)
     EXPECT_EQ(Edit->Phases, (std::vector<TMoveAdjustPointPhase>{mppStart, mppCancel}));
 }
 
+TEST_F(VectorContainerDrag, AQuarterTurnOfTheBlockAppliesToFiguresOrPointsAsOneStep)
+{
+    // (x, y) goes to (-y, x): a quarter turn to the left about the origin.
+    const struct {
+        TBlockPointType Kind;
+        TLayerFigures Edited;
+        bool Points;
+        const char* Caption;
+    } cases[] = {
+        {bptScale, {A, B}, false, "Растяжение фигур"},
+        {bptRotation, {A, B}, false, "Вращение фигур"},
+        {bptSkew, {A, B}, false, "Наклон фигур"},
+        {bptScale, {A}, false, "Растяжение фигуры"},
+        {bptRotation, {A}, false, "Вращение фигуры"},
+        {bptSkew, {A}, false, "Наклон фигуры"},
+        {bptScale, {C}, true, "Растяжение точек фигуры"},
+        {bptRotation, {C}, true, "Вращение точек фигуры"},
+        {bptSkew, {C}, true, "Наклон блока точек фигуры"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        View->SetEditedFigures(c.Edited);
+        View->SetEditedPoints({0});
+        Undo().Clear();
+        View->ApplyBlockTransform(c.Kind, 0, -1, 0, 1, 0, 0, c.Points);
+        if (c.Points) {
+            const TModelPoint p = static_cast<TShapePoint*>(C)->Position();
+            EXPECT_DOUBLE_EQ(p.X, -20);
+            EXPECT_DOUBLE_EQ(p.Y, 40);
+        } else {
+            EXPECT_EQ(BoxOf(*A), (Box{-20, 10, -10, 20}));
+            if (c.Edited.size() > 1) {
+                EXPECT_EQ(BoxOf(*B), (Box{-70, 60, -60, 70}));
+            }
+        }
+        ASSERT_EQ(Undo().GetUndoCount(), 1);
+        EXPECT_EQ(Undo().GetUndoCaption(0), c.Caption);
+        Undo().Undo(1);
+        EXPECT_EQ(BoxOf(*A), (Box{10, 10, 20, 20}));
+        EXPECT_EQ(BoxOf(*B), (Box{60, 60, 70, 70}));
+        EXPECT_EQ(BoxOf(*C), (Box{40, 20, 40, 20}));
+    }
+}
+
+TEST_F(VectorContainerDrag, ABlockTransformRefusesAReadOnlyFigureFirst)
+{
+    View->SetEditedFigures({A, B});
+    B->SetReadOnly(true);
+    EXPECT_EQ(ErrorOf([&] { View->ApplyBlockTransform(bptRotation, 0, -1, 0, 1, 0, 0, false); }),
+              "Редактирование невозможно, т.к. фигура защищена от изменений");
+    EXPECT_EQ(BoxOf(*A), (Box{10, 10, 20, 20}));
+    EXPECT_EQ(Undo().GetUndoCount(), 0);
+}
+
 } // namespace ovl::test

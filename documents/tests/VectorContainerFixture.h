@@ -101,7 +101,7 @@ public:
             point->SetPosition(PrevPos);
             return;
         }
-        if (Phase == mppMoved && point != nullptr)
+        if ((Phase == mppMoved || Phase == mppSimple) && point != nullptr)
             if (TUndoManager* undo = GetUndoManager())
                 undo->RememberMethod([point, PrevPos] { point->SetPosition(PrevPos); },
                                      "Изменение");
