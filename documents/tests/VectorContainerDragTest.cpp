@@ -317,4 +317,42 @@ TEST_F(VectorContainerDrag, ABlockTransformRefusesAReadOnlyFigureFirst)
     EXPECT_EQ(Undo().GetUndoCount(), 0);
 }
 
+TEST_F(VectorContainerDrag, DraggingTheBlocksSideHandleStretchesTheFigures)
+{
+    // The block (10, 10)-(70, 70) is client (20, 60)-(140, 180); its right
+    // handle stands 7 pixels right of the middle of that side.
+    View->SetEditedFigures({A, B});
+    View->SetEditPhase(epGroup);
+    View->UpdateBlockExtent();
+    Undo().Clear();
+    const QPoint from(147, 120);
+    const QPoint to(171, 120);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, from);
+    QTimer::singleShot(0, &Context, [&] {
+        Move({to.x(), to.y()}, Qt::NoModifier);
+        QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, to);
+    });
+    View->TVectorContainer::MoveBlockPoint(from.x(), from.y(), false);
+    // Twelve flat units wider: 1.2 times across, the left side kept.
+    EXPECT_EQ(BoxOf(*A), (Box{10, 10, 22, 20}));
+    EXPECT_EQ(BoxOf(*B), (Box{70, 60, 82, 70}));
+    ASSERT_EQ(Undo().GetUndoCount(), 1);
+    EXPECT_EQ(Undo().GetUndoCaption(0), "Растяжение фигур");
+}
+
+TEST_F(VectorContainerDrag, DraggedPointsOfTheEditedFigureMoveAsOneStep)
+{
+    View->SetEditedFigures({C});
+    View->SetEditedPoints({0});
+    Undo().Clear();
+    EXPECT_TRUE(DragFigures({40, 20}, {50, 35}, Qt::NoModifier, false, true));
+    const TModelPoint p = static_cast<TShapePoint*>(C)->Position();
+    EXPECT_DOUBLE_EQ(p.X, 50);
+    EXPECT_DOUBLE_EQ(p.Y, 35);
+    ASSERT_EQ(Undo().GetUndoCount(), 1);
+    EXPECT_EQ(Undo().GetUndoCaption(0), "Перемещение точек фигур");
+    Undo().Undo(1);
+    EXPECT_EQ(BoxOf(*C), (Box{40, 20, 40, 20}));
+}
+
 } // namespace ovl::test
