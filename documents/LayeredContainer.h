@@ -55,7 +55,7 @@ public:
     /// The layer content picture when a descendant set one, else the view's.
     TBitmap& Content() override;
     /// The data shown changed: the content is drawn anew.
-    void DataChanged() { RefreshContent(true, true); }
+    virtual void DataChanged() { RefreshContent(true, true); }
     /// Adjust points of a figure in the view's flat coordinates; FrameRect,
     /// Points may be null.
     void DrawFigureAdjustPoints(TCanvas& Canvas, const TFlatRect* FrameRect,

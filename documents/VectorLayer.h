@@ -34,6 +34,8 @@ class TCustomContainer;
 class TLayerDataset;
 class TLayeredContainer;
 class TProjection;
+class TProperties;
+class TProperty;
 class TRenderer;
 class TRenderers;
 class TShapeFigure;
@@ -425,6 +427,17 @@ public:
         return nullptr;
     }
     virtual bool FigureReadOnlySupport() { return false; }
+    /// The inspector rows of Figure (Editing: the rows an edit offers);
+    /// none here.
+    virtual void GetProperties(TFigure* /*Figure*/, TProperties& /*Properties*/, bool /*Editing*/)
+    {
+    }
+    /// Takes row Prop back into Figure; NeedRefresh is set when the view
+    /// must redraw. Nothing here.
+    virtual void SetProperty(TFigure* /*Figure*/, TProperty& /*Prop*/, bool& /*NeedRefresh*/,
+                             bool /*Interactive*/)
+    {
+    }
     /// The built-in fields, with "_ReadOnly" when supported.
     virtual void DefineDatasetFields(TLayerDataset& ADataset, int DefID);
     virtual void UpdateVisibilityState() {}

@@ -75,6 +75,8 @@ void TCustomContainer::mousePressEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     FLastMousePos = {at.x(), at.y()};
     const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    if (event->button() == Qt::LeftButton)
+        FLeftButtonDown = true;
     QPointer<TCustomContainer> alive(this);
     GuardInput([&] { MouseDown(ButtonOf(event->button()), shift, at.x(), at.y()); });
     if (alive)
@@ -124,6 +126,8 @@ void TCustomContainer::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     FLastMousePos = {at.x(), at.y()};
+    if (event->button() == Qt::LeftButton)
+        FLeftButtonDown = false;
     GuardInput([&] {
         MouseUp(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()),
                 at.x(), at.y());

@@ -78,6 +78,8 @@ void TCustomContainer::ZoomToView(double scale, double scaleXY, const TFlatPoint
     scaleXY = ValidateScaleXY(scaleXY);
     if (SameView(scale, scaleXY, viewOrigin, FViewScale, UsedScaleXY(), FViewOrigin))
         return;
+    if (FUnit.ForceAnimation() && animate != asNone && NeedUpdateContent() && isVisible())
+        UpdateContentAll();
     const bool animated =
         animate != asNone && !NeedUpdateContent() && !IsEmptyModelRect(FullExtent());
     const bool zoomingIn = FViewScale < scale;

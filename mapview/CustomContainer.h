@@ -396,6 +396,12 @@ public:
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
     /// Client point of the last press.
     TPoint LastMouseDownPos() const { return FLastMouseDownPos; }
+    /// Client point of the last mouse input over the view.
+    TPoint LastMousePos() const { return FLastMousePos; }
+    /// Whether the left button is held over the view: set by its presses
+    /// and releases, and by code that starts a drag on the user's behalf.
+    bool LeftButtonDown() const { return FLeftButtonDown; }
+    void SetLeftButtonDown(bool value) { FLeftButtonDown = value; }
     /// Snapping of the plain mouse position.
     bool SnapToPoints() const { return FSnapToPoints; }
     void SetSnapToPoints(bool value) { FSnapToPoints = value; }
@@ -439,6 +445,8 @@ public:
     void TrackPush();
     void TrackPop();
     int TrackStackCount() const { return int(FTrackStack.size()); }
+    /// Forgets the last snapped track point (no snap mark is drawn).
+    void ClearLastSnapped() { FLastSnapped = false; }
     /// A point for descendants that edit figures; false here.
     virtual bool AddTrackPoint(TFlatPoint& /*point*/) { return false; }
     /// Snaps and offers point to the mode and OnTracked, then appends it;
@@ -894,6 +902,7 @@ private:
     TPoint FLastMouseDownPos{0, 0};
     TPoint FLastMousePos{0, 0};
     bool FTrackDownUsed = false;
+    bool FLeftButtonDown = false;
     bool FSnapToPoints = false;
     std::string FCurrentHint;
     TTickCount FHintExpireTime = 0;

@@ -23,6 +23,10 @@ class TObject;
 /// How a navigation shows the change of the view.
 enum TAnimationSpeed { asNone, asQuick, asNormal };
 
+/// Where pasted figures go: where they were copied, to the middle of the
+/// view, or to where the user drags them.
+enum TPasteFromClipboardMode { pcmCoordinates, pcmCenterView, pcmUserMoving };
+
 /// Directions of a pan step, in flat axes (Y up).
 enum TPanDirection {
     pdUp,

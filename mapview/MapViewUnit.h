@@ -7,6 +7,7 @@
 #include "base/Colors.h"
 #include "mapview/MapViewTypes.h"
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -62,9 +63,18 @@ public:
     /// a re-entrant update. Made on first use.
     TObjectPack& GetUpdatingObjects();
 
+    /// The waits after each of the four passes that flash adjust points (ms).
+    static constexpr std::array<TTickCount, 4> AdjustPointFlashTimes{50, 100, 50, 0};
+
     /// The colour of flashed points (a COLORREF).
     TColor FlashColor() const { return FFlashColor; }
     void SetFlashColor(TColor color) { FFlashColor = color; }
+
+    /// While set, animated view changes are shown even when the content is
+    /// still being drawn: it is finished first (pasted figures scrolled into
+    /// view are followed by the eye).
+    bool ForceAnimation() const { return FForceAnimation; }
+    void SetForceAnimation(bool value) { FForceAnimation = value; }
 
     /// True while a view's context menu is open: a second one does not open.
     bool ContextMenuShown() const { return FContextMenuShown; }
@@ -83,6 +93,7 @@ private:
     std::unique_ptr<TObjectPack> FUpdatingObjects;
     TColor FFlashColor = DefaultFlashColor;
     bool FContextMenuShown = false;
+    bool FForceAnimation = false;
     TShowExceptionEvent FOnShowException;
 };
 

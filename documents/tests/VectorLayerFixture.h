@@ -165,7 +165,7 @@ protected:
         DefIDList.push_back(2);
     }
 
-private:
+protected:
     std::vector<std::unique_ptr<TFigure>> FOwned;
     TLayerFigures FAll;
     std::map<TFigure*, int> FDefIds;
