@@ -204,6 +204,14 @@ TEST_F(VectorContainer, ACtrlAltClickAsksForTheFigureAtThePoint)
 TEST_F(VectorContainer, RegionsTrackedWithTheMouseTakeTheirFigures)
 {
     AddEditFigures();
+    // Four clicks and Enter: the polygon (15, 15) - (45, 15) - (45, 25) - (15, 25).
+    const auto ClickPolygon = [&] {
+        Script({[&] {
+            for (const TPoint p : {Device(15, 15), Device(45, 15), Device(45, 25), Device(15, 25)})
+                QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(p.X, p.Y));
+            QTest::keyClick(View.get(), Qt::Key_Return);
+        }});
+    };
     // A from (10, 10) to (20, 20) lies inside x 5..35, y 5..85; the line L
     // at y 80 from x 20 to 50 crosses its side; C at (40, 20) stays out.
     const struct {
@@ -221,6 +229,8 @@ TEST_F(VectorContainer, RegionsTrackedWithTheMouseTakeTheirFigures)
          [&] { Drag(Device(35, 5), Device(5, 85)); },
          {A, L}},
         {"a circle round C", smInsideCircle, [&] { Drag(Device(40, 20), Device(45, 20)); }, {C}},
+        {"a polygon round C, crossing A", smInsidePolygon, [&] { ClickPolygon(); }, {C}},
+        {"the same polygon taking what it touches", smByPolygon, [&] { ClickPolygon(); }, {A, C}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
