@@ -78,7 +78,7 @@ TEST_F(LayerDatasetTwin, OwnGettersAnswerTheDatasetThroughTheInterfaceAndByName)
     ExpectReads<ILayerDataset>(
         *twin, DatasetGetters({"nil", "set", Variant(dataset->MainFieldCount()),
                                Variant(dataset->VirtualFieldOffset()), true, Variant(3), "set",
-                               Variant(1), false, Variant(0), "nil", "nil", "", false}));
+                               Variant(1), false, Variant(0), "set", "set", "", false}));
     // The inherited members still answer first in the table.
     EXPECT_EQ(TwinNameAnswer(CallByName(*twin, "GetRecordCount")), Variant(2));
     EXPECT_EQ(twin->GetRecordCount().Value(), 2);
@@ -171,6 +171,22 @@ TEST_F(LayerDatasetTwin, BrowserItemsSetWithoutItemsTwinEmptiesTheList)
     dataset->BrowserItems().Add();
     EXPECT_TRUE(PutByName(*twin, "BrowserItems", {VariantFromInterface(Com(*P1))}).Succeeded());
     EXPECT_EQ(dataset->BrowserItems().Count(), 0);
+}
+
+TEST_F(LayerDatasetTwin, BrowserItemsSetFromAnotherListCopyIt)
+{
+    auto source = OpenDataset(1);
+    auto target = OpenDataset(1);
+    source->BrowserItems().Add().SetFieldName("ADDED");
+    const int count = source->BrowserItems().Count();
+    target->BrowserItems().Clear();
+    ComPtr<ILayerDataset> twin = Com(*target);
+    const ComPtr<IDispatch> items = Com(*source)->GetBrowserItems().Value();
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(twin->SetBrowserItems(items).Succeeded());
+    ASSERT_EQ(target->BrowserItems().Count(), count);
+    EXPECT_EQ(target->BrowserItems().Items(count - 1).FieldName(), "ADDED");
+    EXPECT_EQ(source->BrowserItems().Count(), count) << "the source keeps its items";
 }
 
 TEST_F(LayerDatasetTwin, TwinMadeWithoutDatasetOwnsANewOne)

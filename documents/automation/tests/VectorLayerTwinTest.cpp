@@ -104,7 +104,7 @@ TEST_F(VectorLayerTwin, OwnGettersAnswerTheLayerThroughTheInterfaceAndByName)
               static_cast<ICompositionLayer*>(twin.get()));
     ExpectReads<IVectorLayer>(
         *twin, LayerGetters({false,      "nil",      "set",      Variant(0), "",    false, false,
-                             Variant(0), false,      false,      Variant(0), "nil", "nil", "nil",
+                             Variant(0), false,      false,      Variant(0), "nil", "nil", "set",
                              "set",      Variant(2), Variant(2), Variant(1), "set", "set", "set"}));
     // The inherited members answer too.
     EXPECT_EQ(TwinNameAnswer(CallByName(*twin, "Kind")), Variant(0));
