@@ -402,7 +402,7 @@ protected:
     /// tracks.
     void Script(std::deque<std::function<void()>> stages)
     {
-        Stages = std::move(stages);
+        FStages = std::move(stages);
         ScheduleNext();
     }
     void Drag(TPoint from, TPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -427,22 +427,22 @@ protected:
 private:
     void ScheduleNext()
     {
-        if (Stages.empty())
+        if (FStages.empty())
             return;
-        QTimer::singleShot(0, &Context, [this] {
+        QTimer::singleShot(0, &FContext, [this] {
             if (!View->Tracking()) {
                 ScheduleNext();
                 return;
             }
-            auto stage = std::move(Stages.front());
-            Stages.pop_front();
+            auto stage = std::move(FStages.front());
+            FStages.pop_front();
             stage();
             ScheduleNext();
         });
     }
 
-    std::deque<std::function<void()>> Stages;
-    QObject Context;
+    std::deque<std::function<void()>> FStages;
+    QObject FContext;
 };
 
 } // namespace ovl::test
