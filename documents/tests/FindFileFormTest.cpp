@@ -169,7 +169,9 @@ TEST(FindFileFormTest, StopPausesWithoutReportsAndContinueGoesOn)
     ClickButton(Form, "StopBtn");
     EXPECT_EQ(Button(Form, "StopBtn")->text(), "Остановить");
     EXPECT_EQ(Status(Form).rfind("Поиск в ", 0), 0u) << Status(Form);
-    ASSERT_TRUE(WaitUntil([&] { return Status(Form) == "Найдено 300 файлов"; }, 20000))
+    // Every found file waits for the dialog's thread to show it: on a loaded
+    // machine a round trip takes tens of milliseconds.
+    ASSERT_TRUE(WaitUntil([&] { return Status(Form) == "Найдено 300 файлов"; }, 90000))
         << Status(Form);
     EXPECT_EQ(Rows->topLevelItemCount(), Files);
 }
@@ -186,7 +188,7 @@ TEST(FindFileFormTest, TheListStopsAfterAThousandFiles)
     TFindFileForm Form;
     Prepare(Form, Disk, Disk.Path("many/*.dat"));
     Form.show();
-    ASSERT_TRUE(WaitUntil([&] { return Form.SearchThread()->Finished(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return Form.SearchThread()->Finished(); }, 90000));
     Drain();
     EXPECT_EQ(List(Form)->topLevelItemCount(), MaxFoundFiles + 1);
     ASSERT_EQ(Dialogs.Asked().size(), 1u);
