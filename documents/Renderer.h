@@ -9,6 +9,7 @@
 #include "controls/inspector/PropertyControlRows.h"
 #include "documents/RendererClass.h"
 #include "model/UpdatableObject.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Types.h"
 #include "records/GeometryRecords.h"
 
@@ -127,6 +128,8 @@ public:
     void SetIndex(int Value);
     /// The class's image for the owner's shape type.
     TImageIndex GetImageIndex() const;
+    /// The renderer's automation twins, told when it goes.
+    TTwinSlot& ComSlot() { return FCom; }
 
     // -- Per-figure data ------------------------------------------------------------------
 
@@ -300,6 +303,7 @@ private:
     TRendererAdjustPointTypes FPossibleAdjustPointKinds = 0;
     /// Data of figures for which the layer keeps no block, one per figure.
     std::map<const TFigure*, std::vector<std::uint8_t>> FOwnData;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

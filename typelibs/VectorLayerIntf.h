@@ -65,11 +65,15 @@ public:
                                               const ComPtr<IModelPoint>& Pos) = 0;
     virtual ComResult<std::string> FigureDescription(const ComPtr<IFigure>& Figure) = 0;
     virtual ComResult<std::string> FigureName(const ComPtr<IFigure>& Figure) = 0;
-    /// Whether the clipboard holds figures the layer takes.
+    /// Whether the clipboard holds figures the layer takes; False when its
+    /// user interface has no figure clipboard.
     virtual ComResult<bool> CanPaste() = 0;
-    /// Copies the selected figures to the clipboard.
+    /// Copies the selected figures to the clipboard; fails without a figure
+    /// clipboard and when the copy fails.
     virtual ComResult<void> Copy() = 0;
-    /// Pastes the clipboard's figures; whether any came.
+    /// Pastes the clipboard's figures through the document's first view;
+    /// whether any came (False without a view); fails without a figure
+    /// clipboard.
     virtual ComResult<bool> Paste() = 0;
     virtual ComResult<bool> SnapAllFigures() = 0;
     /// Pulls the figure's points onto the snap layers; whether any moved.
@@ -116,7 +120,8 @@ public:
     virtual ComResult<ComPtr<IObjectCollection>> SelectedFigures() = 0;
     virtual ComResult<ComPtr<IObjectCollection>> AllFigures() = 0;
     virtual ComResult<ComPtr<IObjectCollection>> DefIDFigures(std::int32_t DefID) = 0;
-    /// Flashes the selected figures in the document's editing view.
+    /// Flashes the selected figures in the document's first view when it is
+    /// an editing view; nothing otherwise.
     virtual ComResult<void> FlashSelected(bool CheckInView, std::int32_t FlashNumber) = 0;
     virtual ComResult<void> UnselectAll() = 0;
 };

@@ -3,6 +3,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/automation/HotLinkTwin.h"
+#include "documents/automation/VectorContainerTwin.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
@@ -20,6 +21,7 @@ void RegisterDocumentsAutomationUnits(TProgramUnits& Program)
             if (auto* unit = Program.FindObject<TDocumentsUnit>())
                 unit->HotLinkActions().SetContainerTwinSource({});
         });
+    Program.List().AddUnit("VectorContainerTwin", [] { RegisterVectorContainerTwin(); });
 }
 
 } // namespace ovl

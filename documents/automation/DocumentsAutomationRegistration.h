@@ -7,7 +7,8 @@ namespace ovl {
 class TProgramUnits;
 
 /// Adds this library's start-up units: the automation actions of hot links
-/// get the map views' twins.
+/// get the map views' twins, and the editing views hand out their own twin
+/// class.
 void RegisterDocumentsAutomationUnits(TProgramUnits& Program);
 
 } // namespace ovl

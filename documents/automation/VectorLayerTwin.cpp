@@ -7,16 +7,16 @@
 #include "documents/Composition.h"
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/FigureClipboard.h"
 #include "documents/LayerDataset.h"
+#include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
-#include "documents/Renderer.h"
-#include "documents/Renderers.h"
+#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
 #include "documents/VectorLayerGui.h"
 #include "documents/automation/HotLinkTwin.h"
 #include "documents/automation/LayerDatasetTwin.h"
 #include "documents/automation/MenuVerbTwin.h"
-#include "documents/automation/RendererTwin.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "model/FigurePack.h"
@@ -60,14 +60,25 @@ template <class T> T* ShapeOf(const ComPtr<IDispatch>& intf)
     throw EOleException(SVectorLayerMemberNotAvailable, E_NOTIMPL);
 }
 
+/// The figure clipboard of the layer's user interface; nullptr when it
+/// offers none.
+IFigureClipboard* ClipboardOf(TVectorLayer& layer)
+{
+    return dynamic_cast<IFigureClipboard*>(layer.VectorGui());
+}
+
+/// The first view of the layer's document when it shows layers; nullptr
+/// otherwise.
+TLayeredContainer* LayeredViewOf(TVectorLayer& layer)
+{
+    TLayeredComposition* composition = layer.Composition();
+    return composition != nullptr ? dynamic_cast<TLayeredContainer*>(composition->GetContainer())
+                                  : nullptr;
+}
+
 } // namespace
 
 TCVectorLayer::TCVectorLayer(TVectorLayer* ALayer) : TCCompositionLayerImpl(ALayer) {}
-
-TCVectorLayer::~TCVectorLayer()
-{
-    // A renderer twin keeps this twin alive, so none is left here.
-}
 
 TVectorLayer* TCVectorLayer::VectorLayer() const
 {
@@ -89,28 +100,6 @@ template <class F> ComResult<void> TCVectorLayer::Put(F&& fn) const noexcept
         if (TVectorLayer* layer = VectorLayer())
             fn(*layer);
     });
-}
-
-ComPtr<TCRenderer> TCVectorLayer::RendererTwin(TRenderer& Renderer)
-{
-    const auto it = FRendererTwins.find(&Renderer);
-    if (it != FRendererTwins.end())
-        return ComPtr<TCRenderer>(it->second);
-    ComPtr<TCRenderer> twin = CreateComObject<TCRenderer>(this, &Renderer, Renderer.GetDefId());
-    FRendererTwins[&Renderer] = twin.get();
-    return twin;
-}
-
-bool TCVectorLayer::HoldsRenderer(const TRenderer* Renderer, int DefId) const
-{
-    TVectorLayer* layer = VectorLayer();
-    TRenderers* renderers = layer ? layer->GetRenderers(DefId) : nullptr;
-    if (!renderers)
-        return false;
-    for (int i = 0; i < renderers->Count(); ++i)
-        if (renderers->Items(i) == Renderer)
-            return true;
-    return false;
 }
 
 ComResult<bool> TCVectorLayer::HotLinkSupported()
@@ -251,18 +240,34 @@ ComResult<std::string> TCVectorLayer::FigureName(const ComPtr<IFigure>& Figure)
 
 ComResult<bool> TCVectorLayer::CanPaste()
 {
-    // Without a figure clipboard there is never anything to paste.
-    return Get(false, [](TVectorLayer&) { return false; });
+    return Get(false, [](TVectorLayer& l) {
+        IFigureClipboard* clipboard = ClipboardOf(l);
+        return clipboard != nullptr && clipboard->CanPasteFigures();
+    });
 }
 
 ComResult<void> TCVectorLayer::Copy()
 {
-    return Put([](TVectorLayer&) { RaiseNotAvailable(); });
+    return Put([](TVectorLayer& l) {
+        IFigureClipboard* clipboard = ClipboardOf(l);
+        if (clipboard == nullptr)
+            RaiseNotAvailable();
+        if (!clipboard->CopyFigures())
+            throw EOleException(SFiguresNotCopied, E_FAIL);
+    });
 }
 
 ComResult<bool> TCVectorLayer::Paste()
 {
-    return Get(false, [](TVectorLayer&) -> bool { RaiseNotAvailable(); });
+    return Get(false, [](TVectorLayer& l) {
+        IFigureClipboard* clipboard = ClipboardOf(l);
+        if (clipboard == nullptr)
+            RaiseNotAvailable();
+        // The pasted figures are placed in the document's view; without one
+        // nothing can come in.
+        TLayeredContainer* view = LayeredViewOf(l);
+        return view != nullptr && clipboard->PasteFigures(*view);
+    });
 }
 
 ComResult<bool> TCVectorLayer::SnapAllFigures()
@@ -497,9 +502,10 @@ ComResult<ComPtr<IObjectCollection>> TCVectorLayer::DefIDFigures(std::int32_t De
 
 ComResult<void> TCVectorLayer::FlashSelected(bool CheckInView, std::int32_t FlashNumber)
 {
-    (void)CheckInView;
-    (void)FlashNumber;
-    return Put([](TVectorLayer&) { RaiseNotAvailable(); });
+    return Put([&](TVectorLayer& l) {
+        if (auto* view = dynamic_cast<TVectorContainer*>(LayeredViewOf(l)))
+            view->FlashLayerSelected(&l, CheckInView, FlashNumber, {});
+    });
 }
 
 ComResult<void> TCVectorLayer::UnselectAll()

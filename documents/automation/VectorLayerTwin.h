@@ -1,42 +1,33 @@
 #pragma once
 // The twin of a vector layer: the members of every layer twin, then those
-// of its figures, their snapping, datasets and selection. It also keeps the
-// twins of the layer's renderers, which live only as long as they are in
-// the layer's lists.
+// of its figures, their snapping, datasets, selection, clipboard and
+// flashing.
 
 #include "documents/automation/CompositionLayerTwin.h"
 #include "typelibs/VectorLayerIntf.h"
 
-#include <map>
 #include <vector>
 
 namespace ovl {
 
 class IObjectCollection;
-class TCRenderer;
 class TFigure;
-class TRenderer;
 class TVectorLayer;
 
-/// "Недоступно для этого слоя": a member whose service the program does
-/// not offer yet (the figure clipboard, flashing in the editing view).
+/// "Недоступно для этого слоя": the layer's user interface offers no
+/// figure clipboard.
 inline constexpr const char* SVectorLayerMemberNotAvailable = "Недоступно для этого слоя";
+/// The layer's user interface could not copy the selected figures.
+inline constexpr const char* SFiguresNotCopied = "Не удалось скопировать фигуры в буфер обмена";
 
 /// IVectorLayer over a vector layer, which it never owns.
 class TCVectorLayer final : public TCCompositionLayerImpl<IVectorLayer> {
 public:
     /// ALayer: the layer (may be null), linked, not owned.
     explicit TCVectorLayer(TVectorLayer* ALayer);
-    ~TCVectorLayer() override;
 
     /// The layer, nullptr once it is gone.
     TVectorLayer* VectorLayer() const;
-    /// The twin of Renderer, one of this layer's (made on the first request).
-    ComPtr<TCRenderer> RendererTwin(TRenderer& Renderer);
-    /// Whether Renderer is in one of the layer's lists now.
-    bool HoldsRenderer(const TRenderer* Renderer, int DefId) const;
-    /// A renderer twin going away.
-    void ForgetRendererTwin(const TRenderer* Renderer) { FRendererTwins.erase(Renderer); }
 
     ComResult<bool> HotLinkSupported() override;
     ComResult<void> HotLinkAction(const ComPtr<IDispatch>& Container, const ComPtr<IFigure>& Figure,
@@ -105,10 +96,6 @@ private:
     template <class F> ComResult<void> Put(F&& fn) const noexcept;
     /// Sets or clears one snap option.
     ComResult<void> SetSnapOption(std::uint8_t Option, bool Value);
-
-    /// The live renderer twins by renderer (not owned: each tells when it
-    /// goes).
-    std::map<const TRenderer*, TCRenderer*> FRendererTwins;
 };
 
 extern template class TCCompositionLayerImpl<IVectorLayer>;

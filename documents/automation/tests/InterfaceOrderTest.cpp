@@ -1,4 +1,4 @@
-// The members of the document, layer, assembly and menu verb interfaces keep
+// The members of the document, layer, view, assembly and menu verb interfaces keep
 // the type library's order: a client that binds by position finds each
 // member where it always was, and a derived interface starts with its
 // parent's members.
@@ -7,6 +7,7 @@
 #include "typelibs/CompositionLayerIntf.h"
 #include "typelibs/LayerDatasetIntf.h"
 #include "typelibs/MenuVerbIntf.h"
+#include "typelibs/VectorContainerIntf.h"
 #include "typelibs/VectorLayerIntf.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,50 @@ TEST(InterfaceOrder, DatasetRendererAndVectorLayerMembersKeepTheirOrder)
     EXPECT_TRUE(Rising(IdsOf<IVectorLayer>(vectorTail), vectorTail));
     EXPECT_EQ(IVectorLayer::DispatchTable().Count(),
               ICompositionLayer::DispatchTable().Count() + int(vectorTail.size()) - 1);
+}
+
+TEST(InterfaceOrder, TheEditingViewStartsWithTheMapViewsMembers)
+{
+    // Every map view member keeps its id; each property counts once.
+    const std::vector<std::string> viewMembers{"GetContentBitmap", "ZoomToRect", "FlashModelPoints",
+                                               "GetUsedGridColor"};
+    EXPECT_EQ(IdsOf<IVectorContainer>(viewMembers), IdsOf<ICustomContainer>(viewMembers));
+    EXPECT_EQ(ICustomContainer::DispatchTable().Count(), 131);
+    const std::vector<std::string> editingTail{"GetUsedGridColor",
+                                               "CanPaste",
+                                               "SelectAll",
+                                               "UnselectAll",
+                                               "InvertSelected",
+                                               "DeleteSelection",
+                                               "CutToClipboard",
+                                               "CopyToClipboard",
+                                               "PasteFromClipboard",
+                                               "CanSaveBlockToFile",
+                                               "CanLoadBlockFromFile",
+                                               "SaveBlockToFile",
+                                               "LoadBlockFromFile",
+                                               "SelectionExtent",
+                                               "FlashSelected",
+                                               "EditSelected",
+                                               "StopEdit",
+                                               "EditPhase",
+                                               "EditedFigures",
+                                               "EditedFigureCount",
+                                               "EditedFigure",
+                                               "EditedLayer",
+                                               "CurrentLayer",
+                                               "DrawGroupIndex",
+                                               "DrawItemIndex",
+                                               "PopupFigure",
+                                               "PopupFigureLayer",
+                                               "PopupPoint",
+                                               "SwitchItem",
+                                               "SwitchLayerItem",
+                                               "FormatByExample",
+                                               "FlashFigures",
+                                               "FlashFigure"};
+    EXPECT_TRUE(Rising(IdsOf<IVectorContainer>(editingTail), editingTail));
+    EXPECT_EQ(IVectorContainer::DispatchTable().Count(), 131 + int(editingTail.size()) - 1);
 }
 
 } // namespace ovl::test

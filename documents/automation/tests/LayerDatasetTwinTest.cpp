@@ -273,10 +273,38 @@ TEST_F(RendererTwin, EditPropertiesRefusesAnArgumentThatIsNoView)
     EXPECT_TRUE(CallByName(*twin, "EditProperties", {VariantFromInterface(twin)}).Failed());
 }
 
-TEST_F(RendererTwin, RendererOutsideALayerHasNoTwin)
+TEST_F(RendererTwin, RendererOutsideALayerHasATwinThatFollowsIt)
 {
-    TRenderer loose(nullptr);
-    EXPECT_THROW(Com(loose), EOleException);
+    const auto neutral =
+        RendererGetters({Variant(0), Variant(0), "nil", "", false, false, Variant(-1), Variant(0)});
+    ComPtr<IRenderer> twin;
+    {
+        TRenderer loose(nullptr);
+        loose.SetCaption("сам по себе");
+        twin = Com(loose);
+        EXPECT_EQ(Com(loose).get(), twin.get());
+        EXPECT_EQ(twin->Caption().Value(), "сам по себе");
+        EXPECT_EQ(twin->Layer().Value(), nullptr);
+        EXPECT_EQ(twin->Index().Value(), -1);
+        EXPECT_TRUE(twin->Delete().Succeeded()); // no list to leave
+        EXPECT_EQ(twin->Caption().Value(), "сам по себе");
+    }
+    ExpectReads<IRenderer>(*twin, neutral);
+
+    // Taken out of its list the renderer lives on, and so does its twin;
+    // freed, it leaves the twin detached.
+    TRenderer& kept = AddRenderer("вынутый");
+    ComPtr<IRenderer> keptTwin = Com(kept);
+    std::unique_ptr<TRenderer> out = Layer->GetRenderers(1)->Extract(&kept);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(keptTwin->Caption().Value(), "вынутый");
+    out.reset();
+    ExpectReads<IRenderer>(*keptTwin, neutral);
+
+    // A renderer that takes a freed one's place gets a twin of its own.
+    TRenderer& next = AddRenderer("следующий");
+    EXPECT_NE(Com(next).get(), keptTwin.get());
+    EXPECT_EQ(keptTwin->Caption().Value(), "");
 }
 
 } // namespace layer_dataset_twin_test

@@ -233,13 +233,17 @@ TEST_F(VectorLayerTwin, CreateDatasetOpensOrAnswersNothing)
     EXPECT_EQ(Layer->UserDatasetCount(), 0);
 }
 
-TEST_F(VectorLayerTwin, ServicesTheProgramLacksFailPlainly)
+TEST_F(VectorLayerTwin, WithoutAFigureClipboardOrAViewTheLayerSaysSo)
 {
+    // The layer's user interface here has no figure clipboard.
     ComPtr<IVectorLayer> twin = Twin();
     EXPECT_FALSE(twin->CanPaste().Value());
     EXPECT_EQ(twin->Copy().Code(), E_NOTIMPL);
     EXPECT_EQ(twin->Paste().Code(), E_NOTIMPL);
-    EXPECT_EQ(twin->FlashSelected(false, 1).Code(), E_NOTIMPL);
+    // Flashing shows in the document's editing view: without one, nothing.
+    P1->SetSelected(true);
+    EXPECT_TRUE(twin->FlashSelected(false, 1).Succeeded());
+    EXPECT_TRUE(P1->Selected());
 }
 
 TEST_F(VectorLayerTwin, ScriptLikeSequenceByNameLeavesNothingBehind)
