@@ -6,6 +6,8 @@
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarManager.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <vector>
