@@ -9,6 +9,8 @@
 #include "platform/rtl/Startup.h"
 #include "testsupport/ErrorOf.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -597,8 +599,20 @@ TEST_F(VectorContainerModes, AVerbRunsInTheEditModeOnTheFigureNearTheMouse)
     // The draw mode asks the layer; the edited figure is not preferred.
     Select(TContainerModeDraw::Class());
     Gui().CanStart = false;
-    RightClick(At(40, 20), [&](QMenu& menu) { Choose(menu, "Свойства"); });
-    EXPECT_EQ(Gui().Executed, (std::vector<std::pair<TFigure*, int>>{{C, 0}}));
+    View->UpdateContentAll();
+    QColor marked, after;
+    RightClick(At(15, 15), [&](QMenu& menu) {
+        // The figure shows marked (selected) while the menu is open; the
+        // corner probed is clear of the mark drawn at the popup point.
+        View->Repaint();
+        marked = View->WindowImage().pixelColor(At(10.5, 10.5));
+        Choose(menu, "Свойства");
+    });
+    View->Repaint();
+    after = View->WindowImage().pixelColor(At(10.5, 10.5));
+    EXPECT_EQ(marked, QColor(0, 160, 0));
+    EXPECT_EQ(after, QColor(255, 0, 0));
+    EXPECT_EQ(Gui().Executed, (std::vector<std::pair<TFigure*, int>>{{A, 0}}));
     EXPECT_TRUE(Gui().ExecutedInEditMode);
     EXPECT_TRUE(View->IsEditMode());
 
