@@ -3,6 +3,8 @@
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarManager.h"
 
+#include <type_traits>
+
 namespace ovl {
 
 namespace {
@@ -49,6 +51,8 @@ void AddSubModeButtons(TButton& modeButton, TContainerModeHandler& handler, int 
         pendingGroup = false;
         button->SetCaption(d.Caption);
         button->SetImageIndex(d.ImageIndex);
+        // A mode that draws its sub-modes shows their samples.
+        handler.MakeSubModeGlyph(group, i, *button, false);
         button->SetEnabled(d.Enabled);
         button->SetShortCut(d.ShortCut);
         button->SetButtonStyle(bsChecked);
@@ -116,15 +120,25 @@ void TContainerModeDropDownButton<TBase>::Setup(const TContainerModeClass* modeC
     bool dropDown = false;
     int groups = 0;
     {
-        // A handler without a map view, made only to be asked.
-        const std::unique_ptr<TContainerModeHandler> probe = modeClass->Create(nullptr, modeData);
-        probe->GetModeDefinition(caption, description, hint, imageIndex, enabled, shortCut);
-        groups = probe->GetSubModeGroupNumber();
+        // The sub-modes of some modes come from what their view shows (the
+        // kinds of figures a layer offers for drawing): such a mode is asked
+        // through the view when there is one, else a handler is made
+        // without a view only to be asked.
+        TModeContainer* view = this->Container();
+        TContainerModeHandler* asked =
+            view ? view->GetRegisteredMode(modeClass, modeData, true) : nullptr;
+        std::unique_ptr<TContainerModeHandler> probe;
+        if (!asked) {
+            probe = modeClass->Create(nullptr, modeData);
+            asked = probe.get();
+        }
+        asked->GetModeDefinition(caption, description, hint, imageIndex, enabled, shortCut);
+        groups = asked->GetSubModeGroupNumber();
         dropDown = groups > 1;
         if (groups == 1) {
             std::string groupName;
             int itemNumber = 0;
-            probe->GetSubModeGroupDefinition(0, groupName, itemNumber, imageIndex);
+            asked->GetSubModeGroupDefinition(0, groupName, itemNumber, imageIndex);
             dropDown = itemNumber > 1;
         }
     }
@@ -174,6 +188,8 @@ void TContainerModeDropDownButton<TBase>::FillSubModes(TBarContainerItem& contai
     if (!handler)
         return;
     links.BeginUpdate();
+    // The groups as the mode has them now: they may follow its view.
+    FGroupCount = handler->GetSubModeGroupNumber();
     if (FGroupCount <= 1) {
         AddSubModeButtons(*this, *handler, container.Tag(), links, container);
     } else {
@@ -219,6 +235,8 @@ template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
             SubModeOf(*handler, handler->FSubModeGroup, handler->FSubModeIndex);
         caption = d.Caption;
         imageIndex = d.ImageIndex;
+        handler->MakeSubModeGlyph(handler->FSubModeGroup, handler->FSubModeIndex, *this,
+                                  std::is_base_of_v<TBarLargeButton, TBase>);
         enabled = d.Enabled;
         shortCut = d.ShortCut;
         action.SetEnabled(enabled);

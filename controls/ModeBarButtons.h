@@ -49,8 +49,9 @@ public:
     explicit TContainerModeDropDownButton(TBarComponent* owner);
 
     /// Binds the button to the mode of (modeClass, modeData); without a class or
-    /// getContainer the button keeps no mode. Errors of the mode's descriptions
-    /// pass to the caller.
+    /// getContainer the button keeps no mode. The mode is asked for its
+    /// descriptions through the map view getContainer gives, else without one.
+    /// Errors of the mode's descriptions pass to the caller.
     void Setup(const TContainerModeClass* modeClass, TGetContainerEvent getContainer,
                void* modeData);
 

@@ -9,9 +9,11 @@
 #include "documents/FolderLayer.h"
 #include "documents/FolderLayerGui.h"
 #include "documents/OpenLayerDialog.h"
+#include "documents/VectorContainerModes.h"
 #include "documents/VectorLayer.h"
 #include "documents/VectorLayerGui.h"
 #include "documents/files/FileManager.h"
+#include "mapview/ContainerModeClasses.h"
 #include "mapview/MapViewUnit.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
@@ -67,6 +69,7 @@ void RegisterDocumentsUnits(TProgramUnits& Program)
                 Program.Object<TMapViewUnit>());
         },
         [] { FileManager().SetOpenDialogRunner({}); });
+    AddVectorContainerModesUnit(Program.List(), Program.Object<TContainerModeClasses>());
 }
 
 } // namespace ovl

@@ -13,7 +13,8 @@ void RegisterDocumentLayers(TLayerClassRegistry& registry);
 
 /// Adds this library's start-up units: the documents' shared data (the
 /// program's `TDocumentsUnit`, reading and writing through its
-/// `TPropertyStreamFormats`), with this library's layer classes registered.
+/// `TPropertyStreamFormats`), with this library's layer classes registered,
+/// and the vector container's modes known by name (`TContainerModeClasses`).
 void RegisterDocumentsUnits(TProgramUnits& Program);
 
 } // namespace ovl

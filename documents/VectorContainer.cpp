@@ -3,12 +3,17 @@
 #include "base/ShiftState.h"
 #include "controls/ContainerModes.h"
 #include "documents/CompositionPage.h"
+#include "documents/ContainerModeDraw.h"
+#include "documents/ContainerModeEdit.h"
+#include "documents/ContainerModeEditPoints.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorLayer.h"
 #include "documents/VectorLayerGui.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/RectMath.h"
+#include "mapview/TrackExceptions.h"
 #include "model/Figure.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeMultipart.h"
 
@@ -70,7 +75,9 @@ bool IsVisibleFigure(TFigure* figure, void* /*data*/)
 } // namespace
 
 TVectorContainer::TVectorContainer(TMapViewUnit& unit, QWidget* parent)
-    : TLayeredContainer(unit, parent)
+    : TLayeredContainer(unit, parent), FDrawModeClass(&TContainerModeDraw::Class()),
+      FEditModeClass(&TContainerModeEdit::Class()),
+      FEditPointsModeClass(&TContainerModeEditPoints::Class())
 {
 }
 
@@ -140,6 +147,14 @@ void TVectorContainer::StartedPlacing(TFigure* Figure)
 {
     FDrawedFigure = Figure;
     FPlacingWithoutFigure = Figure == nullptr;
+}
+
+TFigure* TVectorContainer::TakeDrawedFigure()
+{
+    TFigure* figure = FDrawedFigure;
+    FDrawedFigure = nullptr;
+    FPlacingWithoutFigure = false;
+    return figure;
 }
 
 void TVectorContainer::SetCurrentPopupFigure(TVectorLayer* Layer, TFigure* Figure)
@@ -372,7 +387,7 @@ void TVectorContainer::SelectPointsByRegion(TSelectMode SelectMode, std::vector<
             region = TrackModelSelectCircle(5, HandleOf(layer), SelectMode == smInsideCircle);
             break;
         }
-    } catch (const EAbort&) {
+    } catch (const EPointTracked&) {
         SetSnapTracking(snapTracking);
         Invalidate();
         // A plain click: the nearest selectable point under the cursor.

@@ -126,9 +126,12 @@ public:
     void SetEditedRenderer(TRenderer* value) { FEditedRenderer = value; }
 
     /// The classes of the draw, edit and edit-points modes (not owned; they
-    /// outlive the view). Until set, no mode counts as one of them.
+    /// outlive the view); a new view knows the three vector modes.
     void SetModeClasses(const TContainerModeClass* Draw, const TContainerModeClass* Edit,
                         const TContainerModeClass* EditPoints);
+    /// The class of the edit mode, which a figure verb selects; nullptr
+    /// when none is known.
+    const TContainerModeClass* EditModeClass() const { return FEditModeClass; }
     /// The current layer is editable and the active mode is that mode.
     bool IsDrawMode();
     bool IsEditMode();
@@ -148,6 +151,10 @@ public:
     /// A placing started: Figure is its figure, or nullptr when the layer
     /// places without one.
     void StartedPlacing(TFigure* Figure);
+    /// Takes the figure being drawn out of the view for its placing
+    /// (nullptr when the placing has no figure object); afterwards no
+    /// placing is in progress.
+    TFigure* TakeDrawedFigure();
 
     /// The model point of the last context-menu request and the figure (of
     /// Layer) the menu is about; both may be nullptr.

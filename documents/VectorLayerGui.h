@@ -44,10 +44,13 @@ public:
     virtual TImageIndex GetFigureGroupImageIndex(int /*Group*/) { return -1; }
     virtual std::string GetFigureTypeName(int /*Group*/, int /*Index*/) { return {}; }
     virtual int GetFigureTypeDefID(int /*Group*/, int /*Index*/) { return -1; }
-    /// Makes the figure about to be placed (nothing here).
-    virtual void StartPlacing(TLayeredContainer& /*Container*/, int /*Group*/, int /*Index*/,
+    /// Starts placing a figure of Group and Index: true when a placing
+    /// started, Figure then being the figure made for it, or nullptr when
+    /// the layer places without a figure object. Nothing starts here.
+    virtual bool StartPlacing(TLayeredContainer& /*Container*/, int /*Group*/, int /*Index*/,
                               TFigure*& /*Figure*/)
     {
+        return false;
     }
     virtual void AbortPlacing(TLayeredContainer& /*Container*/, TFigure* /*Figure*/) {}
     /// The cursor over Pos while placing; 0 here.

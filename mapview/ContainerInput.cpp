@@ -12,6 +12,7 @@
 #include "mapview/TrackExceptions.h"
 #include "mapview/TrackHandler.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/BarItems.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -443,8 +444,9 @@ void TCustomContainer::ShowPopupMenu()
 
 void TCustomContainer::ShowBarOrPanMenu()
 {
-    QMenu* menu = nullptr;
-    FInputEvents.OnBarPopupMenu(*this, menu);
+    TBarPopupMenu* menu = nullptr;
+    TBarContainerItem* localItems = nullptr;
+    FInputEvents.OnBarPopupMenu(*this, menu, localItems);
     if (!menu) {
         // The pan is no menu: another view's menu may open meanwhile.
         FUnit.SetContextMenuShown(false);
@@ -454,16 +456,34 @@ void TCustomContainer::ShowBarOrPanMenu()
     FInsidePopupMenu = true;
     if (FActiveMode) {
         bool handled = false;
-        FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, nullptr, nullptr,
-                                     handled);
+        if (localItems) {
+            // The local items are the mode's: what it put there for the
+            // last menu goes before it fills them again.
+            TBarItemLinks& links = localItems->ItemLinks();
+            links.BeginUpdate();
+            try {
+                links.Clear();
+                localItems->DestroyComponents();
+                FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu,
+                                             localItems, handled);
+            } catch (...) {
+                links.EndUpdate();
+                throw;
+            }
+            links.EndUpdate();
+        } else {
+            FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu, nullptr,
+                                         handled);
+        }
         if (handled)
             return;
     }
     if (FInputEvents.OnBeforePopupMenu)
         FInputEvents.OnBeforePopupMenu(*this);
     QPointer<TCustomContainer> alive(this);
-    menu->exec(
-        viewport()->mapToGlobal(QPoint(FCurrentPopupPoint.X + 15, FCurrentPopupPoint.Y + 15)));
+    const QPoint at =
+        viewport()->mapToGlobal(QPoint(FCurrentPopupPoint.X + 15, FCurrentPopupPoint.Y + 15));
+    menu->Popup(at.x(), at.y());
     if (!alive)
         return;
     QCoreApplication::processEvents();

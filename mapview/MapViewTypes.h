@@ -15,6 +15,8 @@ class QMenu;
 
 namespace ovl {
 
+class TBarContainerItem;
+class TBarPopupMenu;
 class TCanvas;
 class TCoordinateTransformator;
 class TCustomContainer;
@@ -122,8 +124,12 @@ struct TContainerInputEvents {
     TContainerMouseEvent OnMouseUp;
     TContainerKeyEvent OnKeyDown;
     TContainerPopupEvent OnPopupMenu;
-    /// Gives the bar menu: without one, a right drag pans.
-    std::function<void(TCustomContainer& sender, QMenu*& menu)> OnBarPopupMenu;
+    /// Gives the bar menu and the container of its local items, which the
+    /// active mode refills before each opening (either may be left null):
+    /// without a menu, a right drag pans.
+    std::function<void(TCustomContainer& sender, TBarPopupMenu*& menu,
+                       TBarContainerItem*& localItems)>
+        OnBarPopupMenu;
     TContainerNotifyEvent OnBeforePopupMenu;
     TContainerNotifyEvent OnAfterPopupMenu;
     TContainerHintEvent OnGetHint;

@@ -1,9 +1,13 @@
 #include "controls/ModeBarButtons.h"
 
 #include "controls/tests/FakeModeView.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarManager.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -56,6 +60,46 @@ const TContainerModeClass& TestModeClass()
 {
     static const TContainerModeClass cls("TTestMode", [](TModeContainer* view, void* data) {
         return std::make_unique<TTestMode>(TestModeClass(), view, data);
+    });
+    return cls;
+}
+
+/// A mode that knows its sub-modes only from its view, as a drawing mode
+/// knows the kinds of figures of what its view shows, and draws them.
+class TViewBoundMode : public TTestMode {
+public:
+    using TTestMode::TTestMode;
+    int GetSubModeGroupNumber() override
+    {
+        return FContainer ? TTestMode::GetSubModeGroupNumber() : 1;
+    }
+    void GetSubModeGroupDefinition(int group, std::string& name, int& number,
+                                   TImageIndex& image) override
+    {
+        TTestMode::GetSubModeGroupDefinition(group, name, number, image);
+        if (!FContainer)
+            number = 1;
+    }
+    void GetSubModeDefinition(int group, int index, std::string& caption, TImageIndex& image,
+                              bool& enabled, TShortCut& shortCut) override
+    {
+        if (FContainer)
+            TTestMode::GetSubModeDefinition(group, index, caption, image, enabled, shortCut);
+        else
+            caption = "Без вида";
+    }
+    bool IsSubModeOwnerDraw() override { return FContainer != nullptr; }
+    void DrawSubModeExample(int group, int index, TCanvas& canvas, TRect& rect) override
+    {
+        canvas.Brush().SetColor(RGB(0, 40 * group, 100 + 50 * index));
+        canvas.FillRect(rect);
+    }
+};
+
+const TContainerModeClass& ViewBoundModeClass()
+{
+    static const TContainerModeClass cls("TViewBoundMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TViewBoundMode>(ViewBoundModeClass(), view, data);
     });
     return cls;
 }
@@ -134,6 +178,32 @@ TEST_F(ModeButtons, SetupChoosesPlainOrDropDown)
             EXPECT_EQ(button.FPopupMenu->Name(), "ModeBarButton_DropDownMenu_TTestMode");
         }
     }
+}
+
+TEST_F(ModeButtons, AModeIsAskedThroughItsViewAndItsDrawnSubModesShowTheirSamples)
+{
+    TModeProfile profile{"Рисование", 10, true, {{"Линия", "Дуга"}}};
+    Current = nullptr;
+    TContainerModeBarButton blind(&Manager);
+    blind.Setup(&ViewBoundModeClass(), GetView(), &profile);
+    EXPECT_EQ(blind.ButtonStyle(), bsChecked) << "asked without a view";
+
+    Current = &View;
+    TContainerModeBarButton button(&Manager);
+    button.Setup(&ViewBoundModeClass(), GetView(), &profile);
+    ASSERT_EQ(button.ButtonStyle(), bsCheckedDropDown);
+    ASSERT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга"}));
+    const TBarItem* arc = button.FPopupContainer->ItemLinks().Items(1)->Item();
+    ASSERT_NE(arc->Glyph(), nullptr);
+    EXPECT_EQ(arc->Glyph()->ToImage().pixelColor(8, 8), QColor(0, 0, 150));
+    Manager.UpdateItems();
+    ASSERT_NE(button.Glyph(), nullptr) << "the current sub-mode's sample";
+    EXPECT_EQ(button.Glyph()->ToImage().pixelColor(8, 8), QColor(0, 0, 100));
+
+    // The groups are the mode's at each opening.
+    profile.Groups = {{"Линия"}, {"Круг"}};
+    EXPECT_EQ(DropDown(button),
+              (std::vector<std::string>{"[Группа 0]", "Линия", "[Группа 1]", "Круг"}));
 }
 
 TEST_F(ModeButtons, WithoutClassOrViewSourceTheButtonKeepsNoMode)

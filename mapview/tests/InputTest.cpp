@@ -217,7 +217,8 @@ TEST_F(Input, TheRightButtonWithoutMenus)
     EXPECT_DOUBLE_EQ(View->ViewOrigin().X, 0);
     EXPECT_FALSE(View->InsidePopupMenu());
     // A bar menu handler that gives no menu: a right drag pans.
-    View->InputEvents().OnBarPopupMenu = [](TCustomContainer&, QMenu*& menu) { menu = nullptr; };
+    View->InputEvents().OnBarPopupMenu = [](TCustomContainer&, TBarPopupMenu*& menu,
+                                            TBarContainerItem*&) { menu = nullptr; };
     Script({[&] {
         Move(70, 60);
         Release(70, 60, Qt::RightButton);
