@@ -85,6 +85,10 @@ QJSValue TDispatchMember::Call3(const QJSValue& A, const QJSValue& B, const QJSV
 QJSValue TDispatchMember::CallArray(const QJSValue& Args)
 {
     const int count = std::max(0, Args.property(QStringLiteral("length")).toInt());
+    if (count > MaxScriptArguments) {
+        FBridge.Throw({DISP_E_BADPARAMCOUNT, SScriptTooManyArguments});
+        return {};
+    }
     return InvokeWith(CallKind, static_cast<std::size_t>(count), [&](TDispArgs& args) {
         for (int i = 0; i < count; ++i)
             args.push_back(FBridge.ToVariant(Args.property(static_cast<quint32>(i))));

@@ -152,11 +152,26 @@ TEST_F(MacroEngineTest, ArgumentsKeepTheirOrderAndCount)
         {"return Application.Join(7, '12', 1);", "7|12|yes"},
         {"return Application.Join('x', 1);", ""},
         {"return Application.Join('x', 1, true, 4);", ""},
-        {"return Application.Join('x', 1, true, undefined);", ""},
+        // Undefined arguments at the end are not given, wherever the end is.
+        {"return Application.Join('x', 1, true, undefined);", "x|1|yes"},
+        {"return Application.Join('x', 1, true, undefined, undefined, undefined, undefined);",
+         "x|1|yes"},
         {"return Application.Join('x', 1, undefined);", ""},
+        {"return Application.Join('x', 1, true, undefined, 5);", ""},
         {"return Application.Join();", ""},
         {"return Application.Join.apply(null, ['y', 2, true]);", "y|2|yes"},
         {"return Application.Join(...['z', 3, false]);", "z|3|no"},
+        {"return Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);",
+         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"},
+        {"return Application.Sixteen(undefined, 'b', null, 4, 5, 6, undefined, 8, 9, 10, 11, 12,"
+         " 13, 14, 15, 'p');",
+         ",b,,4,5,6,,8,9,10,11,12,13,14,15,p"},
+        {"return Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);", ""},
+        {"return Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,"
+         " undefined);",
+         ""},
+        {"return Application.Sixteen(...Array.from({length: 16}, (v, i) => i + 1));",
+         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Body);
@@ -219,8 +234,15 @@ TEST_F(MacroEngineTest, FailuresBecomeScriptExceptionsAndAutomationErrors)
         {"Application.Add(1, 2, 3, 4);", DISP_E_BADPARAMCOUNT, "Invalid number of parameters", 2},
         {"Application.Add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13);", DISP_E_BADPARAMCOUNT,
          "Invalid number of parameters", 2},
-        {"Application.Add(1, undefined, undefined, undefined);", DISP_E_BADPARAMCOUNT,
+        {"Application.Add(1, undefined, undefined, undefined, 5);", DISP_E_BADPARAMCOUNT,
          "Invalid number of parameters", 2},
+        // More arguments than a call passes: refused, however many the
+        // member takes.
+        {"Application.Add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);",
+         DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
+        {"Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);",
+         DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
+
         {"Application.NoSuch = 1;", DISP_E_UNKNOWNNAME, "Unknown name: NoSuch", 2},
         {"noSuchFunction();", DISP_E_EXCEPTION, "ReferenceError: noSuchFunction is not defined", 2},
         {"throw 'текст';", DISP_E_EXCEPTION, "текст", 0}, // a bare value tells no line
