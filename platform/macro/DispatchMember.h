@@ -41,6 +41,10 @@ private:
     TScriptBridge& FBridge;
     ComPtr<IDispatch> FObject;
     TDispID FId;
+    /// The arguments of the call under way; empty between calls.
+    TDispArgs FArgs;
+    /// True while a call uses FArgs.
+    bool FArgsInUse = false;
 };
 
 } // namespace ovl

@@ -76,6 +76,35 @@ public:
     ComPtr<IDispatch> Object;
 };
 
+class IEcho : public IDispatch {
+public:
+    static constexpr TGUID IID{0x5A11E002, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+    using TParent = IDispatch;
+    static const TDispatchTable& DispatchTable()
+    {
+        static const TDispatchTable table{DispMethod("Echo", &IEcho::Echo)};
+        return table;
+    }
+    virtual ComResult<Variant> Echo(const Variant& v) = 0;
+};
+
+/// Answers the argument of a call, read from the call's list after running
+/// Inner with it: a script run there may call the object again.
+class TEcho final : public TAutoImpl<TAutoObject, IEcho> {
+public:
+    ComResult<Variant> Echo(const Variant& v) override { return v; }
+    ComResult<Variant> Invoke(TDispID id, TInvokeKind kind, TDispArgs& args) override
+    {
+        if (Inner && args.size() == 1)
+            Inner(args[0].AsInteger());
+        if (args.size() != 1)
+            return TComError{DISP_E_BADPARAMCOUNT, SBadParamCount};
+        return args[0];
+    }
+
+    std::function<void(int)> Inner;
+};
+
 } // namespace
 
 TEST_F(MacroEngineTest, MacrosReadWriteAndCallMembersByName)
@@ -197,6 +226,25 @@ TEST_F(MacroEngineTest, MembersKeptByAScriptOutliveTheirObjectsWrapper)
     EXPECT_EQ(RunBody("return keptAdd(2);"), Variant(3));
     Engine.Script().collectGarbage();
     EXPECT_EQ(RunBody("keptValue.set(9); return keptValue.get();"), Variant(9));
+}
+
+TEST_F(MacroEngineTest, AMemberCalledAgainWhileItRunsKeepsEachCallsArguments)
+{
+    TEventLog log;
+    auto echo = CreateComObject<TEcho>();
+    log.Object = ComPtr<IDispatch>(static_cast<IEcho*>(echo.get()));
+    Project->SetEvents(&log);
+    Project->AddHostItem("Echo", "doc");
+    std::vector<int> inner;
+    echo->Inner = [&](int n) {
+        inner.push_back(n);
+        if (n > 0)
+            Project->ExecuteLine("again(" + std::to_string(n - 1) + ")");
+    };
+    EXPECT_EQ(RunBody("var global = Function('return this')(); global.again = Echo.Echo;"
+                      " return again(3);"),
+              Variant(3));
+    EXPECT_EQ(inner, (std::vector<int>{3, 2, 1, 0}));
 }
 
 TEST_F(MacroEngineTest, MembersWithoutArgumentsAndResultRunOncePerCall)
