@@ -16,6 +16,13 @@
 // sides, the same engine for the macro and the peer; run pinned to one core
 // (taskset -c N) and read CPU time. The goals: the macro within 10x of C++,
 // and within 2x of the invokable.
+//
+// Two floors of the script engine itself, the same loop in the same engine:
+// calling a script function that adds to a counter of its own, and calling
+// the invokable Add of the QObject kept in a variable (the cheapest way a
+// script reaches native code through Qt's public interface: no look-up of
+// the member, only the call). No bridge can call an object faster than the
+// second.
 
 #include "platform/automation/AutoObject.h"
 #include "platform/macro/MacroEngine.h"
@@ -117,9 +124,41 @@ void ScriptCallsInvokable(benchmark::State& state)
     benchmark::DoNotOptimize(counter->Value());
 }
 
+void ScriptFloorFunction(benchmark::State& state)
+{
+    EnsureApplication();
+    TMacroEngine engine;
+    engine.Start({}, nullptr, nullptr);
+    QJSValue loop = engine.Script().evaluate(QStringLiteral(
+        "(function () { var value = 0; var add = function (n) { return value += n; };"
+        " return function (n) { for (var i = 0; i < n; ++i) add(1); }; })()"));
+    for (auto _ : state)
+        loop.call({Calls});
+    state.SetItemsProcessed(state.iterations() * Calls);
+}
+
+void ScriptFloorNative(benchmark::State& state)
+{
+    EnsureApplication();
+    TMacroEngine engine;
+    engine.Start({}, nullptr, nullptr);
+    QJSEngine& script = engine.Script();
+    auto* counter = new TQtCounter;
+    QJSValue wrapped = script.newQObject(counter);
+    QJSValue loop =
+        script.evaluate(QStringLiteral("(function (Application, n) { var add = Application.Add;"
+                                       " for (var i = 0; i < n; ++i) add(1); })"));
+    for (auto _ : state)
+        loop.call({wrapped, Calls});
+    state.SetItemsProcessed(state.iterations() * Calls);
+    benchmark::DoNotOptimize(counter->Value());
+}
+
 BENCHMARK(MacroCallsByName)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(CppCallsByName)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScriptCallsInvokable)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptFloorFunction)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptFloorNative)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
 
 } // namespace ovl::bench::macro_bench
 

@@ -14,20 +14,31 @@ TDispatchMember::TDispatchMember(TScriptBridge& Bridge, ComPtr<IDispatch> Object
 template <class F>
 QJSValue TDispatchMember::InvokeWith(TInvokeKind Kind, std::size_t Count, F&& Fill)
 {
+    // Calls keep reusing the member's own list of arguments, and so allocate
+    // nothing for it; a call made while another is under way (the object
+    // calling back into a script that calls the member again) takes a list
+    // of its own.
+    TDispArgs own;
+    const bool reuse = !FArgsInUse;
+    TDispArgs& args = reuse ? FArgs : own;
+    FArgsInUse = true;
+    QJSValue answer;
     try {
-        TDispArgs args;
         args.reserve(Count);
         Fill(args);
         ComResult<Variant> result = FObject->Invoke(FId, Kind, args);
-        if (result.Failed()) {
+        if (result.Failed())
             FBridge.Throw({result.Code(), result.Message()});
-            return {};
-        }
-        return FBridge.ToScript(result.Value());
+        else
+            answer = FBridge.ToScript(result.Value());
     } catch (...) {
         FBridge.Throw(CurrentExceptionError());
-        return {};
     }
+    // The object keeps no argument alive past the call.
+    args.clear();
+    if (reuse)
+        FArgsInUse = false;
+    return answer;
 }
 
 QJSValue TDispatchMember::Read()
@@ -85,6 +96,10 @@ QJSValue TDispatchMember::Call3(const QJSValue& A, const QJSValue& B, const QJSV
 QJSValue TDispatchMember::CallArray(const QJSValue& Args)
 {
     const int count = std::max(0, Args.property(QStringLiteral("length")).toInt());
+    if (count > MaxScriptArguments) {
+        FBridge.Throw({DISP_E_BADPARAMCOUNT, SScriptTooManyArguments});
+        return {};
+    }
     return InvokeWith(CallKind, static_cast<std::size_t>(count), [&](TDispArgs& args) {
         for (int i = 0; i < count; ++i)
             args.push_back(FBridge.ToVariant(Args.property(static_cast<quint32>(i))));

@@ -29,7 +29,8 @@ public:
     Q_INVOKABLE QJSValue Call1(const QJSValue& A);
     Q_INVOKABLE QJSValue Call2(const QJSValue& A, const QJSValue& B);
     Q_INVOKABLE QJSValue Call3(const QJSValue& A, const QJSValue& B, const QJSValue& C);
-    /// Calls the member with the elements of the array `Args`.
+    /// Calls the member with the elements of the array `Args`; more than
+    /// MaxScriptArguments raise DISP_E_BADPARAMCOUNT in the script.
     Q_INVOKABLE QJSValue CallArray(const QJSValue& Args);
 
 private:
@@ -40,6 +41,10 @@ private:
     TScriptBridge& FBridge;
     ComPtr<IDispatch> FObject;
     TDispID FId;
+    /// The arguments of the call under way; empty between calls.
+    TDispArgs FArgs;
+    /// True while a call uses FArgs.
+    bool FArgsInUse = false;
 };
 
 } // namespace ovl

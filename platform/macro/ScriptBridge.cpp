@@ -32,21 +32,31 @@ constexpr const char* SBridgeSupport = R"(
         self[MEMBERS][id] = made;
         return made;
     };
-    // Up to three arguments travel as themselves, more as an array. Named
-    // parameters and a rest spare building an arguments object at every
-    // call; among the first three, those left undefined at the end count as
-    // not given. "void 0" is undefined without a look-up of the global name.
+    // Arguments arrive as named parameters, never as a rest or the
+    // arguments object: either is a new array at every call, and a loop of
+    // calls would keep the collector busy. So a call passes at most sixteen
+    // arguments: a seventeenth parameter catches a call with more, which the
+    // member refuses (unless that one is undefined: what follows it is not
+    // seen). Undefined arguments at the end count as not given. Up
+    // to three travel as themselves, more as an array made for that call
+    // only. "void 0" is undefined without a look-up of the global name.
     var caller = function (m) {
         var call0 = m.Call0, call1 = m.Call1, call2 = m.Call2, call3 = m.Call3;
         var callArray = m.CallArray;
-        return function (a, b, c, ...rest) {
-            if (rest.length === 0) {
-                if (c !== void 0) return call3(a, b, c);
-                if (b !== void 0) return call2(a, b);
-                if (a !== void 0) return call1(a);
+        return function (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16) {
+            if (a3 === void 0 && a4 === void 0 && a5 === void 0 && a6 === void 0 &&
+                a7 === void 0 && a8 === void 0 && a9 === void 0 && a10 === void 0 &&
+                a11 === void 0 && a12 === void 0 && a13 === void 0 && a14 === void 0 &&
+                a15 === void 0 && a16 === void 0) {
+                if (a2 !== void 0) return call3(a0, a1, a2);
+                if (a1 !== void 0) return call2(a0, a1);
+                if (a0 !== void 0) return call1(a0);
                 return call0();
             }
-            return callArray([a, b, c].concat(rest));
+            var args = [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16];
+            while (args[args.length - 1] === void 0)
+                args.pop();
+            return callArray(args);
         };
     };
     var ownCall = function (self, name, id) {

@@ -21,11 +21,20 @@ namespace ovl {
 inline constexpr const char* SScriptValueNotAutomation =
     "Значение сценария нельзя передать объекту автоматизации";
 
+/// Message of a call from a script with more arguments than a member takes
+/// from scripts (MaxScriptArguments).
+inline constexpr const char* SScriptTooManyArguments =
+    "Из сценария члену объекта автоматизации передаётся не более 16 аргументов";
+/// The most arguments a script passes in one call of a member.
+inline constexpr int MaxScriptArguments = 16;
+
 /// Converts between one script engine's values and Variants. Members read
 /// without arguments are read when the script reads them (a member without
 /// arguments that gives nothing runs when read, and may also be called);
-/// members with arguments are called with the arguments given; of a call
-/// with at most three, those left undefined at the end are not given.
+/// members with arguments are called with the arguments given, those left
+/// undefined at the end not given; a call with more than MaxScriptArguments
+/// raises DISP_E_BADPARAMCOUNT. A call makes no script object on its way to
+/// the member unless it passes more than three arguments.
 class TScriptBridge {
 public:
     /// Works in `Engine` (not owned; it must outlive the bridge).

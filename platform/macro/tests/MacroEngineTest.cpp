@@ -76,6 +76,35 @@ public:
     ComPtr<IDispatch> Object;
 };
 
+class IEcho : public IDispatch {
+public:
+    static constexpr TGUID IID{0x5A11E002, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+    using TParent = IDispatch;
+    static const TDispatchTable& DispatchTable()
+    {
+        static const TDispatchTable table{DispMethod("Echo", &IEcho::Echo)};
+        return table;
+    }
+    virtual ComResult<Variant> Echo(const Variant& v) = 0;
+};
+
+/// Answers the argument of a call, read from the call's list after running
+/// Inner with it: a script run there may call the object again.
+class TEcho final : public TAutoImpl<TAutoObject, IEcho> {
+public:
+    ComResult<Variant> Echo(const Variant& v) override { return v; }
+    ComResult<Variant> Invoke(TDispID id, TInvokeKind kind, TDispArgs& args) override
+    {
+        if (Inner && args.size() == 1)
+            Inner(args[0].AsInteger());
+        if (args.size() != 1)
+            return TComError{DISP_E_BADPARAMCOUNT, SBadParamCount};
+        return args[0];
+    }
+
+    std::function<void(int)> Inner;
+};
+
 } // namespace
 
 TEST_F(MacroEngineTest, MacrosReadWriteAndCallMembersByName)
@@ -152,11 +181,26 @@ TEST_F(MacroEngineTest, ArgumentsKeepTheirOrderAndCount)
         {"return Application.Join(7, '12', 1);", "7|12|yes"},
         {"return Application.Join('x', 1);", ""},
         {"return Application.Join('x', 1, true, 4);", ""},
-        {"return Application.Join('x', 1, true, undefined);", ""},
+        // Undefined arguments at the end are not given, wherever the end is.
+        {"return Application.Join('x', 1, true, undefined);", "x|1|yes"},
+        {"return Application.Join('x', 1, true, undefined, undefined, undefined, undefined);",
+         "x|1|yes"},
         {"return Application.Join('x', 1, undefined);", ""},
+        {"return Application.Join('x', 1, true, undefined, 5);", ""},
         {"return Application.Join();", ""},
         {"return Application.Join.apply(null, ['y', 2, true]);", "y|2|yes"},
         {"return Application.Join(...['z', 3, false]);", "z|3|no"},
+        {"return Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);",
+         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"},
+        {"return Application.Sixteen(undefined, 'b', null, 4, 5, 6, undefined, 8, 9, 10, 11, 12,"
+         " 13, 14, 15, 'p');",
+         ",b,,4,5,6,,8,9,10,11,12,13,14,15,p"},
+        {"return Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);", ""},
+        {"return Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,"
+         " undefined);",
+         ""},
+        {"return Application.Sixteen(...Array.from({length: 16}, (v, i) => i + 1));",
+         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Body);
@@ -182,6 +226,25 @@ TEST_F(MacroEngineTest, MembersKeptByAScriptOutliveTheirObjectsWrapper)
     EXPECT_EQ(RunBody("return keptAdd(2);"), Variant(3));
     Engine.Script().collectGarbage();
     EXPECT_EQ(RunBody("keptValue.set(9); return keptValue.get();"), Variant(9));
+}
+
+TEST_F(MacroEngineTest, AMemberCalledAgainWhileItRunsKeepsEachCallsArguments)
+{
+    TEventLog log;
+    auto echo = CreateComObject<TEcho>();
+    log.Object = ComPtr<IDispatch>(static_cast<IEcho*>(echo.get()));
+    Project->SetEvents(&log);
+    Project->AddHostItem("Echo", "doc");
+    std::vector<int> inner;
+    echo->Inner = [&](int n) {
+        inner.push_back(n);
+        if (n > 0)
+            Project->ExecuteLine("again(" + std::to_string(n - 1) + ")");
+    };
+    EXPECT_EQ(RunBody("var global = Function('return this')(); global.again = Echo.Echo;"
+                      " return again(3);"),
+              Variant(3));
+    EXPECT_EQ(inner, (std::vector<int>{3, 2, 1, 0}));
 }
 
 TEST_F(MacroEngineTest, MembersWithoutArgumentsAndResultRunOncePerCall)
@@ -219,8 +282,15 @@ TEST_F(MacroEngineTest, FailuresBecomeScriptExceptionsAndAutomationErrors)
         {"Application.Add(1, 2, 3, 4);", DISP_E_BADPARAMCOUNT, "Invalid number of parameters", 2},
         {"Application.Add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13);", DISP_E_BADPARAMCOUNT,
          "Invalid number of parameters", 2},
-        {"Application.Add(1, undefined, undefined, undefined);", DISP_E_BADPARAMCOUNT,
+        {"Application.Add(1, undefined, undefined, undefined, 5);", DISP_E_BADPARAMCOUNT,
          "Invalid number of parameters", 2},
+        // More arguments than a call passes: refused, however many the
+        // member takes.
+        {"Application.Add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);",
+         DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
+        {"Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);",
+         DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
+
         {"Application.NoSuch = 1;", DISP_E_UNKNOWNNAME, "Unknown name: NoSuch", 2},
         {"noSuchFunction();", DISP_E_EXCEPTION, "ReferenceError: noSuchFunction is not defined", 2},
         {"throw 'текст';", DISP_E_EXCEPTION, "текст", 0}, // a bare value tells no line

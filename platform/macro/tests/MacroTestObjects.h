@@ -30,6 +30,12 @@ public:
     virtual ComResult<void> SetParent(const ComPtr<ITally>& v) = 0;
     virtual ComResult<std::string> Kind(const Variant& v) = 0;
     virtual ComResult<std::string> Join(const std::string& a, std::int32_t b, bool c) = 0;
+    /// The most arguments a script passes in one call.
+    virtual ComResult<std::string>
+    Sixteen(const Variant& v1, const Variant& v2, const Variant& v3, const Variant& v4,
+            const Variant& v5, const Variant& v6, const Variant& v7, const Variant& v8,
+            const Variant& v9, const Variant& v10, const Variant& v11, const Variant& v12,
+            const Variant& v13, const Variant& v14, const Variant& v15, const Variant& v16) = 0;
 };
 
 /// Counts, keeps a caption, and fails on request.
@@ -98,6 +104,23 @@ public:
     {
         return a + "|" + std::to_string(b) + "|" + (c ? "yes" : "no");
     }
+    /// The texts of the values in their order, joined by commas.
+    ComResult<std::string> Sixteen(const Variant& v1, const Variant& v2, const Variant& v3,
+                                   const Variant& v4, const Variant& v5, const Variant& v6,
+                                   const Variant& v7, const Variant& v8, const Variant& v9,
+                                   const Variant& v10, const Variant& v11, const Variant& v12,
+                                   const Variant& v13, const Variant& v14, const Variant& v15,
+                                   const Variant& v16) override
+    {
+        std::string text;
+        for (const Variant* v : {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8, &v9, &v10, &v11, &v12,
+                                 &v13, &v14, &v15, &v16}) {
+            if (!text.empty() || v != &v1)
+                text += ",";
+            text += VarToStr(*v);
+        }
+        return text;
+    }
 
 private:
     std::int32_t FValue = 0;
@@ -122,6 +145,7 @@ inline const TDispatchTable& ITally::DispatchTable()
         DispProp("Parent", &ITally::Parent, nullptr, &ITally::SetParent),
         DispMethod("Kind", &ITally::Kind),
         DispMethod("Join", &ITally::Join),
+        DispMethod("Sixteen", &ITally::Sixteen),
     };
     return table;
 }
