@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "testsupport/ErrorOf.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -472,6 +473,9 @@ TEST_F(VectorContainerDrag, TheBlockFeedbackShowsTheFiguresWhereTheDragTakesThem
         shownWhereTurned =
             screen.pixel(turnedB.X, turnedB.Y) != content.pixel(turnedB.X, turnedB.Y);
         contentElsewhere = screen.pixel(empty.X, empty.Y) == content.pixel(empty.X, empty.Y);
+        const QString shots = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/documents";
+        QDir().mkpath(shots);
+        screen.save(shots + "/VectorContainerBlockDrag.png");
     });
     EXPECT_TRUE(shownWhereTurned) << "the turned image over the content";
     EXPECT_TRUE(contentElsewhere);
@@ -704,6 +708,62 @@ TEST_F(VectorContainerPointDrag, CtrlAndTheViewsHooksSteerTheDraggedPoint)
     }
     View->SetOnTracking(nullptr);
     View->InputEvents().OnTracked = nullptr;
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(VectorContainerDrag, TheBlockFrameAndTheAdjustPointsShowOnTheWindow)
+{
+    // What the user sees before a drag: the block's frame with its nine
+    // handles, and the adjust points of the figure with the selected ones.
+    Edit->Remove(L);
+    const QString shots = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/documents";
+    QDir().mkpath(shots);
+    auto show = [&](const std::function<void(TCanvas&)>& draw) {
+        View->UpdateContentAll();
+        View->Repaint();
+        draw(View->Canvas());
+        View->FlushWindow();
+        return View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto marked = [&](const QImage& shown, TPoint p) {
+        const QImage content = ContentImage();
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (shown.pixel(p.X + dx, p.Y + dy) != content.pixel(p.X + dx, p.Y + dy))
+                    return true;
+        return false;
+    };
+
+    View->SetEditedFigures({A, B});
+    View->EditedFiguresChanged();
+    View->SetEditPhase(epGroup);
+    for (int handle = 0; handle <= RotationHandle; ++handle) {
+        const TPoint p = HandleOfBlock(handle);
+        const QImage shown = show([&](TCanvas& canvas) { View->DrawAdjustPoints(canvas, true); });
+        EXPECT_TRUE(marked(shown, p)) << "handle " << handle;
+        if (handle == RotationHandle) {
+            EXPECT_TRUE(shown.save(shots + "/VectorContainerBlockFrame.png"));
+        }
+    }
+
+    View->SelectMode(&EditPointsModeClass(), nullptr, 0, 0);
+    View->SetEditedFigures({A});
+    View->EditedFiguresChanged();
+    View->SetEditedPoints({0, 2});
+    View->SetEditPhase(epGroup);
+    View->UpdateBlockExtent();
+    const QImage shown =
+        show([&](TCanvas& canvas) { View->DrawSelectedAdjustPoints(canvas, false, true); });
+    // The layer offers the even vertices of a line for selection: those
+    // show, the selected ones marked.
+    for (const int index : {0, 2}) {
+        const TModelPoint p = Edit->GetAdjustPoint(A, index, nullptr).Position;
+        EXPECT_TRUE(marked(shown, Device(p.X, p.Y))) << "adjust point " << index;
+    }
+    EXPECT_TRUE(shown.save(shots + "/VectorContainerAdjustPoints.png"));
 }
 
 } // namespace ovl::test
