@@ -365,6 +365,10 @@ void TVectorContainer::MoveAdjustPoint(int X, int Y)
         throw EAbort();
     }
     if (lastDevice.X == X && lastDevice.Y == Y) {
+        // A point that followed the mouse away and back without a move at
+        // the press point goes back to where it was, told as a cancel.
+        if (last.X != p0.X || last.Y != p0.Y)
+            layer->MoveAdjustPoint(figure, index, p0, last, mppCancel, &Canvas(), t);
         Invalidate();
         return;
     }

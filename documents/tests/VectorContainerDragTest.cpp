@@ -311,6 +311,21 @@ TEST_F(VectorContainerPointDrag, AReleaseAtThePressPointOrFarFromAnyPointChanges
     DragPoint({80, 80}, {90, 90});
     EXPECT_TRUE(Edit->Phases.empty()) << "no adjust point there";
     EXPECT_EQ(PositionOfC().X, 40);
+
+    // Away and released back at the press point: the point is put back.
+    QApplication::processEvents(); // the input meant for the drag that did not start
+    Edit->Phases.clear();
+    const TPoint from = Device(40, 20);
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(from.X, from.Y));
+    QTimer::singleShot(0, &Context, [&] {
+        Move(Device(60, 60), Qt::NoModifier);
+        QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(from.X, from.Y));
+    });
+    View->TVectorContainer::MoveAdjustPoint(from.X, from.Y);
+    EXPECT_EQ(Edit->Phases, (std::vector<TMoveAdjustPointPhase>{mppStart, mppMoving, mppCancel}));
+    EXPECT_EQ(PositionOfC().X, 40);
+    EXPECT_EQ(PositionOfC().Y, 20);
+    EXPECT_EQ(Undo().GetUndoCount(), 0);
 }
 
 TEST_F(VectorContainerPointDrag, AReadOnlyFigureStopsThePointBeforeItMoves)
