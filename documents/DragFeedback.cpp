@@ -34,14 +34,7 @@ TDragFeedback::TDragFeedback(TBitmap& Image)
 void TDragFeedback::ShowShifted(TBitmap& Content, TCanvas& Window, const TPoint& Offset)
 {
     StartFrame(Content);
-    const int w = FWorking.Width();
-    const int h = FWorking.Height();
-    TCanvas& canvas = FWorking.Canvas();
-    const std::uint32_t mode = canvas.CopyMode();
-    canvas.SetCopyMode(SRCINVERT);
-    canvas.CopyRect({Offset.X, Offset.Y, Offset.X + w, Offset.Y + h}, FImage.Canvas(),
-                    {0, 0, w, h});
-    canvas.SetCopyMode(mode);
+    XorImage(QTransform::fromTranslate(Offset.X, Offset.Y));
     EndFrame(Window);
 }
 
@@ -49,20 +42,28 @@ void TDragFeedback::ShowMapped(TBitmap& Content, TCanvas& Window,
                                const std::array<TPoint, 3>& Corners)
 {
     StartFrame(Content);
-    if (HasPixels(FImage) && HasPixels(FWorking)) {
+    if (HasPixels(FImage)) {
         const double w = FImage.Width();
         const double h = FImage.Height();
         const TPoint& o = Corners[0];
-        const QTransform map((Corners[1].X - o.X) / w, (Corners[1].Y - o.Y) / w,
-                             (Corners[2].X - o.X) / h, (Corners[2].Y - o.Y) / h, o.X, o.Y);
-        QImage target = PixelsOf(FWorking);
-        const QImage source = PixelsOf(FImage);
-        QPainter painter(&target);
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        painter.setTransform(map);
-        painter.drawImage(QPointF(0, 0), source);
+        XorImage(QTransform((Corners[1].X - o.X) / w, (Corners[1].Y - o.Y) / w,
+                            (Corners[2].X - o.X) / h, (Corners[2].Y - o.Y) / h, o.X, o.Y));
     }
     EndFrame(Window);
+}
+
+void TDragFeedback::XorImage(const QTransform& Map)
+{
+    if (!HasPixels(FImage) || !HasPixels(FWorking))
+        return;
+    // The raster engine combines whole rows at once; the canvas's raster
+    // codes go pixel by pixel.
+    QImage target = PixelsOf(FWorking);
+    const QImage source = PixelsOf(FImage);
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setTransform(Map);
+    painter.drawImage(QPointF(0, 0), source);
 }
 
 void TDragFeedback::StartFrame(TBitmap& Content)

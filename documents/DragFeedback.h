@@ -10,6 +10,8 @@
 
 #include <array>
 
+class QTransform;
+
 namespace ovl {
 
 class TCanvas;
@@ -32,6 +34,9 @@ private:
     void StartFrame(TBitmap& Content);
     /// The working image put on Window.
     void EndFrame(TCanvas& Window);
+    /// The image combined into the working image through Map (image pixels
+    /// to working pixels).
+    void XorImage(const QTransform& Map);
 
     TBitmap& FImage;
     TBitmap FWorking;

@@ -9,6 +9,7 @@
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/RectMath.h"
 #include "model/Figure.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeMultipart.h"
 
