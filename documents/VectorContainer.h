@@ -308,6 +308,13 @@ public:
     void UpdateBlockExtent() override;
     /// After the redraw the edited figures are cleared (with notification).
     void DataChanged() override;
+    /// Grid snapping is the vector composition's switch; off without one.
+    bool SnapToGrid() const override;
+    void SetSnapToGrid(bool value) override;
+    /// Moves point onto the nearest node of the view's grid: always when
+    /// forced; otherwise with grid snapping on and, while the composition
+    /// snaps only near nodes, when the node lies within the pick tolerance.
+    void PointSnapToGrid(TFlatPoint& point, bool forceSnap) override;
 
     // -- Overridable operations -------------------------------------------------
 
@@ -375,6 +382,9 @@ private:
     /// Device, with Snap, moved so that its flat point less GrabOffset
     /// falls on the grid.
     TPoint SnapDragPoint(const TPoint& Device, const TFlatPoint& GrabOffset, bool Snap);
+    /// Point snapped to the grid if grid snapping is on, inverted while
+    /// ShiftHeld; the switch is as before afterwards.
+    void SnapWithShift(TFlatPoint& Point, bool ShiftHeld);
     /// The edited layer when the edit mode runs and at least MinFigures
     /// figures are edited, after the read-only test; nullptr otherwise.
     TVectorLayer* LayerForCommand(size_t MinFigures);

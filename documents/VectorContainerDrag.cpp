@@ -4,8 +4,10 @@
 // a copy of the content, so the content itself is never drawn over.
 
 #include "base/gui/KeyState.h"
+#include "documents/DragFeedback.h"
 #include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
+#include "geometry/AngleSnap.h"
 #include "geometry/CoordinateTransformator.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -42,8 +45,73 @@ private:
 /// The screen cursor shown while figures are dragged.
 constexpr int DragFiguresCursor = 101;
 
+/// The angle step, degrees, of a point dragged with Ctrl.
+constexpr int CtrlAngleStep = 15;
+
 /// A drag of this many pixels (|dx| + |dy|) or less moves nothing.
 constexpr int DragThreshold = 2;
+
+/// The image of what a drag moves, inverted on a black ground: combined by
+/// exclusive-or it shows the figures (or the selected adjust points) over
+/// the content, and a second combination takes them away again.
+TBitmap& MakeDragFeedback(TVectorContainer& view, TVectorLayer& layer, bool EditPointsMode)
+{
+    if (EditPointsMode)
+        return view.MakeFlashImage({}, [&view](TCoordinateTransformator&, TCanvas& canvas) {
+            view.DrawSelectedAdjustPoints(canvas, true, true);
+        });
+    return view.MakeFlashImage({{&layer, view.EditedFigures()}},
+                               [&view](TCoordinateTransformator&, TCanvas& canvas) {
+                                   view.DrawAdjustPoints(canvas, true);
+                               });
+}
+
+/// The feedback of a drag of the block's handles: every paint of the drag
+/// shows the content with the feedback image taken, corner by corner,
+/// through the drag's transformation so far.
+class TBlockFeedback {
+public:
+    TBlockFeedback(TVectorContainer& view, TBitmap& image)
+        : FView(view), FImage(image), FFeedback(image)
+    {
+    }
+
+    /// The callback of the view's block drag: draws before the outline.
+    static void Draw(void* data, double A, double B, double C, double D, double E, double F,
+                     TMoveBlockPointPaintPhase phase, TCanvas*& canvas)
+    {
+        if (phase == mbpPrePaint && canvas != nullptr)
+            static_cast<TBlockFeedback*>(data)->Show({A, B, C, D, E, F}, *canvas);
+    }
+
+private:
+    struct TAffine {
+        double A, B, C, D, E, F;
+    };
+
+    void Show(const TAffine& m, TCanvas& window)
+    {
+        TCoordinateTransformator* t = FView.CurrentTransformator(nullptr);
+        const int w = FImage.Width();
+        const int h = FImage.Height();
+        auto through = [&](int x, int y) {
+            const TFlatPoint p = t->PointDeviceToFlat({x, y});
+            return t->PointFlatToDevice({m.A * p.X + m.B * p.Y + m.C, m.D * p.X + m.E * p.Y + m.F});
+        };
+        std::array<TPoint, 3> corners;
+        try {
+            corners = {through(0, 0), through(w, 0), through(0, h)};
+        } catch (const Exception&) {
+            // A corner that cannot be converted: only the outline is shown.
+            return;
+        }
+        FFeedback.ShowMapped(FView.Content(), window, corners);
+    }
+
+    TVectorContainer& FView;
+    TBitmap& FImage;
+    TDragFeedback FFeedback;
+};
 
 } // namespace
 
@@ -86,6 +154,18 @@ TPoint TVectorContainer::SnapDragPoint(const TPoint& Device, const TFlatPoint& G
     return t->PointFlatToDevice({p.X + GrabOffset.X, p.Y + GrabOffset.Y});
 }
 
+void TVectorContainer::SnapWithShift(TFlatPoint& Point, bool ShiftHeld)
+{
+    const bool snap = SnapToGrid();
+    if (ShiftHeld)
+        SetSnapToGrid(!snap);
+    DragScopeExit restore([this, snap, ShiftHeld] {
+        if (ShiftHeld)
+            SetSnapToGrid(snap);
+    });
+    PointSnapToGrid(Point, false);
+}
+
 bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelyStart)
 {
     TVectorLayer* layer = EditedLayer();
@@ -95,20 +175,8 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
     if (t == nullptr)
         return false;
 
-    // What moves, inverted, on a black ground: combined by exclusive-or it
-    // shows the figures over the content.
-    TBitmap& feedback = EditPointsMode
-                            ? MakeFlashImage({},
-                                             [this](TCoordinateTransformator&, TCanvas& canvas) {
-                                                 DrawSelectedAdjustPoints(canvas, true, true);
-                                             })
-                            : MakeFlashImage({{layer, FEditedFigures}},
-                                             [this](TCoordinateTransformator&, TCanvas& canvas) {
-                                                 DrawAdjustPoints(canvas, true);
-                                             });
-    const int width = feedback.Width();
-    const int height = feedback.Height();
-    TBitmap working(width, height, pf32bit);
+    TBitmap& feedback = MakeDragFeedback(*this, *layer, EditPointsMode);
+    TDragFeedback shown(feedback);
 
     const TPoint start = LastMouseDownPos();
     const bool snapBefore = SnapToGrid();
@@ -132,16 +200,7 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
     TPoint lastDrawn = ImmediatelyStart ? TPoint{INT_MIN, INT_MIN} : start;
     auto drawFeedback = [&] {
         SetForceCursor(DragFiguresCursor);
-        const TRect all{0, 0, width, height};
-        TCanvas& canvas = working.Canvas();
-        canvas.CopyRect(all, Content().Canvas(), all);
-        const int dx = point.X - start.X;
-        const int dy = point.Y - start.Y;
-        const std::uint32_t mode = canvas.CopyMode();
-        canvas.SetCopyMode(SRCINVERT);
-        canvas.CopyRect({dx, dy, dx + width, dy + height}, feedback.Canvas(), all);
-        canvas.SetCopyMode(mode);
-        Canvas().CopyRect(all, canvas, all);
+        shown.ShowShifted(Content(), Canvas(), {point.X - start.X, point.Y - start.Y});
         FlushWindow();
         lastDrawn = point;
     };
@@ -248,9 +307,11 @@ void TVectorContainer::MoveAdjustPoint(int X, int Y)
         layer->RefreshDatasets(false);
     });
 
-    const bool snap = SnapToGrid();
+    const TFlatPoint startFlat = t->PointModelToFlat(p0);
+    TFlatPoint lastFlat = startFlat;
     TModelPoint last = p0;
     TPoint lastDevice{X, Y};
+    bool shiftAtRelease = false;
     // A failure inside the drag (a read-only figure, say) ends it as Escape
     // does, with the layer told, and is then reported.
     auto cancel = [&] {
@@ -268,10 +329,15 @@ void TVectorContainer::MoveAdjustPoint(int X, int Y)
             CheckFigureReadOnly(*layer, figure);
             MouseMove(ShiftStateOf(mouse.modifiers(), mouse.buttons()), device.x(), device.y());
             TFlatPoint flat = t->PointDeviceToFlat(lastDevice);
-            // Shift turns the grid on or off for this step only.
-            if (snap != ((mouse.modifiers() & Qt::ShiftModifier) != 0))
-                PointSnapToGrid(flat, true);
+            SnapWithShift(flat, (mouse.modifiers() & Qt::ShiftModifier) != 0);
             flat = SnapToNearestPoint(flat, figure);
+            if (const TTrackingPosEvent& hook = OnTracking())
+                hook(this, lastFlat, flat);
+            // Ctrl keeps the point on a direction from where it started that
+            // is a whole number of angle steps.
+            if ((mouse.modifiers() & Qt::ControlModifier) != 0)
+                SnapToAngleStep(startFlat, flat, CtrlAngleStep);
+            lastFlat = flat;
             const TModelPoint model = t->PointFlatToModel(flat);
             if (model.X != last.X || model.Y != last.Y) {
                 layer->MoveAdjustPoint(figure, index, last, model, mppMoving, &Canvas(), t);
@@ -279,8 +345,10 @@ void TVectorContainer::MoveAdjustPoint(int X, int Y)
             }
         } else if (event.type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent&>(event).button() == Qt::LeftButton) {
-            const QPoint device = static_cast<QMouseEvent&>(event).position().toPoint();
+            auto& mouse = static_cast<QMouseEvent&>(event);
+            const QPoint device = viewport()->mapFromGlobal(mouse.globalPosition().toPoint());
             lastDevice = {device.x(), device.y()};
+            shiftAtRelease = (mouse.modifiers() & Qt::ShiftModifier) != 0;
             return TTrackAction::taFinish;
         }
         return TTrackAction::taContinue;
@@ -297,11 +365,25 @@ void TVectorContainer::MoveAdjustPoint(int X, int Y)
         throw EAbort();
     }
     if (lastDevice.X == X && lastDevice.Y == Y) {
+        // A point that followed the mouse away and back without a move at
+        // the press point goes back to where it was, told as a cancel.
+        if (last.X != p0.X || last.Y != p0.Y)
+            layer->MoveAdjustPoint(figure, index, p0, last, mppCancel, &Canvas(), t);
         Invalidate();
         return;
     }
+    // Shift at the drop inverts grid snapping for whatever the layer snaps
+    // while it takes the point.
+    const bool snap = SnapToGrid();
+    SetSnapToGrid(snap != shiftAtRelease);
+    DragScopeExit restoreSnap([this, snap] { SetSnapToGrid(snap); });
     UndoManagerStart("Перемещение точки настройки");
     try {
+        if (const TContainerTrackedEvent& tracked = InputEvents().OnTracked) {
+            bool continueTracking = true;
+            tracked(*this, lastFlat, continueTracking);
+            last = t->PointFlatToModel(lastFlat);
+        }
         layer->MoveAdjustPoint(figure, index, p0, last, mppMoved, &Canvas(), t);
         AdjustPointMoved(layer, figure, index);
     } catch (...) {
@@ -321,12 +403,13 @@ void TVectorContainer::MoveBlockPoint(int X, int Y, bool EditPointsMode)
         (!EditPointsMode && FEditPhase != epGroup) || IsEmptyModelRect(FLastBlockExtent))
         return;
     CheckFiguresReadOnly(*layer, FEditedFigures);
+    TBlockFeedback feedback(*this, MakeDragFeedback(*this, *layer, EditPointsMode));
     double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
     TBlockPointType kind = bptNone;
     TFlatRect extent = FLastBlockExtent;
-    const bool accepted =
-        CustomMoveBlockPoint(X, Y, extent, false, a, b, c, d, e, f, nullptr, nullptr, &kind);
-    SetLeftButtonDown(false);
+    DragScopeExit release([this] { SetLeftButtonDown(false); });
+    const bool accepted = CustomMoveBlockPoint(X, Y, extent, false, a, b, c, d, e, f,
+                                               &TBlockFeedback::Draw, &feedback, &kind);
     if (accepted)
         ApplyBlockTransform(kind, a, b, c, d, e, f, EditPointsMode);
     layer->RefreshDatasets(false);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace ovl::test {
 
@@ -89,13 +90,25 @@ public:
         TTestVectorLayer::TransformCoordinates(Figure, Convertor);
     }
     /// Notes the phases; a cancel puts the point back and the drop is
-    /// undoable.
+    /// undoable; the vertices of lines move too.
     using TTestVectorLayer::MoveAdjustPoint;
     void MoveAdjustPoint(TFigure* Figure, int Index, const TModelPoint& PrevPos,
                          const TModelPoint& CurPos, TMoveAdjustPointPhase Phase, TCanvas* Canvas,
                          TCoordinateTransformator* Transformator) override
     {
         Phases.push_back(Phase);
+        // A line's adjust points are the vertices of its last part.
+        if (auto* line = dynamic_cast<TShapeMultipart*>(Figure);
+            line != nullptr && (Phase == mppMoved || Phase == mppSimple)) {
+            const int part = line->PartNumber() - 1;
+            const TModelPoint before = line->GetPoint(part, Index);
+            if (TUndoManager* undo = GetUndoManager())
+                undo->RememberMethod(
+                    [line, part, Index, before] { line->SetPoint(part, Index, before); },
+                    "Изменение");
+            line->SetPoint(part, Index, CurPos);
+            return;
+        }
         auto* point = dynamic_cast<TShapePoint*>(Figure);
         if (Phase == mppCancel && point != nullptr) {
             point->SetPosition(PrevPos);
@@ -107,6 +120,23 @@ public:
                                      "Изменение");
         TTestVectorLayer::MoveAdjustPoint(Figure, Index, PrevPos, CurPos, Phase, Canvas,
                                           Transformator);
+    }
+    /// Notes the snapping asked of the layer.
+    bool SnapFigure(TFigure* Figure) override
+    {
+        Snaps.emplace_back("figure", Figure);
+        return false;
+    }
+    bool SnapFigureAdjustPoint(TFigure* Figure, int /*AdjustPointIndex*/) override
+    {
+        Snaps.emplace_back("point", Figure);
+        return false;
+    }
+    bool SnapToFigures(const std::vector<TFigure*>& Figures) override
+    {
+        for (TFigure* figure : Figures)
+            Snaps.emplace_back("to figure", figure);
+        return false;
     }
     bool SwitchItemState(TFigure* Figure, int State) override
     {
@@ -178,6 +208,7 @@ public:
     std::vector<int> DeletedPoints;
     std::vector<std::pair<TFigure*, int>> Switched;
     std::vector<TMoveAdjustPointPhase> Phases;
+    std::vector<std::pair<std::string, TFigure*>> Snaps;
 };
 
 /// The layer's user-interface object: a clipboard and a block file of
@@ -326,20 +357,21 @@ public:
         return true;
     }
 
-    /// Grid snapping of the view: a grid of GridStep flat units from the
-    /// flat origin.
-    bool SnapToGrid() const override { return GridSnap; }
-    void SetSnapToGrid(bool value) override { GridSnap = value; }
-    void PointSnapToGrid(TFlatPoint& point, bool forceSnap) override
+    /// The snapping after an edit fails once it has run, with FailAfterEdit.
+    void SnapAfterEdit() override
     {
-        if (!forceSnap && !GridSnap)
-            return;
-        point = {std::round(point.X / GridStep) * GridStep,
-                 std::round(point.Y / GridStep) * GridStep};
+        TVectorContainer::SnapAfterEdit();
+        if (FailAfterEdit)
+            throw std::runtime_error("snapping failed");
+    }
+    void AdjustPointMoved(TVectorLayer* Layer, TFigure* Figure, int Index) override
+    {
+        TVectorContainer::AdjustPointMoved(Layer, Figure, Index);
+        if (FailAfterEdit)
+            throw std::runtime_error("snapping failed");
     }
 
-    bool GridSnap = false;
-    double GridStep = 10;
+    bool FailAfterEdit = false;
     bool SelectAnswer = false;
     bool AskedExtend = false;
     std::vector<TModelPoint> AskedAt;
