@@ -489,7 +489,10 @@ TEST_F(VectorContainerModes, PointsAreSelectedByClicksAndRegionsAndDragged)
 
 TEST_F(VectorContainerModes, MovingInTheDrawModeStartsAFigureThatFollowsTheMouse)
 {
-    View->GridSnap = true;
+    View->SetGridSizeX(10);
+    View->SetGridSizeY(10);
+    View->SetSnapToGrid(true);
+    Composition->SetSnapToGridOnlyNear(false);
     View->SelectMode(&TContainerModeDraw::Class(), nullptr, 1, 0);
     auto dataset = std::make_unique<TLayerDataset>();
     dataset->SetLayer(Edit);
