@@ -4,11 +4,13 @@
 #include "triangulation/kernel/TrnSegments.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace ovl {
 
 namespace {
+
+// Entries a draining queue keeps room for at least.
+constexpr std::size_t KeptEntries = 1024;
 
 template <class T> int Sign(const T& A, const T& B)
 {
@@ -29,14 +31,9 @@ int CompareElements(TTrnFigure* A, TTrnFigure* B)
 
 int TTrnSegmentQueue::Compare(const TEntry& A, const TEntry& B)
 {
-    // The shorter segment comes first.
-    if (const int C = Sign(B.SquaredLength, A.SquaredLength))
-        return C;
-    if (const int C = Sign(std::tie(A.FirstX, A.SecondX, A.SecondY, A.FirstY, A.CutTriangles,
-                                    A.Smooth, A.StructCount),
-                           std::tie(B.FirstX, B.SecondX, B.SecondY, B.FirstY, B.CutTriangles,
-                                    B.Smooth, B.StructCount)))
-        return C;
+    for (int i = 0; i < 4; ++i)
+        if (A.Key[i] != B.Key[i])
+            return A.Key[i] > B.Key[i] ? 1 : -1;
     const TTrnSegment& SA = *A.Segment;
     const TTrnSegment& SB = *B.Segment;
     if (&SA == &SB || SA.First != SB.First || SA.Second != SB.Second)
@@ -55,8 +52,15 @@ bool TTrnSegmentQueue::After(const TEntry& A, const TEntry& B)
 
 TTrnSegmentQueue::TEntry TTrnSegmentQueue::MakeEntry(TTrnSegment* S)
 {
-    return {S->SquaredLength, S->First->FX,    S->Second->FX, S->Second->FY, S->First->FY,
-            S->StructCount,   S->CutTriangles, S->Smooth,     FSequence++,   S};
+    // Signed values biased to keep their order as unsigned ones.
+    auto Biased = [](std::int32_t V) { return std::uint64_t(std::uint32_t(V) ^ 0x80000000u); };
+    const std::uint64_t Length = std::uint64_t(S->SquaredLength) ^ (std::uint64_t(1) << 63);
+    return {{~Length, Biased(S->First->FX) << 32 | Biased(S->Second->FX),
+             Biased(S->Second->FY) << 32 | Biased(S->First->FY),
+             std::uint64_t(S->CutTriangles) << 33 | std::uint64_t(S->Smooth) << 32 |
+                 Biased(S->StructCount)},
+            FSequence++,
+            S};
 }
 
 void TTrnSegmentQueue::Add(TTrnSegment* S)
@@ -72,6 +76,10 @@ TTrnSegment* TTrnSegmentQueue::TakeFirst()
     std::pop_heap(FHeap.begin(), FHeap.end(), After);
     TTrnSegment* S = FHeap.back().Segment;
     FHeap.pop_back();
+    // The memory of a build peaks while the queue drains and the ribs are
+    // made: the queue gives back what it no longer needs as it goes.
+    if (FHeap.capacity() > KeptEntries && FHeap.size() < FHeap.capacity() / 2)
+        FHeap.shrink_to_fit();
     return S;
 }
 

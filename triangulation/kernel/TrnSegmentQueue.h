@@ -38,14 +38,10 @@ public:
 
 private:
     struct TEntry {
-        std::int64_t SquaredLength;
-        std::int32_t FirstX;
-        std::int32_t SecondX;
-        std::int32_t SecondY;
-        std::int32_t FirstY;
-        std::int32_t StructCount;
-        bool CutTriangles;
-        bool Smooth;
+        /// The order up to the element lists as unsigned numbers, the
+        /// greatest first: the complement of the squared length, then the
+        /// ends' positions, then the options and the count of elements.
+        std::uint64_t Key[4];
         /// The order of queueing.
         std::uint64_t Sequence;
         TTrnSegment* Segment;
