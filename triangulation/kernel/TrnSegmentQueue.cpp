@@ -66,14 +66,17 @@ TTrnSegmentQueue::TEntry TTrnSegmentQueue::MakeEntry(TTrnSegment* S)
 void TTrnSegmentQueue::Add(TTrnSegment* S)
 {
     FHeap.push_back(MakeEntry(S));
-    std::push_heap(FHeap.begin(), FHeap.end(), After);
+    // A lambda, not the function's address, so that the comparison inlines.
+    std::push_heap(FHeap.begin(), FHeap.end(),
+                   [](const TEntry& A, const TEntry& B) { return After(A, B); });
 }
 
 TTrnSegment* TTrnSegmentQueue::TakeFirst()
 {
     if (FHeap.empty())
         return nullptr;
-    std::pop_heap(FHeap.begin(), FHeap.end(), After);
+    std::pop_heap(FHeap.begin(), FHeap.end(),
+                  [](const TEntry& A, const TEntry& B) { return After(A, B); });
     TTrnSegment* S = FHeap.back().Segment;
     FHeap.pop_back();
     // The memory of a build peaks while the queue drains and the ribs are
