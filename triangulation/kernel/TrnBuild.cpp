@@ -15,7 +15,7 @@
 #include "triangulation/edits/TrnRegions.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/Triangulation.h"
-#include "triangulation/kernel/TrnBuildBuffer.h"
+#include "triangulation/kernel/TrnBuildArena.h"
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnModel.h"
@@ -107,14 +107,12 @@ constexpr std::size_t PrefetchAhead = 12;
 // not left part-used.
 constexpr std::size_t TailNodes = 4096;
 
-// Triangles made in one run of the pool from a plain mesh: a block large
-// enough for huge pages, small next to a model of millions. The last
-// TailSpan triangles come in runs of one block of the mesh's records each:
-// when the memory peaks, with the last runs, few records are left beside
-// them, and fewer than the figures still to come would take.
-constexpr int MakeRun = 1 << 17;
-constexpr int TailRun = 1 << TTrnPlainMesh::BlockBits;
-constexpr int TailSpan = 1 << 16;
+// The room of a new model's triangles holds the plain records of its mesh
+// at its end, the build's scratch tables before them. Figure t, made over
+// record t, ends where that record ends, so that making the figures in their
+// order never overwrites a record still to be read.
+static_assert(sizeof(TTrnTriangle) >= sizeof(TTrnPlainTriangle));
+static_assert(alignof(TTrnPlainTriangle) <= alignof(TTrnTriangle));
 
 // Asks for the first 128 bytes of an element (the fields a build reads).
 void PrefetchElement(const void* Element)
@@ -255,26 +253,27 @@ template <class T> void SortByKey(std::span<TKeyed<T>> Keyed, std::span<TKeyed<T
 // is a random sample of the rest, and within a round each node lands next to
 // the one before, which keeps the walks short and the memory they touch
 // close together.
-template <class TItems, class TPositionOf>
-void OrderInRounds(TItems& Items, const TPositionOf& Position)
+template <class T, class TPositionOf>
+void OrderInRounds(std::span<T> Items, const TPositionOf& Position, TTrnBuildArena& Arena)
 {
-    using T = typename TItems::value_type;
-    TTrnBuildVector<TKeyed<T>> Keyed(Items.size());
+    const TTrnBuildArena::TMark Mark = Arena.Mark();
+    const std::span<TKeyed<T>> Keyed = Arena.Take<TKeyed<T>>(Items.size());
     for (std::size_t i = 0; i < Items.size(); ++i) {
         const auto [X, Y] = Position(Items[i]);
         Keyed[i] = {HilbertKey(X, Y), Items[i]};
     }
     // The largest round is the last: about half of the items.
-    TTrnBuildVector<TKeyed<T>> Scratch(
-        std::min(Keyed.size(), Keyed.size() - Keyed.size() / 2 + 64));
+    const std::span<TKeyed<T>> Scratch =
+        Arena.Take<TKeyed<T>>(std::min(Keyed.size(), Keyed.size() - Keyed.size() / 2 + 64));
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<T>(std::span(Keyed).subspan(Begin, End - Begin), Scratch);
+        SortByKey<T>(Keyed.subspan(Begin, End - Begin), Scratch);
         Begin = End;
     }
     for (std::size_t i = 0; i < Items.size(); ++i)
         Items[i] = Keyed[i].Value;
+    Arena.Release(Mark);
 }
 
 // Chains Nodes in their order through their duplicate links, which are
@@ -290,11 +289,12 @@ TTrnNode* ChainInOrder(const std::vector<TTrnNode*>& Nodes)
 }
 
 // The elements of List with their positions in it, in the order in which
-// they lie in memory.
-TTrnBuildVector<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List)
+// they lie in memory, in tables of Arena.
+std::span<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List,
+                                               TTrnBuildArena& Arena)
 {
     const std::size_t Count = List.size();
-    TTrnBuildVector<TKeyed<std::uint32_t>> Keyed(Count);
+    const std::span<TKeyed<std::uint32_t>> Keyed = Arena.Take<TKeyed<std::uint32_t>>(Count);
     for (std::size_t i = 0; i < Count; ++i)
         Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
     // Elements made one after another lie one after another: the list is
@@ -318,18 +318,17 @@ TTrnBuildVector<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> L
         for (std::size_t k = 1; k < Runs.size() && Apart; ++k)
             Apart = Keyed[Runs[k - 1].second - 1].Key < Keyed[Runs[k].first].Key;
     }
-    TTrnBuildVector<TKeyed<std::uint32_t>> Sorted;
-    if (!Apart || Runs.size() == 1) {
-        if (!Apart) {
-            Sorted.resize(Count);
-            SortByKey<std::uint32_t>(Keyed, Sorted);
-        }
+    if (Apart && Runs.size() == 1)
+        return Keyed;
+    const std::span<TKeyed<std::uint32_t>> Sorted = Arena.Take<TKeyed<std::uint32_t>>(Count);
+    if (!Apart) {
+        SortByKey<std::uint32_t>(Keyed, Sorted);
         return Keyed;
     }
-    Sorted.reserve(Count);
+    auto To = Sorted.begin();
     for (const auto& [First, End] : Runs)
-        Sorted.insert(Sorted.end(), Keyed.begin() + std::ptrdiff_t(First),
-                      Keyed.begin() + std::ptrdiff_t(End));
+        To = std::copy(Keyed.begin() + std::ptrdiff_t(First), Keyed.begin() + std::ptrdiff_t(End),
+                       To);
     return Sorted;
 }
 
@@ -432,6 +431,9 @@ private:
     };
     bool Takes(const TSourceInput& Source) const { return !FPass.WithZOnly || !Source.WithoutZ; }
     void StartProgress();
+    /// Reserves the room of a new model's triangles, at most two for each
+    /// node the pass may make, and keeps the build's tables in it.
+    void OpenTriangleRoom();
     /// Reads the sources into FSourceInputs.
     void ReadSources();
     /// The source at an address of FSourcesInMemory.
@@ -477,10 +479,18 @@ private:
     TTrnSlotRun<TTrnNode> FNodeRun;
     int FNodeRoom = 0;
     int FNodesMade = 0;
+    /// The build's scratch tables: in the room of a new model's triangles,
+    /// before the plain records of its mesh (FRecords), when there is one.
+    TTrnBuildArena FArena;
+    std::span<TTrnPlainTriangle> FRecords;
+    /// The start of that room; nullptr when there is none.
+    std::byte* FRoom = nullptr;
+    /// Where FArena stood before the sources were read.
+    TTrnBuildArena::TMark FBeforeSources;
     /// The sources of the pass in their build order, and where each lies in
     /// memory (address and position in the list), ascending by address.
-    TTrnBuildVector<TSourceInput> FSourceInputs;
-    TTrnBuildVector<TKeyed<std::uint32_t>> FSourcesInMemory;
+    std::span<TSourceInput> FSourceInputs;
+    std::span<TKeyed<std::uint32_t>> FSourcesInMemory;
 };
 
 void TBuildPassRunner::StartProgress()
@@ -502,12 +512,38 @@ void TBuildPassRunner::StartProgress()
     FProgress.emplace(Total, SBuildInsertingPoints, DefaultProgressSteps);
 }
 
+void TBuildPassRunner::OpenTriangleRoom()
+{
+    std::int64_t Nodes = std::int64_t(FPass.Sources.size());
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            for (int p = 0; p < Area->GetPartNumber(); ++p)
+                Nodes += std::max(Area->GetPartPointCount(p), 0);
+    for (TTrnBreak* Line : FPass.Lines)
+        if (Takes(*Line))
+            Nodes += std::max(Line->GetPointCount(), 0);
+    // Beyond the set's reach CreateNodes refuses the nodes.
+    const std::int64_t Slots = 2 * std::max<std::int64_t>(Nodes, 3);
+    if (Slots > std::numeric_limits<int>::max())
+        return;
+    const std::span<std::byte> Room =
+        FModel.GetTriangles().ReserveLoadedRoom<TTrnTriangle>(int(Slots));
+    const std::size_t Records =
+        (Room.size() / std::size_t(Slots) - sizeof(TTrnPlainTriangle)) * std::size_t(Slots);
+    FRoom = Room.data();
+    FArena = TTrnBuildArena(Room.first(Records));
+    auto* First = reinterpret_cast<TTrnPlainTriangle*>(Room.data() + Records);
+    std::uninitialized_default_construct_n(First, Slots);
+    FRecords = {First, std::size_t(Slots)};
+}
+
 void TBuildPassRunner::ReadSources()
 {
     // The build order is random: read in it, every source would be a wait
     // on memory; in address order the memory streams.
-    FSourcesInMemory = InMemoryOrder(FPass.Sources);
-    FSourceInputs.resize(FPass.Sources.size());
+    FBeforeSources = FArena.Mark();
+    FSourcesInMemory = InMemoryOrder(FPass.Sources, FArena);
+    FSourceInputs = FArena.Take<TSourceInput>(FPass.Sources.size());
     const std::size_t Count = FSourcesInMemory.size();
     for (std::size_t k = 0; k < Count; ++k) {
         // The inputs are written in the random build order: the line a few
@@ -628,8 +664,9 @@ void TBuildPassRunner::CreateNodes()
         List.shrink_to_fit();
     }
     // Insertion is where the memory peaks: none of this is to stay.
-    FSourceInputs = TTrnBuildVector<TSourceInput>();
-    FSourcesInMemory = TTrnBuildVector<TKeyed<std::uint32_t>>();
+    FSourceInputs = {};
+    FSourcesInMemory = {};
+    FArena.Release(FBeforeSources);
 }
 
 void TBuildPassRunner::MakeNodes()
@@ -802,7 +839,9 @@ void TBuildPassRunner::InsertNodes()
         for (int i = FFirstNew; i < Nodes.Count(); ++i)
             if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
                 Group.push_back(Node);
-        OrderInRounds(Group, [](const TTrnNode* N) { return std::pair(N->FX, N->FY); });
+        OrderInRounds(
+            std::span<TTrnNode*>(Group), [](const TTrnNode* N) { return std::pair(N->FX, N->FY); },
+            FArena);
         First[g] = ChainInOrder(Group);
         Left += Group.size();
     }
@@ -847,41 +886,46 @@ void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
         std::int32_t Y;
         std::int32_t Z;
     };
-    TTrnBuildVector<TGridPoint> Grid(static_cast<std::size_t>(Count));
-    std::array<TTrnBuildVector<std::int32_t>, 2> Groups;
+    const std::span<TGridPoint> Grid = FArena.Take<TGridPoint>(std::size_t(Count));
     const std::span<TFigure* const> Listed = Nodes.Items();
     auto NodeAt = [&Listed](std::int32_t i) {
         return static_cast<TTrnNode*>(Listed[std::size_t(i)]);
     };
+    std::array<std::size_t, 2> Sizes{};
     for (int i = 0; i < Count; ++i) {
         const TTrnNode& N = *NodeAt(i);
         Grid[std::size_t(i)] = {N.FX, N.FY, N.FZ};
         if (i >= FFirstNew && (N.Tag() == 0 || N.Tag() == 1))
-            Groups[std::size_t(N.Tag())].push_back(i);
+            ++Sizes[std::size_t(N.Tag())];
     }
-    for (TTrnBuildVector<std::int32_t>& Group : Groups)
-        OrderInRounds(Group, [&Grid](std::int32_t i) {
-            return std::pair(Grid[std::size_t(i)].X, Grid[std::size_t(i)].Y);
-        });
     // The mesh numbers the nodes in the order they go in, so that those an
     // insertion reads lie together in memory: mesh node m is the set's node
-    // SetIndex[m], the first triangle's first.
-    TTrnBuildVector<std::int32_t> SetIndex;
-    SetIndex.reserve(3 + Groups[0].size() + Groups[1].size());
-    for (const TTrnNode* N : First)
-        SetIndex.push_back(N->Index());
-    const std::size_t FromSurface = SetIndex.size() + Groups[0].size();
-    for (TTrnBuildVector<std::int32_t>& Group : Groups) {
-        SetIndex.insert(SetIndex.end(), Group.begin(), Group.end());
-        Group = TTrnBuildVector<std::int32_t>();
-    }
-    TTrnPlainMesh Mesh(FModel, FModel.VisitStamp());
-    Mesh.ReserveNodes(SetIndex.size());
+    // SetIndex[m], the first triangle's first, then each group.
+    const std::span<std::int32_t> SetIndex = FArena.Take<std::int32_t>(3 + Sizes[0] + Sizes[1]);
+    for (std::size_t k = 0; k < First.size(); ++k)
+        SetIndex[k] = First[k]->Index();
+    const std::array<std::span<std::int32_t>, 2> Groups = {SetIndex.subspan(3, Sizes[0]),
+                                                           SetIndex.subspan(3 + Sizes[0])};
+    std::array<std::size_t, 2> Filled{};
+    for (int i = FFirstNew; i < Count; ++i)
+        if (const int g = NodeAt(i)->Tag(); g == 0 || g == 1)
+            Groups[std::size_t(g)][Filled[std::size_t(g)]++] = i;
+    for (const std::span<std::int32_t> Group : Groups)
+        OrderInRounds(
+            Group,
+            [&Grid](std::int32_t i) {
+                return std::pair(Grid[std::size_t(i)].X, Grid[std::size_t(i)].Y);
+            },
+            FArena);
+    const std::size_t FromSurface = 3 + Sizes[0];
+    if (FRecords.empty())
+        FRecords = FArena.Take<TTrnPlainTriangle>(2 * std::max<std::size_t>(SetIndex.size(), 3));
+    TTrnPlainMesh Mesh(FModel, FModel.VisitStamp(), FRecords);
+    Mesh.ReserveNodes(SetIndex.size(), FArena);
     for (const std::int32_t i : SetIndex) {
         const TGridPoint& P = Grid[std::size_t(i)];
         Mesh.AddNode(P.X, P.Y, P.Z);
     }
-    Grid = TTrnBuildVector<TGridPoint>();
     Mesh.Start(0, 1, 2);
     const bool AllowDuplicates = FModel.AllowNodeDuplicates();
     const std::int32_t Precision = FModel.SourcePrecision();
@@ -901,7 +945,6 @@ void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
     }
     Mesh.ReleaseNodes();
     Mesh.RenumberNodes(SetIndex);
-    SetIndex = TTrnBuildVector<std::int32_t>();
     MakeTriangles(Mesh);
 }
 
@@ -911,50 +954,54 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
     const int Count = Mesh.TriangleCount();
     const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
     auto Node = [&](std::int32_t i) { return static_cast<TTrnNode*>(Nodes[std::size_t(i)]); };
-    const int First = Set.OpenLoadedRoom(Count);
-    const std::span<TFigure* const> Room = Set.Items().subspan(std::size_t(First));
-    auto Made = [&](std::int32_t i) { return static_cast<TTrnTriangle*>(Room[std::size_t(i)]); };
     // The cache names triangles by number until they are made; it holds
-    // the numbers meanwhile, so that the mesh's own goes before the peak.
+    // the numbers meanwhile, so that the mesh's own goes before the list
+    // grows and the memory peaks.
     std::vector<TTrnTriangle*> Cells(Mesh.CacheCells().size());
     for (std::size_t c = 0; c < Cells.size(); ++c)
         Cells[c] = reinterpret_cast<TTrnTriangle*>(std::uintptr_t(Mesh.CacheCells()[c]));
     Mesh.ReleaseCache();
-    // The figures come in runs of the pool as their records go, block by
-    // block, so that the memory holds the records or the figures of a
-    // triangle, not both.
+    const int First = Set.OpenLoadedRoom(Count);
+    const std::span<TFigure* const> Room = Set.Items().subspan(std::size_t(First));
+    auto Made = [&](std::int32_t i) { return static_cast<TTrnTriangle*>(Room[std::size_t(i)]); };
+    // The figures take the room the scratch tables and the records lie in:
+    // none of the tables is read from here on, and the records are read
+    // in their order, each before its figure is made over it.
     try {
-        for (int Begin = 0, End = 0; Begin < Count; Begin = End) {
-            End = std::min(Count, Begin + (Count - Begin > MakeRun + TailSpan ? MakeRun : TailRun));
-            const TTrnSlotRun<TTrnTriangle> Run = Set.ReserveLoadedRun<TTrnTriangle>(End - Begin);
-            for (int t = Begin; t < End; ++t) {
-                const TTrnPlainTriangle& R = Mesh.TriangleAt(t);
-                TTrnTriangle& T = Set.MakeLoadedAt(Run.Slot(t - Begin));
-                T.P = {Node(R.P[0]), Node(R.P[1]), Node(R.P[2])};
-                // A neighbour made before links back now; one made later does
-                // when it comes.
-                for (int i = 0; i < 3; ++i)
-                    if (const std::int32_t n = R.T[std::size_t(i)]; n >= 0 && n < t) {
-                        TTrnTriangle& N = *Made(n);
-                        const TTrnNode* B = T.P[std::size_t(NextCorner(i))];
-                        const TTrnNode* C = T.P[std::size_t(PrevCorner(i))];
-                        const int Far = N.P[0] != B && N.P[0] != C   ? 0
-                                        : N.P[1] != B && N.P[1] != C ? 1
-                                                                     : 2;
-                        T.T[std::size_t(i)] = &N;
-                        N.T[std::size_t(Far)] = &T;
-                    }
-                T.SetTag(Mesh.TriangleStamp(t));
-                Set.PlaceLoaded(T, First + t);
-            }
-            Mesh.ReleaseTrianglesBelow(End);
+        const TTrnSlotRun<TTrnTriangle> Run = Set.ReserveLoadedRun<TTrnTriangle>(Count);
+        // A run elsewhere in the room would overwrite records still to be
+        // read.
+        if (Count > 0 && FRoom && reinterpret_cast<std::byte*>(Run.Slot(0)) != FRoom)
+            RaiseTrnInternalError();
+        for (int t = 0; t < Count; ++t) {
+            const TTrnPlainTriangle R = Mesh.TriangleAt(t);
+            TTrnTriangle& T = Set.MakeLoadedAt(Run.Slot(t));
+            T.P = {Node(R.P[0]), Node(R.P[1]), Node(R.P[2])};
+            // A neighbour made before links back now; one made later does
+            // when it comes.
+            for (int i = 0; i < 3; ++i)
+                if (const std::int32_t n = R.T[std::size_t(i)]; n >= 0 && n < t) {
+                    TTrnTriangle& N = *Made(n);
+                    const TTrnNode* B = T.P[std::size_t(NextCorner(i))];
+                    const TTrnNode* C = T.P[std::size_t(PrevCorner(i))];
+                    const int Far = N.P[0] != B && N.P[0] != C   ? 0
+                                    : N.P[1] != B && N.P[1] != C ? 1
+                                                                 : 2;
+                    T.T[std::size_t(i)] = &N;
+                    N.T[std::size_t(Far)] = &T;
+                }
+            T.SetTag(Mesh.TriangleStamp(t));
+            Set.PlaceLoaded(T, First + t);
         }
     } catch (...) {
-        // Out of memory for a run: the triangles made so far stay listed.
+        // No memory for the run: the room closes empty.
         Set.CloseLoadedRoom(First);
         Set.ReportModelRoom(First);
         throw;
     }
+    Mesh.ReleaseStamps();
+    FRecords = {};
+    FArena = TTrnBuildArena();
     Set.ReportModelRoom(First);
     for (TTrnTriangle*& Cell : Cells)
         Cell = Made(std::int32_t(reinterpret_cast<std::uintptr_t>(Cell)));
@@ -985,6 +1032,18 @@ void TBuildPassRunner::InsertSegments()
         SetProgressText(SBuildInsertingLines);
     TLocalHeap Heap;
     TTrnSegmentInserter Inserter(FModel, Heap, FPass.NoDeloneTest);
+    std::array<std::int64_t, 2> Segments{};
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            for (int p = 0; p < Area->GetPartNumber(); ++p)
+                if (const int n = Area->GetPartPointCount(p); n > 2)
+                    Segments[!TrnAreaKindHasZ(Area->GetKind())] += n;
+    for (TTrnBreak* Line : FPass.Lines)
+        Segments[Line->WithoutZ()] += std::max(Line->GetPointCount() - 1, 0);
+    auto Fit = [](std::int64_t n) {
+        return int(std::min<std::int64_t>(n, std::numeric_limits<int>::max()));
+    };
+    Inserter.ReserveQueues(Fit(Segments[0]), Fit(Segments[1]));
     for (TTrnArea* Area : FPass.Areas)
         if (Takes(*Area))
             Inserter.AddAreaSegments(*Area, FPass.AllRibHard);
@@ -1131,6 +1190,8 @@ std::uint32_t TBuildPassRunner::Run()
             FModel.Reset();
         FFirstNew = FModel.GetNodes().Count();
         StartProgress();
+        if (FPass.New)
+            OpenTriangleRoom();
         ReadSources();
         if (FPass.New && FModel.FDataFormat != tfInteger)
             MapModelBox();

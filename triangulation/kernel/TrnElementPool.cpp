@@ -94,12 +94,17 @@ void TTrnElementPool::AddRoom(std::size_t Count)
     AddBlock(Count);
 }
 
-std::byte* TTrnElementPool::TakeRun(std::size_t Count)
+std::byte* TTrnElementPool::ReserveRun(std::size_t Count)
 {
     if (Count == 0)
         return nullptr;
     Reserve(Count);
-    std::byte* Run = FNext;
+    return FNext;
+}
+
+std::byte* TTrnElementPool::TakeRun(std::size_t Count)
+{
+    std::byte* Run = ReserveRun(Count);
     FNext += Count * FSlotSize;
     return Run;
 }

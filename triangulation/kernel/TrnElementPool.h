@@ -38,6 +38,12 @@ public:
     /// Makes room for Count more slots with as little to spare as it can:
     /// the rest of the last block first, then a block of the slots missing.
     void Extend(std::size_t Count);
+    /// Makes room for Count slots in a row of one block (as Reserve) and
+    /// answers where the room starts, which is where the next TakeRun
+    /// starts (nullptr for none). Until slots are taken from it, the room's
+    /// bytes may serve as scratch memory: a build keeps its tables in the
+    /// room of the triangles it is going to make.
+    std::byte* ReserveRun(std::size_t Count);
     /// Count slots in a row of one block, never slots given back before:
     /// slot i lies i × SlotSize bytes after the first, which is answered
     /// (nullptr for none). Slots of the run never used go back with Release.

@@ -269,8 +269,13 @@ void TTrnFigureList::DeleteModelFigure(TFigure& Figure, bool KeepOrder)
 
 void TTrnFigureList::ClearModel()
 {
-    if (Count() == 0)
+    if (Count() == 0) {
+        // A build that failed may have reserved room without making
+        // anything in it.
+        if (FPool)
+            FPool->Clear(FKeepPoolSpare);
         return;
+    }
     {
         TStateSwitch Destroying(FState, fssDestroying);
         ResetSelection();

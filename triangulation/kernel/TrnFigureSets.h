@@ -119,6 +119,18 @@ public:
         return TTrnSlotRun<T>(Block.TakeRun(static_cast<std::size_t>(Count)), Block.SlotSize(),
                               Count);
     }
+    /// Makes room in the set's pool for a run of Count elements of class T,
+    /// which the next ReserveLoadedRun<T> of at most Count takes, and answers
+    /// its bytes (none for no Count). Until then they are scratch memory of
+    /// the caller's.
+    template <class T> std::span<std::byte> ReserveLoadedRoom(int Count)
+    {
+        if (Count <= 0)
+            return {};
+        TTrnElementPool& Block = Pool(sizeof(T));
+        const auto Slots = static_cast<std::size_t>(Count);
+        return {Block.ReserveRun(Slots), Slots * Block.SlotSize()};
+    }
     /// Makes the element of a slot of ReserveLoadedRun; it belongs to no
     /// set and reports to nobody until PlaceLoaded or AppendLoaded lists it
     /// (freed before, it leaves its slot unmade). Touches nothing but the

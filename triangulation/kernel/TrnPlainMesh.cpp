@@ -26,15 +26,17 @@ int PlainNodeIndex(const TTrnPlainTriangle& T, std::int32_t Node)
 
 } // namespace
 
-TTrnPlainMesh::TTrnPlainMesh(const TTrnGridMapping& Grid, std::int32_t VisitStamp)
-    : FGrid(Grid), FVisitStamp(VisitStamp)
+TTrnPlainMesh::TTrnPlainMesh(const TTrnGridMapping& Grid, std::int32_t VisitStamp,
+                             std::span<TTrnPlainTriangle> Records)
+    : FGrid(Grid), FRecords(Records), FVisitStamp(VisitStamp)
 {
 }
 
-void TTrnPlainMesh::ReserveNodes(std::size_t Count)
+void TTrnPlainMesh::ReserveNodes(std::size_t Count, TTrnBuildArena& Arena)
 {
-    FNodes.reserve(Count);
-    FHeights.reserve(Count);
+    FNodes = Arena.Take<TPosition>(Count);
+    FHeights = Arena.Take<std::int32_t>(Count);
+    FNodeCount = 0;
 }
 
 int TTrnPlainMesh::Orient(std::int32_t A, std::int32_t B, std::int32_t C) const
@@ -47,29 +49,15 @@ int TTrnPlainMesh::Orient(std::int32_t A, std::int32_t B, std::int32_t C) const
 
 std::int32_t TTrnPlainMesh::NewTriangle()
 {
-    if (FTriangleCount == std::numeric_limits<std::int32_t>::max())
-        throw std::bad_alloc();
+    // Fewer than two triangles per node: the records never run out.
+    if (std::size_t(FTriangleCount) >= FRecords.size())
+        RaiseTrnInternalError();
     const std::int32_t Index = FTriangleCount;
-    if ((Index & BlockMask) == 0)
-        // Every triangle is written whole as it comes: the block is not
-        // cleared first.
-        FBlocks.push_back(
-            std::make_unique_for_overwrite<TTrnPlainTriangle[]>(std::size_t(1) << BlockBits));
     ++FTriangleCount;
     if (!FStamps.empty())
         FStamps.push_back(0);
     Triangle(Index) = {{-1, -1, -1}, {-1, -1, -1}};
     return Index;
-}
-
-void TTrnPlainMesh::ReleaseTrianglesBelow(int Index)
-{
-    for (std::size_t b = 0; b < FBlocks.size() && ((std::int64_t(b + 1) << BlockBits) <= Index ||
-                                                   Index >= FTriangleCount);
-         ++b)
-        FBlocks[b].reset();
-    if (Index >= FTriangleCount)
-        FStamps = TTrnBuildVector<std::int32_t>();
 }
 
 void TTrnPlainMesh::RenumberNodes(std::span<const std::int32_t> Numbers)

@@ -8,6 +8,7 @@
 // and the same flips, so that the figures made from the records afterwards
 // are the model the figure-based insertion would have made.
 
+#include "triangulation/kernel/TrnBuildArena.h"
 #include "triangulation/kernel/TrnBuildBuffer.h"
 #include "triangulation/kernel/TrnGridMapping.h"
 
@@ -49,35 +50,36 @@ struct TTrnPlainInsertion {
 /// them, which is the order of the model's triangles to be.
 class TTrnPlainMesh {
 public:
-    /// Triangles per block of their storage (2^BlockBits): the blocks go
-    /// one by one while the triangles become figures, so that memory holds
-    /// little of both at once.
-    static constexpr int BlockBits = 12;
-
     /// An insertion over the grid extent and format of Grid (kept by
-    /// reference), whose near-node searches go on from VisitStamp.
-    TTrnPlainMesh(const TTrnGridMapping& Grid, std::int32_t VisitStamp);
+    /// reference), whose near-node searches go on from VisitStamp. The
+    /// triangles are written to Records, one after another; a mesh of n
+    /// nodes makes fewer than 2n triangles.
+    TTrnPlainMesh(const TTrnGridMapping& Grid, std::int32_t VisitStamp,
+                  std::span<TTrnPlainTriangle> Records);
 
-    /// Makes room for Count nodes.
-    void ReserveNodes(std::size_t Count);
+    /// Takes the tables of Count nodes from Arena, which keeps them until
+    /// ReleaseNodes at least. AddNode appends at most Count nodes.
+    void ReserveNodes(std::size_t Count, TTrnBuildArena& Arena);
     /// Appends a node at the grid position (X, Y) with the grid height Z.
     void AddNode(std::int32_t X, std::int32_t Y, std::int32_t Z)
     {
-        FNodes.push_back({X, Y});
-        FHeights.push_back(Z);
+        FNodes[FNodeCount] = {X, Y};
+        FHeights[FNodeCount++] = Z;
     }
     /// Number of nodes.
-    int NodeCount() const { return static_cast<int>(FNodes.size()); }
+    int NodeCount() const { return static_cast<int>(FNodeCount); }
     /// Grid position and height of node Index.
     std::int32_t NodeX(int Index) const { return FNodes[std::size_t(Index)].X; }
     std::int32_t NodeY(int Index) const { return FNodes[std::size_t(Index)].Y; }
     std::int32_t NodeZ(int Index) const { return FHeights[std::size_t(Index)]; }
 
-    /// Lets the nodes' positions and heights go once the insertion is done.
+    /// Forgets the nodes' positions and heights once the insertion is done
+    /// (their arena may let them go).
     void ReleaseNodes()
     {
-        FNodes = TTrnBuildVector<TPosition>();
-        FHeights = TTrnBuildVector<std::int32_t>();
+        FNodes = {};
+        FHeights = {};
+        FNodeCount = 0;
     }
     /// Renumbers the corners of every triangle: node m becomes Numbers[m].
     void RenumberNodes(std::span<const std::int32_t> Numbers);
@@ -94,16 +96,15 @@ public:
 
     /// Number of triangles.
     int TriangleCount() const { return FTriangleCount; }
-    /// Triangle Index (0 .. TriangleCount - 1) while its block is kept.
+    /// Triangle Index (0 .. TriangleCount - 1) while its record is kept.
     const TTrnPlainTriangle& TriangleAt(int Index) const { return Triangle(Index); }
     /// The visit stamp triangle Index carries (0 when no search visited it).
     std::int32_t TriangleStamp(int Index) const
     {
         return FStamps.empty() ? 0 : FStamps[std::size_t(Index)];
     }
-    /// Lets the blocks of triangles below Index go (all of them for
-    /// TriangleCount), and with them the visit stamps once all are gone.
-    void ReleaseTrianglesBelow(int Index);
+    /// Lets the visit stamps go.
+    void ReleaseStamps() { FStamps = TTrnBuildVector<std::int32_t>(); }
 
     /// The state the insertion leaves for the model (TTrnMesh's): the cache
     /// side and its cells (triangle numbers), the triangle located last (-1
@@ -133,12 +134,7 @@ private:
         std::int32_t Node;
         std::int32_t Triangle;
     };
-    static constexpr std::int32_t BlockMask = (1 << BlockBits) - 1;
-
-    TTrnPlainTriangle& Triangle(std::int32_t Index) const
-    {
-        return FBlocks[std::size_t(Index >> BlockBits)][std::size_t(Index & BlockMask)];
-    }
+    TTrnPlainTriangle& Triangle(std::int32_t Index) const { return FRecords[std::size_t(Index)]; }
     const TPosition& Position(std::int32_t Node) const { return FNodes[std::size_t(Node)]; }
     int Orient(std::int32_t A, std::int32_t B, std::int32_t C) const;
     /// A new triangle, every link -1.
@@ -166,9 +162,10 @@ private:
     void LegalizeEdge(std::int32_t T1, std::int32_t T2);
 
     const TTrnGridMapping& FGrid;
-    TTrnBuildVector<TPosition> FNodes;
-    TTrnBuildVector<std::int32_t> FHeights;
-    std::vector<std::unique_ptr<TTrnPlainTriangle[]>> FBlocks;
+    std::span<TPosition> FNodes;
+    std::span<std::int32_t> FHeights;
+    std::size_t FNodeCount = 0;
+    std::span<TTrnPlainTriangle> FRecords;
     int FTriangleCount = 0;
     /// Visit stamps by triangle; empty until a near-node search runs.
     TTrnBuildVector<std::int32_t> FStamps;

@@ -14,26 +14,10 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <tuple>
 
 namespace ovl {
 
 namespace {
-
-template <class T> int Compare(const T& A, const T& B)
-{
-    return (A > B) - (A < B);
-}
-
-// A deterministic order of elements: kind, then position in their set.
-int CompareElements(TTrnFigure* A, TTrnFigure* B)
-{
-    if (A == B)
-        return 0;
-    if (const int C = Compare(A->KindCode(), B->KindCode()))
-        return C;
-    return Compare(A->Index(), B->Index());
-}
 
 // The triangle's corner at the position of N; -1 when there is none.
 int CornerAt(const TTrnTriangle& T, const TTrnNode& N)
@@ -45,41 +29,6 @@ int CornerAt(const TTrnTriangle& T, const TTrnNode& N)
 }
 
 } // namespace
-
-// -- The queue -----------------------------------------------------------------------
-
-TTrnSegment* TSegmentPack::TakeLast()
-{
-    const TPackNode Node = LastNode();
-    if (!Node)
-        return nullptr;
-    TTrnSegment* S = NodeValue(Node);
-    DeleteNode(Node);
-    return S;
-}
-
-int TSegmentPack::CompareItems(TTrnSegment* const& A, TTrnSegment* const& B) const
-{
-    if (A == B)
-        return 0;
-    if (A->First == B->First && A->Second == B->Second && A->CutTriangles == B->CutTriangles &&
-        A->Smooth == B->Smooth && A->StructCount == B->StructCount) {
-        for (int i = 0; i < A->StructCount; ++i)
-            if (const int C = CompareElements(A->Structs[i], B->Structs[i]))
-                return C;
-        return 0;
-    }
-    // The shorter segment is the greater: it is taken first.
-    if (const int C = Compare(B->SquaredLength, A->SquaredLength))
-        return C;
-    const TTrnNode& A1 = *A->First;
-    const TTrnNode& B1 = *B->First;
-    const TTrnNode& A2 = *A->Second;
-    const TTrnNode& B2 = *B->Second;
-    return Compare(
-        std::make_tuple(A1.FX, A2.FX, A2.FY, A1.FY, A->CutTriangles, A->Smooth, A->StructCount),
-        std::make_tuple(B1.FX, B2.FX, B2.FY, B1.FY, B->CutTriangles, B->Smooth, B->StructCount));
-}
 
 // -- Queueing -------------------------------------------------------------------------
 
@@ -111,7 +60,13 @@ void TTrnSegmentInserter::AddSegment(TTrnFigure* const* Structs, int StructCount
             FHeap.GetMem(static_cast<std::int32_t>(sizeof(TTrnFigure*) * S->StructCount)));
         std::memcpy(S->Structs, Structs, sizeof(TTrnFigure*) * S->StructCount);
     }
-    (WithoutZ ? FQueue2 : FQueue1).Add(S, true);
+    (WithoutZ ? FQueue2 : FQueue1).Add(S);
+}
+
+void TTrnSegmentInserter::ReserveQueues(int Count, int CountWithoutZ)
+{
+    FQueue1.Reserve(Count);
+    FQueue2.Reserve(CountWithoutZ);
 }
 
 void TTrnSegmentInserter::AddAreaSegments(TTrnArea& Area, bool AllRibHard)
@@ -161,7 +116,7 @@ void TTrnSegmentInserter::ProcessQueues(const std::function<void()>& Step)
     for (int Stage = 0; Stage < 2; ++Stage) {
         if (Stage == 1) {
             FQueue1.Clear();
-            FQueue1.AddFrom(FQueue2, false);
+            FQueue1.AddDistinct(FQueue2);
             FQueue2.Clear();
         }
         // A hundred tries per segment, whether queued at the start or cut
@@ -175,7 +130,7 @@ void TTrnSegmentInserter::ProcessQueues(const std::function<void()>& Step)
             if (Limit <= 1)
                 throw ETrnInsertingSegmentsInfiniteLoop();
             --Limit;
-            TTrnSegment* S = FQueue1.TakeLast();
+            TTrnSegment* S = FQueue1.TakeFirst();
             const int Before = FQueue1.Count();
             InsertSegment(S->First, S->Second, S->StructCount, S->Smooth, S->CutTriangles,
                           S->Structs, S->Hint);

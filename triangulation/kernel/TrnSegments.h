@@ -5,8 +5,8 @@
 // cut-triangles mode, by a node wherever it crosses an edge. Segments that cross hard ribs are
 // split at the crossing; segments that pass close by a node bend through it.
 
-#include "base/ValuePack.h"
 #include "records/PointRecords.h"
+#include "triangulation/kernel/TrnSegmentQueue.h"
 
 #include <array>
 #include <cstdint>
@@ -45,20 +45,6 @@ struct TTrnSegment {
     std::int64_t SquaredLength;
 };
 
-/// The queue of segments. The greatest segment is the shortest; of two of
-/// equal length the one whose First lies further right, then whose Second
-/// lies further right, then higher. Records of the same ends and options
-/// compare by their element lists; equal records may both be queued.
-class TSegmentPack : public TPack<TTrnSegment*> {
-public:
-    TSegmentPack() : TPack(false, false) {}
-    /// Takes the greatest segment out of the queue; nullptr when empty.
-    TTrnSegment* TakeLast();
-
-protected:
-    int CompareItems(TTrnSegment* const& A, TTrnSegment* const& B) const override;
-};
-
 /// The structural stage of one build pass over a triangulation that holds
 /// the pass's nodes and triangles. Not copyable; lives for one stage.
 class TTrnSegmentInserter {
@@ -75,6 +61,9 @@ public:
     /// be nullptr) is a triangle near A or B to start looking from.
     void AddSegment(TTrnFigure* const* Structs, int StructCount, TTrnNode* A, TTrnNode* B,
                     bool WithoutZ, bool Smooth, bool CutTriangles, TTrnTriangle* Hint = nullptr);
+    /// Makes room for the segments the elements of a pass queue: Count with
+    /// heights and CountWithoutZ without.
+    void ReserveQueues(int Count, int CountWithoutZ);
     /// Queues the contour segments of Area (closing ones included) between
     /// the nodes standing exactly at its vertices; AllRibHard cuts triangles.
     void AddAreaSegments(TTrnArea& Area, bool AllRibHard);
@@ -138,8 +127,8 @@ private:
     TTriangulation& FModel;
     TLocalHeap& FHeap;
     bool FNoDelaunay;
-    TSegmentPack FQueue1;
-    TSegmentPack FQueue2;
+    TTrnSegmentQueue FQueue1;
+    TTrnSegmentQueue FQueue2;
 
     // The segment under insertion.
     TTrnFigure* const* FStructs = nullptr;

@@ -95,6 +95,25 @@ TEST(TrnElementPool, RunsLieInARowAndLeaveFreedSlots)
     EXPECT_EQ(Pool.TakeRun(0), nullptr);
 }
 
+// The room reserved for a run is where the run starts, whether it is the
+// rest of the last block or a block of its own, and a smaller run takes it
+// too; its bytes are the caller's until then.
+TEST(TrnElementPool, ReservedRoomIsWhereTheNextRunStarts)
+{
+    TTrnElementPool Pool(sizeof(TTrnTriangle));
+    static_cast<void>(Pool.Allocate());
+    for (const std::size_t Count : {std::size_t(100), std::size_t(50000)}) {
+        std::byte* Room = Pool.ReserveRun(Count);
+        ASSERT_TRUE(Room);
+        EXPECT_TRUE(Pool.Owns(Room));
+        EXPECT_TRUE(Pool.Owns(Room + Count * Pool.SlotSize() - 1));
+        std::memset(Room, 0xA5, Count * Pool.SlotSize());
+        EXPECT_EQ(Pool.ReserveRun(Count), Room);
+        EXPECT_EQ(Pool.TakeRun(Count - 1), Room);
+    }
+    EXPECT_EQ(Pool.ReserveRun(0), nullptr);
+}
+
 // Shared slots stay while any element made in their block lives, whether
 // the maker went first or not; the sanitizers see a block used after it
 // went, or one that never goes.

@@ -85,6 +85,20 @@ TEST(TrnGridMapping, IntegerFormatIsTheModel)
     EXPECT_EQ(M.GridStepX(), 1.0);
 }
 
+// The grid takes a coordinate as Round does, halves to even on both sides
+// of zero.
+TEST(TrnGridMapping, CoordinatesRoundAsRoundDoes)
+{
+    TTrnGridMapping M;
+    M.FDataFormat = tfInteger;
+    for (const double V : {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, -7.5, 2.4999999999999996,
+                           2.5000000000000004, 0.49999999999999994, -0.49999999999999994, 123456.5,
+                           -123457.5, 1e9 + 0.5, -1e9 - 1.5, 2147483646.5}) {
+        EXPECT_EQ(M.ModelToIntX(V), Round(V)) << V;
+        EXPECT_EQ(M.ModelToIntZ(-V), Round(-V)) << V;
+    }
+}
+
 TEST(TrnGridMapping, FlatRounding)
 {
     TTrnGridMapping M;
