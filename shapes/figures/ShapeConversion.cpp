@@ -5,6 +5,7 @@
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
+#include "shapes/figures/ShapeValueRows.h"
 
 namespace ovl {
 
@@ -33,10 +34,13 @@ template <class T> void AppendFirst(std::vector<T>& Row)
         Row.push_back(Row.front());
 }
 
-// Every row closed by its first point and values again.
+// Every row closed by its first point and values again, unless it ends on
+// its first point already.
 void CloseRows(TRows& Rows)
 {
     for (std::size_t i = 0; i < Rows.Points.size(); ++i) {
+        if (shape_detail::IsClosedRing(Rows.Points[i]))
+            continue;
         AppendFirst(Rows.Points[i]);
         AppendFirst(Rows.Ms[i]);
         AppendFirst(Rows.Zs[i]);

@@ -13,6 +13,7 @@
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/figures/ShapeStreams.h"
+#include "shapes/figures/ShapeValueRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,7 @@ void MultipartParts(const TShapeMultipart& Figure, bool PolygonParts, TModelPoin
     TDoubleDynMatrix AllZs = RowsOrZeros(Zs ? Figure.GetAllZs() : TDoubleDynMatrix{}, Points);
     if (PolygonParts && !IsPolygon(&Figure))
         for (std::size_t i = 0; i < Points.size(); ++i)
-            if (!Points[i].empty()) {
+            if (!Points[i].empty() && !shape_detail::IsClosedRing(Points[i])) {
                 Points[i].push_back(Points[i].front());
                 AllMs[i].push_back(AllMs[i].front());
                 AllZs[i].push_back(AllZs[i].front());
@@ -345,12 +346,13 @@ void TShapeFigure::GetTotalParts(bool PolygonParts, TModelPointDynMatrix& TotalP
             Zs.assign(1, 0.0);
         }
     } else {
+        const bool Closed = shape_detail::IsClosedRing(Points);
         if (Points.size() == 1) {
             Points.push_back(Points[0]);
             Ms.push_back(Ms[0]);
             Zs.push_back(Zs[0]);
         }
-        if (PolygonParts) {
+        if (PolygonParts && !Closed) {
             Points.push_back(Points[0]);
             Ms.push_back(Ms[0]);
             Zs.push_back(Zs[0]);

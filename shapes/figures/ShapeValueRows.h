@@ -3,6 +3,8 @@
 // (heights, measures, part starts): the rows are std::vector indexed by the
 // figure's int indices, which callers have already checked.
 
+#include "records/GeometryArrays.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,14 @@ template <class T> std::vector<T> CutValues(std::vector<T>& Values, int Index, i
 template <class T> void PasteValues(std::vector<T>& Values, int Index, const std::vector<T>& From)
 {
     std::copy(From.begin(), From.end(), Values.begin() + Index);
+}
+
+/// Whether Ring (of three points or more) ends on its very first point, so
+/// that closing it again would double its closing vertex. A shorter part is
+/// a degenerate one that is still closed to make a contour of it.
+inline bool IsClosedRing(const TModelPointDynArray& Ring)
+{
+    return Ring.size() > 2 && Ring.front().X == Ring.back().X && Ring.front().Y == Ring.back().Y;
 }
 
 } // namespace ovl::shape_detail

@@ -7,6 +7,7 @@
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/figures/ShapePoint.h"
+#include "shapes/figures/ShapeValueRows.h"
 
 #include <algorithm>
 #include <bit>
@@ -591,11 +592,11 @@ void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<st
                 continue;
             Starts.push_back(static_cast<std::int32_t>(Points.size()));
             Points.insert(Points.end(), Row.begin(), Row.end());
-            // A ring that kept its closing vertex for values of its own is
-            // closed already.
-            const bool CloseRow =
-                Close && !(Row.size() > 1 && SameVertex(Row.front(), Row.back()) &&
-                           (!SameEnds(PartZs, Part) || !SameEnds(PartMs, Part)));
+            // A ring handed over closed, or one that kept its closing vertex
+            // for values of its own, is closed already.
+            const bool CloseRow = Close && !shape_detail::IsClosedRing(Row) &&
+                                  !(Row.size() > 1 && SameVertex(Row.front(), Row.back()) &&
+                                    (!SameEnds(PartZs, Part) || !SameEnds(PartMs, Part)));
             if (CloseRow)
                 Points.push_back(Row.front());
             auto Append = [&](const TDoubleDynMatrix& Values, TDoubleDynArray& To) {

@@ -442,5 +442,37 @@ TEST(ShapeConversion, EmptySources)
     EXPECT_EQ(static_cast<TShapeMultipart&>(*Polyline).PointNumber(), 0);
 }
 
+// A ring that is closed already keeps its one closing point when a polygon
+// becomes a line; an open ring gets one.
+TEST(ShapeConversion, RingsAreClosedOnce)
+{
+    const TModelPointDynArray Open{{0, 0}, {4, 0}, {4, 2}};
+    const TModelPointDynArray Closed{{0, 0}, {4, 0}, {4, 2}, {0, 0}};
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Parts;
+        TShapeType Target;
+        TModelPointDynMatrix Expected;
+    } const Cases[] = {
+        {"open to polyline", {Open}, stPolyline, {Closed}},
+        {"closed to polyline", {Closed}, stPolyline, {Closed}},
+        {"closed and open to polyline", {Closed, Open}, stPolyline, {Closed, Closed}},
+        {"open to linestring", {Open}, stLinestring, {Closed}},
+        {"closed to linestring", {Closed}, stLinestring, {Closed}},
+        {"open then closed to linestring",
+         {Open, Closed},
+         stLinestring,
+         {{{0, 0}, {4, 0}, {4, 2}, {0, 0}, {4, 0}, {4, 2}, {0, 0}}}},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TShapePolygon Polygon(nullptr);
+        Polygon.SetAllPoints(c.Parts);
+        auto Line = Polygon.CloneAs(c.Target);
+        ASSERT_TRUE(Line);
+        EXPECT_EQ(XY(RowsOf(*Line).Points), XY(c.Expected));
+    }
+}
+
 } // namespace
 } // namespace ovl::test

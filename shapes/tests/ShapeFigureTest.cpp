@@ -94,6 +94,31 @@ TEST(ShapeFigure, TotalParts)
     }
 }
 
+// A line whose last point is its first already is a closed contour as it
+// stands.
+TEST(ShapeFigure, ClosedLinesAsContoursAreNotClosedAgain)
+{
+    const TModelPointDynArray Ring{{0, 0}, {1, 0}, {1, 1}, {0, 0}};
+    TShapeLinestring_Z Line(nullptr);
+    Line.SetAllPointsMZ(Ring, {}, {1, 2, 3, 1});
+    TShapePolyline_Z Polyline(nullptr);
+    Polyline.SetAllPointsMZ(TModelPointDynMatrix{Ring, {{5, 5}, {6, 5}}}, {},
+                            TDoubleDynMatrix{{1, 2, 3, 1}, {4, 5}});
+    for (TShapeFigure* Figure :
+         {static_cast<TShapeFigure*>(&Line), static_cast<TShapeFigure*>(&Polyline)}) {
+        TModelPointDynMatrix Parts;
+        TDoubleDynMatrix Zs;
+        Figure->GetTotalParts(true, Parts, nullptr, &Zs);
+        ASSERT_FALSE(Parts.empty());
+        EXPECT_EQ(XY(Parts[0]), XY(Ring));
+        EXPECT_EQ(Zs[0], (TDoubleDynArray{1, 2, 3, 1}));
+        if (Parts.size() > 1) {
+            EXPECT_EQ(XY(Parts[1]), XY(TModelPointDynArray{{5, 5}, {6, 5}, {5, 5}}));
+            EXPECT_EQ(Zs[1], (TDoubleDynArray{4, 5, 4}));
+        }
+    }
+}
+
 TEST(ShapeFigure, DistancesSnapAndEquality)
 {
     auto Point = TShapePoint_Z::CreateNewZ({3, 4}, 9);

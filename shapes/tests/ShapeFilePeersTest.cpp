@@ -583,4 +583,77 @@ const TEncodingCase EncodingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, ShapeFileEncodingTest, ::testing::ValuesIn(EncodingCases));
 
+namespace {
+
+// Rings handed to a polygon open or already closed, and how many vertices
+// shapelib must find in each part of the saved record.
+struct TRingCase {
+    const char* Name;
+    TShapeType Code;
+    TModelPointDynMatrix Parts;
+    TDoubleDynMatrix Zs, Ms;
+    std::vector<int> Starts;
+    int Vertices;
+};
+
+constexpr TShapeType PolygonZ = 15, PolygonM = 25;
+
+const TModelPointDynArray OpenSquare{{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+const TModelPointDynArray ClosedSquare{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}};
+const TModelPointDynArray ClosedTriangle{{1, 1}, {1, 2}, {2, 2}, {1, 1}};
+
+const TRingCase RingCases[] = {
+    {"Open", stPolygon, {OpenSquare}, {}, {}, {0}, 5},
+    {"Closed", stPolygon, {ClosedSquare}, {}, {}, {0}, 5},
+    {"ClosedAndOpen", stPolygon, {ClosedSquare, {{1, 1}, {1, 2}, {2, 2}}}, {}, {}, {0, 5}, 9},
+    {"OpenAndClosed", stPolygon, {OpenSquare, ClosedTriangle}, {}, {}, {0, 5}, 9},
+    {"ClosedWithTheSameHeights", PolygonZ, {ClosedSquare}, {{1, 2, 3, 4, 1}}, {}, {0}, 5},
+    {"ClosedOnAnotherHeight", PolygonZ, {ClosedSquare}, {{1, 2, 3, 4, 5}}, {}, {0}, 5},
+    {"ClosedWithTheSameMeasures", PolygonM, {ClosedSquare}, {}, {{1, 2, 3, 4, 1}}, {0}, 5},
+};
+
+class ShapeFileRingsTest : public ::testing::TestWithParam<TRingCase> {
+protected:
+    TestFolder Folder;
+};
+
+void PrintTo(const TRingCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+std::string RingCaseName(const ::testing::TestParamInfo<TRingCase>& Info)
+{
+    return Info.param.Name;
+}
+
+} // namespace
+
+TEST_P(ShapeFileRingsTest, RingIsClosedOnce)
+{
+    const TRingCase& Case = GetParam();
+    TShapeFile File;
+    File.CreateNewTemporal(Case.Code, false);
+    auto* Polygon = static_cast<TShapeMultipart*>(File.Shapes().Add());
+    Polygon->SetAllPointsMZ(Case.Parts, Case.Ms, Case.Zs);
+    const std::string Name = Folder / "rings.shp";
+    File.SaveCopyTo(Name);
+
+    const std::vector<TPeerShape> Peer = PeerShapes(Name);
+    ASSERT_EQ(Peer.size(), 1u);
+    EXPECT_EQ(Peer[0].PartStarts, Case.Starts);
+    ASSERT_EQ(Peer[0].X.size(), static_cast<std::size_t>(Case.Vertices));
+    // Every ring ends on its first vertex.
+    for (std::size_t Part = 0; Part < Case.Starts.size(); ++Part) {
+        const std::size_t First = static_cast<std::size_t>(Case.Starts[Part]);
+        const std::size_t Last = Part + 1 < Case.Starts.size()
+                                     ? static_cast<std::size_t>(Case.Starts[Part + 1]) - 1
+                                     : Peer[0].X.size() - 1;
+        EXPECT_EQ(Peer[0].X[First], Peer[0].X[Last]);
+        EXPECT_EQ(Peer[0].Y[First], Peer[0].Y[Last]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, ShapeFileRingsTest, ::testing::ValuesIn(RingCases), RingCaseName);
+
 } // namespace ovl::test

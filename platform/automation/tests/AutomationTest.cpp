@@ -18,6 +18,7 @@ const TDispatchTable& ICounter::DispatchTable()
         DispMethod("Describe", &ICounter::Describe),
         DispMethod("Fail", &ICounter::Fail),
         DispMethod("Clone", &ICounter::Clone),
+        DispMethod("Add", &ICounter::Add),
     };
     return table;
 }
@@ -139,6 +140,35 @@ TEST_F(DispatchTest, PassesInterfacesAsVariants)
     ComPtr<ICounter> c = InterfaceFromVariant<ICounter>(clone);
     EXPECT_EQ(c->Value().Value(), 3);
     EXPECT_NE(c, counter);
+}
+
+TEST_F(DispatchTest, TypedInterfaceArgumentIsAskedForItsInterface)
+{
+    counter->SetValue(3).Check();
+    ComPtr<ICounter> other = CreateComObject<TCounter>(&alive);
+    other->SetValue(4).Check();
+    // Whatever interface the caller holds, the Variant carries the object.
+    const Variant asArgument[] = {
+        VariantFromInterface(other.As<IDispatch>()),
+        VariantFromInterface(other.As<INamed>()),
+        VariantFromInterface(other.As<IUnknown>()),
+    };
+    std::int32_t expected = 3;
+    for (const Variant& v : asArgument) {
+        ASSERT_EQ(v.VarType(), varDispatch);
+        const ComResult<Variant> r = CallByName(*disp, "Add", {v});
+        ASSERT_TRUE(r.Succeeded()) << r.Message();
+        expected += 4;
+        EXPECT_EQ(counter->Value().Value(), expected);
+    }
+    ASSERT_TRUE(CallByName(*disp, "Add", {Variant()}).Succeeded());
+    EXPECT_EQ(counter->Value().Value(), expected);
+    // An object without the interface, or no object at all, does not fit.
+    for (const Variant& v :
+         {VariantFromInterface(ComPtr<IUnknown>(new TSink(false))), Variant(5), Variant("x")}) {
+        EXPECT_EQ(CallByName(*disp, "Add", {v}).Code(), DISP_E_TYPEMISMATCH);
+        EXPECT_EQ(counter->Value().Value(), expected);
+    }
 }
 
 struct DispatchErrorCase {

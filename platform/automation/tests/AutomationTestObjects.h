@@ -23,6 +23,8 @@ public:
     virtual ComResult<std::string> Describe(const std::string& prefix) = 0;
     virtual ComResult<void> Fail(const std::string& message) = 0;
     virtual ComResult<ComPtr<ICounter>> Clone() = 0;
+    /// Adds the other counter's value to this one's; nil adds nothing.
+    virtual ComResult<void> Add(const ComPtr<ICounter>& other) = 0;
 };
 
 /// A second interface of the same object.
@@ -72,6 +74,13 @@ public:
         auto copy = CreateComObject<TCounter>(FAlive);
         copy->FValue = FValue;
         return ComPtr<ICounter>(copy);
+    }
+    ComResult<void> Add(const ComPtr<ICounter>& other) override
+    {
+        return SafeCall([&] {
+            if (other)
+                FValue += other->Value().Value();
+        });
     }
     ComResult<std::string> Name() override { return std::string("counter"); }
 

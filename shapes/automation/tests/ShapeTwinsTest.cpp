@@ -387,6 +387,50 @@ TEST_F(ShapeTwinsTest, PolylineAndPolygonAnswerThroughTheInterfaceAndByName)
     EXPECT_DOUBLE_EQ(Twin->GetSquare().Value(), 50);
 }
 
+// Arguments typed as an interface take the object of a Variant, whatever
+// interface the caller holds it by; an object without that interface is a
+// type mismatch and changes nothing.
+TEST_F(ShapeTwinsTest, TypedInterfaceArgumentsByName)
+{
+    TShapePolygon Square(nullptr);
+    Square.SetAllPoints(TModelPointDynArray{{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    TShapePolygon Target(nullptr);
+    Target.SetAllPoints(TModelPointDynArray{{0, 0}, {0, 1}, {1, 1}});
+    ComPtr<IDispatch> TargetTwin = Com(Target);
+    ComPtr<IDispatch> SquareTwin = Com(Square);
+    ASSERT_TRUE(CallByName(*TargetTwin, "Assign", {VariantFromInterface(SquareTwin)}).Succeeded());
+    EXPECT_EQ(Target.PointNumber(), 4);
+
+    auto Point = TShapePoint::CreateNew({0, 0});
+    ComPtr<IShapePoint> PointTwin = ShapeTwinsTest::PointTwin(*Point);
+    ComPtr<IModelPoint> Place = MakeModelPointIntf({5, 6});
+    PutByName(*PointTwin, "Position", {VariantFromInterface(Place.As<IDispatch>())}).Check();
+    EXPECT_EQ(Point->PositionX(), 5);
+    TDispArgs ByRef{VariantFromInterface(MakeModelPointIntf({7, 8}))};
+    InvokeByName(*PointTwin, "Position", DISPATCH_PROPERTYPUTREF, ByRef).Check();
+    EXPECT_EQ(Point->PositionY(), 8);
+
+    struct TCase {
+        const char* Name;
+        IDispatch& Object;
+        const char* Member;
+        TInvokeKind Kind;
+        Variant Argument;
+    } const Mismatches[] = {
+        {"figure for a point", *PointTwin, "Position", DISPATCH_PROPERTYPUT,
+         VariantFromInterface(SquareTwin)},
+        {"point for a figure", *TargetTwin, "Assign", DISPATCH_METHOD, VariantFromInterface(Place)},
+        {"number for a figure", *TargetTwin, "Assign", DISPATCH_METHOD, Variant(3)},
+    };
+    for (const TCase& c : Mismatches) {
+        SCOPED_TRACE(c.Name);
+        TDispArgs Args{c.Argument};
+        EXPECT_EQ(InvokeByName(c.Object, c.Member, c.Kind, Args).Code(), DISP_E_TYPEMISMATCH);
+    }
+    EXPECT_EQ(Point->PositionX(), 7);
+    EXPECT_EQ(Target.PointNumber(), 4);
+}
+
 // Heights count in the 3D lengths wherever the figure carries them, and the
 // appenders keep every value the figure carries.
 TEST_F(ShapeTwinsTest, HeightsAndMeasuresFollowTheFigureClass)
