@@ -39,12 +39,17 @@ template <class T> void PasteValues(std::vector<T>& Values, int Index, const std
     std::copy(From.begin(), From.end(), Values.begin() + Index);
 }
 
-/// Whether Ring (of three points or more) ends on its very first point, so
-/// that closing it again would double its closing vertex. A shorter part is
-/// a degenerate one that is still closed to make a contour of it.
+/// Whether Ring (of three points or more) ends on its very first point once,
+/// so that closing it again would double its closing vertex. A shorter part
+/// is a degenerate one that is still closed to make a contour of it. A ring
+/// whose last two points are both its first is closed again: a reader takes
+/// one closing vertex off, so saving what it read gives the same file again.
 inline bool IsClosedRing(const TModelPointDynArray& Ring)
 {
-    return Ring.size() > 2 && Ring.front().X == Ring.back().X && Ring.front().Y == Ring.back().Y;
+    const auto IsFirst = [&Ring](const TModelPoint& P) {
+        return P.X == Ring.front().X && P.Y == Ring.front().Y;
+    };
+    return Ring.size() > 2 && IsFirst(Ring.back()) && !IsFirst(Ring[Ring.size() - 2]);
 }
 
 } // namespace ovl::shape_detail

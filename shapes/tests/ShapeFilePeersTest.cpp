@@ -656,4 +656,30 @@ TEST_P(ShapeFileRingsTest, RingIsClosedOnce)
 
 INSTANTIATE_TEST_SUITE_P(Rings, ShapeFileRingsTest, ::testing::ValuesIn(RingCases), RingCaseName);
 
+// A saved file opened and saved again gives the same bytes, also for rings
+// that end on their first point more than once.
+TEST(ShapeFileRingsResave, SavingWhatWasReadGivesTheSameFile)
+{
+    const TModelPointDynArray Rings[] = {
+        OpenSquare,
+        ClosedSquare,
+        {{0, 0}, {0, 4}, {4, 4}, {0, 0}, {0, 0}},
+        {{2, 2}, {2, 2}, {2, 2}, {2, 2}},
+        {{2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}},
+    };
+    TestFolder Folder;
+    for (const TModelPointDynArray& Ring : Rings) {
+        TShapeFile File;
+        File.CreateNewTemporal(stPolygon, false);
+        static_cast<TShapeMultipart*>(File.Shapes().Add())->SetAllPointsMZ({Ring}, {}, {});
+        const std::string First = Folder / "first.shp";
+        File.SaveCopyTo(First);
+        TShapeFile Read;
+        Read.OpenFromFile(First);
+        const std::string Second = Folder / "second.shp";
+        Read.SaveCopyTo(Second);
+        EXPECT_EQ(FileBytes(Second), FileBytes(First)) << Ring.size() << " points";
+    }
+}
+
 } // namespace ovl::test
