@@ -29,6 +29,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "bench/HeapCounter.h"
 #include "bench/MapViewScene.h"
+#include "bench/SceneFigureLayer.h"
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/DragFeedback.h"
@@ -60,9 +61,9 @@ namespace {
 
 /// A vector layer whose figures are the scene's polylines (model = flat),
 /// remembered for undo before each change as an editing layer does.
-class TLineLayer : public TVectorLayer {
+class TLineLayer : public TSceneFigureLayer {
 public:
-    TLineLayer(TCompositionPage* page, TFolderLayer* parent) : TVectorLayer(page, parent)
+    TLineLayer(TCompositionPage* page, TFolderLayer* parent) : TSceneFigureLayer(page, parent)
     {
         for (const auto& line : SceneLines()) {
             TModelPointDynArray points;
@@ -70,27 +71,8 @@ public:
                 points.push_back({p.X, p.Y});
             auto figure = CreatePolylineByType(3, nullptr);
             figure->AddPart(points);
-            FAll.push_back(figure.get());
-            FOwned.push_back(std::move(figure));
+            AddFigure(std::move(figure));
         }
-    }
-    TModelRect GetFullModelExtent() override { return {0, SceneHeight, SceneWidth, 0}; }
-    TLayerFigureList GetAllFigures() override { return TLayerFigureList::Borrow(FAll); }
-    void SelectFigures(const std::vector<TFigure*>& Figures, bool* Need) override
-    {
-        for (TFigure* figure : FAll)
-            figure->SetSelected(false);
-        for (TFigure* figure : Figures)
-            figure->SetSelected(true);
-        if (Need != nullptr)
-            *Need = false;
-    }
-    void GetSelectedFigures(TLayerFigures& Figures) override
-    {
-        Figures.clear();
-        for (TFigure* figure : FAll)
-            if (figure->Selected())
-                Figures.push_back(figure);
     }
     void TransformCoordinates(TFigure* Figure, ICoordinateConvertor& Convertor) override
     {
@@ -107,7 +89,7 @@ public:
     {
         Canvas.Pen().SetColor(0x000080);
         std::vector<TPoint> device(ScenePoints);
-        for (TFigure* figure : FAll) {
+        for (TFigure* figure : All()) {
             if (SelectedOnly && !figure->Selected())
                 continue;
             // The points were added as the line's last part.
@@ -120,11 +102,6 @@ public:
         }
         UpdateFinished = true;
     }
-    const TLayerFigures& All() const { return FAll; }
-
-private:
-    std::vector<std::unique_ptr<TShapeMultipart>> FOwned;
-    TLayerFigures FAll;
 };
 
 /// A shown editing view of the scene's size over a vector composition whose

@@ -19,6 +19,7 @@
 
 #include "base/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
+#include "bench/SceneFigureLayer.h"
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/RootLayer.h"
@@ -46,36 +47,17 @@ namespace {
 
 /// A vector layer whose figures are the scene's polylines (model = flat);
 /// each figure object only carries the selection of its line.
-class TLineLayer : public TVectorLayer {
+class TLineLayer : public TSceneFigureLayer {
 public:
-    TLineLayer(TCompositionPage* page, TFolderLayer* parent) : TVectorLayer(page, parent)
+    TLineLayer(TCompositionPage* page, TFolderLayer* parent) : TSceneFigureLayer(page, parent)
     {
         for (const auto& line : SceneLines()) {
-            FOwned.push_back(std::make_unique<TShapePoint>(nullptr));
-            FAll.push_back(FOwned.back().get());
+            AddFigure(std::make_unique<TShapePoint>(nullptr));
             std::vector<TModelPoint> model;
             for (const TFlatPoint& p : line)
                 model.push_back({p.X, p.Y});
             FLines.push_back(std::move(model));
         }
-    }
-    TModelRect GetFullModelExtent() override { return {0, SceneHeight, SceneWidth, 0}; }
-    TLayerFigureList GetAllFigures() override { return TLayerFigureList::Borrow(FAll); }
-    void SelectFigures(const std::vector<TFigure*>& Figures, bool* Need) override
-    {
-        for (TFigure* figure : FAll)
-            figure->SetSelected(false);
-        for (TFigure* figure : Figures)
-            figure->SetSelected(true);
-        if (Need != nullptr)
-            *Need = false;
-    }
-    void GetSelectedFigures(TLayerFigures& Figures) override
-    {
-        Figures.clear();
-        for (TFigure* figure : FAll)
-            if (figure->Selected())
-                Figures.push_back(figure);
     }
     void UpdateContentFigures(TCanvas& Canvas, TCompositionCache*,
                               TCoordinateTransformator& Transformator, TTickCount,
@@ -85,18 +67,15 @@ public:
         Canvas.Pen().SetColor(0x000080);
         TPoint device[ScenePoints];
         for (size_t i = 0; i < FLines.size(); ++i) {
-            if (SelectedOnly && !FAll[i]->Selected())
+            if (SelectedOnly && !All()[i]->Selected())
                 continue;
             Transformator.ModelToDevice(ScenePoints, FLines[i].data(), device);
             Canvas.Polyline(device);
         }
         UpdateFinished = true;
     }
-    const TLayerFigures& All() const { return FAll; }
 
 private:
-    std::vector<std::unique_ptr<TFigure>> FOwned;
-    TLayerFigures FAll;
     std::vector<std::vector<TModelPoint>> FLines;
 };
 
