@@ -70,7 +70,11 @@ std::uint64_t HilbertKey(const TModelPoint& Point, const TModelRect& Extent)
         if (!(Max > Min))
             return 0;
         const double T = (V - Min) / (Max - Min) * (Side - 1);
-        return static_cast<std::uint32_t>(std::clamp(T, 0.0, double(Side - 1)));
+        // A coordinate that is not a number goes with the points before
+        // the extent: it has no cell, and converting it is undefined.
+        if (!(T > 0))
+            return 0;
+        return static_cast<std::uint32_t>(std::min(T, double(Side - 1)));
     };
     std::uint32_t X = Cell(Point.X, Extent.Xmin, Extent.Xmax);
     std::uint32_t Y = Cell(Point.Y, Extent.Ymin, Extent.Ymax);

@@ -24,8 +24,8 @@ double Wrap(double x, double low, double period)
 } // namespace
 
 TGeodesicFromPoint::TGeodesicFromPoint(double A, double B, double Lon1, double Lat1)
-    : FValid(A > 0 && B > 0), FA(A), FB(B), FF((A - B) / A), FEp2((A * A - B * B) / (B * B)),
-      FLon1(Lon1), FLat1(Lat1), FLambda1(Lon1 * DegToRad)
+    : FValid(A > 0 && B > 0), FB(B), FF((A - B) / A), FEp2((A * A - B * B) / (B * B)), FLon1(Lon1),
+      FLat1(Lat1), FLambda1(Lon1 * DegToRad)
 {
     FTanU1 = (1 - FF) * std::tan(Lat1 * DegToRad);
     // The reduced latitude's sine and cosine from its tangent alone.

@@ -27,7 +27,7 @@ public:
 
 private:
     bool FValid;
-    double FA, FB;
+    double FB;
     /// Flattening and (A^2 - B^2) / B^2.
     double FF, FEp2;
     double FLon1, FLat1;

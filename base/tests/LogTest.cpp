@@ -177,7 +177,6 @@ TEST(LogPrecision, CaptionsAndTheDefaultFileBesideTheProgram)
     EXPECT_EQ(TLogFile::DefaultFileName(), CurrentProduct::ProductFileName() + ".log");
     EXPECT_EQ(LogPrecisionCaption(lpNone), "Журнал детализации не вести");
     EXPECT_EQ(LogPrecisionCaption(lpDetails), "Журналировать все сообщения");
-    EXPECT_EQ(LogPrecisionCaption(static_cast<TLogPrecision>(7)), "");
 }
 
 // Sets or clears an environment variable for a scope.

@@ -43,10 +43,10 @@ TEST(PackSelection, IntegerCombinationsByModifierKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        int changes = 0; // before the pack, whose destruction reports a change
         TIntegerPack dest(false, false), source(false, false);
         Fill(dest, {1, 2, 2, 3});
         Fill(source, {2, 4, 4});
-        int changes = 0;
         dest.SetOnChange([&](TObject*) { ++changes; });
         CombineIntegerPacks(dest, source, c.shift);
         EXPECT_EQ(Values(dest), c.expected);

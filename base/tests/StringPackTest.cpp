@@ -181,9 +181,10 @@ TEST(StringPack, TextLines)
 
 TEST(StringPack, SettingTextReportsOneChange)
 {
+    // Before the pack: its destruction reports a change too.
+    int Changes = 0;
     TStringPack Pack(true, false, false);
     Pack.Add("old", false);
-    int Changes = 0;
     Pack.SetOnChange([&](TObject*) { ++Changes; });
     Pack.SetText("a\nb\nc");
     EXPECT_EQ(Changes, 1);

@@ -112,7 +112,8 @@ TEST(PropertyTextLocation, NamesAndReadings)
     row->SetTextLocation(tlAuto);
     EXPECT_EQ(row->AsString(), "Автовыбор");
     EXPECT_FALSE(row->AsBoolean());
-    EXPECT_EQ(TextLocationName(TTextLocation(42)), "Автовыбор");
+    // A value the type holds that names no location.
+    EXPECT_EQ(TextLocationName(TTextLocation(7)), "Автовыбор");
 }
 
 TEST(PropertyPatternStyle, AssignCopiesTheFillColours)
