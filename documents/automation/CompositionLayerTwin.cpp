@@ -362,4 +362,10 @@ TCompositionLayer* LayerOfInterface(const ComPtr<ICompositionLayer>& Intf)
     return link ? link->CompositionLayer() : nullptr;
 }
 
+TVectorLayer* VectorLayerOfInterface(const ComPtr<IDispatch>& Intf)
+{
+    auto* link = dynamic_cast<TLayerTwinLink*>(Intf.get());
+    return link ? dynamic_cast<TVectorLayer*>(link->CompositionLayer()) : nullptr;
+}
+
 } // namespace ovl

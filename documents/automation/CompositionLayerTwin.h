@@ -13,6 +13,7 @@ namespace ovl {
 
 class TCompositionLayer;
 class TFolderLayer;
+class TVectorLayer;
 
 /// What every layer twin answers whatever its interface: the layer it
 /// forwards to. Lets an argument be recognised as a layer of this program.
@@ -116,5 +117,8 @@ ComPtr<IFolderLayer> Com(TFolderLayer& Folder);
 /// object, for null and once the layer is gone (an object test, not a
 /// query).
 TCompositionLayer* LayerOfInterface(const ComPtr<ICompositionLayer>& Intf);
+/// The vector layer behind a layer twin of this program, given as any
+/// automation object; null for anything else (the same object test).
+TVectorLayer* VectorLayerOfInterface(const ComPtr<IDispatch>& Intf);
 
 } // namespace ovl

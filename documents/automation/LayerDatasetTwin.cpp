@@ -23,14 +23,6 @@ ComPtr<IFigure> RecordFigureIntf(TFigure* figure)
     return figure ? Com(*figure) : ComPtr<IFigure>();
 }
 
-/// The vector layer behind a layer twin of this program; nullptr for any
-/// other argument.
-TVectorLayer* VectorLayerOf(const ComPtr<IDispatch>& intf)
-{
-    auto* link = dynamic_cast<TLayerTwinLink*>(intf.get());
-    return link ? dynamic_cast<TVectorLayer*>(link->CompositionLayer()) : nullptr;
-}
-
 } // namespace
 
 TCLayerDataset::TCLayerDataset(TLayerDataset* ADataset) : TCDatasetImpl<ILayerDataset>(ADataset) {}
@@ -158,7 +150,7 @@ ComResult<ComPtr<IVectorLayer>> TCLayerDataset::GetLayer()
 
 ComResult<void> TCLayerDataset::SetLayer(const ComPtr<IDispatch>& Value)
 {
-    return Put([&](TLayerDataset& d) { d.SetLayer(VectorLayerOf(Value)); });
+    return Put([&](TLayerDataset& d) { d.SetLayer(VectorLayerOfInterface(Value)); });
 }
 
 ComResult<void> TCLayerDataset::SetLayerRef(const ComPtr<IDispatch>& Value)

@@ -38,12 +38,6 @@ TCompositionLayer* LayerOfTwin(const ComPtr<IDispatch>& intf)
     return intf ? LayerOfInterface(intf.As<ICompositionLayer>()) : nullptr;
 }
 
-/// The layer of a vector layer's twin; nullptr for anything else.
-TVectorLayer* VectorLayerOfTwin(const ComPtr<IDispatch>& intf)
-{
-    return dynamic_cast<TVectorLayer*>(LayerOfTwin(intf));
-}
-
 /// The figures of the figure twins among the collection's items.
 TLayerFigures FiguresOfCollection(const ComPtr<IObjectCollection>& collection)
 {
@@ -328,7 +322,8 @@ ComResult<bool> TCVectorContainer::SwitchLayerItem(const ComPtr<IDispatch>& Laye
         if (!SafeArrayToIntegerDynArray(DefIds, defIds))
             defIds.clear();
         const std::vector<int> filter(defIds.begin(), defIds.end());
-        return v.SwitchItem(X, Y, State - 1, Mode, ShownLayer(v, VectorLayerOfTwin(Layer)), filter);
+        return v.SwitchItem(X, Y, State - 1, Mode, ShownLayer(v, VectorLayerOfInterface(Layer)),
+                            filter);
     });
 }
 
@@ -342,7 +337,7 @@ ComResult<void> TCVectorContainer::FlashFigures(const ComPtr<IDispatch>& Layer,
                                                 bool CheckInView, std::int32_t FlashNumber)
 {
     return Put([&](TVectorContainer& v) {
-        v.FlashFigures(OwnLayer(v, VectorLayerOfTwin(Layer)), FiguresOfCollection(Figures),
+        v.FlashFigures(OwnLayer(v, VectorLayerOfInterface(Layer)), FiguresOfCollection(Figures),
                        CheckInView, FlashNumber, {});
     });
 }
@@ -352,7 +347,7 @@ ComResult<void> TCVectorContainer::FlashFigure(const ComPtr<IDispatch>& Layer,
                                                std::int32_t FlashNumber)
 {
     return Put([&](TVectorContainer& v) {
-        v.FlashFigure(OwnLayer(v, VectorLayerOfTwin(Layer)), FigureOfTwin(Figure), CheckInView,
+        v.FlashFigure(OwnLayer(v, VectorLayerOfInterface(Layer)), FigureOfTwin(Figure), CheckInView,
                       FlashNumber, {});
     });
 }
