@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -981,7 +982,8 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
             // when it comes.
             for (int i = 0; i < 3; ++i)
                 if (const std::int32_t n = R.T[std::size_t(i)]; n >= 0 && n < t) {
-                    TTrnTriangle& N = *Made(n);
+                    // Its slot, not the list's entry: one load fewer to wait on.
+                    TTrnTriangle& N = *std::launder(Run.Slot(n));
                     const TTrnNode* B = T.P[std::size_t(NextCorner(i))];
                     const TTrnNode* C = T.P[std::size_t(PrevCorner(i))];
                     const int Far = N.P[0] != B && N.P[0] != C   ? 0

@@ -14,6 +14,15 @@ namespace ovl {
 
 namespace {
 
+// Asks for the corners and neighbours of T (nullptr for none).
+void PrefetchLinks(const TTrnTriangle* T)
+{
+    if (!T)
+        return;
+    __builtin_prefetch(&T->P);
+    __builtin_prefetch(reinterpret_cast<const char*>(&T->T + 1) - 1);
+}
+
 // Outer is told that its neighbour Old is now New; nothing for nullptr.
 void ReplaceNeighbour(TTrnTriangle* Outer, const TTrnTriangle* Old, TTrnTriangle* New)
 {
@@ -198,6 +207,11 @@ TTrnTriangle* TTrnMesh::FindTriangleNear(std::int32_t X, std::int32_t Y, TTrnTri
     for (int Steps = 0;; ++Steps) {
         if (Steps > Count)
             RaiseTrnInternalError();
+        // Each step waits on memory: the next triangle is one of the
+        // neighbours, whose corners and links are asked for while this one's
+        // tests run.
+        for (const TTrnTriangle* N : Current->T)
+            PrefetchLinks(N);
         // Side[i]: where the point lies against the edge opposite corner i.
         const TTrnNode& A = *Current->P[0];
         const TTrnNode& B = *Current->P[1];

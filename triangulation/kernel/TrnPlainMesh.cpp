@@ -111,6 +111,11 @@ std::int32_t TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
         if (Steps > Count)
             RaiseTrnInternalError();
         const TTrnPlainTriangle& T = Triangle(Current);
+        // The next record is one of the neighbours: asked for while this
+        // one's tests run.
+        for (const std::int32_t N : T.T)
+            if (N >= 0)
+                __builtin_prefetch(&Triangle(N));
         const TPosition& A = Position(T.P[0]);
         const TPosition& B = Position(T.P[1]);
         const TPosition& C = Position(T.P[2]);

@@ -371,8 +371,10 @@ void TTrnSegmentInserter::FlipIn(TTrnNode& P, TTrnNode& U)
     // Flips the crossed edges away one by one (an edge whose quadrilateral
     // is not convex waits for its turn again) until P–U is an edge; then the
     // new edges are legalized, the hard rib P–U staying.
-    std::deque<TTrnNodePair> Crossing(FCrossPairs.begin(), FCrossPairs.end());
-    std::vector<TTrnNodePair> Made;
+    std::deque<TTrnNodePair>& Crossing = FCrossing;
+    Crossing.assign(FCrossPairs.begin(), FCrossPairs.end());
+    std::vector<TTrnNodePair>& Made = FMade;
+    Made.clear();
     const std::int64_t Size = std::int64_t(Crossing.size());
     std::int64_t Limit = 16 * Size * Size + 1024;
     TTrnTriangle* T1 = nullptr;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -140,6 +141,11 @@ private:
     std::vector<TCrossedEdge> FEdges;
     std::vector<TTrnNode*> FLeft;
     std::vector<TTrnNode*> FRight;
+    /// FlipIn's edges still crossing the segment and the edges it made: kept
+    /// between segments, so that a build of thousands of them takes their
+    /// room once.
+    std::deque<std::array<TTrnNode*, 2>> FCrossing;
+    std::vector<std::array<TTrnNode*, 2>> FMade;
 };
 
 } // namespace ovl
