@@ -56,6 +56,7 @@
 // value parsed from PostgreSQL's text and formatted back into the grid's text, where libpq only
 // copies the text.
 
+#include "bench/BenchApplication.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTree.h"
 #include "databases/BrowserItem.h"
@@ -94,13 +95,7 @@ const char* const SelectRows = "SELECT * FROM BrowserBenchRows ORDER BY c0";
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "BrowserBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
-    }
+    EnsureBenchApplication<QApplication>();
 }
 
 struct TServer {

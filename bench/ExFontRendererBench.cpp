@@ -22,6 +22,7 @@
 // peer one after the other in the same process:
 //   taskset -c 3 build/bench/bench/ExFontRendererBench
 
+#include "bench/BenchApplication.h"
 #include "bench/InkedPixels.h"
 #include "exfonts/CharFigure.h"
 #include "exfonts/CircleFigure.h"
@@ -67,13 +68,7 @@ constexpr int Vertices = 100000;
 // Fonts need an application object; one for the whole run.
 void EnsureApplication()
 {
-    static int Argc = 1;
-    static char Name[] = "ExFontRendererBench";
-    static char* Argv[] = {Name, nullptr};
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QGuiApplication App(Argc, Argv);
-    }
+    EnsureBenchApplication<QGuiApplication>();
 }
 
 QImage BlankImage()

@@ -3,6 +3,7 @@
 // through a stored procedure dataset, against QSqlQuery calling it directly
 // (the server of scripts/pg-cluster, OVL_TEST_PG* variables).
 
+#include "bench/BenchApplication.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoStoredProc.h"
@@ -149,10 +150,7 @@ BENCHMARK(Filter3_sqlite)->Name("Filter3/sqlite")->Arg(1000000)->Unit(benchmark:
 /// The Qt SQL drivers are plugins: they are found through an application.
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "FilterBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    EnsureBenchApplication<QCoreApplication>();
 }
 
 /// The test server's connection string, or empty without one.

@@ -13,6 +13,7 @@
 // result) and reading every value of each. Goals: within 1.5x of QSqlQuery
 // on both servers and within 2x of libpq on PostgreSQL.
 
+#include "bench/BenchApplication.h"
 #include "bench/PgPeer.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedADOClasses.h"
@@ -51,10 +52,7 @@ std::string SqliteFile()
 
 void EnsureApplication()
 {
-    static int Argc = 1;
-    static char Name[] = "LinkedADOQueryBench";
-    static char* Argv[] = {Name, nullptr};
-    static QCoreApplication App(Argc, Argv);
+    EnsureBenchApplication<QCoreApplication>();
 }
 
 // The connection string of the server: PostgreSQL or the SQLite file.

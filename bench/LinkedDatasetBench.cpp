@@ -14,6 +14,7 @@
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
+#include "bench/BenchApplication.h"
 #include "bench/PgPeer.h"
 #include "databases/BrowserItem.h"
 #include "databases/BrowserItems.h"
@@ -48,10 +49,7 @@ const char* const SelectRows = "SELECT * FROM LinkedBenchRows ORDER BY id";
 
 void EnsureApplication()
 {
-    static int Argc = 1;
-    static char Name[] = "LinkedDatasetBench";
-    static char* Argv[] = {Name, nullptr};
-    static QCoreApplication App(Argc, Argv);
+    EnsureBenchApplication<QCoreApplication>();
 }
 
 // Makes the tables once per process through libpq.

@@ -17,6 +17,7 @@
 // read the CPU times, and take the medians of three or more repetitions
 // (--benchmark_repetitions=3): the machine is shared.
 
+#include "bench/BenchApplication.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/DatasetLink.h"
 #include "databases/DatasetLinks.h"
@@ -77,10 +78,7 @@ TServer Server()
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "LinkedFieldBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    EnsureBenchApplication<QCoreApplication>();
 }
 
 bool PrepareTables(benchmark::State& state)

@@ -2,6 +2,7 @@
 // and the merge of many objects' rows, against refilling a QTreeWidget with
 // the same items. Memory per row from the allocator's counters.
 
+#include "bench/BenchApplication.h"
 #include "controls/inspector/PropertyTree.h"
 
 #include <QApplication>
@@ -20,13 +21,7 @@ namespace {
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "PropertyTreeBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
-    }
+    EnsureBenchApplication<QApplication>();
 }
 
 size_t HeapInUse()

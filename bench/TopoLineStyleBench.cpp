@@ -4,6 +4,7 @@
 // solid line style against a plain QPainter loop stroking them with a pen
 // of the same width.
 
+#include "bench/BenchApplication.h"
 #include "bench/InkedPixels.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
@@ -43,13 +44,7 @@ constexpr int PointsPerLine = 100;
 // Fonts need an application object; one for the whole run.
 void EnsureApplication()
 {
-    static int Argc = 1;
-    static char Name[] = "TopoLineStyleBench";
-    static char* Argv[] = {Name, nullptr};
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QGuiApplication App(Argc, Argv);
-    }
+    EnsureBenchApplication<QGuiApplication>();
 }
 
 // The line-sign font with one line type (a tick across the line and a dash

@@ -1,6 +1,7 @@
 // The combo selector: filling its items one by one (every change renews the
 // nodes) and all at once, and opening its popup.
 
+#include "bench/BenchApplication.h"
 #include "controls/TreeSelectors.h"
 #include "platform/rtl/StringList.h"
 
@@ -17,13 +18,7 @@ namespace {
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "TreeSelectorBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
-    }
+    EnsureBenchApplication<QApplication>();
 }
 
 void BM_ComboItemsAddedOneByOne(benchmark::State& state)

@@ -1,6 +1,7 @@
 // The extended tree view: laying out the rows of a large tree, and composing
 // one screen of rows off-screen.
 
+#include "bench/BenchApplication.h"
 #include "controls/ExTreeView.h"
 
 #include <QApplication>
@@ -17,13 +18,7 @@ namespace {
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "TreeViewBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
-    }
+    EnsureBenchApplication<QApplication>();
 }
 
 // roots x children nodes, every root expanded.
