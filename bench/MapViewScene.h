@@ -3,6 +3,7 @@
 // points over 1920 x 1080 pixels, a document that draws them, and a shown
 // view over it; the pixels of the rasters' pictures.
 
+#include "bench/BenchApplication.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"
@@ -28,16 +29,10 @@ inline constexpr int SceneHeight = 1080;
 inline constexpr int SceneFigures = 100000;
 inline constexpr int ScenePoints = 8;
 
-/// The Qt application of a benchmark binary (offscreen unless told).
+/// The widget application of a benchmark binary (offscreen unless told).
 inline void EnsureBenchApplication()
 {
-    static int argc = 1;
-    static char name[] = "MapViewBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv); // never destroyed: Qt's statics go first
-    }
+    EnsureBenchApplication<QApplication>();
 }
 
 /// The polylines in flat units: the view at scale 1, origin (0, SceneHeight),
