@@ -30,6 +30,7 @@
 #include "bench/HeapCounter.h"
 #include "bench/MapViewScene.h"
 #include "bench/SceneFigureLayer.h"
+#include "bench/VectorViewScene.h"
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/DragFeedback.h"
@@ -104,44 +105,15 @@ public:
     }
 };
 
-/// A shown editing view of the scene's size over a vector composition whose
-/// one layer holds the polylines, all selected and edited, in a block.
-struct TDragScene {
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit{Formats};
-    std::unique_ptr<TVectorComposition> Composition;
-    TMapViewUnit ViewUnit;
-    std::unique_ptr<TVectorContainer> View;
-    TLineLayer* Layer = nullptr;
-
-    TDragScene()
+/// The scene's polylines, all selected and edited, in a block; edits are
+/// recorded for undo.
+struct TDragScene : TVectorViewScene<TLineLayer> {
+    TDragScene() : TVectorViewScene<TLineLayer>(true)
     {
-        EnsureBenchApplication();
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
-        Composition = std::make_unique<TVectorComposition>(Unit);
-        Composition->SetOwnUndoManager(true);
-        TCompositionPage& page = *Composition->ActivePage();
-        Layer = new TLineLayer(&page, &page.Layers());
-        Layer->AfterConstruction();
-        Layer->SelectFigures(Layer->All(), nullptr);
-        ViewUnit.Initialize(nullptr);
-        View = std::make_unique<TVectorContainer>(ViewUnit);
-        ShowSceneView(ViewUnit, *View, Composition.get());
-        View->SetCurrentLayer(Layer);
         View->SetEditedFigures(Layer->All());
         View->SetEditPhase(epGroup);
         View->UpdateContentAll();
     }
-    ~TDragScene()
-    {
-        View->SetComposition(nullptr);
-        View.reset();
-        ViewUnit.Finalize();
-    }
-    TDragScene(const TDragScene&) = delete;
-    TDragScene& operator=(const TDragScene&) = delete;
 
     /// The drag's feedback image of the edited figures.
     TBitmap& FeedbackImage()

@@ -20,6 +20,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
 #include "bench/SceneFigureLayer.h"
+#include "bench/VectorViewScene.h"
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/RootLayer.h"
@@ -79,40 +80,9 @@ private:
     std::vector<std::vector<TModelPoint>> FLines;
 };
 
-/// A shown editing view of the scene's size over a vector composition whose
-/// one layer holds the polylines, all selected.
-struct TFlashScene {
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit{Formats};
-    std::unique_ptr<TVectorComposition> Composition;
-    TMapViewUnit ViewUnit;
-    std::unique_ptr<TVectorContainer> View;
-    TLineLayer* Layer = nullptr;
-
-    TFlashScene()
-    {
-        EnsureBenchApplication();
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
-        Composition = std::make_unique<TVectorComposition>(Unit);
-        TCompositionPage& page = *Composition->ActivePage();
-        Layer = new TLineLayer(&page, &page.Layers());
-        Layer->AfterConstruction();
-        Layer->SelectFigures(Layer->All(), nullptr);
-        ViewUnit.Initialize(nullptr);
-        View = std::make_unique<TVectorContainer>(ViewUnit);
-        ShowSceneView(ViewUnit, *View, Composition.get());
-        View->SetCurrentLayer(Layer);
-    }
-    ~TFlashScene()
-    {
-        View->SetComposition(nullptr);
-        View.reset();
-        ViewUnit.Finalize();
-    }
-    TFlashScene(const TFlashScene&) = delete;
-    TFlashScene& operator=(const TFlashScene&) = delete;
+/// The scene's polylines, all selected.
+struct TFlashScene : TVectorViewScene<TLineLayer> {
+    TFlashScene() : TVectorViewScene<TLineLayer>(false) {}
 
     std::vector<TLayerFigureGroup> Groups() const
     {
