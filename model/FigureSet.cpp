@@ -10,6 +10,7 @@
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/LargeAllocator.h"
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
@@ -761,6 +762,17 @@ void TFigureList::DoDelete(int Index)
 void TFigureList::DoPut(int Index, int FromIndex)
 {
     FFigures.at(Index) = FFigures.at(FromIndex);
+}
+
+void TFigureList::ReserveCapacity(int Capacity)
+{
+    const std::size_t Before = FFigures.capacity();
+    FFigures.reserve(static_cast<std::size_t>(std::max(Capacity, 0)));
+    // Filling fresh room of millions of entries page by page costs a fault
+    // every 512 of them.
+    if (const std::size_t Bytes = FFigures.capacity() * sizeof(TFigure*);
+        FFigures.capacity() != Before && Bytes >= LargeAllocationSize)
+        AdviseHugePages(FFigures.data(), Bytes);
 }
 
 void TFigureList::DoSetCount(int Count)

@@ -374,8 +374,9 @@ public:
     /// follow the new positions, the views follow their entries, and undo
     /// puts the old order back. Read-only: the set error.
     void Sort(TFigureSortCompare Compare);
-    /// Reserves room for Capacity figures.
-    void ReserveCapacity(int Capacity) { FFigures.reserve(static_cast<std::size_t>(Capacity)); }
+    /// Reserves room for Capacity figures; the room of a list of millions
+    /// is offered for huge pages before its entries are written.
+    void ReserveCapacity(int Capacity);
 
 protected:
     /// The figures in their order, for walks over millions of them.

@@ -954,7 +954,15 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
     TTriangleSet& Set = FModel.GetTriangles();
     const int Count = Mesh.TriangleCount();
     const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
-    auto Node = [&](std::int32_t i) { return static_cast<TTrnNode*>(Nodes[std::size_t(i)]); };
+    // A node of the run CreateNodes made is found from its index alone: the
+    // list's entries, read in the triangles' order, would each be a wait on
+    // memory.
+    auto Node = [&](std::int32_t i) {
+        const std::int32_t k = i - FNodeRoom;
+        return k >= 0 && k < FNodesMade ? std::launder(FNodeRun.Slot(k))
+                                        : static_cast<TTrnNode*>(Nodes[std::size_t(i)]);
+    };
+    const TColor Color = FModel.DefaultColor();
     // The cache names triangles by number until they are made; it holds
     // the numbers meanwhile, so that the mesh's own goes before the list
     // grows and the memory peaks.
@@ -978,20 +986,12 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
             const TTrnPlainTriangle R = Mesh.TriangleAt(t);
             TTrnTriangle& T = Set.MakeLoadedAt(Run.Slot(t));
             T.P = {Node(R.P[0]), Node(R.P[1]), Node(R.P[2])};
-            // A neighbour made before links back now; one made later does
-            // when it comes.
-            for (int i = 0; i < 3; ++i)
-                if (const std::int32_t n = R.T[std::size_t(i)]; n >= 0 && n < t) {
-                    // Its slot, not the list's entry: one load fewer to wait on.
-                    TTrnTriangle& N = *std::launder(Run.Slot(n));
-                    const TTrnNode* B = T.P[std::size_t(NextCorner(i))];
-                    const TTrnNode* C = T.P[std::size_t(PrevCorner(i))];
-                    const int Far = N.P[0] != B && N.P[0] != C   ? 0
-                                    : N.P[1] != B && N.P[1] != C ? 1
-                                                                 : 2;
-                    T.T[std::size_t(i)] = &N;
-                    N.T[std::size_t(Far)] = &T;
-                }
+            // Every neighbour has its slot in the run, made or not: each
+            // triangle links itself, and the pass only writes ahead.
+            for (std::size_t i = 0; i < 3; ++i)
+                if (const std::int32_t n = R.T[i]; n >= 0)
+                    T.T[i] = Run.Slot(n);
+            T.FColor = Color;
             T.SetTag(Mesh.TriangleStamp(t));
             Set.PlaceLoaded(T, First + t);
         }
@@ -1208,10 +1208,9 @@ std::uint32_t TBuildPassRunner::Run()
         } else
             InsertNodes();
         DeleteDroppedNodes();
+        // A new model's triangles take the default colour when they are
+        // made, and those the lines add take their neighbours'.
         InsertSegments();
-        if (FPass.New)
-            for (TFigure* Triangle : FModel.GetTriangles().Items())
-                static_cast<TTrnTriangle*>(Triangle)->FColor = FModel.DefaultColor();
         if (!FPass.NoDeloneTest) {
             FModel.ApplyPreferredRibDirection();
             if (FProgress && !FPass.Flips.empty())
