@@ -1046,6 +1046,8 @@ void TBuildPassRunner::InsertSegments()
         return int(std::min<std::int64_t>(n, std::numeric_limits<int>::max()));
     };
     Inserter.ReserveQueues(Fit(Segments[0]), Fit(Segments[1]));
+    // Each segment makes a rib at least: their slots come in one block.
+    FModel.GetRibs().ReserveModelElements(sizeof(TTrnRib), Fit(Segments[0] + Segments[1]));
     for (TTrnArea* Area : FPass.Areas)
         if (Takes(*Area))
             Inserter.AddAreaSegments(*Area, FPass.AllRibHard);

@@ -20,7 +20,7 @@ constexpr std::size_t BlockSlots = 8192;
 // Blocks from this size on are backed by huge pages where the system offers
 // them: a model of millions of elements then takes a few hundred page faults
 // instead of a hundred thousand, and fewer TLB misses when it is walked.
-constexpr std::size_t HugePageBlock = std::size_t(8) << 20;
+constexpr std::size_t HugePageBlock = std::size_t(2) << 20;
 
 } // namespace
 
