@@ -1018,10 +1018,16 @@ void TBuildPassRunner::DeleteDroppedNodes()
         return;
     // One sweep: nodes deleted one by one would each shift those after them.
     TTrnNodeSet& Nodes = FModel.GetNodes();
+    bool Any = false;
     for (TFigure* Figure : Nodes.Items().subspan(std::size_t(FFirstNew)))
-        if (auto* Node = static_cast<TTrnNode*>(Figure); Node->Tag() == 2)
+        if (auto* Node = static_cast<TTrnNode*>(Figure); Node->Tag() == 2) {
             Node->SetMarkedForDeletion(true);
-    Nodes.DeleteMarkedUnrecorded();
+            Any = true;
+        }
+    // Without one marked, the set's own search for them would be a second
+    // walk over every node.
+    if (Any)
+        Nodes.DeleteMarkedUnrecorded();
 }
 
 void TBuildPassRunner::InsertSegments()

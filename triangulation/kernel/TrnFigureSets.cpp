@@ -325,8 +325,6 @@ void TTrnFigureList::ReportModelRoom(int First)
         return;
     if (ViewCount() > 0)
         TellViewsAdded(First);
-    for (TFigure* Figure : Added)
-        FollowSelection(*Figure, true);
     SetModified(true);
     AddChanges(fctAdd);
     if (!IsUpdating())

@@ -196,9 +196,10 @@ public:
     void TellViewsAdded(int First);
     /// Reports the figures placed (PlaceLoaded) in the room opened at First
     /// for the model, as AddModelFigure reports each of them: the views
-    /// hear of them in order and the selection follows them, but inside an
-    /// update the set marks itself modified and counts fctAdd once for all.
-    /// Outside one the change is reported at once.
+    /// hear of them in order, but inside an update the set marks itself
+    /// modified and counts fctAdd once for all. Outside one the change is
+    /// reported at once. The figures are new (MakeLoadedAt), so none is
+    /// selected: the selection has nothing to follow.
     void ReportModelRoom(int First);
 
     /// While on, emptying the set keeps the largest block of its pool for the
