@@ -3,6 +3,7 @@
 // memory per record is what the rows hold once fetched. Needs the server of
 // scripts/pg-cluster (OVL_TEST_PG* variables).
 
+#include "bench/BenchApplication.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 
@@ -45,10 +46,7 @@ TServer Server()
 /// The Qt SQL drivers are plugins: they are found through an application.
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "AdoDataSetBench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    EnsureBenchApplication<QCoreApplication>();
 }
 
 QSqlDatabase Database(const TServer& server)

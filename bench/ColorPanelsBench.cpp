@@ -3,6 +3,7 @@
 // picker is a case of its own with the same peer beside it, so that the report
 // gives each picker's ratio.
 
+#include "bench/BenchApplication.h"
 #include "controls/ColorPanels.h"
 
 #include <QApplication>
@@ -23,14 +24,7 @@ constexpr int Side = 266;
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "ColorPanelsBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // Never destroyed: at exit Qt's own statics may already be gone.
-        new QApplication(argc, argv);
-    }
+    EnsureBenchApplication<QApplication>();
 }
 
 void Repaint(benchmark::State& state, ovl::TColorPanel& panel)

@@ -11,6 +11,7 @@
 // once every row has been paged through (malloc's bytes in use: Qt's
 // containers allocate with malloc, not operator new).
 
+#include "bench/BenchApplication.h"
 #include "databases/gui/DBXGrid.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/db/BdeDatabase.h"
@@ -43,13 +44,7 @@ constexpr int Height = 400;
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "DBGridBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
-    }
+    EnsureBenchApplication<QApplication>();
 }
 
 /// The file of the table, made once per process.

@@ -20,6 +20,7 @@
 // Run pinned to one core (taskset -c N), CPU time, three repetitions or
 // more; compare the medians.
 
+#include "bench/BenchApplication.h"
 #include "bench/HeapCounter.h"
 #include "bench/ScratchFile.h"
 #include "mapview/drawings/DrawingRenderer.h"
@@ -92,12 +93,7 @@ const std::string& FileName()
 
 void NeedApplication()
 {
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "DxfReaderBench";
-    static char* argv[] = {name, nullptr};
-    static const auto app = std::make_unique<QGuiApplication>(argc, argv);
+    EnsureBenchApplication<QGuiApplication>();
 }
 
 void DxfReadOvl(benchmark::State& state)

@@ -3,6 +3,7 @@
 // plain conversion runs for every hint.
 
 #include "base/gui/FormattedText.h"
+#include "bench/BenchApplication.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <QGuiApplication>
@@ -20,13 +21,7 @@ using namespace ovl;
 // Fonts need an application object; one for the whole run.
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "FormattedTextBench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QGuiApplication app(argc, argv);
-    }
+    EnsureBenchApplication<QGuiApplication>();
 }
 
 std::string StatusText(int repeats)

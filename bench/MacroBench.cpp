@@ -24,6 +24,7 @@
 // the member, only the call). No bridge can call an object faster than the
 // second.
 
+#include "bench/BenchApplication.h"
 #include "platform/automation/AutoObject.h"
 #include "platform/macro/MacroEngine.h"
 #include "platform/macro/MacroProject.h"
@@ -72,11 +73,7 @@ private:
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "MacroBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv); // never destroyed: Qt's statics go first
+    EnsureBenchApplication<QCoreApplication>();
 }
 
 constexpr const char* SLoop =

@@ -2,6 +2,7 @@
 // (block size and per-character advances) on each redraw, and wraps long
 // labels to a width.
 
+#include "bench/BenchApplication.h"
 #include "controls/TextBlocks.h"
 
 #include <QGuiApplication>
@@ -19,13 +20,7 @@ using namespace ovl;
 // Fonts need an application object; one for the whole run.
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "TextBlockBench";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QGuiApplication app(argc, argv);
-    }
+    EnsureBenchApplication<QGuiApplication>();
 }
 
 std::string Label(int words)

@@ -41,8 +41,11 @@ constexpr float Radius = 10;
 // topographic signs unit over it; made once.
 void StartSigns()
 {
-    static ExFontManager Manager;
-    static TStartupList List;
+    // Both are kept to the end of the process: the unit's own state, made
+    // when the list starts it, would be destroyed before a static list,
+    // whose finalisation at exit then reached it.
+    static ExFontManager& Manager = *new ExFontManager;
+    static TStartupList& List = *new TStartupList;
     static const bool Started = [] {
         TExFont& Font = *Manager.AddNew();
         TExFontCaps Caps = Font.Caps();
