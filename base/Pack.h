@@ -376,23 +376,16 @@ protected:
         return Last;
     }
     /// DescendToFirstEqual for packs of signed integers in their natural
-    /// order (a value of type T at every node). The walk takes a fixed
-    /// number of steps, enough for the longest path; past a leaf it stays on
-    /// the sentinel, whose value sorts below Value. The loop's end then does
-    /// not wait for the memory the walk reads, so that a processor starts on
-    /// the next search meanwhile. (A Value at or below the sentinel's walks
-    /// to the leaf and stops there.)
+    /// order (a value of type T at every node): every turn is a conditional
+    /// move, and the walk stops at the leaf. (A walk of a fixed number of
+    /// steps, on along the sentinel past the leaf, was measured slower at
+    /// every size from 10^4 entries, by a third at 10^6.)
     template <class T> OVL_PACK_WALK TPackNode DescendToFirstEqualSigned(T Value) const
     {
         TPackNode Bound = Nil();
         TPackNode N = FRoot;
-        if (SentinelBelow(Value)) {
-            for (int Step = 2 * FBlackHeight; Step > 0; --Step)
-                N = StepToFirstSigned(N, Value, Bound);
-        } else {
-            while (N != Nil())
-                N = StepToFirstSigned(N, Value, Bound);
-        }
+        while (N != Nil())
+            N = StepToFirstSigned(N, Value, Bound);
         if (Bound == Nil())
             return nullptr;
         return Value < LoadSigned<T>(NodeValue(Bound)) ? nullptr : Bound;
@@ -413,7 +406,7 @@ protected:
         return V;
     }
     /// DescendToIndex for packs of signed integers in their natural order,
-    /// in a fixed number of steps as DescendToFirstEqualSigned: the walk
+    /// in a fixed number of steps, enough for the longest path: the walk
     /// goes on to the sentinel from the node it finds, so that no later node
     /// counts as found. Every turn and count is a conditional move.
     template <class T> OVL_PACK_WALK int DescendToIndexSigned(T Value) const
@@ -591,7 +584,7 @@ private:
     // colour, so a shared one would tie packs of different threads together.
     // Its value slot holds bytes of 0x80, a value of every signed integer
     // width that only a few values lie at or below: a descent of fixed length
-    // (DescendToFirstEqualSigned) passes it without taking it for a bound.
+    // (DescendToIndexSigned) passes it without taking it for a bound.
     struct TSentinel {
         TPackNodeRec Node;
         // The slot's bytes past the record's own.
