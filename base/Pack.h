@@ -378,8 +378,8 @@ protected:
     /// DescendToFirstEqual for packs of signed integers in their natural
     /// order (a value of type T at every node): every turn is a conditional
     /// move, and the walk stops at the leaf. (A walk of a fixed number of
-    /// steps, on along the sentinel past the leaf, was measured slower at
-    /// every size from 10^4 entries, by a third at 10^6.)
+    /// steps, on along the sentinel past the leaf, was measured no faster at
+    /// 10^4 entries and slower from 10^5 on, by a third at 10^6.)
     template <class T> OVL_PACK_WALK TPackNode DescendToFirstEqualSigned(T Value) const
     {
         TPackNode Bound = Nil();
