@@ -14,10 +14,8 @@
 // into the same bitmap without deadline. Target: within 1.1x. Every case
 // reports frames per second.
 
-#include "base/PropertyStreamFormats.h"
-#include "bench/MapViewScene.h"
+#include "bench/CompositionScene.h"
 #include "documents/CompositionPage.h"
-#include "documents/DocumentsUnit.h"
 #include "documents/FeatureLayer.h"
 #include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
@@ -25,7 +23,6 @@
 #include "geometry/PaintTransformators.h"
 #include "mapview/TickClock.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/rtl/Startup.h"
 
 #include <QImage>
 #include <QPainter>
@@ -85,20 +82,9 @@ public:
 };
 
 /// The page, and a shown layered view of the scene's size over it.
-struct TLayeredScene {
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit{Formats};
-    std::unique_ptr<TLayeredComposition> Composition;
-    TMapViewUnit ViewUnit;
-    std::unique_ptr<TLayeredContainer> View;
-
+struct TLayeredScene : TCompositionScene<TLayeredComposition, TLayeredContainer> {
     TLayeredScene()
     {
-        EnsureBenchApplication();
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
-        Composition = std::make_unique<TLayeredComposition>(Unit);
         TCompositionPage& page = *Composition->ActivePage();
         const auto& lines = SceneLines();
         for (int l = 0; l < Layers; ++l) {
@@ -110,17 +96,8 @@ struct TLayeredScene {
                     model.push_back({p.X, p.Y});
             }
         }
-        ViewUnit.Initialize(nullptr);
-        View = std::make_unique<TLayeredContainer>(ViewUnit);
-        ShowSceneView(ViewUnit, *View, Composition.get());
+        Show();
     }
-    ~TLayeredScene()
-    {
-        View.reset();
-        ViewUnit.Finalize();
-    }
-    TLayeredScene(const TLayeredScene&) = delete;
-    TLayeredScene& operator=(const TLayeredScene&) = delete;
 
     void Redraw() { RedrawScene(ViewUnit); }
 };
