@@ -244,9 +244,9 @@ void TTrnPlainMesh::InsertInside(std::int32_t Node, std::int32_t Located, bool N
     ReplaceNeighbour(Outer2, Located, T2);
     if (NoDelaunay)
         return;
-    LegalizeEdge(T1, Triangle(T1).T[0]);
-    LegalizeEdge(Located, Triangle(Located).T[1]);
-    LegalizeEdge(T2, Triangle(T2).T[2]);
+    LegalizeEdge(T1, Triangle(T1).T[0], true);
+    LegalizeEdge(Located, Triangle(Located).T[1], true);
+    LegalizeEdge(T2, Triangle(T2).T[2], true);
 }
 
 void TTrnPlainMesh::InsertOnEdge(std::int32_t Node, std::int32_t Located, int k, bool NoDelaunay)
@@ -284,11 +284,11 @@ void TTrnPlainMesh::InsertOnEdge(std::int32_t Node, std::int32_t Located, int k,
     }
     if (NoDelaunay)
         return;
-    LegalizeEdge(X, Triangle(X).T[std::size_t(NextCorner(k))]);
-    LegalizeEdge(Y, Triangle(Y).T[1]);
+    LegalizeEdge(X, Triangle(X).T[std::size_t(NextCorner(k))], true);
+    LegalizeEdge(Y, Triangle(Y).T[1], true);
     if (Z >= 0) {
-        LegalizeEdge(Z, Triangle(Z).T[std::size_t(PrevCorner(e))]);
-        LegalizeEdge(W, Triangle(W).T[1]);
+        LegalizeEdge(Z, Triangle(Z).T[std::size_t(PrevCorner(e))], true);
+        LegalizeEdge(W, Triangle(W).T[1], true);
     }
 }
 
@@ -339,8 +339,9 @@ void TTrnPlainMesh::InsertOutside(std::int32_t Node, std::int32_t Located, bool 
     }
     if (NoDelaunay)
         return;
+    // Beyond the hull the new node's edges need not be Delaunay.
     for (const auto& [T1, T2] : Inner)
-        LegalizeEdge(T1, T2);
+        LegalizeEdge(T1, T2, false);
 }
 
 TTrnPlainMesh::THullHint& TTrnPlainMesh::HullHint(std::int32_t Node, int Side)
@@ -487,11 +488,17 @@ bool TTrnPlainMesh::FlipStep(std::int32_t T1, std::int32_t T2)
     return true;
 }
 
-void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, std::int32_t T2)
+void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, std::int32_t T2, bool ApexInserted)
 {
     if (!FlipStep(T1, T2))
         return;
-    // The frames of TTrnMesh::LegalizeWith, in the order a recursion takes.
+    // The frames of TTrnMesh::LegalizeWith, in the order a recursion takes:
+    // after a flip, the two edges of each new triangle away from the flipped
+    // one (steps 0 and 3 those across from the apex, 1 and 2 those at it).
+    // A node put into a Delaunay mesh has only Delaunay edges (each has an
+    // empty circle), and an edge with an empty circle is legal in any mesh,
+    // so steps 1 and 2 would find nothing to flip and are skipped: the
+    // flips, and so the mesh, are the same.
     const std::size_t Base = FLegalizeStack.size();
     FLegalizeStack.push_back({T1, T2, 0});
     while (FLegalizeStack.size() > Base) {
@@ -500,7 +507,8 @@ void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, std::int32_t T2)
             FLegalizeStack.pop_back();
             continue;
         }
-        const int Step = Frame.Step++;
+        const int Step = Frame.Step;
+        Frame.Step = ApexInserted && Step == 0 ? 3 : Step + 1;
         const std::int32_t X = Step < 2 ? Frame.T1 : Frame.T2;
         const std::int32_t Y = Triangle(X).T[Step % 2 == 0 ? 0 : 2];
         if (FlipStep(X, Y))

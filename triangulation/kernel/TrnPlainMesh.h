@@ -159,7 +159,11 @@ private:
     void FlipQuad(std::int32_t T1, int K1, std::int32_t T2, int K2);
     /// Flips the edge when illegal: true when it did.
     bool FlipStep(std::int32_t T1, std::int32_t T2);
-    void LegalizeEdge(std::int32_t T1, std::int32_t T2);
+    /// Flips the edge of T1 and T2 when illegal and then, depth first, the
+    /// edges of each flipped pair. ApexInserted: T1's corner across the edge
+    /// is a node just put into a face or onto an edge of a Delaunay mesh,
+    /// so the edges at that node are left untested (see the definition).
+    void LegalizeEdge(std::int32_t T1, std::int32_t T2, bool ApexInserted);
 
     const TTrnGridMapping& FGrid;
     std::span<TPosition> FNodes;
