@@ -21,6 +21,19 @@ public:
 /// outside the int64 range.
 std::int64_t Round(double x);
 
+/// Round without its checks, inline and without branches, for conversions of
+/// millions of values (whether a fraction rounds up is then a coin's toss,
+/// and a branch on it costs several times the rest). Only for finite `x`
+/// below 2^62 in magnitude.
+inline std::int64_t RoundUnchecked(double x)
+{
+    const auto Whole = static_cast<std::int64_t>(x);
+    const std::int64_t Below = Whole - static_cast<std::int64_t>(double(Whole) > x);
+    const double Rest = x - double(Below); // exact
+    return Below + (static_cast<std::int64_t>(Rest > 0.5) |
+                    (static_cast<std::int64_t>(Rest == 0.5) & (Below & 1)));
+}
+
 /// `x` with its fraction dropped (toward zero). Raises EInvalidOp for NaN,
 /// infinities and results outside the int64 range.
 std::int64_t Trunc(double x);

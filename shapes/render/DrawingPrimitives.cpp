@@ -1,6 +1,7 @@
 #include "shapes/render/DrawingPrimitives.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/Rounding.h"
 
 #include <algorithm>
 #include <array>
@@ -27,13 +28,7 @@ inline int NearestCoordinate(double V)
         return V < 0 ? INT_MIN : 0;
     if (V >= double(INT_MAX))
         return INT_MAX;
-    const auto Whole = static_cast<std::int64_t>(V);
-    const std::int64_t Below = Whole - static_cast<std::int64_t>(double(Whole) > V);
-    const double Rest = V - double(Below);
-    // Without branches: the fractions of dash ends fall either way at random.
-    const auto Up = static_cast<std::int64_t>(Rest > 0.5) |
-                    (static_cast<std::int64_t>(Rest == 0.5) & (Below & 1));
-    return static_cast<int>(Below + Up);
+    return static_cast<int>(RoundUnchecked(V));
 }
 
 /// The nearest device pixel of a position.

@@ -19,16 +19,6 @@ bool IsZeroExtent(double Org, double Max)
     return std::fabs(Max - Org) <= Tolerance;
 }
 
-// Round's rounding half to even for a finite value well inside the 64-bit
-// range, without its checks: a build converts millions of coordinates.
-std::int64_t RoundInRange(double Value)
-{
-    const double Below = std::floor(Value);
-    const double Rest = Value - Below; // exact
-    const auto Whole = static_cast<std::int64_t>(Below);
-    return Rest > 0.5 || (Rest == 0.5 && (Whole & 1) != 0) ? Whole + 1 : Whole;
-}
-
 // Rounds a grid offset half to even and adds the origin; results beyond the
 // 32-bit range saturate (Round itself would fail far out). NaN raises
 // EInvalidOp.
@@ -37,7 +27,7 @@ std::int32_t ToGrid(double Offset, std::int32_t Origin)
     constexpr double Limit = 8589934592.0; // 2^33: saturated in any case
     if (std::isnan(Offset))
         throw EInvalidOp();
-    const std::int64_t Value = RoundInRange(std::clamp(Offset, -Limit, Limit)) + Origin;
+    const std::int64_t Value = RoundUnchecked(std::clamp(Offset, -Limit, Limit)) + Origin;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         Value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }

@@ -29,8 +29,11 @@ TEST(Rounding, RoundHalvesToEven)
         {4503599627370497.0, 4503599627370497},
         {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Round(c.x), c.expected) << c.x;
+        if (std::fabs(c.x) < 0x1p62)
+            EXPECT_EQ(RoundUnchecked(c.x), c.expected) << c.x;
+    }
 }
 
 TEST(Rounding, TruncDropsFractionTowardZero)
