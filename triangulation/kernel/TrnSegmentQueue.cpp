@@ -12,6 +12,14 @@ namespace {
 // Entries a draining queue keeps room for at least.
 constexpr std::size_t KeptEntries = 1024;
 
+// The memory of a build peaks while the queue drains and the ribs are made:
+// the queue gives back what it no longer needs as it goes.
+template <class T> void ShrinkDrained(std::vector<T>& Entries)
+{
+    if (Entries.capacity() > KeptEntries && Entries.size() < Entries.capacity() / 2)
+        Entries.shrink_to_fit();
+}
+
 template <class T> int Sign(const T& A, const T& B)
 {
     return (A > B) - (A < B);
@@ -65,31 +73,62 @@ TTrnSegmentQueue::TEntry TTrnSegmentQueue::MakeEntry(TTrnSegment* S)
 
 void TTrnSegmentQueue::Add(TTrnSegment* S)
 {
-    FHeap.push_back(MakeEntry(S));
-    // A lambda, not the function's address, so that the comparison inlines.
-    std::push_heap(FHeap.begin(), FHeap.end(),
-                   [](const TEntry& A, const TEntry& B) { return After(A, B); });
+    FPending.push_back(MakeEntry(S));
+}
+
+void TTrnSegmentQueue::Clear()
+{
+    FRun.clear();
+    FHeap.clear();
+    FPending.clear();
+}
+
+void TTrnSegmentQueue::Settle()
+{
+    // Lambdas, not the function's address, so that the comparison inlines.
+    if (FRun.empty() && FHeap.empty()) {
+        std::sort(FPending.begin(), FPending.end(),
+                  [](const TEntry& A, const TEntry& B) { return After(A, B); });
+        FRun.swap(FPending);
+        FPending.clear();
+        return;
+    }
+    for (const TEntry& E : FPending) {
+        FHeap.push_back(E);
+        std::push_heap(FHeap.begin(), FHeap.end(),
+                       [](const TEntry& A, const TEntry& B) { return After(A, B); });
+    }
+    FPending.clear();
 }
 
 TTrnSegment* TTrnSegmentQueue::TakeFirst()
 {
+    if (!FPending.empty())
+        Settle();
+    // After is a total order (the sequence breaks ties), so the first of the
+    // run and the heap is the first of the queue.
+    if (!FRun.empty() && (FHeap.empty() || After(FHeap.front(), FRun.back()))) {
+        TTrnSegment* S = FRun.back().Segment;
+        FRun.pop_back();
+        ShrinkDrained(FRun);
+        return S;
+    }
     if (FHeap.empty())
         return nullptr;
     std::pop_heap(FHeap.begin(), FHeap.end(),
                   [](const TEntry& A, const TEntry& B) { return After(A, B); });
     TTrnSegment* S = FHeap.back().Segment;
     FHeap.pop_back();
-    // The memory of a build peaks while the queue drains and the ribs are
-    // made: the queue gives back what it no longer needs as it goes.
-    if (FHeap.capacity() > KeptEntries && FHeap.size() < FHeap.capacity() / 2)
-        FHeap.shrink_to_fit();
+    ShrinkDrained(FHeap);
     return S;
 }
 
 void TTrnSegmentQueue::AddDistinct(const TTrnSegmentQueue& Other)
 {
     // In taking order, the first queued of equal records ahead of the rest.
-    std::vector<TEntry> Sorted = Other.FHeap;
+    std::vector<TEntry> Sorted = Other.FRun;
+    Sorted.insert(Sorted.end(), Other.FHeap.begin(), Other.FHeap.end());
+    Sorted.insert(Sorted.end(), Other.FPending.begin(), Other.FPending.end());
     std::sort(Sorted.begin(), Sorted.end(), [](const TEntry& A, const TEntry& B) {
         const int C = Compare(A, B);
         return C > 0 || (C == 0 && A.Sequence < B.Sequence);

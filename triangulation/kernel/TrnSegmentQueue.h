@@ -1,8 +1,11 @@
 #pragma once
 // The queue of the structural segments a build inserts. Tens of thousands of
-// segments are queued and taken one by one, each taking cutting off more: a
-// binary heap of their keys, copied in when they are queued, answers without
-// visiting the segments' nodes, which lie anywhere in memory.
+// segments are queued and taken one by one, each taking cutting off more.
+// Their keys are copied in when they are queued, so that the order is
+// decided without visiting the segments' nodes, which lie anywhere in memory.
+// Those queued before anything is taken (nearly all of them) are sorted once
+// and taken from the end of the sorted run; those queued later wait in a
+// binary heap beside it.
 
 #include <cstdint>
 #include <vector>
@@ -25,13 +28,13 @@ public:
     /// Takes the first segment out of the queue; nullptr when empty.
     TTrnSegment* TakeFirst();
     /// Number of segments queued.
-    int Count() const { return static_cast<int>(FHeap.size()); }
-    bool IsEmpty() const { return FHeap.empty(); }
+    int Count() const { return static_cast<int>(FRun.size() + FHeap.size() + FPending.size()); }
+    bool IsEmpty() const { return FRun.empty() && FHeap.empty() && FPending.empty(); }
     /// Empties the queue.
-    void Clear() { FHeap.clear(); }
+    void Clear();
     /// Makes room for Count segments in all, so that a queue of known size
     /// takes no more memory than it needs.
-    void Reserve(int Count) { FHeap.reserve(static_cast<std::size_t>(Count > 0 ? Count : 0)); }
+    void Reserve(int Count) { FPending.reserve(static_cast<std::size_t>(Count > 0 ? Count : 0)); }
     /// Queues the segments of Other (which stays as it is), of equal records
     /// only the one Other took in first, as if queued now in their order.
     void AddDistinct(const TTrnSegmentQueue& Other);
@@ -51,8 +54,16 @@ private:
     /// The heap's order: A is taken after B.
     static bool After(const TEntry& A, const TEntry& B);
     TEntry MakeEntry(TTrnSegment* S);
+    /// Moves the pending entries into the run (when it and the heap are
+    /// empty) or the heap.
+    void Settle();
 
+    /// Sorted by After: the first to take last.
+    std::vector<TEntry> FRun;
+    /// A heap by After.
     std::vector<TEntry> FHeap;
+    /// Queued since the last take, in their order.
+    std::vector<TEntry> FPending;
     std::uint64_t FSequence = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -58,11 +59,15 @@ protected:
         FNames[&FRecords.back()] = Spec.Name;
         return &FRecords.back();
     }
-    std::vector<std::string> Drain(TTrnSegmentQueue& Queue)
+    /// The names of the first Most segments taken (all by default).
+    std::vector<std::string> Drain(TTrnSegmentQueue& Queue, std::size_t Most = SIZE_MAX)
     {
         std::vector<std::string> Taken;
-        while (TTrnSegment* S = Queue.TakeFirst())
-            Taken.push_back(FNames[S]);
+        while (Taken.size() < Most)
+            if (TTrnSegment* S = Queue.TakeFirst())
+                Taken.push_back(FNames[S]);
+            else
+                break;
         return Taken;
     }
 
@@ -131,6 +136,25 @@ TEST_F(SegmentQueueTest, SegmentsComeShortestFirstThenByPosition)
     EXPECT_EQ(Drain(Queue), Expected);
     EXPECT_TRUE(Queue.IsEmpty());
     EXPECT_EQ(Queue.TakeFirst(), nullptr);
+}
+
+// Segments queued while the queue drains (the pieces a crossing cuts off)
+// take their places among those queued before.
+TEST_F(SegmentQueueTest, SegmentsQueuedWhileDrainingTakeTheirPlaces)
+{
+    TTrnSegmentQueue Queue;
+    for (const TSpec& S : {Spec("2", {0, 0}, {0, 2}), Spec("3", {0, 0}, {0, 3}),
+                           Spec("5, queued first", {0, 0}, {0, 5}), Spec("7", {0, 0}, {0, 7})})
+        Queue.Add(Record(S));
+    ASSERT_EQ(Drain(Queue, 1), std::vector<std::string>{"2"});
+    for (const TSpec& S : {Spec("6", {0, 0}, {0, 6}), Spec("1", {0, 0}, {0, 1}),
+                           Spec("5, queued last", {0, 0}, {0, 5})})
+        Queue.Add(Record(S));
+    EXPECT_EQ(Queue.Count(), 6);
+    ASSERT_EQ(Drain(Queue, 2), (std::vector<std::string>{"1", "3"}));
+    Queue.Add(Record(Spec("4", {0, 0}, {0, 4})));
+    const std::vector<std::string> Expected = {"4", "5, queued last", "5, queued first", "6", "7"};
+    EXPECT_EQ(Drain(Queue), Expected);
 }
 
 // Moving a queue keeps one of each set of equal records, the one queued
