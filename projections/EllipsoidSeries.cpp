@@ -145,6 +145,7 @@ TMeridianArc::TMeridianArc(double A, double B)
     FC2 = 1.5 * n - 0.1875 * n3;
     FC4 = 0.9375 * n2 - 0.234375 * n4;
     FC6 = 35.0 / 48.0 * n3;
+    FRectifyingPerMetre = 1 / (FScale * FC0);
     // Helmert's reverted series of the footpoint latitude.
     FFoot2 = 1.5 * n - 27.0 / 32 * n3;
     FFoot4 = 21.0 / 16 * n2 - 55.0 / 32 * n4;
@@ -166,7 +167,7 @@ double TMeridianArc::Length(double phi, double sinPhi, double cosPhi) const
 
 double TMeridianArc::FootpointLatitude(double m) const
 {
-    const double mu = m / (FScale * FC0);
+    const double mu = m * FRectifyingPerMetre;
     if (FE2 == 0)
         return mu;
     const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
@@ -178,7 +179,7 @@ double TMeridianArc::FootpointLatitude(double m) const
 
 double TMeridianArc::FootpointLatitude(double m, double& sinPhi, double& cosPhi) const
 {
-    const double mu = m / (FScale * FC0);
+    const double mu = m * FRectifyingPerMetre;
     const double sm = std::sin(mu), cm = std::cos(mu);
     if (FE2 == 0) {
         sinPhi = sm;

@@ -71,6 +71,8 @@ public:
 private:
     double FScale;
     double FC0, FC2, FC4, FC6;
+    /// 1 / (FScale FC0): the rectifying latitude per metre of arc.
+    double FRectifyingPerMetre;
     double FFoot2, FFoot4, FFoot6, FFoot8;
     /// e^2 and A (1 - e^2), of the meridian's radius of curvature.
     double FE2, FMeridianRadius;

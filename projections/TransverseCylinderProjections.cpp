@@ -437,6 +437,8 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
 {
     CheckEllipsoid();
     const double k0 = GetMeridianScale();
+    // Two divisions a point less: a multiplication by the reciprocal.
+    const double perK0 = 1 / k0;
     const double a = A();
     const double b = B();
     const double e2 = FirstEccentricitySqr(a, b);
@@ -453,8 +455,8 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
             model[i] = UndefinedModelPoint;
             continue;
         }
-        const double east = (flat[i].X - FOriginX) / k0;
-        const double north = (flat[i].Y - FOriginY) / k0;
+        const double east = (flat[i].X - FOriginX) * perK0;
+        const double north = (flat[i].Y - FOriginY) * perK0;
         // The inverse series from the footpoint latitude (to D^6, the
         // terms of the forward's order) start within a millimetre.
         double s1 = 0, c1 = 1;
