@@ -437,7 +437,7 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
 {
     CheckEllipsoid();
     const double k0 = GetMeridianScale();
-    // Two divisions a point less: a multiplication by the reciprocal.
+    // Two divisions fewer a point: a multiplication by the reciprocal.
     const double perK0 = 1 / k0;
     const double a = A();
     const double b = B();
