@@ -20,6 +20,11 @@
 // heap bytes, checks its result and hands all three to the parent, which
 // reports the time as the iteration's (manual time). Pin the binary to one
 // core (taskset) and take the median of several runs on a loaded machine.
+// A virtual machine that hands freed memory back to its host (free page
+// reporting) makes the first touch of a huge page cost up to ten times more
+// a few seconds after the last process freed memory than right after it,
+// while small pages cost about the same either way: ours (huge pages, twice
+// CGAL's bytes) swings with that state, CGAL's side hardly.
 
 #include "bench/HeapCounter.h"
 #include "geometry/NumericUtils.h"
