@@ -17,11 +17,6 @@ namespace {
 // Slots per block when nothing was reserved: about a megabyte of triangles.
 constexpr std::size_t BlockSlots = 8192;
 
-// Blocks from this size on are backed by huge pages where the system offers
-// them: a model of millions of elements then takes a few hundred page faults
-// instead of a hundred thousand, and fewer TLB misses when it is walked.
-constexpr std::size_t HugePageBlock = std::size_t(2) << 20;
-
 } // namespace
 
 TTrnElementPool::TTrnElementPool(std::size_t SlotSize)
@@ -125,7 +120,10 @@ void TTrnElementPool::AddBlock(std::size_t Slots)
 {
     const std::size_t Size = Slots * FSlotSize;
     TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
-    if (Size >= HugePageBlock)
+    // Large blocks are backed by huge pages where the system offers them: a
+    // model of millions of elements then takes a few hundred page faults
+    // instead of a hundred thousand, and fewer TLB misses when it is walked.
+    if (Size >= LargeAllocationSize)
         AdviseHugePages(Block.Memory.get(), Size);
     AddBlock(std::move(Block));
 }
