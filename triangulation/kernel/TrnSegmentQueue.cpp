@@ -85,18 +85,15 @@ void TTrnSegmentQueue::Clear()
 
 void TTrnSegmentQueue::Settle()
 {
-    // Lambdas, not the function's address, so that the comparison inlines.
     if (FRun.empty() && FHeap.empty()) {
-        std::sort(FPending.begin(), FPending.end(),
-                  [](const TEntry& A, const TEntry& B) { return After(A, B); });
+        std::sort(FPending.begin(), FPending.end(), TTakenAfter());
         FRun.swap(FPending);
         FPending.clear();
         return;
     }
     for (const TEntry& E : FPending) {
         FHeap.push_back(E);
-        std::push_heap(FHeap.begin(), FHeap.end(),
-                       [](const TEntry& A, const TEntry& B) { return After(A, B); });
+        std::push_heap(FHeap.begin(), FHeap.end(), TTakenAfter());
     }
     FPending.clear();
 }
@@ -115,8 +112,7 @@ TTrnSegment* TTrnSegmentQueue::TakeFirst()
     }
     if (FHeap.empty())
         return nullptr;
-    std::pop_heap(FHeap.begin(), FHeap.end(),
-                  [](const TEntry& A, const TEntry& B) { return After(A, B); });
+    std::pop_heap(FHeap.begin(), FHeap.end(), TTakenAfter());
     TTrnSegment* S = FHeap.back().Segment;
     FHeap.pop_back();
     ShrinkDrained(FHeap);

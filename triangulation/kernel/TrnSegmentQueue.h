@@ -53,6 +53,10 @@ private:
     static int Compare(const TEntry& A, const TEntry& B);
     /// The heap's order: A is taken after B.
     static bool After(const TEntry& A, const TEntry& B);
+    /// After as a function object, so that the sort and the heap inline it.
+    struct TTakenAfter {
+        bool operator()(const TEntry& A, const TEntry& B) const { return After(A, B); }
+    };
     TEntry MakeEntry(TTrnSegment* S);
     /// Moves the pending entries into the run (when it and the heap are
     /// empty) or the heap.
