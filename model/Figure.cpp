@@ -29,7 +29,10 @@ std::unique_ptr<TFigure> TFigureClassInfo::Create(IFigureEvents* AEvents) const
     return FConstructor(AEvents);
 }
 
-TFigure::TFigure(IFigureEvents* AEvents) : FEvents(AEvents) {}
+TFigure::TFigure(IFigureEvents* AEvents) : FLink(reinterpret_cast<std::uintptr_t>(AEvents))
+{
+    static_assert(alignof(IFigureEvents) > ExtraBit && alignof(TExtra) > ExtraBit);
+}
 
 TFigure::~TFigure()
 {
@@ -41,8 +44,13 @@ TFigure::~TFigure()
     if (Set && Set->State() != fssDestroying && FIndex < Set->Count() &&
         Set->GetItem(FIndex) == this)
         Set->FigureDestroying(*this);
-    if (OwnDataObject() && FExtra)
-        delete std::exchange(FExtra->DataObject, nullptr);
+    if (TExtra* E = ExtraRecord()) {
+        if (OwnDataObject())
+            delete std::exchange(E->DataObject, nullptr);
+        // The record stays linked while it goes, as its members may ask the
+        // figure for it.
+        delete E;
+    }
 }
 
 const TFigureClassInfo& TFigure::StaticClass()
@@ -122,19 +130,31 @@ TFigureSet* IFigureEvents::HeldFigureSet()
 
 TFigureSet* TFigure::FigureSet() const
 {
-    return FEvents ? FEvents->HeldFigureSet() : nullptr;
+    IFigureEvents* E = Events();
+    return E ? E->HeldFigureSet() : nullptr;
 }
 
 TFigure::TExtra& TFigure::Extra()
 {
-    if (!FExtra)
-        FExtra = std::make_unique<TExtra>();
-    return *FExtra;
+    if (TExtra* E = ExtraRecord())
+        return *E;
+    auto* E = new TExtra;
+    E->Events = Events();
+    FLink = reinterpret_cast<std::uintptr_t>(E) | ExtraBit;
+    return *E;
+}
+
+void TFigure::SetEvents(IFigureEvents* Value)
+{
+    if (TExtra* E = ExtraRecord())
+        E->Events = Value;
+    else
+        FLink = reinterpret_cast<std::uintptr_t>(Value);
 }
 
 void TFigure::SetDataObject(TObject* Value)
 {
-    if (Value || FExtra)
+    if (Value || HasSideRecord())
         Extra().DataObject = Value;
 }
 
@@ -154,7 +174,8 @@ TFigureGui& TFigure::Gui()
 
 TUndoManager* TFigure::GetUndoManager()
 {
-    return FEvents ? FEvents->GetUndoManager() : nullptr;
+    IFigureEvents* E = Events();
+    return E ? E->GetUndoManager() : nullptr;
 }
 
 bool TFigure::CanModify()
@@ -222,8 +243,8 @@ void TFigure::Changed()
 
 void TFigure::NotifyOwner()
 {
-    if (FEvents)
-        FEvents->FigureChanged(this, FChanges);
+    if (IFigureEvents* E = Events())
+        E->FigureChanged(this, FChanges);
 }
 
 std::string TFigure::GetCaption()
@@ -393,15 +414,15 @@ bool TFigure::ContactsWithPolygon(const TModelPointDynArray& Polygon, bool Allow
 std::uint32_t TFigure::Memory()
 {
     std::size_t Size = ClassType()->InstanceSize();
-    if (FExtra) {
+    if (const TExtra* E = ExtraRecord()) {
         // A data object's class is not known here: it counts as its base.
-        if (TTwinLink* Twin = FExtra->Com.First()) {
+        if (TTwinLink* Twin = E->Com.First()) {
             const std::size_t TwinSize = Twin->TwinInstanceSize();
             Size += TwinSize != 0 ? TwinSize : TwinSizeEstimate;
         }
-        if (FExtra->DataObject)
+        if (E->DataObject)
             Size += sizeof(TObject);
-        if (FExtra->Gui)
+        if (E->Gui)
             Size += FindFigureGuiClass(ClassType())->InstanceSize();
     }
     return static_cast<std::uint32_t>(Size);

@@ -177,10 +177,14 @@ public:
     void SetOwnDataObject(bool Value);
     /// An attached object; freed with the figure when OwnDataObject. Setting
     /// another object does not free the previous one.
-    TObject* DataObject() const { return FExtra ? FExtra->DataObject : nullptr; }
+    TObject* DataObject() const
+    {
+        const TExtra* E = ExtraRecord();
+        return E ? E->DataObject : nullptr;
+    }
     /// True when the figure has had a twin slot, a data object or a
     /// companion: freeing it then does more than release its own memory.
-    bool HasSideRecord() const { return FExtra != nullptr; }
+    bool HasSideRecord() const { return (FLink & ExtraBit) != 0; }
     void SetDataObject(TObject* Value);
     /// Ownership bits whose meaning the figure classes give; their setters run
     /// OwnPointObjectsChanged / OwnPartObjectsChanged after a change.
@@ -398,9 +402,16 @@ protected:
     void NotifyOwner() override;
     void ResetChanges() override { FChanges = 0; }
 
+    /// The owner the figure reports to (not owned); nullptr for none.
+    IFigureEvents* Events() const
+    {
+        const TExtra* E = ExtraRecord();
+        return E ? E->Events : reinterpret_cast<IFigureEvents*>(FLink);
+    }
+    /// Makes the figure report to Value (not owned, may be nullptr).
+    void SetEvents(IFigureEvents* Value);
+
     std::uint32_t FFlags = 0;
-    IFigureEvents* FEvents = nullptr;
-    std::int32_t FIndex = -1;
 
 private:
     friend class TFigureSet;
@@ -408,20 +419,38 @@ private:
     /// What few figures carry: kept apart so that the many (the elements of
     /// a model) stay small. The companion goes before the twins are told.
     struct TExtra {
+        /// The owner, moved here from the figure's link word.
+        IFigureEvents* Events = nullptr;
         TTwinSlot Com;
         TObject* DataObject = nullptr;
         std::unique_ptr<TFigureGui> Gui;
     };
+    /// The low bit of FLink tells a side record.
+    static constexpr std::uintptr_t ExtraBit = 1;
 
     static constexpr std::uint32_t CacheBit(int Index) { return 0x80u >> (Index & 7); }
     /// Sets or clears Bit; false when it already had the value.
     bool ChangeFlag(std::uint32_t Bit, bool Value);
     /// The side record, made on first use.
     TExtra& Extra();
+    /// The side record; nullptr while the figure has no twin, data object
+    /// or companion.
+    TExtra* ExtraRecord() const
+    {
+        return FLink & ExtraBit ? reinterpret_cast<TExtra*>(FLink & ~ExtraBit) : nullptr;
+    }
 
+    /// The owner's events, or, once the figure has a side record, that
+    /// record (owned, ExtraBit set), which then holds them. The elements of
+    /// a model number millions and hardly ever get a record: one word
+    /// serves both.
+    std::uintptr_t FLink = 0;
+
+protected:
+    std::int32_t FIndex = -1;
+
+private:
     std::int32_t FTag = 0;
-    /// nullptr while the figure has no twin, data object or companion.
-    std::unique_ptr<TExtra> FExtra;
 
 protected:
     TFigureChanges FChanges = 0;

@@ -179,7 +179,7 @@ protected:
     /// Hands a figure to its owner and position; for the storage classes.
     static void AttachFigure(TFigure& Figure, IFigureEvents* Events, int Index)
     {
-        Figure.FEvents = Events;
+        Figure.SetEvents(Events);
         Figure.FIndex = Index;
     }
     static void SetFigureIndex(TFigure& Figure, int Index) { Figure.FIndex = Index; }

@@ -172,7 +172,7 @@ protected:
     /// or giving up a member.
     static void SetMemberEvents(TShapeFigure& Member, IFigureEvents* Events)
     {
-        Member.FEvents = Events;
+        Member.SetEvents(Events);
     }
 
     /// Runs Change inside one update named Caption (closed also on a

@@ -24,7 +24,7 @@ constexpr std::int32_t ElementStreamVersion = 1;
 TTriangulation* TTrnFigure::GetTriangulation() const
 {
     // Elements report to the triangulation's own sets: one cast finds it.
-    if (const auto* List = dynamic_cast<const TTrnFigureList*>(FEvents))
+    if (const auto* List = dynamic_cast<const TTrnFigureList*>(Events()))
         return List->Triangulation();
     TFigureSet* Set = FigureSet();
     TFigureBase* Base = Set ? Set->FigureBase() : nullptr;
