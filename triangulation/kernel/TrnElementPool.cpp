@@ -119,13 +119,25 @@ void TTrnElementPool::Clear(bool KeepSpare)
 void TTrnElementPool::AddBlock(std::size_t Slots)
 {
     const std::size_t Size = Slots * FSlotSize;
-    TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
     // Large blocks are backed by huge pages where the system offers them: a
     // model of millions of elements then takes a few hundred page faults
     // instead of a hundred thousand, and fewer TLB misses when it is walked.
-    if (Size >= LargeAllocationSize)
-        AdviseHugePages(Block.Memory.get(), Size);
+    // Aligned to a huge page, a block has no small pages at its ends.
+    const bool Large = Size >= LargeAllocationSize;
+    void* Memory =
+        Large ? ::operator new(Size, std::align_val_t(LargeAllocationSize)) : ::operator new(Size);
+    TBlock Block{{static_cast<std::byte*>(Memory), TBlockDelete{Large}}, Size};
+    if (Large)
+        AdviseHugePages(Memory, Size);
     AddBlock(std::move(Block));
+}
+
+void TTrnElementPool::TBlockDelete::operator()(std::byte* P) const noexcept
+{
+    if (Large)
+        ::operator delete(P, std::align_val_t(LargeAllocationSize));
+    else
+        ::operator delete(P);
 }
 
 void TTrnElementPool::AddBlock(TBlock Block)

@@ -58,8 +58,14 @@ public:
     void ReleaseSpare() { FSpare = {}; }
 
 private:
+    /// Frees a block's memory with the alignment it was taken with.
+    struct TBlockDelete {
+        /// Aligned to LargeAllocationSize (value-initialised: false).
+        bool Large;
+        void operator()(std::byte* P) const noexcept;
+    };
     struct TBlock {
-        std::unique_ptr<std::byte[]> Memory;
+        std::unique_ptr<std::byte[], TBlockDelete> Memory;
         std::size_t Size = 0;
     };
     /// A new last block of at least Slots slots: the spare when it fits,

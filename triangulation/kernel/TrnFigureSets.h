@@ -6,6 +6,7 @@
 #include "base/Colors.h"
 #include "model/FigureSet.h"
 #include "model/UndoTypes.h"
+#include "platform/rtl/LargeAllocator.h"
 #include "triangulation/kernel/TrnElementPool.h"
 #include "triangulation/kernel/TrnGridMapping.h"
 
@@ -161,7 +162,14 @@ public:
     std::vector<TFigure*> CopyFigures() const
     {
         const std::span<TFigure* const> All = Items();
-        return std::vector<TFigure*>(All.begin(), All.end());
+        std::vector<TFigure*> Copy;
+        Copy.reserve(All.size());
+        // A copy of millions of entries, written at once: page by page it
+        // would cost a fault every 512 of them.
+        if (const std::size_t Bytes = All.size() * sizeof(TFigure*); Bytes >= LargeAllocationSize)
+            AdviseHugePages(Copy.data(), Bytes);
+        Copy.assign(All.begin(), All.end());
+        return Copy;
     }
     /// Makes room for Count figures at the end of the list while loading,
     /// each to be listed with PlaceLoaded; answers the index of the first.
