@@ -29,11 +29,6 @@ std::unique_ptr<TFigure> TFigureClassInfo::Create(IFigureEvents* AEvents) const
     return FConstructor(AEvents);
 }
 
-TFigure::TFigure(IFigureEvents* AEvents) : FLink(reinterpret_cast<std::uintptr_t>(AEvents))
-{
-    static_assert(alignof(IFigureEvents) > ExtraBit && alignof(TExtra) > ExtraBit);
-}
-
 TFigure::~TFigure()
 {
     BeforeDestruction();
@@ -142,14 +137,6 @@ TFigure::TExtra& TFigure::Extra()
     E->Events = Events();
     FLink = reinterpret_cast<std::uintptr_t>(E) | ExtraBit;
     return *E;
-}
-
-void TFigure::SetEvents(IFigureEvents* Value)
-{
-    if (TExtra* E = ExtraRecord())
-        E->Events = Value;
-    else
-        FLink = reinterpret_cast<std::uintptr_t>(Value);
 }
 
 void TFigure::SetDataObject(TObject* Value)

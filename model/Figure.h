@@ -143,7 +143,11 @@ class TFigure : public TCustomUpdatableObject {
 public:
     /// A free figure reporting to AEvents (not owned, may be nullptr; must
     /// outlive the figure).
-    explicit TFigure(IFigureEvents* AEvents);
+    explicit TFigure(IFigureEvents* AEvents) : FLink(reinterpret_cast<std::uintptr_t>(AEvents))
+    {
+        // Inline: a load makes millions of figures.
+        static_assert(alignof(IFigureEvents) > ExtraBit && alignof(TExtra) > ExtraBit);
+    }
     /// Detaches the twins, frees an owned data object and the companion.
     ~TFigure() override;
 
@@ -409,7 +413,13 @@ protected:
         return E ? E->Events : reinterpret_cast<IFigureEvents*>(FLink);
     }
     /// Makes the figure report to Value (not owned, may be nullptr).
-    void SetEvents(IFigureEvents* Value);
+    void SetEvents(IFigureEvents* Value)
+    {
+        if (TExtra* E = ExtraRecord())
+            E->Events = Value;
+        else
+            FLink = reinterpret_cast<std::uintptr_t>(Value);
+    }
 
     std::uint32_t FFlags = 0;
 
