@@ -421,6 +421,9 @@ protected:
             FLink = reinterpret_cast<std::uintptr_t>(Value);
     }
 
+    // Declared in the order that packs them after the base's 4-byte update
+    // flags (4, 8, 4, 4, 2 bytes): the model's elements put their own small
+    // fields into the last word.
     std::uint32_t FFlags = 0;
 
 private:
