@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <utility>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 namespace ovl {
@@ -14,10 +16,11 @@ namespace {
 
 constexpr std::size_t ChunkSize = 65536;
 
-// The largest piece zlib takes or gives in one go.
-uInt ChunkOf(int64_t Count)
+// The largest piece zlib or ISA-L takes or gives in one go.
+std::uint32_t ChunkOf(int64_t Count)
 {
-    return static_cast<uInt>(std::min<int64_t>(Count, std::numeric_limits<uInt>::max()));
+    return static_cast<std::uint32_t>(
+        std::min<int64_t>(Count, std::numeric_limits<std::uint32_t>::max()));
 }
 
 } // namespace
@@ -99,22 +102,42 @@ void TZCompressionStream::Finish()
     Pump(Z_FINISH);
 }
 
+// ISA-L inflates the same zlib streams at about twice zlib's pace, and
+// streams: the pieces a reader takes stay in cache.
 struct TZDecompressionStream::TState {
-    z_stream Z{};
-    std::array<Bytef, ChunkSize> In{};
+    inflate_state Z{};
+    std::array<std::uint8_t, ChunkSize> In{};
+    // The inflater met damage; the bytes it held before it are still owed.
+    bool Failed = false;
 };
+
+namespace {
+
+// ISA-L inflates ahead of the caller's room into a buffer of its own, and
+// when its input stops (at damage, or where a cut stream ends) the bytes
+// there are held back, up to 64 KB of them: they are good bytes, and go out
+// before the damage or the cut is reported. Moves up to Room of them to Out.
+int64_t TakeHeld(inflate_state& Z, std::uint8_t* Out, int64_t Room)
+{
+    const int64_t Held = std::max<int64_t>(Z.tmp_out_valid - Z.tmp_out_processed, 0);
+    const int64_t Taken = std::min(Held, Room);
+    if (Taken > 0) {
+        std::memcpy(Out, Z.tmp_out_buffer + Z.tmp_out_processed, static_cast<std::size_t>(Taken));
+        Z.tmp_out_processed += static_cast<std::int32_t>(Taken);
+    }
+    return Taken;
+}
+
+} // namespace
 
 TZDecompressionStream::TZDecompressionStream(TStream& Source)
     : FSource(Source), FState(std::make_unique<TState>())
 {
-    if (inflateInit(&FState->Z) != Z_OK)
-        throw EZLibError("zlib: " + std::string(FState->Z.msg ? FState->Z.msg : "inflateInit"));
+    isal_inflate_init(&FState->Z);
+    FState->Z.crc_flag = ISAL_ZLIB; // the header parsed, the Adler-32 checked
 }
 
-TZDecompressionStream::~TZDecompressionStream()
-{
-    inflateEnd(&FState->Z);
-}
+TZDecompressionStream::~TZDecompressionStream() = default;
 
 int64_t TZDecompressionStream::Read(void* buffer, int64_t count)
 {
@@ -128,32 +151,48 @@ int64_t TZDecompressionStream::Read(void* buffer, int64_t count)
 int64_t TZDecompressionStream::ReadToDamage(void* buffer, int64_t count, bool& Damaged)
 {
     Damaged = false;
-    z_stream& Z = FState->Z;
-    auto* Out = static_cast<Bytef*>(buffer);
+    inflate_state& Z = FState->Z;
+    auto* Out = static_cast<std::uint8_t*>(buffer);
     int64_t Done = 0;
     while (Done < count && !FEnded) {
+        if (FState->Failed) {
+            Done += TakeHeld(Z, Out + Done, count - Done);
+            Damaged = Done < count;
+            break;
+        }
+        // The inflater may still hold bits enough for more output when the
+        // source has nothing left: it is asked once more before the read
+        // counts as short.
+        bool Dry = false;
         if (Z.avail_in == 0) {
             const int64_t Got =
                 FSource.Read(FState->In.data(), static_cast<int64_t>(FState->In.size()));
-            if (Got <= 0)
-                break; // the source ended early: a short read
+            Dry = Got <= 0;
             Z.next_in = FState->In.data();
-            Z.avail_in = static_cast<uInt>(Got);
+            Z.avail_in = Dry ? 0 : static_cast<std::uint32_t>(Got);
         }
         Z.next_out = Out + Done;
         Z.avail_out = ChunkOf(count - Done);
-        const uInt Asked = Z.avail_out;
-        const int Rc = inflate(&Z, Z_NO_FLUSH);
-        Done += Asked - Z.avail_out;
-        if (Rc == Z_STREAM_END) {
+        const std::uint32_t Asked = Z.avail_out;
+        const int Rc = isal_inflate(&Z);
+        const std::uint32_t Made = Asked - Z.avail_out;
+        Done += Made;
+        if (Rc != ISAL_DECOMP_OK) {
+            FState->Failed = true; // a bad block, symbol, distance, wrapper or checksum
+            continue;
+        }
+        if (Z.block_state == ISAL_BLOCK_FINISH) {
             FEnded = true;
-            // Give back what was read beyond the zlib stream.
-            if (Z.avail_in > 0)
-                FSource.Seek(-static_cast<int64_t>(Z.avail_in), soCurrent);
+            // Give back what was read beyond the zlib stream: the bytes not
+            // taken and the whole ones the inflater holds as bits.
+            const int64_t Beyond =
+                static_cast<int64_t>(Z.avail_in) + std::max<std::int32_t>(Z.read_in_length, 0) / 8;
+            if (Beyond > 0)
+                FSource.Seek(-Beyond, soCurrent);
             Z.avail_in = 0;
-        } else if (Rc != Z_OK && !(Rc == Z_BUF_ERROR && Z.avail_in == 0)) {
-            Damaged = true;
-            break;
+        } else if (Dry && Made == 0) {
+            Done += TakeHeld(Z, Out + Done, count - Done);
+            break; // the source ended early: a short read
         }
     }
     FTotalOut += Done;

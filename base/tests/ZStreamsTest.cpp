@@ -149,6 +149,82 @@ std::vector<std::uint8_t> DeflateSplit(const std::vector<std::uint8_t>& Data, st
     return Out;
 }
 
+// A source that hands out at most Most bytes a read, as a pipe or a slow
+// device does.
+class TDribbleStream : public TStreamAdapter {
+public:
+    TDribbleStream(TStream& Source, int64_t Most) : TStreamAdapter(Source), FMost(Most) {}
+    int64_t Read(void* buffer, int64_t count) override
+    {
+        return TStreamAdapter::Read(buffer, std::min(count, FMost));
+    }
+
+private:
+    int64_t FMost;
+};
+
+// However the source's bytes come, the inflated ones are the same and the
+// source is left right after the zlib stream: the inflater reads ahead and
+// gives back what it took beyond.
+TEST(ZStreams, TheSourceIsLeftRightAfterTheStreamHoweverItsBytesCome)
+{
+    for (std::size_t Size : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
+        const auto Data = Sample(Size);
+        auto Packed = Deflate(Data, TZCompressionLevel::Max);
+        const auto End = static_cast<int64_t>(Packed.size());
+        Packed.insert(Packed.end(), {0xDE, 0xAD, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        for (int64_t Most : {1, 3, 8, 9, 255, 333, 65536}) {
+            SCOPED_TRACE(testing::Message() << Size << " bytes, " << Most << " a read");
+            TBytesStream Memory(Packed);
+            TDribbleStream Source(Memory, Most);
+            TZDecompressionStream Z(Source);
+            std::vector<std::uint8_t> Back(Size + 1);
+            EXPECT_EQ(Z.Read(Back.data(), static_cast<int64_t>(Back.size())),
+                      static_cast<int64_t>(Size));
+            Back.pop_back();
+            EXPECT_TRUE(Z.Ended());
+            EXPECT_EQ(Back, Data);
+            EXPECT_EQ(Memory.Position(), End);
+        }
+    }
+}
+
+// A reader that asks for little at a time still gets every byte inflated
+// before damage or a cut, and the damage only after them, though the
+// inflater runs ahead of it.
+TEST(ZStreams, SmallReadsGetEveryGoodByteBeforeDamageOrACut)
+{
+    const auto Data = Sample(300000);
+    for (std::size_t At : {std::size_t{1000}, std::size_t{70000}, std::size_t{262145}})
+        for (bool Cut : {false, true}) {
+            std::size_t Split = 0;
+            auto Packed = DeflateSplit(Data, At, Split);
+            if (Cut)
+                Packed.resize(Split + 3);
+            else
+                Packed[Split] = 0xFF; // a block of no known type
+            for (int64_t Ask : {1, 100, 4096, 300000}) {
+                SCOPED_TRACE(testing::Message()
+                             << (Cut ? "cut" : "damaged") << " after " << At << ", " << Ask);
+                TBytesStream Source(Packed);
+                TZDecompressionStream Z(Source);
+                std::vector<std::uint8_t> Back;
+                std::vector<std::uint8_t> Piece(static_cast<std::size_t>(Ask));
+                bool Damaged = false;
+                for (;;) {
+                    const int64_t Got = Z.ReadToDamage(Piece.data(), Ask, Damaged);
+                    Back.insert(Back.end(), Piece.begin(), Piece.begin() + Got);
+                    if (Got < Ask || Damaged)
+                        break;
+                }
+                EXPECT_EQ(Damaged, !Cut);
+                EXPECT_FALSE(Z.Ended());
+                EXPECT_EQ(Back, std::vector<std::uint8_t>(Data.begin(),
+                                                          Data.begin() + static_cast<long>(At)));
+            }
+        }
+}
+
 // Everything a pipe hands out, and whether it ended in EZLibError.
 struct TDrained {
     std::vector<std::uint8_t> Bytes;
