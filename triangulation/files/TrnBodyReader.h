@@ -41,6 +41,8 @@ public:
     /// Whether the rest of the body lies in memory in one piece (Here,
     /// Remaining): not while a pipe inflates it.
     bool InOnePiece() const { return !FPipe && FUnread == 0; }
+    /// Whether the body comes from an inflate pipe.
+    bool Inflating() const { return FPipe != nullptr; }
     /// The bytes from the position on that lie in memory.
     std::int64_t Remaining() const { return static_cast<std::int64_t>(FEnd - FPos); }
     /// Raises unless Count records of Size bytes can still follow (with a

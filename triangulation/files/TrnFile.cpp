@@ -443,8 +443,13 @@ public:
                                        FTriangleCount,
                                    STrnLoadingProgress);
         FProgress = &Progress;
+        // An inflated body is parsed as its pieces come, on this thread
+        // while the pipe's worker inflates the next: copying its ranges out
+        // for helpers costs more, in fresh memory, than they would save.
         const std::int64_t Ranges =
-            (std::int64_t(FSourceCount) + FNodeCount + FTriangleCount) / RangeRecords;
+            FR.Inflating()
+                ? 0
+                : (std::int64_t(FSourceCount) + FNodeCount + FTriangleCount) / RangeRecords;
         TJobCrew Crew(TJobCrew::HelpersFor(static_cast<std::size_t>(Ranges), TrnMaxLoadHelpers));
         TTrnRangeLoader Loader(FR, Crew, Progress);
         FLoader = &Loader;
