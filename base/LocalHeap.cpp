@@ -2,6 +2,7 @@
 
 #include "base/BlockCache.h"
 #include "base/RoundUp.h"
+#include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
 #include <climits>
@@ -64,10 +65,16 @@ void* TLocalHeap::GetMem(std::int32_t MemSize)
         throw std::bad_alloc();
     auto Block = std::make_unique<TLocalBlock>();
     // Pieces are zeroed as they are handed out: memory never used is never touched.
+    // Large blocks go on huge pages where the system offers them: a heap of
+    // megabytes then takes a page fault a block, not one every 4 KB.
+    const bool Large = Size >= static_cast<std::int64_t>(LargeAllocationSize);
     Block->Memory = Size == TBlockCache::BlockSize
                         ? TBlockCache::Take()
                         : AllocateAlignedBlock(static_cast<std::size_t>(Size),
-                                               static_cast<std::size_t>(PieceAlignment));
+                                               Large ? LargeAllocationSize
+                                                     : static_cast<std::size_t>(PieceAlignment));
+    if (Large)
+        AdviseHugePages(Block->Memory.get(), static_cast<std::size_t>(Size));
     std::memset(Block->Memory.get(), 0, static_cast<std::size_t>(Piece));
     Block->Size = static_cast<std::int32_t>(Size);
     Block->Used = static_cast<std::int32_t>(Piece);

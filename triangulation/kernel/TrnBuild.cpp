@@ -7,6 +7,7 @@
 #include "base/Progress.h"
 #include "geometry/NumericUtils.h"
 #include "model/UndoManager.h"
+#include "platform/rtl/LargeAllocator.h"
 #include "platform/rtl/StringList.h"
 #include "triangulation/analyses/TrnProfiles.h"
 #include "triangulation/edits/TrnBreaks.h"
@@ -1052,6 +1053,10 @@ void TBuildPassRunner::InsertSegments()
         return int(std::min<std::int64_t>(n, std::numeric_limits<int>::max()));
     };
     Inserter.ReserveQueues(Fit(Segments[0]), Fit(Segments[1]));
+    // The segment records of a large input fill whole huge pages.
+    if ((Segments[0] + Segments[1]) * std::int64_t(sizeof(TTrnSegment)) >=
+        std::int64_t(LargeAllocationSize))
+        Heap.SetBlockSize(std::int32_t(LargeAllocationSize));
     // Each segment makes a rib at least: their slots come in one block.
     FModel.GetRibs().ReserveModelElements(sizeof(TTrnRib), Fit(Segments[0] + Segments[1]));
     for (TTrnArea* Area : FPass.Areas)

@@ -118,12 +118,15 @@ void TTrnElementPool::Clear(bool KeepSpare)
 
 void TTrnElementPool::AddBlock(std::size_t Slots)
 {
-    const std::size_t Size = Slots * FSlotSize;
+    std::size_t Size = Slots * FSlotSize;
     // Large blocks are backed by huge pages where the system offers them: a
     // model of millions of elements then takes a few hundred page faults
     // instead of a hundred thousand, and fewer TLB misses when it is walked.
-    // Aligned to a huge page, a block has no small pages at its ends.
+    // Aligned to a huge page and filling its last one, a block has no small
+    // pages at its ends; the slots of that rounding serve later elements.
     const bool Large = Size >= LargeAllocationSize;
+    if (Large)
+        Size = (Size + LargeAllocationSize - 1) / LargeAllocationSize * LargeAllocationSize;
     void* Memory =
         Large ? ::operator new(Size, std::align_val_t(LargeAllocationSize)) : ::operator new(Size);
     TBlock Block{{static_cast<std::byte*>(Memory), TBlockDelete{Large}}, Size};

@@ -13,10 +13,13 @@ namespace {
 constexpr std::size_t KeptEntries = 1024;
 
 // The memory of a build peaks while the queue drains and the ribs are made:
-// the queue gives back what it no longer needs as it goes.
-template <class T> void ShrinkDrained(std::vector<T>& Entries)
+// the queue gives back what it no longer needs as it goes. Each shrink
+// copies the entries into memory touched for the first time, so it waits
+// until three quarters of the room are free: the copies then add up to a
+// third of the queue, not all of it.
+template <class TVector> void ShrinkDrained(TVector& Entries)
 {
-    if (Entries.capacity() > KeptEntries && Entries.size() < Entries.capacity() / 2)
+    if (Entries.capacity() > KeptEntries && Entries.size() < Entries.capacity() / 4)
         Entries.shrink_to_fit();
 }
 
@@ -122,7 +125,7 @@ TTrnSegment* TTrnSegmentQueue::TakeFirst()
 void TTrnSegmentQueue::AddDistinct(const TTrnSegmentQueue& Other)
 {
     // In taking order, the first queued of equal records ahead of the rest.
-    std::vector<TEntry> Sorted = Other.FRun;
+    TEntries Sorted = Other.FRun;
     Sorted.insert(Sorted.end(), Other.FHeap.begin(), Other.FHeap.end());
     Sorted.insert(Sorted.end(), Other.FPending.begin(), Other.FPending.end());
     std::sort(Sorted.begin(), Sorted.end(), [](const TEntry& A, const TEntry& B) {

@@ -7,6 +7,8 @@
 // and taken from the end of the sorted run; those queued later wait in a
 // binary heap beside it.
 
+#include "platform/rtl/LargeAllocator.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -62,12 +64,14 @@ private:
     /// empty) or the heap.
     void Settle();
 
+    /// Entries of a large input's queue lie on huge pages.
+    using TEntries = std::vector<TEntry, TLargeAllocator<TEntry>>;
     /// Sorted by After: the first to take last.
-    std::vector<TEntry> FRun;
+    TEntries FRun;
     /// A heap by After.
-    std::vector<TEntry> FHeap;
+    TEntries FHeap;
     /// Queued since the last take, in their order.
-    std::vector<TEntry> FPending;
+    TEntries FPending;
     std::uint64_t FSequence = 0;
 };
 
