@@ -2,7 +2,8 @@
 // million triangles with their neighbours) saved and loaded, plain against
 // fwrite / fread of a buffer of the same size on a file, compressed against
 // zlib's own level-9 compress2 / uncompress of the same body in memory (the
-// compressed load also on one processor alone).
+// compressed load also on one processor alone). Ours inflates the same zlib
+// data with ISA-L, as the product does.
 // Bytes per second are the file's (plain) or the body's (compressed). The
 // loads replace the model of the last one, as a reload or an undo does; one
 // more loads into a new triangulation each time. A plain load reads and
