@@ -119,11 +119,14 @@ namespace {
 // before the damage or the cut is reported. Moves up to Room of them to Out.
 int64_t TakeHeld(inflate_state& Z, std::uint8_t* Out, int64_t Room)
 {
-    const int64_t Held = std::max<int64_t>(Z.tmp_out_valid - Z.tmp_out_processed, 0);
+    // Bounded by the buffer too: the counts are the library's to keep.
+    constexpr int64_t Capacity = sizeof Z.tmp_out_buffer;
+    const int64_t Processed = std::clamp<int64_t>(Z.tmp_out_processed, 0, Capacity);
+    const int64_t Held = std::clamp<int64_t>(Z.tmp_out_valid, Processed, Capacity) - Processed;
     const int64_t Taken = std::min(Held, Room);
     if (Taken > 0) {
-        std::memcpy(Out, Z.tmp_out_buffer + Z.tmp_out_processed, static_cast<std::size_t>(Taken));
-        Z.tmp_out_processed += static_cast<std::int32_t>(Taken);
+        std::memcpy(Out, Z.tmp_out_buffer + Processed, static_cast<std::size_t>(Taken));
+        Z.tmp_out_processed = static_cast<std::int32_t>(Processed + Taken);
     }
     return Taken;
 }
