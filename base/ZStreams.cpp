@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <isa-l/igzip_lib.h>
 #include <limits>
 #include <new>
 #include <utility>
-#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 namespace ovl {
