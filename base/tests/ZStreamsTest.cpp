@@ -81,6 +81,46 @@ TEST(ZStreams, RoundTripAgreesWithZlib)
     }
 }
 
+// Streams as zlib writes them with other settings than ours: stored,
+// fixed and run-length blocks, and windows smaller than 32 KB, which the
+// header announces.
+TEST(ZStreams, ReadsWhatZlibWritesWithAnySettings)
+{
+    const auto Data = Sample(200000);
+    struct TCase {
+        int Level, Strategy, WindowBits;
+    };
+    const TCase Cases[] = {
+        {0, Z_DEFAULT_STRATEGY, 15},
+        {1, Z_DEFAULT_STRATEGY, 15},
+        {9, Z_FILTERED, 15},
+        {6, Z_HUFFMAN_ONLY, 15},
+        {6, Z_RLE, 15},
+        {6, Z_FIXED, 15},
+        {9, Z_DEFAULT_STRATEGY, 9},
+        {6, Z_DEFAULT_STRATEGY, 12},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "level " << C.Level << ", strategy " << C.Strategy
+                                        << ", window " << C.WindowBits);
+        z_stream Z{};
+        ASSERT_EQ(deflateInit2(&Z, C.Level, Z_DEFLATED, C.WindowBits, 8, C.Strategy), Z_OK);
+        std::vector<std::uint8_t> Packed(deflateBound(&Z, Data.size()));
+        Z.next_in = const_cast<Bytef*>(Data.data());
+        Z.avail_in = static_cast<uInt>(Data.size());
+        Z.next_out = Packed.data();
+        Z.avail_out = static_cast<uInt>(Packed.size());
+        ASSERT_EQ(deflate(&Z, Z_FINISH), Z_STREAM_END);
+        Packed.resize(Z.total_out);
+        deflateEnd(&Z);
+
+        TBytesStream Source(Packed);
+        const TByteBlock Block = InflateAll(Source, 1);
+        EXPECT_EQ(std::vector<std::uint8_t>(Block.Data(), Block.Data() + Block.Size()), Data);
+        EXPECT_EQ(Source.Position(), static_cast<int64_t>(Packed.size()));
+    }
+}
+
 TEST(ZStreams, DamagedAndCutDataFailClearly)
 {
     const auto Data = Sample(100000);
