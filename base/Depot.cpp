@@ -13,6 +13,7 @@
 #include "platform/rtl/TextCase.h"
 #include "platform/storage/CompoundFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -262,7 +263,7 @@ void SaveDirImage(TDepotDir& Dir, TPropertyStream& Stream)
 
 void LoadDirImage(TDepotDir& Dir, TPropertyStream& Stream)
 {
-    const int Count = Stream.ReadInteger(SItemCount, 0);
+    const int Count = std::min(Stream.ReadInteger(SItemCount, 0), Stream.Count());
     for (int i = 0; i < Count; ++i) {
         if (!Stream.OpenDir(SItemPrefix + std::to_string(i)))
             continue;
@@ -942,6 +943,28 @@ std::unique_ptr<TStorageDepot> CreateMemoryDepot(const TPropertyStreamFormats& F
     auto Depot = std::make_unique<TStorageDepot>(Formats);
     Depot->CreateDepotInMemory();
     return Depot;
+}
+
+bool HoldsStorageDepot(TStream& Stream)
+{
+    const std::int64_t Start = Stream.Position();
+    std::uint8_t Head[8] = {};
+    const std::int64_t Got = Stream.Read(Head, sizeof Head);
+    Stream.SetPosition(Start);
+    return TCompoundFile::HasSignature(Head,
+                                       static_cast<std::size_t>(std::max<std::int64_t>(Got, 0)));
+}
+
+bool IsStorageDepotFile(const std::string& FileName)
+{
+    std::unique_ptr<TFileStream> File;
+    try {
+        File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyNone);
+    } catch (const std::exception&) {
+        // Locked, missing or unreadable: the depot's own open says which.
+        return true;
+    }
+    return HoldsStorageDepot(*File);
 }
 
 std::unique_ptr<TStorageDepot> OpenDepotFromStream(const TPropertyStreamFormats& Formats,

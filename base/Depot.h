@@ -330,6 +330,13 @@ std::unique_ptr<TDepot> OpenDepotByName(const TPropertyStreamFormats& Formats,
                                         bool CanCreate, bool* CreatedNew);
 /// A new empty memory depot.
 std::unique_ptr<TStorageDepot> CreateMemoryDepot(const TPropertyStreamFormats& Formats);
+/// False only when Stream's bytes from its position on, which it keeps, are
+/// readable and do not begin as a structured storage does: a depot that is
+/// damaged still counts as one, so that its own error is reported.
+bool HoldsStorageDepot(TStream& Stream);
+/// The same for the file FileName; a file that cannot be opened or read
+/// counts as a depot, so that opening it as one tells why it failed.
+bool IsStorageDepotFile(const std::string& FileName);
 /// A memory depot over the rest of Stream.
 std::unique_ptr<TStorageDepot> OpenDepotFromStream(const TPropertyStreamFormats& Formats,
                                                    TStream& Stream);

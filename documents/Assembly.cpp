@@ -238,7 +238,7 @@ void TAssembly::LoadFrom(TPropertyStream& Stream)
     FLayerStates.clear();
     if (Stream.OpenDir("LayerStates")) {
         try {
-            const int count = Stream.ReadInteger("Count", 0);
+            const int count = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
             for (int i = 0; i < count; ++i) {
                 if (!Stream.OpenDir("LayerState_" + std::to_string(i)))
                     continue;

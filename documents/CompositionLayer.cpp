@@ -9,13 +9,16 @@
 #include "documents/FolderLayer.h"
 #include "documents/LayerAffineTransformationStep.h"
 #include "documents/LayerClipRegion.h"
+#include "documents/LayerDataEvents.h"
 #include "documents/LayerProjectionTransformationStep.h"
 #include "documents/LayeredComposition.h"
 #include "documents/files/DataClient.h"
+#include "documents/files/FileManager.h"
 #include "geometry/CoordinateTransformator.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionRegistry.h"
 
@@ -74,6 +77,7 @@ TCompositionLayer::TCompositionLayer(TCompositionPage* APage, TFolderLayer* APar
     FProjectionStep = std::make_unique<TLayerProjectionTransformationStep>(*this);
     FAffine = std::make_unique<TCompositionLayerAffine>(*this);
     FAffineStep = std::make_unique<TLayerAffineTransformationStep>(*this);
+    FDataEvents = std::make_unique<TLayerDataEvents>(*this);
     if (AParent != nullptr) {
         FParent = AParent;
         AParent->InsertAt(AParent->LayerCount(), this);
@@ -87,6 +91,7 @@ TCompositionLayer::~TCompositionLayer()
         FComposition->LayerRemoving(*this);
     if (FParent != nullptr)
         FParent->Extract(this);
+    FDataEvents->Release(FClient);
     TDataClient::CloseClient(FClient, true);
     FGui.reset();
 }
@@ -243,20 +248,25 @@ void TCompositionLayer::MakeUniqueCaption()
 
 void TCompositionLayer::SetInitialUniqueCaption(const std::string& stem)
 {
-    FCaption = UniqueCaptionFor(stem);
+    // A layer made while its document loads takes the stored caption next:
+    // searching the page for a unique one would be work thrown away.
+    FCaption = FComposition != nullptr && FComposition->Loading() ? stem : UniqueCaptionFor(stem);
 }
 
 std::string TCompositionLayer::UniqueCaptionFor(const std::string& caption) const
 {
     if (FPage == nullptr || FPage->LayerByName(caption, this) == nullptr)
         return caption;
+    // One walk gathers the captions taken: trying each number against the
+    // whole page again would make a page of n layers cost n^2 per layer.
+    const auto taken = FPage->CaptionsTaken(this);
     auto stem = Trimmed(caption);
     while (!stem.empty() && stem.back() >= '0' && stem.back() <= '9')
         stem.pop_back();
     stem = Trimmed(stem) + " ";
     for (int n = 1;; ++n) {
         auto candidate = stem + std::to_string(n);
-        if (FPage->LayerByName(candidate, this) == nullptr)
+        if (taken.count(AnsiUpperCase(candidate)) == 0)
             return candidate;
     }
 }
@@ -532,7 +542,17 @@ bool TCompositionLayer::FindFileDialog()
 {
     if (FClient == nullptr)
         return false;
-    auto* client = FClient->FindFileDialog();
+    // The old client may go in the call: its data is given back first and
+    // the client that comes out is followed, whatever the outcome.
+    FDataEvents->Release(FClient);
+    TDataClient* client = nullptr;
+    try {
+        client = FClient->FindFileDialog();
+    } catch (...) {
+        FDataEvents->Follow(FClient);
+        throw;
+    }
+    FDataEvents->Follow(client);
     if (client == FClient)
         return false;
     FClient = client;
@@ -540,12 +560,65 @@ bool TCompositionLayer::FindFileDialog()
     return true;
 }
 
+void TCompositionLayer::SetClient(TDataClient* client)
+{
+    FDataEvents->Release(FClient);
+    FClient = client;
+    FDataEvents->Follow(FClient);
+}
+
+void TCompositionLayer::FollowClientData()
+{
+    FDataEvents->Follow(FClient);
+}
+
+TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileType ClientType,
+                                               TDataClientCreatorClass Creator,
+                                               TCompositionErrorMode ErrorMode)
+{
+    const auto rootPath = FComposition != nullptr ? FComposition->RootPath() : std::string();
+    SetClient(nullptr);
+    SetClient(FileManager().LoadClientFrom(Stream, ClientType, Creator, rootPath, true));
+    if (FClient->Data() != nullptr)
+        return FClient;
+    const auto fileName = FClient->FileName();
+    auto reason = FClient->ErrorMessage();
+    const bool mayAsk = ErrorMode == cemInteractive &&
+                        (FComposition == nullptr || !FComposition->PreviewLoadMode());
+    if (mayAsk) {
+        try {
+            FindFileDialog();
+        } catch (const EAbort&) {
+            // The user did not look for the file: it stays missing, and the
+            // layer is left out with the reason the load gave.
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+    }
+    if (FClient != nullptr && FClient->Data() != nullptr)
+        return FClient;
+    auto* missing = FClient;
+    SetClient(nullptr);
+    TDataClient::CloseClient(missing, true);
+    throw Exception(Format(SLayerDataNotLoaded, fileName, reason));
+}
+
 bool TCompositionLayer::ChangeFileNameDialog()
 {
     if (FClient == nullptr)
         return false;
     const auto oldName = FClient->FileName();
-    auto* client = FClient->ChangeFileNameDialog();
+    // The old client may go in the call: its data is given back first and
+    // the client that comes out is followed, whatever the outcome.
+    FDataEvents->Release(FClient);
+    TDataClient* client = nullptr;
+    try {
+        client = FClient->ChangeFileNameDialog();
+    } catch (...) {
+        FDataEvents->Follow(FClient);
+        throw;
+    }
+    FDataEvents->Follow(client);
     if (client == FClient && (client == nullptr || client->FileName() == oldName))
         return false;
     FClient = client;
@@ -557,7 +630,17 @@ bool TCompositionLayer::ChangeFileName(const std::string& ANewFileName)
 {
     if (FClient == nullptr)
         return false;
-    auto* client = FClient->ChangeFileName(ANewFileName);
+    // The old client may go in the call: its data is given back first and
+    // the client that comes out is followed, whatever the outcome.
+    FDataEvents->Release(FClient);
+    TDataClient* client = nullptr;
+    try {
+        client = FClient->ChangeFileName(ANewFileName);
+    } catch (...) {
+        FDataEvents->Follow(FClient);
+        throw;
+    }
+    FDataEvents->Follow(client);
     if (client == FClient)
         return false;
     FClient = client;

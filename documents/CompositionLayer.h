@@ -10,6 +10,7 @@
 #include "documents/CompositionLayerClass.h"
 #include "documents/CompositionUpdatableObject.h"
 #include "mapview/MapViewTypes.h"
+#include "model/DataClientCreator.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/gdi/Region.h"
 #include "records/RectRecords.h"
@@ -34,6 +35,7 @@ class TDeviceContext;
 class TFolderLayer;
 class TLayerAffineTransformationStep;
 class TLayerClipRegion;
+class TLayerDataEvents;
 class TLayerProjectionTransformationStep;
 class TLayeredComposition;
 class TProjection;
@@ -52,6 +54,8 @@ inline constexpr const char* SLayerDataInDocument = "(данные сохран�
 /// The ending a duplicate's caption gets, then its numbered form.
 inline constexpr const char* SLayerCopySuffix = "(копия)";
 inline constexpr const char* SLayerCopyNumbered = "(копия %d)";
+/// A layer's data file that could not be read: its name and the reason.
+inline constexpr const char* SLayerDataNotLoaded = "Файл данных \"%s\" не загружен: %s";
 
 enum TLayerVisibleState { lvsUnchecked, lvsChecked, lvsGrayed, lvsDisabled };
 
@@ -277,7 +281,12 @@ public:
 
     TDataClient* Client() const { return FClient; }
     /// Takes client's use (the layer closes it when it goes); may be null.
-    void SetClient(TDataClient* client) { FClient = client; }
+    /// Figure data of the client that has no owner yet records its edits in
+    /// the document's undo manager from now on (TLayerDataEvents).
+    void SetClient(TDataClient* client);
+    /// Ties the client's figure data, made anew by a reload, to the
+    /// document's undo manager again.
+    void FollowClientData();
     virtual int DataClientCount() const { return FClient != nullptr ? 1 : 0; }
     virtual TDataClient* DataClient(int /*index*/) const { return FClient; }
     virtual std::string GetFileName() const;
@@ -329,6 +338,16 @@ public:
 
 protected:
     void NotifyOwner() override;
+    /// For layer classes over a data file: takes the client of the reference
+    /// stored at Stream's directory (TDataClient::SaveTo wrote it) as the
+    /// layer's client. A data file that cannot be read is looked for in the
+    /// file manager's find-file dialog when ErrorMode is cemInteractive
+    /// (outside the preview load); when it still cannot be read the client is
+    /// closed and SLayerDataNotLoaded raised, naming the file and why, so
+    /// that the folder loading the layer leaves it out and says so. Creator
+    /// may be null (the type's own).
+    TDataClient* LoadDataClient(TPropertyStream& Stream, TFileType ClientType,
+                                TDataClientCreatorClass Creator, TCompositionErrorMode ErrorMode);
     virtual void ClipRegionChanged() {}
     virtual void EditableChanged() {}
     /// The composition's layer-saved and layer-loaded events.
@@ -382,6 +401,7 @@ private:
     std::unique_ptr<TCompositionLayerGui> FGui;
     TTwinSlot FCom;
     TDataClient* FClient = nullptr;
+    std::unique_ptr<TLayerDataEvents> FDataEvents;
     int FSeqID = 0;
     TGUID FLayerID;
 };

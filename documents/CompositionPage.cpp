@@ -13,21 +13,35 @@
 #include "platform/rtl/TextCase.h"
 #include "platform/ui/DialogService.h"
 
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace ovl {
 
 namespace {
 
-// Depth-first, a folder before its children; stops when visit says so.
-bool WalkLayers(const TFolderLayer& folder, const std::function<bool(TCompositionLayer&)>& visit)
+// Depth-first, a folder before its children, leaving out skipped and what
+// it holds; stops when visit says so. Its own stack holds the way down, so
+// that a deep tree costs no call stack.
+bool WalkLayers(const TFolderLayer& folder, const std::function<bool(TCompositionLayer&)>& visit,
+                const TCompositionLayer* skipped = nullptr)
 {
-    for (int i = 0; i < folder.LayerCount(); ++i) {
-        auto* layer = folder.Layers(i);
+    std::vector<std::pair<const TFolderLayer*, int>> way{{&folder, 0}};
+    while (!way.empty()) {
+        auto& [current, next] = way.back();
+        if (next >= current->LayerCount()) {
+            way.pop_back();
+            continue;
+        }
+        auto* layer = current->Layers(next++);
+        if (layer == skipped)
+            continue;
         if (visit(*layer))
             return true;
-        if (layer->IsFolder() != 0 && WalkLayers(static_cast<TFolderLayer&>(*layer), visit))
-            return true;
+        if (layer->IsFolder() != 0)
+            way.emplace_back(static_cast<const TFolderLayer*>(layer), 0);
     }
     return false;
 }
@@ -207,22 +221,35 @@ TCompositionLayer* TCompositionPage::LayerBySeqID(int ASeqID) const
 TCompositionLayer* TCompositionPage::LayerByName(const std::string& AName,
                                                  const TCompositionLayer* ExcludingLayer) const
 {
-    std::function<TCompositionLayer*(const TFolderLayer&)> search =
-        [&](const TFolderLayer& folder) -> TCompositionLayer* {
-        for (int i = 0; i < folder.LayerCount(); ++i) {
-            auto* layer = folder.Layers(i);
-            if (layer == ExcludingLayer)
-                continue;
-            if (AnsiSameText(layer->Caption(), AName))
-                return layer;
-            if (layer->IsFolder() != 0)
-                if (auto* found = search(static_cast<const TFolderLayer&>(*layer)))
-                    return found;
-        }
-        return nullptr;
-    };
     // The root itself asks while the page makes it.
-    return FLayers ? search(*FLayers) : nullptr;
+    if (!FLayers)
+        return nullptr;
+    TCompositionLayer* found = nullptr;
+    WalkLayers(
+        *FLayers,
+        [&](TCompositionLayer& layer) {
+            if (!AnsiSameText(layer.Caption(), AName))
+                return false;
+            found = &layer;
+            return true;
+        },
+        ExcludingLayer);
+    return found;
+}
+
+std::unordered_set<std::string>
+TCompositionPage::CaptionsTaken(const TCompositionLayer* ExcludingLayer) const
+{
+    std::unordered_set<std::string> captions;
+    if (FLayers)
+        WalkLayers(
+            *FLayers,
+            [&captions](TCompositionLayer& layer) {
+                captions.insert(AnsiUpperCase(layer.Caption()));
+                return false;
+            },
+            ExcludingLayer);
+    return captions;
 }
 
 TFlatRect TCompositionPage::SelectedLayersExtent() const
@@ -383,7 +410,7 @@ void TCompositionPage::SaveAssemblies(TPropertyStream& Stream) const
 
 void TCompositionPage::LoadAssemblies(TPropertyStream& Stream)
 {
-    const int count = Stream.ReadInteger("Count", 0);
+    const int count = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
     for (int i = 0; i < count; ++i) {
         if (!Stream.OpenDir("Assembly_" + std::to_string(i)))
             continue;

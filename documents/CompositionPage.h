@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ovl {
@@ -85,6 +86,9 @@ public:
     /// ExcludingLayer and its children.
     TCompositionLayer* LayerByName(const std::string& AName,
                                    const TCompositionLayer* ExcludingLayer) const;
+    /// Every caption of the page's layers but ExcludingLayer's and its
+    /// children's, upper-cased (AnsiUpperCase).
+    std::unordered_set<std::string> CaptionsTaken(const TCompositionLayer* ExcludingLayer) const;
     /// The union of the selected layers' flat extents.
     TFlatRect SelectedLayersExtent() const;
     /// The layers to draw below Root (the root folder when null), folders'

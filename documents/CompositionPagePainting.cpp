@@ -1,6 +1,8 @@
 // A page drawn: its back page first, then its own layers bottom to top in
 // time slices, a partly transparent layer through an off-screen picture.
 
+#include "base/Log.h"
+#include "documents/CompositionLayer.h"
 #include "documents/CompositionPage.h"
 #include "documents/CompositionPaintTransformator.h"
 #include "documents/LayeredComposition.h"
@@ -8,6 +10,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/Format.h"
 
 #include <cstring>
 #include <vector>
@@ -15,6 +18,11 @@
 namespace ovl {
 
 namespace {
+
+// A layer that failed while drawing: its caption, the reason.
+constexpr const char* SLayerDrawFailed = "Слой \"%s\" не нарисован: %s";
+// A page whose drawing failed before its layers: its caption, the reason.
+constexpr const char* SPageDrawFailed = "Лист \"%s\" не нарисован: %s";
 
 // The phase data of a page's full update.
 class TCompositionPageUpdateData : public TObject {
@@ -38,6 +46,18 @@ public:
     std::unique_ptr<TBitmap> FLayerContent;
     std::unique_ptr<TObject> FLayerData;
     TCompositionPaintTransformator FTransformator;
+    // The layer whose failure this drawing already logged: a layer fails in
+    // one refresh at most once in the log, however many phases fail.
+    const TCompositionLayer* FReportedLayer = nullptr;
+
+    // Logs why layer failed, once per drawing of the page.
+    void ReportFailure(const TCompositionLayer& layer, const std::exception& error)
+    {
+        if (FReportedLayer == &layer)
+            return;
+        FReportedLayer = &layer;
+        WriteToLog(Format(SLayerDrawFailed, layer.Caption(), error.what()), lpNone);
+    }
 };
 
 // Keeps a page in its composition's set of pages being drawn for a scope.
@@ -138,9 +158,10 @@ void TCompositionPage::UpdateFullContent(TCanvas& ACanvas, TCompositionCache* Ca
         try {
             DrawFullContent(ACanvas, Cache, FlatTransformator, TimeOverTick, UpdateData,
                             UpdateFinished);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A failing back page or hook must not take the view down with
-            // it: what was drawn stays.
+            // it: what was drawn stays, and the log says why.
+            WriteToLog(Format(SPageDrawFailed, Caption(), error.what()), lpNone);
         }
         break;
     case dpFinishing:
@@ -269,9 +290,10 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
                     layer.UpdateContent(target, Cache, paint, dpStarting, TimeOverTick,
                                         selectedOnly, paintDeselected, data->FLayerData,
                                         layerFinished);
-                } catch (const std::exception&) {
+                } catch (const std::exception& error) {
                     // A layer that cannot start counts as drawn: the rest of
                     // the page still shows.
+                    data->ReportFailure(layer, error);
                     data->FLayerData.reset();
                 }
             }
@@ -282,10 +304,11 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
                 try {
                     layer.UpdateContent(target, Cache, paint, dpDrawing, TimeOverTick, selectedOnly,
                                         paintDeselected, data->FLayerData, layerFinished);
-                } catch (const std::exception&) {
+                } catch (const std::exception& error) {
                     // A layer that fails is done with, also after it said
                     // work remained: retrying it would fail again, and
                     // without a deadline forever.
+                    data->ReportFailure(layer, error);
                     layerFinished = true;
                 }
             }
@@ -296,8 +319,9 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
                         layer.UpdateContent(target, Cache, paint, dpFinishing, TimeOverTick,
                                             selectedOnly, paintDeselected, data->FLayerData,
                                             layerFinished);
-                    } catch (const std::exception&) {
+                    } catch (const std::exception& error) {
                         // Its picture so far is still worth showing.
+                        data->ReportFailure(layer, error);
                     }
                     layerFinished = true;
                     data->FLayerData.reset();

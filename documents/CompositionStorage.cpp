@@ -434,16 +434,14 @@ void TComposition::LoadFromFile(const std::string& fileName)
 
 void TComposition::LoadFromDepotFile(const std::string& fileName)
 {
-    std::unique_ptr<TDepot> depot;
-    try {
-        depot = OpenDepotByName(FUnit.Formats(), fileName, true, false, nullptr);
-    } catch (const std::exception&) {
-        // A database depot is no file: its own error tells why it failed.
-        if (IsDBDepotName(fileName))
-            throw;
+    // Only a file that is no structured storage is read as a property file:
+    // a damaged or locked depot reports its own error, not the older
+    // reader's. A database depot is no file at all.
+    if (!IsDBDepotName(fileName) && !IsStorageDepotFile(fileName)) {
         LoadFromPropertyFile(fileName);
         return;
     }
+    const auto depot = OpenDepotByName(FUnit.Formats(), fileName, true, false, nullptr);
     FRootPath = ExtractFilePath(fileName);
     FFileName = fileName;
     LoadFromDepotDir(*depot->GetRoot());
@@ -478,19 +476,15 @@ void TComposition::LoadFromXmlFile(const std::string& fileName)
 void TComposition::LoadFromStream(TStream& stream)
 {
     LoadGuarded(SCompositionStreamName, [this, &stream] {
-        const auto start = stream.Position();
-        std::unique_ptr<TStorageDepot> depot;
-        try {
-            depot = OpenDepotFromStream(FUnit.Formats(), stream);
-        } catch (const std::exception&) {
+        if (!HoldsStorageDepot(stream)) {
             // Older writers put a bare property stream here.
-            stream.SetPosition(start);
             auto content = FUnit.Formats().OpenPropertyStreamOnStream(stream, "", true, nullptr);
             FFileName.clear();
             LoadFrom(*content);
             AddChanges({ccFileName});
             return;
         }
+        const auto depot = OpenDepotFromStream(FUnit.Formats(), stream);
         FFileName.clear();
         LoadFromDepotDir(*depot->GetRoot());
         AddChanges({ccFileName});

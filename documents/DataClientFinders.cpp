@@ -96,8 +96,10 @@ void NotifyDataClientChanged(const TDocumentsUnit& Unit, TObject* Data)
         if (layered != nullptr && ShowsData(layered->CurrentLayer(), Data))
             layered->DataChanged();
     }
-    for (TCompositionLayer* layer : FindByData(Unit, Data, fsmLayers).Layers)
+    for (TCompositionLayer* layer : FindByData(Unit, Data, fsmLayers).Layers) {
+        layer->FollowClientData();
         layer->ClientDataReloaded();
+    }
 }
 
 } // namespace ovl

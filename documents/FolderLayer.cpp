@@ -21,11 +21,36 @@ namespace {
 constexpr TGUID FolderLayerClassID{
     0xD6E866DB, 0xFA3C, 0x4AA0, {0xA5, 0x2D, 0x9A, 0xD7, 0xA3, 0xD8, 0xF6, 0x4F}};
 
+// Levels of folders within layer, itself included (0 for a layer that is no
+// folder); a walk with a stack of its own, so that its depth costs no stack.
+int FolderHeight(const TCompositionLayer& layer)
+{
+    if (layer.IsFolder() == 0)
+        return 0;
+    int height = 0;
+    std::vector<std::pair<const TFolderLayer*, int>> pending{
+        {static_cast<const TFolderLayer*>(&layer), 1}};
+    while (!pending.empty()) {
+        const auto [folder, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (int i = 0; i < folder->LayerCount(); ++i)
+            if (folder->Layers(i)->IsFolder() != 0)
+                pending.emplace_back(static_cast<const TFolderLayer*>(folder->Layers(i)),
+                                     level + 1);
+    }
+    return height;
+}
+
 } // namespace
 
 TFolderLayer::TFolderLayer(TCompositionPage* APage, TFolderLayer* AParent)
     : TCompositionLayer(APage, AParent)
 {
+    // Made inside a folder too deep, it leaves that folder again as its
+    // base part goes.
+    if (Depth() > MaxFolderDepth)
+        throw Exception(Format(SFolderTooDeep, MaxFolderDepth));
     SetInitialUniqueCaption(SDefaultFolderCaption);
 }
 
@@ -81,10 +106,20 @@ void TFolderLayer::InsertAt(int index, TCompositionLayer* layer)
     FLayers.insert(FLayers.begin() + std::clamp(index, 0, LayerCount()), layer);
 }
 
+int TFolderLayer::Depth() const
+{
+    int depth = 0;
+    for (const auto* folder = Parent(); folder != nullptr; folder = folder->Parent())
+        ++depth;
+    return depth;
+}
+
 void TFolderLayer::InsertLayer(int Index, TCompositionLayer* Layer)
 {
     if (Layer == nullptr)
         return;
+    if (Depth() + FolderHeight(*Layer) > MaxFolderDepth)
+        throw Exception(Format(SFolderTooDeep, MaxFolderDepth));
     InUpdate(SUndoInsertLayer, [&] {
         auto* page = Page();
         const bool pageWasEmpty = page != nullptr && page->Layers().LayerCount() == 0;
@@ -246,8 +281,12 @@ void TFolderLayer::SaveTo(TPropertyStream& Stream)
 
 void TFolderLayer::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode)
 {
+    if (Depth() > MaxFolderDepth)
+        throw Exception(Format(SFolderTooDeep, MaxFolderDepth));
     TCompositionLayer::LoadFrom(Stream, ErrorMode);
-    const int count = Stream.ReadInteger("LayerCount", 0);
+    // A count beyond the directory's entries names directories that cannot
+    // be there: looking each up would cost time without bound.
+    const int count = std::min(Stream.ReadInteger("LayerCount", 0), Stream.Count());
     for (int i = 0; i < count; ++i) {
         if (!Stream.OpenDir("Layer_" + std::to_string(i)))
             continue;
@@ -287,13 +326,31 @@ void TFolderLayer::LoadChild(TPropertyStream& Stream, TCompositionErrorMode& Err
             try {
                 delete child;
             } catch (...) {
-                // Freeing a broken child must not hide why it broke.
+                // Freeing a broken child must not hide why it broke, which
+                // is reported below.
             }
         }
         if (ErrorMode == cemAbortComposition)
             throw;
-        WriteToLog(Format(SLayerSkipped, className, error.what()), lpMain);
+        ReportLeftOut(Stream, className, error.what(), ErrorMode);
     }
+}
+
+void TFolderLayer::ReportLeftOut(TPropertyStream& Stream, const std::string& className,
+                                 const std::string& reason, TCompositionErrorMode ErrorMode)
+{
+    // The caption as stored: the child that would have shown it is gone.
+    std::string caption = SDefaultLayerCaption;
+    try {
+        caption = Stream.ReadString("Caption", SDefaultLayerCaption);
+    } catch (const std::exception&) {
+        // A caption that cannot be read leaves the default one: the report
+        // still names the class and the reason.
+    }
+    const auto report = Format(SLayerSkipped, caption, className, reason);
+    WriteToLog(report, lpNone);
+    if (auto* composition = Composition(); composition != nullptr && ErrorMode == cemInteractive)
+        composition->LayerLeftOut(report);
 }
 
 } // namespace ovl

@@ -24,8 +24,11 @@ inline constexpr const char* SLayerHiddenByFolder =
     "Слой \"%s\" не видим,\rт.к. выключена видимость родительской папки";
 inline constexpr const char* SLayerHiddenByScale =
     "Слой \"%s\" не видим,\rт.к. видимость слоя ограничена\rтекущим масштабом изображения";
-/// A stored child layer that was skipped: its class name, the reason.
-inline constexpr const char* SLayerSkipped = "Слой типа %s пропущен: %s";
+/// A stored child layer that was left out: its caption, class name and the
+/// reason.
+inline constexpr const char* SLayerSkipped = "Слой \"%s\" типа %s пропущен: %s";
+/// A folder nested deeper than MaxFolderDepth: the limit.
+inline constexpr const char* SFolderTooDeep = "Вложенность папок слоёв больше %d уровней";
 
 class TFolderLayer : public TCompositionLayer {
 public:
@@ -33,8 +36,14 @@ public:
     static constexpr TImageIndex CollapsedImage = 476;
     static constexpr int SettingsButtonImage = 4743;
     static constexpr int HiddenIconImage = 4742;
+    /// Most levels of folders below a page's root: a deeper tree is refused
+    /// on loading and on insertion, so that no walk of the tree can exhaust
+    /// the stack (compound storages hold no deeper trees either).
+    static constexpr int MaxFolderDepth = 256;
 
-    /// A folder captioned "Папка" made unique within the page.
+    /// A folder captioned "Папка" made unique within the page (as stored
+    /// while its document loads). Inside a folder MaxFolderDepth deep it
+    /// raises SFolderTooDeep.
     TFolderLayer(TCompositionPage* APage, TFolderLayer* AParent);
     /// Frees the children first.
     ~TFolderLayer() override;
@@ -54,6 +63,8 @@ public:
     TCompositionLayer* Layers(int index) const { return FLayers.at(size_t(index)); }
     /// Inserts Layer (which the folder then owns) at Index ("Добавление
     /// слоя"); the first layer of an empty page becomes its active layer.
+    /// A folder that would nest deeper than MaxFolderDepth raises
+    /// SFolderTooDeep and nothing changes.
     void InsertLayer(int Index, TCompositionLayer* Layer);
     /// Removes the child at Index ("Удаление слоя"): handed to the undo
     /// manager when there is one, else freed. Nothing out of range.
@@ -86,8 +97,12 @@ public:
     /// child with its class id and name.
     void SaveTo(TPropertyStream& Stream) override;
     /// Reads what SaveTo wrote. A child of an unknown class or failing to
-    /// load is skipped and logged, unless ErrorMode is cemAbortComposition:
-    /// then the error passes on. No half child stays.
+    /// load is left out, unless ErrorMode is cemAbortComposition: then the
+    /// error passes on. No half child stays. Each child left out is logged
+    /// with its caption, class and reason and, in the interactive mode,
+    /// reported to the composition (LayerLeftOut). A folder deeper than MaxFolderDepth raises
+    /// SFolderTooDeep; stored counts beyond the directory's entries are
+    /// not believed.
     void LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode) override;
     /// One check-box row per child (its visibility on the icon, its caption
     /// as the name, renamed in place), then the child's own rows; disabled
@@ -100,7 +115,14 @@ private:
     int Extract(TCompositionLayer* layer);
     void InsertAt(int index, TCompositionLayer* layer);
     void LoadChild(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode);
+    // Logs a stored child that is left out and, in the interactive mode,
+    // tells the composition; Stream is at the child's directory.
+    void ReportLeftOut(TPropertyStream& Stream, const std::string& className,
+                       const std::string& reason, TCompositionErrorMode ErrorMode);
     void FreeChildren() noexcept;
+    // Levels of folders from the page's root down to this folder (the root
+    // is 0).
+    int Depth() const;
 
     std::vector<TCompositionLayer*> FLayers;
 };

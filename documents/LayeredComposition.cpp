@@ -9,6 +9,7 @@
 #include "documents/RootLayer.h"
 #include "mapview/TickClock.h"
 #include "model/UndoManager.h"
+#include "platform/ui/DialogService.h"
 #include "projections/Projection.h"
 
 #include <algorithm>
@@ -344,6 +345,7 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
         ~TLoadingScope() { Loading = false; }
     } scope{FLoading};
     FLoading = true;
+    FLayersLeftOut.clear();
     // Undo steps of the pages and layers that go refer to them.
     if (auto* undo = GetUndoManager())
         undo->Clear();
@@ -381,12 +383,27 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
         stream.Close();
     }
     FitSeqCounter();
+    ShowLayersLeftOut();
+}
+
+void TLayeredComposition::ShowLayersLeftOut()
+{
+    auto reports = std::move(FLayersLeftOut);
+    FLayersLeftOut.clear();
+    if (reports.empty() || FPreviewLoadMode)
+        return;
+    std::string text = SLayersLeftOut;
+    for (const auto& report : reports)
+        text += "\r" + report;
+    MessageDlg(text, mtWarning, mbOK);
 }
 
 void TLayeredComposition::LoadPages(TPropertyStream& stream)
 {
     auto errorMode = cemInteractive;
-    const int count = stream.ReadInteger("Count", 0);
+    // A count beyond the directory's entries cannot be true: looking up
+    // each absent page would cost time without bound.
+    const int count = std::min(stream.ReadInteger("Count", 0), stream.Count());
     for (int i = 0; i < count; ++i) {
         if (!stream.OpenDir("Page_" + std::to_string(i)))
             continue;

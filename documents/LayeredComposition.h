@@ -22,6 +22,9 @@ inline constexpr const char* SDeleteOnlyPage = "Удалить единстве�
 inline constexpr const char* SUndoAddPage = "Добавление листа";
 inline constexpr const char* SUndoDeletePage = "Удаление листа";
 inline constexpr const char* SUndoMovePage = "Перемещение листа";
+/// The heading of the list of layers a load left out (one per line below).
+inline constexpr const char* SLayersLeftOut =
+    "Некоторые слои документа не загружены и при его сохранении будут из него удалены:";
 
 enum TRefreshLegendsMode {
     rlmFull,
@@ -113,6 +116,10 @@ public:
     /// A layer was made / is about to go (the layers call these).
     void LayerAdded(TCompositionLayer& layer);
     void LayerRemoving(TCompositionLayer& layer);
+    /// A stored layer was left out while loading (Report names it, its
+    /// class and why): the interactive load ends with one message listing
+    /// every report, unless the preview mode loads.
+    void LayerLeftOut(const std::string& Report) { FLayersLeftOut.push_back(Report); }
     virtual void DoLayerSaved(TCompositionLayer& Layer, TPropertyStream& Stream);
     virtual void DoLayerLoaded(TCompositionLayer& Layer, TPropertyStream& Stream);
 
@@ -194,6 +201,8 @@ private:
     void LoadPages(TPropertyStream& stream);
     // Raises the counter above every stored id.
     void FitSeqCounter();
+    // Tells the user of the layers left out by the load that just ended.
+    void ShowLayersLeftOut();
 
     std::vector<std::unique_ptr<TCompositionPage>> FPages;
     mutable int FActivePageIndex = 0;
@@ -209,6 +218,7 @@ private:
     std::unique_ptr<TTickClock> FSteadyClock;
     TTickClock* FPaintClock = nullptr;
     std::vector<const TCompositionPage*> FUpdatingPages;
+    std::vector<std::string> FLayersLeftOut;
 };
 
 } // namespace ovl

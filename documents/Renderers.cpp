@@ -127,7 +127,7 @@ void TRenderers::LoadFrom(TPropertyStream& Stream, const std::string& DirName)
     const TRendererRegistry* registry = Registry();
     const bool inDir = !DirName.empty();
     if (!inDir || Stream.OpenDir(DirName)) {
-        const int count = Stream.ReadInteger("Count", 0);
+        const int count = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
         for (int i = 0; i < count; ++i) {
             if (!Stream.OpenDir("Renderer_" + std::to_string(i)))
                 continue;

@@ -965,7 +965,7 @@ void TVectorLayer::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& Erro
     if (Stream.OpenDir("Snapping")) {
         FFigureSnapOptions = Stream.ReadByte("FigureSnapOptions", 0);
         FSnapLayers.clear();
-        const int count = Stream.ReadInteger("SnapLayerCount", 0);
+        const int count = std::min(Stream.ReadInteger("SnapLayerCount", 0), Stream.Count());
         for (int i = 0; i < count; ++i) {
             const int id = Stream.ReadInteger("SnapLayerId_" + std::to_string(i), -1);
             if (id != -1)
@@ -978,7 +978,7 @@ void TVectorLayer::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& Erro
         if (!FBrowserItemsList)
             FBrowserItemsList = std::make_unique<std::vector<std::unique_ptr<TBrowserItemsRec>>>();
         FBrowserItemsList->clear();
-        const int count = Stream.ReadInteger("Count", 0);
+        const int count = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
         for (int i = 0; i < count; ++i) {
             const std::string stem = "BrowserItems_" + std::to_string(i);
             auto rec = std::make_unique<TBrowserItemsRec>();

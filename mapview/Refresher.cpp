@@ -1,8 +1,10 @@
 #include "mapview/Refresher.h"
 
+#include "base/Log.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/TickClock.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/IdleService.h"
 
 #include <QTimer>
@@ -10,6 +12,9 @@
 namespace ovl {
 
 namespace {
+
+/// A map view whose update failed: the reason.
+constexpr const char* SViewUpdateFailed = "Ошибка обновления изображения карты: %s";
 
 /// Restores the not-in-use flag at the end of a tick, also on failure.
 class TInUseScope {
@@ -73,10 +78,17 @@ void TRefresher::Tick()
             continue;
         try {
             view->UpdateContent(deadline, finished);
-        } catch (...) {
-            // One view's failure must not stop the others.
+            FFailingViews.erase(view);
+        } catch (const std::exception& error) {
+            // One view's failure must not stop the others; the log tells it.
+            if (FFailingViews.insert(view).second)
+                WriteToLog(Format(SViewUpdateFailed, error.what()), lpNone);
         }
     }
+    // A view that went may leave its address to a new one, which starts
+    // with a clean record.
+    std::erase_if(FFailingViews,
+                  [this](const TCustomContainer* view) { return !FUnit.HasView(view); });
     for (TCustomContainer* view : views) {
         if (clock.Ticks() >= deadline)
             break;

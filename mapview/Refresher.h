@@ -7,6 +7,7 @@
 #include "mapview/MapViewTypes.h"
 
 #include <memory>
+#include <unordered_set>
 
 class QTimer;
 
@@ -40,6 +41,9 @@ private:
     TMapViewUnit& FUnit;
     std::unique_ptr<QTimer> FRefreshTimer;
     bool FNotInUse = true;
+    // The views whose last update failed: a failure is logged when a view
+    // starts failing, not at every tick it goes on failing.
+    std::unordered_set<const TCustomContainer*> FFailingViews;
 };
 
 } // namespace ovl

@@ -81,6 +81,11 @@ public:
     TModelRect Bounds() const;
     /// The owner; may be nullptr.
     IFigureBaseEvents* Events() const { return FEvents; }
+    /// Hands the base to another owner (not owned, may be nullptr; must
+    /// outlive the base or be replaced first): the data of a file that a
+    /// data client made without one gets the layer that shows it, which
+    /// lends the document's undo manager.
+    void SetEvents(IFigureBaseEvents* AEvents) { FEvents = AEvents; }
     /// The link to the automation twins.
     TTwinSlot& ComSlot() { return FCom; }
 

@@ -10,6 +10,7 @@
 #include "mapview/CompositionCache.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/ui/DialogService.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionRegistry.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -460,9 +461,13 @@ TEST_F(CompositionLayerTest, UnknownAndFailingChildrenFollowTheErrorMode)
     Composition->SaveTo(*withUnknown);
     withUnknown->OpenRoot();
 
-    // The document's load skips both and keeps the rest.
+    // The document's load skips both, keeps the rest and says so once.
+    auto answers = std::make_unique<TAnsweringDialogService>();
+    auto& dialogs = *answers;
+    const TScopedDialogService scope(std::move(answers));
     TLayeredComposition loaded(Unit);
     loaded.LoadFrom(*withUnknown);
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
     auto& root = loaded.ActivePage()->Layers();
     ASSERT_EQ(root.LayerCount(), 2);
     EXPECT_EQ(root.Layers(0)->Caption(), "первый");

@@ -404,6 +404,46 @@ TEST_F(CompositionStorage, BadFilesRaiseNamingTheDocumentAndLoadNothing)
     }
 }
 
+TEST_F(CompositionStorage, ADamagedOrLockedDocumentReportsItsOwnError)
+{
+    // Only a file that is no compound file is read as the older property
+    // file: a damaged or locked document used to report the older reader's
+    // error, which says nothing of what is wrong.
+    TComposition good(Unit);
+    Fill(good);
+    const std::string path = Dir / "good.map";
+    good.SaveAsToFile(path);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string damaged = Dir / "damaged.map";
+    WriteFile(damaged, {bytes.begin(), bytes.begin() + 1000});
+    const auto depotError = [this](const std::string& file) {
+        try {
+            OpenDepotByName(Formats, file, true, false, nullptr);
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "damaged");
+        const std::string file = locked ? path : damaged;
+        std::unique_ptr<TFileStream> holder;
+        if (locked)
+            holder = std::make_unique<TFileStream>(file, fmOpenReadWrite | fmShareExclusive);
+        const std::string expected = depotError(file);
+        ASSERT_FALSE(expected.empty());
+        TComposition open(Unit);
+        std::string error;
+        try {
+            open.LoadFromFile(file);
+        } catch (const ECompositionError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(expected), std::string::npos) << error << "\n" << expected;
+    }
+}
+
 TEST_F(CompositionStorage, AFailedSaveLeavesTheOldFileWhole)
 {
     TComposition composition(Unit);

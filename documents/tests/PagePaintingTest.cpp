@@ -1,3 +1,4 @@
+#include "base/Log.h"
 #include "documents/CompositionPaintTransformator.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
@@ -174,11 +175,22 @@ TEST_F(PagePaintingTest, AFailingLayerCountsAsFinishedAndThePageGoesOn)
         failing.SlicesNeeded = 3;
         failing.SlicesBeforeFailure = succeeding;
         auto& below = AddSwatch("под", RGB(0, 255, 0));
+        // The failure is not lost: logged at the level the log keeps by
+        // default, once for each drawing of the page.
+        std::vector<std::string> logged;
+        ProcessLog().SetHook([&logged](const std::string& text, TLogPrecision level) {
+            if (level <= lpNone)
+                logged.push_back(text);
+        });
         PaintAll();
         EXPECT_EQ(failing.Slices, succeeding + 1);
         EXPECT_EQ(below.Slices, 1);
         EXPECT_EQ(above.Slices, 1);
         EXPECT_EQ(Pixel(7, 5), RGB(0, 0, 255));
+        PaintAll();
+        ProcessLog().SetHook({});
+        EXPECT_EQ(logged,
+                  std::vector<std::string>(2, "Слой \"сбой\" не нарисован: слой не рисуется"));
         delete &below;
         delete &failing;
         delete &above;

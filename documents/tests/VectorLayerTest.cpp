@@ -473,8 +473,14 @@ TEST_F(VectorLayerTest, TheCompositionKeepsItsGridSnapFlags)
     auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
     Composition->SaveTo(*stream);
     stream->OpenRoot();
+    // The fixture's layer class is not registered with the unit: the copy
+    // leaves it out and says so in a message, which is answered here.
+    auto answers = std::make_unique<TAnsweringDialogService>();
+    auto& dialogs = *answers;
+    const TScopedDialogService scope(std::move(answers));
     TVectorComposition copy(Unit);
     copy.LoadFrom(*stream);
+    EXPECT_EQ(dialogs.Asked().size(), 1u);
     EXPECT_TRUE(copy.SnapToGrid());
     EXPECT_FALSE(copy.SnapToGridOnlyNear());
     TVectorComposition fresh(Unit);

@@ -1137,6 +1137,11 @@ std::unique_ptr<TCompoundFile> TCompoundFile::Open(const std::string& FileName, 
     return std::unique_ptr<TCompoundFile>(new TCompoundFile(std::move(Doc)));
 }
 
+bool TCompoundFile::HasSignature(const std::uint8_t* Head, std::size_t Size)
+{
+    return Size >= sizeof Signature && std::memcmp(Head, Signature, sizeof Signature) == 0;
+}
+
 std::unique_ptr<TCompoundFile> TCompoundFile::CreateInMemory()
 {
     auto Doc = std::make_shared<TDocument>();

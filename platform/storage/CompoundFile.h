@@ -178,6 +178,9 @@ public:
     static std::unique_ptr<TCompoundFile> Open(const std::string& FileName, bool ReadOnly);
     /// A new empty compound file in memory (read-write).
     static std::unique_ptr<TCompoundFile> CreateInMemory();
+    /// True when Head (the first bytes of a file, at least 8) begins with
+    /// the signature of a compound file, damaged or not.
+    static bool HasSignature(const std::uint8_t* Head, std::size_t Size);
     /// A compound file in memory over a copy of `Bytes` (read-write). Raises
     /// as Open does for bad data.
     static std::unique_ptr<TCompoundFile> OpenInMemory(std::vector<std::uint8_t> Bytes);

@@ -1,0 +1,208 @@
+// What loading a layered document does with what it cannot take: layers
+// left out are logged and listed, stored counts and nesting that no real
+// document holds are bounded, and documents of many layers load in time
+// proportional to their size.
+
+#include "base/Log.h"
+#include "documents/tests/LayerFixture.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/DialogService.h"
+#include "testsupport/ErrorOf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+/// A layer class no registry of the tests knows.
+class TUnregisteredLayer : public TFeatureLayer {
+public:
+    using TFeatureLayer::TFeatureLayer;
+    static TCompositionLayerClass StaticClass()
+    {
+        static const TCompositionLayerClassInfo info(
+            "TUnregisteredLayer",
+            TGUID{0x6A0D3E11, 0x0C2B, 0x4F5A, {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8}},
+            TFeatureLayer::StaticClass(), LayerCreatorOf<TUnregisteredLayer>(),
+            LayerFileCreatorOf<TUnregisteredLayer>());
+        return &info;
+    }
+    TCompositionLayerClass ClassType() const override { return StaticClass(); }
+};
+
+/// The log's messages written at a level the log file keeps by default.
+class TLogCapture {
+public:
+    TLogCapture()
+    {
+        ProcessLog().SetHook([this](const std::string& text, TLogPrecision level) {
+            if (level <= lpNone)
+                Lines.push_back(text);
+        });
+    }
+    ~TLogCapture() { ProcessLog().SetHook({}); }
+    TLogCapture(const TLogCapture&) = delete;
+    TLogCapture& operator=(const TLogCapture&) = delete;
+
+    bool Has(const std::string& part) const
+    {
+        for (const auto& line : Lines)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> Lines;
+};
+
+class CompositionLoading : public LayerFixture {
+protected:
+    /// The composition written to a memory stream.
+    std::unique_ptr<TPropertyStream> Saved()
+    {
+        auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+        Composition->SaveTo(*stream);
+        stream->OpenRoot();
+        return stream;
+    }
+};
+
+} // namespace
+
+TEST_F(CompositionLoading, LayersLeftOutAreLoggedAndListedOnce)
+{
+    AddProbe("первый");
+    TUnregisteredLayer::StaticClass()->Create(&Page(), &Root())->SetCaption("чужой");
+    AddProbe("сбой");
+    auto stream = Saved();
+
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "interactive");
+        auto answers = std::make_unique<TAnsweringDialogService>();
+        auto& dialogs = *answers;
+        const TScopedDialogService scope(std::move(answers));
+        const TLogCapture log;
+        TLayeredComposition loaded(Unit);
+        loaded.SetPreviewLoadMode(preview);
+        stream->OpenRoot();
+        loaded.LoadFrom(*stream);
+
+        ASSERT_EQ(loaded.ActivePage()->Layers().LayerCount(), 1);
+        // Each layer left out is logged at the level the log keeps by
+        // default, with its caption, class and reason.
+        EXPECT_TRUE(log.Has("\"чужой\" типа TUnregisteredLayer"));
+        EXPECT_TRUE(log.Has("не зарегистрирован"));
+        EXPECT_TRUE(log.Has("\"сбой\" типа TProbeLayer"));
+        EXPECT_TRUE(log.Has("слой повреждён"));
+        // The user is told once, of both; a preview asks nothing.
+        if (preview) {
+            EXPECT_TRUE(dialogs.Asked().empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        const auto& text = dialogs.Asked().front().Text;
+        EXPECT_NE(text.find(SLayersLeftOut), std::string::npos) << text;
+        EXPECT_NE(text.find("\"чужой\""), std::string::npos) << text;
+        EXPECT_NE(text.find("\"сбой\""), std::string::npos) << text;
+    }
+}
+
+TEST_F(CompositionLoading, StoredCountsBeyondTheEntriesAreNotBelieved)
+{
+    // Counts that no directory could hold: each absent entry used to cost a
+    // look-up, 2^31 - 1 of them.
+    AddProbe("слой");
+    auto& folder = AddFolder("папка");
+    AddProbe("внутри", &folder);
+    const int huge = 0x7FFFFFFF;
+
+    const struct {
+        const char* name;
+        std::vector<const char*> path;
+        const char* item;
+    } cases[] = {
+        {"root layers", {"Layers"}, "LayerCount"},
+        {"folder layers", {"Layers", "Layer_1"}, "LayerCount"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = Formats.CreateMemoryPropertyStream("", nullptr);
+        Composition->SaveTo(*copy);
+        copy->OpenRoot();
+        for (const char* dir : c.path)
+            ASSERT_TRUE(copy->OpenDir(dir)) << dir;
+        copy->WriteInteger(c.item, huge, 0);
+        copy->OpenRoot();
+        TLayeredComposition loaded(Unit);
+        loaded.LoadFrom(*copy);
+        EXPECT_EQ(loaded.ActivePage()->Layers().LayerCount(), 2);
+    }
+}
+
+TEST_F(CompositionLoading, ManyFoldersLoadWithoutSearchingForCaptions)
+{
+    // A page of 3,000 folders took minutes when each made while loading
+    // searched the page for a caption of its own before reading its stored
+    // one, and as long to build through the interface.
+    constexpr int count = 3000;
+    for (int i = 0; i < count; ++i)
+        Root().InsertLayer(i, TFolderLayer::StaticClass()->Create(&Page(), nullptr));
+    EXPECT_EQ(Root().Layers(count - 1)->Caption(), "Папка " + std::to_string(count - 1));
+    auto loaded = RoundTrip();
+    auto& root = loaded->ActivePage()->Layers();
+    ASSERT_EQ(root.LayerCount(), count);
+    EXPECT_EQ(root.Layers(0)->Caption(), "Папка");
+    EXPECT_EQ(root.Layers(count - 1)->Caption(), "Папка " + std::to_string(count - 1));
+    // A new folder still gets a caption no other layer bears.
+    auto* extra = TFolderLayer::StaticClass()->Create(&Page(), &Root());
+    EXPECT_EQ(extra->Caption(), "Папка " + std::to_string(count));
+}
+
+TEST_F(CompositionLoading, FoldersNestDeeperThanTheLimitNeitherLoadNorInsert)
+{
+    // Nested deeper than the limit, folders overflowed the stack on
+    // loading: the deepest one is left out, with the reason in the log.
+    const int levels = TFolderLayer::MaxFolderDepth + 40;
+    auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+    stream->CreateDir("Layers");
+    for (int level = 0; level < levels; ++level) {
+        stream->WriteInteger("LayerCount", 1, 0);
+        stream->CreateDir("Layer_0");
+        stream->WriteString("LayerClassName", "TFolderLayer", "");
+        stream->WriteString("Caption", "уровень " + std::to_string(level + 1), "");
+    }
+    stream->CloseAll();
+    stream->OpenRoot();
+    const TLogCapture log;
+    TLayeredComposition loaded(Unit);
+    auto answers = std::make_unique<TAnsweringDialogService>();
+    const TScopedDialogService scope(std::move(answers));
+    loaded.LoadFrom(*stream);
+    int depth = 0;
+    for (TFolderLayer* folder = &loaded.ActivePage()->Layers(); folder->LayerCount() > 0;
+         folder = static_cast<TFolderLayer*>(folder->Layers(0)))
+        ++depth;
+    EXPECT_EQ(depth, TFolderLayer::MaxFolderDepth);
+    EXPECT_TRUE(log.Has("уровень " + std::to_string(TFolderLayer::MaxFolderDepth + 1)));
+    EXPECT_TRUE(log.Has(Format(SFolderTooDeep, TFolderLayer::MaxFolderDepth)));
+
+    // Through the interface the same tree is refused, and nothing changes.
+    TFolderLayer* deepest = &Root();
+    for (int level = 0; level < TFolderLayer::MaxFolderDepth; ++level)
+        deepest = &AddFolder("f" + std::to_string(level), deepest);
+    auto* oneMore = TFolderLayer::StaticClass()->Create(&Page(), nullptr);
+    EXPECT_EQ(ErrorOf([&] { deepest->InsertLayer(0, oneMore); }),
+              Format(SFolderTooDeep, TFolderLayer::MaxFolderDepth));
+    EXPECT_EQ(deepest->LayerCount(), 0);
+    delete oneMore;
+    EXPECT_EQ(ErrorOf([&] { TFolderLayer::StaticClass()->Create(&Page(), deepest); }),
+              Format(SFolderTooDeep, TFolderLayer::MaxFolderDepth));
+    EXPECT_EQ(deepest->LayerCount(), 0);
+}
+
+} // namespace ovl::test

@@ -1,0 +1,425 @@
+// A map document's whole road with the worked example's layer classes: a
+// shape file that ogr2ogr wrote, a triangulated surface, a picture GDAL wrote
+// and a table of the test's PostgreSQL, under a projected page; drawn
+// offscreen, edited and undone through the document, saved, and opened again
+// in a fresh process that must see the same document; then opened with a
+// data file moved away and with a layer class it does not know.
+
+#include "base/Log.h"
+#include "base/PropertyStreamFormats.h"
+#include "documents/CompositionPage.h"
+#include "documents/DocumentsRegistration.h"
+#include "documents/DocumentsUnit.h"
+#include "documents/FilePicture.h"
+#include "documents/LayeredComposition.h"
+#include "documents/RootLayer.h"
+#include "documents/files/FindFileForm.h"
+#include "geometry/PaintTransformators.h"
+#include "geometry/RectMath.h"
+#include "model/UndoManager.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/AdoQuery.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/Picture.h"
+#include "platform/io/FileUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Startup.h"
+#include "platform/ui/DialogService.h"
+#include "projections/Projection.h"
+#include "projections/ProjectionRegistry.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/files/ShapeFile.h"
+#include "testsupport/ExternalTool.h"
+#include "testsupport/TestDatabase.h"
+#include "testsupport/TestFolder.h"
+#include "testsupport/documents/PictureLayer.h"
+#include "testsupport/documents/ShapeFileLayer.h"
+#include "testsupport/documents/SurfaceLayer.h"
+#include "testsupport/documents/TableLayer.h"
+#include "testsupport/documents/WorkedLayers.h"
+#include "testsupport/units/LinkedUnits.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ovl::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The document a fresh process opens, and where it writes what it saw.
+constexpr const char* DocumentVariable = "OVL_ROAD_DOCUMENT";
+constexpr const char* SummaryVariable = "OVL_ROAD_SUMMARY";
+
+// Two squares of the shape file, in degrees, west and east.
+constexpr const char* CountriesJson = R"({"type": "FeatureCollection", "features": [
+ {"type": "Feature", "properties": {"NAME": "Западная"}, "geometry": {"type": "Polygon",
+  "coordinates": [[[10, 40], [10, 50], [20, 50], [20, 40], [10, 40]]]}},
+ {"type": "Feature", "properties": {"NAME": "Восточная"}, "geometry": {"type": "Polygon",
+  "coordinates": [[[24, 40], [24, 50], [34, 50], [34, 40], [24, 40]]]}}]})";
+
+/// A layer's count of what it shows: figures, triangles, pixels or rows.
+std::string CountOf(TCompositionLayer& layer)
+{
+    if (auto* shapes = dynamic_cast<TShapeFileLayer*>(&layer))
+        return std::to_string(shapes->ShapeFile() != nullptr ? shapes->ShapeFile()->Shapes().Count()
+                                                             : -1);
+    if (auto* surface = dynamic_cast<TSurfaceLayer*>(&layer))
+        return surface->Surface() != nullptr
+                   ? std::to_string(surface->Surface()->GetTriangles().Count())
+                   : "-1";
+    if (auto* picture = dynamic_cast<TPictureLayer*>(&layer)) {
+        TPicture* image = picture->Picture() != nullptr ? picture->Picture()->GetImage() : nullptr;
+        return image != nullptr ? Format("%dx%d", image->Width(), image->Height()) : "none";
+    }
+    if (auto* table = dynamic_cast<TTableLayer*>(&layer))
+        return std::to_string(table->Points().size()) + table->LastError();
+    return "-";
+}
+
+/// The document layer by layer, as text two processes can compare.
+std::string Summary(TLayeredComposition& composition)
+{
+    std::string text;
+    auto* root = composition.RootLayer();
+    const TProjection* projection = root->GetValidProjection();
+    text += Format("projection %s\n", projection != nullptr ? projection->ClassType()->ClassName()
+                                                            : std::string("none"));
+    composition.ActivePage()->ForEachLayer([&](TCompositionLayer& layer) {
+        const TModelRect model = layer.GetFullModelExtent();
+        const TFlatRect flat = layer.FullFlatExtent();
+        text += Format("%s \"%s\" %s model %.6f %.6f %.6f %.6f flat %.3f %.3f %.3f %.3f\n",
+                       layer.ClassName(), layer.Caption(), CountOf(layer), model.Xmin, model.Ymin,
+                       model.Xmax, model.Ymax, flat.Xmin, flat.Ymin, flat.Xmax, flat.Ymax);
+    });
+    return text;
+}
+
+/// The log's messages at the level the log file keeps by default.
+class TLogCapture {
+public:
+    TLogCapture()
+    {
+        ProcessLog().SetHook([this](const std::string& text, TLogPrecision level) {
+            if (level <= lpNone)
+                Text += text + "\n";
+        });
+    }
+    ~TLogCapture() { ProcessLog().SetHook({}); }
+    TLogCapture(const TLogCapture&) = delete;
+    TLogCapture& operator=(const TLogCapture&) = delete;
+
+    std::string Text;
+};
+
+/// Answers the find-file dialog by browsing to Found (none: cancels it);
+/// other boxes as the answering service does.
+class TFindingService : public TAnsweringDialogService {
+public:
+    explicit TFindingService(std::string found) : FFound(std::move(found)) {}
+    int ExecDialog(QDialog& dialog) override
+    {
+        auto* form = dynamic_cast<TFindFileForm*>(&dialog);
+        if (form == nullptr)
+            return TAnsweringDialogService::ExecDialog(dialog);
+        ++FindFileForms;
+        if (FFound.empty())
+            return mrCancel;
+        QueueFileNames({FFound});
+        form->MyselfBtnClick();
+        return form->result();
+    }
+
+    int FindFileForms = 0;
+
+private:
+    std::string FFound;
+};
+
+class DocumentRoad : public ::testing::Test {
+protected:
+    DocumentRoad() : Unit(Formats)
+    {
+        StartLinkedUnits();
+        AddPropertyStreamFormatUnits(Startup, Formats);
+        Startup.Initialize();
+        RegisterDocumentLayers(Unit.LayerClasses());
+        RegisterWorkedLayers(Unit.LayerClasses());
+    }
+
+    std::unique_ptr<TLayeredComposition> NewComposition()
+    {
+        auto composition = std::make_unique<TLayeredComposition>(Unit);
+        composition->SetOwnUndoManager(true);
+        return composition;
+    }
+    TRootLayer& Root(TLayeredComposition& composition)
+    {
+        return composition.ActivePage()->Layers();
+    }
+
+    /// Countries written by ogr2ogr from GeoJSON: a shape file of the peer's.
+    std::string Countries()
+    {
+        const std::string json = Folder / "countries.geojson";
+        std::ofstream(json) << CountriesJson;
+        const std::string shp = Folder / "countries.shp";
+        const auto done = RunTool("ogr2ogr -f \"ESRI Shapefile\" -lco ENCODING=UTF-8 " +
+                                  ShellQuoted(shp) + " " + ShellQuoted(json));
+        EXPECT_TRUE(done.has_value()) << "ogr2ogr failed";
+        return shp;
+    }
+    /// A surface of five sources, built and saved.
+    std::string Relief()
+    {
+        const std::string trn = Folder / "relief.trn";
+        TTriangulation surface(nullptr);
+        const double sources[][3] = {
+            {12, 52, 100}, {32, 52, 120}, {32, 58, 140}, {12, 58, 90}, {22, 55, 150}};
+        for (const auto& s : sources) {
+            TModelPoint p{s[0], s[1]};
+            surface.AddSource(p, s[2], 0, false);
+        }
+        surface.Build(false);
+        surface.SaveToFile(trn);
+        return trn;
+    }
+    /// A 40 x 20 green picture that gdal_translate wrote as a GeoTIFF.
+    std::string Picture()
+    {
+        const std::string png = Folder / "picture.png";
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(QColor(0, 200, 0));
+        EXPECT_TRUE(image.save(QString::fromStdString(png)));
+        const std::string tif = Folder / "picture.tif";
+        EXPECT_TRUE(
+            RunTool("gdal_translate -q -of GTiff " + ShellQuoted(png) + " " + ShellQuoted(tif)));
+        return tif;
+    }
+
+    TPropertyStreamFormats Formats;
+    TStartupList Startup;
+    TDocumentsUnit Unit;
+    TestFolder Folder;
+};
+
+/// Paints the page over Extent (flat) into a picture of Size pixels.
+std::unique_ptr<TBitmap> Drawn(TLayeredComposition& composition, const TFlatRect& extent, int size)
+{
+    auto picture = std::make_unique<TBitmap>(size, size, pf24bit);
+    picture->Canvas().Brush().SetColor(RGB(255, 255, 255));
+    picture->Canvas().FillRect({0, 0, size, size});
+    const double scale =
+        size / std::max(extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin) * 0.9;
+    TPaintFlatTransformator view(
+        {0, 0, size, size}, {extent.Xmin - size * 0.05 / scale, extent.Ymax + size * 0.05 / scale},
+        scale, 1, 1, muUnknown);
+    composition.Paint(picture->Canvas(), view, false, false, false, 4);
+    return picture;
+}
+
+COLORREF PixelAt(TBitmap& picture, TLayeredComposition& composition, TCompositionLayer& layer,
+                 const TFlatRect& extent, const TModelPoint& model)
+{
+    const int size = picture.Width();
+    const double scale =
+        size / std::max(extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin) * 0.9;
+    TPaintFlatTransformator view(
+        {0, 0, size, size}, {extent.Xmin - size * 0.05 / scale, extent.Ymax + size * 0.05 / scale},
+        scale, 1, 1, muUnknown);
+    TModelPoint in = model;
+    TFlatPoint flat;
+    composition.ModelFlat(&layer).PointsModelToFlat(1, &in, &flat);
+    const TPoint device = view.PointFlatToDevice(flat);
+    const std::uint8_t* p = picture.ScanLine(device.Y) + device.X * 3;
+    return RGB(p[2], p[1], p[0]);
+}
+
+} // namespace
+
+TEST_F(DocumentRoad, BuiltDrawnEditedSavedAndOpenedInAFreshProcess)
+{
+    std::string connection;
+    OVL_REQUIRE_TEST_DATABASE(connection);
+    const std::string database = OwnTestDatabase();
+    {
+        TADOConnection server(connection);
+        TADOQuery exists(server);
+        exists.SetSQL("SELECT 1 AS found FROM pg_database WHERE datname = '" + database + "'");
+        exists.Open();
+        if (exists.IsEmpty())
+            server.Execute("CREATE DATABASE " + database);
+    }
+    connection = TestConnectionString(database);
+    {
+        TADOConnection server(connection);
+        server.Open();
+        server.Execute("DROP TABLE IF EXISTS road_points");
+        server.Execute("CREATE TABLE road_points (x double precision, y double precision)");
+        server.Execute("INSERT INTO road_points VALUES (15, 35), (30, 35), (22, 30)");
+    }
+
+    auto composition = NewComposition();
+    auto& root = Root(*composition);
+    const auto projectionClass =
+        ProjectionClasses().FindProjectionClass("TConformalCylinderProjection");
+    ASSERT_NE(projectionClass, nullptr);
+    root.SetProjection(projectionClass->Create().get());
+    root.SetProjected(true);
+
+    auto* countries = static_cast<TShapeFileLayer*>(
+        TShapeFileLayer::StaticClass()->AddFromFile(&composition->Pages(0), &root, Countries()));
+    countries->SetCaption("Страны");
+    auto* relief = static_cast<TSurfaceLayer*>(
+        TSurfaceLayer::StaticClass()->AddFromFile(&composition->Pages(0), &root, Relief()));
+    relief->SetCaption("Рельеф");
+    auto* picture = static_cast<TPictureLayer*>(
+        TPictureLayer::StaticClass()->AddFromFile(&composition->Pages(0), &root, Picture()));
+    picture->SetCaption("Снимок");
+    picture->SetArea({12, 38, 32, 36});
+    auto* points = static_cast<TTableLayer*>(
+        TTableLayer::StaticClass()->Create(&composition->Pages(0), &root));
+    points->SetCaption("Пункты");
+    points->SetSource(connection, "SELECT x AS \"X\", y AS \"Y\" FROM road_points");
+
+    // Drawn offscreen through the projection: each layer where it lies.
+    const TFlatRect extent = composition->FullFlatExtent();
+    auto drawn = Drawn(*composition, extent, 400);
+    EXPECT_EQ(PixelAt(*drawn, *composition, *countries, extent, {15, 45}), countries->Color());
+    EXPECT_EQ(PixelAt(*drawn, *composition, *countries, extent, {29, 45}), countries->Color());
+    EXPECT_EQ(PixelAt(*drawn, *composition, *picture, extent, {22, 37}), RGB(0, 200, 0));
+    EXPECT_EQ(PixelAt(*drawn, *composition, *points, extent, {22, 30}), RGB(200, 0, 0));
+    EXPECT_EQ(PixelAt(*drawn, *composition, *countries, extent, {22, 45}), RGB(255, 255, 255));
+
+    // A figure of the file edited and undone through the document.
+    auto* square = dynamic_cast<TShapeMultipart*>(countries->ShapeFile()->Shapes().Shapes(0));
+    ASSERT_NE(square, nullptr);
+    const TModelPoint corner = square->GetPoint(0, 0);
+    square->SetPoint(0, 0, {corner.X - 5, corner.Y});
+    ASSERT_TRUE(composition->UndoManager()->CanUndo());
+    composition->UndoManager()->Undo(1);
+    EXPECT_EQ(square->GetPoint(0, 0).X, corner.X);
+
+    const std::string document = Folder / "road.map";
+    composition->SaveAsToFile(document);
+    const std::string expected = Summary(*composition);
+    for (const char* part : {"TShapeFileLayer \"Страны\" 2", "TSurfaceLayer \"Рельеф\" 4",
+                             "TPictureLayer \"Снимок\" 40x20", "TTableLayer \"Пункты\" 3 ",
+                             "projection TConformalCylinderProjection"})
+        EXPECT_NE(expected.find(part), std::string::npos) << part << "\n" << expected;
+    composition.reset();
+
+    // A fresh process opens what this one saved.
+    const std::string summary = Folder / "summary.txt";
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(DocumentVariable, QString::fromStdString(document));
+    environment.insert(SummaryVariable, QString::fromStdString(summary));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=DocumentRoad.OpenedBy*", "--gtest_brief=1"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString()
+                                   << child.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadText(summary), expected);
+}
+
+// The other half of the test above, in the process it starts.
+TEST_F(DocumentRoad, OpenedByAFreshProcess)
+{
+    const char* document = std::getenv(DocumentVariable);
+    const char* summary = std::getenv(SummaryVariable);
+    if (document == nullptr || summary == nullptr)
+        GTEST_SKIP() << "run by BuiltDrawnEditedSavedAndOpenedInAFreshProcess";
+    auto composition = NewComposition();
+    composition->LoadFromFile(document);
+    std::ofstream(summary) << Summary(*composition);
+}
+
+TEST_F(DocumentRoad, AMovedFileIsFoundAgainOrItsLayerIsLeftOutAndNamed)
+{
+    const std::string shp = Countries();
+    {
+        auto composition = NewComposition();
+        auto& root = Root(*composition);
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, shp)
+            ->SetCaption("Страны");
+        TSurfaceLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, Relief())
+            ->SetCaption("Рельеф");
+        composition->SaveAsToFile(Folder / "moved.map");
+    }
+    const fs::path elsewhere = Folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const char* ext : {".shp", ".shx", ".dbf", ".cpg", ".prj"})
+        if (const fs::path from = Folder / (std::string("countries") + ext); fs::exists(from))
+            fs::rename(from, elsewhere / from.filename());
+    const std::string movedTo = elsewhere / "countries.shp";
+
+    for (const bool find : {false, true}) {
+        SCOPED_TRACE(find ? "found" : "not looked for");
+        auto service = std::make_unique<TFindingService>(find ? movedTo : std::string());
+        auto& dialogs = *service;
+        const TScopedDialogService scope(std::move(service));
+        const TLogCapture log;
+        auto composition = NewComposition();
+        composition->LoadFromFile(Folder / "moved.map");
+        EXPECT_EQ(dialogs.FindFileForms, 1);
+        auto& root = Root(*composition);
+        if (find) {
+            ASSERT_EQ(root.LayerCount(), 2);
+            auto* countries = dynamic_cast<TShapeFileLayer*>(root.Layers(0));
+            ASSERT_NE(countries, nullptr);
+            ASSERT_NE(countries->ShapeFile(), nullptr);
+            EXPECT_EQ(countries->ShapeFile()->Shapes().Count(), 2);
+            EXPECT_EQ(countries->Client()->FileName(), movedTo);
+            EXPECT_TRUE(dialogs.Asked().empty());
+            continue;
+        }
+        ASSERT_EQ(root.LayerCount(), 1);
+        EXPECT_EQ(root.Layers(0)->Caption(), "Рельеф");
+        EXPECT_NE(log.Text.find("\"Страны\" типа TShapeFileLayer"), std::string::npos) << log.Text;
+        EXPECT_NE(log.Text.find("countries.shp"), std::string::npos) << log.Text;
+        ASSERT_EQ(dialogs.Asked().size(), 1u);
+        EXPECT_NE(dialogs.Asked().front().Text.find("\"Страны\""), std::string::npos);
+    }
+}
+
+TEST_F(DocumentRoad, ALayerOfAClassNotRegisteredIsLoggedByName)
+{
+    const std::string shp = Countries();
+    {
+        auto composition = NewComposition();
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &Root(*composition), shp)
+            ->SetCaption("Страны");
+        composition->SaveAsToFile(Folder / "classes.map");
+    }
+    // A program that registered the documents' own classes only.
+    TDocumentsUnit bare(Formats);
+    RegisterDocumentLayers(bare.LayerClasses());
+    const TLogCapture log;
+    const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
+    TLayeredComposition composition(bare);
+    composition.LoadFromFile(Folder / "classes.map");
+    EXPECT_EQ(composition.ActivePage()->Layers().LayerCount(), 0);
+    EXPECT_NE(log.Text.find("\"Страны\" типа TShapeFileLayer"), std::string::npos) << log.Text;
+    EXPECT_NE(log.Text.find("Тип слоя TShapeFileLayer не зарегистрирован в системе"),
+              std::string::npos)
+        << log.Text;
+}
+
+} // namespace ovl::test
