@@ -44,9 +44,14 @@ void TLinkedBDEQuery::SetSQL(const std::string& ASQL)
     if (!ASQL.empty()) {
         try {
             TQuery Scratch;
-            AttachToDatabase(Scratch);
+            // While loading, the text alone names the parameters and the
+            // stored ones follow: an unreachable database asks for no login
+            // while a document opens.
+            if (!FLoading)
+                AttachToDatabase(Scratch);
             Scratch.SetSQL(ASQL);
-            Scratch.Prepare();
+            if (!FLoading)
+                Scratch.Prepare();
             *List = Scratch.Params();
         } catch (const std::exception&) {
             // Parameters are found only where the database reads the text.
@@ -85,7 +90,14 @@ void TLinkedBDEQuery::SaveTo(TPropertyStream& Stream) const
 
 void TLinkedBDEQuery::LoadFrom(TPropertyStream& Stream)
 {
-    TLinkedBDEDataset::LoadFrom(Stream);
+    FLoading = true;
+    try {
+        TLinkedBDEDataset::LoadFrom(Stream);
+    } catch (...) {
+        FLoading = false;
+        throw;
+    }
+    FLoading = false;
     FRequestLive = Stream.ReadBoolean("RequestLive", false);
     FParams->LoadFrom(Stream);
 }

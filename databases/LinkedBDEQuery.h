@@ -25,10 +25,12 @@ public:
     void SetRequestLive(bool Value) { FRequestLive = Value; }
     /// Stores the text and rebuilds the parameters from the database's
     /// reading of it: none when the text is empty or cannot be prepared.
+    /// While the item loads, from the text alone, connecting nothing.
     void SetSQL(const std::string& ASQL) override;
 
     void LoadFromOldStream(TStream& Stream) override;
     void SaveTo(TPropertyStream& Stream) const override;
+    /// Reads the text and the stored parameters without connecting.
     void LoadFrom(TPropertyStream& Stream) override;
     void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids) override;
     void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids) override;
@@ -40,6 +42,8 @@ protected:
 private:
     std::unique_ptr<TLinkedParams> FParams;
     bool FRequestLive = false;
+    /// LoadFrom is under way: SetSQL connects nothing.
+    bool FLoading = false;
 };
 
 } // namespace ovl

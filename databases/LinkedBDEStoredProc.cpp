@@ -25,6 +25,14 @@ std::unique_ptr<TLinkedParams> ProcParams(std::unique_ptr<TParams> List)
     return std::make_unique<TLinkedParams>(lpkBDE, false, std::move(List));
 }
 
+// The name without an engine suffix (a version after a ";" past the first
+// character).
+std::string ProcedureNameOf(const std::string& Value)
+{
+    const std::size_t Semicolon = Value.find(';');
+    return Semicolon != std::string::npos && Semicolon > 0 ? Value.substr(0, Semicolon) : Value;
+}
+
 } // namespace
 
 TLinkedBDEStoredProc::TLinkedBDEStoredProc(const TLinkedDatasetClass& Class,
@@ -38,10 +46,7 @@ TLinkedBDEStoredProc::~TLinkedBDEStoredProc() = default;
 
 void TLinkedBDEStoredProc::SetProcedureName(const std::string& Value)
 {
-    std::string Name = Value;
-    if (const std::size_t Semicolon = Name.find(';');
-        Semicolon != std::string::npos && Semicolon > 0)
-        Name.resize(Semicolon);
+    const std::string Name = ProcedureNameOf(Value);
     if (AnsiSameText(Name, FProcedureName))
         return;
     FProcedureName = Name;
@@ -85,7 +90,13 @@ void TLinkedBDEStoredProc::SaveTo(TPropertyStream& Stream) const
 void TLinkedBDEStoredProc::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedBDEDataset::LoadFrom(Stream);
-    SetProcedureName(Stream.ReadString("ProcedureName", ""));
+    // The stored parameters stand for the server's: loading connects nothing,
+    // so an unreachable database asks for no login while a document opens.
+    const std::string Name = ProcedureNameOf(Stream.ReadString("ProcedureName", ""));
+    if (!AnsiSameText(Name, FProcedureName)) {
+        FProcedureName = Name;
+        FParams = ProcParams(std::make_unique<TParams>());
+    }
     FParams->LoadFrom(Stream);
 }
 

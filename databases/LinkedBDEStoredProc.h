@@ -32,6 +32,8 @@ public:
 
     void LoadFromOldStream(TStream& Stream) override;
     void SaveTo(TPropertyStream& Stream) const override;
+    /// Takes the name as SetProcedureName does, but the stored parameters
+    /// stand for the server's: nothing connects.
     void LoadFrom(TPropertyStream& Stream) override;
     void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids) override;
     void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids) override;

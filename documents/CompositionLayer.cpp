@@ -1,5 +1,6 @@
 #include "documents/CompositionLayer.h"
 
+#include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
 #include "documents/CompositionLayerAffine.h"
@@ -273,11 +274,39 @@ std::string TCompositionLayer::UniqueCaptionFor(const std::string& caption) cons
 
 // -- Projection --------------------------------------------------------------------------
 
+namespace {
+
+// Why the layer's own projection is not the one its points go through
+// (GetValidProjection); empty when it is.
+std::string IdleProjectionReason(const TCompositionLayer& layer)
+{
+    if (!layer.SupportProjection())
+        return Format(SLayerProjectionUnsupported, layer.ClassName());
+    if (!layer.Projected())
+        return SLayerProjectionOff;
+    for (const TCompositionLayer* folder = layer.Parent(); folder != nullptr;
+         folder = folder->Parent())
+        if (!folder->Projected())
+            return Format(SLayerProjectionFolderOff, folder->Caption());
+    if (layer.Parent() != nullptr && !layer.IndividualProjection())
+        return Format(SLayerProjectionOfFolder, layer.Parent()->Caption());
+    return {};
+}
+
+} // namespace
+
 void TCompositionLayer::SetProjection(const TProjection* Value)
 {
     if (Value == FProjection.get())
         return;
     FProjection = Value != nullptr ? Value->Copy() : nullptr;
+    // Kept as given, as the document stores it; but a projection that draws
+    // nothing must not pass unnoticed.
+    if (FProjection == nullptr)
+        return;
+    const std::string reason = IdleProjectionReason(*this);
+    if (!reason.empty())
+        WriteToLog(Format(SLayerProjectionIdle, FCaption, reason), lpNone);
 }
 
 bool TCompositionLayer::CanProjected() const

@@ -56,6 +56,17 @@ inline constexpr const char* SLayerCopySuffix = "(копия)";
 inline constexpr const char* SLayerCopyNumbered = "(копия %d)";
 /// A layer's data file that could not be read: its name and the reason.
 inline constexpr const char* SLayerDataNotLoaded = "Файл данных \"%s\" не загружен: %s";
+/// Logged when a projection set on a layer takes no part in drawing: the
+/// layer's caption and one of the reasons below.
+inline constexpr const char* SLayerProjectionIdle = "Проекция слоя \"%s\" не применяется: %s";
+/// The layer's class takes no projection: its name.
+inline constexpr const char* SLayerProjectionUnsupported = "слои класса %s не проецируются";
+inline constexpr const char* SLayerProjectionOff = "проецирование слоя выключено";
+/// An enclosing folder is not projected: its caption.
+inline constexpr const char* SLayerProjectionFolderOff = "выключено проецирование папки \"%s\"";
+/// The layer takes its folder's projection: the folder's caption.
+inline constexpr const char* SLayerProjectionOfFolder =
+    "слой без собственной проекции проецируется проекцией папки \"%s\"";
 
 enum TLayerVisibleState { lvsUnchecked, lvsChecked, lvsGrayed, lvsDisabled };
 
@@ -192,6 +203,9 @@ public:
     /// The layer's own projection (owned; may be null).
     TProjection* Projection() const { return FProjection.get(); }
     /// Stores a copy of Value (null: none); nothing for the own object.
+    /// A projection that then takes no part in drawing (see
+    /// GetValidProjection) is kept as given, and the log says why, at the
+    /// level that is always written.
     void SetProjection(const TProjection* Value);
     /// Whether the layer's class takes a projection (folders do).
     virtual bool SupportProjection() const { return false; }

@@ -19,6 +19,7 @@
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/ScriptedDatabaseDialogs.h"
 #include "databases/tests/TestEngine.h"
+#include "databases/tests/XmlRecord.h"
 #include "documents/files/FileManager.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Params.h"
@@ -278,6 +279,51 @@ TEST_F(LinkedBDETest, TheLoginAsksTheHostFirstThenTheDialog)
     Db.SetConnected(true);
     EXPECT_EQ(Db.Error(), "Невозможно присоединиться к базе данных 'Карты'");
     Interface.SetInterfaces(nullptr);
+}
+
+TEST_F(LinkedBDETest, LoadingAsksForNoLoginOnlyOpeningDoes)
+{
+    // A database that would ask for a login and cannot be reached, with a
+    // query and a stored procedure that keep their parameters.
+    TLinkedBDEDatabase& Source = NewDatabase();
+    Source.SetName("Карты");
+    Source.SetDriverName("QSQLITE");
+    Source.SetAllParams("DATABASE NAME=" + (Folder / "gone/roads.sqlite") + ";USER NAME=gis");
+    ASSERT_TRUE(Source.LoginPrompt());
+    auto& Query = static_cast<TLinkedBDEQuery&>(Source.Root().CreateItem(Classes.Query()));
+    Query.SetSQL("select * from roads where name = :Road");
+    Query.Params().Params()->Clear();
+    Query.Params().Params()->CreateParam(ftString, "Road", ptInput).SetAsString("М-5");
+    auto& Proc = static_cast<TLinkedBDEStoredProc&>(Source.Root().CreateItem(Classes.StoredProc()));
+    Proc.SetProcedureName("dbo.Roads;1");
+    Proc.Params().Params()->CreateParam(ftInteger, "Top", ptInput).SetAsInteger(10);
+    const std::string Text = XmlOf([&Source](TPropertyStream& S) { Source.SaveTo(S); });
+    Dialogs.LoginsAsked.clear();
+
+    TDatabaseInterface Other(Registry);
+    auto& Read = static_cast<TLinkedBDEDatabase&>(Other.CreateDatabase(Classes.Database()));
+    ReadXml(Text, [&Read](TPropertyStream& S) { Read.LoadFrom(S); });
+    EXPECT_TRUE(Dialogs.LoginsAsked.empty()) << "loading asks for no login";
+    EXPECT_TRUE(Read.LoginPrompt());
+    EXPECT_EQ(Read.Error(), "") << "loading connects nothing";
+    ASSERT_EQ(Read.Root().ItemCount(), 2);
+    auto& ReadQuery = static_cast<TLinkedBDEQuery&>(Read.Root().Items(0));
+    EXPECT_EQ(ReadQuery.SQL(), "select * from roads where name = :Road");
+    ASSERT_EQ(ReadQuery.Params().Count(), 1);
+    EXPECT_EQ(ReadQuery.Params().Params()->Items(0).Name(), "Road");
+    EXPECT_EQ(ReadQuery.Params().Params()->Items(0).AsString(), "М-5");
+    auto& ReadProc = static_cast<TLinkedBDEStoredProc&>(Read.Root().Items(1));
+    EXPECT_EQ(ReadProc.ProcedureName(), "dbo.Roads");
+    ASSERT_EQ(ReadProc.Params().Count(), 1);
+    EXPECT_EQ(ReadProc.Params().Params()->Items(0).AsInteger(), 10);
+    EXPECT_EQ(XmlOf([&Read](TPropertyStream& S) { Read.SaveTo(S); }), Text);
+
+    // Using a dataset is when the login is asked; refused, the dataset
+    // does not open.
+    std::unique_ptr<TDataSet> D(ReadQuery.Open(nullptr, false));
+    EXPECT_EQ(D, nullptr);
+    ASSERT_EQ(Dialogs.LoginsAsked.size(), 1u);
+    EXPECT_EQ(Dialogs.LoginsAsked[0], (std::pair<std::string, std::string>{"Карты", "gis"}));
 }
 
 TEST_F(LinkedBDETest, ItemNamesFollowTheCaptionRule)

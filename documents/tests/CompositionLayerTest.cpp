@@ -1,3 +1,4 @@
+#include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "documents/CompositionLayerAffine.h"
 #include "documents/CompositionLayerGui.h"
@@ -16,6 +17,11 @@
 #include "shapes/figures/ShapeMultipart.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -205,6 +211,68 @@ TEST_F(CompositionLayerTest, AChildTakesItsFolderProjectionUnlessItHasItsOwn)
     inner.SetIndividualProjection(false);
     folder.SetProjected(false);
     EXPECT_EQ(inner.GetValidProjection(), nullptr) << "an unprojected folder stops the chain";
+}
+
+TEST_F(CompositionLayerTest, AProjectionThatDrawsNothingIsLoggedWithItsReason)
+{
+    auto projection = MakeProjection("TConformalCylinderProjection");
+    Root().SetCaption("Корень");
+    struct Case {
+        const char* Name;
+        std::function<TCompositionLayer&()> Make;
+        std::string Logged; // empty: the projection draws, nothing is logged
+    };
+    const Case cases[] = {
+        {"a feature layer", [&]() -> TCompositionLayer& { return AddProbe("Дороги"); },
+         "Проекция слоя \"Дороги\" не применяется: слои класса TProbeLayer не проецируются"},
+        {"a folder that takes its folder's",
+         [&]() -> TCompositionLayer& { return AddFolder("Реки"); },
+         "Проекция слоя \"Реки\" не применяется: слой без собственной проекции проецируется "
+         "проекцией папки \"Корень\""},
+        {"an unprojected folder",
+         [&]() -> TCompositionLayer& {
+             auto& folder = AddFolder("Озёра");
+             folder.SetIndividualProjection(true);
+             folder.SetProjected(false);
+             return folder;
+         },
+         "Проекция слоя \"Озёра\" не применяется: проецирование слоя выключено"},
+        {"a folder in an unprojected one",
+         [&]() -> TCompositionLayer& {
+             auto& outer = AddFolder("Вода");
+             outer.SetProjected(false);
+             auto& inner = AddFolder("Пруды", &outer);
+             inner.SetIndividualProjection(true);
+             return inner;
+         },
+         "Проекция слоя \"Пруды\" не применяется: выключено проецирование папки \"Вода\""},
+        {"a folder with its own",
+         [&]() -> TCompositionLayer& {
+             auto& folder = AddFolder("Горы");
+             folder.SetIndividualProjection(true);
+             return folder;
+         },
+         ""},
+        {"the page's root", [&]() -> TCompositionLayer& { return Root(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto& layer = c.Make();
+        std::vector<std::pair<std::string, TLogPrecision>> logged;
+        ProcessLog().SetHook([&](const std::string& text, TLogPrecision level) {
+            logged.emplace_back(text, level);
+        });
+        layer.SetProjection(projection.get());
+        layer.SetProjection(nullptr); // removing one says nothing
+        ProcessLog().SetHook({});
+        if (c.Logged.empty()) {
+            EXPECT_TRUE(logged.empty()) << logged.front().first;
+            continue;
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].first, c.Logged);
+        EXPECT_EQ(logged[0].second, lpNone) << "at the level that is always written";
+    }
 }
 
 TEST_F(CompositionLayerTest, DuplicatesNumberTheirCopies)

@@ -165,6 +165,9 @@ bool NormalAtPoint(TTrnMesh& Model, const TModelPoint& Pos, TNodeWeightMode Weig
                    TDoublePoint3D& Normal)
 {
     Normal = {0, 0, 0};
+    // The mapping is read first: a model waiting for its file reads it now,
+    // and a file that fails raises as any reader of the model does.
+    Model.EnsureDataLoaded();
     try {
         TTrnTriangle* T = nullptr;
         if (!LocateForNormal(Model, Pos, T))
@@ -216,6 +219,7 @@ bool HeightAtPoint(TTrnMesh& Model, const TModelPoint& Pos, double& Height, doub
                    TTrnTriangle** Triangle, bool OnlyVisibleTriangles)
 {
     Height = DefaultHeight;
+    Model.EnsureDataLoaded();
     const double dX = (Model.FModelMaxX - Model.FModelOrgX) * 1e-8;
     const double dY = (Model.FModelMaxY - Model.FModelOrgY) * 1e-8;
     static constexpr std::array<std::pair<int, int>, 9> Offsets{

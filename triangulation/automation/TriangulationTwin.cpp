@@ -453,7 +453,8 @@ ComResult<void> TCTriangulation::DeleteModifier(std::int32_t Index)
 
 ComResult<std::int32_t> TCTriangulation::GetDefaultColor()
 {
-    return On(0, [](auto& t) { return t.DefaultColor(); });
+    // Stored with the content: a triangulation waiting for its file reads it.
+    return On(0, [](auto& t) { return t.EnsureDataLoaded(), t.DefaultColor(); });
 }
 
 ComResult<void> TCTriangulation::SetDefaultColor(std::int32_t Color)
@@ -517,7 +518,8 @@ ComResult<ComPtr<ITrnRib>> TCTriangulation::GetRib(std::int32_t Index)
 
 ComResult<std::int32_t> TCTriangulation::GetDataFormat()
 {
-    return On(0, [](auto& t) { return std::int32_t{t.FDataFormat}; });
+    // Stored with the content: a triangulation waiting for its file reads it.
+    return On(0, [](auto& t) { return t.EnsureDataLoaded(), std::int32_t{t.FDataFormat}; });
 }
 
 ComResult<void> TCTriangulation::SetDataFormat(std::int32_t Value)

@@ -84,10 +84,8 @@ void TTriangulation::DeferLoad(const std::string& AFileName)
 
 // -- Load on demand ---------------------------------------------------------------------
 
-void TTriangulation::EnsureDataLoaded() const
+void TTriangulation::LoadDeferred() const
 {
-    if (FDataLoaded)
-        return;
     auto& Self = const_cast<TTriangulation&>(*this);
     // Set first: the set accessors used while reading must not come back.
     Self.FDataLoaded = true;

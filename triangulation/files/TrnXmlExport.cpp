@@ -364,6 +364,8 @@ private:
 void TTriangulation::ExportToXmlNode(IXMLNode Node, TTriangulationSaveMode SaveMode,
                                      const TTriangulationExportCallback& ExportCallback)
 {
+    // The progress counts the sets: a pending file read comes first.
+    EnsureDataLoaded();
     int Count = 0;
     if (SaveMode != tsmModelOnly)
         Count += FSources->Count() + FBreaks->Count() + FAreas->Count() + FFlips->Count() +

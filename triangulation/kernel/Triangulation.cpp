@@ -34,6 +34,8 @@ TTriangulation::TTriangulation(IFigureBaseEvents* AEvents)
 
 TTriangulation::~TTriangulation()
 {
+    // A pending file read is dropped: nothing is read only to be freed.
+    FDataLoaded = true;
     // Triangles and ribs refer to nodes: the model goes first. The input sets
     // free their figures themselves, recording nothing.
     Reset();
@@ -222,6 +224,8 @@ std::unique_ptr<TTrnContent> TTriangulation::CopyModel()
 
 std::unique_ptr<TTrnContent> TTriangulation::ExchangeContent(std::unique_ptr<TTrnContent> Content)
 {
+    // A file read later would put its content over the one put here.
+    EnsureDataLoaded();
     std::unique_ptr<TTrnContent> Present = TakeContent(Content->WithInput);
     PutContent(*Content);
     return Present;
@@ -346,6 +350,7 @@ void SetSource(TTrnSource& Source, std::int32_t Id, double X, double Y, double Z
 void TTriangulation::SetSourceInt(int Index, std::int32_t X, std::int32_t Y, std::int32_t Z,
                                   std::int32_t Id, bool WithoutZ)
 {
+    EnsureDataLoaded();
     CheckIntegerFormat();
     Invalidate();
     SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
@@ -354,6 +359,7 @@ void TTriangulation::SetSourceInt(int Index, std::int32_t X, std::int32_t Y, std
 void TTriangulation::SetSourceSgl(int Index, std::int32_t Id, float X, float Y, float Z,
                                   bool WithoutZ)
 {
+    EnsureDataLoaded();
     CheckSingleFormat();
     Invalidate();
     SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
@@ -362,6 +368,7 @@ void TTriangulation::SetSourceSgl(int Index, std::int32_t Id, float X, float Y, 
 void TTriangulation::SetSourceDbl(int Index, std::int32_t Id, double X, double Y, double Z,
                                   bool WithoutZ)
 {
+    EnsureDataLoaded();
     CheckDoubleFormat();
     Invalidate();
     SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
@@ -396,43 +403,55 @@ void TTriangulation::CheckDoubleFormat() const
         throw ETrnException(STrnCheckDoubleFormat);
 }
 
+// The storage reads a pending file first, as the set accessors do: the mesh's
+// algorithms and their callers count and walk the model through these, and
+// an element added before the read would vanish under the file's content.
+
 int TTriangulation::TriangleCount() const
 {
+    EnsureDataLoaded();
     return FTriangles->Count();
 }
 
 TTrnTriangle* TTriangulation::TriangleAt(int Index) const
 {
+    EnsureDataLoaded();
     return FTriangles->TriangleAt(Index);
 }
 
 TTrnNode& TTriangulation::NewNode()
 {
+    EnsureDataLoaded();
     return FNodes->NewModelElement<TTrnNode>();
 }
 
 TTrnTriangle& TTriangulation::NewTriangle()
 {
+    EnsureDataLoaded();
     return FTriangles->NewModelElement<TTrnTriangle>();
 }
 
 int TTriangulation::RibCount() const
 {
+    EnsureDataLoaded();
     return FRibs->Count();
 }
 
 TTrnRib* TTriangulation::RibAt(int Index) const
 {
+    EnsureDataLoaded();
     return FRibs->RibAt(Index);
 }
 
 TTrnRib& TTriangulation::NewRib()
 {
+    EnsureDataLoaded();
     return FRibs->NewModelElement<TTrnRib>();
 }
 
 void TTriangulation::DeleteRib(TTrnRib& Rib)
 {
+    EnsureDataLoaded();
     // Ribs have no order of their own; a cut splits many of them.
     FRibs->DeleteModelFigure(Rib, false);
 }

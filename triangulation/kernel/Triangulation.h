@@ -102,8 +102,13 @@ public:
     TTriangleSet& GetTriangles() const { return EnsureDataLoaded(), *FTriangles; }
     TTrnRibSet& GetRibs() const { return EnsureDataLoaded(), *FRibs; }
     /// Reads FFileName when it has not been read yet (the undo history is
-    /// emptied and locked meanwhile), then calls DataLoaded.
-    void EnsureDataLoaded() const;
+    /// emptied and locked meanwhile), then calls DataLoaded. Every public
+    /// reader of the content calls it first.
+    void EnsureDataLoaded() const final
+    {
+        if (!FDataLoaded)
+            LoadDeferred();
+    }
 
     // -- Contents kept by undo steps ---------------------------------------------
 
@@ -113,8 +118,8 @@ public:
     /// the model in place.
     std::unique_ptr<TTrnContent> CopyModel();
     /// Puts Content (a whole content or a model copy) in place of the same
-    /// parts and returns what stood there; records no undo and keeps the
-    /// history.
+    /// parts (after a pending file read) and returns what stood there;
+    /// records no undo and keeps the history.
     std::unique_ptr<TTrnContent> ExchangeContent(std::unique_ptr<TTrnContent> Content);
     /// Records Content for undo: restoring exchanges it with what stands
     /// then, which is recorded the same way for redo. Freed at once when
@@ -252,7 +257,8 @@ public:
     void SetCrossPrecision(std::int32_t Value);
     void SetLinePrecision(std::int32_t Value);
     /// Sets source Index (position, height, id, no-height flag) after the
-    /// format check of the named format; drops the built state.
+    /// format check of the named format (a pending file read comes first);
+    /// drops the built state.
     void SetSourceInt(int Index, std::int32_t X, std::int32_t Y, std::int32_t Z, std::int32_t Id,
                       bool WithoutZ);
     void SetSourceSgl(int Index, std::int32_t Id, float X, float Y, float Z, bool WithoutZ);
@@ -325,7 +331,8 @@ public:
 
     /// A new node appended to the node set, which owns it.
     TTrnNode& NewNode();
-    /// The model's storage: the triangle and rib sets.
+    /// The model's storage: the triangle and rib sets, read first when the
+    /// triangulation waits for its file.
     int TriangleCount() const override;
     TTrnTriangle* TriangleAt(int Index) const override;
     TTrnTriangle& NewTriangle() override;
@@ -462,6 +469,8 @@ private:
     /// Frees what a failed read left; no undo record names it, so the
     /// history stays.
     void DropLoaded();
+    /// The read of EnsureDataLoaded (TrnConstruction.cpp).
+    void LoadDeferred() const;
 
     /// The content of FFileName has been read.
     bool FDataLoaded = true;

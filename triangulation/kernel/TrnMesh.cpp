@@ -306,7 +306,7 @@ TTrnTriangle* TTrnMesh::FirstLiveTriangle() const
 
 TTrnTriangle* TTrnMesh::GetTriangleAtPoint(const TModelPoint& Pos)
 {
-    if (!FBuilt || !InModelBox(Pos.X, Pos.Y))
+    if (!Built() || !InModelBox(Pos.X, Pos.Y))
         return nullptr;
     const TDoublePoint Q{ModelToGridX(Pos.X), ModelToGridY(Pos.Y)};
     TTrnTriangle* T = FindTriangleGrid(Q.X, Q.Y, false);
@@ -341,12 +341,13 @@ TTrnNode* TTrnMesh::FindNodeInt(std::int32_t X, std::int32_t Y, bool FindNearest
 
 TTrnNode* TTrnMesh::FindNodeModel(const TModelPoint& Pos, bool FindNearest)
 {
+    EnsureDataLoaded();
     return FindNodeInt(ModelToIntX(Pos.X), ModelToIntY(Pos.Y), FindNearest);
 }
 
 TTrnNode* TTrnMesh::GetNodeAtPoint(const TModelPoint& Pos)
 {
-    if (!FBuilt || !InModelBox(Pos.X, Pos.Y))
+    if (!Built() || !InModelBox(Pos.X, Pos.Y))
         return nullptr;
     return FindNodeInt(ModelToIntX(Pos.X), ModelToIntY(Pos.Y), false);
 }
@@ -755,6 +756,7 @@ bool TTrnMesh::FlipTriangles(TTrnTriangle* T1, TTrnTriangle* T2, bool DeleteRib)
 
 bool TTrnMesh::ApplyFlipQuadrangle(const TModelPoint (&Quadrangle)[4])
 {
+    EnsureDataLoaded();
     TTrnNode* Nodes[4];
     const double Tolerance = 20 * (GridStepX() + GridStepY());
     for (int i = 0; i < 4; ++i) {

@@ -103,10 +103,21 @@ public:
     virtual int RibCount() const { return 0; }
     virtual TTrnRib* RibAt(int Index) const { return nullptr; }
 
+    /// Makes the model present where its storage reads it from a file only
+    /// when first needed (base: nothing, the model is always present).
+    /// Built, the storage's readers and the queries from model coordinates
+    /// call it first; the grid mapping's fields are read as they stand, so
+    /// a caller that reads them directly calls it before.
+    virtual void EnsureDataLoaded() const {}
+
     // -- State --------------------------------------------------------------------
 
     /// The model is complete and consistent with the input.
-    bool Built() const { return FBuilt; }
+    bool Built() const
+    {
+        EnsureDataLoaded();
+        return FBuilt;
+    }
     void SetBuilt(bool Value) { FBuilt = Value; }
     /// Side of the point-location cache; 0 when it is empty.
     int CacheSize() const { return FCacheSize; }

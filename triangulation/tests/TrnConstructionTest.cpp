@@ -1,4 +1,5 @@
 #include "base/Progress.h"
+#include "base/XMLDocument.h"
 #include "model/DataClientCreator.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileStream.h"
@@ -6,6 +7,7 @@
 #include "platform/rtl/Startup.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/files/TrnCreator.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -192,6 +195,129 @@ TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)
     std::filesystem::remove(Name);
     Cleared->Clear();
     EXPECT_EQ(Cleared->GetSources().Count(), 0);
+}
+
+// A built surface of the double format with a structural line (so hard
+// ribs), its default colour set, saved to Name.
+void WriteSurface(const std::string& Name)
+{
+    TTriangulation T(nullptr);
+    T.SetUseProgress(false);
+    T.SetDefaultColor(0x123456);
+    for (auto [X, Y, Z] : {std::array<double, 3>{0, 0, 0},
+                           {100, 0, 100},
+                           {100, 100, 200},
+                           {0, 100, 100},
+                           {50, 50, 300}}) {
+        TModelPoint Pos{X, Y};
+        T.AddSource(Pos, Z, 0, false);
+    }
+    const TModelPoint Line[] = {{10, 20}, {90, 30}};
+    T.AddPolyline(Line, false, 150, {});
+    T.Build(false);
+    ASSERT_TRUE(T.Built());
+    ASSERT_GT(T.RibCount(), 0);
+    T.SaveToFile(Name);
+}
+
+TEST(TrnFiles, EveryReaderOfTheModelReadsAPendingFileFirst)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    WriteSurface(Name);
+    struct Case {
+        const char* Reader;
+        std::function<double(TTriangulation&)> Answer;
+    };
+    const TModelPoint Middle{50, 50};
+    const Case Cases[] = {
+        {"TriangleCount", [](TTriangulation& T) { return T.TriangleCount(); }},
+        {"RibCount", [](TTriangulation& T) { return T.RibCount(); }},
+        {"TriangleAt", [](TTriangulation& T) { return T.TriangleAt(0)->P[1]->FZ; }},
+        {"RibAt", [](TTriangulation& T) { return T.RibAt(0)->P[0]->FX; }},
+        {"Built", [](TTriangulation& T) { return T.Built(); }},
+        {"GetTriangleAtPoint",
+         [&](TTriangulation& T) { return T.GetTriangleAtPoint(Middle) != nullptr; }},
+        {"GetNodeAtPoint",
+         [&](TTriangulation& T) {
+             const TTrnNode* N = T.GetNodeAtPoint(Middle);
+             return N ? N->FZ : -1;
+         }},
+        {"FindNodeModel",
+         [&](TTriangulation& T) {
+             const TTrnNode* N = T.FindNodeModel({51, 49}, true);
+             return N ? N->FZ : -1;
+         }},
+        {"HeightAtPoint",
+         [](TTriangulation& T) {
+             double Height = -1;
+             HeightAtPoint(T, {60, 50}, Height, -1, nullptr, true);
+             return Height;
+         }},
+        {"NormalAtPoint",
+         [](TTriangulation& T) {
+             TDoublePoint3D Normal{};
+             NormalAtPoint(T, {60, 50}, nwmSquare, Normal);
+             return Normal.Z;
+         }},
+    };
+    std::unique_ptr<TTriangulation> Loaded = TTriangulation::CreateFromFile(Name);
+    Loaded->EnsureDataLoaded();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Reader);
+        std::unique_ptr<TTriangulation> T = TTriangulation::CreateFromFile(Name);
+        ASSERT_FALSE(T->IsDataLoaded());
+        double Answer = -2;
+        EXPECT_NO_THROW(Answer = C.Answer(*T));
+        EXPECT_EQ(Answer, C.Answer(*Loaded));
+        EXPECT_TRUE(T->IsDataLoaded());
+    }
+    // The answers are not those of an empty model.
+    EXPECT_GT(Loaded->TriangleCount(), 0);
+    EXPECT_GT(Loaded->RibCount(), 0);
+    EXPECT_GT(Cases[8].Answer(*Loaded), 0);
+}
+
+TEST(TrnFiles, ChangesOfAnUnreadTriangulationAreNotLostToItsFile)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    WriteSurface(Name);
+
+    // A source set before the file was read stays set.
+    std::unique_ptr<TTriangulation> Moved = TTriangulation::CreateFromFile(Name);
+    EXPECT_NO_THROW(Moved->SetSourceDbl(0, 7, 5, 5, 1, false));
+    EXPECT_EQ(Moved->GetSources().SourceAt(0)->GetPosition3D().X, 5);
+    EXPECT_FALSE(Moved->Built()) << "a changed source drops the built state";
+
+    // Input removed before the read stays removed.
+    std::unique_ptr<TTriangulation> Removed = TTriangulation::CreateFromFile(Name);
+    Removed->RemoveSources();
+    EXPECT_EQ(Removed->GetSources().Count(), 0);
+    EXPECT_EQ(Removed->GetBreaks().Count(), 0);
+    EXPECT_TRUE(Removed->Built()) << "the model stays as it was";
+
+    // So does a content put in place, and the file's comes back out.
+    std::unique_ptr<TTriangulation> Emptied = TTriangulation::CreateFromFile(Name);
+    TTriangulation Empty(nullptr);
+    std::unique_ptr<TTrnContent> Before = Emptied->ExchangeContent(Empty.CopyModel());
+    EXPECT_EQ(Emptied->TriangleCount(), 0);
+    Emptied->ExchangeContent(std::move(Before));
+    EXPECT_GT(Emptied->TriangleCount(), 0);
+
+    // The export's progress counts what it writes.
+    std::unique_ptr<TTriangulation> Exported = TTriangulation::CreateFromFile(Name);
+    int Announced = -1;
+    ProgressService().OnProgressBegin = [&](int Count, const std::string& Caption, bool) {
+        if (Caption.find("Экспорт") == 0)
+            Announced = Count;
+    };
+    auto Doc = CreateXMLDocument(true);
+    Exported->ExportToXmlNode(Doc->Node(), tsmNormal, {});
+    ProgressService().OnProgressBegin = nullptr;
+    EXPECT_EQ(Announced, Exported->GetSources().Count() + Exported->GetBreaks().Count() +
+                             Exported->GetNodes().Count() + Exported->GetRibs().Count() +
+                             Exported->TriangleCount());
 }
 
 TEST(TrnFiles, NewFileAndCopies)

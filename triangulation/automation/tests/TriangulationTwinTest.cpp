@@ -643,5 +643,52 @@ TEST_F(TriangulationTwinTest, ASaveKilledAtAnyMomentLeavesAWholeFile)
         });
 }
 
+TEST_F(TriangulationTwinTest, ATriangulationWaitingForItsFileAnswersFromIt)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "square.trn";
+    Trn->SetDataFormat(tfSingle);
+    Trn->SetDefaultColor(0x123456);
+    BuildSquare();
+    Trn->SaveToFile(Name);
+    // Each answer of a triangulation waiting for the file equals that of
+    // the one that wrote it, which is not the empty one's.
+    struct Case {
+        const char* Call;
+        std::function<double(ITriangulation&)> Answer;
+        double Empty;
+    };
+    const Case Cases[] = {
+        {"DataFormat", [](ITriangulation& I) { return I.GetDataFormat().Value(); }, tfDouble},
+        {"DefaultColor", [](ITriangulation& I) { return I.GetDefaultColor().Value(); }, clNone},
+        {"Built", [](ITriangulation& I) { return I.GetBuilt().Value(); }, 0},
+        {"GetNodeAtPoint",
+         [](ITriangulation& I) {
+             ComPtr<ITrnNode> N = I.GetNodeAtPoint(50, 50).Value();
+             return N ? N->GetZ().Value() : -1;
+         },
+         -1},
+        {"GetTriangleAtPoint",
+         [](ITriangulation& I) { return bool(I.GetTriangleAtPoint(60, 50).Value()); }, 0},
+        {"HeightAtPoint",
+         [](ITriangulation& I) {
+             double Height = -1;
+             I.HeightAtPoint(40, 50, Height, -1).Check();
+             return Height;
+         },
+         -1},
+    };
+    TTriangulation Empty(nullptr);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Call);
+        std::unique_ptr<TTriangulation> Waiting = TTriangulation::CreateFromFile(Name);
+        ASSERT_FALSE(Waiting->IsDataLoaded());
+        const double Written = C.Answer(*Twin);
+        EXPECT_NE(Written, C.Empty);
+        EXPECT_EQ(C.Answer(*GetCom(Empty)), C.Empty);
+        EXPECT_EQ(C.Answer(*GetCom(*Waiting)), Written);
+    }
+}
+
 } // namespace
 } // namespace ovl::test
