@@ -1,16 +1,28 @@
 #include "geometry/Hulls.h"
 
 #include "base/Angles.h"
+#include "geometry/Orientation.h"
 #include "geometry/PointMath.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovl {
 
 namespace {
 
 constexpr const char* SBadHullPointCount = "Неверное количество точек для построения оболочки";
+constexpr const char* SNotFiniteHullPoint =
+    "Координата точки для построения оболочки не является конечным числом";
+
+// A point that is not finite has no place on or inside a hull.
+void CheckFinite(const TModelPoint* points, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(points[i].X) || !std::isfinite(points[i].Y))
+            throw Exception(SNotFiniteHullPoint);
+}
 
 // The degenerate answers for one or two points; false when there are more.
 bool SmallHull(const TModelPoint* points, int n, TModelPointDynArray& hull)
@@ -43,6 +55,7 @@ template <class Drop> TModelPointDynArray Chain(const TModelPointDynArray& sorte
 TModelPointDynArray BuildConvexHull(const TModelPoint* points, int n)
 {
     TModelPointDynArray hull;
+    CheckFinite(points, n);
     if (SmallHull(points, n, hull))
         return hull;
     // Sorting by X alone leaves points of equal X in any order, and the chains
@@ -51,8 +64,16 @@ TModelPointDynArray BuildConvexHull(const TModelPoint* points, int n)
     std::sort(sorted.begin(), sorted.end(), [](const TModelPoint& a, const TModelPoint& b) {
         return a.X < b.X || (a.X == b.X && a.Y < b.Y);
     });
-    const TModelPointDynArray upper = Chain(sorted, IsNotLeftTurn);
-    const TModelPointDynArray lower = Chain(sorted, IsNotRightTurn);
+    // The turns are decided exactly: rounded cross products call every
+    // turn straight where they underflow, and no turn where they overflow.
+    const TModelPointDynArray upper =
+        Chain(sorted, [](const TModelPoint& a, const TModelPoint& o, const TModelPoint& b) {
+            return Orientation(o, a, b) <= 0;
+        });
+    const TModelPointDynArray lower =
+        Chain(sorted, [](const TModelPoint& a, const TModelPoint& o, const TModelPoint& b) {
+            return Orientation(o, a, b) >= 0;
+        });
     const std::size_t sum = upper.size() + lower.size();
     if (sum < 5)
         return {upper.front(), upper.back(), upper.front()};
@@ -67,6 +88,7 @@ TModelPointDynArray BuildStarHull(const TModelPoint* centre, const TModelPoint* 
     TModelPointDynArray hull;
     if (n < 1)
         throw Exception(SBadHullPointCount);
+    CheckFinite(points, n);
     const TModelPoint c = centre ? *centre : AveragePoint(points, n - 1);
     if (SmallHull(points, n, hull))
         return hull;

@@ -8,6 +8,7 @@
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -543,16 +544,101 @@ bool LineIntersectionOrUndefined(const TModelPoint& a1, const TModelPoint& a2,
     return false;
 }
 
+namespace {
+
+// The point where the segment Q1Q2 meets a line, from the sides of its ends
+// relative to that line (values of OrientationDeterminant, not both of one
+// sign, not both zero), in coordinates scaled as by ScaledFrame. Measured
+// from the nearer end, so that the step along the segment is at most half of
+// it, and kept within the segment's box.
+TModelPoint PointAlong(const TModelPoint& q1, const TModelPoint& q2, double side1, double side2)
+{
+    TModelPoint p;
+    const double fromFirst = side1 / (side1 - side2);
+    if (fromFirst <= 0.5)
+        p = {q1.X + fromFirst * (q2.X - q1.X), q1.Y + fromFirst * (q2.Y - q1.Y)};
+    else {
+        const double fromSecond = side2 / (side2 - side1);
+        p = {q2.X + fromSecond * (q1.X - q2.X), q2.Y + fromSecond * (q1.Y - q2.Y)};
+    }
+    p.X = std::clamp(p.X, std::min(q1.X, q2.X), std::max(q1.X, q2.X));
+    p.Y = std::clamp(p.Y, std::min(q1.Y, q2.Y), std::max(q1.Y, q2.Y));
+    return p;
+}
+
+// Four points scaled by one power of two (exact) so that the largest
+// coordinate lies in [1, 2): the crossing's arithmetic then neither
+// overflows nor sinks into the subnormal range, whatever the magnitude of
+// the input. Empty (Valid false) when a coordinate is not finite.
+struct ScaledFrame {
+    std::array<TModelPoint, 4> p{};
+    int e = 0;
+    bool Valid = false;
+
+    ScaledFrame(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
+                const TModelPoint& b2)
+    {
+        double top = 0;
+        for (const TModelPoint* q : {&a1, &a2, &b1, &b2}) {
+            if (!std::isfinite(q->X) || !std::isfinite(q->Y))
+                return;
+            top = std::max({top, std::fabs(q->X), std::fabs(q->Y)});
+        }
+        Valid = true;
+        e = top > 0 ? -std::ilogb(top) : 0;
+        p = {a1, a2, b1, b2};
+        for (TModelPoint& q : p)
+            q = {std::ldexp(q.X, e), std::ldexp(q.Y, e)};
+    }
+
+    TModelPoint Unscaled(const TModelPoint& q) const
+    {
+        return {std::ldexp(q.X, -e), std::ldexp(q.Y, -e)};
+    }
+};
+
+} // namespace
+
 bool SegmentIntersection(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                          const TModelPoint& b2, TModelPoint& p)
 {
-    return SegmentsCross(a1, a2, b1, b2) && TryLineIntersection(a1, a2, b1, b2, p);
+    // The crossing is decided exactly; its point is then found from the
+    // exact sides of A's ends, rounded once each: no tolerance calls a
+    // short steep segment horizontal, and no product overflows or
+    // underflows.
+    const ScaledFrame f(a1, a2, b1, b2);
+    if (!f.Valid || !SegmentsCross(a1, a2, b1, b2))
+        return false;
+    const auto& [sa1, sa2, sb1, sb2] = f.p;
+    const TModelPoint q = PointAlong(sa1, sa2, OrientationDeterminant(sb1, sb2, sa1),
+                                     OrientationDeterminant(sb1, sb2, sa2));
+    // The point lies on both segments: within B's box as well as A's.
+    p = f.Unscaled({std::clamp(q.X, std::min(sb1.X, sb2.X), std::max(sb1.X, sb2.X)),
+                    std::clamp(q.Y, std::min(sb1.Y, sb2.Y), std::max(sb1.Y, sb2.Y))});
+    return true;
 }
 
 bool LineSegmentIntersection(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                              const TModelPoint& b2, TModelPoint& p)
 {
-    return LineMeetsSegment(a1, a2, b1, b2) && TryLineIntersection(a1, a2, b1, b2, p);
+    const ScaledFrame f(a1, a2, b1, b2);
+    if (!f.Valid || !LineMeetsSegment(a1, a2, b1, b2))
+        return false;
+    const auto& [sa1, sa2, sb1, sb2] = f.p;
+    const double side1 = OrientationDeterminant(sa1, sa2, sb1);
+    const double side2 = OrientationDeterminant(sa1, sa2, sb2);
+    // A segment on the line, or a line of one point, meets it nowhere in
+    // particular.
+    if (side1 == side2 || (sa1.X == sa2.X && sa1.Y == sa2.Y))
+        return false;
+    // An end within the tolerance of the line but exactly beside it counts
+    // as on it: the point is then that end.
+    if ((side1 > 0) == (side2 > 0) && side1 != 0 && side2 != 0) {
+        p = std::fabs(side1) <= std::fabs(side2) ? b1 : b2;
+        return true;
+    }
+    p = f.Unscaled(PointAlong(sb1, sb2, side1, side2));
+    return true;
 }
 
 bool SegmentCrossesParts(const TModelPoint& a, const TModelPoint& b, const TModelPoint* points,

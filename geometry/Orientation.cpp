@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace ovl {
 
@@ -67,6 +68,16 @@ public:
         Add(p.Hi);
     }
 
+    /// The sum rounded: the components added from the smallest up, so
+    /// that the result lies within two units in the last place of the sum.
+    double Estimate() const
+    {
+        double sum = 0;
+        for (int i = 0; i < FCount; ++i)
+            sum += FItems[std::size_t(i)];
+        return sum;
+    }
+
     int Sign() const
     {
         if (FCount == 0)
@@ -83,34 +94,59 @@ private:
 
 } // namespace
 
-int OrientationExact(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c)
+namespace {
+
+// The determinant of six coordinates scaled by a power of two so that the
+// largest magnitude lies in [1, 2), as an expansion; e receives the scale's
+// exponent. False when a coordinate is not finite or all are zero.
+bool ScaledDeterminant(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c,
+                       TExpansion& sum, int& e)
 {
     std::array<double, 6> v{a.X, a.Y, b.X, b.Y, c.X, c.Y};
     double top = 0;
     for (const double x : v) {
         if (!std::isfinite(x))
-            return 0;
+            return false;
         top = std::max(top, std::fabs(x));
     }
     if (top == 0)
-        return 0;
-    // Scaling by a power of two (the largest magnitude to [1, 2)) is exact and
-    // keeps the products and their splits clear of overflow and of the
-    // subnormal range.
-    const int e = -std::ilogb(top);
+        return false;
+    // Scaling by a power of two is exact and keeps the products and their
+    // splits clear of overflow and of the subnormal range.
+    e = -std::ilogb(top);
     for (double& x : v)
         x = std::ldexp(x, e);
     const auto [ax, ay, bx, by, cx, cy] = v;
     // (bx - ax)(cy - ay) - (by - ay)(cx - ax), multiplied out (the ax*ay terms
     // cancel) so that no difference is rounded.
-    TExpansion sum;
     sum.AddProduct(bx, cy);
     sum.AddProduct(-bx, ay);
     sum.AddProduct(-ax, cy);
     sum.AddProduct(-by, cx);
     sum.AddProduct(by, ax);
     sum.AddProduct(ay, cx);
-    return sum.Sign();
+    return true;
+}
+
+} // namespace
+
+int OrientationExact(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c)
+{
+    TExpansion sum;
+    int e = 0;
+    return ScaledDeterminant(a, b, c, sum, e) ? sum.Sign() : 0;
+}
+
+double OrientationDeterminant(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c)
+{
+    for (const double x : {a.X, a.Y, b.X, b.Y, c.X, c.Y})
+        if (!std::isfinite(x))
+            return std::numeric_limits<double>::quiet_NaN();
+    TExpansion sum;
+    int e = 0;
+    if (!ScaledDeterminant(a, b, c, sum, e))
+        return 0;
+    return std::ldexp(sum.Estimate(), -2 * e);
 }
 
 } // namespace ovl

@@ -29,6 +29,13 @@ inline double OrientationValue(const TModelPoint& a, const TModelPoint& b, const
 /// slow part of Orientation.
 int OrientationExact(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c);
 
+/// cross(B - A, C - A) worked out exactly and rounded once at the end
+/// (within two units in the last place): unlike OrientationValue it keeps
+/// its sign and its relative accuracy however the products round or cancel.
+/// Overflows to an infinity and underflows towards 0 only where the exact
+/// value lies beyond the doubles; NaN when a coordinate is not finite.
+double OrientationDeterminant(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c);
+
 /// Side of C relative to the directed line A->B (Y up): 1 left (A, B, C run
 /// counter-clockwise), -1 right, 0 exactly on the line. Exact for finite
 /// coordinates whose non-zero magnitudes lie within 2^400 of the largest;

@@ -1,40 +1,107 @@
 #include "geometry/Polygons.h"
 
+#include "geometry/Orientation.h"
 #include "geometry/PointMath.h"
+#include "platform/rtl/Exception.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace ovl {
 
 namespace {
 
-// Counts the crossings of the ray from p towards -X with one ring. Returns
-// false when the computation failed, which makes the whole test "outside".
-template <class Point>
-bool CountCrossings(double px, double py, const Point* ring, int n, int& crossings)
+constexpr const char* SNotFiniteCoordinate = "Координата точки не является конечным числом";
+
+void CheckFinite(double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw Exception(SNotFiniteCoordinate);
+}
+
+template <class Point> void CheckFinitePoints(const Point* points, int n)
+{
+    for (int i = 0; i < n; ++i)
+        CheckFinite(double(points[i].X), double(points[i].Y));
+}
+
+// Counts the crossings of the ray from p towards -X with one ring. Which
+// side of an edge p lies on is decided exactly (Orientation), so that a
+// point within an ulp of an edge is never counted on the wrong side.
+void CountCrossings(const TModelPoint& p, const TModelPoint* ring, int n, int& crossings)
 {
     if (n < 3)
-        return true;
+        return;
+    CheckFinitePoints(ring, n);
     for (int i = 0; i < n; ++i) {
-        const Point& a = ring[i];
-        const Point& b = ring[i + 1 < n ? i + 1 : 0];
-        const double ay = a.Y, by = b.Y, ax = a.X, bx = b.X;
-        if ((ay < py) == (by < py))
+        const TModelPoint& a = ring[i];
+        const TModelPoint& b = ring[i + 1 < n ? i + 1 : 0];
+        if ((a.Y < p.Y) == (b.Y < p.Y))
             continue;
-        // The ends lie on both sides of the ray, so dy is never 0; the share of
-        // the edge below the ray lies in [0, 1], which keeps the product in
-        // range at any magnitude and any height of the ring.
-        const double dy = ay - by;
-        const double x = ax + (bx - ax) * ((ay - py) / dy);
-        if (!std::isfinite(x))
-            return false;
-        if (x < px)
+        // The edge crosses the ray's line left of p exactly when p lies
+        // right of the edge run upwards.
+        if ((a.Y < b.Y ? Orientation(a, b, p) : Orientation(b, a, p)) < 0)
             ++crossings;
     }
-    return true;
 }
+
+// Device points are integers: the rounded products are exact.
+void CountCrossings(const TPoint& p, const TPoint* ring, int n, int& crossings)
+{
+    if (n < 3)
+        return;
+    for (int i = 0; i < n; ++i) {
+        const TPoint& a = ring[i];
+        const TPoint& b = ring[i + 1 < n ? i + 1 : 0];
+        if ((a.Y < p.Y) == (b.Y < p.Y))
+            continue;
+        const TPoint& low = a.Y < b.Y ? a : b;
+        const TPoint& high = a.Y < b.Y ? b : a;
+        const std::int64_t side = std::int64_t(high.X - low.X) * (p.Y - low.Y) -
+                                  std::int64_t(high.Y - low.Y) * (p.X - low.X);
+        if (side < 0)
+            ++crossings;
+    }
+}
+
+// Twice the signed area of a ring of model points, positive when
+// clockwise, as Sum * 2^Exponent: the ring is scaled by a power of two
+// (exact) so that its largest coordinate lies in [1, 2) and then taken about
+// its first point, so that neither overflow nor distance from the origin
+// spoils the sum. Raises for coordinates that are not finite.
+struct TScaledContourSum {
+    double Sum = 0;
+    int Exponent = 0;
+
+    TScaledContourSum(const TModelPoint* p, int n)
+    {
+        if (n <= 0)
+            return;
+        CheckFinitePoints(p, n);
+        double top = 0;
+        for (int i = 0; i < n; ++i)
+            top = std::max({top, std::fabs(p[i].X), std::fabs(p[i].Y)});
+        if (top == 0)
+            return;
+        const int e = -std::ilogb(top);
+        const double ox = std::ldexp(p[0].X, e), oy = std::ldexp(p[0].Y, e);
+        auto local = [&](int i) {
+            return TModelPoint{std::ldexp(p[i].X, e) - ox, std::ldexp(p[i].Y, e) - oy};
+        };
+        TModelPoint previous = local(n - 1);
+        for (int i = 0; i < n; ++i) {
+            const TModelPoint q = local(i);
+            Sum += (q.X - previous.X) * (q.Y + previous.Y);
+            previous = q;
+        }
+        Exponent = -2 * e;
+    }
+
+    /// The signed area (half the sum), infinite where it exceeds the doubles.
+    double Area() const { return std::ldexp(Sum, Exponent - 1); }
+};
 
 template <class Point> double RingContourSum(const Point* p, int n)
 {
@@ -56,11 +123,11 @@ double Signed(double s, bool absolute)
 bool PointInPolygonParts(const TModelPoint& p, const TModelPoint* points, const int* partCounts,
                          int partCount)
 {
+    CheckFinite(p.X, p.Y);
     int crossings = 0;
     const TModelPoint* ring = points;
     for (int i = 0; i < partCount; ++i) {
-        if (!CountCrossings(p.X, p.Y, ring, partCounts[i], crossings))
-            return false;
+        CountCrossings(p, ring, partCounts[i], crossings);
         ring += std::max(partCounts[i], 0);
     }
     return crossings % 2 == 1;
@@ -68,8 +135,10 @@ bool PointInPolygonParts(const TModelPoint& p, const TModelPoint* points, const 
 
 bool PointInPolygon(const TModelPoint& p, const TModelPoint* points, int count)
 {
+    CheckFinite(p.X, p.Y);
     int crossings = 0;
-    return CountCrossings(p.X, p.Y, points, count, crossings) && crossings % 2 == 1;
+    CountCrossings(p, points, count, crossings);
+    return crossings % 2 == 1;
 }
 
 bool PointInPolygonArray(const TModelPoint& p, const TModelPointDynArray& ring)
@@ -79,11 +148,10 @@ bool PointInPolygonArray(const TModelPoint& p, const TModelPointDynArray& ring)
 
 bool PointInPolygonMatrix(const TModelPoint& p, const TModelPointDynMatrix& parts)
 {
+    CheckFinite(p.X, p.Y);
     int crossings = 0;
-    for (const auto& ring : parts) {
-        if (!CountCrossings(p.X, p.Y, ring.data(), int(ring.size()), crossings))
-            return false;
-    }
+    for (const auto& ring : parts)
+        CountCrossings(p, ring.data(), int(ring.size()), crossings);
     return crossings % 2 == 1;
 }
 
@@ -92,8 +160,7 @@ bool PointInIntPolygon(const TPoint& p, const TPoint* points, const int* partCou
     int crossings = 0;
     const TPoint* ring = points;
     for (int i = 0; i < partCount; ++i) {
-        if (!CountCrossings(double(p.X), double(p.Y), ring, partCounts[i], crossings))
-            return false;
+        CountCrossings(p, ring, partCounts[i], crossings);
         ring += std::max(partCounts[i], 0);
     }
     return crossings % 2 == 1;
@@ -101,7 +168,8 @@ bool PointInIntPolygon(const TPoint& p, const TPoint* points, const int* partCou
 
 double ContourSum(const TModelPoint* points, int count)
 {
-    return RingContourSum(points, count);
+    const TScaledContourSum s(points, count);
+    return std::ldexp(s.Sum, s.Exponent);
 }
 
 double PartsPolygonSignedArea(const TModelPointDynMatrix& parts, bool absolute)
@@ -109,14 +177,14 @@ double PartsPolygonSignedArea(const TModelPointDynMatrix& parts, bool absolute)
     double s = 0;
     for (const auto& ring : parts) {
         if (ring.size() >= 3)
-            s += RingContourSum(ring.data(), int(ring.size())) / 2;
+            s += TScaledContourSum(ring.data(), int(ring.size())).Area();
     }
     return Signed(s, absolute);
 }
 
 double PointsPolygonArea(const TModelPoint* points, int count, bool absolute)
 {
-    return Signed(RingContourSum(points, count) / 2, absolute);
+    return Signed(TScaledContourSum(points, count).Area(), absolute);
 }
 
 double ModelPolygonArea(const TModelPointDynArray& ring, bool absolute)
@@ -126,7 +194,10 @@ double ModelPolygonArea(const TModelPointDynArray& ring, bool absolute)
 
 double Point3DPolygonArea(const TDoublePoint3D* points, int count, bool absolute)
 {
-    return Signed(RingContourSum(points, count) / 2, absolute);
+    TModelPointDynArray plan(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        plan[std::size_t(i)] = {points[i].X, points[i].Y};
+    return PointsPolygonArea(plan.data(), count, absolute);
 }
 
 double Point3DPolygonArea(const TDoublePoint3DDynArray& ring, bool absolute)
@@ -148,7 +219,7 @@ double IntPolygonArea(const TPoint* points, const int* partCounts, int partCount
 
 bool IsClockwisePoints(const TModelPoint* points, int count)
 {
-    return RingContourSum(points, count) >= 0;
+    return TScaledContourSum(points, count).Sum >= 0;
 }
 
 bool IsClockwisePointArray(const TModelPoint* points, int high)
@@ -159,7 +230,8 @@ bool IsClockwisePointArray(const TModelPoint* points, int high)
 bool IsClockwiseTriangle(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c)
 {
     const TModelPoint ring[3] = {a, b, c};
-    return RingContourSum(ring, 3) >= 0;
+    CheckFinitePoints(ring, 3);
+    return Orientation(a, b, c) <= 0;
 }
 
 bool IsClockwiseParts(const TModelPointDynMatrix& parts)

@@ -4,7 +4,10 @@
 // A ring is read as closed: the edge from the last point back to the first is
 // implied. With Y up, the contour sum S of a ring is positive when it runs
 // clockwise; S/2 is the signed area. "Clockwise" below means S >= 0, which
-// includes rings of zero area.
+// includes rings of zero area. Areas are summed about the ring's first
+// point, at any magnitude; the functions of model points raise Exception for
+// a coordinate that is not finite, and an area beyond the range of doubles
+// is an infinity of its sign.
 
 #include "records/GeometryArrays.h"
 
@@ -12,7 +15,9 @@ namespace ovl {
 
 /// Even-odd test of p against the rings given by part counts; rings of fewer
 /// than 3 points are skipped. A point on a left or bottom edge is outside, on
-/// a right or top edge inside. Never raises: a failed computation is outside.
+/// a right or top edge inside, decided exactly. Raises Exception when a
+/// coordinate of p or of a ring taken is not finite (the side of such a
+/// point is no answer).
 bool PointInPolygonParts(const TModelPoint& p, const TModelPoint* points, const int* partCounts,
                          int partCount);
 /// Even-odd test against one ring of count points.

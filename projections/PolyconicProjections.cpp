@@ -403,6 +403,16 @@ void TLagrangePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TMod
 
 // ---- simple polyconic
 
+namespace {
+
+/// Degrees by which a longitude difference computed for a point of the
+/// antimeridian may pass 180 by rounding alone.
+constexpr double AntimeridianSlack = 1e-9;
+/// Metres within which a point found from another start must map back.
+constexpr double FlatMatch = 1e-6;
+
+} // namespace
+
 OVL_WORLD_PROJECTION_INFO(TSimplePolyconicProjection, SPolyconicSimpleName,
                           SPolyconicSimpleDescription, ImageIndex)
 
@@ -456,46 +466,69 @@ void TSimplePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TModel
         // The parallel phi is the circle of radius N cot(phi) about
         // (0, M + N cot(phi)): with d = y - M, the point lies on it where
         // g = (x^2 + d^2) tan(phi) - 2 d N = 0, which holds on the equator
-        // as well.
-        double phi = std::clamp(arc.FootpointLatitude(y), -quarter + 1e-6, quarter - 1e-6);
-        bool settled = false;
-        double s = 0, c = 1, bigN = a, d = y;
-        for (int step = 0; step < stepLimit && !settled; ++step) {
-            s = std::sin(phi);
-            c = std::cos(phi);
-            const double w = 1 - e2 * s * s;
-            bigN = a / std::sqrt(w);
-            const double radius = bigN * (1 - e2) / w; // M' = dM/dphi
-            const double dN = bigN * e2 * s * c / w;
-            d = y - arc.Length(phi, s, c);
-            const double t = s / c;
-            const double q = x * x + d * d;
-            const double g = q * t - 2 * d * bigN;
-            const double slope = q / (c * c) - 2 * d * radius * t + 2 * radius * bigN - 2 * d * dN;
-            const double dphi = g / slope;
-            if (!std::isfinite(dphi))
-                break;
-            phi -= dphi;
-            if (!(std::fabs(phi) < quarter))
-                break;
-            settled = std::fabs(dphi) < 1e-10;
-        }
-        if (settled) {
+        // as well. Newton steps from Start; false when they do not settle
+        // on the map.
+        auto solve = [&](double start, TModelPoint& result) {
+            double phi = std::clamp(start, -quarter + 1e-6, quarter - 1e-6);
+            bool settled = false;
+            for (int step = 0; step < stepLimit && !settled; ++step) {
+                const double s = std::sin(phi), c = std::cos(phi);
+                const double w = 1 - e2 * s * s;
+                const double bigN = a / std::sqrt(w);
+                const double radius = bigN * (1 - e2) / w; // M' = dM/dphi
+                const double dN = bigN * e2 * s * c / w;
+                const double d = y - arc.Length(phi, s, c);
+                const double t = s / c;
+                const double q = x * x + d * d;
+                const double g = q * t - 2 * d * bigN;
+                const double slope =
+                    q / (c * c) - 2 * d * radius * t + 2 * radius * bigN - 2 * d * dN;
+                const double dphi = g / slope;
+                if (!std::isfinite(dphi))
+                    return false;
+                phi -= dphi;
+                if (!(std::fabs(phi) < quarter))
+                    return false;
+                settled = std::fabs(dphi) < 1e-10;
+            }
+            if (!settled)
+                return false;
             // One more look at the settled latitude for the longitude:
             // N cos(phi) (sin E, cos E) = (x sin(phi), N cos(phi) - d sin(phi))
             // with E = l sin(phi).
-            s = std::sin(phi);
-            c = std::cos(phi);
-            bigN = a / std::sqrt(1 - e2 * s * s);
-            d = y - arc.Length(phi, s, c);
+            const double s = std::sin(phi), c = std::cos(phi);
+            const double bigN = a / std::sqrt(1 - e2 * s * s);
+            const double d = y - arc.Length(phi, s, c);
             const double e = std::atan2(x * s, bigN * c - d * s);
             const double l = s != 0 ? e / s : x / bigN;
             const double dlon = l * RadToDeg;
-            if (std::fabs(dlon) <= 180) {
-                model[i] = {LongitudeFromCentral(FCentralMeridian, dlon), phi * RadToDeg};
+            // The antimeridian itself comes back a few ulps beyond 180
+            // degrees.
+            if (!(std::fabs(dlon) <= 180 + AntimeridianSlack))
+                return false;
+            result = {LongitudeFromCentral(FCentralMeridian, std::clamp(dlon, -180.0, 180.0)),
+                      phi * RadToDeg};
+            return true;
+        };
+        if (solve(arc.FootpointLatitude(y), model[i]))
+            continue;
+        // Far out by the antimeridian, beyond the length of the meridian,
+        // the footpoint latitude is no start: the steps leave the map. Other
+        // starts may settle on another parallel's circle, so an answer from
+        // them must map back onto the point.
+        bool found = false;
+        for (double start = -85; start <= 85 && !found; start += 10) {
+            TModelPoint candidate;
+            if (!solve(start * DegToRad, candidate))
                 continue;
-            }
+            TFlatPoint again;
+            Project(1, &candidate, &again);
+            found = std::hypot(again.X - flat[i].X, again.Y - flat[i].Y) <= FlatMatch;
+            if (found)
+                model[i] = candidate;
         }
+        if (found)
+            continue;
         model[i] = InvertByIteration(flat[i]);
     }
 }

@@ -489,4 +489,29 @@ TEST_F(PolyconicProjectionsTest, PolyconicInverseEndsWhereTheIterativeOneDoes)
     }
 }
 
+// The points exactly half way round from the central meridian, either way,
+// go back to their latitude and to the antimeridian (within 0.1 mm on the
+// ground), on the ellipsoid and the sphere.
+TEST_F(PolyconicProjectionsTest, PolyconicInverseReturnsTheAntimeridian)
+{
+    for (const bool sphere : {false, true}) {
+        SCOPED_TRACE(sphere ? "sphere" : "ellipsoid");
+        auto p = Made<TSimplePolyconicProjection>();
+        if (sphere)
+            p->SetEllipsoid(Nominal, Nominal);
+        const double metres = static_cast<double>(p->EllipsoidA()) * DegToRad;
+        for (const double dlon : {180.0, -180.0})
+            for (const double lat :
+                 {-89.0, -60.0, -10.0, -1e-9, 0.0, 1e-9, 0.5, 30.0, 70.0, 89.0}) {
+                const TModelPoint m{static_cast<double>(Lon0) + dlon, lat};
+                const TModelPoint back = p->PointUnproject(p->PointProject(m));
+                ASSERT_FALSE(IsUndefinedPoint(back)) << dlon << " " << lat;
+                EXPECT_NEAR(back.Y, lat, 1e-4 / metres) << dlon << " " << lat;
+                const double turn = std::remainder(back.X - m.X, 360.0);
+                EXPECT_NEAR(turn * std::cos(lat * DegToRad), 0, 1e-4 / metres)
+                    << dlon << " " << lat << " " << back.X;
+            }
+    }
+}
+
 } // namespace ovl::test

@@ -3,6 +3,7 @@
 #include "geometry/RectMath.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/OverlayFrame.h"
 #include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
 
@@ -243,9 +244,22 @@ std::unique_ptr<TShapeMultipart> ChosenPolygonOverlay(TShapeMultipart* Self,
                                                       const TOverlayTriangulationFactory& Factory)
 {
     if (Self && Polygon && Factory && Self->GetBaseShapeType() == stPolygon &&
-        Polygon->GetBaseShapeType() == stPolygon)
+        Polygon->GetBaseShapeType() == stPolygon) {
+        // Both engines and the plausibility of the net's answer work in the
+        // operands' frame.
+        const TOverlayFrame Frame(UnionModelRect(Self->Bounds(), Polygon->Bounds()));
+        if (!Frame.Identity()) {
+            std::unique_ptr<TShapeMultipart> LocalSelf = Frame.ToLocal(*Self);
+            std::unique_ptr<TShapeMultipart> LocalPolygon = Frame.ToLocal(*Polygon);
+            std::unique_ptr<TShapeMultipart> Result =
+                ChosenPolygonOverlay(LocalSelf.get(), LocalPolygon.get(), Operation,
+                                     NecessaryPrecision, MinimalPrecision, Factory);
+            Frame.FromLocal(Result.get());
+            return Result;
+        }
         if (auto Answer = NetAnswer(*Self, *Polygon, Operation))
             return std::move(*Answer);
+    }
     return TriangulatedPolygonOverlay(Self, Polygon, Operation, NecessaryPrecision,
                                       MinimalPrecision, Factory);
 }
@@ -271,8 +285,11 @@ std::unique_ptr<TShapeMultipart> PolygonDif(TShapeMultipart* Self, TShapeMultipa
                                 OverlayTriangulationFactory());
 }
 
-std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
-                                                   int SegmentCount)
+namespace {
+
+/// MakeWindingBuffer of a figure its engines can take as it stands.
+std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, double Distance,
+                                                      int SegmentCount)
 {
     const bool Polygon = Figure.GetBaseShapeType() == stPolygon;
     std::unique_ptr<TShapeMultipart> Buffer =
@@ -299,6 +316,31 @@ std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, doub
     Buffer = WindingPolygon(*Buffer);
     return TriangulatedPolygonOverlay(&Figure, Buffer.get(), oopOr, DefaultNecessaryPrecision,
                                       DefaultMinimalPrecision, Factory);
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
+                                                   int SegmentCount)
+{
+    // The frame holds the buffer as well as the figure.
+    TModelRect Bounds = Figure.Bounds();
+    if (Distance > 0) {
+        Bounds.Xmin -= Distance;
+        Bounds.Ymin -= Distance;
+        Bounds.Xmax += Distance;
+        Bounds.Ymax += Distance;
+    }
+    const TOverlayFrame Frame(Bounds);
+    // The outline of a figure other than a polygon crosses itself by design:
+    // it is given as built, where no union is traced.
+    if (Frame.Identity() || Figure.PartNumber() == 0 || Figure.GetBaseShapeType() != stPolygon)
+        return WindingBufferInFrame(Figure, Distance, SegmentCount);
+    std::unique_ptr<TShapeMultipart> Local = Frame.ToLocal(Figure);
+    std::unique_ptr<TShapeMultipart> Result =
+        WindingBufferInFrame(*Local, Frame.ToLocalLength(Distance), SegmentCount);
+    Frame.FromLocal(Result.get());
+    return Result;
 }
 
 } // namespace ovl

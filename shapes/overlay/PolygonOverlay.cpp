@@ -6,6 +6,7 @@
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/GeometricNet.h"
+#include "shapes/overlay/OverlayFrame.h"
 #include "shapes/overlay/RingRegion.h"
 
 #include <algorithm>
@@ -355,9 +356,11 @@ std::unique_ptr<TShapeMultipart> TracedPolygon(TModelPointDynMatrix Rings, doubl
 
 } // namespace
 
-std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
+namespace {
+
+std::unique_ptr<TShapeMultipart> WindingPolygonInFrame(const TShapeMultipart& Outline,
+                                                       double Precision)
 {
-    CheckPositions(Outline);
     const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
     Precision = PrecisionFor(ModelRectOfParts(Rings), Precision);
     if (auto Traced = TraceRingRegion(Rings, {}, Precision))
@@ -365,23 +368,56 @@ std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, 
     return WindingPolygonByNet(Rings, Precision);
 }
 
-std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
-                                              TShapeMultipart& Polygon, double Precision)
+std::unique_ptr<TShapeMultipart> WindingUnionInFrame(const TShapeMultipart& Outline,
+                                                     TShapeMultipart& Polygon, double Precision)
 {
-    CheckPolygon(&Polygon);
-    CheckPositions(Outline);
     const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
     const TModelPointDynMatrix& Parts = Polygon.GetAllPoints();
     Precision =
         PrecisionFor(UnionModelRect(ModelRectOfParts(Rings), ModelRectOfParts(Parts)), Precision);
     if (auto Traced = TraceRingRegion(Rings, Parts, Precision))
         return TracedPolygon(std::move(*Traced), Precision);
-    std::unique_ptr<TShapeMultipart> Region = WindingPolygon(Outline, Precision);
-    std::unique_ptr<TShapeMultipart> United = PolygonOverlay(&Polygon, Region.get(), oopOr);
+    std::unique_ptr<TShapeMultipart> Region = WindingPolygonInFrame(Outline, Precision);
+    std::unique_ptr<TShapeMultipart> United = OverlayBoth(Polygon, *Region, oopOr, 0);
     // The union keeps the polygon's class when the two share it.
     if (United->GetShapeType() == stPolygon)
         return United;
     return TShapeMultipart::CreateNew<TShapePolygon>(United->GetAllPoints());
+}
+
+/// A given precision in the frame; 0 or less stays the default.
+double LocalPrecision(const TOverlayFrame& Frame, double Precision)
+{
+    return Precision > 0 ? Frame.ToLocalLength(Precision) : Precision;
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
+{
+    CheckPositions(Outline);
+    const TOverlayFrame Frame(ModelRectOfParts(Outline.GetAllPoints()));
+    if (Frame.Identity())
+        return WindingPolygonInFrame(Outline, Precision);
+    std::unique_ptr<TShapeMultipart> Result =
+        WindingPolygonInFrame(*Frame.ToLocal(Outline), LocalPrecision(Frame, Precision));
+    Frame.FromLocal(Result.get());
+    return Result;
+}
+
+std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
+                                              TShapeMultipart& Polygon, double Precision)
+{
+    CheckPolygon(&Polygon);
+    CheckPositions(Outline);
+    const TOverlayFrame Frame(
+        UnionModelRect(ModelRectOfParts(Outline.GetAllPoints()), Polygon.Bounds()));
+    if (Frame.Identity())
+        return WindingUnionInFrame(Outline, Polygon, Precision);
+    std::unique_ptr<TShapeMultipart> Result = WindingUnionInFrame(
+        *Frame.ToLocal(Outline), *Frame.ToLocal(Polygon), LocalPrecision(Frame, Precision));
+    Frame.FromLocal(Result.get());
+    return Result;
 }
 
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
@@ -392,8 +428,15 @@ std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultip
     const bool Known = Operation >= oopAnd && Operation <= oopFragment;
     if (!Known || (!A && !B))
         return nullptr;
-    if (A && B)
-        return OverlayBoth(*A, *B, Operation, Precision);
+    if (A && B) {
+        const TOverlayFrame Frame(UnionModelRect(A->Bounds(), B->Bounds()));
+        if (Frame.Identity())
+            return OverlayBoth(*A, *B, Operation, Precision);
+        std::unique_ptr<TShapeMultipart> Result = OverlayBoth(
+            *Frame.ToLocal(*A), *Frame.ToLocal(*B), Operation, LocalPrecision(Frame, Precision));
+        Frame.FromLocal(Result.get());
+        return Result;
+    }
     if (Operation == oopAnd || (Operation == oopDif && !A))
         return nullptr;
     return CloneOf(A ? *A : *B);

@@ -45,7 +45,9 @@ TStep StepOf(const TModelPoint& From, const TModelPoint& To, double Distance)
     S.V = Sub(To, From);
     S.Length = std::hypot(S.V.X, S.V.Y);
     S.Direction = std::atan2(S.V.Y, S.V.X);
-    S.Offset = S.Length > 0 ? TModelPoint{-S.V.Y * Distance / S.Length, S.V.X * Distance / S.Length}
+    // The unit vector first: the products of large coordinates and a large
+    // distance would overflow.
+    S.Offset = S.Length > 0 ? TModelPoint{-S.V.Y / S.Length * Distance, S.V.X / S.Length * Distance}
                             : TModelPoint{0, 0};
     return S;
 }

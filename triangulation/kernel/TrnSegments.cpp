@@ -37,12 +37,12 @@ TTrnSegmentInserter::TTrnSegmentInserter(TTriangulation& Model, TLocalHeap& Heap
 {
 }
 
-void TTrnSegmentInserter::AddSegment(TTrnFigure* const* Structs, int StructCount, TTrnNode* A,
-                                     TTrnNode* B, bool WithoutZ, bool Smooth, bool CutTriangles,
-                                     TTrnTriangle* Hint)
+TTrnSegment* TTrnSegmentInserter::NewSegment(TTrnFigure* const* Structs, int StructCount,
+                                             TTrnNode* A, TTrnNode* B, bool Smooth,
+                                             bool CutTriangles, TTrnTriangle* Hint)
 {
     if (!A || !B || A == B)
-        return;
+        return nullptr;
     if (SameNodePosition(*A, *B))
         RaiseTrnInternalError();
     auto* S = static_cast<TTrnSegment*>(FHeap.GetMem(sizeof(TTrnSegment)));
@@ -55,12 +55,22 @@ void TTrnSegmentInserter::AddSegment(TTrnFigure* const* Structs, int StructCount
     S->Structs = nullptr;
     S->Hint = Hint;
     S->SquaredLength = SquaredNodeDistance(*S->First, *S->Second);
+    S->LineFirst = S->First;
+    S->LineSecond = S->Second;
     if (S->StructCount > 0) {
         S->Structs = static_cast<TTrnFigure**>(
             FHeap.GetMem(static_cast<std::int32_t>(sizeof(TTrnFigure*) * S->StructCount)));
         std::memcpy(S->Structs, Structs, sizeof(TTrnFigure*) * S->StructCount);
     }
-    (WithoutZ ? FQueue2 : FQueue1).Add(S);
+    return S;
+}
+
+void TTrnSegmentInserter::AddSegment(TTrnFigure* const* Structs, int StructCount, TTrnNode* A,
+                                     TTrnNode* B, bool WithoutZ, bool Smooth, bool CutTriangles,
+                                     TTrnTriangle* Hint)
+{
+    if (TTrnSegment* S = NewSegment(Structs, StructCount, A, B, Smooth, CutTriangles, Hint))
+        (WithoutZ ? FQueue2 : FQueue1).Add(S);
 }
 
 void TTrnSegmentInserter::ReserveQueues(int Count, int CountWithoutZ)
@@ -133,7 +143,7 @@ void TTrnSegmentInserter::ProcessQueues(const std::function<void()>& Step)
             TTrnSegment* S = FQueue1.TakeFirst();
             const int Before = FQueue1.Count();
             InsertSegment(S->First, S->Second, S->StructCount, S->Smooth, S->CutTriangles,
-                          S->Structs, S->Hint);
+                          S->Structs, S->Hint, S->LineFirst, S->LineSecond);
             const std::int64_t Cut = std::min<std::int64_t>(
                 FQueue1.Count() - Before, 4 * std::int64_t(FModel.GetNodes().Count()) - Pieces);
             if (Cut > 0) {
@@ -152,7 +162,13 @@ void TTrnSegmentInserter::ProcessQueues(const std::function<void()>& Step)
 void TTrnSegmentInserter::Defer(TTrnNode* A, TTrnNode* B)
 {
     const bool Ignore = FModel.IgnoreRibSourceLines();
-    AddSegment(FStructs, Ignore ? 0 : FStructCount, A, B, false, FSmooth, false);
+    TTrnSegment* S = NewSegment(FStructs, Ignore ? 0 : FStructCount, A, B, FSmooth, false, nullptr);
+    if (!S)
+        return;
+    // A piece keeps to the line of the segment it was cut from.
+    S->LineFirst = const_cast<TTrnNode*>(FLine[0]);
+    S->LineSecond = const_cast<TTrnNode*>(FLine[1]);
+    FQueue1.Add(S);
 }
 
 // -- Insertion ----------------------------------------------------------------------------
@@ -255,8 +271,13 @@ TTrnNode* TTrnSegmentInserter::NearNode(const TTrnNode& P, const TTrnNode& U) co
 {
     const std::int64_t Precision = FModel.LinePrecision();
     const std::int64_t Precision2 = Precision * Precision;
-    const double Ux = double(U.FX) - P.FX;
-    const double Uy = double(U.FY) - P.FY;
+    // Distances are measured from the whole structural segment: a node
+    // within the precision of a piece that already bends may lie twice as
+    // far from the line itself.
+    const TTrnNode& L0 = *FLine[0];
+    const TTrnNode& L1 = *FLine[1];
+    const double Ux = double(L1.FX) - L0.FX;
+    const double Uy = double(L1.FY) - L0.FY;
     const double Length = std::hypot(Ux, Uy);
     TTrnNode* Best = nullptr;
     double BestDistance = double(Precision);
@@ -270,7 +291,7 @@ TTrnNode* TTrnSegmentInserter::NearNode(const TTrnNode& P, const TTrnNode& U) co
                 SquaredNodeDistance(*V, U) <= Precision2)
                 continue;
             const double Distance =
-                std::abs((double(V->FX) - P.FX) * Uy - (double(V->FY) - P.FY) * Ux) / Length;
+                std::abs((double(V->FX) - L0.FX) * Uy - (double(V->FY) - L0.FY) * Ux) / Length;
             if (Distance < BestDistance) {
                 Best = V;
                 BestDistance = Distance;
@@ -281,8 +302,11 @@ TTrnNode* TTrnSegmentInserter::NearNode(const TTrnNode& P, const TTrnNode& U) co
 
 void TTrnSegmentInserter::InsertSegment(TTrnNode* A, TTrnNode* B, int StructCount, bool Smooth,
                                         bool CutTriangles, TTrnFigure* const* Structs,
-                                        TTrnTriangle* Hint)
+                                        TTrnTriangle* Hint, TTrnNode* LineFirst,
+                                        TTrnNode* LineSecond)
 {
+    FLine[0] = LineFirst && LineSecond ? LineFirst : A;
+    FLine[1] = LineFirst && LineSecond ? LineSecond : B;
     FStructs = Structs;
     FStructCount = StructCount;
     FSmooth = Smooth;

@@ -44,6 +44,12 @@ struct TTrnSegment {
     /// queueing: the queue compares it far more often than the ends move
     /// (they never do while the segment is queued).
     std::int64_t SquaredLength;
+    /// The ends of the structural segment this one is a piece of (its own
+    /// ends when it is whole): a piece bends only through nodes within the
+    /// line precision of that segment, never of the piece, so that bends
+    /// on bends do not wander off the line.
+    TTrnNode* LineFirst;
+    TTrnNode* LineSecond;
 };
 
 /// The structural stage of one build pass over a triangulation that holds
@@ -80,10 +86,13 @@ public:
     /// insertion cuts them into, up to four pieces per node.
     void ProcessQueues(const std::function<void()>& Step);
     /// Forces the segment A–B into the model; the parts it defers go to the
-    /// first queue. Raises ETrnStructCross for a crossed hard rib while
-    /// crossings are forbidden, ETrnInternalError on broken topology.
+    /// first queue. LineFirst–LineSecond is the structural segment A–B is a
+    /// piece of (A–B itself when nullptr), the line its bends keep to.
+    /// Raises ETrnStructCross for a crossed hard rib while crossings are
+    /// forbidden, ETrnInternalError on broken topology.
     void InsertSegment(TTrnNode* A, TTrnNode* B, int StructCount, bool Smooth, bool CutTriangles,
-                       TTrnFigure* const* Structs, TTrnTriangle* Hint = nullptr);
+                       TTrnFigure* const* Structs, TTrnTriangle* Hint = nullptr,
+                       TTrnNode* LineFirst = nullptr, TTrnNode* LineSecond = nullptr);
     /// Makes edge i of Triangle (and of its neighbour there) a hard rib of
     /// the segment under insertion and toggles its elements in the rib.
     void MarkHardRib(TTrnTriangle& Triangle, int i);
@@ -111,9 +120,14 @@ private:
     /// Walks from corner a of T along P–O, filling the work lists; returns
     /// the first node on the line beyond P.
     TTrnNode* WalkCavity(TTrnNode& P, const TTrnNode& O, TTrnTriangle& T, int a, bool CutTriangles);
-    /// The chain node within the line precision of P–U nearest to the line,
-    /// or nullptr.
+    /// The chain node between P and U nearest to the structural segment
+    /// under insertion (FLine) and within the line precision of it, or
+    /// nullptr.
     TTrnNode* NearNode(const TTrnNode& P, const TTrnNode& U) const;
+    /// A segment record as AddSegment makes it, not yet queued; nullptr
+    /// when there is none to make.
+    TTrnSegment* NewSegment(TTrnFigure* const* Structs, int StructCount, TTrnNode* A, TTrnNode* B,
+                            bool Smooth, bool CutTriangles, TTrnTriangle* Hint);
     /// The triangle T with the edge A–B opposite its corner k; false when
     /// A and B are not joined.
     bool FindEdge(TTrnNode& A, TTrnNode& B, TTrnTriangle*& T, int& k);
@@ -135,6 +149,9 @@ private:
     TTrnFigure* const* FStructs = nullptr;
     int FStructCount = 0;
     bool FSmooth = false;
+    /// The ends of the structural segment the one under insertion is a
+    /// piece of.
+    const TTrnNode* FLine[2] = {nullptr, nullptr};
 
     // Work lists of one cavity.
     std::vector<std::array<TTrnNode*, 2>> FCrossPairs;

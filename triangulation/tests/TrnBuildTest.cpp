@@ -1,6 +1,7 @@
 #include "base/Log.h"
 #include "base/Progress.h"
 #include "model/UndoManager.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnFlips.h"
 #include "triangulation/edits/TrnRegions.h"
@@ -18,6 +19,7 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -376,7 +378,7 @@ TEST(BuildOrderTest, EachInputGivesTheModelItGaveBefore)
         {"near points merged", tfInteger, 3000, 3000, 0, 4, false, 0, false, 0x813b31bfe4169bdbull},
         {"heights from the surface", tfInteger, 3000, 400, 30, 0, false, 0, false,
          0x8384ce3c3b413820ull},
-        {"lines and regions", tfInteger, 2000, 2000, 10, 0, false, 40, true, 0xcad800b9240afbe2ull},
+        {"lines and regions", tfInteger, 2000, 2000, 10, 0, false, 40, true, 0x6ae16f7b3e69ee50ull},
         {"floating format", tfDouble, 3000, 500, 10, 2, true, 10, true, 0x900c866e367ba6efull},
     };
     for (const TOrderCase& Case : Cases) {
@@ -461,6 +463,79 @@ TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
     EXPECT_EQ(Trn.GetRibs().Count(), int(Taken.size()));
     for (const auto& S : Taken)
         EXPECT_TRUE(RibAt(S[0], S[1], S[2], S[3])) << S[0] << "," << S[1];
+}
+
+// A ridge along a breakline, f = |y - 5000| + x / 1000, sampled at random
+// sources, many of them beside the line at up to two and a half times the
+// line precision. CGAL's constrained triangulation with the straight line
+// reproduces f exactly; ours bends the line through the sources within the
+// precision, which moves the surface by at most twice the precision times
+// the slope (1). Bending through sources farther off moves it more.
+TEST_F(BuildTest, BreaklineHeightsKeepToTheConstrainedTriangulationWithinThePrecision)
+{
+    using TVertex = CGAL::Triangulation_vertex_base_with_info_2<double, TKernel>;
+    using TFace = CGAL::Constrained_triangulation_face_base_2<TKernel>;
+    using TCdt = CGAL::Constrained_Delaunay_triangulation_2<
+        TKernel, CGAL::Triangulation_data_structure_2<TVertex, TFace>>;
+    constexpr double Middle = 5000, Size = 10000;
+    constexpr std::int32_t Precision = 10;
+    auto F = [](double X, double Y) { return std::abs(Y - Middle) + X / 1000; };
+    std::mt19937 Random(136);
+    std::uniform_int_distribution<int> Any(0, int(Size));
+    std::uniform_int_distribution<int> Beside(-25, 25);
+    TCdt Oracle;
+    auto Add = [&](int X, int Y) {
+        Source(X, Y, F(X, Y));
+        Oracle.insert(TCdt::Point(X, Y))->info() = F(X, Y);
+    };
+    for (const int X : {0, int(Size)})
+        for (const int Y : {0, int(Middle), int(Size)})
+            if (Y != int(Middle))
+                Add(X, Y);
+    for (int i = 0; i < 300; ++i)
+        Add(Any(Random), Any(Random));
+    for (int i = 0; i < 400; ++i) {
+        const int Off = Beside(Random);
+        if (Off != 0)
+            Add(int(Size) * (i + 1) / 401, int(Middle) + Off);
+    }
+    Line({{0, Middle, F(0, Middle)}, {Size, Middle, F(Size, Middle)}});
+    const auto End0 = Oracle.insert(TCdt::Point(0, Middle));
+    End0->info() = F(0, Middle);
+    const auto End1 = Oracle.insert(TCdt::Point(Size, Middle));
+    End1->info() = F(Size, Middle);
+    Oracle.insert_constraint(End0, End1);
+    Trn.SetLinePrecision(Precision);
+    Trn.Build(false);
+    CheckModel();
+
+    // Every rib of the line ends within the precision of it.
+    for (int r = 0; r < Trn.GetRibs().Count(); ++r)
+        for (const TTrnNode* End : Trn.GetRibs().RibAt(r)->P)
+            EXPECT_LE(std::abs(End->FY - Middle), Precision) << End->FX << "," << End->FY;
+    std::uniform_real_distribution<double> AlongX(10, Size - 10);
+    std::uniform_real_distribution<double> Across(-60, 60);
+    int Samples = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const TModelPoint P{AlongX(Random), Middle + Across(Random)};
+        const TCdt::Face_handle Face = Oracle.locate(TCdt::Point(P.X, P.Y));
+        ASSERT_FALSE(Oracle.is_infinite(Face));
+        // Barycentric heights in the oracle's triangle.
+        const TKernel::Point_2 A = Face->vertex(0)->point(), B = Face->vertex(1)->point(),
+                               C = Face->vertex(2)->point();
+        const double Area = CGAL::area(A, B, C);
+        const TKernel::Point_2 Q(P.X, P.Y);
+        const double Expected = (CGAL::area(Q, B, C) * Face->vertex(0)->info() +
+                                 CGAL::area(A, Q, C) * Face->vertex(1)->info() +
+                                 CGAL::area(A, B, Q) * Face->vertex(2)->info()) /
+                                Area;
+        ASSERT_NEAR(Expected, F(P.X, P.Y), 1e-6);
+        double Height = 0;
+        ASSERT_TRUE(HeightAtPoint(Trn, P, Height, 0, nullptr, false));
+        EXPECT_LE(std::abs(Height - Expected), 2.0 * Precision + 1e-6) << P.X << "," << P.Y;
+        ++Samples;
+    }
+    EXPECT_EQ(Samples, 20000);
 }
 
 TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)

@@ -55,7 +55,7 @@ protected:
         const std::int64_t Dy = std::int64_t(B->FY) - A->FY;
         FRecords.push_back({Ordered ? A : B, Ordered ? B : A, Spec.Cut, Spec.Smooth,
                             std::int32_t(Structs.size()), Structs.data(), nullptr,
-                            Dx * Dx + Dy * Dy});
+                            Dx * Dx + Dy * Dy, Ordered ? A : B, Ordered ? B : A});
         FNames[&FRecords.back()] = Spec.Name;
         return &FRecords.back();
     }
