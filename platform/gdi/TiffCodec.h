@@ -1,7 +1,8 @@
 #pragma once
-// TIFF files through libtiff: the first page, in its own layout where it is
-// 1, 4 or 8 bits of one sample, else as colour; written with a palette or
-// as colour in one of the compressions TIFF offers.
+// TIFF files (classic and BigTIFF) through libtiff: the first page, in its
+// own layout where it is 1, 4 or 8 bits of one sample, else as colour with
+// alpha as it is; written with a palette or as colour in one of the
+// compressions TIFF offers.
 
 #include "platform/gdi/DecodedPicture.h"
 
@@ -22,12 +23,14 @@ enum TTiffWriteCompression {
     twcRle,    ///< CCITT modified Huffman run lengths (1 bit only)
 };
 
-/// True when data starts like a TIFF file (either byte order).
+/// True when data starts like a TIFF or BigTIFF file (either byte order).
 bool IsTiff(std::span<const std::uint8_t> data);
-/// Decodes the first page: 1, 4 and 8 bits of one sample stay indices (into
-/// its colour map, or grays with Gray set), 16-bit grays become 8 bits,
-/// anything else 24 bits (32 with Alpha when it has an extra sample).
-/// Raises EGdiError (STiffDamaged).
+/// Decodes the first page, striped or tiled: 1, 4 and 8 bits of one sample
+/// stay indices (into its colour map, or grays with Gray set), 16-bit grays
+/// become 8 bits (the high byte), anything else 24 bits, or 32 with Alpha
+/// when an extra sample is alpha: unassociated alpha as it is, associated
+/// (premultiplied) colour divided by its alpha. Raises EGdiError
+/// (STiffDamaged).
 TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data);
 /// Encodes 1, 4 or 8 bits with their palette, 24 bits as RGB and 32 bits
 /// as RGB with an alpha sample (Alpha set) or without (the fourth byte
