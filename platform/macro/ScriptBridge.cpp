@@ -32,18 +32,26 @@ constexpr const char* SBridgeSupport = R"(
         self[MEMBERS][id] = made;
         return made;
     };
-    // Arguments arrive as named parameters, never as a rest or the
-    // arguments object: either is a new array at every call, and a loop of
-    // calls would keep the collector busy. So a call passes at most sixteen
-    // arguments: a seventeenth parameter catches a call with more, which the
-    // member refuses (unless that one is undefined: what follows it is not
-    // seen). Undefined arguments at the end count as not given. Up
-    // to three travel as themselves, more as an array made for that call
-    // only. "void 0" is undefined without a look-up of the global name.
+    // Arguments arrive as named parameters, never as a rest: that is a new
+    // array at every call, and a loop of calls would keep the collector busy.
+    // A call passes at most sixteen arguments: a seventeenth parameter
+    // catches a call with more, which the member refuses, and the count of
+    // the arguments object, which only the rare longer call copies, catches
+    // one whose seventeenth is undefined. Undefined arguments at the end
+    // count as not given. Up to three travel as themselves, more as an array
+    // made for that call only. "void 0" is undefined without a look-up of
+    // the global name.
     var caller = function (m) {
         var call0 = m.Call0, call1 = m.Call1, call2 = m.Call2, call3 = m.Call3;
         var callArray = m.CallArray;
+        var slice = Array.prototype.slice;
         return function (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16) {
+            if (arguments.length > 17) {
+                var all = slice.call(arguments);
+                while (all[all.length - 1] === void 0)
+                    all.pop();
+                return callArray(all);
+            }
             if (a3 === void 0 && a4 === void 0 && a5 === void 0 && a6 === void 0 &&
                 a7 === void 0 && a8 === void 0 && a9 === void 0 && a10 === void 0 &&
                 a11 === void 0 && a12 === void 0 && a13 === void 0 && a14 === void 0 &&
