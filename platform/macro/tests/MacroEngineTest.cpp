@@ -298,7 +298,9 @@ TEST_F(MacroEngineTest, FailuresBecomeScriptExceptionsAndAutomationErrors)
          DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
         {"Application.Add(1, undefined, undefined, undefined, undefined, undefined, undefined,"
          " undefined, undefined, undefined, undefined, undefined, undefined, undefined,"
-         " undefined, undefined, undefined, undefined, 19);",
+         " undefined, undefined, undefined, undefined, undefined, undefined, undefined,"
+         " undefined, undefined, undefined, undefined, undefined, undefined, undefined,"
+         " undefined, undefined, undefined, 32);",
          DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
 
         {"Application.NoSuch = 1;", DISP_E_UNKNOWNNAME, "Unknown name: NoSuch", 2},
