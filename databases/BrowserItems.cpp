@@ -311,9 +311,14 @@ bool TBrowserItems::EditProperties(const TBrowserItemDialogs& Dialogs,
                                    const std::string& ADatasetName, TDataSet* AEtalonDataset,
                                    TLinkedDataset* ALinkedDataset, TDatabaseInterfaces* AInterfaces)
 {
-    UpdateItemsByDataset(AEtalonDataset);
-    if (!Dialogs.ShowItemsDialog(ADatasetName, *this, AEtalonDataset, AInterfaces, ALinkedDataset))
+    // The dialog works on the items brought up to the dataset; only OK keeps
+    // that, so that Cancel leaves the list as it was.
+    TBrowserItems Work;
+    Work.Assign(*this);
+    Work.UpdateItemsByDataset(AEtalonDataset);
+    if (!Dialogs.ShowItemsDialog(ADatasetName, Work, AEtalonDataset, AInterfaces, ALinkedDataset))
         return false;
+    Assign(Work);
     if (FBrowser != nullptr)
         FBrowser->SetModified();
     return true;

@@ -362,9 +362,11 @@ TExpResult TCalculator::ParsePower(TPass& pass)
         if (base < 0 && exponent != std::trunc(exponent))
             throw ECalculatorError(SInvalidFloatOperation);
         const long double power = std::pow(base, exponent);
-        if (left.Kind == rkInteger && right.Kind == rkInteger && power == std::trunc(power) &&
-            std::fabs(power) <= 2147483647.0L)
-            left = IntegerResult(std::int32_t(power));
+        // Two integers keep the integer kind wherever the power fits, a
+        // fraction rounded half to even (2 ^ (-1) is 0): expressions written
+        // for that kind rely on it.
+        if (left.Kind == rkInteger && right.Kind == rkInteger && std::fabs(power) <= 2147483647.0L)
+            left = IntegerResult(std::int32_t(std::nearbyint(power)));
         else
             left = RealResult(CheckedReal(power));
     }

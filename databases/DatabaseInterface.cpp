@@ -16,6 +16,7 @@
 #include "databases/LinkedDataset.h"
 #include "databases/OldEntryList.h"
 #include "databases/PropertyDirScope.h"
+#include "documents/files/FileManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
@@ -391,26 +392,49 @@ void TDatabaseInterface::LoadFromFile(const std::string& AFileName,
     FFileName = Name;
 }
 
+void TDatabaseInterface::SetFileManager(TFileManager* Manager, TFileType FileType)
+{
+    FFileManager = Manager;
+    FFileType = FileType;
+}
+
+std::string TDatabaseInterface::ValidSaveName(const std::string& AFileName) const
+{
+    return FFileManager ? FFileManager->ValidFileSave(AFileName, FFileType) : AFileName;
+}
+
 void TDatabaseInterface::SaveCopyTo(const std::string& AFileName,
                                     const TPropertyStreamFormats& Formats,
                                     const std::function<void(TReplaceStep)>& OnStep) const
 {
-    TReplaceNames Names(ChangeFileExt(AFileName, ".g~~"), ChangeFileExt(AFileName, ".gd~"), true);
-    Names.OnStep = OnStep;
+    const std::string F = ValidSaveName(AFileName);
+    TReplaceNames Names(ChangeFileExt(F, ".g~~"), ChangeFileExt(F, ".gd~"), true);
+    // Once the new file is written only putting it in place is left to fail.
+    bool Placing = false;
+    Names.OnStep = [&Placing, &OnStep](TReplaceStep Step) {
+        Placing = Placing || Step == rsTemporaryWritten;
+        if (OnStep)
+            OnStep(Step);
+    };
     try {
         SafeReplaceFile(
-            AFileName, [this, &Formats](TStream& S) { SaveToStream(S, Formats); }, Names);
-    } catch (const Exception& E) {
-        throw Exception(Format(SInterfaceSaveError, AFileName) + ":\r" + E.Message());
+            F, [this, &Formats](TStream& S) { SaveToStream(S, Formats); }, Names);
+    } catch (const Exception&) {
+        if (Placing)
+            throw Exception(Format(SInterfaceSaveError, F));
+        throw;
     }
 }
 
 void TDatabaseInterface::SaveAsToFile(const std::string& AFileName,
                                       const TPropertyStreamFormats& Formats)
 {
-    SaveCopyTo(AFileName, Formats);
-    FFileName = AFileName;
+    const std::string Name = ValidSaveName(AFileName);
+    SaveCopyTo(Name, Formats);
+    FFileName = Name;
     FModified = false;
+    if (FFileManager)
+        FFileManager->ClientFileResaved(this);
 }
 
 void TDatabaseInterface::Save(const TPropertyStreamFormats& Formats)

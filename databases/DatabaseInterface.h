@@ -3,6 +3,7 @@
 // databases, and which datasets in them, the system may open. It is kept
 // in a ".gdi" file of its own or inside a host document.
 
+#include "model/DataClientCreator.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Guid.h"
@@ -18,6 +19,7 @@
 namespace ovl {
 
 class TDatabaseInterfaces;
+class TFileManager;
 class TLinkedDatabase;
 class TLinkedDatabaseClass;
 class TLinkedDatabaseRegistry;
@@ -154,13 +156,24 @@ public:
     void LoadFromFile(const std::string& AFileName, const TPropertyStreamFormats& Formats);
     /// Sets what finds a missing file for LoadFromFile (empty: nothing).
     void SetFileLocator(TInterfaceFileLocator Locator) { FFileLocator = std::move(Locator); }
-    /// Writes the interface to AFileName without changing FileName, by a
-    /// safe replacement through "<name>.g~~" that keeps the old file as
-    /// "<name>.gd~". A failure leaves the old file under its name. OnStep
-    /// hears each step of the replacement (tests end the process there).
+    /// The file manager (not owned, must outlive the interface; nullptr for
+    /// none) whose ValidFileSave of FileType checks the names of saves, and
+    /// which hears of a save as ClientFileResaved. Without one a name is
+    /// written as given and nobody is told.
+    void SetFileManager(TFileManager* Manager, TFileType FileType);
+    /// Writes the interface to AFileName (checked by the file manager: an
+    /// invalid or empty name is asked for, cancel raises EAbort) without
+    /// changing FileName, by a safe replacement through "<name>.g~~" that
+    /// keeps the old file as "<name>.gd~". A failure leaves the old file
+    /// under its name; once the new file is written, any failure to put it
+    /// in place raises "Ошибка сохранения интерфейса БД в файл "<name>"".
+    /// OnStep hears each step of the replacement (tests end the process
+    /// there).
     void SaveCopyTo(const std::string& AFileName, const TPropertyStreamFormats& Formats,
                     const std::function<void(TReplaceStep)>& OnStep = {}) const;
-    /// SaveCopyTo, then FileName := AFileName and Modified false.
+    /// SaveCopyTo of the checked name, then FileName := that name, Modified
+    /// false (unannounced) and the file manager's ClientFileResaved, so that
+    /// the data client takes the name, size and time of the file.
     void SaveAsToFile(const std::string& AFileName, const TPropertyStreamFormats& Formats);
     /// SaveAsToFile to FileName.
     void Save(const TPropertyStreamFormats& Formats);
@@ -177,6 +190,8 @@ public:
     const TPropertyStreamFormats& StorageFormats() const;
 
 private:
+    /// AFileName as the file manager lets it be written (see SaveCopyTo).
+    std::string ValidSaveName(const std::string& AFileName) const;
     /// Stores Value in Field and marks the interface when it differs.
     template <class T> void Store(T& Field, const T& Value)
     {
@@ -201,6 +216,8 @@ private:
     TGUID FId;
     std::function<void()> FOnChanged;
     TInterfaceFileLocator FFileLocator;
+    TFileManager* FFileManager = nullptr;
+    TFileType FFileType = -1;
     TTwinSlot FCom;
 };
 

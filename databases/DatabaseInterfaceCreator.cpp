@@ -28,16 +28,17 @@ TDatabaseInterfaceCreator::TDatabaseInterfaceCreator(const TLinkedDatabaseRegist
 {
 }
 
-void TDatabaseInterfaceCreator::SetFileManager(const TFileManager* Manager, TFileType FileType)
+void TDatabaseInterfaceCreator::SetFileManager(TFileManager* Manager, TFileType FileType)
 {
     FManager = Manager;
     FFileType = FileType;
 }
 
-void TDatabaseInterfaceCreator::AttachLocator(TDatabaseInterface& Interface) const
+void TDatabaseInterfaceCreator::AttachManager(TDatabaseInterface& Interface) const
 {
     if (FManager == nullptr)
         return;
+    Interface.SetFileManager(FManager, FFileType);
     const TFileManager* Manager = FManager;
     const TFileType Type = FFileType;
     Interface.SetFileLocator([Manager, Type](const std::string& AFileName) {
@@ -48,7 +49,7 @@ void TDatabaseInterfaceCreator::AttachLocator(TDatabaseInterface& Interface) con
 std::unique_ptr<TDatabaseInterface> TDatabaseInterfaceCreator::NewInterface() const
 {
     auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
-    AttachLocator(*I);
+    AttachManager(*I);
     return I;
 }
 
@@ -60,7 +61,7 @@ TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
     // leave it under the wrong name, so the manager finds it before.
     auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->LoadFromFile(FileName, *FFormats);
-    AttachLocator(*I);
+    AttachManager(*I);
     return I;
 }
 

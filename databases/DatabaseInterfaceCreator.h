@@ -20,9 +20,10 @@ public:
     TDatabaseInterfaceCreator(const TLinkedDatabaseRegistry& Registry,
                               const TPropertyStreamFormats& Formats);
     /// The manager (not owned, must outlive it) and file type through which
-    /// the interfaces made from now on find a missing file: the manager's
-    /// open dialog of that type. nullptr: they find none.
-    void SetFileManager(const TFileManager* Manager, TFileType FileType);
+    /// the interfaces made from now on find a missing file (the manager's
+    /// open dialog of that type) and check and announce their saves.
+    /// nullptr: they find none, and save under the names given.
+    void SetFileManager(TFileManager* Manager, TFileType FileType);
     /// The interface in FileName (any stored form); a missing file is the
     /// manager's to find, which keeps the client's name right.
     std::unique_ptr<TObject> CreateFromFile(const std::string& FileName,
@@ -39,14 +40,15 @@ public:
     std::unique_ptr<TObject> CreateCopy(TObject* Data, const std::string& RootPath) const override;
 
 private:
-    /// Lets Interface find missing files through the manager's dialog.
-    void AttachLocator(TDatabaseInterface& Interface) const;
+    /// Lets Interface find missing files through the manager's dialog and
+    /// save through the manager.
+    void AttachManager(TDatabaseInterface& Interface) const;
     /// A new interface in the formats, finding files through the manager.
     std::unique_ptr<TDatabaseInterface> NewInterface() const;
 
     const TLinkedDatabaseRegistry* FRegistry;
     const TPropertyStreamFormats* FFormats;
-    const TFileManager* FManager = nullptr;
+    TFileManager* FManager = nullptr;
     TFileType FFileType = -1;
 };
 

@@ -37,7 +37,8 @@ const char* const SFontObjectName = "Ех-шрифт";
 const char* const SFileError = "%s (\"%s\")";
 const char* const SLockedCaption = "Ex-шрифт заблокирован от изменений";
 const char* const SProtected = "Ex-шрифт %s защищен паролем и не может быть изменен";
-const char* const SSaveFailed = "Ошибка сохранения шрифта в файл \"%s\"\r(%s)";
+const char* const SSaveFailed = "Ошибка сохранения шрифта в файл \"%s\"";
+const char* const STargetRefused = "%s\r(%s)";
 const char* const SFileChanged =
     "Файл %s был изменен другим пользователем.\r(Ваш файл изменен: %s\rНовый файл изменен: "
     "%s)\rПерегрузить его?";
@@ -421,12 +422,29 @@ bool TExFont::SaveToFile(std::string AFileName, const std::function<void(TReplac
     }
     TReplaceNames names(ChangeFileExt(AFileName, SaveTemporaryExt), BackupFileName(AFileName),
                         false);
-    names.OnStep = OnStep;
+    // Once the new font is written only its move into place is left to fail.
+    bool placing = false;
+    names.OnStep = [&placing, &OnStep](TReplaceStep step) {
+        placing = placing || step == rsTemporaryWritten;
+        if (OnStep)
+            OnStep(step);
+    };
     try {
         SafeReplaceFile(
             AFileName, [this](TStream& s) { SaveToStream(s); }, names);
-    } catch (const Exception& e) {
-        throw Exception(Format(SSaveFailed, AFileName, e.Message()));
+    } catch (const EFileStreamError& e) {
+        if (placing)
+            throw Exception(Format(SSaveFailed, AFileName));
+        // The old font may not be replaced: the system's reason, then where.
+        if (e.FileName() == AFileName)
+            throw Exception(Format(STargetRefused,
+                                   e.OSError() != 0 ? SysErrorMessage(e.OSError()) : e.Message(),
+                                   AFileName));
+        throw;
+    } catch (const Exception&) {
+        if (placing)
+            throw Exception(Format(SSaveFailed, AFileName));
+        throw;
     }
     RememberFileState(AFileName);
     FVersion = ExFontFileVersion;

@@ -180,6 +180,8 @@ void TFigurePicture::Draw(TDeviceContext& Dc, const TRect& R, std::uint32_t Rop)
     try {
         switch (FType) {
         case fptBitmap: {
+            if (FData.empty())
+                break;
             const std::unique_ptr<TBitmap> bitmap = DecodeBitmap();
             QImage pixels = bitmap->ToImage().convertToFormat(QImage::Format_RGB32);
             TPainterDC source(pixels);
@@ -289,7 +291,15 @@ void TFigurePicture::LoadFromStream(TStream& S)
 
 void TFigurePicture::LoadBitmapData(TStream& S)
 {
-    SetData(fptBitmap, ReadPictureBytes(S, ReadStreamInteger(S)));
+    std::vector<std::uint8_t> bytes = ReadPictureBytes(S, ReadStreamInteger(S));
+    if (!bytes.empty()) {
+        SetData(fptBitmap, std::move(bytes));
+        return;
+    }
+    // A bitmap of no bytes is still a bitmap: the font writes it back as it
+    // was read, and it draws nothing.
+    Clear();
+    FType = fptBitmap;
 }
 
 } // namespace ovl

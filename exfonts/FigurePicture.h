@@ -30,7 +30,7 @@ class TFigurePicture {
 public:
     /// The type; fptEmpty when there is no picture.
     TFigurePictureType Type() const { return FType; }
-    /// True when there is no picture.
+    /// True when there is no picture (a bitmap without bytes is one).
     bool Empty() const { return FType == fptEmpty; }
     /// The file form of the picture; empty when there is none.
     const std::vector<std::uint8_t>& Data() const;
@@ -79,7 +79,9 @@ public:
     /// picture is unchanged.
     void LoadFromStream(TStream& S);
     /// Reads the data of a bitmap alone (a 32-bit count and the bytes), as
-    /// the oldest records keep it; the picture is unchanged on error.
+    /// the oldest records keep it; the picture is unchanged on error. A count
+    /// of 0 gives a bitmap without bytes, which draws nothing and is written
+    /// back as read.
     void LoadBitmapData(TStream& S);
 
 private:

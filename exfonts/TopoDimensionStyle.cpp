@@ -29,6 +29,14 @@ constexpr int JogPositionImage = 3475;
 constexpr double DefaultJogLinePosition = 0.25;
 constexpr double DefaultJogLineFactor = 1.0;
 
+// Value forced into Lo to Hi. A NaN, which lies in no range, is clamped too,
+// to Lo, as the figure twins clamp theirs: it must not reach the drawing or
+// the file, and a value out of range is clamped, never refused.
+double ClampJog(double Value, double Lo, double Hi)
+{
+    return std::isnan(Value) ? Lo : std::clamp(Value, Lo, Hi);
+}
+
 } // namespace
 
 const TTopoStyleClass TTopoDimensionStyle::ClassInfo{"TTopoDimensionStyle",
@@ -70,9 +78,7 @@ void TTopoDimensionStyle::SetJogLineShow(bool Value)
 
 void TTopoDimensionStyle::SetJogLinePosition(double Value)
 {
-    if (std::isnan(Value))
-        return;
-    const double Forced = std::clamp(Value, MinJogLinePosition, MaxJogLinePosition);
+    const double Forced = ClampJog(Value, MinJogLinePosition, MaxJogLinePosition);
     if (SameDouble(FJogLinePosition, Forced))
         return;
     ChangeRecorded(
@@ -87,9 +93,7 @@ void TTopoDimensionStyle::SetJogLinePosition(double Value)
 
 void TTopoDimensionStyle::SetJogLineFactor(double Value)
 {
-    if (std::isnan(Value))
-        return;
-    const double Forced = std::clamp(Value, MinJogLineFactor, MaxJogLineFactor);
+    const double Forced = ClampJog(Value, MinJogLineFactor, MaxJogLineFactor);
     if (SameDouble(FJogLineFactor, Forced))
         return;
     ChangeRecorded(

@@ -56,11 +56,11 @@ public:
     void SetJogLineShow(bool Value);
     /// Where the jog sits along the line, as a fraction 0 to 1.
     double JogLinePosition() const { return FJogLinePosition; }
-    /// Stores Value forced into 0 to 1; NaN changes nothing.
+    /// Stores Value forced into 0 to 1; NaN stores 0.
     void SetJogLinePosition(double Value);
     /// The jog's scale, 0.01 to 100.
     double JogLineFactor() const { return FJogLineFactor; }
-    /// Stores Value forced into 0.01 to 100; NaN changes nothing.
+    /// Stores Value forced into 0.01 to 100; NaN stores 0.01.
     void SetJogLineFactor(double Value);
     bool LeadersShow() const { return FLeadersShow; }
     void SetLeadersShow(bool Value);

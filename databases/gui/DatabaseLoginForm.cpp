@@ -63,6 +63,8 @@ TDatabaseLoginForm::TDatabaseLoginForm(QWidget* parent) : QDialog(parent)
     FEditUserName = AddEdit(this, 61);
     FLabel3 = AddLabel(this, SLoginPasswordLabel, 4, 85);
     FEditPassword = AddEdit(this, 101);
+    // The "*" mask is shown as the style's bullet: the platform's edits show
+    // an asterisk mask so, and the framework's own edits draw it alike.
     FEditPassword->setEchoMode(QLineEdit::Password);
     setTabOrder(FEditUserName, FEditPassword);
     setTabOrder(FEditPassword, FButtonOK);

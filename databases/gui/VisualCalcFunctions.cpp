@@ -29,6 +29,8 @@ constexpr TVisualCalcFunction Functions[] = {
     {"Log2(X)", "Log2($)", "Логарифм по основанию 2"},
     {"Middle(S,N1,N2)", "Middle($, 1, 1)", "Выделение подстроки"},
     {"Min(...)", "Min($, )", "Минимум из набора значений"},
+    // Not the "Минимум из набора значений" of the older table: that slip
+    // told the user the opposite of what Max does.
     {"Max(...)", "Max($, )", "Максимум из набора значений"},
     {"MaxInt", "MaxInt", "Максимальное целое"},
     {"MaxReal", "MaxReal", "Максимальное вещественное"},

@@ -262,9 +262,15 @@ TEST(BrowserItemDialogs, TheItemListIsBroughtUpToTheDatasetAndMarksItsBrowserOnO
     EXPECT_EQ(R.Linked, Setup.Linked);
     EXPECT_EQ(R.Interfaces, &Setup.Host);
     EXPECT_EQ(B.Modifications, 0) << "cancel";
+    ASSERT_EQ(Items.Count(), 1) << "cancel leaves the list as it was";
+    EXPECT_EQ(Items.Items(0).FieldName(), "GONE");
     R.Answer = true;
     EXPECT_TRUE(Items.EditProperties(Dialogs, "Участки", nullptr, nullptr, nullptr));
     EXPECT_EQ(B.Modifications, 1);
+    EXPECT_EQ(Items.Count(), 1) << "no dataset: nothing to bring up";
+    EXPECT_TRUE(Items.EditProperties(Dialogs, "Участки", &Etalon, nullptr, nullptr));
+    ASSERT_EQ(Items.Count(), 2) << "OK keeps the items of the dataset's fields";
+    EXPECT_EQ(Items.Items(0).FieldName(), "A");
 
     TBrowserItems Unowned;
     EXPECT_TRUE(Unowned.EditProperties(Dialogs, "", nullptr, nullptr, nullptr));

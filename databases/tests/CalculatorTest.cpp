@@ -82,8 +82,15 @@ const TCalcCase OperatorCases[] = {
     {"7/2 OR 2", rkError, "Недопустимая операция над вещественными числами"},
     {"2 XOR 7/2", rkError, "Недопустимая операция над вещественными числами"},
     {"MAXREAL * 10", rkError, "Переполнение при операции с плавающей точкой"},
-    // powers: whole integer results stay integers, fractions become reals
-    {"2 ^ (-1)", rkReal, "0.5"},
+    // powers: two integers give an integer rounded half to even while it fits
+    {"2 ^ (-1)", rkInteger, "0"},
+    {"2 ^ (-2)", rkInteger, "0"},
+    {"(-2) ^ (-1)", rkInteger, "0"},
+    {"(-1) ^ (-1)", rkInteger, "-1"},
+    {"2 ^ 30", rkInteger, "1073741824"},
+    {"2 ^ 31", rkReal, "2147483648"},
+    {"2.0 ^ (-1)", rkReal, "0.5"},
+    {"2 ^ (-1.0)", rkReal, "0.5"},
     {"2 ^ 10", rkInteger, "1024"},
     {"(-2) ^ 31", rkReal, "-2147483648"},
     {"4 ^ 0.5", rkReal, "2"},

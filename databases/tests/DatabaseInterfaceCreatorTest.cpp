@@ -10,6 +10,7 @@
 #include "databases/LinkedDatabase.h"
 #include "databases/tests/BrowsingDialogService.h"
 #include "databases/tests/TestEngine.h"
+#include "documents/files/DataClient.h"
 #include "documents/files/FileManager.h"
 #include "model/DataClientCreator.h"
 #include "platform/io/FileUtils.h"
@@ -160,6 +161,57 @@ TEST(DatabaseInterfaceCreator, AMissingFileIsFoundThroughTheManagersDialog)
     EXPECT_ANY_THROW(
         dynamic_cast<TDatabaseInterface&>(*Made).LoadFromFile(Folder / "gone.gdi", Formats));
     EXPECT_EQ(Dialogs.FileDialogsAsked().size(), Asked);
+}
+
+TEST(DatabaseInterfaceCreator, SavesCheckTheNameAndTellTheFileManager)
+{
+    FakeEngine Engine;
+    TPropertyStreamFormats Formats{TPropertyStreamBinary::Class()};
+    TDatabaseInterfaceCreator Creator(Engine.Registry, Formats);
+    TFileTypeRegistry Types;
+    TFileManager Manager(Types);
+    TStartupList List;
+    TFileType FileType = -1;
+    TDatabasePropertyIds Ids;
+    AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
+    List.Initialize();
+    auto Service = std::make_unique<TBrowsingDialogService>();
+    TBrowsingDialogService& Dialogs = *Service;
+    TScopedDialogService Scope(std::move(Service));
+    TestFolder Folder;
+    {
+        TDatabaseInterface Saved(Engine.Registry);
+        Saved.SaveAsToFile(Folder / "first.gdi", Formats);
+    }
+    TDataClient* Client = Manager.OpenClient(Folder / "first.gdi", FileType, nullptr, false, "");
+    auto& I = dynamic_cast<TDatabaseInterface&>(*Client->Data());
+
+    // Saved as the automation interface saves it: the client follows.
+    I.SetName("a longer name than the first file had");
+    I.SaveAsToFile(Folder / "second.gdi", Formats);
+    EXPECT_EQ(I.FileName(), Folder / "second.gdi");
+    EXPECT_FALSE(I.Modified());
+    EXPECT_EQ(Client->FileName(), Folder / "second.gdi");
+    EXPECT_EQ(Manager.GetClient(Folder / "second.gdi"), Client);
+    std::int64_t Size = 0;
+    TDateTime Time = 0;
+    Client->GetFileSizeAndTime(Size, Time);
+    EXPECT_EQ(Client->FileSize(), Size);
+    EXPECT_EQ(Client->FileTime(), Time);
+    EXPECT_TRUE(Dialogs.FileDialogsAsked().empty()) << "a valid name is taken as it is";
+
+    // An empty name is asked for; cancel is the silent abort.
+    Dialogs.QueueFileNames({Folder / "third.gdi"});
+    I.SaveAsToFile("", Formats);
+    EXPECT_EQ(I.FileName(), Folder / "third.gdi");
+    EXPECT_TRUE(FileExists(Folder / "third.gdi"));
+    EXPECT_EQ(Client->FileName(), Folder / "third.gdi");
+    ASSERT_EQ(Dialogs.FileDialogsAsked().size(), 1u);
+    EXPECT_THROW(I.SaveAsToFile("", Formats), EAbort);
+    EXPECT_THROW(I.SaveCopyTo("", Formats), EAbort);
+    EXPECT_EQ(I.FileName(), Folder / "third.gdi");
+    TDataClient::CloseClient(Client, true);
+    List.Finalize();
 }
 
 } // namespace ovl::test

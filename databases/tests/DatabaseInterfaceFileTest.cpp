@@ -481,8 +481,7 @@ TEST_F(DatabaseInterfaceFileTest, AFailedSaveLeavesTheOldFileAndSaysWhere)
                 throw Exception("disk gone");
         });
     });
-    EXPECT_EQ(Error.rfind("Ошибка сохранения интерфейса БД в файл \"" + Name + "\"", 0), 0u)
-        << Error;
+    EXPECT_EQ(Error, "Ошибка сохранения интерфейса БД в файл \"" + Name + "\"");
     TDatabaseInterface Read(Engine.Registry);
     Read.LoadFromFile(Name, Formats);
     EXPECT_EQ(Read.Name(), "old");

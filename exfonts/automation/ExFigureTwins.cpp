@@ -201,15 +201,16 @@ template <class I> ComResult<void> TCExFontFigureImpl<I>::SetPenWidth(double Val
 
 namespace {
 
-// A point object holding Value whose changes go to Write (a twin kept alive
-// by the object, so that a change after the client dropped the twin still
-// finds it).
+// A point object holding Value whose changes go to Write while Twin lives;
+// once the client dropped the twin, the object is a free copy.
 template <class TTwin, class W>
 ComPtr<IModelPoint> BoundPoint(const TModelPoint& Value, TTwin* Twin, W Write)
 {
-    ComPtr<TTwin> Keep(Twin);
     return MakeModelPointIntf(Value, nullptr,
-                              [Keep, Write](const TModelPoint& P, void*) { Write(*Keep, P); });
+                              [Life = Twin->Life(), Twin, Write](const TModelPoint& P, void*) {
+                                  if (!Life.expired())
+                                      Write(*Twin, P);
+                              });
 }
 
 } // namespace
@@ -373,10 +374,13 @@ void SetRectOf(TLineFigure& f, const TModelRect& R)
 template <class I> ComResult<ComPtr<IModelRect>> TCExRectangleFigureImpl<I>::GetRect()
 {
     return this->template Read<TLineFigure>(ComPtr<IModelRect>(), [this](TLineFigure& f) {
-        ComPtr<TCExRectangleFigureImpl> Keep(this);
-        return MakeModelRectIntf(RectOf(f), nullptr, [Keep](const TModelRect& R, void*) {
-            Keep->template Edit<TLineFigure>([&](TLineFigure& g) { SetRectOf(g, R); }).Check();
-        });
+        // Bound as the point objects are: only while this twin lives.
+        return MakeModelRectIntf(
+            RectOf(f), nullptr, [Life = this->Life(), this](const TModelRect& R, void*) {
+                if (!Life.expired())
+                    this->template Edit<TLineFigure>([&](TLineFigure& g) { SetRectOf(g, R); })
+                        .Check();
+            });
     });
 }
 

@@ -3,12 +3,14 @@
 // per figure kind. A twin reads its figure at call time and asks the font's
 // edit lock before every change (a refused lock changes nothing and the call
 // succeeds); reads never ask. Point and rectangle objects it hands out are
-// bound to the figure: their changes write back while the lock allows.
+// bound to the figure: their changes write back while the lock allows and
+// the twin lives (a client that drops the twin keeps free copies).
 
 #include "base/automation/AutomationBase.h"
 #include "typelibs/ExFigureIntf.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ovl {
 
@@ -45,6 +47,9 @@ public:
     /// for the password); when it agrees and ResetRadius, the owning item's
     /// radius is recomputed on its next request.
     bool CanModify(bool ResetRadius = true) const;
+    /// Expires when the twin is destroyed: the objects it binds hold it
+    /// weakly and stop writing then.
+    std::weak_ptr<const void> Life() const { return FLife; }
 
 protected:
     /// Fn(the figure as TFig) as an automation result; Neutral once gone.
@@ -55,6 +60,9 @@ protected:
     TTwinRef<TExFontFigure> FFigure{*this};
     TFigures* FFigures;
     ExFontManager* FManager;
+
+private:
+    std::shared_ptr<const int> FLife = std::make_shared<const int>(0);
 };
 
 /// Pos of the figures placed at a point.

@@ -6,11 +6,14 @@
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/io/Stream.h"
 #include "platform/rtl/Cp1251.h"
+#include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -383,6 +386,26 @@ TEST_F(ExFontSave, FailingStepsLeaveTheOldFontReadable)
     EXPECT_EQ(reread->Caps().Flag, 0);
     EXPECT_EQ(font->FileName(), Path);
     EXPECT_TRUE(Typing.Service->Asked().empty());
+}
+
+TEST_F(ExFontSave, FailuresSayWhichFileInTheFontsWords)
+{
+    auto font = SavedFont();
+    const std::string failed = "Ошибка сохранения шрифта в файл \"" + Path + "\"";
+    for (TReplaceStep failAt : {rsTemporaryWritten, rsOldBackupDeleted})
+        EXPECT_EQ(ErrorOf([&] {
+                      font->SaveToFile(Path, [failAt](TReplaceStep step) {
+                          if (step == failAt)
+                              throw Exception("stopped");
+                      });
+                  }),
+                  failed)
+            << failAt;
+    // A target that cannot be replaced: the system's reason, then the name.
+    const std::string folder = Dir / "folder.xfs";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    EXPECT_EQ(ErrorOf([&] { font->SaveToFile(folder); }),
+              SysErrorMessage(EISDIR) + "\r(" + folder + ")");
 }
 
 TEST_F(ExFontSave, EmptyNameAsksThroughTheSaveDialog)

@@ -102,6 +102,24 @@ TEST(FigurePicture, MetafileThatCannotPlayKeepsItsBytesAndDrawsNothing)
     EXPECT_EQ(again.Data(), cut);
 }
 
+TEST(FigurePicture, ABitmapOfNoBytesIsWrittenBackAsABitmapAndDrawsNothing)
+{
+    GoldenBytes stored;
+    stored.U8(fptBitmap).I32(0);
+    TBytesStream in(stored.Bytes());
+    TFigurePicture picture;
+    picture.LoadFromStream(in);
+    EXPECT_EQ(picture.Type(), fptBitmap);
+    EXPECT_TRUE(picture.Data().empty());
+    EXPECT_EQ(picture.PixelSize(), (TSize{0, 0}));
+    TRecordingDC dc;
+    picture.Draw(dc, {0, 0, 10, 10}, SRCCOPY);
+    EXPECT_TRUE(dc.Calls().empty());
+    TBytesStream out;
+    picture.SaveToStream(out);
+    EXPECT_EQ(out.Bytes(), stored.Bytes());
+}
+
 // An icon of one 2 x 2 image of 32 bits: red and transparent on the top
 // row, blue and green below.
 Bytes Icon()

@@ -113,8 +113,9 @@ TEST_F(TopoArrowStyleTest, JogValuesAreClampedAndAClampToTheStoredValueRecordsNo
         double Position;
         double Factor;
     };
-    for (const TCase& C : {TCase{1.5, 1, 1.5}, TCase{-0.5, 0, 0.01}, TCase{0, 0, 0.01},
-                           TCase{1000, 1, 100}, TCase{0.5, 0.5, 0.5}}) {
+    for (const TCase& C :
+         {TCase{1.5, 1, 1.5}, TCase{-0.5, 0, 0.01}, TCase{0, 0, 0.01}, TCase{1000, 1, 100},
+          TCase{0.5, 0.5, 0.5}, TCase{std::nan(""), 0, 0.01}}) {
         TTopoDimensionStyle S(nullptr, nullptr);
         S.SetJogLinePosition(C.Put);
         S.SetJogLineFactor(C.Put);
@@ -129,11 +130,12 @@ TEST_F(TopoArrowStyleTest, JogValuesAreClampedAndAClampToTheStoredValueRecordsNo
     Dimension.SetJogLineFactor(-3);
     Dimension.SetJogLinePosition(1 + 1e-14);
     EXPECT_EQ(Owner.Undo.GetUndoCount(), 2) << "clamped to the stored values";
-    // Not a number keeps what is there rather than reaching the drawing.
+    // Not a number is clamped to the lower end, an undoable change like any.
     Dimension.SetJogLinePosition(std::nan(""));
     Dimension.SetJogLineFactor(std::nan(""));
-    EXPECT_EQ(Dimension.JogLinePosition(), 1);
+    EXPECT_EQ(Dimension.JogLinePosition(), 0);
     EXPECT_EQ(Dimension.JogLineFactor(), 0.01);
+    EXPECT_EQ(Owner.Undo.GetUndoCount(), 3) << "the factor was at its lower end already";
 }
 
 TEST_F(TopoArrowStyleTest, ResetCopiesTheDefaultOfTheClassThroughTheSetters)

@@ -714,12 +714,42 @@ void TCustomADODataSet::InternalClose()
 
 void TCustomADODataSet::InternalRefresh()
 {
-    // The bookmark of the active row dies with the old rows: find the row again
-    // by its position.
+    // The bookmark of the active row dies with the old rows: the row is found
+    // again by what identifies it, and only a row that is gone leaves the
+    // cursor at its old position.
     const int position = FCurRec;
+    std::vector<TFieldValue> old;
+    if (position >= 0 && position < int(FRows.size()))
+        old = RowValues(size_t(position));
     InternalClose();
     InternalOpen();
-    FCurRec = std::min(position, int(FRows.size()));
+    const int found = old.empty() ? -1 : IndexOfSameRow(old, position);
+    FCurRec = found >= 0 ? found : std::min(position, int(FRows.size()));
+}
+
+int TCustomADODataSet::IndexOfSameRow(const std::vector<TFieldValue>& old, int near)
+{
+    if (old.size() != FColumns.size())
+        return -1;
+    // As a change statement finds its row: by the key, else by every value
+    // but the blobs.
+    bool hasKey = false;
+    for (const TColumn& column : FColumns)
+        hasKey = hasKey || column.Key;
+    std::vector<size_t> compared;
+    for (size_t c = 0; c < FColumns.size(); ++c)
+        if (hasKey ? FColumns[c].Key : !IsBlobType(FColumns[c].Type))
+            compared.push_back(c);
+    int best = -1;
+    TFieldValue scratch;
+    for (size_t r = 0; r < FRows.size(); ++r) {
+        const bool same = std::ranges::all_of(
+            compared, [&](size_t c) { return RowValue(r, c, scratch).Data() == old[c].Data(); });
+        // Rows alike in every compared value: the one nearest the old place.
+        if (same && (best < 0 || std::abs(int(r) - near) < std::abs(best - near)))
+            best = int(r);
+    }
+    return best;
 }
 
 TRecordBuffer TCustomADODataSet::AllocRecordBuffer()
@@ -917,16 +947,20 @@ std::vector<TFieldValue>& TCustomADODataSet::RowValues(size_t index)
 const TFieldValue& TCustomADODataSet::ValueOf(const TRecord& record, size_t column,
                                               TFieldValue& scratch)
 {
-    if (!record.Own) {
-        const TRow& row = FRows[size_t(record.Index)];
-        if (row.Source >= 0) {
-            scratch = FPgRows->IsNull(row.Source, int(column))
-                          ? TFieldValue()
-                          : FromPgText(*FPgRows, row.Source, int(column), FColumns[column].Type);
-            return scratch;
-        }
-    }
+    if (!record.Own)
+        return RowValue(size_t(record.Index), column, scratch);
     return ValuesOf(record)[column];
+}
+
+const TFieldValue& TCustomADODataSet::RowValue(size_t index, size_t column, TFieldValue& scratch)
+{
+    const TRow& row = FRows[index];
+    if (row.Source < 0)
+        return row.Values[column];
+    scratch = FPgRows->IsNull(row.Source, int(column))
+                  ? TFieldValue()
+                  : FromPgText(*FPgRows, row.Source, int(column), FColumns[column].Type);
+    return scratch;
 }
 
 bool TCustomADODataSet::GetFieldData(const TField& field, void* buffer, bool nativeFormat)

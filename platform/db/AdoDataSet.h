@@ -182,6 +182,12 @@ private:
     /// One value of a record; when the row still is texts, that value
     /// alone converted into `scratch`.
     const TFieldValue& ValueOf(const TRecord& record, size_t column, TFieldValue& scratch);
+    /// One value of row `index`, as ValueOf.
+    const TFieldValue& RowValue(size_t index, size_t column, TFieldValue& scratch);
+    /// The place of the row that `old` (a row's values before the rows were
+    /// read anew) was: the same key, else the same values but blobs; among
+    /// several, the one nearest `near`. -1 when none.
+    int IndexOfSameRow(const std::vector<TFieldValue>& old, int near);
     /// The place of the row with bookmark `id` among FRows; -1 when none.
     int IndexOfId(int64_t id) const;
     /// Forgets the places of the ids (rows came, went or were read anew).

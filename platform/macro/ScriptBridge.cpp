@@ -33,27 +33,39 @@ constexpr const char* SBridgeSupport = R"(
         return made;
     };
     // Arguments arrive as named parameters, never as a rest or the
-    // arguments object: either is a new array at every call, and a loop of
-    // calls would keep the collector busy. So a call passes at most sixteen
-    // arguments: a seventeenth parameter catches a call with more, which the
-    // member refuses (unless that one is undefined: what follows it is not
-    // seen). Undefined arguments at the end count as not given. Up
-    // to three travel as themselves, more as an array made for that call
-    // only. "void 0" is undefined without a look-up of the global name.
+    // arguments object: the engine runs a function that uses either about a
+    // hundred times slower, and makes a new array at every call. A call
+    // passes at most sixteen arguments; the parameters after the sixteenth
+    // catch a call with more, which the member refuses. Thirty-two of them
+    // see every call of up to thirty-two arguments whole, so that an
+    // undefined seventeenth hides no argument after it (one beyond the
+    // thirty-second after sixteen undefined ones goes unseen), at a cost of
+    // a few comparisons per call. Undefined arguments at the end count as
+    // not given. Up to three travel as themselves, more as an array made for
+    // that call only. "void 0" is undefined without a look-up of the global
+    // name.
     var caller = function (m) {
         var call0 = m.Call0, call1 = m.Call1, call2 = m.Call2, call3 = m.Call3;
         var callArray = m.CallArray;
-        return function (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16) {
+        return function (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15,
+                         a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29,
+                         a30, a31) {
             if (a3 === void 0 && a4 === void 0 && a5 === void 0 && a6 === void 0 &&
                 a7 === void 0 && a8 === void 0 && a9 === void 0 && a10 === void 0 &&
                 a11 === void 0 && a12 === void 0 && a13 === void 0 && a14 === void 0 &&
-                a15 === void 0 && a16 === void 0) {
+                a15 === void 0 && a16 === void 0 && a17 === void 0 && a18 === void 0 &&
+                a19 === void 0 && a20 === void 0 && a21 === void 0 && a22 === void 0 &&
+                a23 === void 0 && a24 === void 0 && a25 === void 0 && a26 === void 0 &&
+                a27 === void 0 && a28 === void 0 && a29 === void 0 && a30 === void 0 &&
+                a31 === void 0) {
                 if (a2 !== void 0) return call3(a0, a1, a2);
                 if (a1 !== void 0) return call2(a0, a1);
                 if (a0 !== void 0) return call1(a0);
                 return call0();
             }
-            var args = [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16];
+            var args = [a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15,
+                        a16, a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29,
+                        a30, a31];
             while (args[args.length - 1] === void 0)
                 args.pop();
             return callArray(args);

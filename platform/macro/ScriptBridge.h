@@ -33,7 +33,9 @@ inline constexpr int MaxScriptArguments = 16;
 /// arguments that gives nothing runs when read, and may also be called);
 /// members with arguments are called with the arguments given, those left
 /// undefined at the end not given; a call with more than MaxScriptArguments
-/// raises DISP_E_BADPARAMCOUNT. A call makes no script object on its way to
+/// raises DISP_E_BADPARAMCOUNT (seen in every call of up to 32 arguments,
+/// and beyond that when one of the 17th to 32nd is given). A call makes no
+/// script object on its way to
 /// the member unless it passes more than three arguments.
 class TScriptBridge {
 public:

@@ -708,8 +708,10 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             Rib = Leave;
         }
         const std::size_t Count = Chain.size() - First;
-        // A hole runs the other way. The whole run turns round: a run that did
-        // not close must keep its ribs between neighbours.
+        // A hole runs the other way: the run turns round whole. Turning all
+        // but its first node round gives the same ring begun one node later;
+        // as the run passes its first node once, the loops split off below,
+        // and their order, come out the same either way.
         if (Hole)
             std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First), Chain.end());
         TModelRect Bounds = EmptyModelRect;

@@ -168,6 +168,8 @@ private:
     // A pass is under way: its first FUndone flips (once reversed) are
     // applied back.
     bool FInPass = false;
+    // The first pass remembers the looks of the triangles it flips.
+    bool FFirstPass = false;
     bool FReversed = false;
     std::size_t FUndone = 0;
     bool FProgress = false;
@@ -179,14 +181,17 @@ void TFlipOptimizer::OnFlip(TTrnNode* A, TTrnNode* B, TTrnNode* D, void* Data, T
     auto& Self = *static_cast<TFlipOptimizer*>(Data);
     Self.FCurrent.push_back(
         {TModelQuadrangle{A->ModelPos(), B->ModelPos(), D->ModelPos(), C->ModelPos()}, false});
-    Self.Remember(*T1);
-    Self.Remember(*T2);
+    // Later passes flip only triangles the first one flipped: one that no
+    // flip of the first pass touched has no node strictly inside its
+    // circumcircle, and legalization never flips such a triangle.
+    if (Self.FFirstPass) {
+        Self.Remember(*T1);
+        Self.Remember(*T2);
+    }
 }
 
 void TFlipOptimizer::Remember(TTrnTriangle& T)
 {
-    // Every pass starts from the model as it was, so a triangle seen first in
-    // any pass still has its own place and look.
     if (T.Tag() != 0)
         return;
     T.SetTag(1);
@@ -205,6 +210,7 @@ void TFlipOptimizer::Pass(int Number)
         SetProgressPosition(0);
     }
     FCurrent.clear();
+    FFirstPass = Number == 1;
     FInPass = true;
     FReversed = false;
     FUndone = 0;

@@ -269,7 +269,7 @@ TEST(BrowserItemsTwin, EditPropertiesRunsTheListDialogWithNothingElse)
         EXPECT_FALSE(CallByName(*twin, "EditProperties").Value().AsBoolean());
     }
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(items.Count(), 2);
+    EXPECT_EQ(items.Count(), 1) << "the cancelled edit leaves the list as it was";
 
     const ComResult<bool> none = twin->EditProperties();
     ASSERT_TRUE(none.Failed());

@@ -248,6 +248,38 @@ TEST_F(ExFigureTwinsTest, PolylineCountAndPoints)
     EXPECT_EQ(Figure.PointCount(), 0);
 }
 
+TEST_F(ExFigureTwinsTest, BoundObjectsStopWritingOnceTheirTwinIsDropped)
+{
+    auto& Arc = Add<TArcFigure>(fkArc);
+    auto& Line = Add<TPolyLineFigure>(fkPolyline);
+    Line.SetPoints({{1, 1}, {2, 2}});
+    auto& Box = Add<TRectangleTextFigure>(fkTextInRect);
+    ComPtr<IModelPoint> Pos;
+    ComPtr<IModelPoint> Angle2;
+    ComPtr<IModelPoint> Point;
+    ComPtr<IModelRect> Rect;
+    {
+        ComPtr<IExArcFigure> A = Twin<IExArcFigure>(Arc);
+        Pos = A->GetPos().Value();
+        Angle2 = A->GetAngle2().Value();
+        Point = Twin<IExPolylineFigure>(Line)->GetPoint(1).Value();
+        Rect = Twin<IExRectangleTextFigure>(Box)->GetRect().Value();
+        Pos->SetX(3).Check();
+        EXPECT_EQ(Arc.Pos().x, 3) << "bound while the twin lives";
+    }
+    const float Angle2Y = Arc.Angle2().y;
+    const float BoxBottom = Box.Pos(1).y;
+    EXPECT_EQ(Pos->SetX(9).Code(), S_OK);
+    EXPECT_EQ(Angle2->SetY(9).Code(), S_OK);
+    EXPECT_EQ(Point->SetX(9).Code(), S_OK);
+    EXPECT_EQ(Rect->SetYmin(9).Code(), S_OK);
+    EXPECT_EQ(Arc.Pos().x, 3);
+    EXPECT_EQ(Arc.Angle2().y, Angle2Y);
+    EXPECT_EQ(Line.Points()[1].x, 2);
+    EXPECT_EQ(Box.Pos(1).y, BoxBottom);
+    EXPECT_EQ(Pos->X().Value(), 9) << "a free copy now";
+}
+
 TEST_F(ExFigureTwinsTest, RectangleIsNotReordered)
 {
     auto& Figure = Add<TRectangleTextFigure>(fkTextInRect);

@@ -234,6 +234,36 @@ TEST_F(AdoDataSetTest, DefinitionsWithoutOpeningAndRefreshKeepsThePosition)
     EXPECT_EQ(q.RecordCount(), 4);
 }
 
+TEST_F(AdoDataSetTest, RefreshStaysOnTheRecordWhereverItsRowMoved)
+{
+    FConnection->Execute("INSERT INTO AdoKinds (ID, Name) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+    // A table finds its row by the key, though the row's values changed and
+    // the server now reads it last.
+    TADOTable t(*FConnection);
+    t.SetTableName("adokinds"); // the name the server keeps, under which it tells the key
+    t.Open();
+    ASSERT_TRUE(t.Locate("ID", Variant(2), 0));
+    FConnection->Execute("UPDATE AdoKinds SET Name = 'B' WHERE ID = 2");
+    t.Refresh();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(t.FieldByName("Name").AsString(), "B");
+
+    // A query without a key finds it by its values, rows before it added.
+    TADOQuery q(*FConnection);
+    q.SetSQL("SELECT ID, Name FROM AdoKinds ORDER BY ID");
+    q.Open();
+    q.SetRecNo(3);
+    FConnection->Execute("INSERT INTO AdoKinds (ID, Name) VALUES (-1, 'y'), (0, 'z')");
+    q.Refresh();
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "c");
+    EXPECT_EQ(q.RecNo(), 5);
+    // A row that is gone leaves the cursor at its place.
+    FConnection->Execute("DELETE FROM AdoKinds WHERE ID = 3");
+    q.Refresh();
+    EXPECT_EQ(q.RecNo(), 4);
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "B");
+}
+
 TEST_F(AdoDataSetTest, BookmarksFindTheirRowsAsRowsComeAndGo)
 {
     FConnection->Execute("INSERT INTO AdoKinds (Name) VALUES ('a'), ('b'), ('c'), ('d')");

@@ -201,6 +201,9 @@ TEST_F(MacroEngineTest, ArgumentsKeepTheirOrderAndCount)
          ""},
         {"return Application.Sixteen(...Array.from({length: 16}, (v, i) => i + 1));",
          "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"},
+        {"return Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,"
+         " undefined, undefined);",
+         "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Body);
@@ -289,6 +292,15 @@ TEST_F(MacroEngineTest, FailuresBecomeScriptExceptionsAndAutomationErrors)
         {"Application.Add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);",
          DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
         {"Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);",
+         DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
+        {"Application.Sixteen(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, undefined,"
+         " 18);",
+         DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
+        {"Application.Add(1, undefined, undefined, undefined, undefined, undefined, undefined,"
+         " undefined, undefined, undefined, undefined, undefined, undefined, undefined,"
+         " undefined, undefined, undefined, undefined, undefined, undefined, undefined,"
+         " undefined, undefined, undefined, undefined, undefined, undefined, undefined,"
+         " undefined, undefined, undefined, 32);",
          DISP_E_BADPARAMCOUNT, SScriptTooManyArguments, 2},
 
         {"Application.NoSuch = 1;", DISP_E_UNKNOWNNAME, "Unknown name: NoSuch", 2},
