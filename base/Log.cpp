@@ -7,6 +7,7 @@
 #include "platform/rtl/DeveloperMode.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Utf8.h"
 
 #include <atomic>
 #include <cerrno>
@@ -38,9 +39,48 @@ void CreateIfMissing(const std::string& fileName)
         throw EFCreateError(fileName, errno);
 }
 
+/// Appends the escape of code point `c`: a backslash, "u{", its hex digits, "}".
+void AppendEscape(std::string& out, char32_t c)
+{
+    out += "\\u{";
+    out += IntToHex(static_cast<std::int64_t>(c), 1);
+    out += '}';
+}
+
+/// A backslash that would begin an escape: the reader would take it for one.
+bool StartsEscape(std::string_view text, std::size_t pos)
+{
+    return text.substr(pos, 3) == "\\u{";
+}
+
+/// The Windows-1251 bytes of UTF-8 `text`, a character the code page lacks
+/// written as its escape, and so is a backslash that would read as one.
+std::string LogBytes(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t at = pos;
+        char32_t c = 0;
+        if (!NextUtf8CodePoint(text, pos, c)) {
+            out += kCp1251Replacement; // a stray byte is no character
+            continue;
+        }
+        const char byte = CodePointToCp1251(c);
+        // 0x98 is unassigned in the code page: iconv refuses the byte.
+        const bool held = (byte != kCp1251Replacement || c == U'?') && c != 0x98;
+        if (!held || (c == U'\\' && StartsEscape(text, at)))
+            AppendEscape(out, c);
+        else
+            out += byte;
+    }
+    return out;
+}
+
 void WriteText(TStream& stream, const std::string& text)
 {
-    const std::string bytes = Utf8ToCp1251(text);
+    const std::string bytes = LogBytes(text);
     stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The program's text log: one file beside the program (or in the user's
 // state folder when the program's folder is not writable), written in
-// Windows-1251, one message per line, a burst of equal messages kept as one
-// line with a repeat count. Callable from any thread.
+// Windows-1251 with escapes for what it lacks, one message per line, a burst
+// of equal messages kept as one line with a repeat count. Callable from any
+// thread.
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -43,7 +44,11 @@ inline constexpr const char* SLogRepeatCount = " (message repeat count = ";
 /// One log file with its threshold, hook and repeat state.
 ///
 /// Line format: "dd.mm.yyyy hh:nn:ss.zzz: <text>" (local time), ended by
-/// CR LF, the text in Windows-1251 (characters it lacks become '?'). A
+/// CR LF, the text in Windows-1251. A character the code page lacks is
+/// written as a backslash, "u{", its code point in upper-case hex and "}"
+/// ("\u{1F600}"); so is a backslash that begins such a sequence ("\u{5C}"),
+/// so every escape reads back as one character. A byte that is no UTF-8 at
+/// all becomes '?'. A
 /// message equal to the previous one (exact comparison) does not add a line:
 /// the previous line is rewritten as "<stamp>: <text> (message repeat count
 /// = N)" with the time of the latest occurrence. The repeat state lives in

@@ -10,15 +10,20 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/IdleService.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ovl {
@@ -140,8 +145,18 @@ void TCustomPreviewDialog::BuildPreview()
     };
     // The standard controls fill the dialog's grid: the panel takes a column
     // of its own at their right.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         grid->addWidget(FPreviewPanel, 0, grid->columnCount(), grid->rowCount(), 1);
+        // The dialog's size was chosen for the standard controls alone: they
+        // keep it, and the panel comes beside them (once; later runs keep
+        // the size the user left).
+        if (!FWidenedForPanel) {
+            FWidenedForPanel = true;
+            resize(width() + grid->horizontalSpacing() + FPreviewPanel->sizeHint().width(),
+                   height());
+        }
+    }
+    FitFileTypes();
     FExtension->CheckBoxPreview()->setChecked(FAutoPreview);
     FExtension->ButtonView()->setEnabled(!FAutoPreview);
     FSavedFilename.clear();
@@ -149,6 +164,35 @@ void TCustomPreviewDialog::BuildPreview()
     FWasLoaded = false;
     UpdatePreviewControls();
     UpdateDefaultExt();
+}
+
+void TCustomPreviewDialog::FitFileTypes()
+{
+    auto* types = findChild<QComboBox*>("fileTypeCombo");
+    if (!types)
+        return;
+    // The panel's column would leave the box too narrow for the type's name:
+    // the name shows whole in the box, its masks in the list.
+    const QFontMetrics metrics(types->font());
+    int widestName = 0;
+    int widestItem = 0;
+    for (int i = 0; i < types->count(); ++i) {
+        const QString text = types->itemText(i);
+        const qsizetype masks = text.indexOf(" (");
+        widestName = std::max(widestName, metrics.horizontalAdvance(text.left(masks)));
+        widestItem = std::max(widestItem, metrics.horizontalAdvance(text));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(types);
+    const QSize box = types->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                       QSize(widestName, metrics.height()), types);
+    types->setMinimumWidth(box.width());
+    const int bar = types->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, types);
+    types->view()->setMinimumWidth(widestItem + 2 * types->view()->frameWidth() + bar +
+                                   metrics.averageCharWidth() * 2);
+    // The places at the left keep their names ("Компьютер") whole.
+    if (auto* places = findChild<QAbstractItemView*>("sidebar"))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + bar);
 }
 
 void TCustomPreviewDialog::FreePreview()

@@ -104,6 +104,9 @@ private:
     void ClearPreview();
     void UpdatePreviewControls();
     void UpdateDefaultExt();
+    /// Widens the file-type box for the name of every type, its list for
+    /// every type with its masks, and the places for their names.
+    void FitFileTypes();
     /// The loaded file in a window of its own, run through the dialog service.
     void ShowFullWindow();
 
@@ -120,6 +123,8 @@ private:
     bool FNavigationButtons = true;
     bool FFullWindowButton = true;
     bool FWasLoaded = false;
+    /// The dialog was made wider for the panel.
+    bool FWidenedForPanel = false;
     /// The timer runs for the current selection.
     bool FPreviewPending = false;
     bool FAutoPreview = true;

@@ -1,6 +1,7 @@
 #include "base/gui/BaseGuiRegistration.h"
 
 #include "base/gui/Cursors.h"
+#include "base/gui/QtTranslations.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
@@ -8,6 +9,7 @@ namespace ovl {
 void RegisterBaseGuiUnits(TProgramUnits& Program)
 {
     AddCursorsUnit(Program.List(), ScreenCursors());
+    AddQtTranslationsUnit(Program.List());
 }
 
 } // namespace ovl

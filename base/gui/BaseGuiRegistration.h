@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the screen cursors.
+/// Adds this library's start-up units: the screen cursors and Qt's Russian
+/// texts.
 void RegisterBaseGuiUnits(TProgramUnits& Program);
 
 } // namespace ovl

@@ -2,13 +2,16 @@
 
 #include "base/DebugError.h"
 #include "base/ProductFacts.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/DeveloperMode.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -67,12 +70,23 @@ TEST_F(LogTest, WhichMessagesStartALine)
         std::vector<std::string> messages;
         std::vector<std::string> lines; // the texts after the stamps
     };
+    std::string codePage; // every printable character the code page holds
+    for (int b = 0x20; b < 0x100; ++b)
+        if (b != 0x98)
+            codePage += char(b);
     const Case cases[] = {
+        {"the code page's own characters as they were", {Cp1251ToUtf8(codePage)}, {codePage}},
         {"letter case differs", {"abc", "ABC"}, {"abc", "ABC"}},
         {"empty first message", {""}, {""}},
         {"empty after empty writes nothing", {"", ""}, {""}},
         {"equal after another", {"a", "b", "a"}, {"a", "b", "a"}},
-        {"outside the code page", {"x\u4E2Dy€"}, {"x?y\x88"}},
+        {"outside the code page", {"x\u4E2Dy€?"}, {"x\\u{4E2D}y\x88?"}},
+        {"a backslash that reads as an escape", {"C:\\u{41}\\n\\u"}, {"C:\\u{5C}u{41}\\n\\u"}},
+        {"unassigned in the code page", {"a\u0098b"}, {"a\\u{98}b"}},
+        {"no UTF-8 at all",
+         {"a\xFF"
+          "b"},
+         {"a?b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +107,38 @@ TEST_F(LogTest, WhichMessagesStartALine)
         }
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+// What a user on a UTF-8 system reads, by the way README gives: iconv from
+// the code page, then perl to decode the escapes.
+std::string ReadAsReadmeSays(const std::string& file)
+{
+    const std::string command = "iconv -f cp1251 -t utf-8 '" + file +
+                                "' | perl -CS -pe 's/\\\\u\\{([0-9A-F]+)\\}/chr hex $1/ge'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe)
+        return {};
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+        text.append(buffer, n);
+    return text;
+}
+
+TEST_F(LogTest, NamesOutsideTheCodePageReadBackWhole)
+{
+    const std::string messages[] = {
+        "Тип данных «Кириллица 😀 漢字» записан (ID 7, атрибутов: 0).",
+        "Путь C:\\u{41}\\Новая папка\\ — ½ ☃ ©",
+        "Ελληνικά, עברית, 𝄞, and ASCII",
+    };
+    for (const std::string& m : messages)
+        FLog.Write(m, lpNone);
+    FLog.Write(messages[2], lpNone);
+    EXPECT_EQ(ReadAsReadmeSays(FFile), "12.12.2026 02:34:05.007: " + messages[0] + "\r\n" +
+                                           "12.12.2026 02:34:06.008: " + messages[1] + "\r\n" +
+                                           "12.12.2026 02:34:08.010: " + messages[2] +
+                                           " (message repeat count = 2)\r\n");
 }
 
 TEST_F(LogTest, LevelFilterStillFeedsTheHookButDebugOnlyNeedsDeveloperMode)

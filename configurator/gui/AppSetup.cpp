@@ -1,11 +1,9 @@
 #include "configurator/gui/AppSetup.h"
 
 #include "base/Log.h"
+#include "base/gui/QtTranslations.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 namespace ovl {
 
@@ -15,15 +13,7 @@ bool SetUpConfiguratorApplication(QApplication& app)
     // No display name: the window system would append it to every caption.
     // The log keeps the program's main events as well as its failures.
     ProcessLog().SetPrecision(lpMain);
-    // The program speaks Russian whatever the machine's locale.
-    auto* translator = new QTranslator(&app);
-    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), "qtbase", "_",
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QApplication::installTranslator(translator);
-    return true;
+    return InstallQtRussianTexts(app);
 }
 
 } // namespace ovl

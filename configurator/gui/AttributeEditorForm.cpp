@@ -48,6 +48,9 @@ TAttributeEditorForm::TAttributeEditorForm(QWidget* parent) : QDialog(parent)
     FOK = new QPushButton(ToQString(SOK), this);
     FOK->setDefault(true);
     FCancel = new QPushButton(ToQString(SCancel), this);
+    for (QWidget* field : {static_cast<QWidget*>(FLogicalName),
+                           static_cast<QWidget*>(FPhysicalName), static_cast<QWidget*>(FDataType)})
+        SetUsableWidth(*field);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(ToQString(SLabelLogicalName), this), 0, 0);

@@ -1,5 +1,6 @@
 #include "configurator/gui/DataLinkForm.h"
 
+#include "configurator/core/ConnectionManager.h"
 #include "configurator/core/ConnectionSet.h"
 #include "configurator/gui/FormFont.h"
 #include "platform/gdi/QtBridge.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/DialogService.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -45,6 +47,15 @@ std::vector<TConnectionParam> ParamsOfTable(const QTableWidget& table)
                           value ? FromQString(value->text()) : std::string()});
     }
     return params;
+}
+
+/// Parameters of the provider that has the most.
+int MostProviderParams()
+{
+    std::size_t most = 0;
+    for (const char* provider : KProviderIds)
+        most = std::max(most, ProviderParamNames(provider).size());
+    return int(most);
 }
 
 } // namespace
@@ -86,15 +97,20 @@ TDataLinkForm::TDataLinkForm(const std::string& connectionString, QWidget* paren
 {
     setWindowTitle(ToQString(SDataLinkCaption));
     SetConfiguratorFont(*this, "MS Sans Serif");
-    resize(420, 320);
 
     FText = new QPlainTextEdit(this);
     FText->setPlainText(ToQString(connectionString));
-    FText->setMaximumHeight(72);
+    const int line = QFontMetrics(FText->font()).lineSpacing();
+    const int textFrame = 2 * (FText->frameWidth() + int(FText->document()->documentMargin()));
+    FText->setMinimumHeight(2 * line + textFrame);
+    FText->setMaximumHeight(4 * line + textFrame);
     FTable = new QTableWidget(0, 2, this);
     FTable->setHorizontalHeaderLabels({ToQString(SParamColumn), ToQString(SValueColumn)});
     FTable->verticalHeader()->hide();
+    // A parameter's name shows whole; its value takes the rest.
+    FTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     FTable->horizontalHeader()->setStretchLastSection(true);
+    SetUsableListSize(*FTable, KUsableListRows, 2 * KUsableNameCharacters);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -104,6 +120,13 @@ TDataLinkForm::TDataLinkForm(const std::string& connectionString, QWidget* paren
     layout->addWidget(new QLabel(ToQString(SParamsLabel), this));
     layout->addWidget(FTable, 1);
     layout->addWidget(buttons);
+
+    // Every parameter of the provider with the most shows without scrolling,
+    // and the connection string in full lines.
+    resize(std::max(420, minimumSizeHint().width()),
+           minimumSizeHint().height() +
+               (MostProviderParams() - KUsableListRows) * ListRowHeight(*FTable) +
+               (FText->maximumHeight() - FText->minimumHeight()));
 
     connect(FText, &QPlainTextEdit::textChanged, this, [this] { TextChanged(); });
     connect(FTable, &QTableWidget::cellChanged, this,

@@ -121,6 +121,11 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     FOK = new QPushButton(ToQString(SDataTypeOk), this);
     FOK->setDefault(true);
     FCancel = new QPushButton(ToQString(SDataTypeCancel), this);
+    for (QWidget* field :
+         {static_cast<QWidget*>(FLogicalName), static_cast<QWidget*>(FPhysicalName),
+          static_cast<QWidget*>(FParentType)})
+        SetUsableWidth(*field);
+    SetUsableListSize(*FAttributes);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(ToQString(SDataTypeLogicalName), this), 0, 0);

@@ -69,6 +69,7 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     FTree = new QTreeWidget(FGroup);
     FTree->setHeaderHidden(true);
     FTree->setIndentation(19);
+    SetUsableListSize(*FTree);
     FEdit = new QPushButton(ToQString(SEdit), FGroup);
     FAdd = new QPushButton(ToQString(SMainAdd), this);
     FDelete = new QPushButton(ToQString(SMainDelete), this);

@@ -29,6 +29,7 @@ TPasswordForm::TPasswordForm(const std::string& userName, QWidget* parent) : QDi
     auto* prompt = new QLabel(ToQString(SPrompt).arg(ToQString(userName)), this);
     FPassword = new QLineEdit(this);
     FPassword->setEchoMode(QLineEdit::Password);
+    SetUsableWidth(*FPassword);
     prompt->setBuddy(FPassword);
     FOK = new QPushButton(ToQString(SPasswordOk), this);
     FOK->setDefault(true);

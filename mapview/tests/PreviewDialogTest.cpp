@@ -17,16 +17,22 @@
 #include "platform/ui/DialogService.h"
 #include "testsupport/TestFolder.h"
 #include "testsupport/gui/WidgetDriver.h"
+#include "testsupport/units/LinkedUnits.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ovl::test {
@@ -289,6 +295,66 @@ TEST_F(PreviewDialog, PicturesOfBothDialogs)
                           w->mapTo(&d, QPoint(w->width(), 0)).x());
             d.grab().save(ToQString(
                 ArtifactPath(save ? "preview-save-dialog.png" : "preview-open-dialog.png")));
+            return int(QDialog::Rejected);
+        };
+        dialog->Execute();
+    }
+}
+
+// Captions, buttons and hints a user reads in the dialog, with what shows them.
+std::vector<std::pair<std::string, QString>> ShownTexts(QWidget& dialog)
+{
+    std::vector<std::pair<std::string, QString>> texts{{"caption", dialog.windowTitle()}};
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&dialog))
+            continue;
+        const std::string what =
+            w->metaObject()->className() + std::string(" ") + w->objectName().toStdString();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts.emplace_back(what, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts.emplace_back(what, button->text());
+        texts.emplace_back(what + " hint", w->toolTip());
+    }
+    return texts;
+}
+
+TEST_F(PreviewDialog, QtsOwnTextsSpeakRussianAndTheFileTypeShowsWhole)
+{
+    StartLinkedUnits(); // as a program built on the framework starts
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        std::unique_ptr<TOpenRasterDialog> dialog = save
+                                                        ? std::make_unique<TSaveRasterDialog>(Unit)
+                                                        : std::make_unique<TOpenRasterDialog>(Unit);
+        dialog->SetFileName(Folder / "p5.png");
+        Service->Drive = [&](TCustomPreviewDialog& d) {
+            Drain();
+            for (const auto& [what, text] : ShownTexts(d))
+                EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]{2}")))
+                    << what << ": " << text.toStdString();
+            // At the dialog's first size the box shows the name of every
+            // file type whole, and its list every type with its masks.
+            QComboBox* types = FilterCombo(d);
+            const QFontMetrics metrics(types->font());
+            QStyleOptionComboBox option;
+            option.initFrom(types);
+            const int field = types->style()
+                                  ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                   QStyle::SC_ComboBoxEditField, types)
+                                  .width();
+            types->showPopup();
+            Drain();
+            const int list = types->view()->viewport()->width();
+            for (int i = 0; i < types->count(); ++i) {
+                const QString text = types->itemText(i);
+                EXPECT_GE(field, metrics.horizontalAdvance(text.left(text.indexOf(" ("))))
+                    << text.toStdString();
+                EXPECT_GE(list, metrics.horizontalAdvance(text)) << text.toStdString();
+            }
+            types->hidePopup();
+            d.grab().save(ToQString(ArtifactPath(save ? "preview-save-dialog-first.png"
+                                                      : "preview-open-dialog-first.png")));
             return int(QDialog::Rejected);
         };
         dialog->Execute();

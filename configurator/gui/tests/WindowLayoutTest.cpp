@@ -1,8 +1,9 @@
-// Every window and message box of the configurator at its default size: no
-// caption of a control is cut, and the window's own caption fits its title
-// bar. Each is kept as a picture for a person to judge, in the build tree's
-// "artifacts/configurator" (under a real X server with a window manager, with
-// its frame, as the user sees it).
+// Every window and message box of the configurator at its default size and
+// at its smallest: no caption of a control is cut, every control keeps the
+// size a user works with, every row of a list shows at the default size, and
+// the window's own caption fits its title bar. Each is kept as a picture for
+// a person to judge, in the build tree's "artifacts/configurator" (under a
+// real X server with a window manager, with its frame, as the user sees it).
 
 #include "base/Log.h"
 #include "base/gui/TextLabel.h"
@@ -18,25 +19,31 @@
 #include "configurator/gui/MainForm.h"
 #include "configurator/gui/PasswordForm.h"
 #include "configurator/gui/tests/ScratchRegistry.h"
+#include "controls/Selector.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace ovl::test {
@@ -66,12 +73,17 @@ void WaitShown(QWidget& window)
         test::WaitUntil([&] { return window.frameGeometry() != window.geometry(); }, 1000);
     window.repaint();
     test::Drain();
+    // The window manager and the X server take their time to show what was
+    // painted: the picture would miss a scroll bar that just appeared.
+    if (OnRealScreen())
+        test::WaitUntil([] { return false; }, 300);
 }
 
 // The window as a person sees it: with the window manager's frame when the
 // screen is a real one.
 void KeepPicture(QWidget& window, const QString& name)
 {
+    WaitShown(window); // what the checks laid out since shows too
     QPixmap picture;
     if (OnRealScreen() && window.screen()) {
         const QRect frame = window.frameGeometry();
@@ -102,9 +114,9 @@ TShownText ShownText(QWidget& w)
     return {};
 }
 
-// Every visible control's caption is whole, and the window's caption fits
-// beside the title bar's buttons.
-void ExpectNothingCut(QWidget& window, const QString& name)
+// Every visible control's caption is whole, and (unless the user shrank the
+// window) the window's caption fits beside the title bar's buttons.
+void ExpectNothingCut(QWidget& window, const QString& name, bool wholeCaption = true)
 {
     SCOPED_TRACE(name.toStdString());
     for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -116,6 +128,8 @@ void ExpectNothingCut(QWidget& window, const QString& name)
         EXPECT_GE(w->width(), shown.Needed)
             << "cut: \"" << shown.Text.toStdString() << "\" in " << w->metaObject()->className();
     }
+    if (!wholeCaption)
+        return;
     // A title bar takes a bold face of about the application's size, an icon
     // and three buttons.
     QFont titleFont = QApplication::font();
@@ -127,12 +141,101 @@ void ExpectNothingCut(QWidget& window, const QString& name)
         << window.windowTitle().toStdString();
 }
 
+// Entry fields and lists: the controls whose size a user works in. Their own
+// parts (a complex edit's buttons, a list's viewport) are judged with them.
+bool IsWorkArea(const QWidget& w)
+{
+    return qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QComboBox*>(&w) ||
+           dynamic_cast<const TCustomSelector*>(&w) || qobject_cast<const QAbstractScrollArea*>(&w);
+}
+
+bool InsideWorkArea(const QWidget& w, const QWidget& window)
+{
+    for (const QWidget* p = w.parentWidget(); p && p != &window; p = p->parentWidget())
+        if (IsWorkArea(*p))
+            return true;
+    return false;
+}
+
+// Rows of `view` whose whole height shows in its viewport.
+int RowsShown(const QAbstractItemView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    int shown = 0;
+    for (int row = 0; model && row < model->rowCount(view.rootIndex()); ++row) {
+        const QRect r = view.visualRect(model->index(row, 0, view.rootIndex()));
+        if (r.isValid() && r.top() >= 0 && r.bottom() < view.viewport()->height())
+            ++shown;
+    }
+    return shown;
+}
+
+// What a user needs of each control: a name field shows 20 characters (a
+// password 10), a list 4 rows of at least 20 characters, a text box 2 lines,
+// a caption or button its whole text at its full height; and nothing lies
+// outside the window.
+void ExpectUsable(QWidget& window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QRect inside = window.rect();
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || InsideWorkArea(*w, window))
+            continue;
+        const std::string what = w->metaObject()->className() + std::string(" ") +
+                                 w->objectName().toStdString() + " " +
+                                 ShownText(*w).Text.toStdString();
+        const QRect at(w->mapTo(&window, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(at)) << "outside the window: " << what;
+        const QFontMetrics metrics(w->font());
+        const int character = metrics.averageCharWidth();
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            const int characters = edit->echoMode() == QLineEdit::Normal ? 20 : 10;
+            EXPECT_GE(edit->width(), characters * character) << "narrow: " << what;
+        } else if (qobject_cast<QComboBox*>(w) || dynamic_cast<TCustomSelector*>(w)) {
+            EXPECT_GE(w->width(), 20 * character) << "narrow: " << what;
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
+            EXPECT_GE(text->viewport()->height(), 2 * metrics.lineSpacing()) << "low: " << what;
+            EXPECT_GE(text->viewport()->width(), 20 * character) << "narrow: " << what;
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            const int rows = view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
+            EXPECT_GE(RowsShown(*view), std::min(rows, 4)) << "rows hidden: " << what;
+            EXPECT_GE(view->viewport()->height(), 4 * metrics.height()) << "low: " << what;
+            EXPECT_GE(view->viewport()->width(), 20 * character) << "narrow: " << what;
+        }
+        if (!ShownText(*w).Text.isEmpty() || qobject_cast<QAbstractButton*>(w))
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << "low: " << what;
+    }
+}
+
+// Every row of every list shows.
+void ExpectEveryRowShown(QWidget& window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(&window) || InsideWorkArea(*view, window) || !view->model())
+            continue;
+        EXPECT_EQ(RowsShown(*view), view->model()->rowCount(view->rootIndex()))
+            << view->metaObject()->className();
+    }
+}
+
+// The window at its default size, then shrunk as far as it goes.
 void Look(QWidget& window, const QString& name)
 {
     window.show();
     WaitShown(window);
     ExpectNothingCut(window, name);
+    ExpectUsable(window, name);
+    ExpectEveryRowShown(window, name);
     KeepPicture(window, name);
+
+    window.resize(1, 1);
+    EXPECT_TRUE(test::WaitUntil([&] { return window.size() == window.minimumSize(); }, 2000))
+        << name.toStdString() << ": " << window.width() << " x " << window.height();
+    WaitShown(window);
+    ExpectNothingCut(window, name + "-minimum", false);
+    ExpectUsable(window, name + "-minimum");
+    KeepPicture(window, name + "-minimum");
 }
 
 class WindowLayoutTest : public ::testing::Test {
@@ -181,8 +284,12 @@ TEST_F(WindowLayoutTest, EveryWindowAtItsDefaultSize)
     Look(attributeEditor, "attribute-editor");
     TPasswordForm password("ovltest");
     Look(password, "password");
-    TDataLinkForm dataLink("Provider=PostgreSQL.1;User ID=ovl;Data Source=localhost");
-    Look(dataLink, "data-link");
+    // The providers with the most parameters: every one of them shows.
+    for (const char* provider : {"PostgreSQL.1", "SQLOLEDB.1"}) {
+        TDataLinkForm dataLink(std::string("Provider=") + provider +
+                               ";User ID=ovl;Data Source=localhost");
+        Look(dataLink, QString("data-link-%1").arg(provider));
+    }
 }
 
 // The windows that show a model need one to read.
