@@ -1,6 +1,8 @@
 #include "base/gui/KeyState.h"
 #include "mapview/tests/TrackingFixture.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QWheelEvent>
 
@@ -204,6 +206,38 @@ TEST_F(Input, CursorsAndHints)
     EXPECT_EQ(Port()->toolTip(), QString("Левая половина"));
     Move(150, 30);
     EXPECT_EQ(View->CurrentHint(), "Правая половина");
+}
+
+TEST_F(Input, AChangedViewMovesTheMouseWhereTheCursorRests)
+{
+    std::vector<std::string> moves;
+    View->InputEvents().OnMouseMove = [&](TCustomContainer&, int, unsigned shift, int x, int y) {
+        moves.push_back(std::to_string(shift) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    TFlatPoint under{};
+    View->InputEvents().OnCursorPosChange = [&](TCustomContainer&, const TFlatPoint& pos) {
+        under = pos;
+    };
+    // The cursor rests over the view: the status, a rubber band and the
+    // hint follow each change of the view at once.
+    Move(30, 40);
+    moves.clear();
+    View->SetViewScale(View->ViewScale() * 2);
+    View->SetViewOrigin({View->ViewOrigin().X + 5, View->ViewOrigin().Y});
+    EXPECT_EQ(moves, (std::vector<std::string>{"0 30,40", "0 30,40"}));
+    EXPECT_DOUBLE_EQ(under.X, Flat(30, 40).X);
+    EXPECT_DOUBLE_EQ(under.Y, Flat(30, 40).Y);
+    // Away from the view, or with the view hidden, nothing moves.
+    QCursor::setPos(Port()->mapToGlobal(QPoint(30, -20)));
+    QApplication::processEvents();
+    moves.clear();
+    View->SetViewScale(View->ViewScale() * 2);
+    EXPECT_TRUE(moves.empty());
+    Move(30, 40);
+    moves.clear();
+    View->hide();
+    View->SetViewScale(View->ViewScale() * 2);
+    EXPECT_TRUE(moves.empty());
 }
 
 TEST_F(Input, TheRightButtonWithoutMenus)

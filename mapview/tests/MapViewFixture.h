@@ -14,6 +14,8 @@
 #include "platform/rtl/Object.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -124,6 +126,7 @@ struct MapViewFixture : testing::Test {
 
     void SetUp() override
     {
+        ParkCursor();
         Unit.Initialize(nullptr);
         Unit.SetClock(&Clock);
         Unit.SetOnShowException([this](const std::exception& e) { Shown.push_back(e.what()); });
@@ -140,6 +143,15 @@ struct MapViewFixture : testing::Test {
         view->show();
         QApplication::processEvents();
         return view;
+    }
+    /// Puts the cursor where no view of a test lies (the far corner of the
+    /// screen), so that no view starts with the cursor over it, whatever
+    /// the display server or the test before left.
+    static void ParkCursor()
+    {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            QCursor::setPos(screen->geometry().bottomRight() - QPoint(1, 1));
+        QApplication::processEvents();
     }
     /// Runs refresher ticks until the refresher stops (at most n).
     void RunRefresher(int n = 100)
