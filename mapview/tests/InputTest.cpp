@@ -144,6 +144,8 @@ TEST_F(Input, TheWheelNavigatesByTheKeysHeld)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        if (c.Keys != Qt::NoModifier && !TestKeysAreHeldNow())
+            continue;
         for (TCustomContainer* v : {View.get(), twin.get()})
             v->ZoomToView(2, 1, {10, 90}, asNone);
         // The keys are read as held now: press them as the keyboard would.
@@ -183,12 +185,14 @@ TEST_F(Input, CursorsAndHints)
     EXPECT_EQ(View->Cursor(), 7); // the mode's
     View->SetForceCursor(119);
     EXPECT_EQ(View->Cursor(), 119);
-    QTest::keyPress(View.get(), Qt::Key_Control, Qt::ControlModifier);
-    View->UpdateCursor();
-    EXPECT_EQ(View->Cursor(), 124);
-    QTest::keyRelease(View.get(), Qt::Key_Control, Qt::NoModifier);
-    View->UpdateCursor();
-    EXPECT_EQ(View->Cursor(), 119);
+    if (TestKeysAreHeldNow()) {
+        QTest::keyPress(View.get(), Qt::Key_Control, Qt::ControlModifier);
+        View->UpdateCursor();
+        EXPECT_EQ(View->Cursor(), 124);
+        QTest::keyRelease(View.get(), Qt::Key_Control, Qt::NoModifier);
+        View->UpdateCursor();
+        EXPECT_EQ(View->Cursor(), 119);
+    }
     View->SetForceCursor(0);
 
     View->InputEvents().OnGetHint = [](TCustomContainer&, int x, int, std::string& hint) {
@@ -228,8 +232,8 @@ TEST_F(Input, AChangedViewMovesTheMouseWhereTheCursorRests)
     EXPECT_DOUBLE_EQ(under.X, Flat(30, 40).X);
     EXPECT_DOUBLE_EQ(under.Y, Flat(30, 40).Y);
     // Away from the view, or with the view hidden, nothing moves.
-    QCursor::setPos(Port()->mapToGlobal(QPoint(30, -20)));
-    QApplication::processEvents();
+    QCursor::setPos(Port()->mapToGlobal(QPoint(260, 50)));
+    WaitUntil([] { return false; }, 50);
     moves.clear();
     View->SetViewScale(View->ViewScale() * 2);
     EXPECT_TRUE(moves.empty());

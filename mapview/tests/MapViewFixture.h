@@ -32,6 +32,15 @@ inline std::string ArtifactPath(const std::string& name)
     return (dir && *dir ? std::string(dir) + "/" : std::string()) + name;
 }
 
+/// Whether the keys the tests press are the keys the view reads as held now
+/// (wheel actions, the format cursor, angle steps of a track): offscreen
+/// they are; a display server answers with its own keyboard, which input
+/// sent by a test never reaches.
+inline bool TestKeysAreHeldNow()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
 /// Moves only when told, plus Step on every read (so busy loops end).
 class TManualClock : public TTickClock {
 public:
