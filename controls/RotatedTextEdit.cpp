@@ -61,12 +61,25 @@ bool InQuad(const std::array<TSurfacePoint, 4>& q, double x, double y)
     return inside;
 }
 
+/// Whether the view shows the same extent: any move of it, however small,
+/// puts the text elsewhere on the screen.
+bool SameRect(const TFlatRect& a, const TFlatRect& b)
+{
+    return a.Xmin == b.Xmin && a.Ymax == b.Ymax && a.Xmax == b.Xmax && a.Ymin == b.Ymin;
+}
+
 /// Watches the application's events for the editing loop.
 class TRotatedEditLoop : public QObject {
 public:
-    TRotatedEditLoop(TRotatedEdit& edit, std::function<TRect()> getViewRect)
+    TRotatedEditLoop(TRotatedEdit& edit, std::function<TFlatRect()> getViewRect)
         : FEdit(&edit), FGetViewRect(std::move(getViewRect))
     {
+        // The edit may go with its container during the loop: from the start
+        // of its destruction on, no event of it reaches the edit.
+        edit.SetGoneHook([this] {
+            FEdit = nullptr;
+            FLoop.quit();
+        });
         if (FGetViewRect)
             FViewRect = FGetViewRect();
         FPendingCancel.setSingleShot(true);
@@ -74,10 +87,16 @@ public:
         QObject::connect(&FPendingCancel, &QTimer::timeout, this, [this] { End(eeCancel); });
     }
 
+    ~TRotatedEditLoop() override
+    {
+        if (FEdit)
+            FEdit->SetGoneHook({});
+    }
+
     void Run()
     {
         qApp->installEventFilter(this);
-        if (FEdit->EndEdit == eeNone)
+        if (FEdit && FEdit->EndEdit == eeNone)
             FLoop.exec();
         qApp->removeEventFilter(this);
     }
@@ -99,7 +118,7 @@ protected:
         }
         if (FEdit->EndEdit != eeNone)
             return false;
-        if (FGetViewRect && !(FGetViewRect() == FViewRect)) {
+        if (FGetViewRect && !SameRect(FGetViewRect(), FViewRect)) {
             End(eeCancel);
             return false;
         }
@@ -187,9 +206,9 @@ private:
         }
     }
 
-    QPointer<TRotatedEdit> FEdit;
-    std::function<TRect()> FGetViewRect;
-    TRect FViewRect;
+    TRotatedEdit* FEdit;
+    std::function<TFlatRect()> FGetViewRect;
+    TFlatRect FViewRect;
     QEventLoop FLoop;
     QTimer FPendingCancel;
 };
@@ -207,7 +226,11 @@ TRotatedEdit::TRotatedEdit(QWidget* container, TCanvas& canvas)
     });
 }
 
-TRotatedEdit::~TRotatedEdit() = default;
+TRotatedEdit::~TRotatedEdit()
+{
+    if (FGoneHook)
+        FGoneHook();
+}
 
 double TRotatedEdit::AdvanceOf(int n) const
 {
@@ -366,7 +389,7 @@ bool EditRotatedText(QWidget* container, TCanvas& canvas, TSurfacePoint point, i
                      double ratioXY, double skew, const std::function<int(int key)>& beginHook,
                      const std::function<void(int answer)>& endHook,
                      const std::function<void()>& refresh,
-                     const std::function<TRect()>& getViewRect, TColor bkColor,
+                     const std::function<TFlatRect()>& getViewRect, TColor bkColor,
                      TPointTextPlacement placement, double rotation, double fontSize,
                      std::string& text)
 {

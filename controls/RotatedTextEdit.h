@@ -10,6 +10,7 @@
 #include "controls/TextPlacement.h"
 #include "platform/rtl/Types.h"
 #include "records/PointRecords.h"
+#include "records/RectRecords.h"
 
 #include <QLineEdit>
 
@@ -66,9 +67,14 @@ public:
     void Change();
     /// The baseline advance of the first n characters of the text.
     double AdvanceOf(int n) const;
+    /// Runs hook (may be empty) as the edit's destruction begins.
+    void SetGoneHook(std::function<void()> hook) { FGoneHook = std::move(hook); }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    std::function<void()> FGoneHook;
 };
 
 /// Ends a running EditRotatedText on container as cancelled, once the events
@@ -78,13 +84,13 @@ void PostRotatedTextEditCancel(QWidget* container);
 /// Edits text drawn at point (the anchor, container pixels) on canvas, which
 /// draws container's face. beginHook gets key and its answer goes to endHook;
 /// refresh (or a repaint of the container) runs at the end; a change of
-/// getViewRect's answer cancels. bkColor -1 is the container's colour. True,
-/// with text replaced, when the user confirmed.
+/// getViewRect's answer (the view's visible flat extent) cancels. bkColor -1 is the container's
+/// colour. True, with text replaced, when the user confirmed.
 bool EditRotatedText(QWidget* container, TCanvas& canvas, TSurfacePoint point, int key,
                      double ratioXY, double skew, const std::function<int(int key)>& beginHook,
                      const std::function<void(int answer)>& endHook,
                      const std::function<void()>& refresh,
-                     const std::function<TRect()>& getViewRect, TColor bkColor,
+                     const std::function<TFlatRect()>& getViewRect, TColor bkColor,
                      TPointTextPlacement placement, double rotation, double fontSize,
                      std::string& text);
 

@@ -275,11 +275,7 @@ public:
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                              TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
                              int& tileIndex, bool& done, bool showProgress,
-                             TCustomContainer* container);
-    /// The map view's call: the painter above without a progress bar.
-    void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
-                             TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
-                             int& tileIndex, bool& done, TCustomContainer* container) override;
+                             TCustomContainer* container) override;
     /// The smooth painter to its end without deadline or view.
     void PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                      std::uint8_t smoothFactor);

@@ -116,15 +116,6 @@ void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator
         container->viewport()->update();
 }
 
-void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
-                                       TTickClock& clock, TTickCount timeOverTick,
-                                       std::uint8_t smoothFactor, int& tileIndex, bool& done,
-                                       TCustomContainer* container)
-{
-    UpdateContentSmooth(canvas, transformator, clock, timeOverTick, smoothFactor, tileIndex, done,
-                        false, container);
-}
-
 void TComposition::PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                                std::uint8_t smoothFactor)
 {

@@ -68,7 +68,10 @@ void RegisterDocumentsUnits(TProgramUnits& Program)
                 Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>()),
                 Program.Object<TMapViewUnit>());
         },
-        [] { FileManager().SetOpenDialogRunner({}); });
+        [] {
+            FileManager().SetOpenDialogRunner({});
+            FileManager().SetPictureSaveDialogRunner({});
+        });
     AddVectorContainerModesUnit(Program.List(), Program.Object<TContainerModeClasses>());
 }
 

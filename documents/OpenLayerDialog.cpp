@@ -97,12 +97,28 @@ bool RunFileTypeOpenDialog(TDocumentsUnit& Documents, TMapViewUnit& View, TFileM
     return true;
 }
 
+bool RunPictureSaveDialog(TMapViewUnit& View, const TFileDialogRequest& Request, std::string& Name)
+{
+    TSaveRasterDialog Dialog(View);
+    Dialog.setWindowTitle(ToQString(Request.Title));
+    Dialog.SetFileName(Request.FileName);
+    Dialog.SetFilter(Request.Filter);
+    if (!Dialog.Execute())
+        return false;
+    Name = Dialog.FileName();
+    return true;
+}
+
 void InstallOpenDialogs(TDocumentsUnit& Documents, TMapViewUnit& View)
 {
     FileManager().SetOpenDialogRunner([&Documents, &View](const TFileDialogRequest& Request,
                                                           TFileType AFileType, std::string& Name) {
         return RunFileTypeOpenDialog(Documents, View, FileManager(), Request, AFileType, Name);
     });
+    FileManager().SetPictureSaveDialogRunner(
+        [&View](const TFileDialogRequest& Request, std::string& Name) {
+            return RunPictureSaveDialog(View, Request, Name);
+        });
 }
 
 } // namespace ovl

@@ -44,6 +44,10 @@ private:
 bool RunFileTypeOpenDialog(TDocumentsUnit& Documents, TMapViewUnit& View, TFileManager& Manager,
                            const TFileDialogRequest& Request, TFileType AFileType,
                            std::string& Name);
+/// The file manager's save dialog of the picture type: the raster save
+/// dialog with the request's name, filter and title; true with the name
+/// chosen.
+bool RunPictureSaveDialog(TMapViewUnit& View, const TFileDialogRequest& Request, std::string& Name);
 /// Gives the process's file manager these dialogs (both units outlive it).
 void InstallOpenDialogs(TDocumentsUnit& Documents, TMapViewUnit& View);
 

@@ -115,6 +115,9 @@ bool TRenderersDataFile::Save(const std::string& AFileName, std::string& ARender
         FLayer.SetRenderersDataModified(false);
         return changed;
     } catch (const EProgressAbortAll&) {
+        // The user's abort of everything is no failure of the file: like
+        // every code that collects failures, this lets it pass, so that the
+        // batch around it stops too instead of going on without these data.
         throw;
     } catch (const std::exception&) {
         return false;
@@ -167,6 +170,7 @@ bool TRenderersDataFile::Load(const std::string& AFileName, const std::string& A
                          fmOpenRead | fmShareDenyWrite);
         return LoadFromStream(file, stamp, AGuid, ADefIds);
     } catch (const EProgressAbortAll&) {
+        // As in Save: the abort of everything stops the batch around it.
         throw;
     } catch (const std::exception&) {
         return false;

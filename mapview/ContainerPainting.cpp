@@ -601,7 +601,7 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
 }
 
 void TCustomContainer::UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount timeOverTick,
-                                           bool& done)
+                                           bool showProgress, bool& done)
 {
     done = true;
     if (!FComposition)
@@ -611,7 +611,7 @@ void TCustomContainer::UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount
         TUpdateLink link(FComposition, this);
         FComposition->UpdateContentSmooth(Content().Canvas(), *CurrentTransformator(nullptr),
                                           FUnit.Clock(), timeOverTick, smoothFactor, FUpdateSmooth,
-                                          done, this);
+                                          done, showProgress, this);
     } catch (...) {
         UnlockRefresh();
         throw;
@@ -624,7 +624,7 @@ void TCustomContainer::DrawContentSmooth(std::uint8_t smoothFactor)
     FUpdateSmooth = INT_MAX;
     bool done = false;
     do {
-        UpdateContentSmooth(smoothFactor, NoTimeLimit, done);
+        UpdateContentSmooth(smoothFactor, NoTimeLimit, true, done);
     } while (!done);
     Repaint();
 }

@@ -2,6 +2,7 @@
 
 #include "base/ModelUnit.h"
 #include "base/gui/Cursors.h"
+#include "controls/RotatedTextEdit.h"
 #include "geometry/RectMath.h"
 #include "mapview/CompositionCache.h"
 #include "mapview/ContainerEventHandler.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/IdleService.h"
 #include "typelibs/ContainerIntf.h"
 
+#include <QCursor>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -54,6 +56,26 @@ bool SetRangeEnd(double value, double low, double high, double& end, double& oth
         other = end;
     return true;
 }
+
+/// Draws a running in-place text edit again after each paint of the view,
+/// which covers it with the content.
+class TTextEditRepainter : public TContainerEventHandler {
+public:
+    /// editParent: the widget the edit is a child of (the view's viewport).
+    explicit TTextEditRepainter(QWidget* editParent) : FEditParent(editParent) {}
+
+    void AfterPaint() override
+    {
+        if (auto* edit =
+                FEditParent->findChild<TRotatedEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+            edit->Redraw();
+            edit->DrawCaret();
+        }
+    }
+
+private:
+    QWidget* FEditParent;
+};
 
 } // namespace
 
@@ -104,6 +126,11 @@ int TCustomContainer::GetRegisteredModeIndex(const TContainerModeHandler* mode) 
 TCustomContainer::~TCustomContainer()
 {
     FDestroying = true;
+    // An in-place text edit running on the view ends with it, before any
+    // event of the destruction can reach the edit's loop.
+    for (TRotatedEdit* edit :
+         viewport()->findChildren<TRotatedEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        delete edit;
     // Twins go neutral first: nothing the destruction calls may reach the
     // view through them.
     while (TTwinLink* twin = FCom.First()) {
@@ -290,6 +317,16 @@ void TCustomContainer::ViewChanged()
     UpdateBlockExtent();
     if (FEvents.OnScaleChange)
         FEvents.OnScaleChange(*this);
+    // What follows the cursor (the status coordinates, a rubber band, the
+    // cross-hair, the hint) follows the new view at once, not at the next
+    // move of the mouse. A view off the screen has no cursor over it.
+    if (viewport()->isVisible()) {
+        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+        if (viewport()->rect().contains(at)) {
+            FLastMousePos = {at.x(), at.y()};
+            MouseMove(0, at.x(), at.y());
+        }
+    }
     if (FActiveMode)
         FActiveMode->Navigate();
 }
@@ -431,6 +468,38 @@ int TCustomContainer::FindHotAdjustPointIndex(const void* layer,
     if (best < 0 || !(bestDistance < CurrentTransformator(layer)->DeltaModelPixels(modelPos)))
         return -1;
     return best;
+}
+
+bool TCustomContainer::EditRotatedText(const TSurfacePoint& Position, std::string& Text,
+                                       double FontSize, double Angle,
+                                       TPointTextPlacement TextPlacement, TColor BackgroundColor,
+                                       int EditCursor)
+{
+    TTextEditRepainter repainter(viewport());
+    AddEventHandler(&repainter);
+    // The edit runs its own loop, in which the view may be destroyed: the
+    // callbacks then find nothing to do, and nothing of the view is touched
+    // after it.
+    QPointer<TCustomContainer> alive(this);
+    return ovl::EditRotatedText(
+        viewport(), Canvas(), Position, EditCursor, 1, 0,
+        [alive](int cursor) {
+            if (!alive)
+                return 0;
+            const int previous = alive->ForceCursor();
+            alive->SetForceCursor(cursor);
+            return previous;
+        },
+        [alive](int previous) {
+            if (alive)
+                alive->SetForceCursor(previous);
+        },
+        [alive] {
+            if (alive)
+                alive->RefreshContent(true, true);
+        },
+        [alive] { return alive ? alive->VisibleFlatExtent() : TFlatRect{}; },
+        BackgroundColor == -1 ? FColor : BackgroundColor, TextPlacement, Angle, FontSize, Text);
 }
 
 // ---- IContainer -----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "base/Colors.h"
 #include "controls/ComplexEditTypes.h"
 #include "controls/ContainerModes.h"
+#include "controls/TextPlacement.h"
 #include "controls/inspector/PropertyContainer.h"
 #include "mapview/BlockHandles.h"
 #include "mapview/ContainerSurfaces.h"
@@ -23,6 +24,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/ui/TrackingLoop.h"
 #include "records/CurveRecords.h"
+#include "records/PointRecords.h"
 #include "records/RectRecords.h"
 
 #include <QAbstractScrollArea>
@@ -276,10 +278,12 @@ public:
     void DrawContentSmooth(std::uint8_t smoothFactor);
     /// One part of the anti-aliased redraw into the content bitmap, from
     /// where UpdateSmooth says: done is false when the clock passed
-    /// timeOverTick first. Refreshes requested meanwhile are merged and
-    /// issued afterwards; without a document nothing happens (done).
-    /// Failures of the document reach the caller.
-    void UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount timeOverTick, bool& done);
+    /// timeOverTick first. With showProgress the document shows the progress
+    /// of the part. Refreshes requested meanwhile are merged and issued
+    /// afterwards; without a document nothing happens (done). Failures of the
+    /// document reach the caller.
+    void UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount timeOverTick, bool showProgress,
+                             bool& done);
     // ---- view to picture (ContainerPicture.cpp)
     /// A new bitmap of the client size holding what the content bitmap shows
     /// there now, also while the drawing is unfinished; with smoothFactor
@@ -673,6 +677,17 @@ public:
     /// otherwise.
     int FindHotAdjustPointIndex(const void* layer, std::span<const TAdjustPoint> items,
                                 bool onlySelectable, const TModelPoint& modelPos);
+    /// Lets the user edit Text in place on the window canvas: drawn at
+    /// Position (window pixels; the point TextPlacement names) in the canvas
+    /// font, FontSize pixels high, turned by Angle (radians,
+    /// counter-clockwise), over BackgroundColor (-1: the view's colour), with
+    /// the view's cursor forced to EditCursor meanwhile. A change of the
+    /// visible extent cancels; the content is refreshed at the end. True, with
+    /// Text replaced, when the user confirmed. The anchor stays where it was
+    /// given: the editor moves the text about it, not the anchor.
+    bool EditRotatedText(const TSurfacePoint& Position, std::string& Text, double FontSize,
+                         double Angle, TPointTextPlacement TextPlacement, TColor BackgroundColor,
+                         int EditCursor);
 
     // ---- status
     void StatusMessage(const std::string& message);

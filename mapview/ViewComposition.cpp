@@ -30,7 +30,7 @@ void TViewComposition::RemoveContainer(TCustomContainer* item)
 void TViewComposition::AddTransformationSteps(const void*, TTransformationSteps&) {}
 
 void TViewComposition::UpdateContentSmooth(TCanvas&, TCoordinateTransformator&, TTickClock&,
-                                           TTickCount, std::uint8_t, int&, bool& done,
+                                           TTickCount, std::uint8_t, int&, bool& done, bool,
                                            TCustomContainer*)
 {
     done = true;

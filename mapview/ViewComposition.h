@@ -67,12 +67,13 @@ public:
     /// Draws the view anti-aliased onto canvas through transformator, in
     /// parts resumable through progress (INT_MAX: from the start; below 0:
     /// nothing to do); done is false when clock passed timeOverTick before
-    /// the end. smoothFactor: 0 for the document's default. view: the view
-    /// drawn for (may be null). A document that cannot smooth draws nothing.
+    /// the end. smoothFactor: 0 for the document's default. showProgress:
+    /// the document shows the progress of the call. view: the view drawn for
+    /// (may be null). A document that cannot smooth draws nothing.
     virtual void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                                      TTickClock& clock, TTickCount timeOverTick,
                                      std::uint8_t smoothFactor, int& progress, bool& done,
-                                     TCustomContainer* view);
+                                     bool showProgress, TCustomContainer* view);
 
     /// Draws the document whole onto canvas through transformator, as a
     /// picture of it is made: its three phases without a time limit, every

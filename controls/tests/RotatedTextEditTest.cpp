@@ -26,7 +26,7 @@ struct TEditFixture {
     QImage image{400, 300, QImage::Format_RGB32};
     TPainterDC dc{image};
     TCanvas canvas{&dc};
-    TRect view{0, 0, 400, 300};
+    TFlatRect view{0, 300, 400, 0};
 
     TEditFixture()
     {
@@ -120,7 +120,7 @@ TEST(RotatedTextEditTest, ConfirmsAndCancels)
         {"view change",
          [](TEditFixture& f) {
              test::Type(f.KeyTarget(), "Xy");
-             f.view.Left += 10;
+             f.view.Xmin += 10;
              QCoreApplication::postEvent(f.container, new QEvent(QEvent::User));
          },
          false},

@@ -9,6 +9,10 @@
 #include "platform/io/MountTable.h"
 #include "platform/rtl/Format.h"
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+
 #include <algorithm>
 
 namespace ovl {
@@ -21,6 +25,19 @@ const char* const SLoadFailed = "При загрузке файла произо
 const char* const SClientObjectName = "клиент менеджера файлов";
 const char* const SInternalPastEnd =
     "Ссылка на данные клиента менеджера файлов повреждена: %d байт данных при %d оставшихся";
+
+// Whether the user works in a document window of the main window: not under
+// a dialog or another window of the program, nor with the program in the
+// background. A main window with document windows in an area has one of them
+// active.
+bool DocumentWindowActive()
+{
+    const auto* main = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+    if (!main)
+        return false;
+    const auto* area = main->findChild<QMdiArea*>();
+    return !area || area->activeSubWindow() != nullptr;
+}
 
 // The manager's own types: prefix, extension, one file, the files, the title.
 struct TBuiltInType {
@@ -356,14 +373,22 @@ bool TFileManager::IsFileLocked(const std::string& AFileName) const
 
 void TFileManager::CheckChangedFiles()
 {
-    if (FCheckingFiles)
+    // Questions about outside changes come while the user works on the
+    // documents, never over a dialog or into another program.
+    if (FCheckingFiles || !DocumentWindowActive())
         return;
     FCheckingFiles = true;
-    // A reload may close or open clients: walk a copy, skipping the gone.
-    const std::vector<TDataClient*> Clients = FFiles;
-    for (TDataClient* Client : Clients)
-        if (std::find(FFiles.begin(), FFiles.end(), Client) != FFiles.end())
-            Client->CheckFileChanged();
+    try {
+        // A reload may close or open clients: walk a copy, skipping the gone.
+        const std::vector<TDataClient*> Clients = FFiles;
+        for (TDataClient* Client : Clients)
+            if (std::find(FFiles.begin(), FFiles.end(), Client) != FFiles.end())
+                Client->CheckFileChanged();
+    } catch (...) {
+        // The next check must still run.
+        FCheckingFiles = false;
+        throw;
+    }
     FCheckingFiles = false;
 }
 

@@ -72,6 +72,10 @@ enum TBuiltInFileType {
 /// exist: true with the chosen name, false when cancelled.
 using TOpenDialogRunner =
     std::function<bool(const TFileDialogRequest& Request, TFileType AFileType, std::string& Name)>;
+/// The save dialog of the picture type, set where the raster save dialog
+/// exists: true with the chosen name, false when cancelled.
+using TPictureSaveDialogRunner =
+    std::function<bool(const TFileDialogRequest& Request, std::string& Name)>;
 /// The disks a search for a missing file walks (the process's mounts).
 using TSearchMountsSource = std::function<TMountTable()>;
 
@@ -145,6 +149,12 @@ public:
 
     /// Runs OpenDialog's dialogs from now on (an empty one: the plain dialog).
     void SetOpenDialogRunner(TOpenDialogRunner Runner) { FOpenDialogRunner = std::move(Runner); }
+    /// Runs SaveAsDialog's dialog of the picture type from now on (an empty
+    /// one: the plain dialog).
+    void SetPictureSaveDialogRunner(TPictureSaveDialogRunner Runner)
+    {
+        FPictureSaveDialogRunner = std::move(Runner);
+    }
     /// Where ValidFileOpen searches (an empty source: the process's mounts).
     void SetSearchMountsSource(TSearchMountsSource Source) { FSearchMounts = std::move(Source); }
     /// Folders where missing files were found during this run.
@@ -175,7 +185,9 @@ public:
     /// An open client of AFileName exists and is Locked.
     bool IsFileLocked(const std::string& AFileName) const;
     /// CheckFileChanged of every open client, in list order; nothing while a
-    /// previous call still runs (its questions run a modal loop).
+    /// previous call still runs (its questions run a modal loop), and nothing
+    /// unless the active window is the main window (a QMainWindow) with, when
+    /// it holds an area of document windows, one of them active.
     void CheckChangedFiles();
     /// TFileLock::LockFile.
     static std::unique_ptr<TFileLock> LockFile(const std::string& FileName);
@@ -189,9 +201,12 @@ public:
     /// The name of AFileTypes in dialogs: one type's plural name, group
     /// names of the extended fonts and metafiles, else "Все файлы".
     std::string FileTypeName(const std::vector<TFileType>& AFileTypes) const;
-    /// "*.ext" of each valid type, joined by ";".
+    /// "*.ext" of each valid type, joined by ";" (the picture type gives the
+    /// masks of its filter); for the picture type alone its whole filter,
+    /// "Изображения|*.rst;...".
     std::string FileTypeFilter(const std::vector<TFileType>& AFileTypes) const;
-    /// "name (masks)|masks", the filter of a file dialog.
+    /// "name (masks)|masks", the filter of a file dialog; FileTypeFilter as
+    /// it stands when the picture type is among AFileTypes.
     std::string FileTypeDialogFilter(const std::vector<TFileType>& AFileTypes) const;
     /// One valid type's dialog title, else "Выбор файла".
     std::string FileTypeSelectTitle(const std::vector<TFileType>& AFileTypes) const;
@@ -202,7 +217,8 @@ public:
                            const std::string& DialogTitle = "") const;
     /// A name the user picks to write, checked (not in use, lockable,
     /// writable without truncating an existing file); a refused name is
-    /// explained and asked again. EAbort when cancelled.
+    /// explained and asked again. The picture type asks through the picture
+    /// save dialog when one is set. EAbort when cancelled.
     std::string SaveAsDialog(const std::string& AFileName, TFileType AFileType,
                              const std::string& DialogTitle = "") const;
     /// AFileName expanded when IsValidFileName, else SaveAsDialog; any
@@ -226,6 +242,9 @@ private:
     /// Files Client under its new key; OldKey is the one it was listed by.
     void ClientKeyChanged(TDataClient* Client, const std::string& OldKey);
     void Unindex(const TDataClient* Client, const std::string& Key);
+    /// The answer of SaveAsDialog's dialog for AFileType; EAbort when
+    /// cancelled.
+    std::string RunSaveDialog(const TFileDialogRequest& Request, TFileType AFileType) const;
     /// The message why Name may not be written; "" when it may.
     std::string SaveRefusal(const std::string& Name) const;
     TDataClient* LoadInternalClient(std::vector<std::uint8_t> Bytes, TFileType AClientType,
@@ -243,6 +262,7 @@ private:
     std::array<TFileType, bfBuiltInCount> FBuiltIn{};
     TLayerCaptionsHook FLayerCaptions;
     TOpenDialogRunner FOpenDialogRunner;
+    TPictureSaveDialogRunner FPictureSaveDialogRunner;
     TSearchMountsSource FSearchMounts;
     // Written by the open dialogs, which the manager offers as const.
     mutable TSearchHistory FSearchHistory;

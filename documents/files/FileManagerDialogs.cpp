@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/DialogService.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -38,6 +39,10 @@ const char* const SSystemError =
     "Невозможно сохранить данные в файл %s, из-за возникновения системной ошибки(%s). "
     "Выберите для сохранения данных другой файл.";
 const char* const SDefaultFileName = "File";
+/// The filter of the picture type, its name and the masks of every format a
+/// picture is read from.
+const char* const SPictureFilterName = "Изображения";
+const char* const SPictureMasks = "*.rst;*.bmp;*.jpg;*.jpeg;*.tif;*.png;*.gif;*.emf;*.wmf";
 
 bool SameTypes(const std::vector<TFileType>& A, std::initializer_list<TFileType> B)
 {
@@ -57,6 +62,18 @@ std::string RunFileDialog(const TFileDialogRequest& Request)
     if (!ExecFileDialog(Request, Names) || Names.empty())
         throw EAbort();
     return Names.front();
+}
+
+// The answer of a richer dialog, which answers as typed, made whole: expanded,
+// with the default extension when it has none; the next dialog starts in its
+// folder.
+std::string CompleteAnswer(std::string Name, const std::string& DefaultExt)
+{
+    Name = ExpandFileName(Name);
+    if (ExtractFileExt(Name).empty() && !DefaultExt.empty())
+        Name += DefaultExt.front() == '.' ? DefaultExt : "." + DefaultExt;
+    DialogService().SetLastFolder(ExtractFilePath(Name));
+    return Name;
 }
 
 // Writes nothing: an existing file is opened without truncation, a new one
@@ -99,6 +116,9 @@ std::string TFileManager::FileTypeName(const std::vector<TFileType>& AFileTypes)
 
 std::string TFileManager::FileTypeFilter(const std::vector<TFileType>& AFileTypes) const
 {
+    const bool PictureKnown = Registration(FPictureFileType) != nullptr;
+    if (PictureKnown && AFileTypes.size() == 1 && AFileTypes.front() == FPictureFileType)
+        return std::string(SPictureFilterName) + "|" + SPictureMasks;
     std::string Masks;
     for (const TFileType Type : AFileTypes) {
         const TFileTypeRegistration* R = Registration(Type);
@@ -106,13 +126,21 @@ std::string TFileManager::FileTypeFilter(const std::vector<TFileType>& AFileType
             continue;
         if (!Masks.empty())
             Masks += ";";
-        Masks += "*" + R->FileExt;
+        // Among other types the picture type gives its masks, not its
+        // description: the list stays one of masks.
+        if (PictureKnown && Type == FPictureFileType)
+            Masks += SPictureMasks;
+        else
+            Masks += "*" + R->FileExt;
     }
     return Masks;
 }
 
 std::string TFileManager::FileTypeDialogFilter(const std::vector<TFileType>& AFileTypes) const
 {
+    if (Registration(FPictureFileType) &&
+        std::find(AFileTypes.begin(), AFileTypes.end(), FPictureFileType) != AFileTypes.end())
+        return FileTypeFilter(AFileTypes);
     const std::string Masks = FileTypeFilter(AFileTypes);
     return Format(SDialogFilter, FileTypeName(AFileTypes), Masks, Masks);
 }
@@ -150,12 +178,18 @@ std::string TFileManager::OpenDialog(const std::string& AFileName, TFileType AFi
     std::string Name;
     if (!FOpenDialogRunner(Request, AFileType, Name) || Name.empty())
         throw EAbort();
-    // The richer dialogs answer as typed; the answer is made whole here.
-    Name = ExpandFileName(Name);
-    if (ExtractFileExt(Name).empty() && !Request.DefaultExt.empty())
-        Name += Request.DefaultExt.front() == '.' ? Request.DefaultExt : "." + Request.DefaultExt;
-    DialogService().SetLastFolder(ExtractFilePath(Name));
-    return Name;
+    return CompleteAnswer(Name, Request.DefaultExt);
+}
+
+std::string TFileManager::RunSaveDialog(const TFileDialogRequest& Request,
+                                        TFileType AFileType) const
+{
+    if (AFileType != FPictureFileType || !FPictureSaveDialogRunner)
+        return RunFileDialog(Request);
+    std::string Name;
+    if (!FPictureSaveDialogRunner(Request, Name) || Name.empty())
+        throw EAbort();
+    return CompleteAnswer(Name, Request.DefaultExt);
 }
 
 std::string TFileManager::SaveRefusal(const std::string& Name) const
@@ -201,7 +235,7 @@ std::string TFileManager::SaveAsDialog(const std::string& AFileName, TFileType A
     Request.NoReadOnlyReturn = true;
     const std::string OwnKey = AFileName.empty() ? std::string() : FileNameKey(AFileName);
     for (;;) {
-        const std::string Name = RunFileDialog(Request);
+        const std::string Name = RunSaveDialog(Request, AFileType);
         if (!OwnKey.empty() && FileNameKey(Name) == OwnKey)
             return Name;
         const std::string Refusal = SaveRefusal(Name);

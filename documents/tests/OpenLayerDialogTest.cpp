@@ -7,6 +7,7 @@
 #include "mapview/MapViewUnit.h"
 #include "mapview/PreviewDialogExtension.h"
 #include "mapview/Refresher.h"
+#include "mapview/SaveRasterDialog.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ExternalTool.h"
@@ -176,6 +177,33 @@ TEST_F(OpenLayerDialogTest, TheFileManagersOpenDialogIsTheLayerDialog)
     EXPECT_EQ(Manager.OpenDialog(Folder / "roads.dat", Type), Folder / "roads.shp");
     Accept = false;
     EXPECT_THROW(Manager.OpenDialog(Folder / "roads.shp", Type), EAbort);
+    EXPECT_EQ(Asked, 2);
+}
+
+TEST_F(OpenLayerDialogTest, TheFileManagersPictureSaveDialogIsTheRasterSaveDialog)
+{
+    TFileTypeRegistry Types;
+    TFileManager Manager(Types);
+    const TFileType Picture =
+        Manager.RegisterFileType(nullptr, "Файл растрового изображения", "Растровые изображения",
+                                 "Выбор файла растрового изображения", "Image", ".rst");
+    Manager.SetPictureFileType(Picture);
+    Manager.SetPictureSaveDialogRunner([&](const TFileDialogRequest& Request, std::string& Name) {
+        return RunPictureSaveDialog(ViewUnit, Request, Name);
+    });
+    int Asked = 0;
+    bool Accept = true;
+    Service->Drive = [&](TCustomPreviewDialog& D) {
+        ++Asked;
+        EXPECT_NE(dynamic_cast<TSaveRasterDialog*>(&D), nullptr);
+        EXPECT_EQ(D.windowTitle(), "Выбор файла растрового изображения");
+        EXPECT_EQ(D.Filter(), "Изображения|*.rst;*.bmp;*.jpg;*.jpeg;*.tif;*.png;*.gif;*.emf;*.wmf");
+        return int(Accept ? QDialog::Accepted : QDialog::Rejected);
+    };
+    // The name proposed takes the type's extension; the answer comes whole.
+    EXPECT_EQ(Manager.SaveAsDialog(Folder / "scan.png", Picture), Folder / "scan.rst");
+    Accept = false;
+    EXPECT_THROW(Manager.SaveAsDialog(Folder / "scan.png", Picture), EAbort);
     EXPECT_EQ(Asked, 2);
 }
 

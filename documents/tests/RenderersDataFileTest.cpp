@@ -1,5 +1,6 @@
 #include "documents/RenderersDataFile.h"
 
+#include "base/Progress.h"
 #include "base/StreamHelpers.h"
 #include "documents/files/DataClient.h"
 #include "documents/tests/RendererFixture.h"
@@ -233,6 +234,39 @@ TEST_F(RenderersDataFile, FilesOfAnotherKindOrANewerVersionAreNotRead)
         FreshRenderer();
         EXPECT_FALSE(Layer->LoadRenderersDataFromFile(DataFile, "other.RN1", Guid, {1})) << c.name;
     }
+}
+
+TEST_F(RenderersDataFile, AnAbortOfEverythingPassesWhereAnAbortOfThisGivesFalse)
+{
+    TProgressService& service = ProgressService();
+    bool everything = true;
+    const auto abortAt = [&](bool on) {
+        service.AbortEnabled = on;
+        service.OnProgressPosition = [&](int) { service.RequestProgressAbort(); };
+        service.OnProgressAbortQuery = [&] {
+            if (everything)
+                throw EProgressAbortAll();
+            throw EProgressAbortCur();
+        };
+    };
+    abortAt(true);
+    std::string name;
+    EXPECT_THROW(Layer->SaveRenderersDataToFile(DataFile, name, Guid, {1}), EProgressAbortAll);
+    everything = false;
+    EXPECT_FALSE(Layer->SaveRenderersDataToFile(DataFile, name, Guid, {1}));
+    EXPECT_EQ(name, "");
+    abortAt(false);
+    ASSERT_TRUE(Layer->SaveRenderersDataToFile(DataFile, name, Guid, {1}));
+    abortAt(true);
+    FreshRenderer();
+    everything = true;
+    EXPECT_THROW(Layer->LoadRenderersDataFromFile(DataFile, name, Guid, {1}), EProgressAbortAll);
+    everything = false;
+    EXPECT_FALSE(Layer->LoadRenderersDataFromFile(DataFile, name, Guid, {1}));
+    EXPECT_EQ(service.Level(), 0);
+    service.AbortEnabled = false;
+    service.OnProgressPosition = nullptr;
+    service.OnProgressAbortQuery = nullptr;
 }
 
 TEST_F(RenderersDataFile, AFailedWritingLeavesTheOldFileWhole)

@@ -116,6 +116,10 @@ bool DwgExportDialog::ToDwg(const std::string& DocumentFileName,
     if (!dialog.Execute())
         return false;
     DwgFileName = dialog.FileName();
+    // The export folder becomes the folder of the answer, as after the
+    // shared dialog of the other formats (whose initial folder follows the
+    // answer, as the system's dialogs keep the folder last used): the next
+    // export of any format starts where the user last exported.
     Shared().SetInitialDir(std::filesystem::path(DwgFileName).parent_path().string());
     SaveAsType = dialog.GetAcSaveAsType();
     return true;

@@ -1,6 +1,8 @@
 #include "base/gui/KeyState.h"
 #include "mapview/tests/TrackingFixture.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QWheelEvent>
 
@@ -142,6 +144,8 @@ TEST_F(Input, TheWheelNavigatesByTheKeysHeld)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        if (c.Keys != Qt::NoModifier && !TestKeysAreHeldNow())
+            continue;
         for (TCustomContainer* v : {View.get(), twin.get()})
             v->ZoomToView(2, 1, {10, 90}, asNone);
         // The keys are read as held now: press them as the keyboard would.
@@ -181,12 +185,14 @@ TEST_F(Input, CursorsAndHints)
     EXPECT_EQ(View->Cursor(), 7); // the mode's
     View->SetForceCursor(119);
     EXPECT_EQ(View->Cursor(), 119);
-    QTest::keyPress(View.get(), Qt::Key_Control, Qt::ControlModifier);
-    View->UpdateCursor();
-    EXPECT_EQ(View->Cursor(), 124);
-    QTest::keyRelease(View.get(), Qt::Key_Control, Qt::NoModifier);
-    View->UpdateCursor();
-    EXPECT_EQ(View->Cursor(), 119);
+    if (TestKeysAreHeldNow()) {
+        QTest::keyPress(View.get(), Qt::Key_Control, Qt::ControlModifier);
+        View->UpdateCursor();
+        EXPECT_EQ(View->Cursor(), 124);
+        QTest::keyRelease(View.get(), Qt::Key_Control, Qt::NoModifier);
+        View->UpdateCursor();
+        EXPECT_EQ(View->Cursor(), 119);
+    }
     View->SetForceCursor(0);
 
     View->InputEvents().OnGetHint = [](TCustomContainer&, int x, int, std::string& hint) {
@@ -204,6 +210,38 @@ TEST_F(Input, CursorsAndHints)
     EXPECT_EQ(Port()->toolTip(), QString("Левая половина"));
     Move(150, 30);
     EXPECT_EQ(View->CurrentHint(), "Правая половина");
+}
+
+TEST_F(Input, AChangedViewMovesTheMouseWhereTheCursorRests)
+{
+    std::vector<std::string> moves;
+    View->InputEvents().OnMouseMove = [&](TCustomContainer&, int, unsigned shift, int x, int y) {
+        moves.push_back(std::to_string(shift) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    TFlatPoint under{};
+    View->InputEvents().OnCursorPosChange = [&](TCustomContainer&, const TFlatPoint& pos) {
+        under = pos;
+    };
+    // The cursor rests over the view: the status, a rubber band and the
+    // hint follow each change of the view at once.
+    Move(30, 40);
+    moves.clear();
+    View->SetViewScale(View->ViewScale() * 2);
+    View->SetViewOrigin({View->ViewOrigin().X + 5, View->ViewOrigin().Y});
+    EXPECT_EQ(moves, (std::vector<std::string>{"0 30,40", "0 30,40"}));
+    EXPECT_DOUBLE_EQ(under.X, Flat(30, 40).X);
+    EXPECT_DOUBLE_EQ(under.Y, Flat(30, 40).Y);
+    // Away from the view, or with the view hidden, nothing moves.
+    QCursor::setPos(Port()->mapToGlobal(QPoint(260, 50)));
+    WaitUntil([] { return false; }, 50);
+    moves.clear();
+    View->SetViewScale(View->ViewScale() * 2);
+    EXPECT_TRUE(moves.empty());
+    Move(30, 40);
+    moves.clear();
+    View->hide();
+    View->SetViewScale(View->ViewScale() * 2);
+    EXPECT_TRUE(moves.empty());
 }
 
 TEST_F(Input, TheRightButtonWithoutMenus)

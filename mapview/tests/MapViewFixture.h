@@ -14,6 +14,8 @@
 #include "platform/rtl/Object.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +30,15 @@ inline std::string ArtifactPath(const std::string& name)
 {
     const char* dir = std::getenv("OVL_TEST_ARTIFACTS");
     return (dir && *dir ? std::string(dir) + "/" : std::string()) + name;
+}
+
+/// Whether the keys the tests press are the keys the view reads as held now
+/// (wheel actions, the format cursor, angle steps of a track): offscreen
+/// they are; a display server answers with its own keyboard, which input
+/// sent by a test never reaches.
+inline bool TestKeysAreHeldNow()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 /// Moves only when told, plus Step on every read (so busy loops end).
@@ -124,6 +135,7 @@ struct MapViewFixture : testing::Test {
 
     void SetUp() override
     {
+        ParkCursor();
         Unit.Initialize(nullptr);
         Unit.SetClock(&Clock);
         Unit.SetOnShowException([this](const std::exception& e) { Shown.push_back(e.what()); });
@@ -140,6 +152,15 @@ struct MapViewFixture : testing::Test {
         view->show();
         QApplication::processEvents();
         return view;
+    }
+    /// Puts the cursor where no view of a test lies (the far corner of the
+    /// screen), so that no view starts with the cursor over it, whatever
+    /// the display server or the test before left.
+    static void ParkCursor()
+    {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            QCursor::setPos(screen->geometry().bottomRight() - QPoint(1, 1));
+        QApplication::processEvents();
     }
     /// Runs refresher ticks until the refresher stops (at most n).
     void RunRefresher(int n = 100)

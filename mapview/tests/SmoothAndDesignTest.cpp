@@ -26,6 +26,7 @@ struct TSmoothCall {
     const TCustomContainer* View;
     const TCustomContainer* Updating; ///< the document's updating view
     bool Locked;                      ///< the view held its refreshes
+    bool ShowProgress;
 };
 
 /// A document whose anti-aliased drawing comes in Parts parts, each filling
@@ -36,10 +37,10 @@ public:
 
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator&, TTickClock& clock,
                              TTickCount timeOverTick, std::uint8_t smoothFactor, int& progress,
-                             bool& done, TCustomContainer* view) override
+                             bool& done, bool showProgress, TCustomContainer* view) override
     {
         Calls.push_back({progress, smoothFactor, timeOverTick, &clock, &canvas, view,
-                         UpdateContainer(), view && view->IsLockedRefresh()});
+                         UpdateContainer(), view && view->IsLockedRefresh(), showProgress});
         if (Fail)
             throw Exception("Сглаживание не удалось");
         if (progress == INT_MAX)
@@ -94,6 +95,8 @@ TEST_F(SmoothRedraw, RunsThePartsUnderTheLockAndShowsTheResult)
         EXPECT_EQ(c.View, View.get());
         EXPECT_EQ(c.Updating, View.get());
         EXPECT_TRUE(c.Locked);
+        // The redraw to its end is long work: the document shows its progress.
+        EXPECT_TRUE(c.ShowProgress);
     }
     EXPECT_EQ(View->UpdateSmooth(), -1);
     EXPECT_FALSE(View->IsLockedRefresh());
@@ -110,14 +113,15 @@ TEST_F(SmoothRedraw, RunsThePartsUnderTheLockAndShowsTheResult)
     View->RefreshContent(true, true);
     EXPECT_EQ(View->UpdateSmooth(), INT_MAX);
     bool done = true;
-    View->UpdateContentSmooth(2, 5000, done);
+    View->UpdateContentSmooth(2, 5000, false, done);
     EXPECT_FALSE(done);
     ASSERT_EQ(doc.Calls.size(), 1u);
     EXPECT_EQ(doc.Calls[0].TimeOverTick, 5000u);
+    EXPECT_FALSE(doc.Calls[0].ShowProgress);
     EXPECT_EQ(View->UpdateSmooth(), 1);
     // Without a document there is nothing to draw.
     View->SetComposition(nullptr);
-    View->UpdateContentSmooth(2, 5000, done);
+    View->UpdateContentSmooth(2, 5000, true, done);
     EXPECT_TRUE(done);
     EXPECT_EQ(doc.Calls.size(), 1u);
 }

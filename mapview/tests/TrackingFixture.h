@@ -4,7 +4,9 @@
 
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/tests/MapViewFixture.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QCursor>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +14,20 @@
 #include <functional>
 
 namespace ovl::test {
+
+/// Counts the mouse moves a widget receives.
+class TMoveCounter : public QObject {
+public:
+    int Moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove)
+            ++Moves;
+        return false;
+    }
+};
 
 struct TrackingFixture : MapViewFixture {
     std::deque<std::function<void()>> Stages;
@@ -60,7 +76,29 @@ struct TrackingFixture : MapViewFixture {
     {
         QTest::mouseRelease(Port(), b, Qt::NoModifier, QPoint(x, y));
     }
-    void Move(int x, int y) { QTest::mouseMove(Port(), QPoint(x, y)); }
+    /// Moves the mouse over the view. Without a button held it moves as a
+    /// user's does: the cursor goes there (what the view reads of it agrees)
+    /// and the view sees the move once, when the display server reports it,
+    /// or from here when the cursor was there already or the report does not
+    /// come. A drag moves by events alone, as the display server knows of no
+    /// button held.
+    void Move(int x, int y)
+    {
+        if (QTestPrivate::qtestMouseButtons != Qt::NoButton) {
+            QTest::mouseMove(Port(), QPoint(x, y));
+            return;
+        }
+        const QPoint global = Port()->mapToGlobal(QPoint(x, y));
+        TMoveCounter counter;
+        Port()->installEventFilter(&counter);
+        if (QCursor::pos() != global) {
+            QCursor::setPos(global);
+            WaitUntil([&] { return counter.Moves > 0; }, 1000);
+        }
+        Port()->removeEventFilter(&counter);
+        if (counter.Moves == 0)
+            test::Mouse(Port(), QEvent::MouseMove, QPoint(x, y));
+    }
     void Key(Qt::Key key) { QTest::keyClick(View.get(), key); }
 };
 

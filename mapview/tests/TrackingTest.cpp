@@ -201,6 +201,8 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
 
 TEST_F(Tracking, CtrlStepsDirectionsBy15Degrees)
 {
+    if (!TestKeysAreHeldNow())
+        GTEST_SKIP() << "Ctrl is read as held now, from the display server's keyboard";
     Script({[&] {
         Click(20, 50);
         // Ctrl held at the second press: (10, -1) pixels from the first point.

@@ -9,10 +9,18 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/TestFolder.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace ovl::test {
 
@@ -40,6 +48,16 @@ protected:
     TDataClient* Open(const std::string& name, bool emptyIfFailed = false)
     {
         return FManager.OpenClient(name, FTextType, nullptr, emptyIfFailed, FFolder.Path());
+    }
+
+    /// Registers the picture type as the picture unit does.
+    TFileType RegisterPictureType()
+    {
+        const TFileType Type = FManager.RegisterFileType(
+            nullptr, "Файл растрового изображения", "Растровые изображения",
+            "Выбор файла растрового изображения", "Image", ".rst");
+        FManager.SetPictureFileType(Type);
+        return Type;
     }
 
     TestFolder FFolder;
@@ -375,6 +393,7 @@ TEST_F(FileManagerTest, TypeNamesFiltersAndTitles)
     using Types = std::vector<TFileType>;
     const TFileType Sym = bfExSymbol, Line = bfExLine, Fill = bfExFill;
     const TFileType Emf = bfMetafileEmf, Wmf = bfMetafileWmf;
+    const TFileType Picture = RegisterPictureType();
     struct Case {
         Types List;
         const char* Name;
@@ -409,9 +428,22 @@ TEST_F(FileManagerTest, TypeNamesFiltersAndTitles)
          "Выбор файла",
          "Файл не найден, выберите его"},
         {{77}, "Все файлы", "Все файлы ()|", "Выбор файла", "Файл не найден, выберите его"},
+        // Pictures are read from every raster format, not only the type's own.
+        {{Picture},
+         "Растровые изображения",
+         "Изображения|*.rst;*.bmp;*.jpg;*.jpeg;*.tif;*.png;*.gif;*.emf;*.wmf",
+         "Выбор файла растрового изображения",
+         "Файл растрового изображения не найден, выберите его"},
+        {{FTextType, Picture},
+         "Все файлы",
+         "*.dat;*.rst;*.bmp;*.jpg;*.jpeg;*.tif;*.png;*.gif;*.emf;*.wmf",
+         "Выбор файла",
+         "Файл не найден, выберите его"},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(FManager.FileTypeName(C.List), C.Name);
+        if (C.List.size() == 1 && C.List.front() == Picture)
+            EXPECT_EQ(FManager.FileTypeFilter(C.List), C.DialogFilter);
         EXPECT_EQ(FManager.FileTypeDialogFilter(C.List), C.DialogFilter);
         EXPECT_EQ(FManager.FileTypeSelectTitle(C.List), C.SelectTitle);
         EXPECT_EQ(FManager.FileTypeSearchTitle(C.List), C.SearchTitle);
@@ -470,6 +502,42 @@ TEST_F(FileManagerTest, SaveAsDialogProposesAUniqueNameAndChecksTheAnswer)
     InUse->Close(true);
 }
 
+TEST_F(FileManagerTest, PicturesAreSavedThroughThePictureSaveDialog)
+{
+    const TFileType Picture = RegisterPictureType();
+    FDialogs->SetLastFolder(FFolder.Path());
+    // Without a picture save dialog the plain one asks.
+    FDialogs->QueueFileNames({FFolder / "plain.rst"});
+    EXPECT_EQ(FManager.SaveAsDialog("", Picture), FFolder / "plain.rst");
+    ASSERT_EQ(FDialogs->FileDialogsAsked().size(), 1u);
+
+    std::vector<TFileDialogRequest> Asked;
+    std::string Answer = FFolder / "scan";
+    FManager.SetPictureSaveDialogRunner([&](const TFileDialogRequest& Request, std::string& Name) {
+        Asked.push_back(Request);
+        Name = Answer;
+        return !Answer.empty();
+    });
+    File("Image.rst", "");
+    // The answer is made whole and checked as the plain dialog's would be.
+    EXPECT_EQ(FManager.SaveAsDialog("", Picture), FFolder / "scan.rst");
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Kind, fdSave);
+    EXPECT_EQ(Asked[0].FileName, FFolder / "Image1.rst");
+    EXPECT_EQ(Asked[0].Filter,
+              "Изображения|*.rst;*.bmp;*.jpg;*.jpeg;*.tif;*.png;*.gif;*.emf;*.wmf");
+    EXPECT_EQ(Asked[0].Title, "Выбор файла растрового изображения");
+    EXPECT_TRUE(Asked[0].OverwritePrompt);
+    EXPECT_TRUE(FileExists(FFolder / "scan.rst"));
+    Answer.clear();
+    EXPECT_THROW(FManager.SaveAsDialog("", Picture), EAbort);
+    // Other types keep the plain dialog.
+    FDialogs->QueueFileNames({FFolder / "text.dat"});
+    EXPECT_EQ(FManager.SaveAsDialog("", FTextType), FFolder / "text.dat");
+    EXPECT_EQ(Asked.size(), 2u);
+    EXPECT_EQ(FDialogs->FileDialogsAsked().size(), 2u);
+}
+
 TEST_F(FileManagerTest, ValidFileOpenAsksOnlyForAMissingFile)
 {
     const std::string Here = File("here.dat", "x");
@@ -501,6 +569,8 @@ TEST_F(FileManagerTest, ValidFileSaveAsksOnlyForABadName)
 
 TEST_F(FileManagerTest, OutsideChangeIsReportedOnceAndNoKeepsTheData)
 {
+    QMainWindow Main;
+    Activate(&Main, &Main);
     const std::string Name = File("watched.dat", "mine");
     TDataClient* Client = Open(Name);
     Client->Unlock(true);
@@ -529,6 +599,62 @@ TEST_F(FileManagerTest, OutsideChangeIsReportedOnceAndNoKeepsTheData)
     EXPECT_NE(FDialogs->Asked()[1].Text.find("(слои \"A\", \"B\" и \"C\") был изменен"),
               std::string::npos);
     EXPECT_EQ(ClientText(Client), "theirs");
+    Client->Close(true);
+}
+
+TEST_F(FileManagerTest, ChangesAreCheckedOnlyWhileADocumentWindowIsActive)
+{
+    const std::string Name = File("watched.dat", "mine");
+    TDataClient* Client = Open(Name);
+    Client->Unlock(true);
+    auto Later = std::filesystem::last_write_time(Name);
+    QMainWindow Main;
+    Main.resize(300, 200);
+    struct Case {
+        const char* What;
+        std::function<void()> Arrange;
+        bool Asked;
+    };
+    QDialog* Dialog = nullptr;
+    QMdiArea* Area = nullptr;
+    const Case Cases[] = {
+        {"no active window", [] { QApplication::setActiveWindow(nullptr); }, false},
+        {"the main window", [&] { Activate(&Main, &Main); }, true},
+        {"a dialog over it",
+         [&] {
+             Dialog = new QDialog(&Main);
+             Activate(Dialog, Dialog);
+         },
+         false},
+        {"document windows, none open",
+         [&] {
+             delete Dialog;
+             Area = new QMdiArea;
+             Main.setCentralWidget(Area);
+             Activate(&Main, Area);
+         },
+         false},
+        {"a document window active",
+         [&] {
+             QMdiSubWindow* Document = Area->addSubWindow(new QWidget);
+             Document->show();
+             Area->setActiveSubWindow(Document);
+             Drain();
+         },
+         true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        C.Arrange();
+        Later += std::chrono::seconds(10);
+        WriteText(Name, C.What);
+        std::filesystem::last_write_time(Name, Later);
+        const std::size_t Before = FDialogs->Asked().size();
+        if (C.Asked)
+            FDialogs->QueueAnswer(mrNo);
+        FManager.CheckChangedFiles();
+        EXPECT_EQ(FDialogs->Asked().size(), Before + (C.Asked ? 1 : 0));
+    }
     Client->Close(true);
 }
 
