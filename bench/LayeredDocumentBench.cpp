@@ -49,6 +49,7 @@
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileCreator.h"
+#include "testsupport/documents/ShapeFileLayer.h"
 
 #include <benchmark/benchmark.h>
 #ifdef OVL_HAVE_GDAL
@@ -70,6 +71,8 @@
 
 namespace ovl::bench::layered_document_bench {
 
+using test::TShapeFileLayer;
+
 namespace {
 
 constexpr int Layers = 100;
@@ -78,7 +81,6 @@ constexpr int LineVertices = 8;
 // The ring's own vertices; the file holds one more, closing it, which our
 // figures keep once (a ring is held open in memory).
 constexpr int RingVertices = 10;
-constexpr const char* ClientDir = "DataClient";
 
 TShapeType TypeOfLayer(int Layer)
 {
@@ -176,53 +178,6 @@ void WriteShapeFile(const std::string& Name, int Layer)
     File.Save();
 }
 
-/// A feature layer over one shape file client, whose reference it keeps
-/// beside its own items, as a vector layer over a data file does.
-class TShapeDataLayer : public TFeatureLayer {
-public:
-    using TFeatureLayer::TFeatureLayer;
-    static TCompositionLayerClass StaticClass()
-    {
-        static const TCompositionLayerClassInfo info(
-            "TShapeDataBenchLayer",
-            TGUID{0x5E7A1C02, 0x8601, 0x4A11, {0x90, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x09}},
-            TFeatureLayer::StaticClass(), LayerCreatorOf<TShapeDataLayer>(),
-            LayerFileCreatorOf<TShapeDataLayer>());
-        return &info;
-    }
-    TCompositionLayerClass ClassType() const override { return StaticClass(); }
-
-    void SaveTo(TPropertyStream& Stream) override
-    {
-        TFeatureLayer::SaveTo(Stream);
-        if (Client() == nullptr)
-            return;
-        Stream.CreateDir(ClientDir);
-        Client()->SaveTo(Stream, Composition()->RootPath());
-        Stream.Close();
-    }
-    void LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode) override
-    {
-        TFeatureLayer::LoadFrom(Stream, ErrorMode);
-        if (!Stream.OpenDir(ClientDir))
-            return;
-        try {
-            SetClient(FileManager().LoadClientFrom(Stream, ShapeFileType(), nullptr,
-                                                   Composition()->RootPath(), false));
-        } catch (...) {
-            Stream.Close();
-            throw;
-        }
-        Stream.Close();
-    }
-
-    /// The client's shape file; nullptr without one.
-    TShapeFile* ShapeFile() const
-    {
-        return Client() != nullptr ? dynamic_cast<TShapeFile*>(Client()->Data()) : nullptr;
-    }
-};
-
 double HeapInUse()
 {
     const struct mallinfo2 Info = mallinfo2();
@@ -239,7 +194,7 @@ public:
         AddShapeFileTypesUnit(FStartup);
         FStartup.Initialize();
         RegisterDocumentLayers(FUnit.LayerClasses());
-        FUnit.LayerClasses().RegisterLayerClass(TShapeDataLayer::StaticClass(), "", "", 0);
+        FUnit.LayerClasses().RegisterLayerClass(TShapeFileLayer::StaticClass(), "", "", 0);
 
         std::string Pattern =
             (std::filesystem::temp_directory_path() / "ovl-layered-document-XXXXXX").string();
@@ -252,9 +207,9 @@ public:
             const std::string Name = FFolder + "/layer" + std::to_string(L) + ".shp";
             WriteShapeFile(Name, L);
             FFiles.push_back(Name);
-            auto* Layer = static_cast<TShapeDataLayer*>(
-                TShapeDataLayer::StaticClass()->Create(&Page, &Page.Layers()));
-            Layer->SetClient(FileManager().OpenClient(Name, ShapeFileType(), nullptr, false, ""));
+            auto* Layer = static_cast<TShapeFileLayer*>(
+                TShapeFileLayer::StaticClass()->Create(&Page, &Page.Layers()));
+            Layer->OpenFile(Name);
         }
         FDocument = FFolder + "/map.lmc";
         Composition.SaveAsToFile(FDocument);
@@ -299,7 +254,7 @@ TReadCounts CountOurs(const TLayeredComposition& Composition)
 {
     TReadCounts Counts;
     Composition.Pages(0).ForEachLayer([&](TCompositionLayer& Layer) {
-        auto* Data = dynamic_cast<TShapeDataLayer*>(&Layer);
+        auto* Data = dynamic_cast<TShapeFileLayer*>(&Layer);
         TShapeFile* File = Data != nullptr ? Data->ShapeFile() : nullptr;
         if (File == nullptr)
             return;
@@ -325,7 +280,7 @@ std::int64_t OurCodeSum(const TLayeredComposition& Composition)
 {
     std::int64_t Total = 0;
     Composition.Pages(0).ForEachLayer([&](TCompositionLayer& Layer) {
-        auto* Data = dynamic_cast<TShapeDataLayer*>(&Layer);
+        auto* Data = dynamic_cast<TShapeFileLayer*>(&Layer);
         TShapeFile* File = Data != nullptr ? Data->ShapeFile() : nullptr;
         if (File == nullptr)
             return;

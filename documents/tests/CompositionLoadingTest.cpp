@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,31 +118,68 @@ TEST_F(CompositionLoading, StoredCountsBeyondTheEntriesAreNotBelieved)
 {
     // Counts that no directory could hold: each absent entry used to cost a
     // look-up, 2^31 - 1 of them.
-    AddProbe("слой");
-    auto& folder = AddFolder("папка");
-    AddProbe("внутри", &folder);
-    const int huge = 0x7FFFFFFF;
-
+    constexpr int huge = 0x7FFFFFFF;
+    const auto folder = [](TPropertyStream& stream, const std::string& dir, const char* caption) {
+        stream.CreateDir(dir);
+        stream.WriteString("LayerClassName", "TFolderLayer", "");
+        stream.WriteString("Caption", caption, "");
+    };
     const struct {
         const char* name;
-        std::vector<const char*> path;
-        const char* item;
+        bool paged;
+        std::function<void(TPropertyStream&)> write;
+        int layers; // of the first page, folders' children included
     } cases[] = {
-        {"root layers", {"Layers"}, "LayerCount"},
-        {"folder layers", {"Layers", "Layer_1"}, "LayerCount"},
+        {"root layers", false,
+         [&](TPropertyStream& stream) {
+             stream.CreateDir("Layers");
+             stream.WriteInteger("LayerCount", huge, 0);
+             folder(stream, "Layer_0", "а");
+             stream.Close();
+             folder(stream, "Layer_1", "б");
+         },
+         2},
+        {"folder layers", false,
+         [&](TPropertyStream& stream) {
+             stream.CreateDir("Layers");
+             stream.WriteInteger("LayerCount", 1, 0);
+             folder(stream, "Layer_0", "папка");
+             stream.WriteInteger("LayerCount", huge, 0);
+             folder(stream, "Layer_0", "внутри");
+         },
+         2},
+        {"pages", true,
+         [&](TPropertyStream& stream) {
+             stream.CreateDir("Pages");
+             stream.WriteInteger("Count", huge, 0);
+             stream.CreateDir("Page_0");
+             stream.CreateDir("Layers");
+             stream.WriteInteger("LayerCount", 1, 0);
+             folder(stream, "Layer_0", "на листе");
+         },
+         1},
+        {"assemblies", false,
+         [&](TPropertyStream& stream) {
+             stream.CreateDir("Assemblies");
+             stream.WriteInteger("Count", huge, 0);
+         },
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto copy = Formats.CreateMemoryPropertyStream("", nullptr);
-        Composition->SaveTo(*copy);
-        copy->OpenRoot();
-        for (const char* dir : c.path)
-            ASSERT_TRUE(copy->OpenDir(dir)) << dir;
-        copy->WriteInteger(c.item, huge, 0);
-        copy->OpenRoot();
-        TLayeredComposition loaded(Unit);
-        loaded.LoadFrom(*copy);
-        EXPECT_EQ(loaded.ActivePage()->Layers().LayerCount(), 2);
+        auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+        c.write(*stream);
+        stream->CloseAll();
+        stream->OpenRoot();
+        std::unique_ptr<TLayeredComposition> loaded;
+        if (c.paged)
+            loaded = std::make_unique<TPagedComposition>(Unit);
+        else
+            loaded = std::make_unique<TLayeredComposition>(Unit);
+        loaded->LoadFrom(*stream);
+        int layers = 0;
+        loaded->Pages(0).ForEachLayer([&layers](TCompositionLayer&) { ++layers; });
+        EXPECT_EQ(layers, c.layers);
     }
 }
 

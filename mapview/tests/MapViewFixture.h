@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -150,7 +152,14 @@ struct MapViewFixture : testing::Test {
         view->SetScrollBars(ssNone);
         view->resize(w, h);
         view->show();
-        QApplication::processEvents();
+        // On a display server a window is mapped a little later, and a
+        // repaint before that paints nothing: wait until it is exposed.
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (view->windowHandle() != nullptr && !view->windowHandle()->isExposed() &&
+               waited.elapsed() < 5000);
         return view;
     }
     /// Puts the cursor where no view of a test lies (the far corner of the
