@@ -1,5 +1,6 @@
 #include "mapview/drawings/DrawingRenderer.h"
 
+#include "platform/drawing/DxfMText.h"
 #include "platform/drawing/DxfReader.h"
 
 #include <QFont>
@@ -331,7 +332,8 @@ private:
     void Draw(const TDrawingMTextData& d, const QTransform& m, COLORREF)
     {
         std::vector<QString> lines;
-        for (const QString& line : QString::fromStdString(d.Text).split(QLatin1Char('\n')))
+        for (const QString& line :
+             QString::fromStdString(MTextPlainText(d.Text)).split(QLatin1Char('\n')))
             lines.push_back(line);
         const int a = std::clamp(d.AttachmentPoint, 1, 9) - 1;
         const double align = (a % 3) * 0.5;

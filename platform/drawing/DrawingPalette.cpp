@@ -1,99 +1,94 @@
 #include "platform/drawing/DrawingPalette.h"
 
 #include <array>
-#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ovl {
 
 namespace {
 
-using TPalette = std::array<COLORREF, 256>;
+struct TPaletteEntry {
+    std::uint8_t R, G, B;
+};
 
-/// A colour of hue `hue` (degrees) whose largest part is `high` and whose
-/// smallest is `low`.
-COLORREF HueColor(double hue, double high, double low)
-{
-    const double sector = hue / 60;
-    const int whole = int(sector) % 6;
-    const double f = sector - std::floor(sector);
-    const auto mid = [&](double t) { return std::lround(low + (high - low) * t); };
-    const long h = std::lround(high);
-    const long l = std::lround(low);
-    long r = 0, g = 0, b = 0;
-    switch (whole) {
-    case 0:
-        r = h, g = mid(f), b = l;
-        break;
-    case 1:
-        r = mid(1 - f), g = h, b = l;
-        break;
-    case 2:
-        r = l, g = h, b = mid(f);
-        break;
-    case 3:
-        r = l, g = mid(1 - f), b = h;
-        break;
-    case 4:
-        r = mid(f), g = l, b = h;
-        break;
-    default:
-        r = h, g = l, b = mid(1 - f);
-        break;
-    }
-    return RGB(uint8_t(r), uint8_t(g), uint8_t(b));
-}
-
-TPalette MakePalette()
-{
-    TPalette p{};
-    p[1] = RGB(255, 0, 0);
-    p[2] = RGB(255, 255, 0);
-    p[3] = RGB(0, 255, 0);
-    p[4] = RGB(0, 255, 255);
-    p[5] = RGB(0, 0, 255);
-    p[6] = RGB(255, 0, 255);
-    p[7] = RGB(0, 0, 0);
-    p[8] = RGB(128, 128, 128);
-    p[9] = RGB(192, 192, 192);
-    // Each hue row: five brightness levels, each as the full colour and as
-    // the colour half washed out.
-    constexpr double levels[5] = {255, 165, 127, 76, 38};
-    for (int row = 0; row < 24; ++row)
-        for (int level = 0; level < 5; ++level) {
-            const double high = levels[level];
-            p[size_t(10 + row * 10 + level * 2)] = HueColor(row * 15.0, high, 0);
-            p[size_t(11 + row * 10 + level * 2)] = HueColor(row * 15.0, high, std::floor(high / 2));
-        }
-    constexpr uint8_t greys[6] = {51, 91, 132, 173, 214, 255};
-    for (int i = 0; i < 6; ++i)
-        p[size_t(250 + i)] = RGB(greys[i], greys[i], greys[i]);
-    return p;
-}
-
-const TPalette& Palette()
-{
-    static const TPalette palette = MakePalette();
-    return palette;
-}
+/// The standard colour index table as the other readers of drawings (GDAL
+/// among them) give it, but for entry 7: the foreground, drawn black on the
+/// white paper of our views rather than white on a dark screen. Entry 0 is
+/// unused.
+constexpr std::array<TPaletteEntry, 256> Palette = {{
+    {0, 0, 0},       {255, 0, 0},     {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+    {0, 0, 255},     {255, 0, 255},   {0, 0, 0},       {127, 127, 127}, {191, 191, 191},
+    {255, 0, 0},     {255, 127, 127}, {165, 0, 0},     {165, 82, 82},   {127, 0, 0},
+    {127, 63, 63},   {76, 0, 0},      {76, 38, 38},    {38, 0, 0},      {38, 19, 19},
+    {255, 63, 0},    {255, 159, 127}, {165, 41, 0},    {165, 103, 82},  {127, 31, 0},
+    {127, 79, 63},   {76, 19, 0},     {76, 47, 38},    {38, 9, 0},      {38, 23, 19},
+    {255, 127, 0},   {255, 191, 127}, {165, 82, 0},    {165, 124, 82},  {127, 63, 0},
+    {127, 95, 63},   {76, 38, 0},     {76, 57, 38},    {38, 19, 0},     {38, 28, 19},
+    {255, 191, 0},   {255, 223, 127}, {165, 124, 0},   {165, 145, 82},  {127, 95, 0},
+    {127, 111, 63},  {76, 57, 0},     {76, 66, 38},    {38, 28, 0},     {38, 33, 19},
+    {255, 255, 0},   {255, 255, 127}, {165, 165, 0},   {165, 165, 82},  {127, 127, 0},
+    {127, 127, 63},  {76, 76, 0},     {76, 76, 38},    {38, 38, 0},     {38, 38, 19},
+    {191, 255, 0},   {223, 255, 127}, {124, 165, 0},   {145, 165, 82},  {95, 127, 0},
+    {111, 127, 63},  {57, 76, 0},     {66, 76, 38},    {28, 38, 0},     {33, 38, 19},
+    {127, 255, 0},   {191, 255, 127}, {82, 165, 0},    {124, 165, 82},  {63, 127, 0},
+    {95, 127, 63},   {38, 76, 0},     {57, 76, 38},    {19, 38, 0},     {28, 38, 19},
+    {63, 255, 0},    {159, 255, 127}, {41, 165, 0},    {103, 165, 82},  {31, 127, 0},
+    {79, 127, 63},   {19, 76, 0},     {47, 76, 38},    {9, 38, 0},      {23, 38, 19},
+    {0, 255, 0},     {127, 255, 127}, {0, 165, 0},     {82, 165, 82},   {0, 127, 0},
+    {63, 127, 63},   {0, 76, 0},      {38, 76, 38},    {0, 38, 0},      {19, 38, 19},
+    {0, 255, 63},    {127, 255, 159}, {0, 165, 41},    {82, 165, 103},  {0, 127, 31},
+    {63, 127, 79},   {0, 76, 19},     {38, 76, 47},    {0, 38, 9},      {19, 38, 23},
+    {0, 255, 127},   {127, 255, 191}, {0, 165, 82},    {82, 165, 124},  {0, 127, 63},
+    {63, 127, 95},   {0, 76, 38},     {38, 76, 57},    {0, 38, 19},     {19, 38, 28},
+    {0, 255, 191},   {127, 255, 223}, {0, 165, 124},   {82, 165, 145},  {0, 127, 95},
+    {63, 127, 111},  {0, 76, 57},     {38, 76, 66},    {0, 38, 28},     {19, 38, 33},
+    {0, 255, 255},   {127, 255, 255}, {0, 165, 165},   {82, 165, 165},  {0, 127, 127},
+    {63, 127, 127},  {0, 76, 76},     {38, 76, 76},    {0, 38, 38},     {19, 38, 38},
+    {0, 191, 255},   {127, 223, 255}, {0, 124, 165},   {82, 145, 165},  {0, 95, 127},
+    {63, 111, 127},  {0, 57, 76},     {38, 66, 76},    {0, 28, 38},     {19, 33, 38},
+    {0, 127, 255},   {127, 191, 255}, {0, 82, 165},    {82, 124, 165},  {0, 63, 127},
+    {63, 95, 127},   {0, 38, 76},     {38, 57, 76},    {0, 19, 38},     {19, 28, 38},
+    {0, 63, 255},    {127, 159, 255}, {0, 41, 165},    {82, 103, 165},  {0, 31, 127},
+    {63, 79, 127},   {0, 19, 76},     {38, 47, 76},    {0, 9, 38},      {19, 23, 38},
+    {0, 0, 255},     {127, 127, 255}, {0, 0, 165},     {82, 82, 165},   {0, 0, 127},
+    {63, 63, 127},   {0, 0, 76},      {38, 38, 76},    {0, 0, 38},      {19, 19, 38},
+    {63, 0, 255},    {159, 127, 255}, {41, 0, 165},    {103, 82, 165},  {31, 0, 127},
+    {79, 63, 127},   {19, 0, 76},     {47, 38, 76},    {9, 0, 38},      {23, 19, 38},
+    {127, 0, 255},   {191, 127, 255}, {82, 0, 165},    {124, 82, 165},  {63, 0, 127},
+    {95, 63, 127},   {38, 0, 76},     {57, 38, 76},    {19, 0, 38},     {28, 19, 38},
+    {191, 0, 255},   {223, 127, 255}, {124, 0, 165},   {145, 82, 165},  {95, 0, 127},
+    {111, 63, 127},  {57, 0, 76},     {66, 38, 76},    {28, 0, 38},     {33, 19, 38},
+    {255, 0, 255},   {255, 127, 255}, {165, 0, 165},   {165, 82, 165},  {127, 0, 127},
+    {127, 63, 127},  {76, 0, 76},     {76, 38, 76},    {38, 0, 38},     {38, 19, 38},
+    {255, 0, 191},   {255, 127, 223}, {165, 0, 124},   {165, 82, 145},  {127, 0, 95},
+    {127, 63, 111},  {76, 0, 57},     {76, 38, 66},    {38, 0, 28},     {38, 19, 33},
+    {255, 0, 127},   {255, 127, 191}, {165, 0, 82},    {165, 82, 124},  {127, 0, 63},
+    {127, 63, 95},   {76, 0, 38},     {76, 38, 57},    {38, 0, 19},     {38, 19, 28},
+    {255, 0, 63},    {255, 127, 159}, {165, 0, 41},    {165, 82, 103},  {127, 0, 31},
+    {127, 63, 79},   {76, 0, 19},     {76, 38, 47},    {38, 0, 9},      {38, 19, 23},
+    {84, 84, 84},    {118, 118, 118}, {152, 152, 152}, {186, 186, 186}, {220, 220, 220},
+    {255, 255, 255},
+}};
 
 } // namespace
 
 COLORREF DrawingPaletteColor(int index)
 {
-    return index >= 1 && index <= 255 ? Palette()[size_t(index)] : RGB(0, 0, 0);
+    if (index < 1 || index > 255)
+        return RGB(0, 0, 0);
+    const TPaletteEntry& e = Palette[size_t(index)];
+    return RGB(e.R, e.G, e.B);
 }
 
 int NearestDrawingPaletteIndex(COLORREF color)
 {
-    const auto& p = Palette();
     int best = 1;
     int bestDistance = 1 << 30;
     for (int i = 1; i <= 255; ++i) {
-        const COLORREF c = p[size_t(i)];
-        const int d = std::abs(GetRValue(color) - GetRValue(c)) +
-                      std::abs(GetGValue(color) - GetGValue(c)) +
-                      std::abs(GetBValue(color) - GetBValue(c));
+        const TPaletteEntry& e = Palette[size_t(i)];
+        const int d = std::abs(GetRValue(color) - e.R) + std::abs(GetGValue(color) - e.G) +
+                      std::abs(GetBValue(color) - e.B);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;

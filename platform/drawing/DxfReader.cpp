@@ -2,6 +2,7 @@
 
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DrawingPalette.h"
+#include "platform/drawing/DxfMText.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Utf8.h"
@@ -9,10 +10,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace ovl {
 
@@ -271,102 +275,6 @@ std::string SafeName(std::string s, bool block)
     return s.empty() ? "_" : s;
 }
 
-/// A multi-line text's formatting codes taken out: paragraphs become line
-/// breaks, stacked fractions "a/b", everything else only its visible text.
-std::string StripMText(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '{' || c == '}')
-            continue;
-        if (c != '\\' || i + 1 >= s.size()) {
-            out += c;
-            continue;
-        }
-        const char k = s[++i];
-        switch (k) {
-        case 'P':
-            out += '\n';
-            break;
-        case '~':
-            out += ' ';
-            break;
-        case '\\':
-        case '{':
-        case '}':
-            out += k;
-            break;
-        case 'L':
-        case 'l':
-        case 'O':
-        case 'o':
-        case 'K':
-        case 'k':
-            break;
-        case 'S': {
-            const size_t end = s.find(';', i + 1);
-            std::string_view stack = s.substr(
-                i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1);
-            for (char sc : stack)
-                out += sc == '^' || sc == '#' ? '/' : sc;
-            i = end == std::string_view::npos ? s.size() : end;
-            break;
-        }
-        case 'A':
-        case 'C':
-        case 'c':
-        case 'F':
-        case 'f':
-        case 'H':
-        case 'h':
-        case 'Q':
-        case 'q':
-        case 'T':
-        case 't':
-        case 'W':
-        case 'w':
-        case 'p': {
-            const size_t end = s.find(';', i + 1);
-            i = end == std::string_view::npos ? s.size() : end;
-            break;
-        }
-        default:
-            out += '\\';
-            out += k;
-        }
-    }
-    return out;
-}
-
-/// The special characters of single-line texts: %%c, %%d, %%p, %%%; the
-/// underline and overline switches are dropped.
-std::string TextSpecials(std::string s)
-{
-    if (s.find("%%") == std::string::npos)
-        return s;
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && s[i + 1] == '%') {
-            const char k = char(std::tolower(static_cast<unsigned char>(s[i + 2])));
-            const char* repl = k == 'c'               ? "\u2300"
-                               : k == 'd'             ? "\u00B0"
-                               : k == 'p'             ? "\u00B1"
-                               : k == '%'             ? "%"
-                               : k == 'u' || k == 'o' ? ""
-                                                      : nullptr;
-            if (repl) {
-                out += repl;
-                i += 2;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    return out;
-}
-
 /// Layer, colour and space of an entity.
 struct TCommon {
     std::string_view Layer = "0";
@@ -408,6 +316,7 @@ public:
             Section(g.Line);
         }
         FinishPolyline();
+        ResolveImages();
         return std::move(FInfo);
     }
 
@@ -680,6 +589,10 @@ private:
 
     void ObjectRecord(const TRecord& r)
     {
+        if (r.Type == "IMAGEDEF") {
+            ImageDefinition(r);
+            return;
+        }
         if (r.Type != "XRECORD")
             return;
         bool cookie = false;
@@ -814,6 +727,8 @@ private:
             Dimension(r, c, target);
         else if (t == "LEADER")
             Leader(r, c, target);
+        else if (t == "IMAGE")
+            Image(r, c, target);
         else
             ++FInfo.SkippedEntities;
     }
@@ -1104,7 +1019,7 @@ private:
                 hasAlignment = true;
                 break;
             case 1:
-                d.Text = TextSpecials(Decode(g.Value));
+                d.Text = DxfTextSpecials(Decode(g.Value));
                 break;
             case 7:
                 d.StyleName = SafeName(Decode(g.Value), false);
@@ -1181,10 +1096,80 @@ private:
         if (hasAxis && (axis.X != 0 || axis.Y != 0))
             d.Rotation = std::atan2(axis.Y, axis.X);
         raw += last;
-        d.Text = TextSpecials(StripMText(Decode(raw)));
+        // The record keeps the formatting codes: a drawing saved again keeps
+        // them, and the renderers take them out where the text is drawn.
+        d.Text = MTextParagraphsAsLineBreaks(Decode(raw));
         if (!FDatabase.FindTextStyle(d.StyleName))
             d.StyleName = "Standard";
         Put(target, c, std::move(d));
+    }
+
+    /// A handle as the groups that name it compare: blanks off, upper case.
+    static std::string HandleKey(std::string_view value)
+    {
+        std::string key(Trim(value));
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](char ch) { return char(std::toupper(static_cast<unsigned char>(ch))); });
+        return key;
+    }
+
+    /// A picture reference: its corner, the picture's pixel size and the
+    /// vectors of one pixel along and across give the placed size and turn;
+    /// the file name comes from its definition in the objects section.
+    void Image(const TRecord& r, const TCommon& c, TDrawingBlock& target)
+    {
+        TDrawingRasterData d;
+        TDrawingPoint u{1, 0, 0};
+        TDrawingPoint v{0, 1, 0};
+        double pixelsAlong = 0;
+        double pixelsAcross = 0;
+        std::string definition;
+        for (const TGroup& g : r.Groups) {
+            PointGroup(g, 10, d.Origin);
+            PointGroup(g, 11, u);
+            PointGroup(g, 12, v);
+            if (g.Code == 13)
+                pixelsAlong = Real(g);
+            else if (g.Code == 23)
+                pixelsAcross = Real(g);
+            else if (g.Code == 340)
+                definition = HandleKey(g.Value);
+        }
+        d.Rotation = u.X != 0 || u.Y != 0 ? std::atan2(u.Y, u.X) : 0;
+        d.ImageWidth = std::hypot(u.X, u.Y) * pixelsAlong;
+        d.ImageHeight = std::hypot(v.X, v.Y) * pixelsAcross;
+        if (pixelsAlong >= 1 && pixelsAlong <= INT_MAX && pixelsAcross >= 1 &&
+            pixelsAcross <= INT_MAX) {
+            d.PixelWidth = int(std::lround(pixelsAlong));
+            d.PixelHeight = int(std::lround(pixelsAcross));
+        }
+        TDrawingEntity& e = Put(target, c, std::move(d));
+        if (!definition.empty())
+            FImages.push_back({&e, std::move(definition)});
+    }
+
+    /// A picture definition: the file its references show.
+    void ImageDefinition(const TRecord& r)
+    {
+        std::string handle;
+        std::string file;
+        for (const TGroup& g : r.Groups)
+            if (g.Code == 5)
+                handle = HandleKey(g.Value);
+            else if (g.Code == 1)
+                file = Decode(g.Value);
+        if (!handle.empty())
+            FImageFiles[handle] = std::move(file);
+    }
+
+    /// Gives every picture reference the file of its definition; one without
+    /// a definition keeps no file name and shows where the picture lies.
+    void ResolveImages()
+    {
+        for (const TPendingImage& image : FImages)
+            if (const auto found = FImageFiles.find(image.Definition); found != FImageFiles.end())
+                image.Entity->As<TDrawingRasterData>()->FileName = found->second;
+        FImages.clear();
     }
 
     void Insert(const TRecord& r, const TCommon& c, TDrawingBlock& target)
@@ -1463,8 +1448,16 @@ private:
         Put(target, c, std::move(d));
     }
 
+    /// A picture reference waiting for its definition's file name.
+    struct TPendingImage {
+        TDrawingEntity* Entity;
+        std::string Definition;
+    };
+
     TGroupReader FGroups;
     TDrawingDatabase& FDatabase;
+    std::vector<TPendingImage> FImages;
+    std::unordered_map<std::string, std::string> FImageFiles;
     TDxfFileInfo FInfo;
     std::string FSection;
     bool FUtf8 = false;

@@ -2,6 +2,7 @@
 
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DrawingPalette.h"
+#include "platform/drawing/DxfMText.h"
 #include "platform/drawing/HatchTrapezoids.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Cp1251.h"
@@ -535,30 +536,11 @@ struct TDxfWriter::TImpl {
     static std::vector<std::string> MTextPlainLines(std::string_view text)
     {
         std::vector<std::string> lines(1);
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '{' || c == '}')
-                continue;
-            if (c == '\r' || c == '\n') {
-                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                    ++i;
+        for (const char c : MTextPlainText(text)) {
+            if (c == '\n')
                 lines.emplace_back();
-                continue;
-            }
-            if (c != '\\' || i + 1 >= text.size()) {
+            else
                 lines.back() += c;
-                continue;
-            }
-            const char code = text[++i];
-            if (code == 'P')
-                lines.emplace_back();
-            else if (code == '\\' || code == '{' || code == '}')
-                lines.back() += code;
-            else if (std::string_view("fFpHWQACTcS").find(code) != std::string_view::npos) {
-                const size_t end = text.find(';', i);
-                i = end == std::string_view::npos ? text.size() : end;
-            }
-            // Other codes (\L, \l, \O, \o, \K, \k) switch a style and have no text.
         }
         return lines;
     }

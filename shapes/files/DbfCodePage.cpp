@@ -122,6 +122,14 @@ std::string DbfTextToUtf8(std::string_view Bytes, TDbfCodePage CodePage)
     return Out;
 }
 
+bool DbfCodePageHolds(TDbfCodePage CodePage, std::string_view Text)
+{
+    if (CodePage == TDbfCodePage::Utf8 ||
+        std::all_of(Text.begin(), Text.end(), [](char C) { return (C & 0x80) == 0; }))
+        return true;
+    return DbfTextToUtf8(Utf8ToDbfText(Text, CodePage), CodePage) == Text;
+}
+
 std::string Utf8ToDbfText(std::string_view Text, TDbfCodePage CodePage)
 {
     if (CodePage == TDbfCodePage::Cp1251)

@@ -29,6 +29,8 @@ std::string DbfTextToUtf8(std::string_view Bytes, TDbfCodePage CodePage);
 /// Table bytes in CodePage of UTF-8 Text; a character the code page lacks
 /// becomes '?'.
 std::string Utf8ToDbfText(std::string_view Text, TDbfCodePage CodePage);
+/// Whether CodePage holds every character of UTF-8 Text (UTF-8 holds all).
+bool DbfCodePageHolds(TDbfCodePage CodePage, std::string_view Text);
 /// The longest start of table Bytes in CodePage of at most Width bytes that
 /// does not split a character.
 std::size_t DbfTextCut(std::string_view Bytes, TDbfCodePage CodePage, std::size_t Width);

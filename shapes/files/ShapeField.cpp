@@ -51,8 +51,9 @@ std::string ZeroPadded(int Value, int Digits)
     return std::string(std::max<int>(Digits - static_cast<int>(Text.size()), 0), '0') + Text;
 }
 
-// The byte the other writers of the format fill a NULL value of Kind with.
-char NullFiller(TShapeFieldKind Kind)
+} // namespace
+
+char ShapeFieldNullFiller(TShapeFieldKind Kind)
 {
     switch (Kind) {
     case fkNumeric:
@@ -60,12 +61,16 @@ char NullFiller(TShapeFieldKind Kind)
     case fkDate:
         return '0';
     case fkBoolean:
-        return '?';
+        // shapelib reads "?" as NULL but GDAL as the text "?"; GDAL reads
+        // blanks as NULL, shapelib as an empty value: no byte is NULL to
+        // both, and a NULL shown as a value is the worse fault.
     case fkString:
         break;
     }
     return ' ';
 }
+
+namespace {
 
 // Adds one to the decimal digits of Digits (no sign, no point), carrying.
 std::string IncrementDigits(std::string Digits)
@@ -242,7 +247,7 @@ bool TShapeField::IsNull() const
 
 void TShapeField::SetNull()
 {
-    SetAsRaw(std::string(static_cast<std::size_t>(FSize), NullFiller(FFieldKind)));
+    SetAsRaw(std::string(static_cast<std::size_t>(FSize), ShapeFieldNullFiller(FFieldKind)));
 }
 
 std::string TShapeField::AsString(char DecimalSeparator) const

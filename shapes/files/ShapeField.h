@@ -78,9 +78,8 @@ public:
     /// it: a blank value of any kind, a number of "*", a date of zeros, a
     /// logical "?".
     bool IsNull() const;
-    /// Makes the value NULL as the other writers of the format do: "*" over
-    /// a number's width, "0" over a date's, "?" for a logical value, blanks
-    /// for a string (one undo step, as SetAsRaw).
+    /// Makes the value NULL as ShapeFieldNullFiller spells it (one undo
+    /// step, as SetAsRaw).
     void SetNull();
     /// The text; "" for NULL; without leading blanks except for strings, a
     /// number's first "." as DecimalSeparator.
@@ -136,6 +135,12 @@ private:
     std::uint8_t FScale = 0;
     TTwinSlot FCom;
 };
+
+/// The byte a NULL value of Kind is filled with, wherever the file makes
+/// one (SetNull, new records, values the XML form leaves out): "*" for a
+/// number and "0" for a date, as the other writers of the format do, and a
+/// blank for a string and a logical value.
+char ShapeFieldNullFiller(TShapeFieldKind Kind);
 
 /// Text shorter than Width preceded by blanks up to it; a longer one cut to
 /// its first Width characters.

@@ -178,6 +178,8 @@ bool TShapeSet::SetRecordDeleted(int Index, bool Deleted)
     FDbfStream->Write(RecordOffset(RecordIndexOf(Index)), &Status, 1);
     // The buffered record no longer shows the store.
     FDbfRecordOffset = -1;
+    // A deleted row is no figure of the map: layers leave hidden ones out.
+    Shapes(Index)->SetVisible(!Deleted);
     return true;
 }
 
@@ -252,7 +254,13 @@ void TShapeSet::WriteBlankRecord(int Record)
 {
     if (!FDbfStream || FDbfRecord.empty())
         return;
-    const std::vector<std::uint8_t> Blank(FDbfRecord.size(), ' ');
+    // A live row whose every value is NULL, spelled as SetNull spells it.
+    std::vector<std::uint8_t> Blank(FDbfRecord.size(), ' ');
+    for (const auto& Field : FShapeFile->FFields) {
+        const auto End = std::min<std::size_t>(Field->Offset() + Field->Size(), Blank.size());
+        std::fill(Blank.begin() + std::min<std::size_t>(Field->Offset(), End), Blank.begin() + End,
+                  static_cast<std::uint8_t>(ShapeFieldNullFiller(Field->FieldKind())));
+    }
     FDbfStream->Write(RecordOffset(Record), Blank.data(), static_cast<int>(Blank.size()));
     FDbfRecordOffset = -1;
 }
@@ -420,6 +428,7 @@ void TShapeFile::Close()
     FFileName.clear();
     FCurrent = -1;
     FCodePage = TDbfCodePage::Cp1251;
+    FProjection.clear();
 }
 
 void TShapeFile::CheckOpen() const
@@ -526,8 +535,10 @@ void TShapeFile::CreateNewLike(const std::string& FileName, TShapeType ShapeType
         Defs.push_back({Field->FieldKind(), Field->Name(), Field->Size(), Field->Scale()});
     }
     const TDbfCodePage CodePage = Source.CodePage();
+    std::string Projection = Source.Projection();
     InitNewFile(FileName, ShapeType, false);
     FCodePage = CodePage;
+    FProjection = std::move(Projection);
     for (const TShapeFileFieldDef& Def : Defs)
         CreateNewField(Def.Name, Def.FieldKind, Def.Size, Def.Scale);
 }
@@ -796,7 +807,12 @@ void TShapeFile::CopyAttrValues(TShapeFile& Source)
             continue;
         try {
             if (From.IsNull()) {
-                To->SetNull();
+                // A NULL keeps its spelling in a column of its kind, as a
+                // save keeps it.
+                if (From.FieldKind() == To->FieldKind())
+                    To->SetAsRaw(From.AsRaw());
+                else
+                    To->SetNull();
                 continue;
             }
             switch (To->FieldKind()) {

@@ -61,6 +61,24 @@ inline constexpr const char* SShapeFileBytesAfterRecords =
     "После последней записи шейп-файла пропущено байт: %d";
 inline constexpr const char* SDbfRowsMissing =
     "DBF-файл объявляет записей: %d, а содержит: %d; недостающие не прочитаны";
+/// Note of points whose X or Y is the model's undefined value (%d of them,
+/// the first in record %d).
+inline constexpr const char* SShapeFileUndefinedPoints =
+    "Точек с координатой 1.7E308 (неопределённое значение) или не числом: %d (первая в записи "
+    "%d); они прочитаны как пустые и будут сохранены как записи без фигуры";
+/// Note of an index left aside (%s: what was wrong with it).
+inline constexpr const char* SShapeFileIndexIgnored =
+    "Индексная составляющая шейп-файла (SHX-файл) повреждена и не использована, записи "
+    "прочитаны по порядку: %s";
+/// What is wrong with an index of fewer entries (%d) than the table's rows
+/// (%d).
+inline constexpr const char* SShapeFileIndexTooShort = "записей в индексе %d, а в таблице %d";
+/// What is wrong with an index whose entry (%d, from 1) lies outside the
+/// main file.
+inline constexpr const char* SShapeFileIndexEntryOutside =
+    "запись %d индекса указывает за пределы основного файла";
+inline constexpr const char* SShapeFilePrjTooLarge =
+    "Файл \"%s\" слишком велик для описания системы координат и не прочитан";
 inline constexpr const char* SShapeFileSaveError = "Произошла ошибка при сохранении \"%s\"%s";
 /// Message: a column that would make records longer than the format holds.
 inline constexpr const char* SShapeFileRecordTooLong =
@@ -127,11 +145,12 @@ public:
     bool WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer);
     /// Whether the record of figure Index is marked deleted: its status
     /// byte is "*", as dBASE and the other writers mark a row they drop
-    /// without packing the table. Saves and copies keep the mark; false
-    /// without a record.
-    bool RecordDeleted(int Index);
-    /// Marks the record of figure Index deleted or live (no undo step);
+    /// without packing the table. The figures of such rows are read hidden,
+    /// so that layers do not draw them; saves and copies keep the mark;
     /// false without a record.
+    bool RecordDeleted(int Index);
+    /// Marks the record of figure Index deleted or live (no undo step),
+    /// hiding or showing the figure; false without a record.
     bool SetRecordDeleted(int Index, bool Deleted);
     /// The record of the file's current figure, into / from RecordBuffer.
     bool ReadCurrentRecord();
@@ -163,7 +182,7 @@ private:
     void SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength);
     /// Makes the identity row map when there is none.
     void EnsureRowMap();
-    /// Writes a blank record at Record.
+    /// Writes a live record at Record whose every value is NULL.
     void WriteBlankRecord(int Record);
     std::int64_t RecordOffset(int Record) const;
     /// Records the store holds.
@@ -309,6 +328,10 @@ public:
     /// byte of the file read said (Windows-1251 when neither did, and for
     /// new files). Saves write it back in both.
     TDbfCodePage CodePage() const { return FCodePage; }
+    /// The coordinate system the ".prj" beside the file read stated (its
+    /// text, mostly WKT); "" without one. A file made like another
+    /// (CreateNewLike) takes it, and a save writes it where no ".prj" is.
+    const std::string& Projection() const { return FProjection; }
     /// Whether a save keeps the previous triple as ".sh~", ".sx~", ".db~"
     /// (true by default).
     bool KeepShapeFileBackups() const { return FKeepBackups; }
@@ -330,7 +353,8 @@ public:
     void ReadFrom(TStream& Main, TStream* Index, TStream& Table, const std::string& FileName);
     /// Writes the figures and records to the triple of FileName, in the
     /// file's type or in ShapeType (figures converted), with a ".cpg" of the
-    /// code page and, under a new name, a copy of the file's ".prj". The
+    /// code page and the ".prj" of Projection (under the file's own name
+    /// only when none is there). The
     /// files are complete on disk before any old one is replaced; a failure
     /// leaves the old ones.
     /// A name with the extension ".shpx" (any letter case) gets the XML form.
@@ -379,12 +403,13 @@ public:
 
     /// Writes the main file and the table as they would be saved, each
     /// after its length (int32 LE), into one zlib stream at the highest
-    /// level at Stream's position. Nothing is written to disk under the
-    /// file's name.
+    /// level at Stream's position; a code page that the table's language
+    /// byte cannot state (UTF-8) follows as its ".cpg" text after its
+    /// length. Nothing is written to disk under the file's name.
     void SaveToStream(TStream& Stream) override;
-    /// Reads the compressed form at Stream's position into a new temporary
-    /// file (the files of the file's name, if any, stay untouched). A
-    /// damaged or cut stream raises and leaves the file closed.
+    /// Reads the compressed form at Stream's position (with or without the
+    /// code page's part) into a new temporary file (the files of the file's name, if any, stay
+    /// untouched). A damaged or cut stream raises and leaves the file closed.
     void LoadFromStream(TStream& Stream);
 
     // -- The data-client interfaces -----------------------------------------------------------
@@ -453,6 +478,7 @@ private:
     bool FTemporal = false;
     bool FKeepBackups = true;
     TDbfCodePage FCodePage = TDbfCodePage::Cp1251;
+    std::string FProjection;
     int FCurrent = -1;
     std::function<TDateTime()> FClock;
 };

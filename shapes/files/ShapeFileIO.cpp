@@ -90,19 +90,26 @@ std::string ReadTextFile(const std::string& FileName)
     return Text;
 }
 
+/// The text of a ".prj"; "" (with a note in Load) for one too large to be
+/// a coordinate system's description.
+std::string ReadProjectionFile(const std::string& FileName, TShapeFileLoad& Load)
+{
+    constexpr std::int64_t MaxPrjBytes = 1 << 20;
+    TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+    if (Stream.Size() > MaxPrjBytes) {
+        Load.Note(Format(SShapeFilePrjTooLarge, ExtractFileName(FileName)));
+        return {};
+    }
+    std::string Text(static_cast<std::size_t>(Stream.Size()), '\0');
+    Stream.ReadBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+    return Text;
+}
+
 void WriteTextFile(const std::string& FileName, const std::string& Text)
 {
     TFileStream Stream(FileName, fmCreate);
     Stream.WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
     Stream.Flush();
-}
-
-void CopyFileTo(const std::string& From, const std::string& To)
-{
-    TFileStream Source(From, fmOpenRead | fmShareDenyWrite);
-    TFileStream Target(To, fmCreate);
-    Target.CopyFrom(Source, 0);
-    Target.Flush();
 }
 
 /// The journal through which a save of the triple that was cut short is
@@ -151,25 +158,28 @@ int RecordsAfter(TStream& Main, std::int64_t Position, std::int64_t MainSize)
 /// Main's type, and it has an entry per row (Rows < 0: for every record),
 /// each inside Main. Strict
 /// (UseIndexFile) raises what its header and type checks find; otherwise
-/// an index that does not fit gives no entries, and Main is read in order.
+/// an index that does not fit gives no entries, and Main is read in order:
+/// Why then says what was wrong with it.
 std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
                                                       const TShapefileHeader& Header,
                                                       std::int64_t MainSize, std::int64_t Rows,
-                                                      bool Strict)
+                                                      bool Strict, std::string& Why)
 {
     if (!Index)
         return std::nullopt;
     TShapefileHeader IndexHeader;
     try {
         IndexHeader = ReadShapefileHeader(*Index);
-    } catch (const Exception&) {
+    } catch (const Exception& E) {
         if (Strict)
             throw;
+        Why = E.Message();
         return std::nullopt;
     }
     if (IndexHeader.ShapeType != Header.ShapeType) {
         if (Strict)
             throw EShapeError(SShapeFileIndexFormatMismatch);
+        Why = SShapeFileIndexFormatMismatch;
         return std::nullopt;
     }
     const std::int64_t IndexSize = std::int64_t{IndexHeader.FileLength} * 2;
@@ -180,14 +190,19 @@ std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
     if (Strict)
         return Entries;
     const auto Count = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
-    if (Count < Rows)
+    if (Count < Rows) {
+        Why = Format(SShapeFileIndexTooShort, static_cast<int>(Count), static_cast<int>(Rows));
         return std::nullopt;
+    }
     for (std::int64_t I = 0; I < (Rows < 0 ? Count : Rows); ++I) {
         const std::uint8_t* Entry = Entries.data() + I * ShxEntrySize;
         const std::int64_t Offset = std::int64_t{GetBigEndian(Entry)} * 2;
         const std::int64_t Bytes = std::int64_t{GetBigEndian(Entry + 4)} * 2;
-        if (Offset < ShpHeaderSize || Bytes < 0 || Offset + ShpRecordHeaderSize + Bytes > MainSize)
+        if (Offset < ShpHeaderSize || Bytes < 0 ||
+            Offset + ShpRecordHeaderSize + Bytes > MainSize) {
+            Why = Format(SShapeFileIndexEntryOutside, static_cast<int>(I + 1));
             return std::nullopt;
+        }
     }
     return Entries;
 }
@@ -224,6 +239,9 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
         TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
         const std::string Cpg = FindSiblingFile(FileName, ".cpg");
         ReadTriple(Load, Main, Index.get(), std::move(Store), Cpg.empty() ? "" : ReadTextFile(Cpg));
+        const std::string Prj = FindSiblingFile(FileName, ".prj");
+        if (!Prj.empty())
+            FProjection = ReadProjectionFile(Prj, Load);
     });
 }
 
@@ -277,68 +295,106 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
         Load.Note(Format(SShapeFileBytesAfterRecords, static_cast<int>(Main.Size() - MainSize)));
     // Damaged records are dropped only when the index was asked for.
     const bool Strict = FUseIndexFile && Index;
+    std::string IndexFault;
     std::optional<std::vector<std::uint8_t>> IndexBytes =
-        IndexEntries(Index, Header, MainSize, Rows, Strict);
-    const bool UseIndex = IndexBytes.has_value();
+        IndexEntries(Index, Header, MainSize, Rows, Strict, IndexFault);
+    if (!IndexFault.empty())
+        Load.Note(Format(SShapeFileIndexIgnored, IndexFault));
+    bool UseIndex = IndexBytes.has_value();
     const std::vector<std::uint8_t> Entries =
         std::move(IndexBytes).value_or(std::vector<std::uint8_t>{});
     const TShapeFileKind& Kind = Load.SetShapeType(Header.ShapeType);
     const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
-    if (Rows < 0)
+    const bool RowPerRecord = Rows < 0;
+    if (RowPerRecord)
         Rows = UseIndex ? EntryCount : RecordsMainCanHold(MainSize);
     Set.ReserveCapacity(
         ReservedRecords(Rows, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
 
+    // Reads the records (through the index or in order) and gives the
+    // position after the last one read in order.
     std::vector<std::uint8_t> Content;
-    std::int64_t Position = ShpHeaderSize;
-    for (std::int64_t Number = 1; Number <= Rows; ++Number) {
-        if (UseIndex && Number > EntryCount)
-            break;
-        std::unique_ptr<TShapeFigure> Figure;
-        try {
-            std::int32_t IndexLength = 0;
-            if (UseIndex) {
-                const std::uint8_t* Entry = Entries.data() + (Number - 1) * ShxEntrySize;
-                Position = std::int64_t{GetBigEndian(Entry)} * 2;
-                IndexLength = GetBigEndian(Entry + 4);
-            }
-            std::uint8_t RecordHeader[ShpRecordHeaderSize];
-            Main.SetPosition(Position);
-            const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
-            if ((Got == 0 || Position >= MainSize) && !UseIndex)
+    // Points the model cannot hold, and the number of the first.
+    int UndefinedPoints = 0;
+    std::int64_t FirstUndefinedPoint = 0;
+    const auto ReadRecords = [&]() {
+        UndefinedPoints = 0;
+        std::int64_t Position = ShpHeaderSize;
+        for (std::int64_t Number = 1; Number <= Rows; ++Number) {
+            if (UseIndex && Number > EntryCount)
                 break;
-            if (Got != ShpRecordHeaderSize)
-                throw EShapeError(SShpBadShape);
-            if (GetBigEndian(RecordHeader) != Number)
-                throw EShapeError(SShapeFileBadRecordNumber);
-            const std::int32_t Length = GetBigEndian(RecordHeader + 4);
-            if (UseIndex && IndexLength != Length)
-                throw EShapeError(SShapeFileIndexSizeMismatch);
-            const std::int64_t Bytes = std::int64_t{Length} * 2;
-            if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
-                throw EShapeError(SShapeFileReadError);
-            if (Content.size() < static_cast<std::size_t>(Bytes))
-                Content.resize(static_cast<std::size_t>(Bytes));
-            Main.ReadBuffer(Content.data(), Bytes);
-            Position += ShpRecordHeaderSize + Bytes;
-            Figure = Kind.Read(Content.data(), Bytes);
-        } catch (const Exception&) {
-            if (!Strict)
-                throw;
-            // The record's row stays mapped to its place: the figure is
-            // dropped with the row map following.
-            Figure = Kind.Create(nullptr);
-            Figure->SetMarkedForDeletion(true);
-            Load.CountSkipped();
+            std::unique_ptr<TShapeFigure> Figure;
+            try {
+                std::int32_t IndexLength = 0;
+                if (UseIndex) {
+                    const std::uint8_t* Entry = Entries.data() + (Number - 1) * ShxEntrySize;
+                    Position = std::int64_t{GetBigEndian(Entry)} * 2;
+                    IndexLength = GetBigEndian(Entry + 4);
+                }
+                std::uint8_t RecordHeader[ShpRecordHeaderSize];
+                Main.SetPosition(Position);
+                const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
+                if ((Got == 0 || Position >= MainSize) && !UseIndex)
+                    break;
+                if (Got != ShpRecordHeaderSize)
+                    throw EShapeError(SShpBadShape);
+                if (GetBigEndian(RecordHeader) != Number)
+                    throw EShapeError(SShapeFileBadRecordNumber);
+                const std::int32_t Length = GetBigEndian(RecordHeader + 4);
+                if (UseIndex && IndexLength != Length)
+                    throw EShapeError(SShapeFileIndexSizeMismatch);
+                const std::int64_t Bytes = std::int64_t{Length} * 2;
+                if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                    throw EShapeError(SShapeFileReadError);
+                if (Content.size() < static_cast<std::size_t>(Bytes))
+                    Content.resize(static_cast<std::size_t>(Bytes));
+                Main.ReadBuffer(Content.data(), Bytes);
+                Position += ShpRecordHeaderSize + Bytes;
+                Figure = Kind.Read(Content.data(), Bytes);
+                if (IsUndefinedPointRecord(Content.data(), Bytes) && UndefinedPoints++ == 0)
+                    FirstUndefinedPoint = Number;
+            } catch (const Exception&) {
+                if (!Strict)
+                    throw;
+                // The record's row stays mapped to its place: the figure is
+                // dropped with the row map following.
+                Figure = Kind.Create(nullptr);
+                Figure->SetMarkedForDeletion(true);
+                Load.CountSkipped();
+            }
+            if (HasTable)
+                Load.AddFigure(std::move(Figure));
+            else
+                Load.AddFigureWithRecord(std::move(Figure));
+            Load.SetProgress(static_cast<int>(Set.Count() * LoadProgressRecords /
+                                              std::max<std::int64_t>(Rows, 1)) +
+                             LoadProgressIndex);
         }
-        if (HasTable)
-            Load.AddFigure(std::move(Figure));
-        else
-            Load.AddFigureWithRecord(std::move(Figure));
-        Load.SetProgress(
-            static_cast<int>(Set.Count() * LoadProgressRecords / std::max<std::int64_t>(Rows, 1)) +
-            LoadProgressIndex);
+        return Position;
+    };
+    std::int64_t Position = ShpHeaderSize;
+    try {
+        Position = ReadRecords();
+    } catch (const EProgressAbort&) {
+        throw;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& E) {
+        if (!UseIndex)
+            throw;
+        // An index whose entries lie inside the main file but do not lead
+        // to its records is left aside, as GDAL does: the main file is read
+        // in order, and the load says why.
+        Load.Note(Format(SShapeFileIndexIgnored, E.Message()));
+        Set.Clear();
+        UseIndex = false;
+        if (RowPerRecord)
+            Rows = RecordsMainCanHold(MainSize);
+        Position = ReadRecords();
     }
+    if (UndefinedPoints > 0)
+        Load.Note(Format(SShapeFileUndefinedPoints, UndefinedPoints,
+                         static_cast<int>(FirstUndefinedPoint)));
 
     // Records of the main file that the table has no row for.
     if (UseIndex)
@@ -350,6 +406,10 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
         Set.DeleteMarkedFigures();
     else if (HasTable && Set.Count() != Rows)
         throw EShapeError(SShapeFileRecordCountMismatch);
+    if (HasTable)
+        for (int I = 0; I < Set.Count(); ++I)
+            if (Set.RecordDeleted(I))
+                Set.Shapes(I)->SetVisible(false);
 }
 
 // -- Writing -----------------------------------------------------------------------------
@@ -457,13 +517,14 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
 
     // New files, temporaries and backups take the case of the main file's
     // extension; old siblings are found whatever their case. The ".prj" goes
-    // with the file under a new name.
+    // with the file wherever it has none; one beside the file's own name is
+    // left as it is.
     std::vector<std::string> Extensions = {".shp", ".shx", ".dbf", ".cpg"};
     std::vector<std::string> Temporaries = {".sh$", ".sx$", ".db$", ".cp$"};
     std::vector<std::string> Backups = {".sh~", ".sx~", ".db~", ".cp~"};
-    const std::string Projection =
-        SameFile || FFileName.empty() ? std::string() : FindSiblingFile(FFileName, ".prj");
-    if (!Projection.empty()) {
+    const bool WriteProjection =
+        !FProjection.empty() && (!SameFile || FindSiblingFile(FileName, ".prj").empty());
+    if (WriteProjection) {
         Extensions.push_back(".prj");
         Temporaries.push_back(".pr$");
         Backups.push_back(".pr~");
@@ -487,8 +548,8 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         Index.Flush();
         Table.Flush();
         WriteTextFile(Temporary[3], DbfCpgTextOf(FCodePage));
-        if (!Projection.empty())
-            CopyFileTo(Projection, Temporary[4]);
+        if (WriteProjection)
+            WriteTextFile(Temporary[4], FProjection);
     }
 
     // Backups in another letter case than ours would stay beside the new

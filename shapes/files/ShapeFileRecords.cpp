@@ -542,6 +542,21 @@ void DecodeShapeRecord(const std::uint8_t* Data, std::int64_t Size, TShapeType F
         throw EShapeError(SShapeUnsupportedFormat);
 }
 
+bool IsUndefinedPointRecord(const std::uint8_t* Data, std::int64_t Size)
+{
+    constexpr std::int64_t PointSize = 4 + 2 * 8;
+    if (Size < PointSize)
+        return false;
+    std::int32_t Type = 0;
+    double X = 0, Y = 0;
+    std::memcpy(&Type, Data, sizeof Type);
+    std::memcpy(&X, Data + 4, sizeof X);
+    std::memcpy(&Y, Data + 12, sizeof Y);
+    return IsShapefileType(static_cast<TShapeType>(Type)) &&
+           ShapeBaseType(static_cast<TShapeType>(Type)) == stPoint &&
+           IsExactlyUndefined(TModelPoint{X, Y});
+}
+
 void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<std::uint8_t>& Out,
                        TShapefileHeader& Ranges)
 {

@@ -110,6 +110,11 @@ std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header);
 /// repeats the first one in every value.
 void DecodeShapeRecord(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
                        TShapeFigure& Figure);
+/// Whether the record content Data of Size bytes is a point (not a record
+/// of type 0) whose X or Y is the model's undefined value (1.7e308) or NaN:
+/// a point that DecodeShapeRecord makes an empty one, and a save writes as
+/// a record of type 0.
+bool IsUndefinedPointRecord(const std::uint8_t* Data, std::int64_t Size);
 /// Appends to Out the record content of Figure (of the class of FileType):
 /// rings of polygons closed, empty parts left out, ranges of the heights and
 /// measures, the measures left out of a type with heights when it has none

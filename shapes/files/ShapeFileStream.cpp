@@ -1,6 +1,7 @@
 // The compressed form of a shape file: the main file and the table, each
-// after its length, in one zlib stream. Documents keep their shape files in
-// this form.
+// after its length, in one zlib stream, and after them the ".cpg" text of a
+// code page the table's language byte cannot state. Documents keep their
+// shape files in this form.
 
 #include "base/Progress.h"
 #include "base/ZStreams.h"
@@ -8,6 +9,7 @@
 #include "platform/io/TempFile.h"
 #include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeError.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileLoad.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace ovl {
 
@@ -77,6 +80,40 @@ void CopyPart(TStream& Unpacked, TStream& Part, std::int32_t Length,
     Part.SetPosition(0);
 }
 
+/// Bytes up to Count read from Stream into Buffer: fewer only at its end.
+std::int64_t ReadUpTo(TStream& Stream, std::uint8_t* Buffer, std::int64_t Count)
+{
+    std::int64_t Got = 0;
+    while (Got < Count) {
+        const std::int64_t Step = Stream.Read(Buffer + Got, Count - Got);
+        if (Step <= 0)
+            break;
+        Got += Step;
+    }
+    return Got;
+}
+
+// The ".cpg" text after the table; "" when the compressed form ends there,
+// as those of tables whose language byte states their code page do.
+std::string ReadCodePagePart(TStream& Unpacked)
+{
+    // A code page's name is a few bytes: more is no part we wrote.
+    constexpr std::int32_t MaxCpgBytes = 256;
+    std::uint8_t Bytes[4];
+    const std::int64_t Got = ReadUpTo(Unpacked, Bytes, sizeof Bytes);
+    if (Got == 0)
+        return {};
+    if (Got != sizeof Bytes)
+        throw EShapeError(SShapeFileReadError);
+    const auto Length = static_cast<std::int32_t>(LittleEndian32(Bytes));
+    if (Length < 0 || Length > MaxCpgBytes)
+        RaisePartTooLarge("кодовая страница (CPG)");
+    std::string Text(static_cast<std::size_t>(Length), '\0');
+    if (ReadUpTo(Unpacked, reinterpret_cast<std::uint8_t*>(Text.data()), Length) != Length)
+        throw EShapeError(SShapeFileReadError);
+    return Text;
+}
+
 } // namespace
 
 void TShapeFile::SaveToStream(TStream& Stream)
@@ -95,6 +132,14 @@ void TShapeFile::SaveToStream(TStream& Stream)
     TZCompressionStream Packed(Stream, TZCompressionLevel::Max);
     PackPart(Packed, *Main);
     PackPart(Packed, *Table);
+    // A code page that the table's language byte cannot state follows as
+    // the text of its ".cpg"; readers that know only the two parts skip it.
+    if (DbfLanguageDriverOf(FCodePage) == 0) {
+        TMemoryStream Cpg;
+        const std::string Text = DbfCpgTextOf(FCodePage);
+        Cpg.WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+        PackPart(Packed, Cpg);
+    }
     Packed.Finish();
 }
 
@@ -110,6 +155,7 @@ void TShapeFile::LoadFromStream(TStream& Stream)
     TShapeFileLoad::Run(*this, {}, true, [&](TShapeFileLoad& Load) {
         auto Main = CreateTemporaryStream();
         std::unique_ptr<THandleStream> Table;
+        std::string Cpg;
         {
             const std::int64_t Reach = DeflateReach(Stream);
             TZDecompressionStream Unpacked(Stream);
@@ -125,6 +171,7 @@ void TShapeFile::LoadFromStream(TStream& Stream)
             Table = CreateTemporaryStream();
             CopyPart(Unpacked, *Table, TableLength,
                      std::span(Header.data(), static_cast<std::size_t>(HeadSize)));
+            Cpg = ReadCodePagePart(Unpacked);
             // Reaching the end checks the data's checksum and leaves Stream
             // right after the compressed form.
             std::uint8_t Rest[256];
@@ -133,7 +180,7 @@ void TShapeFile::LoadFromStream(TStream& Stream)
             if (!Unpacked.Ended())
                 throw EZLibError(SZDataError);
         }
-        ReadTriple(Load, *Main, nullptr, std::make_unique<TDbfWorkingStore>(std::move(Table)), "");
+        ReadTriple(Load, *Main, nullptr, std::make_unique<TDbfWorkingStore>(std::move(Table)), Cpg);
     });
 }
 

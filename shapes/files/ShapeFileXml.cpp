@@ -11,14 +11,19 @@
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFigure.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/figures/ShapeStreams.h"
 #include "shapes/figures/ShapeTypes.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/ShapeField.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileLoad.h"
 #include "shapes/files/ShapeFileRecords.h"
 
+#include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace ovl {
 
@@ -151,9 +156,11 @@ void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
     if (Code == 0)
         throw EShapeError(Format(SShpUnsupportedType, Key));
     const TShapeFileKind& Kind = Load.SetShapeType(Code);
-    Load.NewTable(true);
+    // The column definitions; none without "Attributes" (the table keeps
+    // its "ID").
+    std::optional<std::vector<TShapeFileFieldDef>> Defs;
     if (Stream.OpenDir("Attributes")) {
-        DeleteAllFields();
+        Defs.emplace();
         const int FieldTotal = Stream.ReadInteger("Count", 0);
         if (FieldTotal > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
             throw EShapeError(SShapeStreamBadCount);
@@ -162,31 +169,81 @@ void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
                 TShapeField Def(nullptr);
                 Def.LoadFrom(Stream);
                 Stream.Close();
-                AddField(Def.Name(), Def.FieldKind(), Def.Size(), Def.Scale(), false, true);
+                Defs->push_back({Def.FieldKind(), Def.Name(), Def.Size(), Def.Scale()});
             } else {
-                AddField("Attr", fkString, 10, 0, false, true);
+                Defs->push_back({fkString, "Attr", 10, 0});
             }
         }
         Stream.Close();
     }
-    if (!Stream.OpenDir("Shapes"))
-        return;
-    const int Count = std::max(Stream.ReadInteger("Count", 0), 0);
+    const bool HasShapes = Stream.OpenDir("Shapes");
+    const int Count = HasShapes ? std::max(Stream.ReadInteger("Count", 0), 0) : 0;
     // Figures without a directory load empty; a count far beyond what is
     // stored is a damaged file, not a request for memory.
-    if (Count > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
+    if (HasShapes && Count > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
         throw EShapeError(SShapeStreamBadCount);
-    Load.StartProgress(Count, Format(SShapeFileImporting, Caption()));
     const std::string NewKey(ShapeTypeKeys.at(Code));
     const std::string OldKey(ShapeTypeOldKeys.at(Code));
+    const auto OpenFigure = [&](int I) {
+        const std::string Suffix = "_" + std::to_string(I);
+        return Stream.OpenDir(NewKey + Suffix) ||
+               (!OldKey.empty() && Stream.OpenDir(OldKey + Suffix));
+    };
+
+    // The texts are UTF-8 here: the table takes the first of our code pages
+    // that holds every one of them, so that none becomes "?".
+    const std::size_t FieldTotal = Defs ? Defs->size() : 0;
+    const auto Holds = [&](TDbfCodePage CodePage) {
+        for (std::size_t F = 0; F < FieldTotal; ++F)
+            if (!DbfCodePageHolds(CodePage, (*Defs)[F].Name))
+                return false;
+        for (int I = 0; HasShapes && I < Count; ++I) {
+            if (!OpenFigure(I))
+                continue;
+            bool Held = true;
+            for (std::size_t F = 0; F < FieldTotal && Held; ++F)
+                Held = DbfCodePageHolds(CodePage,
+                                        Stream.ReadString(AttributeItem(static_cast<int>(F)), ""));
+            Stream.Close();
+            if (!Held)
+                return false;
+        }
+        return true;
+    };
+    FCodePage = TDbfCodePage::Utf8;
+    for (const TDbfCodePage CodePage : {TDbfCodePage::Cp1251, TDbfCodePage::Cp1252})
+        if (Holds(CodePage)) {
+            FCodePage = CodePage;
+            break;
+        }
+
+    Load.NewTable(true);
+    if (Defs) {
+        DeleteAllFields();
+        for (const TShapeFileFieldDef& Def : *Defs)
+            AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
+    }
+    if (!HasShapes)
+        return;
+    Load.StartProgress(Count, Format(SShapeFileImporting, Caption()));
     for (int I = 0; I < Count; ++I) {
         Load.StepProgress();
+        // The record's values are NULL until read, as the DBF form spells
+        // NULL: the XML form leaves NULL values out.
         Load.AddFigureWithRecord(Kind.Create(nullptr));
-        const std::string Suffix = "_" + std::to_string(I);
-        if (!Stream.OpenDir(NewKey + Suffix) &&
-            (OldKey.empty() || !Stream.OpenDir(OldKey + Suffix)))
+        if (!OpenFigure(I))
             continue;
-        LoadShapeFigureFrom(Stream, *FShapes->Shapes(I), false, false);
+        TShapeFigure& Figure = *FShapes->Shapes(I);
+        // A point's setters take a value within the tolerance of the one it
+        // holds as no change: starting from values no number equals, it
+        // keeps what is read bit for bit (negative zero, subnormals).
+        if (auto* Point = dynamic_cast<TShapePoint*>(&Figure)) {
+            constexpr double NoNumber = std::numeric_limits<double>::quiet_NaN();
+            Point->SetPosition({NoNumber, NoNumber});
+            Point->SetM(NoNumber);
+            Point->SetZ(NoNumber);
+        }
+        LoadShapeFigureFrom(Stream, Figure, false, false);
         SetCurrent(I);
         for (int F = 0; F < FieldCount(); ++F) {
             const std::string Value = Stream.ReadString(AttributeItem(F), "");

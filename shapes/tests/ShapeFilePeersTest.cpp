@@ -4,6 +4,7 @@
 // way data was lost or a file refused.
 
 #include "platform/io/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFileRecords.h"
@@ -219,6 +220,30 @@ void ExpectSquaresWithNotes(TShapeFile& File, const TestFolder&)
     EXPECT_FALSE(File.LastOpenNotes().empty());
 }
 
+// A triple of three squares of sides 1, 2 and 3, written by shapelib.
+void ThreeSizes(const std::string& Name)
+{
+    WriteWithShapelib(Name, SHPT_POLYGON, [&](SHPHandle Shp, DBFHandle Dbf) {
+        DBFAddField(Dbf, "N", FTInteger, 5, 0);
+        for (int I = 0; I < 3; ++I) {
+            const double Side = I + 1;
+            PutShape(Shp, -1, SHPT_POLYGON, {0}, {0, 0, Side, Side, 0}, {0, Side, Side, 0, 0});
+            DBFWriteIntegerAttribute(Dbf, I, 0, I);
+        }
+    });
+}
+
+// Checks that ours read the three squares in the main file's order, past a
+// damaged index, and said why the index was left aside.
+void ExpectThreeSizesInOrder(TShapeFile& File, const TestFolder&)
+{
+    ASSERT_EQ(File.Shapes().Count(), 3);
+    for (int I = 0; I < 3; ++I)
+        EXPECT_EQ(File.Shapes().Shapes(I)->Bounds().Xmax, I + 1) << I;
+    ASSERT_EQ(File.LastOpenNotes().size(), 1u);
+    EXPECT_NE(File.LastOpenNotes()[0].find("SHX"), std::string::npos) << File.LastOpenNotes()[0];
+}
+
 void PrintTo(const TPeerCase& Case, std::ostream* Out)
 {
     *Out << Case.Name;
@@ -388,6 +413,13 @@ const TPeerCase PeerCases[] = {
          ASSERT_EQ(File.Shapes().Count(), 2);
          EXPECT_FALSE(File.Shapes().RecordDeleted(0));
          EXPECT_TRUE(File.Shapes().RecordDeleted(1));
+         // Layers draw visible figures only.
+         EXPECT_TRUE(File.Shapes().Shapes(0)->Visible());
+         EXPECT_FALSE(File.Shapes().Shapes(1)->Visible());
+         File.Shapes().SetRecordDeleted(0, true);
+         EXPECT_FALSE(File.Shapes().Shapes(0)->Visible());
+         File.Shapes().SetRecordDeleted(0, false);
+         EXPECT_TRUE(File.Shapes().Shapes(0)->Visible());
      }},
     {"PolygonOfNoPartsAndNoPoints",
      [](const std::string& Name) {
@@ -469,6 +501,58 @@ const TPeerCase PeerCases[] = {
          EXPECT_EQ(G.Ms, Ms);
      },
      TPeerCase::Nothing},
+    {"IndexEntriesSwapped",
+     [](const std::string& Name) {
+         ThreeSizes(Name);
+         // The first two entries change places: both still lie inside the
+         // main file, but lead to records of other numbers.
+         const std::string Index = ChangeFileExt(Name, ".shx");
+         std::vector<std::uint8_t> Bytes = FileBytes(Index);
+         std::swap_ranges(Bytes.begin() + ShpHeaderSize, Bytes.begin() + ShpHeaderSize + 8,
+                          Bytes.begin() + ShpHeaderSize + 8);
+         WriteText(Index, std::string(Bytes.begin(), Bytes.end()));
+     },
+     ExpectThreeSizesInOrder, TPeerCase::Nothing},
+    {"IndexLengthsWrong",
+     [](const std::string& Name) {
+         ThreeSizes(Name);
+         // The second entry's length is short by a word.
+         const std::string Index = ChangeFileExt(Name, ".shx");
+         const std::vector<std::uint8_t> Bytes = FileBytes(Index);
+         const std::size_t At = ShpHeaderSize + 8 + 7;
+         Patch(Index, static_cast<std::int64_t>(At), {static_cast<std::uint8_t>(Bytes[At] - 1)});
+     },
+     ExpectThreeSizesInOrder, TPeerCase::Nothing},
+    {"PointAtTheUndefinedValue",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINT, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POINT, {}, {1}, {2});
+             PutShape(Shp, -1, SHPT_POINT, {}, {1.7e308}, {5});
+             PutShape(Shp, -1, SHPT_POINT, {}, {3}, {1.7e308});
+             for (int I = 0; I < 3; ++I)
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         // The model cannot hold them: the load says which, and how many.
+         ASSERT_EQ(File.Shapes().Count(), 3);
+         ASSERT_EQ(File.LastOpenNotes().size(), 1u);
+         EXPECT_EQ(File.LastOpenNotes()[0], Format(SShapeFileUndefinedPoints, 2, 2));
+     },
+     TPeerCase::Nothing},
+    {"MultipointVertexAtTheUndefinedValue",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_MULTIPOINT, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_MULTIPOINT, {}, {1, 1.7e308}, {2, 3});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 1);
+         EXPECT_TRUE(File.LastOpenNotes().empty());
+     }},
 };
 
 class ShapeFilePeersTest : public ::testing::TestWithParam<TPeerCase> {
@@ -569,9 +653,7 @@ TEST_P(ShapeFileEncodingTest, TextAndCoordinateSystemComeThrough)
                       ReadText(ChangeFileExt(Copy, ".cpg")) != "UTF-8");
         const std::string Ogr = RunCommand("ogrinfo -al " + Copy);
         EXPECT_NE(Ogr.find(std::string("NAME (String) = ") + Case.Name), std::string::npos) << Ogr;
-        if (Copy == Out) {
-            EXPECT_NE(Ogr.find("WGS 84"), std::string::npos) << Ogr;
-        }
+        EXPECT_NE(Ogr.find("WGS 84"), std::string::npos) << Ogr;
     }
 }
 
@@ -679,6 +761,250 @@ TEST(ShapeFileRingsResave, SavingWhatWasReadGivesTheSameFile)
         const std::string Second = Folder / "second.shp";
         Read.SaveCopyTo(Second);
         EXPECT_EQ(FileBytes(Second), FileBytes(First)) << Ring.size() << " points";
+    }
+}
+
+namespace {
+
+// A triple the peers write, the way through ours (a form and back, or an
+// export) that gives a triple of ours, and what the peers must find in it.
+struct TFormCase {
+    const char* Name;
+    /// Writes the peer's triple at the main file's name.
+    std::function<void(const std::string& In, const TestFolder& Folder)> Make;
+    /// Takes File (open on the peer's triple) through ours and gives the
+    /// main file name of the triple ours wrote.
+    std::function<std::string(TShapeFile& File, const TestFolder& Folder)> Through;
+    /// Checks ours' triple Out against the peer's In.
+    std::function<void(const std::string& In, const std::string& Out)> Check;
+};
+
+void PrintTo(const TFormCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+std::string FormCaseName(const ::testing::TestParamInfo<TFormCase>& Info)
+{
+    return Info.param.Name;
+}
+
+// ogr2ogr's triple of one point named Name, in Encoding, with Options.
+void WriteWithGdal(const std::string& In, const TestFolder& Folder, const std::string& Name,
+                   const std::string& Encoding, const std::string& Options = "")
+{
+    WriteText(Folder / "in.geojson",
+              std::string(R"({"type":"FeatureCollection","features":[{"type":"Feature",)") +
+                  R"("properties":{"NAME":")" + Name +
+                  R"("},"geometry":{"type":"Point","coordinates":[1,2]}}]})");
+    RunCommand("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=" + Encoding + " " + Options + " " + In +
+               " " + (Folder / "in.geojson"));
+    ASSERT_TRUE(FileExists(In));
+}
+
+// The compressed form and back, saved under a new name.
+std::string ThroughStream(TShapeFile& File, const TestFolder& Folder)
+{
+    TMemoryStream Stream;
+    File.SaveToStream(Stream);
+    Stream.SetPosition(0);
+    const std::unique_ptr<TShapeFile> Read = TShapeFile::CreateFromStream(Stream);
+    EXPECT_EQ(Read->CodePage(), File.CodePage());
+    const std::string Out = Folder / "out.shp";
+    Read->SaveCopyTo(Out);
+    return Out;
+}
+
+// The XML form and back, saved under a new name.
+std::string ThroughXml(TShapeFile& File, const TestFolder& Folder)
+{
+    File.SaveCopyTo(Folder / "copy.shpx");
+    TShapeFile Xml;
+    Xml.LoadFromXml(Folder / "copy.shpx");
+    const std::string Out = Folder / "out.shp";
+    Xml.SaveCopyTo(Out);
+    return Out;
+}
+
+// The export: a new file like File, filled with its figures, saved to its
+// own name.
+std::string ThroughExport(TShapeFile& File, const TestFolder& Folder)
+{
+    const std::string Out = Folder / "export.shp";
+    TShapeFile Export;
+    Export.CreateNewLike(Out, File.ShapeType(), File);
+    Export.CopyFigures(File, true);
+    Export.Save();
+    return Out;
+}
+
+// Checks that GDAL reads the name Text from Out.
+std::function<void(const std::string&, const std::string&)> GdalReadsName(std::string Text)
+{
+    return [Text](const std::string&, const std::string& Out) {
+        const std::string Ogr = RunCommand("ogrinfo -al " + Out);
+        EXPECT_NE(Ogr.find("NAME (String) = " + Text + "\n"), std::string::npos) << Ogr;
+    };
+}
+
+// The records of a table as stored, without their status bytes.
+std::vector<std::string> StoredRows(const std::string& Dbf)
+{
+    const std::vector<std::uint8_t> Bytes = FileBytes(Dbf);
+    const int Header = Bytes[8] | (Bytes[9] << 8);
+    const int Length = Bytes[10] | (Bytes[11] << 8);
+    const int Count = Bytes[4] | (Bytes[5] << 8);
+    std::vector<std::string> Rows;
+    for (int R = 0; R < Count; ++R) {
+        const auto* Start = reinterpret_cast<const char*>(Bytes.data()) + Header + R * Length;
+        Rows.emplace_back(Start + 1, static_cast<std::size_t>(Length - 1));
+    }
+    return Rows;
+}
+
+// A row of every kind NULL as shapelib spells it, and a row of values.
+void NullsOfEveryKind(const std::string& In, const TestFolder&)
+{
+    WriteWithShapelib(In, SHPT_POINT, [](SHPHandle Shp, DBFHandle Dbf) {
+        DBFAddField(Dbf, "NUM", FTDouble, 8, 2);
+        DBFAddNativeFieldType(Dbf, "DAY", 'D', 8, 0);
+        DBFAddField(Dbf, "NAME", FTString, 6, 0);
+        for (int I = 0; I < 2; ++I)
+            PutShape(Shp, -1, SHPT_POINT, {}, {1.0 * I}, {2.0});
+        for (int F = 0; F < 3; ++F)
+            DBFWriteNULLAttribute(Dbf, 0, F);
+        DBFWriteDoubleAttribute(Dbf, 1, 0, 1.5);
+        char Day[] = "20200102";
+        DBFWriteAttributeDirectly(Dbf, 1, 1, Day);
+        DBFWriteStringAttribute(Dbf, 1, 2, "x");
+    });
+}
+
+const TFormCase FormCases[] = {
+    {"StreamOfUtf8Table",
+     [](const std::string& In, const TestFolder& Folder) {
+         WriteWithGdal(In, Folder, "Индия Curaçao", "UTF-8");
+     },
+     ThroughStream, GdalReadsName("Индия Curaçao")},
+    {"StreamOfCp1251Table",
+     [](const std::string& In, const TestFolder& Folder) {
+         WriteWithGdal(In, Folder, "Индия", "CP1251");
+     },
+     ThroughStream, GdalReadsName("Индия")},
+    {"XmlOfTextsBeyondCp1251",
+     [](const std::string& In, const TestFolder& Folder) {
+         WriteWithGdal(In, Folder, "Curaçao Œ", "UTF-8");
+     },
+     ThroughXml, GdalReadsName("Curaçao Œ")},
+    {"XmlOfNegativeZeroAndSubnormals",
+     [](const std::string& In, const TestFolder&) {
+         WriteWithShapelib(In, SHPT_ARCZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_ARCZ, {0}, {-0.0, 4.9e-324, 1}, {1e-310, -0.0, 2},
+                      {-0.0, 2.2e-308, 3});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     ThroughXml, ExpectSameShapes},
+    {"XmlOfPointsAtNegativeZeroAndSubnormals",
+     [](const std::string& In, const TestFolder&) {
+         WriteWithShapelib(In, SHPT_POINTZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {-0.0}, {4.9e-324}, {-0.0}, {1e-310});
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1e-310}, {-0.0}, {4.9e-324}, {-0.0});
+             for (int I = 0; I < 2; ++I)
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+         });
+     },
+     ThroughXml, ExpectSameShapes},
+    {"XmlOfNulls", NullsOfEveryKind, ThroughXml,
+     [](const std::string& In, const std::string& Out) {
+         // NULLs come back spelled as they were written.
+         EXPECT_EQ(StoredRows(ChangeFileExt(Out, ".dbf")), StoredRows(ChangeFileExt(In, ".dbf")));
+     }},
+    {"ExportKeepsTheCoordinateSystem",
+     [](const std::string& In, const TestFolder& Folder) {
+         WriteWithGdal(In, Folder, "x", "UTF-8", "-a_srs EPSG:4326");
+     },
+     ThroughExport,
+     [](const std::string&, const std::string& Out) {
+         const std::string Ogr = RunCommand("ogrinfo -al " + Out);
+         EXPECT_NE(Ogr.find("WGS 84"), std::string::npos) << Ogr;
+     }},
+};
+
+class ShapeFileFormsTest : public ::testing::TestWithParam<TFormCase> {
+protected:
+    void SetUp() override
+    {
+        if (RunCommand("command -v ogr2ogr").empty() || RunCommand("command -v ogrinfo").empty())
+            GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+    }
+    TestFolder Folder;
+};
+
+} // namespace
+
+TEST_P(ShapeFileFormsTest, ComesThroughAsThePeersWroteIt)
+{
+    const TFormCase& Case = GetParam();
+    const std::string In = Folder / "in.shp";
+    Case.Make(In, Folder);
+    TShapeFile File;
+    File.OpenFromFile(In);
+    const std::string Out = Case.Through(File, Folder);
+    Case.Check(In, Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShapeFileFormsTest, ::testing::ValuesIn(FormCases), FormCaseName);
+
+// A NULL of every kind that ours makes is NULL to GDAL, and to shapelib but
+// for the logical one, where no byte is NULL to both: blank, which shapelib
+// reads as an empty value and GDAL as NULL ("?" would be GDAL's text "?").
+TEST(ShapeFileNulls, NullsOursWritesAreNullToThePeers)
+{
+    if (RunCommand("command -v ogrinfo").empty())
+        GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+    TestFolder Folder;
+    const std::string Name = Folder / "nulls.shp";
+    TShapeFile File;
+    File.CreateNew(Name, stPoint, false);
+    for (const auto& [Column, Kind] : {std::pair{"NUM", fkNumeric}, std::pair{"DAY", fkDate},
+                                       std::pair{"NAME", fkString}, std::pair{"FLAG", fkBoolean}})
+        File.AddField(Column, Kind, 8, Kind == fkNumeric ? 2 : 0, false, false);
+    // A new row, and a row whose values were set and then made NULL.
+    File.Shapes().Add();
+    File.Shapes().Add();
+    File.SetCurrent(1);
+    File.FieldByName("NUM")->SetAsDouble(1.5);
+    File.FieldByName("DAY")->SetAsString("20200102");
+    File.FieldByName("NAME")->SetAsString("x");
+    File.FieldByName("FLAG")->SetAsBoolean(true);
+    for (int F = 0; F < File.FieldCount(); ++F)
+        File.Fields(F)->SetNull();
+    File.Save();
+
+    const std::string Ogr = RunCommand("ogrinfo -al " + Name);
+    for (const char* Column : {"NUM (Real)", "DAY (Date)", "NAME (String)", "FLAG (String)"}) {
+        std::size_t Count = 0;
+        for (std::size_t At = 0;
+             (At = Ogr.find(std::string(Column) + " = (null)", At)) != std::string::npos; ++At)
+            ++Count;
+        EXPECT_EQ(Count, 2u) << Column << "\n" << Ogr;
+    }
+    const TPeerTable Peer = PeerTable(ChangeFileExt(Name, ".dbf"));
+    ASSERT_EQ(Peer.Rows.size(), 2u);
+    for (const auto& Row : Peer.Rows) {
+        for (int F = 0; F < 3; ++F)
+            EXPECT_TRUE(Row[static_cast<std::size_t>(F)].Null) << F;
+        EXPECT_EQ(Row[3], (TPeerValue{false, ""}));
+    }
+    TShapeFile Read;
+    Read.OpenFromFile(Name);
+    for (int R = 0; R < 2; ++R) {
+        Read.SetCurrent(R);
+        for (int F = 0; F < Read.FieldCount(); ++F)
+            EXPECT_TRUE(Read.Fields(F)->IsNull()) << R << " " << F;
     }
 }
 

@@ -311,7 +311,7 @@ TEST(DwgColors, PaletteSearchAndStandardColors)
     EXPECT_EQ(Dwg::StandardColors(7, TColor(clWhite)), clBlack);
     EXPECT_EQ(Dwg::StandardColors(7, TColor(0x808080)), clBlack); // 384 exactly
     EXPECT_EQ(Dwg::StandardColors(7, TColor(0x7F7F7F)), clWhite);
-    EXPECT_EQ(Dwg::StandardColors(250, false), TColor(0x333333));
+    EXPECT_EQ(Dwg::StandardColors(250, false), TColor(0x545454));
 }
 
 TEST(DwgTexts, MTextFormattedString)

@@ -44,10 +44,10 @@ TEST(DrawingPalette, NamedEntriesAndNearestSearch)
     for (const TCase& c :
          {TCase{1, RGB(255, 0, 0)}, TCase{2, RGB(255, 255, 0)}, TCase{3, RGB(0, 255, 0)},
           TCase{4, RGB(0, 255, 255)}, TCase{5, RGB(0, 0, 255)}, TCase{6, RGB(255, 0, 255)},
-          TCase{7, RGB(0, 0, 0)}, TCase{8, RGB(128, 128, 128)}, TCase{9, RGB(192, 192, 192)},
+          TCase{7, RGB(0, 0, 0)}, TCase{8, RGB(127, 127, 127)}, TCase{9, RGB(191, 191, 191)},
           TCase{10, RGB(255, 0, 0)}, TCase{11, RGB(255, 127, 127)}, TCase{130, RGB(0, 255, 255)},
-          TCase{250, RGB(51, 51, 51)}, TCase{251, RGB(91, 91, 91)}, TCase{254, RGB(214, 214, 214)},
-          TCase{255, RGB(255, 255, 255)}})
+          TCase{250, RGB(84, 84, 84)}, TCase{251, RGB(118, 118, 118)},
+          TCase{254, RGB(220, 220, 220)}, TCase{255, RGB(255, 255, 255)}})
         EXPECT_EQ(DrawingPaletteColor(c.Index), c.Color) << c.Index;
     EXPECT_EQ(DrawingPaletteColor(0), RGB(0, 0, 0));
 

@@ -2,6 +2,7 @@
 
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DrawingPalette.h"
+#include "platform/drawing/DxfMText.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
@@ -264,7 +265,8 @@ TEST(DxfReader, FilesOfEzdxfInBothEncodingsReadWithTheirLayersKindsAndTexts)
         EXPECT_EQ(texts[0]->Layer(), "Тексты");
         const auto mtexts = OfKind<TDrawingMTextData>(db);
         ASSERT_EQ(mtexts.size(), 1u);
-        EXPECT_EQ(mtexts[0]->As<TDrawingMTextData>()->Text, "Жирный\nСтрока");
+        EXPECT_EQ(mtexts[0]->As<TDrawingMTextData>()->Text, "{\\fArial|b1;Жирный}\nСтрока");
+        EXPECT_EQ(MTextPlainText(mtexts[0]->As<TDrawingMTextData>()->Text), "Жирный\nСтрока");
 
         const TDrawingBlock* b = db.FindBlock("B");
         ASSERT_TRUE(b);
@@ -401,17 +403,22 @@ TEST(DxfReader, TextsAreDecodedByVersionAndCodePage)
     }
 }
 
-TEST(DxfReader, MultiLineTextsLoseTheirFormattingCodes)
+// The record keeps the codes (paragraphs as line breaks); the text drawn
+// goes without them.
+TEST(DxfReader, MultiLineTextsKeepTheirFormattingCodesAndAreDrawnWithout)
 {
     struct {
         const char* Raw;
-        const char* Expected;
+        const char* Record;
+        const char* Drawn;
     } const cases[] = {
-        {"\\A1;{\\C1;red} and \\fArial|b1|i0;bold\\Pnext", "red and bold\nnext"},
-        {"1\\S1/2;\" and \\S3^4;", "11/2\" and 3/4"},
-        {"\\Lunder\\l \\Oover\\o\\~x", "under over x"},
-        {"a\\\\b \\{c\\}", "a\\b {c}"},
-        {"\\H2.5x;big\\W0.8;narrow\\T1.1;", "bignarrow"},
+        {"\\A1;{\\C1;red} and \\fArial|b1|i0;bold\\Pnext",
+         "\\A1;{\\C1;red} and \\fArial|b1|i0;bold\nnext", "red and bold\nnext"},
+        {"1\\S1/2;\" and \\S3^4;", "1\\S1/2;\" and \\S3^4;", "11/2\" and 3/4"},
+        {"\\Lunder\\l \\Oover\\o\\~x", "\\Lunder\\l \\Oover\\o\\~x", "under over x"},
+        {"a\\\\b \\{c\\} \\\\P", "a\\\\b \\{c\\} \\\\P", "a\\b {c} \\P"},
+        {"\\H2.5x;big\\W0.8;narrow\\T1.1;", "\\H2.5x;big\\W0.8;narrow\\T1.1;", "bignarrow"},
+        {"90%%d\\P%%c5", "90%%d\n%%c5", "90°\n⌀5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Raw);
@@ -419,7 +426,8 @@ TEST(DxfReader, MultiLineTextsLoseTheirFormattingCodes)
         ReadDxf(EntitiesFile(std::string("0\nMTEXT\n40\n1\n1\n") + c.Raw + "\n"), db);
         const auto texts = OfKind<TDrawingMTextData>(db);
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0]->As<TDrawingMTextData>()->Text, c.Expected);
+        EXPECT_EQ(texts[0]->As<TDrawingMTextData>()->Text, c.Record);
+        EXPECT_EQ(MTextPlainText(texts[0]->As<TDrawingMTextData>()->Text), c.Drawn);
     }
 }
 
