@@ -30,7 +30,8 @@ mpq_class Q(double x)
 
 int ExactSide(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c)
 {
-    const mpq_class d = (Q(b.X) - Q(a.X)) * (Q(c.Y) - Q(a.Y)) - (Q(b.Y) - Q(a.Y)) * (Q(c.X) - Q(a.X));
+    const mpq_class d =
+        (Q(b.X) - Q(a.X)) * (Q(c.Y) - Q(a.Y)) - (Q(b.Y) - Q(a.Y)) * (Q(c.X) - Q(a.X));
     return sgn(d);
 }
 
@@ -105,7 +106,10 @@ public:
     {
         return std::uniform_real_distribution<double>(Low, High)(FRandom);
     }
-    int Integer(int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(FRandom); }
+    int Integer(int Low, int High)
+    {
+        return std::uniform_int_distribution<int>(Low, High)(FRandom);
+    }
 
 private:
     TScale FScale;
@@ -310,8 +314,7 @@ bool ExactInside(const TModelPoint& P, const TModelPointDynArray& Ring)
         if ((A.Y < P.Y) == (B.Y < P.Y))
             continue;
         // Where the edge meets the line y = P.Y, against P.X.
-        const mpq_class X =
-            Q(A.X) + (Q(B.X) - Q(A.X)) * (Q(P.Y) - Q(A.Y)) / (Q(B.Y) - Q(A.Y));
+        const mpq_class X = Q(A.X) + (Q(B.X) - Q(A.X)) * (Q(P.Y) - Q(A.Y)) / (Q(B.Y) - Q(A.Y));
         if (X < Q(P.X))
             Inside = !Inside;
     }
