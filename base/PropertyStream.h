@@ -357,13 +357,6 @@ protected:
     explicit TPropertyStream(std::string AStreamType);
 
 private:
-    /// GetItemSize; InMemory false: no bound but the int's, for a block
-    /// read a piece at a time.
-    int ItemSize(const std::string& Name, bool InMemory);
-    /// Inflates the deflated block under PackedName, whose size ItemSize
-    /// checked, into Stream a piece at a time; false when it cannot be read.
-    bool StreamPacked(const std::string& PackedName, TStream& Stream);
-
     std::string FStreamType;
     TTwinSlot FCom;
 };

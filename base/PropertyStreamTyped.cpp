@@ -147,22 +147,21 @@ bool TPropertyStream::ReadBinary(const std::string& Name, void* Data, int Size)
     return true;
 }
 
-int TPropertyStream::GetItemSize(const std::string& Name)
-{
-    return ItemSize(Name, true);
-}
+namespace {
 
-int TPropertyStream::ItemSize(const std::string& Name, bool InMemory)
+/// GetItemSize of S; InMemory false: no bound but the int's, for a block
+/// read a piece at a time.
+int TypedItemSize(TPropertyStream& S, const std::string& Name, bool InMemory)
 {
-    if (ItemExistsDirect(Name))
-        return GetItemSizeDirect(Name);
+    if (S.ItemExistsDirect(Name))
+        return S.GetItemSizeDirect(Name);
     const std::string PackedName = Name + SCompressedSuffix;
-    if (!ItemExistsDirect(PackedName))
+    if (!S.ItemExistsDirect(PackedName))
         return 0;
     std::vector<std::uint8_t> Packed;
     std::int64_t Bound = 0;
     try {
-        if (!ReadDirectBytes(*this, PackedName, GetItemSizeDirect(PackedName), Packed))
+        if (!ReadDirectBytes(S, PackedName, S.GetItemSizeDirect(PackedName), Packed))
             return 0;
         Bound = InMemory ? InMemoryLimit(Packed.size()) : MaxTypedBlockSize;
         const std::int64_t Length = Inflate(Packed, nullptr, Bound);
@@ -176,6 +175,38 @@ int TPropertyStream::ItemSize(const std::string& Name, bool InMemory)
     }
     throw EPropertyStreamError(Format(
         SBlockTooLarge, Name, IntToStr(static_cast<std::int64_t>(Packed.size())), IntToStr(Bound)));
+}
+
+/// Inflates the deflated block of S under PackedName, whose size TypedItemSize
+/// checked, into Stream a piece at a time; false when it cannot be read.
+bool StreamPackedBlock(TPropertyStream& S, const std::string& PackedName, TStream& Stream)
+{
+    std::vector<std::uint8_t> Packed;
+    if (!ReadDirectBytes(S, PackedName, S.GetItemSizeDirect(PackedName), Packed))
+        return false;
+    // The block inflated whole once (TypedItemSize) before anything is written:
+    // a piece at a time, held no more than that.
+    TBytesStream Source(std::move(Packed));
+    try {
+        TZDecompressionStream Inflater(Source);
+        std::vector<std::uint8_t> Piece(std::size_t(256) << 10);
+        while (!Inflater.Ended()) {
+            const int64_t Got = Inflater.Read(Piece.data(), static_cast<int64_t>(Piece.size()));
+            if (Got <= 0)
+                break;
+            Stream.WriteBuffer(Piece.data(), Got);
+        }
+    } catch (const EZLibError& E) {
+        throw EPropertyStreamError(Format(SDamagedCompressedData, E.Message()));
+    }
+    return true;
+}
+
+} // namespace
+
+int TPropertyStream::GetItemSize(const std::string& Name)
+{
+    return TypedItemSize(*this, Name, true);
 }
 
 bool TPropertyStream::ItemExists(const std::string& Name)
@@ -209,36 +240,13 @@ bool TPropertyStream::ReadStream(const std::string& Name, TStream* Stream)
         Memory->SetSize(Size);
         return ReadBinary(Name, Memory->Memory(), Size);
     }
-    const int Size = ItemSize(Name, false);
+    const int Size = TypedItemSize(*this, Name, false);
     if (!ItemExistsDirect(Name) && Size > 0)
-        return StreamPacked(Name + SCompressedSuffix, *Stream);
+        return StreamPackedBlock(*this, Name + SCompressedSuffix, *Stream);
     std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
     if (!ReadBinary(Name, Bytes.data(), Size))
         return false;
     Stream->WriteBuffer(Bytes.data(), Size);
-    return true;
-}
-
-bool TPropertyStream::StreamPacked(const std::string& PackedName, TStream& Stream)
-{
-    std::vector<std::uint8_t> Packed;
-    if (!ReadDirectBytes(*this, PackedName, GetItemSizeDirect(PackedName), Packed))
-        return false;
-    // The block inflated whole once (ItemSize) before anything is written:
-    // a piece at a time, held no more than that.
-    TBytesStream Source(std::move(Packed));
-    try {
-        TZDecompressionStream Inflater(Source);
-        std::vector<std::uint8_t> Piece(std::size_t(256) << 10);
-        while (!Inflater.Ended()) {
-            const int64_t Got = Inflater.Read(Piece.data(), static_cast<int64_t>(Piece.size()));
-            if (Got <= 0)
-                break;
-            Stream.WriteBuffer(Piece.data(), Got);
-        }
-    } catch (const EZLibError& E) {
-        throw EPropertyStreamError(Format(SDamagedCompressedData, E.Message()));
-    }
     return true;
 }
 
