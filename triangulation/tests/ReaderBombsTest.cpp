@@ -155,11 +155,12 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
     const std::vector<std::uint8_t> SmallTrn = AnnouncingTrnStream(Sources, 64 * MiB, 0);
     const std::vector<std::uint8_t> LargeTrn =
         AnnouncingTrnStream(Sources, 16 * MiB, MiB + MiB / 16);
-    // 1 GB of records that are there, in 1 MB: zero sources at the origin,
-    // and a body whose records end long before its stream.
-    const std::vector<std::uint8_t> DenseTrn = DenseTrnStream(Sources, 1024 * MiB);
-    const std::vector<std::uint8_t> TrailingTrn = DenseTrnStream(0, 1024 * MiB);
-    ASSERT_LE(DenseTrn.size(), std::size_t(MiB) + MiB / 8);
+    // 1 GB of records that are there, in 1 MB: 74 million sources at the
+    // origin (of 13 bytes or more), and a body whose records end long before
+    // its stream.
+    const std::vector<std::uint8_t> DenseTrn = DenseTrnStream(74'000'000, 1000 * MiB);
+    const std::vector<std::uint8_t> TrailingTrn = DenseTrnStream(0, 1000 * MiB);
+    ASSERT_LE(DenseTrn.size(), std::size_t(MiB));
     const auto LoadTrnRaising = [](const std::vector<std::uint8_t>& Bytes, const char* Part) {
         TBytesStream Stream(Bytes);
         TTriangulation T(nullptr);
@@ -188,8 +189,8 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
         // Within reach: the 17 MB the body inflates to are held once to be
         // counted, and go as the count falls short.
         {"compressed .trn that ends early", [&] { LoadTrn(LargeTrn); }, 32 * MiB},
-        // Within deflate's reach and held by the stream: 82 million sources
-        // were read, 6 GB of them, for a file of 1 MB.
+        // Within deflate's reach and held by the stream: 74 million sources
+        // were read, gigabytes of them, for a file of 1 MB.
         {"compressed .trn of dense zero sources", [&] { LoadTrn(DenseTrn); }, 4 * MiB},
         // No records, and 1 GB of zeros after them that were inflated to
         // the end.
