@@ -246,15 +246,20 @@ public:
     /// Raises EPropertyStreamError for damaged compressed data.
     bool ReadBinary(const std::string& Name, void* Data, int Size);
     /// Byte size of the block under Name or, inflated, under Name + "~";
-    /// otherwise GetItemSizeDirect's answer; 0 when absent.
+    /// otherwise GetItemSizeDirect's answer; 0 when absent or damaged.
+    /// Callers hold a block of this size in memory: one under Name + "~"
+    /// that inflates to more than 64 times its stored size and more than
+    /// 64 MiB raises EPropertyStreamError (ReadStream into a stream not in
+    /// memory reads it).
     int GetItemSize(const std::string& Name);
     /// ItemExistsDirect of Name or Name + "~".
     bool ItemExists(const std::string& Name);
     /// WriteBinary of the whole content of Stream (from its start). Raises
     /// EPropertyStreamError "Поток не задан" without a stream.
     void WriteStream(const std::string& Name, TStream* Stream);
-    /// A memory stream gets exactly the block; another stream gets the block
-    /// written at its position, only when it was read. Raises
+    /// A memory stream gets exactly the block (as bound as GetItemSize);
+    /// another stream gets the block written at its position, only when it
+    /// was read, a piece at a time whatever its size. Raises
     /// EPropertyStreamError "Поток не задан" without a stream.
     bool ReadStream(const std::string& Name, TStream* Stream);
     /// A new memory stream holding the block; nullptr when it cannot be read.

@@ -12,6 +12,7 @@
 #include "platform/rtl/Variant.h"
 #include "records/RectRecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -64,6 +65,25 @@ std::int64_t Inflate(const std::vector<std::uint8_t>& In, std::uint8_t* Out, std
 
 /// Block sizes are ints: a block that inflates to more is no block.
 constexpr std::int64_t MaxTypedBlockSize = std::numeric_limits<int>::max();
+
+/// A deflated block held whole in memory may inflate to this many times its
+/// stored size, or to MinInMemoryBlock bytes whichever is more: a few
+/// stored bytes may stand for gigabytes. A caller that streams the block
+/// (ReadStream into a stream not in memory) is not bound by it.
+constexpr std::int64_t MaxInMemoryRatio = 64;
+constexpr std::int64_t MinInMemoryBlock = std::int64_t(64) << 20;
+
+constexpr const char* SBlockTooLarge =
+    "Сжатый блок \"%s\" слишком велик для чтения в память: %s байт в потоке "
+    "раскрываются более чем в %s байт";
+
+/// The most bytes a deflated block of Stored bytes may inflate to in memory.
+std::int64_t InMemoryLimit(std::size_t Stored)
+{
+    return std::min(
+        MaxTypedBlockSize,
+        std::max(MinInMemoryBlock, static_cast<std::int64_t>(Stored) * MaxInMemoryRatio));
+}
 
 /// The stored bytes of a block of `Size` bytes; false when not readable.
 bool ReadDirectBytes(TPropertyStream& S, const std::string& Name, int Size,
@@ -127,22 +147,66 @@ bool TPropertyStream::ReadBinary(const std::string& Name, void* Data, int Size)
     return true;
 }
 
-int TPropertyStream::GetItemSize(const std::string& Name)
+namespace {
+
+/// GetItemSize of S; InMemory false: no bound but the int's, for a block
+/// read a piece at a time.
+int TypedItemSize(TPropertyStream& S, const std::string& Name, bool InMemory)
 {
-    if (ItemExistsDirect(Name))
-        return GetItemSizeDirect(Name);
+    if (S.ItemExistsDirect(Name))
+        return S.GetItemSizeDirect(Name);
     const std::string PackedName = Name + SCompressedSuffix;
-    if (!ItemExistsDirect(PackedName))
+    if (!S.ItemExistsDirect(PackedName))
         return 0;
     std::vector<std::uint8_t> Packed;
+    std::int64_t Bound = 0;
     try {
-        if (!ReadDirectBytes(*this, PackedName, GetItemSizeDirect(PackedName), Packed))
+        if (!ReadDirectBytes(S, PackedName, S.GetItemSizeDirect(PackedName), Packed))
             return 0;
-        const std::int64_t Length = Inflate(Packed, nullptr, MaxTypedBlockSize);
-        return Length > MaxTypedBlockSize ? 0 : static_cast<int>(Length);
+        Bound = InMemory ? InMemoryLimit(Packed.size()) : MaxTypedBlockSize;
+        const std::int64_t Length = Inflate(Packed, nullptr, Bound);
+        if (Length <= Bound)
+            return static_cast<int>(Length);
+        if (!InMemory)
+            return 0;
+        // Whether it is damaged further on does not matter: it is refused.
     } catch (const EPropertyStreamError&) {
-        return 0;
+        return 0; // damaged: no block, as an absent one
     }
+    throw EPropertyStreamError(Format(
+        SBlockTooLarge, Name, IntToStr(static_cast<std::int64_t>(Packed.size())), IntToStr(Bound)));
+}
+
+/// Inflates the deflated block of S under PackedName, whose size TypedItemSize
+/// checked, into Stream a piece at a time; false when it cannot be read.
+bool StreamPackedBlock(TPropertyStream& S, const std::string& PackedName, TStream& Stream)
+{
+    std::vector<std::uint8_t> Packed;
+    if (!ReadDirectBytes(S, PackedName, S.GetItemSizeDirect(PackedName), Packed))
+        return false;
+    // The block inflated whole once (TypedItemSize) before anything is written:
+    // a piece at a time, held no more than that.
+    TBytesStream Source(std::move(Packed));
+    try {
+        TZDecompressionStream Inflater(Source);
+        std::vector<std::uint8_t> Piece(std::size_t(256) << 10);
+        while (!Inflater.Ended()) {
+            const int64_t Got = Inflater.Read(Piece.data(), static_cast<int64_t>(Piece.size()));
+            if (Got <= 0)
+                break;
+            Stream.WriteBuffer(Piece.data(), Got);
+        }
+    } catch (const EZLibError& E) {
+        throw EPropertyStreamError(Format(SDamagedCompressedData, E.Message()));
+    }
+    return true;
+}
+
+} // namespace
+
+int TPropertyStream::GetItemSize(const std::string& Name)
+{
+    return TypedItemSize(*this, Name, true);
 }
 
 bool TPropertyStream::ItemExists(const std::string& Name)
@@ -171,11 +235,14 @@ bool TPropertyStream::ReadStream(const std::string& Name, TStream* Stream)
 {
     if (!Stream)
         throw EPropertyStreamError(SPropertyStreamNoStream);
-    const int Size = GetItemSize(Name);
     if (auto* Memory = dynamic_cast<TMemoryStream*>(Stream)) {
+        const int Size = GetItemSize(Name);
         Memory->SetSize(Size);
         return ReadBinary(Name, Memory->Memory(), Size);
     }
+    const int Size = TypedItemSize(*this, Name, false);
+    if (!ItemExistsDirect(Name) && Size > 0)
+        return StreamPackedBlock(*this, Name + SCompressedSuffix, *Stream);
     std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
     if (!ReadBinary(Name, Bytes.data(), Size))
         return false;
@@ -580,9 +647,12 @@ void TPropertyStream::CopyTo(TPropertyStream* Target, bool ProcessSubDirs)
             } catch (const Exception&) {
                 // The target cannot keep the "~" name: store the plain bytes
                 // under the block's own name, compressed its own way.
-                const std::int64_t Length = Inflate(Bytes, nullptr, MaxTypedBlockSize);
-                if (Length > MaxTypedBlockSize)
-                    throw EPropertyStreamError(Format(SDamagedCompressedData, Name));
+                const std::int64_t Limit = InMemoryLimit(Bytes.size());
+                const std::int64_t Length = Inflate(Bytes, nullptr, Limit);
+                if (Length > Limit)
+                    throw EPropertyStreamError(
+                        Format(SBlockTooLarge, Name,
+                               IntToStr(static_cast<std::int64_t>(Bytes.size())), IntToStr(Limit)));
                 std::vector<std::uint8_t> Plain(static_cast<std::size_t>(Length));
                 Inflate(Bytes, Plain.data(), Length);
                 Target->WriteBinary(Name.substr(0, Name.size() - 1), Plain.data(),

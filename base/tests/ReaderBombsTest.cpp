@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <random>
+#include <zlib.h>
 
 namespace ovl::test {
 namespace {
@@ -122,6 +123,90 @@ TEST(ReaderBombs, EveryPropertyStreamReaderStaysWithinItsBound)
         EXPECT_LE(Growth, Bomb.Bound) << "bytes above the start";
         EXPECT_GE(Growth, Bomb.Least) << "bytes above the start";
     }
+}
+
+/// Packed bytes of Size zeros, deflated a piece at a time as densely as zlib
+/// packs them (about a thousandfold).
+std::vector<std::uint8_t> PackedZeros(std::int64_t Size)
+{
+    z_stream Z{};
+    deflateInit2(&Z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE);
+    std::vector<std::uint8_t> Zeros(MiB), Packed, Piece(1 << 16);
+    for (std::int64_t Done = 0; Done < Size; Done += MiB) {
+        Z.next_in = Zeros.data();
+        Z.avail_in = static_cast<uInt>(std::min<std::int64_t>(MiB, Size - Done));
+        const int Flush = Done + MiB >= Size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            Z.next_out = Piece.data();
+            Z.avail_out = static_cast<uInt>(Piece.size());
+            deflate(&Z, Flush);
+            Packed.insert(Packed.end(), Piece.data(), Z.next_out);
+        } while (Z.avail_out == 0);
+    }
+    deflateEnd(&Z);
+    return Packed;
+}
+
+/// A stream that only counts what is written to it.
+class TCountingStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void*, int64_t Count) override
+    {
+        FSize += Count;
+        return Count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return FSize; }
+    int64_t Size() override { return FSize; }
+
+private:
+    int64_t FSize = 0;
+};
+
+// A packed block of 512 MiB in half a megabyte: whoever asks for it whole in
+// memory gets a clear error at once, and a caller that streams it gets every
+// byte a piece at a time.
+TEST(ReaderBombs, PackedBlockFarBeyondItsStoredSizeIsStreamedOrRefused)
+{
+    constexpr std::int64_t Plain = 512 * MiB;
+    TBytesStream Bytes;
+    std::int64_t PackedSize = 0;
+    {
+        const std::vector<std::uint8_t> Packed = PackedZeros(Plain);
+        PackedSize = static_cast<std::int64_t>(Packed.size());
+        ASSERT_LE(PackedSize, MiB);
+        TPropertyStreamBinary Stream(BorrowStream(Bytes), "");
+        Stream.WriteBinaryDirect("Huge~", Packed.data(), static_cast<int>(Packed.size()));
+        Stream.CloseAll();
+    }
+    Bytes.SetPosition(0);
+    TPropertyStreamBinary Stream(BorrowStream(Bytes), "");
+    TPeakMemory Peak;
+    const std::string Refusal =
+        "Сжатый блок \"Huge\" слишком велик для чтения в память: " + std::to_string(PackedSize) +
+        " байт в потоке раскрываются " + "более чем в 67108864 байт";
+    const std::function<void()> WholeInMemory[] = {
+        [&] { Stream.GetItemSize("Huge"); },
+        [&] {
+            TMemoryStream Memory;
+            Stream.ReadStream("Huge", &Memory);
+        },
+        [&] { Stream.BeginReadStream("Huge"); },
+    };
+    for (const auto& Read : WholeInMemory) {
+        try {
+            Read();
+            ADD_FAILURE() << "read whole";
+        } catch (const EPropertyStreamError& E) {
+            EXPECT_EQ(E.Message(), Refusal);
+        }
+    }
+    std::vector<std::uint8_t> Small(MiB);
+    EXPECT_FALSE(Stream.ReadBinary("Huge", Small.data(), MiB));
+    TCountingStream Sink;
+    EXPECT_TRUE(Stream.ReadStream("Huge", &Sink));
+    EXPECT_EQ(Sink.Size(), Plain);
+    EXPECT_LE(Peak.Growth(), 8 * MiB);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/storage/CompoundFile.h"
 
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/SharedChains.h"
 
 #include <memory>
 #include <string>
@@ -96,6 +97,20 @@ void SeedCompoundFile(TFuzzSeeds& Seeds)
     WriteText(*At->CreateStream("Leaf"), "deepest");
     Deep->Commit();
     Seeds.Add("deepest", Deep->Bytes());
+
+    // Streams whose chains share sectors, large and in the mini stream.
+    auto Shared = TCompoundFile::CreateInMemory();
+    std::vector<std::string> Large, Small;
+    for (int I = 0; I < 6; ++I) {
+        Large.push_back("L" + std::to_string(I));
+        Small.push_back("M" + std::to_string(I));
+        WriteText(*Shared->Root()->CreateStream(Large.back()), std::string(5000, char('a' + I)));
+        WriteText(*Shared->Root()->CreateStream(Small.back()), std::string(300, char('A' + I)));
+    }
+    Shared->Commit();
+    Seeds.Add("shared-large",
+              SharedChains(Shared->Bytes(), {Large.begin() + 1, Large.end()}, "L0"));
+    Seeds.Add("shared-mini", SharedChains(Shared->Bytes(), {Small.begin() + 1, Small.end()}, "M0"));
 }
 
 } // namespace ovl::fuzz

@@ -107,6 +107,24 @@ void SeedDxfFile(TFuzzSeeds& Seeds)
         "0\nSECTION\n2\nENTITIES\n0\nHATCH\n2\nSOLID\n70\n1\n91\n1\n92\n1\n93\n2\n72\n1\n"
         "10\n0\n20\n0\n11\n1\n21\n0\n72\n2\n10\n0\n20\n0\n40\n1\n50\n0\n51\n180\n73\n1\n97\n0\n"
         "75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n");
+
+    // Many names: empty blocks, blocks nested level under level, layers.
+    std::string Blocks = "0\nSECTION\n2\nBLOCKS\n", Nested = Blocks;
+    std::string Layers = "0\nSECTION\n2\nENTITIES\n";
+    for (int I = 0; I < 1500; ++I) {
+        Blocks += "0\nBLOCK\n2\nB" + std::to_string(I) + "\n0\nENDBLK\n";
+        Layers += "0\nPOINT\n8\nL" + std::to_string(I) + "\n10\n" + std::to_string(I) + "\n";
+    }
+    for (int I = 0; I < 400; ++I)
+        Nested += "0\nBLOCK\n2\nN" + std::to_string(I) + "\n" +
+                  (I + 1 < 400 ? "0\nINSERT\n2\nN" + std::to_string(I + 1) + "\n10\n1\n"
+                               : "0\nPOINT\n10\n1\n") +
+                  "0\nENDBLK\n";
+    const std::string End = "0\nENDSEC\n0\nEOF\n";
+    Seeds.Add("many-blocks.dxf", Blocks + End);
+    Seeds.Add("nested-blocks.dxf",
+              Nested + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nN0\n" + End);
+    Seeds.Add("many-layers.dxf", Layers + End);
 }
 
 } // namespace ovl::fuzz

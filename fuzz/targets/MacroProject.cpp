@@ -3,6 +3,7 @@
 // read back the same.
 
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/SharedChains.h"
 #include "platform/macro/MacroError.h"
 #include "platform/macro/MacroProjectFile.h"
 #include "platform/macro/MacroStorage.h"
@@ -44,6 +45,24 @@ void SeedMacroProject(TFuzzSeeds& Seeds)
                                              {"Long", std::string(5000, 'x')}}});
     Modules.Root().CreateStream("Depository")->Write("Count=0", 7);
     Seeds.Add("modules", Modules.Bytes());
+
+    // Module streams that share one chain, and a header of many names.
+    TMacroProjectImage Shared{"Shared", "", {}};
+    std::vector<std::string> Names;
+    for (int I = 0; I < 5; ++I) {
+        Names.push_back("M" + std::to_string(I));
+        Shared.Modules.emplace_back(Names.back(), std::string(5000, char('a' + I)));
+    }
+    TMacroStorage SharedStorage;
+    WriteMacroProjectImage(SharedStorage.Root(), Shared);
+    Seeds.Add("shared-modules",
+              SharedChains(SharedStorage.Bytes(), {Names.begin() + 1, Names.end()}, "M0"));
+    TMacroProjectImage Many{"Many", "", {}};
+    for (int I = 0; I < 300; ++I)
+        Many.Modules.emplace_back("Module" + std::to_string(I), "");
+    TMacroStorage ManyStorage;
+    WriteMacroProjectImage(ManyStorage.Root(), Many);
+    Seeds.Add("many-modules", ManyStorage.Bytes());
 
     TMacroStorage Foreign;
     Foreign.Root().CreateStorage("VBA")->CreateStream("dir")->Write("\x01\x02", 2);

@@ -3,16 +3,21 @@
 // and sampled, saved again and read back.
 
 #include "base/StreamHelpers.h"
+#include "base/ZStreams.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/QtMessages.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
+#include "mapview/raster/RstReader.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PngCodec.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QtGlobal>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace ovl::fuzz {
 
@@ -55,6 +60,34 @@ bool WalkCells(const TRaster& Raster)
             }
     }
     return All;
+}
+
+/// A one-level 24-bit RST image of CellsX x CellsY cells of Side pixels coded
+/// by Method, whose table gives cell I the bytes Places[I] (offset from the
+/// start of Data, size) of the Data that follow the table.
+std::vector<std::uint8_t> TiledRst(int CellsX, int CellsY, int Side, TCompressionMethod Method,
+                                   const std::vector<std::uint8_t>& Data,
+                                   const std::vector<std::pair<std::int64_t, std::int64_t>>& Places)
+{
+    const std::int32_t Width = CellsX * Side, Height = CellsY * Side;
+    std::vector<std::uint8_t> B(kRstSignature, kRstSignature + 8);
+    PutRaw(B, std::int64_t(0));
+    for (const std::int32_t Value : {1, Width, Height, 9, 9, 0, 0, 0, 0, 1})
+        PutRaw(B, Value);
+    PutRaw(B, float(Width));
+    PutRaw(B, float(Height));
+    for (const std::int32_t Value : {Width, Height, 9, 1, 0, 0, Side, Side, CellsX, CellsY,
+                                     3 * Side, 3 * Side * Side, std::int32_t(Method)})
+        PutRaw(B, Value);
+    const auto DataAt = std::int64_t(B.size() + 16 * Places.size());
+    for (const auto& [Offset, Size] : Places) {
+        PutRaw(B, DataAt + Offset);
+        PutRaw(B, Size);
+    }
+    B.insert(B.end(), Data.begin(), Data.end());
+    const auto Size = std::int64_t(B.size());
+    std::memcpy(B.data() + 8, &Size, 8);
+    return B;
 }
 
 } // namespace
@@ -105,6 +138,24 @@ void SeedRasterFile(TFuzzSeeds& Seeds)
             Seeds.Add("bmp-24bit", Stream.TakeBytes());
         }
     }
+
+    // Cells that share one zlib block, and a picture cell larger than its
+    // cell.
+    const std::vector<std::uint8_t> Blank = StreamBytes([](TStream& Out) {
+        TZCompressionStream Z(Out, TZCompressionLevel::Max);
+        const std::vector<std::uint8_t> Zeros(3 * 64 * 64);
+        Z.WriteBuffer(Zeros.data(), std::int64_t(Zeros.size()));
+        Z.Finish();
+    });
+    Seeds.Add("rst-shared-cells", TiledRst(4, 4, 64, TCompressionMethod::cmZlib, Blank,
+                                           std::vector<std::pair<std::int64_t, std::int64_t>>(
+                                               16, {0, std::int64_t(Blank.size())})));
+    TDecodedPicture Large;
+    Large.Width = Large.Height = 64;
+    Large.Bits.assign(std::size_t(Large.Stride()) * 64, 0x40);
+    const std::vector<std::uint8_t> Png = EncodePng(Large);
+    Seeds.Add("rst-large-picture",
+              TiledRst(1, 1, 16, TCompressionMethod::cmPng, Png, {{0, std::int64_t(Png.size())}}));
 }
 
 } // namespace ovl::fuzz

@@ -1,6 +1,9 @@
 // Triangulation files from untrusted bytes: read, then walked over by saving
 // them again and by a few point locations on the model read.
 
+#include "triangulation/files/TrnFile.h"
+
+#include "base/ZStreams.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
@@ -53,6 +56,27 @@ std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLev
     return S.TakeBytes();
 }
 
+// A compressed body of integer sources that announces Sources of them, then
+// Zeros zero bytes (sources at the origin).
+std::vector<std::uint8_t> DenseBody(std::int32_t Sources, std::size_t Zeros)
+{
+    TBytesStream Out;
+    for (const std::int32_t Word : {TrnFileSignature, TrnFileVersion})
+        Out.WriteBuffer(&Word, 4);
+    const auto Level = static_cast<std::uint8_t>(TTrnCompressionLevel::Max);
+    Out.WriteBuffer(&Level, 1);
+    std::vector<std::uint8_t> Body(1 + 1 + 4 + 6 * 4);
+    for (const std::int32_t Count : {Sources, 0, 0, 0, 0, 0, 0, 0})
+        PutRaw(Body, Count);
+    Body.resize(Body.size() + Zeros);
+    {
+        TZCompressionStream Z(Out, TZCompressionLevel::Max);
+        Z.WriteBuffer(Body.data(), static_cast<std::int64_t>(Body.size()));
+        Z.Finish();
+    }
+    return Out.TakeBytes();
+}
+
 } // namespace
 
 void FuzzTrnFile(TFuzzInput Data)
@@ -85,6 +109,10 @@ void SeedTrnFile(TFuzzSeeds& Seeds)
     Seeds.Add("compressed.trn", Sample(tsmNormal, TTrnCompressionLevel::Max));
     Seeds.Add("sources.trn", Sample(tsmSourceOnly, TTrnCompressionLevel::None));
     Seeds.Add("model.trn", Sample(tsmModelOnly, TTrnCompressionLevel::None));
+    // Bodies that inflate far beyond their compressed bytes: sources at the
+    // origin that are all there, and zeros after the records.
+    Seeds.Add("dense-sources.trn", DenseBody(20000, 20000 * 13));
+    Seeds.Add("trailing-zeros.trn", DenseBody(0, 1 << 20));
 }
 
 } // namespace ovl::fuzz

@@ -243,8 +243,12 @@ private:
     }
     void Draw(const TDrawingArcData& d, const QTransform& m, COLORREF)
     {
-        double sweep = d.EndAngle - d.StartAngle;
-        while (sweep <= 0)
+        // Angles of any size come from files: a sweep of more than a turn
+        // draws that turn, and no loop of additions hangs on a huge one.
+        double sweep = std::fmod(d.EndAngle - d.StartAngle, 2 * std::numbers::pi);
+        if (!std::isfinite(sweep))
+            return;
+        if (sweep <= 0)
             sweep += 2 * std::numbers::pi;
         Curve({d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, d.StartAngle, sweep, m,
               false);
@@ -456,8 +460,12 @@ private:
     }
     void Add(const TDrawingArcData& d, const QTransform& m)
     {
-        double sweep = d.EndAngle - d.StartAngle;
-        while (sweep <= 0)
+        // Angles of any size come from files: a sweep of more than a turn
+        // draws that turn, and no loop of additions hangs on a huge one.
+        double sweep = std::fmod(d.EndAngle - d.StartAngle, 2 * std::numbers::pi);
+        if (!std::isfinite(sweep))
+            return;
+        if (sweep <= 0)
             sweep += 2 * std::numbers::pi;
         Ellipse(m, {d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, d.StartAngle, sweep);
     }

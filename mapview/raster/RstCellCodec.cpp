@@ -1,5 +1,6 @@
 #include "mapview/raster/RstCellCodec.h"
 
+#include "mapview/raster/PictureFileSize.h"
 #include "mapview/raster/RasterCell.h"
 #include "mapview/raster/RasterLayer.h"
 #include "mapview/raster/RasterPixels.h"
@@ -231,6 +232,12 @@ void TRstCellCodec::Decode(TRasterCell& cell, TCompressionMethod method,
         return;
     }
     if (IsGridKind(layer.DataKind()))
+        throw ERasterError(SRasterCellDamaged);
+    // Every writer codes a cell at its nominal size or less: a larger picture
+    // is damage, refused before its pixels are allocated.
+    std::int64_t width = 0, height = 0;
+    if (!PictureFileSize(bytes, width, height) || width > layer.CellWidth() ||
+        height > layer.CellHeight())
         throw ERasterError(SRasterCellDamaged);
     TDecodedPicture picture;
     try {

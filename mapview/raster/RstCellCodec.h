@@ -43,7 +43,9 @@ public:
                                             int jpegQuality);
     /// Fills the pixels of cell (in memory) from its coded bytes: method
     /// TCompressionMethod::cmNone and TCompressionMethod::cmZlib as the cell memory, any other as a
-    /// picture file recognised by its content. Raises ERasterError (SRasterCellDamaged).
+    /// picture file recognised by its content, refused before it is decoded
+    /// when its header announces more than the nominal cell size. Raises
+    /// ERasterError (SRasterCellDamaged).
     static void Decode(TRasterCell& cell, TCompressionMethod method,
                        std::span<const std::uint8_t> bytes);
 };

@@ -4,7 +4,10 @@
 #include "mapview/raster/Raster.h"
 #include "platform/io/Stream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ovl {
 
@@ -73,6 +76,17 @@ public:
         return layer;
     }
 
+    /// Refuses cells whose bytes overlap: each cell decodes to its full
+    /// memory, so cells sharing a few bytes would let a small file stand
+    /// for any number of cells' worth of pixels.
+    void CheckPlacesApart()
+    {
+        std::sort(FPlaces.begin(), FPlaces.end());
+        for (std::size_t i = 1; i < FPlaces.size(); ++i)
+            Check(FPlaces[i].first - FPlaces[i - 1].first >= FPlaces[i - 1].second,
+                  SRstBadCellPlace);
+    }
+
 private:
     std::int64_t Remaining() { return FStreamSize - FStream.Position(); }
 
@@ -121,12 +135,16 @@ private:
                 Check(layer.CompressionMethod() != TCompressionMethod::cmNone || size == cellMemory,
                       SRstBadCellPlace);
                 layer.GetCell(x, y).SetSourceFileData(offset, size);
+                if (size > 0)
+                    FPlaces.push_back({offset, size});
             }
     }
 
     TRaster& FRaster;
     TStream& FStream;
     std::int64_t FStreamSize;
+    /// Offset and size of every cell with bytes, of every level read.
+    std::vector<std::pair<std::int64_t, std::int64_t>> FPlaces;
 };
 
 } // namespace
@@ -160,6 +178,7 @@ void TRstReader::Read(TRaster& raster, TStream& stream)
         TLevelReader reader(raster, stream, streamSize);
         for (int i = 0; i < levelCount; ++i)
             raster.FLayers.push_back(reader.Read(i, raster.FKind));
+        reader.CheckPlacesApart();
     } catch (const ERasterError&) {
         throw;
     } catch (const EVersionMismatch&) {

@@ -2,7 +2,8 @@
 // Reads the header and the cell tables of an RST image into a raster; the
 // cells themselves are decoded later, one at a time. Every count, kind,
 // size, palette and offset is checked against the level geometry and the
-// stream's length before anything is allocated for it.
+// stream's length before anything is allocated for it, and no two cells may
+// share bytes of the stream.
 
 #include <cstdint>
 

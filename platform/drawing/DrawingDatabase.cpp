@@ -29,9 +29,11 @@ bool IsBinarySaveAsType(int saveAsType)
     return std::find(std::begin(binary), std::end(binary), saveAsType) != std::end(binary);
 }
 
-bool SameName(std::string_view a, std::string_view b)
+/// The key under which a name is looked up: names equal without regard to
+/// case (AnsiSameText) have one key.
+std::string NameKey(std::string_view name)
 {
-    return AnsiCompareText(a, b) == 0;
+    return AnsiLowerCase(name);
 }
 
 void RequireValidName(const std::string& name)
@@ -44,10 +46,12 @@ void RequireValidName(const std::string& name)
 
 TDrawingDatabase::TDrawingDatabase()
 {
-    FLayers.push_back({"0", 0xFFFFFF});
-    FTextStyles.push_back({"Standard", "Arial"});
-    FBlocks.push_back(std::make_unique<TDrawingBlock>(*this, "*Model_Space", TDrawingPoint{}));
-    FBlocks.push_back(std::make_unique<TDrawingBlock>(*this, "*Paper_Space", TDrawingPoint{}));
+    AddLayer("0");
+    AddTextStyle("Standard");
+    for (const char* layout : {"*Model_Space", "*Paper_Space"}) {
+        FBlockIndex.emplace(NameKey(layout), FBlocks.size());
+        FBlocks.push_back(std::make_unique<TDrawingBlock>(*this, layout, TDrawingPoint{}));
+    }
 }
 
 TDrawingDatabase::~TDrawingDatabase() = default;
@@ -64,30 +68,27 @@ bool TDrawingDatabase::IsValidName(const std::string& name)
 
 TDrawingLayer& TDrawingDatabase::AddLayer(const std::string& name)
 {
-    for (auto& layer : FLayers)
-        if (SameName(layer.Name, name))
-            return layer;
+    std::string key = NameKey(name);
+    if (const auto found = FLayerIndex.find(key); found != FLayerIndex.end())
+        return FLayers[found->second];
     RequireValidName(name);
     FLayers.push_back({name, 0xFFFFFF});
+    FLayerIndex.emplace(std::move(key), FLayers.size() - 1);
     return FLayers.back();
 }
 
 const TDrawingLayer* TDrawingDatabase::FindLayer(const std::string& name) const
 {
-    for (const auto& layer : FLayers)
-        if (SameName(layer.Name, name))
-            return &layer;
-    return nullptr;
+    const auto found = FLayerIndex.find(NameKey(name));
+    return found == FLayerIndex.end() ? nullptr : &FLayers[found->second];
 }
 
 void TDrawingDatabase::SetLayerColor(const std::string& name, COLORREF color)
 {
-    for (auto& layer : FLayers)
-        if (SameName(layer.Name, name)) {
-            layer.Color = color & 0xFFFFFF;
-            return;
-        }
-    throw EDrawingError(Format(SNoLayerToColor, name));
+    const auto found = FLayerIndex.find(NameKey(name));
+    if (found == FLayerIndex.end())
+        throw EDrawingError(Format(SNoLayerToColor, name));
+    FLayers[found->second].Color = color & 0xFFFFFF;
 }
 
 TDrawingBlock& TDrawingDatabase::AddBlock(const std::string& name, TDrawingPoint origin)
@@ -95,7 +96,7 @@ TDrawingBlock& TDrawingDatabase::AddBlock(const std::string& name, TDrawingPoint
     // A leading "*" marks the drawing's own blocks, which callers may name
     // too (anonymous blocks); the rest of the name must be valid.
     RequireValidName(name.starts_with('*') && name.size() > 1 ? name.substr(1) : name);
-    if (FindBlock(name))
+    if (!FBlockIndex.emplace(NameKey(name), FBlocks.size()).second)
         throw EDrawingError(Format(SBlockExists, name));
     FBlocks.push_back(std::make_unique<TDrawingBlock>(*this, name, origin));
     return *FBlocks.back();
@@ -103,10 +104,8 @@ TDrawingBlock& TDrawingDatabase::AddBlock(const std::string& name, TDrawingPoint
 
 TDrawingBlock* TDrawingDatabase::FindBlock(const std::string& name) const
 {
-    for (const auto& block : FBlocks)
-        if (SameName(block->Name(), name))
-            return block.get();
-    return nullptr;
+    const auto found = FBlockIndex.find(NameKey(name));
+    return found == FBlockIndex.end() ? nullptr : FBlocks[found->second].get();
 }
 
 TDrawingBlock& TDrawingDatabase::Block(const std::string& name) const
@@ -118,19 +117,19 @@ TDrawingBlock& TDrawingDatabase::Block(const std::string& name) const
 
 TDrawingTextStyle& TDrawingDatabase::AddTextStyle(const std::string& name)
 {
-    if (TDrawingTextStyle* style = FindTextStyle(name))
-        return *style;
+    std::string key = NameKey(name);
+    if (const auto found = FStyleIndex.find(key); found != FStyleIndex.end())
+        return FTextStyles[found->second];
     RequireValidName(name);
     FTextStyles.push_back({name, "Arial"});
+    FStyleIndex.emplace(std::move(key), FTextStyles.size() - 1);
     return FTextStyles.back();
 }
 
 TDrawingTextStyle* TDrawingDatabase::FindTextStyle(const std::string& name)
 {
-    for (auto& style : FTextStyles)
-        if (SameName(style.Name, name))
-            return &style;
-    return nullptr;
+    const auto found = FStyleIndex.find(NameKey(name));
+    return found == FStyleIndex.end() ? nullptr : &FTextStyles[found->second];
 }
 
 void TDrawingDatabase::SaveAs(const std::string& fileName, int saveAsType) const

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ovl {
@@ -100,6 +101,11 @@ private:
     std::vector<TDrawingLayer> FLayers;
     std::vector<TDrawingTextStyle> FTextStyles;
     std::vector<std::unique_ptr<TDrawingBlock>> FBlocks;
+    // Positions in the vectors above by the case-folded name: a drawing of
+    // many names is read in time linear in them.
+    std::unordered_map<std::string, std::size_t> FLayerIndex;
+    std::unordered_map<std::string, std::size_t> FStyleIndex;
+    std::unordered_map<std::string, std::size_t> FBlockIndex;
     TDrawingViewport FViewport;
 };
 

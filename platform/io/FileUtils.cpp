@@ -1,7 +1,6 @@
 #include "platform/io/FileUtils.h"
 
 #include "platform/io/FileStream.h"
-#include "platform/io/TempFile.h"
 #include "platform/rtl/TextCase.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +20,9 @@ namespace ovl {
 namespace {
 
 constexpr const char* kReplacePrefix = "~sr";
+constexpr const char* kReplaceExtension = ".tmp";
+// The four digits after the stem and the extension.
+constexpr std::size_t kReplaceSuffixLength = 8;
 
 bool Exists(const std::string& path)
 {
@@ -155,6 +158,61 @@ void CheckReplaceNames(const std::string& target, const std::string& path,
     const std::string backup = ExpandFileName(names.Backup);
     if ((!temporary.empty() && (temporary == full || temporary == backup)) || backup == full)
         throw EFCreateError(target, EINVAL);
+}
+
+// The start of the names of the temporary files of a replacement of
+// `path`: "~sr" and a digest of its name, so that the temporaries that a
+// killed save left of this very target are found again by the next.
+std::string ReplaceStem(const std::string& path)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : ExtractFileName(path)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", hash);
+    return ExtractFilePath(path) + kReplacePrefix + digits;
+}
+
+// Removes the temporaries named from `stem` that no save holds any more: a
+// live save keeps its temporary open, with writing denied, until the rename.
+void RemoveStaleTemporaries(const std::string& stem)
+{
+    const std::string dir = ExtractFilePath(stem);
+    const std::string start = ExtractFileName(stem);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.size() == start.size() + kReplaceSuffixLength && entry.starts_with(start) &&
+            entry.ends_with(kReplaceExtension) && !FileWriteDenied(dir + entry))
+            stale.push_back(dir + entry);
+    }
+    ::closedir(d);
+    // A temporary that cannot go is no reason to refuse the save.
+    for (const std::string& name : stale)
+        ::unlink(name.c_str());
+}
+
+// Creates a new temporary file "<stem>XXXX.tmp" exclusively.
+std::string CreateReplaceTemporary(const std::string& stem, mode_t mode)
+{
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04X", random() & 0xFFFFu);
+        const std::string name = stem + digits + kReplaceExtension;
+        const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST || attempt == 1000)
+            throw EFCreateError(name, errno);
+    }
 }
 
 // Creates the caller's temporary file anew: a stale one, perhaps left by a
@@ -345,19 +403,23 @@ void SafeReplaceFile(const std::string& target, const std::function<void(TStream
     // An old file's mode is set once the data are written: it may forbid
     // the writing itself.
     const mode_t freshMode = hadOld ? 0600 : 0666;
-    const std::string fresh =
-        names.Temporary.empty()
-            ? GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, ".tmp", freshMode)
-            : CreateNamedTemporary(names.Temporary, freshMode);
+    std::string fresh;
+    if (names.Temporary.empty()) {
+        const std::string stem = ReplaceStem(path);
+        RemoveStaleTemporaries(stem);
+        fresh = CreateReplaceTemporary(stem, freshMode);
+    } else {
+        fresh = CreateNamedTemporary(names.Temporary, freshMode);
+    }
     try {
-        {
-            TFileStream stream(fresh, fmOpenReadWrite | fmShareExclusive);
-            writer(stream);
-            if (::fsync(stream.Handle()) != 0)
-                throw EWriteError("Stream write error: " + SysErrorMessage(errno));
-            if (hadOld)
-                ::fchmod(stream.Handle(), mode);
-        }
+        // Held open up to the rename: the next save tells a temporary in use
+        // from one a killed save left by the writing it denies.
+        TFileStream stream(fresh, fmOpenReadWrite | fmShareExclusive);
+        writer(stream);
+        if (::fsync(stream.Handle()) != 0)
+            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+        if (hadOld)
+            ::fchmod(stream.Handle(), mode);
         Report(names, rsTemporaryWritten);
         MoveIntoPlace(target, path, fresh, hadOld, names);
     } catch (...) {

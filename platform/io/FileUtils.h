@@ -98,7 +98,9 @@ struct TReplaceNames {
     }
 
     /// Where the new contents are written first, in the target's folder
-    /// (a stale file of that name is removed); "" for a new unique name.
+    /// (a stale file of that name is removed); "" for a new unique name
+    /// "~sr<digest of the target's name><4 digits>.tmp" beside the target,
+    /// whose stale namesakes that no save holds open are removed first.
     std::string Temporary;
     /// Where the old contents stay, replacing an older backup; "" for none.
     std::string Backup;

@@ -6,6 +6,8 @@
 #include "platform/rtl/TextCase.h"
 #include "platform/storage/CompoundFile.h"
 
+#include <unordered_set>
+
 namespace ovl {
 
 namespace {
@@ -48,6 +50,17 @@ bool HasStream(TStgStorage& storage, const std::string& name)
     return false;
 }
 
+/// The names of the streams in `storage` as SameText compares them.
+std::unordered_set<std::string> StreamNames(TStgStorage& storage)
+{
+    std::unordered_set<std::string> names;
+    for (const TStatStg& element : storage.EnumElements()) {
+        if (element.Type == stgtyStream)
+            names.insert(UpperCase(element.Name));
+    }
+    return names;
+}
+
 } // namespace
 
 bool ReadMacroProjectImage(TStgStorage& Storage, TMacroProjectImage& Image)
@@ -57,6 +70,8 @@ bool ReadMacroProjectImage(TStgStorage& Storage, TMacroProjectImage& Image)
     const std::string header = ReadAll(Storage, SProjectStream);
     TMacroProjectImage image;
     std::vector<std::string> moduleNames;
+    // The names as SameText compares them.
+    std::unordered_set<std::string> foldedNames;
     std::size_t pos = 0;
     bool hasSignature = false;
     while (pos < header.size()) {
@@ -77,10 +92,8 @@ bool ReadMacroProjectImage(TStgStorage& Storage, TMacroProjectImage& Image)
             const std::string name = line.substr(7);
             if (!IsMacroIdentifier(name))
                 Damaged("недопустимое имя модуля \"" + name + "\"");
-            for (const std::string& other : moduleNames) {
-                if (SameText(other, name))
-                    Damaged("модуль \"" + name + "\" повторяется");
-            }
+            if (!foldedNames.insert(UpperCase(name)).second)
+                Damaged("модуль \"" + name + "\" повторяется");
             moduleNames.push_back(name);
         } else if (!line.empty()) {
             Damaged("неизвестная строка заголовка");
@@ -97,8 +110,9 @@ bool ReadMacroProjectImage(TStgStorage& Storage, TMacroProjectImage& Image)
         } catch (const EStgError&) {
             Damaged("нет хранилища модулей");
         }
+        const std::unordered_set<std::string> streams = StreamNames(*modules);
         for (const std::string& name : moduleNames) {
-            if (!HasStream(*modules, name))
+            if (!streams.contains(UpperCase(name)))
                 Damaged("нет текста модуля \"" + name + "\"");
             image.Modules.emplace_back(name, ReadAll(*modules, name));
         }

@@ -1,40 +1,54 @@
 #include "platform/macro/MacroStorage.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace ovl {
 
 namespace {
 
-void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
+/// Whether two streams hold the same bytes, compared a piece at a time.
+bool SameStream(TStgStream& a, TStgStream& b)
 {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&size);
-    out.insert(out.end(), p, p + sizeof size);
-    out.insert(out.end(), text.begin(), text.end());
+    const std::int64_t size = a.Size();
+    if (size != b.Size())
+        return false;
+    std::array<std::uint8_t, 64 * 1024> pieceA{};
+    std::array<std::uint8_t, 64 * 1024> pieceB{};
+    for (std::int64_t done = 0; done < size;) {
+        const auto count = std::min<std::int64_t>(size - done, std::int64_t(pieceA.size()));
+        if (a.Read(pieceA.data(), count) != count || b.Read(pieceB.data(), count) != count)
+            return false;
+        if (std::memcmp(pieceA.data(), pieceB.data(), std::size_t(count)) != 0)
+            return false;
+        done += count;
+    }
+    return true;
 }
 
-/// Every element below `storage` with its kind, class id and contents, in
-/// enumeration order: equal trees give equal images.
-void AppendTree(std::vector<std::uint8_t>& out, TStgStorage& storage)
+/// Whether two storages hold the same elements (names, kinds, class ids and
+/// contents), without holding any stream whole.
+bool SameTree(TStgStorage& a, TStgStorage& b)
 {
-    const TGUID classId = storage.ClassId();
-    const auto* id = reinterpret_cast<const std::uint8_t*>(&classId);
-    out.insert(out.end(), id, id + sizeof classId);
-    for (const TStatStg& element : storage.EnumElements()) {
-        AppendText(out, element.Name);
-        out.push_back(static_cast<std::uint8_t>(element.Type));
-        if (element.Type == stgtyStorage) {
-            AppendTree(out, *storage.OpenStorage(element.Name));
-            continue;
-        }
-        auto stream = storage.OpenStream(element.Name);
-        std::string bytes(static_cast<std::size_t>(stream->Size()), '\0');
-        if (!bytes.empty())
-            stream->Read(bytes.data(), static_cast<int64_t>(bytes.size()));
-        AppendText(out, bytes);
+    if (a.ClassId() != b.ClassId())
+        return false;
+    const std::vector<TStatStg> elementsA = a.EnumElements();
+    const std::vector<TStatStg> elementsB = b.EnumElements();
+    if (elementsA.size() != elementsB.size())
+        return false;
+    for (std::size_t i = 0; i < elementsA.size(); ++i) {
+        const TStatStg& ea = elementsA[i];
+        const TStatStg& eb = elementsB[i];
+        if (ea.Name != eb.Name || ea.Type != eb.Type || ea.Size != eb.Size)
+            return false;
+        const bool same = ea.Type == stgtyStorage
+                              ? SameTree(*a.OpenStorage(ea.Name), *b.OpenStorage(eb.Name))
+                              : SameStream(*a.OpenStream(ea.Name), *b.OpenStream(eb.Name));
+        if (!same)
+            return false;
     }
-    out.push_back(0xFF); // end of the storage
+    return true;
 }
 
 } // namespace
@@ -44,7 +58,6 @@ TMacroStorage::TMacroStorage() : FFile(TCompoundFile::CreateInMemory()), FRoot(F
 TMacroStorage::TMacroStorage(std::vector<std::uint8_t> Bytes)
     : FFile(TCompoundFile::OpenInMemory(Bytes)), FRoot(FFile->Root()), FOriginal(std::move(Bytes))
 {
-    AppendTree(FOriginalTree, *FRoot);
 }
 
 TMacroStorage::~TMacroStorage() = default;
@@ -52,9 +65,10 @@ TMacroStorage::~TMacroStorage() = default;
 std::vector<std::uint8_t> TMacroStorage::Bytes()
 {
     if (!FOriginal.empty()) {
-        std::vector<std::uint8_t> tree;
-        AppendTree(tree, *FRoot);
-        if (tree == FOriginalTree)
+        // The bytes opened on are read again to compare with: they opened
+        // once, so they open now.
+        const auto original = TCompoundFile::OpenInMemory(FOriginal);
+        if (SameTree(*FRoot, *original->Root()))
             return FOriginal;
     }
     FFile->Commit();

@@ -32,9 +32,8 @@ public:
 private:
     std::unique_ptr<TCompoundFile> FFile;
     std::unique_ptr<TStgStorage> FRoot;
+    /// The bytes opened on (empty for a new storage).
     std::vector<std::uint8_t> FOriginal;
-    /// Names and contents of every element as opened (empty for a new one).
-    std::vector<std::uint8_t> FOriginalTree;
 };
 
 } // namespace ovl

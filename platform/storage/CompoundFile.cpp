@@ -429,16 +429,22 @@ private:
     std::uint64_t WalkChain(std::uint32_t Start, std::uint64_t Size, bool Mini, F Unit)
     {
         const std::vector<std::uint32_t>& Table = Mini ? FMiniFat : FFat;
+        // Every sector belongs to one chain at most: streams sharing sectors
+        // would make a small file stand for any number of copies of them.
+        std::vector<bool>& Used = Mini ? FMiniUsed : FUsed;
+        Used.resize(Table.size());
         const std::uint32_t UnitSize = Mini ? MiniSectorSize : FSectorSize;
         const std::uint64_t Limit = Mini ? FMiniStream.size() : FFileSize;
         if (Size > Limit)
             Corrupt("stream larger than its file");
         std::uint64_t Covered = 0;
         std::uint32_t S = Start;
-        std::size_t Steps = 0;
         while (S != EndOfChain && (Size == 0 || Covered < Size)) {
-            if (S > MaxRegSect || S >= Table.size() || ++Steps > Table.size())
+            if (S > MaxRegSect || S >= Table.size())
                 Corrupt("broken sector chain");
+            if (Used[S])
+                Corrupt("sector chains cross or loop");
+            Used[S] = true;
             Unit(S);
             Covered += UnitSize;
             S = Table[S];
@@ -578,6 +584,8 @@ private:
     std::uint32_t FFatCount = 0, FFirstDir = 0, FFirstMiniFat = 0, FHeaderMiniFatCount = 0;
     std::uint32_t FFirstDifat = 0, FDifatCount = 0;
     std::vector<std::uint32_t> FFat, FMiniFat;
+    // The sectors and mini sectors that a chain walked so far holds.
+    std::vector<bool> FUsed, FMiniUsed;
     std::vector<std::uint8_t> FDirectory, FMiniStream, FSector;
     std::size_t FEntryCount = 0;
     std::vector<bool> FVisited;

@@ -16,6 +16,8 @@ constexpr std::size_t FirstChunk = 1 << 16;
 // A piece of a body read a piece at a time: small enough to stay in the
 // cache while its records are parsed.
 constexpr std::size_t ReadPiece = std::size_t(256) << 10;
+// What an inflated body beyond its bound is named as in the error.
+constexpr const char* SInflatedBody = "сжатое тело";
 
 } // namespace
 
@@ -66,8 +68,18 @@ TTrnBodyReader::TTrnBodyReader(TStream& In, std::int64_t Left, TTrnFileAhead* Ah
 
 void TTrnBodyReader::NeedFromPipe(std::uint64_t Bytes, std::string_view Part) const
 {
+    const std::uint64_t Here = FInflated - (FEnd - FPos);
+    if (FInflateLimit > 0 && (Bytes > FInflateLimit || Here > FInflateLimit - Bytes))
+        throw ETrnFileError(Part);
     if (Bytes > FEnd - FPos && !FPipe->CanFollow(Bytes - (FEnd - FPos)))
         throw ETrnFileError(Part);
+}
+
+void TTrnBodyReader::Inflated(std::size_t Size)
+{
+    FInflated += Size;
+    if (FInflateLimit > 0 && FInflated > FInflateLimit)
+        throw ETrnFileError(SInflatedBody);
 }
 
 void TTrnBodyReader::Bytes(void* Data, std::size_t Size)
@@ -97,7 +109,14 @@ void TTrnBodyReader::Skip(std::size_t Size)
 
 void TTrnBodyReader::Finish()
 {
-    if (FRead)
+    if (FPipe) {
+        // The records may end before the stream: the rest is inflated to
+        // check the stream whole, and counted like the records.
+        for (std::span<const std::uint8_t> Piece = FPipe->Next(); !Piece.empty();
+             Piece = FPipe->Next())
+            Inflated(Piece.size());
+        FPipe->Finish();
+    } else if (FRead)
         FIn->Seek(-static_cast<int64_t>(FEnd - FPos), soCurrent);
     else if (FIn)
         FIn->Seek(static_cast<int64_t>(FPos), soCurrent);
@@ -120,6 +139,7 @@ void TTrnBodyReader::Fill()
     const std::span<const std::uint8_t> Piece = FPipe->Next();
     if (Piece.empty())
         throw ETrnFileError();
+    Inflated(Piece.size());
     FData = Piece.data();
     FPos = 0;
     FEnd = Piece.size();

@@ -33,8 +33,20 @@ public:
                    bool Chunked = false);
     /// The Size bytes at Data, which outlive the reader.
     TTrnBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
-    /// The bytes Pipe inflates; counts are checked against what it can hold.
-    explicit TTrnBodyReader(TInflatePipe& Pipe) : FPipe(&Pipe) {}
+    /// The bytes Pipe inflates from CompressedBytes of a stream (-1:
+    /// unknown); counts are checked against what it can hold, and the body
+    /// may inflate to MaxInflation times CompressedBytes at most.
+    TTrnBodyReader(TInflatePipe& Pipe, std::int64_t CompressedBytes)
+        : FPipe(&Pipe),
+          FInflateLimit(
+              CompressedBytes > 0 ? static_cast<std::uint64_t>(CompressedBytes) * MaxInflation : 0)
+    {
+    }
+
+    /// How many times its compressed size a body may inflate to. Bodies of
+    /// real models stay far below; beyond it a small file could stand for
+    /// gigabytes of records that every one take memory.
+    static constexpr std::uint64_t MaxInflation = 64;
     TTrnBodyReader(const TTrnBodyReader&) = delete;
     TTrnBodyReader& operator=(const TTrnBodyReader&) = delete;
 
@@ -133,7 +145,8 @@ public:
     const std::uint8_t* Here() const { return FData + FPos; }
     /// Moves on Size bytes, which Remaining() covers.
     void Advance(std::size_t Size) { FPos += Size; }
-    /// Leaves the stream read from right after the bytes read.
+    /// Leaves the stream read from right after the bytes read; an inflated
+    /// body is inflated to its end (its checksum), within the same bound.
     void Finish();
 
     // The record protocol (see TrnRecords.h).
@@ -198,6 +211,8 @@ private:
     // Need for a pipe: Bytes beyond the piece at hand must plausibly follow.
     void NeedFromPipe(std::uint64_t Bytes, std::string_view Part) const;
     void Fill();
+    // Counts a piece the pipe handed out against the bound.
+    void Inflated(std::size_t Size);
 
     TStream* FIn = nullptr;
     TInflatePipe* FPipe = nullptr;
@@ -210,6 +225,9 @@ private:
     bool FRead = false;
     // Bytes of the body still in the stream, read a piece at a time.
     std::int64_t FUnread = 0;
+    // Bytes the pipe handed out, and the most it may (0: no bound).
+    std::uint64_t FInflated = 0;
+    std::uint64_t FInflateLimit = 0;
 };
 
 } // namespace ovl

@@ -896,17 +896,18 @@ private:
 };
 
 // Reads the body, plain or, with a pipe, compressed, through a reader that
-// knows the bytes left; returns the stored built state.
+// knows the bytes left; returns the stored built state. Compressed: the
+// bytes the pipe inflates (-1: unknown).
 bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe* Pipe,
-              TTrnFileAhead* Ahead)
+              std::int64_t Compressed, TTrnFileAhead* Ahead)
 {
     if (Pipe) {
         // The end of the stream (its checksum) is waited for even when the
         // records end before it.
-        TTrnBodyReader R(*Pipe);
+        TTrnBodyReader R(*Pipe, Compressed);
         TTrnReader Reader(T, R, Version);
         Reader.Read();
-        Pipe->Finish();
+        R.Finish();
         return Reader.Built();
     }
     const std::int64_t Left = TrnBytesLeft(In);
@@ -1035,17 +1036,19 @@ void TTriangulation::LoadFromStream(TStream& AStream)
     // before a failed load cleans up.
     std::optional<TInflatePipe> Pipe;
     std::optional<TTrnFileAhead> Ahead;
-    if (ReadStreamByte(AStream) != 0)
-        Pipe.emplace(AStream, TInflatePipe::WorkerPays(TrnBytesLeft(AStream)));
-    else
+    std::int64_t Compressed = -1;
+    if (ReadStreamByte(AStream) != 0) {
+        Compressed = TrnBytesLeft(AStream);
+        Pipe.emplace(AStream, TInflatePipe::WorkerPays(Compressed));
+    } else
         Ahead.emplace(AStream);
     TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;
     try {
         TLoadingSets Loading(AllSets());
-        Built =
-            ReadBody(*this, AStream, Version, Pipe ? &*Pipe : nullptr, Ahead ? &*Ahead : nullptr);
+        Built = ReadBody(*this, AStream, Version, Pipe ? &*Pipe : nullptr, Compressed,
+                         Ahead ? &*Ahead : nullptr);
     } catch (const EStreamError&) {
         // Cut or damaged: a short read of the stream or bad zlib data.
         Pipe.reset();

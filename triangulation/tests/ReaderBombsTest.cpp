@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <random>
+#include <zlib.h>
 
 namespace ovl::test {
 namespace {
@@ -96,6 +97,42 @@ std::vector<std::uint8_t> AnnouncingTrnStream(std::int32_t Sources, std::size_t 
     return Out.TakeBytes();
 }
 
+/// A compressed triangulation of integer sources whose body announces
+/// Sources of them followed by ZeroBytes of zeros, deflated as densely as
+/// zlib packs zeros (about a thousandfold) a piece at a time.
+std::vector<std::uint8_t> DenseTrnStream(std::int32_t Sources, std::int64_t ZeroBytes)
+{
+    std::vector<std::uint8_t> Out;
+    for (const std::int32_t Word : {TrnFileSignature, TrnFileVersion})
+        Out.insert(Out.end(), reinterpret_cast<const std::uint8_t*>(&Word),
+                   reinterpret_cast<const std::uint8_t*>(&Word) + 4);
+    Out.push_back(static_cast<std::uint8_t>(TTrnCompressionLevel::Max));
+    std::vector<std::uint8_t> Head(1 + 1 + 4 + 6 * 4);
+    for (const std::int32_t Count : {Sources, 0, 0, 0, 0, 0, 0, 0})
+        Head.insert(Head.end(), reinterpret_cast<const std::uint8_t*>(&Count),
+                    reinterpret_cast<const std::uint8_t*>(&Count) + 4);
+    z_stream Z{};
+    deflateInit2(&Z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE);
+    std::vector<std::uint8_t> Zeros(MiB), Piece(1 << 16);
+    const auto Put = [&](const std::uint8_t* Data, std::size_t Size, int Flush) {
+        Z.next_in = const_cast<std::uint8_t*>(Data);
+        Z.avail_in = static_cast<uInt>(Size);
+        do {
+            Z.next_out = Piece.data();
+            Z.avail_out = static_cast<uInt>(Piece.size());
+            deflate(&Z, Flush);
+            Out.insert(Out.end(), Piece.data(), Z.next_out);
+        } while (Z.avail_out == 0);
+    };
+    Put(Head.data(), Head.size(), Z_NO_FLUSH);
+    for (std::int64_t Done = 0; Done < ZeroBytes; Done += MiB)
+        Put(Zeros.data(), static_cast<std::size_t>(std::min<std::int64_t>(MiB, ZeroBytes - Done)),
+            Z_NO_FLUSH);
+    Put(nullptr, 0, Z_FINISH);
+    deflateEnd(&Z);
+    return Out;
+}
+
 struct TBomb {
     const char* Name;
     /// Reads the hostile input as a program would; raises when refused.
@@ -118,15 +155,24 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
     const std::vector<std::uint8_t> SmallTrn = AnnouncingTrnStream(Sources, 64 * MiB, 0);
     const std::vector<std::uint8_t> LargeTrn =
         AnnouncingTrnStream(Sources, 16 * MiB, MiB + MiB / 16);
-    const auto LoadTrn = [](const std::vector<std::uint8_t>& Bytes) {
+    // 1 GB of records that are there, in 1 MB: 74 million sources at the
+    // origin (of 13 bytes or more), and a body whose records end long before
+    // its stream.
+    const std::vector<std::uint8_t> DenseTrn = DenseTrnStream(74'000'000, 1000 * MiB);
+    const std::vector<std::uint8_t> TrailingTrn = DenseTrnStream(0, 1000 * MiB);
+    ASSERT_LE(DenseTrn.size(), std::size_t(MiB));
+    const auto LoadTrnRaising = [](const std::vector<std::uint8_t>& Bytes, const char* Part) {
         TBytesStream Stream(Bytes);
         TTriangulation T(nullptr);
         try {
             T.LoadFromStream(Stream);
         } catch (const ETrnFileError& E) {
-            EXPECT_NE(E.Message().find("раздел исходных точек"), std::string::npos) << E.Message();
+            EXPECT_NE(E.Message().find(Part), std::string::npos) << E.Message();
             throw;
         }
+    };
+    const auto LoadTrn = [&](const std::vector<std::uint8_t>& Bytes) {
+        LoadTrnRaising(Bytes, "раздел исходных точек");
     };
     const TBomb Bombs[] = {
         // 16M rows announced: 128 MB of figure pointers were reserved.
@@ -143,6 +189,13 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
         // Within reach: the 17 MB the body inflates to are held once to be
         // counted, and go as the count falls short.
         {"compressed .trn that ends early", [&] { LoadTrn(LargeTrn); }, 32 * MiB},
+        // Within deflate's reach and held by the stream: 74 million sources
+        // were read, gigabytes of them, for a file of 1 MB.
+        {"compressed .trn of dense zero sources", [&] { LoadTrn(DenseTrn); }, 4 * MiB},
+        // No records, and 1 GB of zeros after them that were inflated to
+        // the end.
+        {"compressed .trn that goes on past its records",
+         [&] { LoadTrnRaising(TrailingTrn, "сжатое тело"); }, 8 * MiB},
         // 2^30 rows announced, 2^20 held: the table was written out to a
         // temporary file before its count was checked.
         {"compressed shape file, table short of its count",

@@ -2,6 +2,7 @@
 // cells, refusals of damaged files in their order, and files cut short.
 
 #include "base/StreamHelpers.h"
+#include "mapview/raster/PictureFileSize.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RstReader.h"
@@ -10,6 +11,7 @@
 #include "platform/gdi/PictureFiles.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/PeakMemory.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -417,6 +419,133 @@ TEST_F(RstFormat, DamagedCellFailsAloneWhenProduced)
     TBytesStream out;
     EXPECT_EQ(test::ErrorOf([&] { raster.SaveToStreamFormat(out, ffRst, false); }),
               SRasterDataAccess);
+}
+
+/// A one-level 24-bit file of cellsX x cellsY cells of `side` pixels coded
+/// by method, whose table gives cell i the bytes places[i] (offset from the
+/// start of `data`, size) of the data that follow the table.
+Bytes TiledFile(int cellsX, int cellsY, int side, TCompressionMethod method, const Bytes& data,
+                const std::vector<std::pair<std::int64_t, std::int64_t>>& places)
+{
+    const int width = cellsX * side, height = cellsY * side;
+    ByteBuilder b;
+    b.Raw("VOZIDEDO", 8).I64(0).I32(1).I32(width).I32(height).I32(9).I32(9);
+    b.I32(0).I32(0).I32(0).I32(0).I32(1);
+    b.F32(float(width)).F32(float(height)).I32(width).I32(height).I32(9).I32(1).I32(0).I32(0);
+    b.I32(side).I32(side).I32(cellsX).I32(cellsY).I32(3 * side).I32(3 * side * side);
+    b.I32(std::int32_t(method));
+    const auto dataAt = std::int64_t(b.Size() + 16 * places.size());
+    for (const auto& [offset, size] : places)
+        b.I64(dataAt + offset).I64(size);
+    b.Data(data);
+    const auto size = std::int64_t(b.Size());
+    std::memcpy(b.Result().data() + 8, &size, 8);
+    return b.Result();
+}
+
+Bytes Deflated(const Bytes& plain)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    Bytes out(size);
+    compress2(out.data(), &size, plain.data(), uLong(plain.size()), Z_BEST_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+// Cells that share bytes would let a small file stand for gigabytes of
+// pixels (61,440 cells of 3 MB over one block of 3 KB): refused on opening.
+// Cells whose bytes meet end to start are fine.
+TEST_F(RstFormat, CellsThatShareBytesAreRefused)
+{
+    const Bytes blank = Deflated(Bytes(3 * 1024 * 1024, 0));
+    const auto blockSize = std::int64_t(blank.size());
+    const std::vector<std::pair<std::int64_t, std::int64_t>> oneBlock(240 * 256, {0, blockSize});
+    const Bytes bomb = TiledFile(240, 256, 1024, TCompressionMethod::cmZlib, blank, oneBlock);
+    ASSERT_LE(bomb.size(), std::size_t(1) << 20);
+    TRaster raster(&FManager);
+    EXPECT_EQ(test::ErrorOf([&] { Load(raster, bomb); }), SRstBadCellPlace);
+    EXPECT_FALSE(raster.IsOpen());
+
+    Bytes two = blank;
+    two.insert(two.end(), blank.begin(), blank.end());
+    const Bytes overlapping = TiledFile(2, 1, 1024, TCompressionMethod::cmZlib, two,
+                                        {{0, blockSize}, {blockSize - 1, blockSize}});
+    EXPECT_EQ(test::ErrorOf([&] { Load(raster, overlapping); }), SRstBadCellPlace);
+
+    const Bytes apart = TiledFile(2, 1, 1024, TCompressionMethod::cmZlib, two,
+                                  {{blockSize, blockSize}, {0, blockSize}});
+    Load(raster, apart);
+    ASSERT_TRUE(raster.IsOpen());
+    EXPECT_EQ(raster.GetPixel(1500, 700), 0xFF000000u);
+    EXPECT_EQ(raster.MainLayer().GetCell(1, 0).State(), rcsLoaded);
+}
+
+/// A PNG file of side x side black pixels (8-bit RGB) that packs about a
+/// thousandfold: its rows are deflated one at a time.
+Bytes BlackPng(int side)
+{
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&png](const char* type, const Bytes& data) {
+        ByteBuilder b;
+        const std::uint32_t length = __builtin_bswap32(std::uint32_t(data.size()));
+        b.Raw(&length, 4).Raw(type, 4).Data(data);
+        uLong crc = crc32(0, b.Result().data() + 4, uInt(4 + data.size()));
+        const std::uint32_t stored = __builtin_bswap32(std::uint32_t(crc));
+        b.Raw(&stored, 4);
+        png.insert(png.end(), b.Result().begin(), b.Result().end());
+    };
+    const std::uint32_t bigSide = __builtin_bswap32(std::uint32_t(side));
+    ByteBuilder header;
+    header.Raw(&bigSide, 4).Raw(&bigSide, 4);
+    header.Result().insert(header.Result().end(), {8, 2, 0, 0, 0});
+    chunk("IHDR", header.Result());
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE);
+    Bytes row(std::size_t(3 * side + 1), 0), packed, piece(1 << 16);
+    for (int y = 0; y < side; ++y) {
+        z.next_in = row.data();
+        z.avail_in = uInt(row.size());
+        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = piece.data();
+            z.avail_out = uInt(piece.size());
+            deflate(&z, flush);
+            packed.insert(packed.end(), piece.data(), z.next_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
+}
+
+// A picture cell whose header announces more than its cell (8192 x 8192
+// pixels, 200 MB, for a cell of 1024 x 1024) is refused before it is
+// decoded: the cell fails alone and nothing near the picture's size is
+// allocated.
+TEST_F(RstFormat, PictureCellLargerThanItsCellFailsBeforeDecoding)
+{
+    const Bytes png = BlackPng(8192);
+    ASSERT_LE(png.size(), std::size_t(1) << 20);
+    std::int64_t width = 0, height = 0;
+    ASSERT_TRUE(PictureFileSize(png, width, height));
+    ASSERT_EQ(width, 8192);
+    const Bytes file =
+        TiledFile(1, 1, 1024, TCompressionMethod::cmPng, png, {{0, std::int64_t(png.size())}});
+    TRaster raster(&FManager);
+    Load(raster, file);
+    ASSERT_TRUE(raster.IsOpen());
+    test::TPeakMemory peak;
+    EXPECT_EQ(raster.GetPixel(5, 5), 0u);
+    EXPECT_EQ(raster.MainLayer().GetCell(0, 0).State(), rcsError);
+    EXPECT_LE(peak.Growth(), 32 << 20);
+
+    // The same picture at the cell's size is a cell like any other.
+    const Bytes fits = BlackPng(1024);
+    TRaster other(&FManager);
+    Load(other,
+         TiledFile(1, 1, 1024, TCompressionMethod::cmPng, fits, {{0, std::int64_t(fits.size())}}));
+    EXPECT_EQ(other.GetPixel(5, 5), 0xFF000000u);
 }
 
 TEST_F(RstFormat, ClosedRasterIsNotSaved)

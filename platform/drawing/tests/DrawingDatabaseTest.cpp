@@ -2,6 +2,7 @@
 
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DrawingPalette.h"
+#include "platform/drawing/DxfReader.h"
 #include "platform/drawing/HatchTrapezoids.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
@@ -106,6 +107,51 @@ TEST(DrawingDatabase, NamesCompareWithoutCaseAndBadNamesAddNothing)
     EXPECT_THROW(db.AddBlock("ЗНАК_1"), EDrawingError);
     EXPECT_EQ(db.BlockCount(), 3u);
     EXPECT_EQ(&db.Block("*model_space"), &db.ModelSpace());
+
+    // Case goes, accents stay: the comparison of names in a dictionary.
+    EXPECT_EQ(&db.AddLayer("ёж"), &db.AddLayer("ЁЖ"));
+    EXPECT_NE(&db.AddLayer("еж"), &db.AddLayer("ёж"));
+    EXPECT_EQ(&db.AddTextStyle("Straße"), &db.AddTextStyle("STRAßE"));
+    EXPECT_NE(&db.AddTextStyle("Strasse"), &db.AddTextStyle("Straße"));
+    EXPECT_EQ(db.FindTextStyle("ÄRGER"), nullptr);
+    EXPECT_EQ(&db.AddTextStyle("Ärger"), db.FindTextStyle("äRGER"));
+}
+
+// Files of 1 MB or less that hold tens of thousands of names: every name is
+// found in one look-up, so they read in moments.
+TEST(DrawingDatabase, FilesOfManyNamesReadInLinearTime)
+{
+    const auto blocks = [](const std::string& body) {
+        return "0\nSECTION\n2\nBLOCKS\n" + body + "0\nENDSEC\n0\nEOF\n";
+    };
+    std::string flat, nested, layers = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 30000; ++i)
+        flat += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\nENDBLK\n";
+    for (int i = 0; i < 12000; ++i)
+        nested += "0\nBLOCK\n2\nN" + std::to_string(i) + "\n" +
+                  (i + 1 < 12000 ? "0\nINSERT\n2\nN" + std::to_string(i + 1) + "\n" : "") +
+                  "0\nENDBLK\n";
+    for (int i = 0; i < 25000; ++i)
+        layers += "0\nPOINT\n8\nL" + std::to_string(i) + "\n";
+    layers += "0\nENDSEC\n0\nEOF\n";
+    for (const std::string* text : {&flat, &nested, &layers})
+        ASSERT_LE(text->size() + 40, std::size_t(1) << 20);
+
+    TDrawingDatabase flatDb;
+    TDxfReader::Read(blocks(flat), flatDb);
+    EXPECT_EQ(flatDb.BlockCount(), 30002u);
+    EXPECT_EQ(flatDb.FindBlock("b29999"), &flatDb.BlockAt(30001));
+
+    TDrawingDatabase nestedDb;
+    TDxfReader::Read(blocks(nested), nestedDb);
+    EXPECT_EQ(nestedDb.BlockCount(), 12002u);
+    EXPECT_EQ(nestedDb.Block("N11998").Count(), 1u);
+    EXPECT_EQ(nestedDb.Block("n11999").Count(), 0u);
+
+    TDrawingDatabase layerDb;
+    TDxfReader::Read(layers, layerDb);
+    EXPECT_EQ(layerDb.Layers().size(), 25001u);
+    EXPECT_EQ(layerDb.ModelSpace().Item(24999).Layer(), "L24999");
 }
 
 TEST(DrawingDatabase, EntityLayersMustExistAndDeletedEntitiesGo)

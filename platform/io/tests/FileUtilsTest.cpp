@@ -356,6 +356,65 @@ TEST(SafeReplaceFile, KilledAfterAnyStepLeavesAWholeFile)
     });
 }
 
+// The temporaries a save leaves beside the target when killed before its
+// rename: each later save removes them, so they never pile up.
+TEST(SafeReplaceFile, TemporariesOfKilledSavesGoWithTheNextSave)
+{
+    TestFolder dir;
+    const std::string target = dir / "plan.dxf";
+    const std::string other = dir / "other.dxf";
+    WriteText(target, "old");
+    const auto temporaries = [&] {
+        int count = 0;
+        for (const auto& name : dir.Entries())
+            count += name.ends_with(".tmp") ? 1 : 0;
+        return count;
+    };
+    const auto save = [&](const std::string& name, const std::string& text, bool killed) {
+        TReplaceNames names;
+        if (killed)
+            names.OnStep = [](TReplaceStep step) {
+                if (step == rsTemporaryWritten)
+                    KillThisProcess();
+            };
+        SafeReplaceFile(
+            name, [&](TStream& s) { s.WriteBuffer(text.data(), std::int64_t(text.size())); },
+            names);
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(RunInChild([&] { save(target, "killed", true); }));
+        EXPECT_EQ(ReadText(target), "old");
+        EXPECT_EQ(temporaries(), 1) << "after kill " << round + 1;
+    }
+    // Another target's save leaves this one's temporary alone.
+    save(other, "other", false);
+    EXPECT_EQ(temporaries(), 1);
+    save(target, "new", false);
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(temporaries(), 0);
+}
+
+// A save in progress holds its temporary: another save of the same target
+// that starts meanwhile leaves it to finish.
+TEST(SafeReplaceFile, ASaveInProgressKeepsItsTemporary)
+{
+    TestFolder dir;
+    const std::string target = dir / "plan.dxf";
+    WriteText(target, "old");
+    SafeReplaceFile(
+        target,
+        [&](TStream& outer) {
+            outer.WriteBuffer("outer", 5);
+            SafeReplaceFile(
+                target, [](TStream& inner) { inner.WriteBuffer("inner", 5); }, false);
+            EXPECT_EQ(ReadText(target), "inner");
+        },
+        false);
+    EXPECT_EQ(ReadText(target), "outer");
+    for (const auto& name : dir.Entries())
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;
+}
+
 TEST(SafeReplaceFile, ReadOnlyFolderRefusesAndLeavesTheOldFile)
 {
     TestFolder dir;

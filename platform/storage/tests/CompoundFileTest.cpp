@@ -2,6 +2,7 @@
 
 #include "platform/io/FileStream.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/CompoundFileBytes.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
@@ -408,6 +409,39 @@ TEST(CompoundFile, DamagedAndTruncatedDataRaiseClearErrors)
             } catch (const EStgError&) {
             }
         }
+    }
+}
+
+// Streams whose chains share sectors would let a small file stand for any
+// number of copies of one chain: they are refused as damaged, large streams
+// and those of the mini stream alike, while the same file without the shared
+// chain opens.
+TEST(CompoundFile, ChainsThatShareSectorsAreRefused)
+{
+    auto File = TCompoundFile::CreateInMemory();
+    std::vector<std::string> Large, Small;
+    for (int i = 0; i < 40; ++i) {
+        Large.push_back("L" + std::to_string(i));
+        Small.push_back("S" + std::to_string(i));
+        WriteAll(*File->Root()->CreateStream(Large.back()), Pattern(20000, std::uint8_t(i)));
+        WriteAll(*File->Root()->CreateStream(Small.back()), Pattern(1000, std::uint8_t(i)));
+    }
+    File->Commit();
+    const std::vector<std::uint8_t> Good = File->Bytes();
+    ASSERT_EQ(ReadAllOf(*TCompoundFile::OpenInMemory(Good)->Root()->OpenStream("L7")),
+              Pattern(20000, 7));
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> Cases = {
+        {"large streams", {Large.begin() + 1, Large.end()}},
+        {"one large stream", {"L9"}},
+        {"small streams", {Small.begin() + 1, Small.end()}},
+        {"one small stream", {"S9"}},
+    };
+    for (const auto& [What, Names] : Cases) {
+        SCOPED_TRACE(What);
+        std::vector<std::uint8_t> Bad = Good;
+        ShareStreamChains(Bad, Names, Names.front()[0] == 'L' ? "L0" : "S0");
+        EXPECT_EQ(CodeOf([&] { TCompoundFile::OpenInMemory(Bad); }), STG_E_DOCFILECORRUPT);
     }
 }
 
