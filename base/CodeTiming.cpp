@@ -247,7 +247,7 @@ void TTimeMeasureContext::SaveToLogs(const std::string& caption, TLogPrecision p
             }
         }
     } catch (...) {
-        // The footer closes the report even when a line could not be made.
+        // Swallowed: the footer closes the report even when a line could not be made.
     }
     log.WriteFmt(STimeReportFooter, {FContextName, FShift}, precision);
 }

@@ -79,7 +79,7 @@ public:
         try {
             FStream.SetPosition(FPosition);
         } catch (...) {
-            // The hash result already tells the caller that reading failed.
+            // Swallowed: the hash result already tells the caller that reading failed.
         }
     }
     TPositionKeeper(const TPositionKeeper&) = delete;

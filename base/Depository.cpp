@@ -151,7 +151,7 @@ void TDepository::LoadFrom(TPropertyStream& Stream)
                 FValues = std::make_unique<std::vector<TDepositRec>>();
             FValues->push_back({EntryName, Stored(EntryValue)});
         } catch (const Exception&) {
-            // A damaged entry is left out; the others still load.
+            // Swallowed: a damaged entry is left out; the others still load.
         }
     }
     DoChanged();

@@ -695,7 +695,7 @@ void TStorageDepotDir::GetItemInfo(int Index, std::string& Name, TDepotItemType&
         if (Formats().FindPropertyStreamClass(*Stream, SIgnoreStreamType))
             ItemType = ditPropertyStream;
     } catch (const Exception&) {
-        // Not a property stream, then.
+        // Swallowed: not a property stream, then.
     }
 }
 

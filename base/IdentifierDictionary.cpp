@@ -66,7 +66,7 @@ void TIdentifierDictionary::LoadFromFile(const std::string& FileName)
         TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
         LoadFromStream(file);
     } catch (const Exception&) {
-        // A dictionary that cannot be read only leaves names untranslated.
+        // Swallowed: a dictionary that cannot be read only leaves names untranslated.
     }
 }
 

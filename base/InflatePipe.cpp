@@ -164,7 +164,7 @@ TInflatePipe::TInflatePipe(TStream& Source, bool Worker)
         try {
             FShared->Worker = std::thread([Shared = FShared.get()] { Shared->Run(); });
         } catch (const std::system_error&) {
-            // No thread to be had: inflate on demand.
+            // Swallowed: no thread to be had: inflate on demand.
         }
     }
 }

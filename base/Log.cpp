@@ -236,7 +236,7 @@ void TLogFile::Write(const std::string& Text, TLogPrecision Level, bool DebugOnl
             st.FLastEnd = -1;
         }
     } catch (...) {
-        // A failing hook or clock must not reach the caller.
+        // Swallowed: a failing hook or clock must not reach the caller.
     }
 }
 

@@ -45,6 +45,7 @@ TObjectPack::~TObjectPack()
     try {
         Clear();
     } catch (...) {
+        // Swallowed: a destructor cannot report; the pack goes whatever Clear left.
     }
 }
 
@@ -124,6 +125,8 @@ void TObjectPack::AddFrom(TObjectPack* Pack, bool AllowDuplicates)
             try {
                 Pack.Clear(); // frees nothing: ownership is paused
             } catch (...) {
+                // Swallowed: clearing with ownership paused frees nothing, and a destructor cannot
+                // report.
             }
         }
     } EmptySource{*Pack};

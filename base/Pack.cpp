@@ -57,7 +57,7 @@ TCustomPack::~TCustomPack()
     try {
         Clear();
     } catch (...) {
-        // A destructor cannot report; what was owned has been released.
+        // Swallowed: a destructor cannot report; what was owned has been released.
     }
 }
 

@@ -232,7 +232,7 @@ std::string CurrentProduct::FormatVersion(const TFileVersion& Version, const TFo
     try {
         date = DateToStr(Version.Date, fs);
     } catch (const Exception&) {
-        // An unreadable date is left out rather than losing the version.
+        // Swallowed: an unreadable date is left out rather than losing the version.
     }
     return Format(SProductVersionFormat, Version.High, Version.Middle, Version.Low, date,
                   Version.Build, ProductBuildCaption(Version.BuildType));

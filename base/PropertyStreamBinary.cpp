@@ -65,7 +65,7 @@ TPropertyStreamBinary::~TPropertyStreamBinary()
     try {
         CloseAll();
     } catch (...) {
-        // A destructor cannot report; callers that care call CloseAll first.
+        // Swallowed: a destructor cannot report; callers that care call CloseAll first.
     }
 }
 
@@ -88,7 +88,7 @@ void TPropertyStreamBinary::Open()
     try {
         Written = S.Write(PropertyStreamBinarySignature, 16);
     } catch (const EStreamError&) {
-        // reported below, in this format's words
+        // Swallowed: reported below, in this format's words
     }
     if (Written != 16)
         throw EPropertyStreamError(SPropertyStreamWriteError);

@@ -501,7 +501,7 @@ TPropertyStreamOld::~TPropertyStreamOld()
     try {
         CloseAll();
     } catch (...) {
-        // A destructor cannot report; callers that care call CloseAll first.
+        // Swallowed: a destructor cannot report; callers that care call CloseAll first.
     }
 }
 

@@ -120,7 +120,7 @@ void TPropertyStream::WriteBinary(const std::string& Name, const void* Data, int
                 Stored = true;
             }
         } catch (const Exception&) {
-            // The format refused the compressed item: store it as it is.
+            // Swallowed: the format refused the compressed item: store it as it is.
         }
         if (Stored)
             return;

@@ -360,7 +360,7 @@ TPropertyStreamXML::~TPropertyStreamXML()
         if (FModified)
             Save();
     } catch (...) {
-        // A destructor cannot report; callers that care call Save first.
+        // Swallowed: a destructor cannot report; callers that care call Save first.
     }
 }
 

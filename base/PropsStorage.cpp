@@ -296,7 +296,7 @@ void TPropsStorage::LoadAnyProperty(const TPropInfo* prop)
             TrimmedEntry(ReadString(FSection, GetItemName(prop->Name), current));
         ApplyPropertyValueText(FObject, *prop, value);
     } catch (...) {
-        // One property that cannot be loaded keeps what it had.
+        // Swallowed: one property that cannot be loaded keeps what it had.
     }
 }
 

@@ -138,7 +138,7 @@ template <class Write> void TStorageValues::WriteBoth(const Write& write)
         if (TRegIniFile* machine = Machine())
             write(*machine);
     } catch (const std::exception&) {
-        // Most users may not write the machine's hive; their own copy counts.
+        // Swallowed: most users may not write the machine's hive; their own copy counts.
     }
 }
 
@@ -148,6 +148,7 @@ int TStorageValues::ReadSectionInteger(const std::string& section, const std::st
         if (TRegIniFile* machine = Machine())
             def = machine->ReadInteger(section, name, def);
     } catch (const std::exception&) {
+        // Swallowed: an unreadable machine hive leaves the default; the user's value decides.
     }
     return User().ReadInteger(section, name, def);
 }
@@ -166,6 +167,7 @@ std::string TStorageValues::ReadSectionString(const std::string& section, const 
         if (TRegIniFile* machine = Machine())
             fallback = machine->ReadString(section, name, def);
     } catch (const std::exception&) {
+        // Swallowed: an unreadable machine hive leaves the default; the user's value decides.
     }
     return User().ReadString(section, name, fallback);
 }
@@ -234,6 +236,7 @@ void TStorageValues::WriteSectionBinary(const std::string& section, const std::s
         try {
             write(HKEY_LOCAL_MACHINE);
         } catch (const std::exception&) {
+            // Swallowed: most users may not write the machine's hive; their own copy counts.
         }
     }
 }
@@ -246,6 +249,7 @@ std::vector<std::string> TStorageValues::ReadSection(const std::string& section)
             if (TRegIniFile* machine = Machine())
                 names = machine->ReadSection(section);
         } catch (const std::exception&) {
+            // Swallowed: an unreadable machine hive lists nothing, as the user's own did.
         }
     }
     return names;

@@ -152,6 +152,7 @@ TStringPack::~TStringPack()
     try {
         Clear();
     } catch (...) {
+        // Swallowed: a destructor cannot report; the pack goes whatever Clear left.
     }
 }
 

@@ -18,7 +18,7 @@ std::string MachineValue(const std::string& name)
         if (reg.OpenKeyReadOnly(kRegisteredInfoKey) && reg.ValueExists(name))
             return reg.ReadString(name);
     } catch (const Exception&) {
-        // A damaged or unreadable hive means the value is not there.
+        // Swallowed: a damaged or unreadable hive means the value is not there.
     }
     return {};
 }

@@ -42,7 +42,7 @@ TZCompressionStream::~TZCompressionStream()
     try {
         Finish();
     } catch (...) {
-        // The destructor may run while another exception passes.
+        // Swallowed: the destructor may run while another exception passes.
     }
     deflateEnd(&FState->Z);
 }

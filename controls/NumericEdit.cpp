@@ -70,7 +70,7 @@ void TNumericEdit::UpDown(TUpDownDirection direction)
     try {
         StepValue(direction);
     } catch (...) {
-        // A failed step leaves the value as it was.
+        // Swallowed: a failed step leaves the value as it was.
     }
 }
 

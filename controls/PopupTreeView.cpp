@@ -120,6 +120,7 @@ void TCustomPropTreeView::SafeHideEditor(TTreeNode* node)
     try {
         HideEditor(node);
     } catch (...) {
+        // Swallowed: a failing editor must not stop painting or the selection.
     }
 }
 
@@ -138,6 +139,7 @@ void TCustomPropTreeView::ViewChanged()
             HideEditor(node);
         }
     } catch (...) {
+        // Swallowed: as in SafeHideEditor: the row stays without its editor.
     }
 }
 

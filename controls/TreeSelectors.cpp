@@ -528,7 +528,7 @@ void TCustomTreeSelector::UpdateAutoHint()
                 try {
                     formatted = Format(FAutoHintFormat, text);
                 } catch (const Exception&) {
-                    // A format that does not take one text shows the plain forms.
+                    // Swallowed: a format that does not take one text shows the plain forms.
                 }
             }
             if (!formatted.empty())

@@ -519,7 +519,7 @@ std::vector<std::string> TBrowserItem::GetRealListItems() const
                     Values.insert(Field.Text());
             }
         } catch (const std::exception&) {
-            // The list keeps what was read before the failure.
+            // Swallowed: the list keeps what was read before the failure.
         }
     } else {
         Values.insert(FComboItems.begin(), FComboItems.end());
@@ -549,7 +549,7 @@ void TBrowserItem::GetRealRadioStrings(std::vector<std::string>& DestItems,
                 Shown.emplace(Items.Text(), Values.Text());
         }
     } catch (const std::exception&) {
-        // The lists keep what was read before the failure.
+        // Swallowed: the lists keep what was read before the failure.
     }
     for (const auto& [Text, Value] : Shown) {
         DestItems.push_back(Text);

@@ -423,7 +423,7 @@ void TBrowserItems::ApplyToDataset(TDataSet* Dataset) const
                     Field->Calculated() || (Attributes & faReadonly) != 0 || Item->ReadOnly();
                 Field->SetReadOnly(Locked || (FBrowser != nullptr && FBrowser->ReadOnly()));
             } catch (const std::exception&) {
-                // A field that refuses the flag keeps its own.
+                // Swallowed: a field that refuses the flag keeps its own.
             }
             Field->SetVisible(Item->Visible());
             Field->SetAlignment(Item->Alignment());
@@ -455,7 +455,7 @@ void TBrowserItems::ApplyToDataset(TDataSet* Dataset) const
                     Blob->SetBlobType(ftBlob);
             }
         } catch (const std::exception&) {
-            // One field's failure leaves the others to be set.
+            // Swallowed: one field's failure leaves the others to be set.
         }
     }
 }
@@ -517,7 +517,7 @@ void TBrowserItems::AddLookupFields(TDataSet& Dataset, TDatabaseInterfaces& Inte
                 Used = true;
             }
         } catch (const std::exception&) {
-            // A lookup that cannot be made is left out.
+            // Swallowed: a lookup that cannot be made is left out.
         }
         if (!Used)
             delete Lookup;
@@ -578,7 +578,7 @@ void TBrowserItems::CalcFieldsHandler(TDataSet& Dataset)
                 break;
             }
         } catch (const std::exception&) {
-            // The field stays unassigned; the others are still computed.
+            // Swallowed: the field stays unassigned; the others are still computed.
         }
     }
 }

@@ -83,7 +83,7 @@ public:
             if (!FBookmark.empty() && FDataset.BookmarkValid(FBookmark))
                 FDataset.GotoBookmark(FBookmark);
         } catch (const Exception&) {
-            // The record went meanwhile: the dataset stays where the run left it.
+            // Swallowed: the record went meanwhile: the dataset stays where the run left it.
         }
         FDataset.EnableControls();
     }
@@ -105,10 +105,12 @@ std::string ReportText(const std::string& format, double value, const TFormatSet
     try {
         return Format(fs, format, static_cast<long double>(value));
     } catch (const Exception&) {
+        // Swallowed: a format that takes no number is tried with the text below.
     }
     try {
         return Format(fs, format, text);
     } catch (const Exception&) {
+        // Swallowed: a format that takes neither number nor text gives the plain text.
     }
     return text;
 }

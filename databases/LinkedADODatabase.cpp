@@ -102,7 +102,7 @@ void TLinkedADODatabase::SetConnectionStringPart(int Index, const std::string& V
     try {
         SetConnectionString(ReplaceConnectionStringPart(ConnectionString(), Index, Value));
     } catch (const std::exception&) {
-        // The string stays as the platform left it; the database disconnected.
+        // Swallowed: the string stays as the platform left it; the database disconnected.
     }
 }
 

@@ -127,7 +127,7 @@ TLinkedBDEDatabase::TLinkedBDEDatabase(const TLinkedBDEDatabaseClass& Class,
                                        "_");
             break;
         } catch (const EDatabaseError&) {
-            // Taken: the next number is tried.
+            // Swallowed: taken: the next number is tried.
         }
     }
 }

@@ -425,7 +425,7 @@ bool TLinkedDatabase::InsertQueries(TLinkedDatabaseFolder& ParentFolder)
             if (Opened)
                 Item.BrowserItems().MakeDefault(Opened.get());
         } catch (const Exception&) {
-            // The query stays, without default items, as one that did not open.
+            // Swallowed: the query stays, without default items, as one that did not open.
         }
     }
     if (!Failed.empty())

@@ -1,5 +1,6 @@
 #include "databases/LinkedDatabaseFolder.h"
 
+#include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
 #include "databases/DatabaseClipboard.h"
@@ -21,6 +22,8 @@
 namespace ovl {
 
 namespace {
+
+const char* const SDamagedItemLeftOut = "Объект \"%s\" класса %s не загружен: %s";
 
 class TFolderClass final : public TLinkedDatabaseItemClass {
 public:
@@ -118,8 +121,10 @@ template <class F> void TLinkedDatabaseFolder::LoadChild(const std::string& Clas
     std::unique_ptr<TLinkedDatabaseItem> Item = ItemClass->New(LinkedDatabase(), this);
     try {
         Read(*Item);
-    } catch (const Exception&) {
-        // A damaged child is dropped; its siblings still load.
+    } catch (const Exception& E) {
+        // A damaged child is dropped and its siblings still load; the next save loses it, so
+        // the user learns which one and why.
+        WriteToLog(Format(SDamagedItemLeftOut, Item->Name(), ClassName, E.Message()), lpNone);
         return;
     }
     FItems.push_back(std::move(Item));

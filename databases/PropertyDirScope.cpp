@@ -16,7 +16,7 @@ TPropertyDirScope::~TPropertyDirScope()
     try {
         FStream->Close();
     } catch (...) {
-        // Leaving a directory that was read does not fail; a destructor
+        // Swallowed: leaving a directory that was read does not fail; a destructor
         // must not raise while another exception passes.
     }
 }

@@ -59,7 +59,7 @@ void TSubDatasetLinks::GetAvailableFields(TStrings& S, int /*DefId*/) const
                 S.Add(Field.FieldName());
         }
     } catch (const std::exception&) {
-        // The list only offers choices; what was found stays offered.
+        // Swallowed: the list only offers choices; what was found stays offered.
     }
 }
 

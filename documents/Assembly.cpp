@@ -160,7 +160,7 @@ void TAssembly::ApplyLayerTree()
                 moves.emplace_back(folder, child);
         }
     } catch (const std::exception&) {
-        // What was collected is still applied.
+        // Swallowed: what was collected is still applied.
     }
     for (const auto& move : moves)
         move.second->SetParent(nullptr, 0);

@@ -19,6 +19,7 @@ TCompositionComponent::~TCompositionComponent()
     try {
         DebugErrorFmt(SObserversLeft, {ClassName(), int(FObservers.size())}, false);
     } catch (...) {
+        // Swallowed: the report itself failed; a destructor can do no more.
     }
 }
 
@@ -89,7 +90,7 @@ void TCompositionComponent::TellObservers(TCompositionChanges changes)
         try {
             observer.Code(observer.Data, this, changes);
         } catch (...) {
-            // One failing observer must not keep the others uninformed.
+            // Swallowed: one failing observer must not keep the others uninformed.
         }
     }
 }

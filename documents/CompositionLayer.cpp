@@ -618,7 +618,7 @@ TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileTyp
         try {
             FindFileDialog();
         } catch (const EAbort&) {
-            // The user did not look for the file: it stays missing, and the
+            // Swallowed: the user did not look for the file: it stays missing, and the
             // layer is left out with the reason the load gave.
         } catch (const std::exception& error) {
             reason = error.what();

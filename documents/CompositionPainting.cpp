@@ -102,7 +102,7 @@ void TComposition::PaintAll(TCanvas& canvas, const TRect& deviceRect, double sca
         else
             Paint(canvas, transformator);
     } catch (const std::exception&) {
-        // A picture of the whole document is a convenience: a failing layer
+        // Swallowed: a picture of the whole document is a convenience: a failing layer
         // leaves it incomplete rather than failing its caller.
     }
 }

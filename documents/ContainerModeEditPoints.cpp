@@ -147,7 +147,7 @@ void TContainerModeEditPoints::BeforeMenuPopup(int x, int y, TBarPopupMenu* /*po
         try {
             alive->DeleteSelection(true, true);
         } catch (const EAbort&) {
-            // Nothing to tell.
+            // Swallowed: nothing to tell.
         } catch (const std::exception& error) {
             alive->Unit().ShowException(error);
         }

@@ -36,7 +36,7 @@ bool UsableKey(const Variant& Value, TFieldType Type)
         if (Type == ftFloat || Type == ftCurrency || Type == ftBCD)
             return Value.AsDouble() != 0;
     } catch (const std::exception&) {
-        // A value that does not convert to a number is a usable key.
+        // Swallowed: a value that does not convert to a number is a usable key.
     }
     return true;
 }
@@ -365,7 +365,7 @@ void TDatasetLinkingInBuffer::PostFieldValues()
                         Details[K]->SetAsVariant(
                             VarArrayGet(FMasterFieldValues, static_cast<int>(K)));
                     } catch (const std::exception&) {
-                        // A key the detail field does not take stays empty;
+                        // Swallowed: a key the detail field does not take stays empty;
                         // the server says so if it matters.
                     }
                 }
@@ -388,7 +388,7 @@ void TDatasetLinkingInBuffer::PostFieldValues()
         try {
             Detail.Cancel();
         } catch (const std::exception&) {
-            // The first failure is the one to report.
+            // Swallowed: the first failure is the one to report.
         }
         throw Exception(Format(SLinkedDatasetPostError, FLinking->Link().Caption(), E.what()));
     }

@@ -68,7 +68,7 @@ void TFolderLayer::FreeChildren() noexcept
         try {
             delete child;
         } catch (...) {
-            // A child that fails to go must not stop its siblings going.
+            // Swallowed: a child that fails to go must not stop its siblings going.
         }
     }
 }
@@ -326,7 +326,7 @@ void TFolderLayer::LoadChild(TPropertyStream& Stream, TCompositionErrorMode& Err
             try {
                 delete child;
             } catch (...) {
-                // Freeing a broken child must not hide why it broke, which
+                // Swallowed: freeing a broken child must not hide why it broke, which
                 // is reported below.
             }
         }
@@ -344,7 +344,7 @@ void TFolderLayer::ReportLeftOut(TPropertyStream& Stream, const std::string& cla
     try {
         caption = Stream.ReadString("Caption", SDefaultLayerCaption);
     } catch (const std::exception&) {
-        // A caption that cannot be read leaves the default one: the report
+        // Swallowed: a caption that cannot be read leaves the default one: the report
         // still names the class and the reason.
     }
     const auto report = Format(SLayerSkipped, caption, className, reason);

@@ -137,7 +137,7 @@ std::string THotLink::CalculateValue(const std::string& Value, TCompositionLayer
         if (Calculator.ExpResult().Kind == rkString)
             return Calculator.ExpResult().ValueStr;
     } catch (const std::exception&) {
-        // A value that is no expression is used as it stands.
+        // Swallowed: a value that is no expression is used as it stands.
     }
     return Value;
 }

@@ -389,7 +389,7 @@ void TLayerDataset::ProcessLinks(TDatasetLinks& Links, TDatasetLinking* MasterLi
         try {
             ProcessLink(Links.Links(i), MasterLinking);
         } catch (const std::exception&) {
-            // A link that cannot be opened or joined shows no fields; the
+            // Swallowed: a link that cannot be opened or joined shows no fields; the
             // others still do.
         }
     }
@@ -463,7 +463,7 @@ void TLayerDataset::ProcessLink(TDatasetLink& Link, TDatasetLinking* MasterLinki
             FLinkingFieldEntries.emplace(added, FLinkingFields.size());
             FLinkingFields.push_back({&linking, &linked, i});
         } catch (const std::exception&) {
-            // A field this dataset cannot copy is left out; the rest show.
+            // Swallowed: a field this dataset cannot copy is left out; the rest show.
         }
     }
     if (Link.ShowCaption())
@@ -473,7 +473,7 @@ void TLayerDataset::ProcessLink(TDatasetLink& Link, TDatasetLinking* MasterLinki
         try {
             ProcessLink(Link.SubLinks().Links(i), &linking);
         } catch (const std::exception&) {
-            // As with the links of the layer: the sub-link is skipped.
+            // Swallowed: as with the links of the layer: the sub-link is skipped.
         }
     }
 }

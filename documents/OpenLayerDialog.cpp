@@ -49,7 +49,7 @@ void TOpenLayerDialog::ClosePicture()
         if (TCompositionPage* Page = FComposition->ActivePage())
             Page->Layers().Clear();
     } catch (const std::exception&) {
-        // A preview that cannot be emptied is replaced at the next load.
+        // Swallowed: a preview that cannot be emptied is replaced at the next load.
     }
 }
 

@@ -190,7 +190,7 @@ TFlatRect TVectorContainer::GetSelectionExtent()
         for (TFigure* edited : FEditedFigures)
             result = UnionFlatRect(result, FlatBoundsOf(edited->Bounds(), *t));
     } catch (...) {
-        // The extent stays as far as it was built: it only frames the block.
+        // Swallowed: the extent stays as far as it was built: it only frames the block.
     }
     return result;
 }
@@ -223,7 +223,7 @@ void TVectorContainer::EditedFiguresChanged()
         try {
             layer->SelectFigures(drawMode ? TLayerFigures() : FEditedFigures, &need);
         } catch (...) {
-            // The layer's own selection is a view of the edited figures: the
+            // Swallowed: the layer's own selection is a view of the edited figures: the
             // edit goes on without it.
         }
     }
@@ -491,7 +491,7 @@ void TVectorContainer::StopEdit()
         if (!FEditedFigures.empty() && FEditPhase == epGroup)
             UpdateBlockExtent();
     } catch (...) {
-        // Leaving an edit never fails: what could not be undone stays.
+        // Swallowed: leaving an edit never fails: what could not be undone stays.
     }
     FDrawedFigure = nullptr;
     FPlacingWithoutFigure = false;

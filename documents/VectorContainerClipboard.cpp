@@ -138,7 +138,7 @@ void TVectorContainer::CenterPastedFigures(bool Snap)
             shift = {ToWholeSteps(shift.X, UsedGridSizeX()),
                      ToWholeSteps(shift.Y, UsedGridSizeY())};
         } catch (...) {
-            // The grid could not be asked: the shift stays as computed.
+            // Swallowed: the grid could not be asked: the shift stays as computed.
         }
     }
     layer->MoveFiguresFlat(FEditedFigures, shift, *this);
@@ -181,6 +181,7 @@ void TVectorContainer::MovePastedFigures(bool SnapToGrid)
         try {
             DeleteSelection(false, false);
         } catch (...) {
+            // Swallowed: the paste being taken back was never placed: the user loses nothing.
         }
         return;
     }
@@ -233,7 +234,7 @@ void TVectorContainer::LoadBlockFromFile()
     try {
         loader->LoadBlock();
     } catch (...) {
-        // The loader tells the user about its file; what came in is taken.
+        // Swallowed: the loader tells the user about its file; what came in is taken.
     }
     layer->GetSelectedFigures(FEditedFigures);
     EditedFiguresChanged();
@@ -284,7 +285,7 @@ bool TVectorContainer::FormatByExamplePass(TFigure* Example)
         layer->RefreshDatasets(true);
         layer->RefreshRenderers(std::vector<bool>(6, true));
     } catch (...) {
-        // The figures took their values; a stale view of them is redrawn below.
+        // Swallowed: the figures took their values; a stale view of them is redrawn below.
     }
     RefreshContent(true, true);
     return true;
@@ -320,7 +321,7 @@ void TVectorContainer::ApplyExampleFields(TVectorLayer& Layer, TFigure* Example,
                 try {
                     field->SetValue(value);
                 } catch (...) {
-                    // A value the target's field cannot take is left out.
+                    // Swallowed: a value the target's field cannot take is left out.
                 }
             }
             dataset.Post();
@@ -330,6 +331,8 @@ void TVectorContainer::ApplyExampleFields(TVectorLayer& Layer, TFigure* Example,
             try {
                 dataset.Close();
             } catch (...) {
+                // Swallowed: closing after the failure above, which already keeps the target's
+                // values.
             }
         }
     }
@@ -355,7 +358,7 @@ void TVectorContainer::ApplyExampleRows(TVectorLayer& Layer, TFigure* Example,
                 }
             }
         } catch (...) {
-            // A target that refuses a row keeps what it has.
+            // Swallowed: a target that refuses a row keeps what it has.
         }
     }
 }

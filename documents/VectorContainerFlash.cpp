@@ -78,7 +78,7 @@ public:
             try {
                 saved.Layer->SelectFigures(saved.Figures, nullptr);
             } catch (...) {
-                // A selection that cannot be put back stays as the flash left it.
+                // Swallowed: a selection that cannot be put back stays as the flash left it.
             }
         }
     }
@@ -246,7 +246,7 @@ void TVectorContainer::FlashFiguresCustom(const std::vector<TLayerFigureGroup>& 
         try {
             group.Layer->SelectFigures(group.Figures, nullptr);
         } catch (...) {
-            // The layer flashes what it has selected.
+            // Swallowed: the layer flashes what it has selected.
         }
     }
     if (FlashNumber <= 0)

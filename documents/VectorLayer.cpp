@@ -200,7 +200,7 @@ void TVectorLayer::RefreshDatasets(bool ReloadFigures)
             else
                 (*it)->Resync();
         } catch (const std::exception&) {
-            // One failing dataset does not keep the others stale.
+            // Swallowed: one failing dataset does not keep the others stale.
         }
     }
 }
@@ -215,7 +215,7 @@ void TVectorLayer::ReactivateDatasets()
             dataset->Close();
             dataset->SetActive(active);
         } catch (const std::exception&) {
-            // The next dataset is reopened all the same.
+            // Swallowed: the next dataset is reopened all the same.
         }
         dataset->SetReactivating(false);
     }
@@ -245,7 +245,7 @@ void TVectorLayer::AddFiguresToDatasets(const std::vector<TFigure*>& AFigures)
                 added = true;
             }
         } catch (const std::exception&) {
-            // What was added so far stays.
+            // Swallowed: what was added so far stays.
         }
         if (!added)
             continue;
@@ -255,7 +255,7 @@ void TVectorLayer::AddFiguresToDatasets(const std::vector<TFigure*>& AFigures)
             try {
                 dataset->Refresh();
             } catch (const std::exception&) {
-                // The dataset stays as it was; the others go on.
+                // Swallowed: the dataset stays as it was; the others go on.
             }
         }
     }
@@ -765,7 +765,7 @@ std::string TVectorLayer::GetFigureDescription(TFigure* Figure, const std::strin
             if (calculator.ResultKind() != rkError)
                 result += calculator.ResultAsString();
         } catch (const std::exception&) {
-            // A name that does not calculate adds nothing.
+            // Swallowed: a name that does not calculate adds nothing.
         }
     }
     return result;

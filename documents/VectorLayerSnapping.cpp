@@ -224,7 +224,7 @@ bool TVectorLayer::CanSnapToFigureAdjustPoint(TFigure* ToFigure, TVectorLayer* T
             MoveAdjustPoint(figure, number, q, transformator);
             result = true;
         } catch (const std::exception&) {
-            // A point that cannot move stays; the others are tried.
+            // Swallowed: a point that cannot move stays; the others are tried.
         }
     };
     for (TFigure* candidate : candidates)
@@ -281,7 +281,7 @@ bool TVectorLayer::SnapToFigure(TFigure* Figure)
         };
         walk(Page()->Layers());
     } catch (const std::exception&) {
-        // What moved so far stays.
+        // Swallowed: what moved so far stays.
     }
     return result;
 }

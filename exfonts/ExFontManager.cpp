@@ -143,7 +143,7 @@ void ExFontManager::InitExFonts(bool ShowErrorMessage)
     try {
         InitFromHive(HKEY_LOCAL_MACHINE, missing);
     } catch (const Exception&) {
-        // The machine's fonts are a courtesy: a hive that cannot be read
+        // Swallowed: the machine's fonts are a courtesy: a hive that cannot be read
         // leaves the user's.
     }
     if (ShowErrorMessage && !missing.empty())
@@ -183,7 +183,7 @@ void ExFontManager::InitFromHive(std::uint32_t Root, std::string& Missing)
                 if (writer->OpenKey(ExFontsRegistryKey, false))
                     writer->RenameValue(name, font->Description());
             } catch (const Exception&) {
-                // The listing stands without the renaming.
+                // Swallowed: the listing stands without the renaming.
             }
         }
         if (GetExFontHandle(font->Description(), 1, 0) >= 0)
@@ -208,7 +208,7 @@ bool ExFontManager::RegisterExFont(const std::string& FileName, bool ShowErrorMe
                 RegisterInHive(HKEY_LOCAL_MACHINE, FileName, name, OverrideExistingFont, decided) ||
                 result;
         } catch (const Exception&) {
-            // Installing for every user needs rights the user may lack.
+            // Swallowed: installing for every user needs rights the user may lack.
         }
     } catch (const Exception& e) {
         const std::string text = ExFontFileErrorText(e.Message(), FileName);
@@ -325,7 +325,7 @@ bool ExFontManager::UnregisterExFont(const std::string& ExFontName, bool ShowMsg
             result = true;
         }
     } catch (const Exception&) {
-        // As for installing: the machine's hive may be out of reach.
+        // Swallowed: as for installing: the machine's hive may be out of reach.
     }
     return result;
 }

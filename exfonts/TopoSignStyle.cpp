@@ -134,6 +134,7 @@ void TTopoSignStyle::LoadFrom(TPropertyStream& Stream, const std::string&)
         try {
             SetText(i, Stream.ReadString("Text" + std::to_string(i), ""));
         } catch (const std::exception&) {
+            // Swallowed: one damaged text keeps its default and does not cost the others.
         }
     }
 }

@@ -511,7 +511,7 @@ void TTopoTextStyle::ApplyRegion(const TModelPoint& BasePoint, const std::string
             SetRatioXY((Height / H0) / K);
             SetFontSize(FontSize() * K);
         } catch (const std::exception&) {
-            // A scale the setters refuse keeps the old one; the region's
+            // Swallowed: a scale the setters refuse keeps the old one; the region's
             // position still applies.
         }
     }

@@ -79,6 +79,7 @@ void TTopographicSignSet::ReadLastUsed()
                 (TTopoSignCode(P[3]) << 24);
         }
     } catch (const std::exception&) {
+        // Swallowed: the last used signs are a convenience; an unreadable list starts empty.
     }
 }
 
@@ -94,6 +95,7 @@ void TTopographicSignSet::WriteLastUsed() const
         Reg.WriteBinaryData(ExFontTypeFacts(FExFontType).LastUsedValue, Data.data(),
                             static_cast<int>(Data.size()));
     } catch (const std::exception&) {
+        // Swallowed: losing the list of last used signs must not fail the caller.
     }
 }
 

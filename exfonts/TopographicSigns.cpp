@@ -11,6 +11,7 @@ TTopographicSigns::TTopographicSigns(ExFontManager& Manager)
     try {
         Manager.InitExFonts(false);
     } catch (const std::exception&) {
+        // Swallowed: see above.
     }
     FSymbols = std::make_unique<TTopographicSymbols>(Manager);
     FLines = std::make_unique<TTopographicLines>(Manager);

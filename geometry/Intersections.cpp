@@ -530,7 +530,9 @@ bool TryLineIntersection(const TModelPoint& a1, const TModelPoint& a2, const TMo
         p = LineIntersection(a1, a2, b1, b2);
         return true;
     } catch (const EParallelLines&) {
+        // Swallowed: lines without an intersection: the answer is false.
     } catch (const EInvalidOp&) {
+        // Swallowed: lines without an intersection: the answer is false.
     }
     return false;
 }

@@ -65,7 +65,7 @@ public:
             try {
                 p = t.PointFlatToDevice(transform.Apply(t.PointDeviceToFlat(p)));
             } catch (const Exception&) {
-                // A corner that cannot be converted stays where it was.
+                // Swallowed: a corner that cannot be converted stays where it was.
             }
             FOutline[i] = {p.X + margins[i].X, p.Y + margins[i].Y};
         }

@@ -97,7 +97,7 @@ void TCustomContainer::DrawGrid(TCanvas& canvas, const TRect& rect, bool beneath
         if (!IsEmptyRect(target))
             DrawGridOf(canvas, type, target, offsetX, offsetY);
     } catch (...) {
-        // A failing grid never stops the content update.
+        // Swallowed: a failing grid never stops the content update.
     }
     dc.RestoreDC(saved);
     canvas.Pen().SetMode(pmCopy);

@@ -62,7 +62,7 @@ template <class F> void TCustomContainer::GuardInput(F handler)
         try {
             throw;
         } catch (const EAbort&) {
-            // A cancelled track or pan ends quietly.
+            // Swallowed: a cancelled track or pan ends quietly.
         } catch (const std::exception& error) {
             FUnit.ShowException(error);
         }

@@ -150,12 +150,14 @@ bool TCustomContainer::SelectModeDirect(TContainerModeHandler* handler, int subM
             try {
                 handler->PrepareToActivate();
             } catch (...) {
+                // Swallowed: a failing mode must never block the switch.
             }
         }
         if (FActiveMode) {
             try {
                 FActiveMode->Deactivate();
             } catch (...) {
+                // Swallowed: a failing mode must never block the switch.
             }
         }
         FActiveMode = handler;
@@ -164,6 +166,7 @@ bool TCustomContainer::SelectModeDirect(TContainerModeHandler* handler, int subM
             try {
                 handler->Activate();
             } catch (...) {
+                // Swallowed: a failing mode must never block the switch.
             }
         }
     }

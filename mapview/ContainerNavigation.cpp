@@ -148,7 +148,7 @@ void TCustomContainer::AnimateViewChange(TRect source, TRect start, TRect end,
         }
         frame(end);
     } catch (...) {
-        // The view change happens whether or not it could be shown.
+        // Swallowed: the view change happens whether or not it could be shown.
     }
 }
 
@@ -199,7 +199,7 @@ void TCustomContainer::ZoomToRect(const TFlatRect& flatRect, double scaleXY,
         const double scale = byWidth >= byHeight ? byHeight : byWidth;
         ZoomToPoint(scale, scaleXY, FlatRectCenter(r), animate);
     } catch (...) {
-        // A view without a size cannot zoom; it stays as it was.
+        // Swallowed: a view without a size cannot zoom; it stays as it was.
     }
 }
 
@@ -216,7 +216,7 @@ void TCustomContainer::ZoomToScaledRect(const TFlatRect& flatRect, TAnimationSpe
         else
             ZoomToRect(flatRect, 1, animate);
     } catch (...) {
-        // As ZoomToRect.
+        // Swallowed: as ZoomToRect.
     }
 }
 

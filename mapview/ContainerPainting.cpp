@@ -529,7 +529,7 @@ void TCustomContainer::EnableRefresh()
         try {
             ResizeContent();
         } catch (...) {
-            // The content keeps its size; the next resize tries again.
+            // Swallowed: the content keeps its size; the next resize tries again.
         }
     }
 }
@@ -688,7 +688,7 @@ void TCustomContainer::AlignBrushOrigin(TCanvas& canvas)
         canvas.Handle().SetBrushOrgEx(Remainder(-zero.X, 8), Remainder(-zero.Y, 8));
         canvas.SelectedHandle();
     } catch (...) {
-        // A hatched brush slightly off the map is no reason to stop drawing.
+        // Swallowed: a hatched brush slightly off the map is no reason to stop drawing.
     }
 }
 

@@ -712,6 +712,7 @@ TFlatPoint TCustomContainer::TrackFlatPoint(const void* layer)
             } catch (const EPointTracked&) {
                 return FTrackState->Point(0);
             } catch (...) {
+                // Swallowed: any other exception holds no click; tracking starts below.
             }
         }
     }

@@ -149,7 +149,7 @@ TCustomContainer::~TCustomContainer()
     try {
         SelectModeDirect(nullptr, DestroyMarker, -1);
     } catch (...) {
-        // A mode that fails to leave must not stop the view's destruction.
+        // Swallowed: a mode that fails to leave must not stop the view's destruction.
     }
     if (FComposition) {
         FComposition->RemoveContainer(this);

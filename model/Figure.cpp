@@ -308,6 +308,7 @@ void TFigure::RestoreState(std::unique_ptr<TStream> State)
     try {
         OwnClass = CheckStreamSignature(*Snapshot, ClassType()->ClassName());
     } catch (const Exception&) {
+        // Swallowed: an unreadable signature is no snapshot of this class, refused below.
     }
     if (!OwnClass)
         throw Exception(SFigureRestoreState);

@@ -140,6 +140,7 @@ public:
         try {
             FObject.EndUpdate();
         } catch (...) {
+            // Swallowed: an exception already passes; another one here would terminate.
         }
     }
     TAttrUpdate(const TAttrUpdate&) = delete;

@@ -35,6 +35,7 @@ public:
             try {
                 FSet.EndUpdate();
             } catch (...) {
+                // Swallowed: an exception already passes; another one here would terminate.
             }
             return;
         }

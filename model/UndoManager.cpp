@@ -324,6 +324,7 @@ bool TUndoManager::RestoreStep(bool IsLast)
                 TBytesStream View(Block.FStoredViewInfo);
                 FViewManager->RestoreViewState(View);
             } catch (...) {
+                // Swallowed: the undo is done; a view that cannot be restored stays where it is.
             }
         }
 

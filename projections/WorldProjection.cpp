@@ -802,6 +802,8 @@ void TWorldProjection::ProjectEach(int n, const TModelPoint* model, TFlatPoint* 
         Project(n, model, flat);
         return;
     } catch (const EMathError&) {
+        // Swallowed: a point out of the projection's domain; the points are projected one at a time
+        // below.
     }
     for (int i = 0; i < n; ++i) {
         try {

@@ -7,6 +7,8 @@ void TComAutoObject::Initialize()
     try {
         TAutoObject::Initialize();
     } catch (...) {
+        // Swallowed: an automation object stays usable when its class's own set-up fails (see the
+        // header).
     }
 }
 

@@ -67,7 +67,7 @@ bool SafeArrayToIntegerDynArray(const Variant& A, TIntegerDynArray& Result)
             try {
                 value = e.AsInteger();
             } catch (const EVariantOverflowError&) {
-                // a currency beyond 32 bits counts as no integer
+                // Swallowed: a currency beyond 32 bits counts as no integer
             }
         }
         Result.push_back(value);

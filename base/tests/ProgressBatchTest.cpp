@@ -48,7 +48,7 @@ TEST(ProgressBatch, PassesFillTheirRangesAndAbortsEndWhatTheySay)
             }
             P.EndProgress();
         } catch (const EProgressAbortCur&) {
-            // one pass lost; the batch goes on
+            // Swallowed: one pass lost; the batch goes on
         } catch (const EProgressAbortAll&) {
             P.EndProgressRange();
             break;

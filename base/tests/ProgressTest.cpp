@@ -219,6 +219,7 @@ TEST(ProgressServiceTest, ScopedOperationsCloseOnEveryExitAndInactiveOnesShowNot
         EXPECT_EQ(GetProgressPosition(), 7);
         throw Exception("stop");
     } catch (const Exception&) {
+        // Swallowed: the exception only leaves the scope; the bar is checked below.
     }
     EXPECT_FALSE(IsProgressRunning());
     const TScopedProgress Inactive(10, "hidden", 0, false);
@@ -240,6 +241,7 @@ TEST(ProgressServiceTest, ScopedRangesReleaseTheBarOnEveryExit)
         EXPECT_FALSE(IsProgressRunning());
         throw Exception("stop");
     } catch (const Exception&) {
+        // Swallowed: the exception only leaves the scope; the bar is checked below.
     }
     EXPECT_TRUE(IsProgressRunning());
     EXPECT_EQ(ProgressService().Position(), 60);

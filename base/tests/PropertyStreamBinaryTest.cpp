@@ -782,7 +782,7 @@ void ExpectCleanFailureOrSuccess(const TBytes& Data, const std::string& What)
         S->OpenRoot();
         S->CopyTo(&Copy, true);
     } catch (const Exception&) {
-        // a clear error of our own: fine
+        // Swallowed: a clear error of our own: fine
     } catch (const std::exception& E) {
         ADD_FAILURE() << What << ": " << E.what();
     }

@@ -32,6 +32,7 @@ template <class F> void Quietly(F&& f)
     try {
         f();
     } catch (const ERegistryException&) {
+        // Swallowed: a refused write is no failure here (see above).
     }
 }
 

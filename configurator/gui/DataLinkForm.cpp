@@ -162,6 +162,7 @@ void TDataLinkForm::TextChanged()
     try {
         FillTable(TOleDbConnectionString::Parse(ConnectionString()).Params());
     } catch (const Exception&) {
+        // Swallowed: text being typed need not parse; the table waits for text that does.
     }
 }
 

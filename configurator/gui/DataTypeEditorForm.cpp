@@ -223,6 +223,7 @@ void TDataTypeEditorForm::showEvent(QShowEvent* event)
     try {
         ExplainFailure(SLoadTypesFailed, [this] { FormShow(); });
     } catch (const EAbort&) {
+        // Swallowed: the user cancelled: nothing to tell.
     } catch (const std::exception& e) {
         // Without the model's types nothing typed here could be checked
         // against them, nor a parent offered: the editor says why and closes

@@ -590,6 +590,7 @@ void FlashDirectionVerb(TProperty*, TPropertyVerbProc* verb)
         v->FContainer->FlashModelPoints(points, nullptr, false, DrawDirectionArrow, &arrow,
                                         fpmPolyline);
     } catch (...) {
+        // Swallowed: the flash only shows where the point is; nothing is lost when it cannot.
     }
 }
 

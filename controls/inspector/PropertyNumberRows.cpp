@@ -427,6 +427,7 @@ void TPropertyDouble::PairedChanged()
         Invalidate();
         Changed(false);
     } catch (...) {
+        // Swallowed: a paired value that does not convert leaves this row as it was.
     }
 }
 

@@ -255,6 +255,7 @@ void TPropertyPatternStyle::LoadEditor(TBrushSelectorInProperty& edit)
         edit.SetBrushForeColor(FFillColor);
         edit.SetBrushBackColor(FFillBackColor);
     } catch (...) {
+        // Swallowed: the editor shows what it took; the row's own values are untouched.
     }
 }
 

@@ -33,6 +33,7 @@ TCCustomComponent::~TCCustomComponent()
             delete component.Component();
         }
     } catch (...) {
+        // Swallowed: see above: nobody is left to tell.
     }
 }
 

@@ -246,7 +246,7 @@ void TBrowser::Rebuild()
             try {
                 dataset->Open();
             } catch (const std::exception&) {
-                // A dataset that cannot open is shown empty.
+                // Swallowed: a dataset that cannot open is shown empty.
             }
             FItems->ApplyToDataset(dataset);
             if (FStyle != bsGrid)
@@ -598,6 +598,7 @@ void TBrowser::ReopenLookupColumns(const TBrowserItem& Item, TLinkedDataset& Loo
         try {
             source->Dataset.reset();
         } catch (const std::exception&) {
+            // Swallowed: freeing the old lookup; the one opened below replaces it either way.
         }
         try {
             source->Dataset.reset(Lookup.Open(nullptr, false));

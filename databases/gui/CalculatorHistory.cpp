@@ -36,7 +36,7 @@ void LoadCalculatorHistory(const std::string& RegistryKey, std::vector<std::stri
                 Items.push_back(std::move(Item));
         }
     } catch (...) {
-        // A history that cannot be read is an empty one.
+        // Swallowed: a history that cannot be read is an empty one.
     }
 }
 
@@ -50,7 +50,7 @@ void SaveCalculatorHistory(const std::string& RegistryKey, const std::vector<std
             Ini.WriteString(SCalcHistorySection, CalcHistoryItemName(static_cast<int>(i)),
                             Items[i]);
     } catch (...) {
-        // The history is a convenience: losing it must not fail the calculation.
+        // Swallowed: the history is a convenience: losing it must not fail the calculation.
     }
 }
 

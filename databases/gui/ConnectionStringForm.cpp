@@ -174,7 +174,7 @@ void TConnectionStringForm::WholeChanged()
         FUserName->setText(ToQString(Parsed.Value(SUserKey)));
         FPassword->setText(ToQString(Parsed.Value(SPasswordKey)));
     } catch (const std::exception&) {
-        // Kept as typed; the fields show what they showed.
+        // Swallowed: kept as typed; the fields show what they showed.
     }
     FUpdating = false;
 }

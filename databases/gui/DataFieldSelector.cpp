@@ -93,7 +93,7 @@ void TDataFieldSelector::FillItems()
             setItemData(count() - 1, static_cast<int>(field.DataType()), FieldTypeRole);
         }
     } catch (const std::exception&) {
-        // The list stays as far as it was filled.
+        // Swallowed: the list stays as far as it was filled.
     }
 }
 

@@ -24,7 +24,7 @@ void TDataSetSelector::FillItems()
         for (const TNamedDataset& item : FDatabase->GetDatasets())
             AddObjectItem(item.first, item.second, QVariant(item.second->ID()));
     } catch (const std::exception&) {
-        // The list stays as far as it was filled.
+        // Swallowed: the list stays as far as it was filled.
     }
 }
 

@@ -44,7 +44,7 @@ void TInterfaceSelector::FillItems()
     try {
         FInterfaces->GetAvailableInterfaces(available);
     } catch (const std::exception&) {
-        // What was found before the failure stays listed.
+        // Swallowed: what was found before the failure stays listed.
     }
     for (TDatabaseInterface* item : available) {
         std::string text = item->Name();

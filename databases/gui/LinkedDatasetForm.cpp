@@ -104,7 +104,7 @@ void PickerLocateKey(TDataSet& Dataset, const std::string& KeyFields, const Vari
         }
         Dataset.Locate(Fields, Values, 0);
     } catch (const Exception&) {
-        // Positioning is a convenience: the picker opens on the first record.
+        // Swallowed: positioning is a convenience: the picker opens on the first record.
     }
 }
 
@@ -275,7 +275,7 @@ void TLinkedDatasetForm::ComboBoxIndexChange()
         try {
             FLinked->SetDatasetIndex(*FDataset, Index);
         } catch (const Exception&) {
-            // An index the engine refuses leaves the order as it was.
+            // Swallowed: an index the engine refuses leaves the order as it was.
         }
     FTmpIndex = Index;
 }

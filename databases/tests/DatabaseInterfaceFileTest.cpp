@@ -1,6 +1,7 @@
 // The stored forms of a database interface: the property-stream record,
 // the old compressed binary record, and the safe save to a ".gdi" file.
 
+#include "base/Log.h"
 #include "base/PasswordScrambler.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamBinary.h"
@@ -608,12 +609,21 @@ TEST_F(DatabaseInterfaceFileTest, ARecordFailingInANestedDirectoryLeavesTheRestR
 )";
     TBytesStream S(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
     TDatabaseInterface Read(Engine.Registry);
+    std::vector<std::string> Logged;
+    ProcessLog().SetHook([&Logged](const std::string& Text, TLogPrecision Level) {
+        if (Level <= lpNone)
+            Logged.push_back(Text);
+    });
     Read.LoadFromStream(S, Formats);
+    ProcessLog().SetHook({});
     ASSERT_EQ(Read.DatabaseCount(), 2);
     const TLinkedDatabaseFolder& Root = Read.Databases(0).Root();
     ASSERT_EQ(Root.ItemCount(), 1);
     EXPECT_EQ(Root.Items(0).Name(), "good");
     EXPECT_EQ(Read.Databases(1).Name(), "second");
+    // The next save loses the one left out: the log names it.
+    EXPECT_EQ(Logged, std::vector<std::string>{
+                          "Объект \"bad\" класса TFakeStrict не загружен: negative limit"});
 }
 
 } // namespace ovl::test

@@ -69,7 +69,7 @@ void TDataClient::Close(bool Silent)
     try {
         Unlock(Silent);
     } catch (const Exception&) {
-        // The client is freed whatever its last save did.
+        // Swallowed: the client is freed whatever its last save did.
     }
     FreeData();
     delete this;
@@ -106,11 +106,13 @@ void TDataClient::UnlockForSave()
     try {
         Unlock(true);
     } catch (const Exception&) {
+        // Swallowed: a silent unlock saves nothing; the lock is taken anew below.
     }
     Lock();
     try {
         Unlock(true);
     } catch (const Exception&) {
+        // Swallowed: the save that follows reports what keeps the file.
     }
 }
 
@@ -154,7 +156,7 @@ void TDataClient::CheckFileChanged()
                        mtWarning, mbYes | mbNo) == mrYes)
             Reload(true, "");
     } catch (const Exception&) {
-        // A check that fails leaves the client as it was.
+        // Swallowed: a check that fails leaves the client as it was.
     }
 }
 
@@ -169,6 +171,7 @@ void TDataClient::GetFileSizeAndTime(std::int64_t& Size, TDateTime& Time)
             Time = GetFileDate(File);
             return;
         } catch (const Exception&) {
+            // Swallowed: a file that cannot be opened has no size or time; both stay 0.
         }
     }
     FFileSize = 0;
@@ -250,6 +253,8 @@ void TDataClient::Save()
     try {
         Lock();
     } catch (const Exception&) {
+        // Swallowed: the file is saved; one that cannot be locked stays open unlocked, as on
+        // opening.
     }
 }
 
@@ -289,6 +294,8 @@ TDataClient* TDataClient::SaveAs(const std::string& ANewFileName, bool SaveOneCl
         try {
             Target->Lock();
         } catch (const Exception&) {
+            // Swallowed: the file is saved; one that cannot be locked stays open unlocked, as on
+            // opening.
         }
     } catch (...) {
         if (Target != this)
@@ -362,6 +369,7 @@ TDataClient* TDataClient::ChangeFileName(const std::string& ANewFileName)
         try {
             Close(true);
         } catch (const Exception&) {
+            // Swallowed: closing silently saves nothing; the other client takes over.
         }
         return Other->Copy();
     }

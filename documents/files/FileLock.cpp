@@ -70,7 +70,7 @@ void WriteLockInfo(const std::string& FileName)
         }
         SetReadOnly(InfoName, true);
     } catch (const Exception&) {
-        // The lock stands without the note of its holder.
+        // Swallowed: the lock stands without the note of its holder.
     }
 }
 

@@ -1,5 +1,6 @@
 #include "documents/files/FileManager.h"
 
+#include "base/Log.h"
 #include "base/PathNames.h"
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
@@ -25,6 +26,7 @@ const char* const SLoadFailed = "При загрузке файла произо
 const char* const SClientObjectName = "клиент менеджера файлов";
 const char* const SInternalPastEnd =
     "Ссылка на данные клиента менеджера файлов повреждена: %d байт данных при %d оставшихся";
+const char* const SNewFileNotWritten = "Новый файл \"%s\" не записан: %s";
 
 // Whether the user works in a document window of the main window: not under
 // a dialog or another window of the program, nor with the program in the
@@ -252,12 +254,18 @@ TDataClient* TFileManager::CreateClient(const std::string& AFileName, TFileType 
         if (!FileExists(Name)) {
             try {
                 Client->Save();
-            } catch (const Exception&) {
+            } catch (const EAbort&) {
+                // Swallowed: the user was asked where to save and chose not to.
+            } catch (const Exception& E) {
+                // The client lives on in memory and the next save tries again, but until
+                // then nothing is on disk: the user is told where and why.
+                WriteToLog(Format(SNewFileNotWritten, Name, E.Message()), lpNone);
             }
         }
         try {
             Client->Lock();
         } catch (const Exception&) {
+            // Swallowed: a file that cannot be locked stays open unlocked, as on opening.
         }
     }
     AddClient(Client.get());
@@ -284,7 +292,7 @@ TDataClient* TFileManager::OpenClient(const std::string& AClientFileName, TFileT
             if (IsFileLocal(Key))
                 Client->Lock();
         } catch (const Exception&) {
-            // A file that cannot be locked stays open unlocked.
+            // Swallowed: a file that cannot be locked stays open unlocked.
         }
     } catch (const Exception& E) {
         if (!CreateEmptyIfFailed)

@@ -112,7 +112,7 @@ void TSearchThread::Execute()
         if (FSearch.Run(*this))
             Synchronize([this] { FFindFileForm.ShowCount(); });
     } catch (...) {
-        // A search that fails (out of memory) ends like one that found
+        // Swallowed: a search that fails (out of memory) ends like one that found
         // nothing more; the dialog stays usable.
     }
     FFinished = true;

@@ -49,7 +49,7 @@ TVbaManager::~TVbaManager()
     try {
         Finish();
     } catch (...) {
-        // Nothing is left to tell while the manager goes.
+        // Swallowed: nothing is left to tell while the manager goes.
     }
 }
 

@@ -57,7 +57,7 @@ TVbaProject::~TVbaProject()
     try {
         Close();
     } catch (...) {
-        // Going anyway.
+        // Swallowed: going anyway.
     }
     FManager.RemoveProject(this);
     FItems.clear();
@@ -138,6 +138,7 @@ void TVbaProject::LoadFromStream(TStream& NewStream, bool OldFormat, TDepository
             try {
                 damaged = std::make_unique<TMacroStorage>(bytes);
             } catch (const Exception&) {
+                // Swallowed: no depository to keep either; the project's own failure is reported.
             }
         }
     }
@@ -349,7 +350,7 @@ void TVbaProject::EditMacro(const std::string& AMacroName)
         }
         FManager.Apc().ShowModuleLine(*FApcProj, module, line);
     } catch (...) {
-        // Editing is offered, not required.
+        // Swallowed: editing is offered, not required.
     }
 }
 

@@ -77,7 +77,7 @@ TFigurePictureType CheckedPictureType(const std::vector<std::uint8_t>& Bytes)
                 return fptMetafile;
         }
     } catch (const Exception&) {
-        // Falls through to the one message of bytes no reader takes.
+        // Swallowed: falls through to the one message of bytes no reader takes.
     }
     throw Exception(SBadFigurePicture);
 }

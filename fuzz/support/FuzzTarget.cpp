@@ -27,7 +27,7 @@ void RunFuzzInput(TFuzzFunction Fuzz, TFuzzInput Data)
     try {
         Fuzz(Data);
     } catch (const Exception&) {
-        // The reader refused the bytes with its own error: a sound answer.
+        // Swallowed: the reader refused the bytes with its own error: a sound answer.
     }
 }
 

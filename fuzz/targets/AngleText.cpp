@@ -53,6 +53,7 @@ void FuzzAngleText(TFuzzInput Data)
         const double Degrees = ParseDMSAngle(Text);
         FuzzCheck(Degrees >= 0 && Degrees < 360, "a read angle lies outside [0, 360)");
     } catch (const Exception&) {
+        // Swallowed: the reader refused the text with its own error: a sound answer.
     }
     const double Direction = ParseBearingText(Text);
     FuzzCheck(Direction >= 0 && Direction <= 360, "a read bearing lies outside [0, 360]");

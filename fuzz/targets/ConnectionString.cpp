@@ -42,7 +42,7 @@ void FuzzConnectionString(TFuzzInput Data)
     try {
         DriverParamsFromConnectionString(Text);
     } catch (const Exception&) {
-        // Refused: the parameters below are read all the same.
+        // Swallowed: refused: the parameters below are read all the same.
     }
     ReadParameters(Text);
 }

@@ -20,9 +20,9 @@ void FuzzFilterText(TFuzzInput Data)
         try {
             Expr.Accepts();
         } catch (const EDatabaseError&) {
-            // A field node: nothing to bind it to here.
+            // Swallowed: a field node: nothing to bind it to here.
         } catch (const EVariantError&) {
-            // A text compared with a number it does not read as.
+            // Swallowed: a text compared with a number it does not read as.
         }
     } catch (const EFilterError& Error) {
         FuzzCheck(Error.Position() >= 1 && size_t(Error.Position()) <= Text.size() + 1,

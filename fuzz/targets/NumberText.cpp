@@ -28,6 +28,7 @@ void ReadTexts(std::string_view Text, const TFormatSettings& Settings)
             const long double Raised = StrToFloat(Text, Settings);
             Same = Raised == Long || (std::isnan(Raised) && std::isnan(Long));
         } catch (const EConvertError&) {
+            // Swallowed: Same stays false and is checked below.
         }
         FuzzCheck(Same, "StrToFloat does not read what TryStrToFloat reads");
     }

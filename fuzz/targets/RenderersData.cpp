@@ -93,7 +93,7 @@ void FuzzRenderersData(TFuzzInput Data)
     try {
         Read = File.LoadFromStream(Input, RenderersDataStamp, RenderersDataGuid, {1});
     } catch (const std::exception&) {
-        // A short or newer file: the caller takes it as not matching.
+        // Swallowed: a short or newer file: the caller takes it as not matching.
     }
     if (Read) {
         // What matched saves again to the same data.

@@ -98,6 +98,7 @@ void FuzzTrnFile(TFuzzInput Data)
             try {
                 T.FindTriangleInt(X, X);
             } catch (const Exception&) {
+                // Swallowed: an error is a sound answer; only a hang or a crash is a finding.
             }
         }
     }

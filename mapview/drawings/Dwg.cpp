@@ -79,6 +79,7 @@ void AssignLayer(TDrawingEntity& entity, const std::string& layer)
     try {
         entity.SetLayer(layer);
     } catch (const EDrawingError&) {
+        // Swallowed: a layer the drawing lacks leaves the entity where it is.
     }
 }
 

@@ -35,6 +35,7 @@ TExportSaveDialog& DwgExportDialog::Shared()
             if (reg.OpenKeyReadOnly(ExportKeyName()) && reg.ValueExists(DwgExportPathValue))
                 FShared->SetInitialDir(reg.ReadString(DwgExportPathValue));
         } catch (const std::exception&) {
+            // Swallowed: the remembered folder is a convenience: an unreadable hive leaves none.
         }
     }
     return *FShared;
@@ -54,7 +55,7 @@ void DwgExportDialog::WriteExportFolder()
         if (reg.OpenKey(ExportKeyName(), true))
             reg.WriteString(DwgExportPathValue, FShared->InitialDir());
     } catch (const std::exception&) {
-        // Not worth a message at the program's end.
+        // Swallowed: not worth a message at the program's end.
     }
 }
 

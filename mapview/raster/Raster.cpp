@@ -1165,7 +1165,7 @@ void TRaster::DrawSmoothed(QPainter& painter, const TRasterParallelogram& dest,
         const int level = DrawLevelFor(reduction);
         DrawLevel(painter, *FLayers[std::size_t(level)], dest, source, smooth);
     } catch (...) {
-        // Drawing never raises: cells that cannot be produced are left out.
+        // Swallowed: drawing never raises: cells that cannot be produced are left out.
     }
 }
 

@@ -126,7 +126,7 @@ void TRasterCell::Release()
             FState = rcsDisplaced;
         FLayer.Raster().Manager().FreeCellData(*this);
     } catch (...) {
-        // The pixels exist nowhere else: the cell keeps them, and its place.
+        // Swallowed: the pixels exist nowhere else: the cell keeps them, and its place.
     }
 }
 

@@ -140,7 +140,7 @@ void TRasterLayer::VisitRow(int x, int y, int count, const TRowVisitor& visit) c
         try {
             cell.EnsureLoaded();
         } catch (...) {
-            // A cell that cannot be produced reads as empty.
+            // Swallowed: a cell that cannot be produced reads as empty.
         }
         if (cell.IsLoaded())
             visit(cell.Data() +

@@ -108,6 +108,7 @@ TEST_F(Tracking, OpenEndedFiguresAndTheirKeys)
     } catch (const EEscapeAbort&) {
         ADD_FAILURE() << "a cancel";
     } catch (const EAbort&) {
+        // Swallowed: the abort the test waits for.
     }
     // Backspace with one point does nothing; with three it takes the third.
     Script({[&] {

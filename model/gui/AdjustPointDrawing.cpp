@@ -195,7 +195,7 @@ void DrawFigureAdjustPoints(TCanvas* Canvas, TCoordinateTransformator* Transform
     try {
         DrawPoints(G, *Transformator, SkipNearPoints, Selection, *Points);
     } catch (...) {
-        // A handle that cannot be drawn leaves the others as they are.
+        // Swallowed: a handle that cannot be drawn leaves the others as they are.
     }
 }
 

@@ -284,16 +284,13 @@ void TFigureAttrsForm::AttrAddExecute()
     };
     for (int Number = 1; Taken(Name); ++Number)
         Name = NewAttrName + std::to_string(Number);
-    // Whatever goes wrong here drops the new attribute without a word.
-    try {
-        Attr->SetFieldName(Name);
-        if (!EditProperties(*Attr, this))
-            return;
-        FAttrs.push_back(std::move(Attr));
-        FillListView();
-        SelectRow(static_cast<int>(FAttrs.size()) - 1);
-    } catch (...) {
-    }
+    // A failure drops the new attribute; the action's guard tells the user why.
+    Attr->SetFieldName(Name);
+    if (!EditProperties(*Attr, this))
+        return;
+    FAttrs.push_back(std::move(Attr));
+    FillListView();
+    SelectRow(static_cast<int>(FAttrs.size()) - 1);
 }
 
 void TFigureAttrsForm::AttrEditExecute()

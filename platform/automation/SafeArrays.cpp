@@ -18,6 +18,7 @@ std::vector<std::uint8_t> SafeArrayToBytes(const Variant& array)
         try {
             value = e.AsInt64();
         } catch (const EVariantError&) {
+            // Swallowed: a value that does not convert is refused below as no byte.
         }
         if (e.IsEmpty() || value < 0 || value > 255)
             throw EOleException(SNotByteArray, E_INVALIDARG);

@@ -416,7 +416,7 @@ public:
         try {
             FDataSet.StoreBlob(FField, std::vector<uint8_t>(Memory(), Memory() + Size()));
         } catch (const Exception&) {
-            // The bytes are stored before any handler runs; a failing handler
+            // Swallowed: the bytes are stored before any handler runs; a failing handler
             // of the change event cannot be reported from here.
         }
     }
@@ -477,7 +477,7 @@ TCustomADODataSet::~TCustomADODataSet()
     try {
         Close();
     } catch (const Exception&) {
-        // An event handler of closing failed; the dataset goes anyway.
+        // Swallowed: an event handler of closing failed; the dataset goes anyway.
     }
     if (FConnection)
         FConnection->UnRegisterClient(this);

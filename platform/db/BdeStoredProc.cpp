@@ -9,7 +9,7 @@ void TStoredProc::SetStoredProcName(std::string value)
     try {
         AttachConnection(&Database());
     } catch (const EDatabaseError&) {
-        // No database yet: the name is kept and the list stays empty.
+        // Swallowed: no database yet: the name is kept and the list stays empty.
     }
     SetProcedureName(std::move(value));
 }

@@ -277,7 +277,7 @@ TFileStream::~TFileStream()
     try {
         Flush();
     } catch (...) {
-        // A destructor cannot report; Flush is the way to see errors.
+        // Swallowed: a destructor cannot report; Flush is the way to see errors.
     }
     CloseQuietly(FLockHandle);
 }

@@ -8,7 +8,7 @@ TProgramUnits::~TProgramUnits()
         if (FList.Initialized())
             FList.Finalize();
     } catch (...) {
-        // A destructor cannot report; Finalize has run every step anyway.
+        // Swallowed: a destructor cannot report; Finalize has run every step anyway.
     }
     while (!FObjects.empty())
         FObjects.pop_back();

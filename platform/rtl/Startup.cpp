@@ -55,7 +55,7 @@ TStartupList::~TStartupList()
     try {
         Finalize();
     } catch (...) {
-        // Nobody is left to tell: the program is ending.
+        // Swallowed: nobody is left to tell: the program is ending.
     }
 }
 
@@ -139,7 +139,7 @@ void TStartupList::Finalize()
         try {
             p->FProc();
         } catch (...) {
-            // A failing clean-up must not keep the others from running.
+            // Swallowed: a failing clean-up must not keep the others from running.
         }
     }
     std::string firstError;

@@ -179,7 +179,7 @@ struct TDocument {
             try {
                 Flush();
             } catch (...) {
-                // A destructor cannot report; Commit is the way to see errors.
+                // Swallowed: a destructor cannot report; Commit is the way to see errors.
             }
         }
     }

@@ -217,6 +217,7 @@ void RunGuarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const EAbort&) {
+        // Swallowed: the user cancelled: nothing to tell.
     } catch (const std::exception& e) {
         MessageDlg(e.what(), mtError, mbOK);
     }

@@ -208,7 +208,7 @@ void TWorldMap::ReprojectWorldMap(TCoordinateTransformator& transformator)
                 }
                 shape->SetAllPoints(parts);
             } catch (const Exception&) {
-                // The shape keeps its points.
+                // Swallowed: the shape keeps its points.
             }
         }
 }
@@ -239,7 +239,7 @@ void TWorldMap::Draw(TCanvas& canvas, TCoordinateTransformator* transformator,
             else
                 canvas.PolyPolyline(scratch.Points, scratch.Counts);
         } catch (const Exception&) {
-            // The shape is left out.
+            // Swallowed: the shape is left out.
         }
     };
     canvas.Pen().SetColor(clSilver);

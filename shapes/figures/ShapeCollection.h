@@ -151,12 +151,14 @@ private:
     };
 OVL_DECLARE_COLLECTION_CLASS(TShapeCollectionMZ, TShapeCollection, 19)
 OVL_DECLARE_COLLECTION_CLASS(TShapeCollectionM, TShapeCollection, 29)
+// NOLINTNEXTLINE(readability-identifier-naming)
 OVL_DECLARE_COLLECTION_CLASS(TShapeCollection_Z, TShapeCollection, 39)
 OVL_DECLARE_COLLECTION_CLASS(TShapeCollectionAny, TShapeCollection, stCollectionAny)
 /// The multipolygons: collections of polygons of one dimension.
 OVL_DECLARE_COLLECTION_CLASS(TShapeMultiPolygon, TShapeCollection, stMultiPolygon)
 OVL_DECLARE_COLLECTION_CLASS(TShapeMultiPolygonMZ, TShapeCollectionMZ, 16)
 OVL_DECLARE_COLLECTION_CLASS(TShapeMultiPolygonM, TShapeCollectionM, 26)
+// NOLINTNEXTLINE(readability-identifier-naming)
 OVL_DECLARE_COLLECTION_CLASS(TShapeMultiPolygon_Z, TShapeCollection_Z, 36)
 #undef OVL_DECLARE_COLLECTION_CLASS
 

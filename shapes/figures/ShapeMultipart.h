@@ -1073,10 +1073,12 @@ public:
         TFigureClass ClassType() const override { return &StaticClass(); }                         \
     };
 OVL_DECLARE_POLY_CLASS(TShapePolyline, TShapePolylineOf, TShapeMultipart)
+// NOLINTNEXTLINE(readability-identifier-naming)
 OVL_DECLARE_POLY_CLASS(TShapePolyline_Z, TShapePolylineOf, TShapeMultipart_Z)
 OVL_DECLARE_POLY_CLASS(TShapePolylineM, TShapePolylineOf, TShapeMultipartM)
 OVL_DECLARE_POLY_CLASS(TShapePolylineMZ, TShapePolylineOf, TShapeMultipartMZ)
 OVL_DECLARE_POLY_CLASS(TShapePolygon, TShapePolygonOf, TShapeMultipart)
+// NOLINTNEXTLINE(readability-identifier-naming)
 OVL_DECLARE_POLY_CLASS(TShapePolygon_Z, TShapePolygonOf, TShapeMultipart_Z)
 OVL_DECLARE_POLY_CLASS(TShapePolygonM, TShapePolygonOf, TShapeMultipartM)
 OVL_DECLARE_POLY_CLASS(TShapePolygonMZ, TShapePolygonOf, TShapeMultipartMZ)

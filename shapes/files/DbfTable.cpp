@@ -155,6 +155,8 @@ TDbfWorkingStore::~TDbfWorkingStore()
     try {
         Flush();
     } catch (...) {
+        // Swallowed: a destructor cannot report, and the store is a temporary working copy: saving
+        // flushes it through Stream(), which raises.
     }
 }
 

@@ -338,6 +338,7 @@ TShapeFile::~TShapeFile()
     try {
         Close();
     } catch (...) {
+        // Swallowed: a destructor cannot report; what Close leaves is temporary files.
     }
     FFields.clear();
     FShapes.reset();
@@ -833,7 +834,7 @@ void TShapeFile::CopyAttrValues(TShapeFile& Source)
                 break;
             }
         } catch (const Exception&) {
-            // A value the column cannot take is left out.
+            // Swallowed: a value the column cannot take is left out.
         }
     }
 }

@@ -157,7 +157,7 @@ void TShapeFile::OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset,
                 for (const auto& Column : Columns)
                     SetColumnValue(*Column.first, *Column.second);
             } catch (const Exception&) {
-                // The remaining values of this record stay blank.
+                // Swallowed: the remaining values of this record stay blank.
             }
         }
     });

@@ -32,6 +32,7 @@ void EndUpdateAfterFailure(TShapeSet& Set)
     try {
         Set.EndUpdate();
     } catch (...) {
+        // Swallowed: the load's own failure is what is reported.
     }
 }
 

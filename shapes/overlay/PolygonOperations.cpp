@@ -311,7 +311,7 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
             Plausible(United->GetAllPoints(), Figure, *Buffer, oopOr))
             return United;
     } catch (const Exception&) {
-        // The triangulation below answers or raises its own error.
+        // Swallowed: the triangulation below answers or raises its own error.
     }
     Buffer = WindingPolygon(*Buffer);
     return TriangulatedPolygonOverlay(&Figure, Buffer.get(), oopOr, DefaultNecessaryPrecision,

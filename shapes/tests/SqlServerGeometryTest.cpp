@@ -351,6 +351,7 @@ TEST(SqlServerGeometry, TruncatedValuesAreRefused)
                 GetShapeFiguresFromData(Bytes.data(), static_cast<std::int64_t>(Size), 2, AnyCode);
                 ADD_FAILURE() << "read a cut value";
             } catch (const ESqlGeometry&) {
+                // Swallowed: the refusal the test waits for.
             }
         }
     }

@@ -246,7 +246,7 @@ private:
             try {
                 FDataSet.FieldWritten(FField);
             } catch (...) {
-                // A failing change handler cannot be reported from a destructor.
+                // Swallowed: a failing change handler cannot be reported from a destructor.
             }
         }
 

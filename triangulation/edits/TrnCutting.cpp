@@ -744,11 +744,13 @@ public:
             FTrn.AbortAfterUpdated();
             FTrn.EndUpdate();
         } catch (...) {
+            // Swallowed: the exception that passes says more.
         }
         try {
             TUndoLockScope Lock(FTrn.GetUndoManager());
             FTrn.ExchangeContent(std::move(FBefore));
         } catch (...) {
+            // Swallowed: the exception that passes says more.
         }
     }
 

@@ -324,7 +324,7 @@ bool TFlipOptimizer::Run()
         try {
             Recover();
         } catch (...) {
-            // The first error is the one to report.
+            // Swallowed: the first error is the one to report.
         }
         throw;
     }

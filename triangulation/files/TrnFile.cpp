@@ -984,7 +984,7 @@ public:
             try {
                 FT.EndUpdate();
             } catch (...) {
-                // The exception that passes says more.
+                // Swallowed: the exception that passes says more.
             }
         } else {
             FT.EndUpdate();

@@ -973,6 +973,7 @@ TEST_F(TrnFileTest, DamagedRecordsOfACompressedBodyNeverCrash)
             Load(T, Bad);
             Saved(T);
         } catch (const Exception&) {
+            // Swallowed: the reader's own error is a sound answer to damaged bytes.
         }
     }
     EXPECT_EQ(SettledThreadCount(Threads), Threads);
@@ -994,6 +995,7 @@ TEST_F(TrnFileTest, RandomFlipsNeverCrash)
             Load(T, Bad);
             Saved(T);
         } catch (const Exception&) {
+            // Swallowed: the reader's own error is a sound answer to damaged bytes.
         }
     }
 }

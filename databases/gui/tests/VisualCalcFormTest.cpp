@@ -499,7 +499,7 @@ TEST_F(VisualCalcFormTest, TheUnitPutsTheCalculatorAndTheFieldDialogInForceWhile
         try {
             ItemDialogs.ShowCalcFieldDialog(Field);
         } catch (const Exception&) {
-            // not registered
+            // Swallowed: not registered
         }
         return Dialogs().Runs > Before;
     };

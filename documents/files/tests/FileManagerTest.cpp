@@ -1,5 +1,6 @@
 #include "documents/files/FileManager.h"
 
+#include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamHelpers.h"
@@ -185,6 +186,24 @@ TEST_F(FileManagerTest, CreateClientWritesTheNewFileWithTheTypesExtension)
     }
     Client->Close(true);
     EXPECT_FALSE(FileExists(FFolder / "new.$dat"));
+}
+
+TEST_F(FileManagerTest, NewFileThatCannotBeWrittenIsLogged)
+{
+    std::vector<std::string> Logged;
+    ProcessLog().SetHook([&Logged](const std::string& Text, TLogPrecision Level) {
+        if (Level <= lpNone)
+            Logged.push_back(Text);
+    });
+    // A folder of the file's name: the lock beside it is made, the file cannot be.
+    const std::string Name = FFolder / "new.dat";
+    std::filesystem::create_directories(Name);
+    TDataClient* Client = FManager.CreateClient(Name, FTextType, nullptr, nullptr, "");
+    ProcessLog().SetHook({});
+    ASSERT_EQ(Logged.size(), 1u);
+    EXPECT_NE(Logged[0].find("Новый файл \"" + Name + "\" не записан: "), std::string::npos)
+        << Logged[0];
+    Client->Close(true);
 }
 
 TEST_F(FileManagerTest, SaveAsOwnNameIsAPlainSave)

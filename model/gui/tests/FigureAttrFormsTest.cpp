@@ -237,6 +237,21 @@ TEST_F(FigureAttrFormsTest, CancelLeavesListAndHistory)
     EXPECT_EQ(Attrs.Undo.GetUndoCount(), 0);
 }
 
+TEST_F(FigureAttrFormsTest, FailedAddIsShownAndAddsNothing)
+{
+    TUndoAttrs Attrs;
+    Dialogs->Queue([&](QDialog& D) {
+        auto& Form = dynamic_cast<TFigureAttrsForm&>(D);
+        Dialogs->Queue([](QDialog&) { throw Exception("диалог атрибута не открыт"); });
+        Click(Form.ButtonAdd());
+        EXPECT_EQ(Form.ListView()->topLevelItemCount(), 0);
+        Key(&Form, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(EditProperties(Attrs, nullptr, &Clipboard));
+    EXPECT_EQ(Dialogs->Messages, std::vector<std::string>{"диалог атрибута не открыт"});
+    EXPECT_EQ(Attrs.Count(), 0);
+}
+
 TEST_F(FigureAttrFormsTest, CopyInOneDialogPasteInAnother)
 {
     TUndoAttrs Source, Target;

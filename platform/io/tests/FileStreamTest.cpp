@@ -354,6 +354,7 @@ TEST(FileStream, DenyWriteHoldsAgainstAnotherProcess)
             char c = 1;
             status = ::write(ready[1], &c, 1) == 1 && ::read(done[0], &c, 1) == 1 ? 0 : 1;
         } catch (...) {
+            // Swallowed: status stays 1: the parent sees the failure.
         }
         ::_exit(status);
     }

@@ -407,6 +407,7 @@ TEST(CompoundFile, DamagedAndTruncatedDataRaiseClearErrors)
                     if (E.Type == stgtyStream)
                         ReadAllOf(*Opened->Root()->OpenStream(E.Name));
             } catch (const EStgError&) {
+                // Swallowed: the reader's own error is a sound answer to damaged bytes.
             }
         }
     }
