@@ -8,6 +8,7 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Guid.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "records/RectRecords.h"
