@@ -24,6 +24,7 @@
 #include "projections/ProjectionRegistry.h"
 
 #include <cmath>
+#include <functional>
 
 namespace ovl {
 
@@ -92,8 +93,7 @@ TCompositionLayer::~TCompositionLayer()
         FComposition->LayerRemoving(*this);
     if (FParent != nullptr)
         FParent->Extract(this);
-    FDataEvents->Release(FClient);
-    TDataClient::CloseClient(FClient, true);
+    DropClient();
     FGui.reset();
 }
 
@@ -571,17 +571,7 @@ bool TCompositionLayer::FindFileDialog()
 {
     if (FClient == nullptr)
         return false;
-    // The old client may go in the call: its data is given back first and
-    // the client that comes out is followed, whatever the outcome.
-    FDataEvents->Release(FClient);
-    TDataClient* client = nullptr;
-    try {
-        client = FClient->FindFileDialog();
-    } catch (...) {
-        FDataEvents->Follow(FClient);
-        throw;
-    }
-    FDataEvents->Follow(client);
+    auto* client = SwitchedClient([this] { return FClient->FindFileDialog(); });
     if (client == FClient)
         return false;
     FClient = client;
@@ -601,12 +591,35 @@ void TCompositionLayer::FollowClientData()
     FDataEvents->Follow(FClient);
 }
 
+TDataClient* TCompositionLayer::SwitchedClient(const std::function<TDataClient*()>& call)
+{
+    // The old client may go in the call: its data is given back first and
+    // the client that comes out is followed, whatever the outcome.
+    FDataEvents->Release(FClient);
+    TDataClient* client = nullptr;
+    try {
+        client = call();
+    } catch (...) {
+        FDataEvents->Follow(FClient);
+        throw;
+    }
+    FDataEvents->Follow(client);
+    return client;
+}
+
+void TCompositionLayer::DropClient()
+{
+    auto* held = FClient;
+    SetClient(nullptr);
+    TDataClient::CloseClient(held, true);
+}
+
 TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileType ClientType,
                                                TDataClientCreatorClass Creator,
                                                TCompositionErrorMode ErrorMode)
 {
     const auto rootPath = FComposition != nullptr ? FComposition->RootPath() : std::string();
-    SetClient(nullptr);
+    DropClient();
     SetClient(FileManager().LoadClientFrom(Stream, ClientType, Creator, rootPath, true));
     if (FClient->Data() != nullptr)
         return FClient;
@@ -626,9 +639,7 @@ TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileTyp
     }
     if (FClient != nullptr && FClient->Data() != nullptr)
         return FClient;
-    auto* missing = FClient;
-    SetClient(nullptr);
-    TDataClient::CloseClient(missing, true);
+    DropClient();
     throw Exception(Format(SLayerDataNotLoaded, fileName, reason));
 }
 
@@ -637,17 +648,7 @@ bool TCompositionLayer::ChangeFileNameDialog()
     if (FClient == nullptr)
         return false;
     const auto oldName = FClient->FileName();
-    // The old client may go in the call: its data is given back first and
-    // the client that comes out is followed, whatever the outcome.
-    FDataEvents->Release(FClient);
-    TDataClient* client = nullptr;
-    try {
-        client = FClient->ChangeFileNameDialog();
-    } catch (...) {
-        FDataEvents->Follow(FClient);
-        throw;
-    }
-    FDataEvents->Follow(client);
+    auto* client = SwitchedClient([this] { return FClient->ChangeFileNameDialog(); });
     if (client == FClient && (client == nullptr || client->FileName() == oldName))
         return false;
     FClient = client;
@@ -659,17 +660,7 @@ bool TCompositionLayer::ChangeFileName(const std::string& ANewFileName)
 {
     if (FClient == nullptr)
         return false;
-    // The old client may go in the call: its data is given back first and
-    // the client that comes out is followed, whatever the outcome.
-    FDataEvents->Release(FClient);
-    TDataClient* client = nullptr;
-    try {
-        client = FClient->ChangeFileName(ANewFileName);
-    } catch (...) {
-        FDataEvents->Follow(FClient);
-        throw;
-    }
-    FDataEvents->Follow(client);
+    auto* client = SwitchedClient([&] { return FClient->ChangeFileName(ANewFileName); });
     if (client == FClient)
         return false;
     FClient = client;

@@ -15,6 +15,7 @@
 #include "platform/gdi/Region.h"
 #include "records/RectRecords.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -382,6 +383,11 @@ private:
     void SetBooleanRecorded(bool& field, bool value, const char* undoCaption,
                             TCompositionChanges changes, void (TCompositionLayer::*setter)(bool));
     void DataClientChanged();
+    // Runs a client operation that may hand back another client, the data
+    // tie released around it; the client that comes out.
+    TDataClient* SwitchedClient(const std::function<TDataClient*()>& call);
+    // Releases the client's data and closes the layer's use of it.
+    void DropClient();
     void LoadProjection(TPropertyStream& Stream);
 
     TCompositionPage* FPage;

@@ -215,30 +215,32 @@ protected:
     TestFolder Folder;
 };
 
-/// Paints the page over Extent (flat) into a picture of Size pixels.
+/// A square view of Size pixels showing Extent (flat) with a margin.
+TPaintFlatTransformator ViewOver(const TFlatRect& extent, int size)
+{
+    const double scale =
+        size / std::max(extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin) * 0.9;
+    const double margin = size * 0.05 / scale;
+    return TPaintFlatTransformator({0, 0, size, size}, {extent.Xmin - margin, extent.Ymax + margin},
+                                   scale, 1, 1, muUnknown);
+}
+
+/// Paints the page over Extent into a picture of Size pixels.
 std::unique_ptr<TBitmap> Drawn(TLayeredComposition& composition, const TFlatRect& extent, int size)
 {
     auto picture = std::make_unique<TBitmap>(size, size, pf24bit);
     picture->Canvas().Brush().SetColor(RGB(255, 255, 255));
     picture->Canvas().FillRect({0, 0, size, size});
-    const double scale =
-        size / std::max(extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin) * 0.9;
-    TPaintFlatTransformator view(
-        {0, 0, size, size}, {extent.Xmin - size * 0.05 / scale, extent.Ymax + size * 0.05 / scale},
-        scale, 1, 1, muUnknown);
+    auto view = ViewOver(extent, size);
     composition.Paint(picture->Canvas(), view, false, false, false, 4);
     return picture;
 }
 
+/// The pixel of Picture (drawn by Drawn over Extent) where Layer shows Model.
 COLORREF PixelAt(TBitmap& picture, TLayeredComposition& composition, TCompositionLayer& layer,
                  const TFlatRect& extent, const TModelPoint& model)
 {
-    const int size = picture.Width();
-    const double scale =
-        size / std::max(extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin) * 0.9;
-    TPaintFlatTransformator view(
-        {0, 0, size, size}, {extent.Xmin - size * 0.05 / scale, extent.Ymax + size * 0.05 / scale},
-        scale, 1, 1, muUnknown);
+    auto view = ViewOver(extent, picture.Width());
     TModelPoint in = model;
     TFlatPoint flat;
     composition.ModelFlat(&layer).PointsModelToFlat(1, &in, &flat);
