@@ -21,6 +21,9 @@ const char* const SNothingToSave = "В чертеже нет ничего, чт�
 const char* const SNoDwfWriter =
     "Формат DWF здесь не записывается: сохраните чертёж в формате DXF, PDF или SVG";
 const char* const SPictureFailed = "Не удалось записать рисунок чертежа";
+// A picture that would leave out part of the drawing is not written.
+const char* const SPictureCutShort =
+    "Рисунок чертежа не записан: вставки блоков в чертеже повторяются слишком много раз";
 
 /// Side lengths of the page in millimetres for an extent.
 constexpr double kMinPageMm = 10;
@@ -28,8 +31,12 @@ constexpr double kMaxPageMm = 5000;
 constexpr int kPdfDpi = 300;
 constexpr double kSvgSide = 1000;
 
+/// What a picture of the drawing shows, with a margin; refuses a drawing
+/// with nothing to draw or one that a draw would cut short.
 TModelRect ContentExtent(const TDrawingDatabase& database)
 {
+    if (!TDrawingRenderer::DrawsWhole(database))
+        throw EDrawingError(SPictureCutShort);
     TModelRect extent;
     if (!TDrawingRenderer::Extent(database, extent))
         throw EDrawingError(SNothingToSave);

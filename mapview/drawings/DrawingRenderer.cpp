@@ -26,9 +26,23 @@ constexpr double kMTextLineSpacing = 5.0 / 3.0;
 constexpr double kEmPerCapHeight = 1.4;
 /// Texts taller than this many pixels are not drawn (fonts refuse them).
 constexpr double kMaxTextPixels = 16384;
-/// The most entities one walk visits: references that multiply each other
-/// level by level stop here instead of running for ever.
+/// The visits of one walk grow with the drawing: references that multiply
+/// each other level by level stop after this many visits per entity the
+/// drawing holds, so that a small file cannot cost a long draw...
+constexpr long long kWalkVisitsPerEntity = 64;
+/// ...though every drawing may make at least this many visits...
+constexpr long long kMinWalkVisits = 1000000;
+/// ...and none more than this.
 constexpr long long kMaxWalkVisits = 8000000;
+
+/// The visits a walk over the database may make.
+long long WalkBudget(const TDrawingDatabase& database)
+{
+    long long entities = 0;
+    for (size_t i = 0; i < database.BlockCount(); ++i)
+        entities += static_cast<long long>(database.BlockAt(i).Count());
+    return std::clamp(entities * kWalkVisitsPerEntity, kMinWalkVisits, kMaxWalkVisits);
+}
 
 QColor DrawingQColor(COLORREF c)
 {
@@ -68,15 +82,23 @@ int DrawingCurvePieces(double radius, double sweep)
 /// One pass over the model space: drawing or measuring.
 class TDrawingWalker {
 public:
-    explicit TDrawingWalker(const TDrawingDatabase& database) : FDatabase(database) {}
+    explicit TDrawingWalker(const TDrawingDatabase& database)
+        : FDatabase(database), FBudget(WalkBudget(database))
+    {
+    }
     virtual ~TDrawingWalker() = default;
+
+    /// Whether a walk stopped at the budget before it visited everything.
+    bool CutShort() const { return FCutShort; }
 
     void Walk(const TDrawingBlock& block, const QTransform& m, const TDrawingLayer* insertLayer,
               COLORREF byBlock, int depth)
     {
         for (size_t i = 0; i < block.Count(); ++i) {
-            if (++FVisits > kMaxWalkVisits)
+            if (++FVisits > FBudget) {
+                FCutShort = true;
                 return;
+            }
             const TDrawingEntity& e = block.Item(i);
             const TDrawingLayer* layer = Layer(e.Layer());
             // Entities of layer 0 in a block go with the reference's layer.
@@ -137,7 +159,9 @@ private:
     std::unordered_map<std::string, const TDrawingBlock*> FBlocks;
     const TDrawingLayer* FLastLayer = nullptr;
     std::string FLastLayerName;
+    const long long FBudget;
     long long FVisits = 0;
+    bool FCutShort = false;
 };
 
 /// Draws what it walks.
@@ -487,14 +511,31 @@ private:
     double FMaxY = 0;
 };
 
+/// Visits what a draw visits and nothing more: whether a draw would be cut
+/// short, at a fraction of its cost.
+class TDrawingVisitCounter : public TDrawingWalker {
+public:
+    using TDrawingWalker::TDrawingWalker;
+
+protected:
+    void Entity(const TDrawingEntity&, const QTransform&, COLORREF) override {}
+};
+
 } // namespace
 
-void TDrawingRenderer::Draw(QPainter& painter, const TDrawingPlacement& placement) const
+bool TDrawingRenderer::DrawsWhole(const TDrawingDatabase& database)
+{
+    TDrawingVisitCounter walker(database);
+    walker.Walk(database.ModelSpace(), QTransform(), nullptr, 0, 0);
+    return !walker.CutShort();
+}
+
+bool TDrawingRenderer::Draw(QPainter& painter, const TDrawingPlacement& placement) const
 {
     const TRect& r = placement.Destination;
     const TModelRect& w = placement.Window;
     if (r.Right == r.Left || r.Bottom == r.Top || !(w.Xmax > w.Xmin) || !(w.Ymax > w.Ymin))
-        return;
+        return true;
     const bool background = placement.Background != kNoDrawingBackground;
     if (background)
         painter.fillRect(
@@ -514,6 +555,7 @@ void TDrawingRenderer::Draw(QPainter& painter, const TDrawingPlacement& placemen
     TDrawingPainterWalker walker(FDatabase, painter, dark);
     walker.Walk(FDatabase.ModelSpace(), affine * window, nullptr, 0, 0);
     painter.restore();
+    return !walker.CutShort();
 }
 
 bool TDrawingRenderer::Extent(const TDrawingDatabase& database, TModelRect& extent)

@@ -35,12 +35,20 @@ public:
     explicit TDrawingRenderer(const TDrawingDatabase& database) : FDatabase(database) {}
 
     /// Draws onto painter (whose own transform is left as it is) with the
-    /// placement; nothing for an empty window or destination.
-    void Draw(QPainter& painter, const TDrawingPlacement& placement) const;
+    /// placement; nothing for an empty window or destination. False when the
+    /// drawing was cut short: its block references multiply into more
+    /// entities than a drawing of its size may cost (a few dozen visits per
+    /// entity it holds); what was drawn stays drawn.
+    bool Draw(QPainter& painter, const TDrawingPlacement& placement) const;
+
+    /// Whether Draw draws the whole database rather than cut it short; what
+    /// an export asks before it draws.
+    static bool DrawsWhole(const TDrawingDatabase& database);
 
     /// The bounds of what the model space draws, switched-off layers
     /// included; false when it draws nothing. Texts count their anchor and
-    /// height only.
+    /// height only. Bounded like Draw: a drawing cut short gives the extent
+    /// of what was visited.
     static bool Extent(const TDrawingDatabase& database, TModelRect& extent);
 
 private:

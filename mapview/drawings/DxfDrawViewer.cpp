@@ -20,6 +20,8 @@ namespace {
 
 const char* const SDwgRefused =
     "Чертёж \"%s\" не открыт: файлы DWG здесь не читаются, сохраните его в формате DXF";
+const char* const SDrawingCutShort =
+    "Чертёж \"%s\" показан не полностью: вставки блоков в нём повторяются слишком много раз";
 
 /// Whether the file is a DWG drawing: by its extension or its signature.
 bool IsDwgFile(const std::string& fileName)
@@ -56,6 +58,11 @@ struct TDxfDrawViewer::TOpenDrawing {
     TModelRect Extent = EmptyModelRect;
     TDrawingPlacement Placement;
     TDeviceContext* Dc = nullptr;
+    /// The file's name, for what the log says of it.
+    std::string FileName;
+    /// Whether the log already says the drawing is shown cut short: once per
+    /// open drawing, not at every redraw.
+    bool CutShortLogged = false;
 };
 
 TDxfDrawViewer::TDxfDrawViewer() = default;
@@ -78,6 +85,7 @@ HDWG TDxfDrawViewer::Open(const std::u16string& fileName)
         return 0;
     }
     auto drawing = std::make_unique<TOpenDrawing>();
+    drawing->FileName = name;
     drawing->Info = TDxfReader::ReadFile(name, drawing->Database);
     if (drawing->Info.HasHeaderExtents)
         drawing->Extent = {drawing->Info.ExtMin.X, drawing->Info.ExtMax.Y, drawing->Info.ExtMax.X,
@@ -130,7 +138,10 @@ void TDxfDrawViewer::Draw(HDWG handle)
         painter.setRenderHint(QPainter::Antialiasing, smooth);
         painter.setRenderHint(QPainter::TextAntialiasing, smooth);
         painter.translate(-left, -top);
-        TDrawingRenderer(d->Database).Draw(painter, d->Placement);
+        if (!TDrawingRenderer(d->Database).Draw(painter, d->Placement) && !d->CutShortLogged) {
+            d->CutShortLogged = true;
+            WriteToLog(Format(SDrawingCutShort, d->FileName), lpMain);
+        }
     }
     TPainterDC source(picture);
     TBlendFunction blend;

@@ -3,6 +3,7 @@
 // drawing viewer in place for a test, and the colours of pixels.
 
 #include "mapview/drawings/DrawViewer.h"
+#include "platform/drawing/DrawingDatabase.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
@@ -41,6 +42,29 @@ struct DrawViewerScope {
     DrawViewerScope() { LoadDrawViewer(); }
     ~DrawViewerScope() { UnloadDrawViewer(); }
 };
+
+/// A drawing whose model space inserts block "B<levels>", each block "B<i>"
+/// inserting "B<i-1>" `perLevel` times and "B0" holding one line: a few dozen
+/// entities that unfold into perLevel^levels lines.
+inline void BuildNestedInserts(TDrawingDatabase& db, int perLevel, int levels)
+{
+    TDrawingLineData line;
+    line.Start = {0, 0, 0};
+    line.End = {1, 1, 0};
+    db.AddBlock("B0").Add(line);
+    for (int level = 1; level <= levels; ++level) {
+        TDrawingBlock& block = db.AddBlock("B" + std::to_string(level));
+        for (int i = 0; i < perLevel; ++i) {
+            TDrawingInsertData insert;
+            insert.BlockName = "B" + std::to_string(level - 1);
+            insert.Position = {double(i), 0, 0};
+            block.Add(insert);
+        }
+    }
+    TDrawingInsertData top;
+    top.BlockName = "B" + std::to_string(levels);
+    db.ModelSpace().Add(top);
+}
 
 /// Where a kept picture goes: OVL_TEST_ARTIFACTS, else the working folder.
 inline std::string DrawingArtifactPath(const std::string& name)

@@ -89,12 +89,16 @@ TEST(DrawingPictureWriter, FailedSavesKeepTheOldFile)
     TDrawingDatabase empty;
     TDrawingDatabase one;
     one.ModelSpace().Add(TDrawingLineData{{0, 0, 0}, {1, 1, 0}});
+    TDrawingDatabase multiplying;
+    BuildNestedInserts(multiplying, 8, 7);
     struct {
         const char* Name;
         std::function<void()> Save;
     } const cases[] = {
         {"PDF of an empty drawing", [&] { SaveDrawingAsPdf(empty, target, 15); }},
         {"SVG of an empty drawing", [&] { SaveDrawingAsSvg(empty, target); }},
+        // A picture with part of the drawing left out is not written.
+        {"SVG of references that multiply", [&] { SaveDrawingAsSvg(multiplying, target); }},
         {"DWF", [&] { SaveDrawingAsDwf(one, target, 0, 600); }},
         {"DWG", [&] { one.SaveAs(target, 48); }},
         {"DWT", [&] { one.SaveAs(target, 50); }},

@@ -2,6 +2,7 @@
 
 #include "mapview/drawings/DrawingRenderer.h"
 
+#include "mapview/drawings/tests/DrawingFixtures.h"
 #include "platform/drawing/DrawingDatabase.h"
 
 #include <QImage>
@@ -34,6 +35,17 @@ QImage DrawnMText(const std::string& text)
     return image;
 }
 
+/// Whether the renderer drew the whole of db into a small picture.
+bool DrawnWhole(const TDrawingDatabase& db)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    TDrawingPlacement placement;
+    placement.Destination = {0, 0, 16, 16};
+    placement.Window = {0, 1, 1, 0};
+    return TDrawingRenderer(db).Draw(painter, placement);
+}
+
 } // namespace drawing_renderer_test
 
 using namespace drawing_renderer_test;
@@ -46,6 +58,19 @@ TEST(DrawingRenderer, MultiLineTextsAreDrawnWithoutTheirFormattingCodes)
     EXPECT_EQ(DrawnMText("{\\fArial|b1;Ab}\nCd"), plain);
     EXPECT_EQ(DrawnMText("\\C1;Ab\\PCd"), plain);
     EXPECT_EQ(DrawnMText("Ab\r\nCd"), plain);
+}
+
+// References that multiply level by level cost visits per entity of the
+// drawing, not the 8^7 lines they unfold into: the draw stops and says so.
+TEST(DrawingRenderer, NestedReferencesAreCutShortByTheDrawingsSize)
+{
+    TDrawingDatabase moderate;
+    BuildNestedInserts(moderate, 4, 5);
+    EXPECT_TRUE(DrawnWhole(moderate));
+
+    TDrawingDatabase multiplying;
+    BuildNestedInserts(multiplying, 8, 7);
+    EXPECT_FALSE(DrawnWhole(multiplying));
 }
 
 } // namespace ovl::test
