@@ -26,22 +26,53 @@ constexpr double kMTextLineSpacing = 5.0 / 3.0;
 constexpr double kEmPerCapHeight = 1.4;
 /// Texts taller than this many pixels are not drawn (fonts refuse them).
 constexpr double kMaxTextPixels = 16384;
-/// The visits of one walk grow with the drawing: references that multiply
-/// each other level by level stop after this many visits per entity the
+/// The work of one walk grows with the drawing: references that multiply
+/// each other level by level stop after this much work per entity the
 /// drawing holds, so that a small file cannot cost a long draw...
-constexpr long long kWalkVisitsPerEntity = 64;
-/// ...though every drawing may make at least this many visits...
-constexpr long long kMinWalkVisits = 1000000;
-/// ...and none more than this.
-constexpr long long kMaxWalkVisits = 8000000;
+constexpr long long kWalkWorkPerEntity = 256;
+/// ...though every drawing may do at least this much work...
+constexpr long long kMinWalkWork = 1000000;
+/// ...and none more. The work is counted in visits of a line.
+constexpr long long kMaxWalkWork = 8000000;
+/// What a text costs against a line: its characters are shaped each time.
+constexpr long long kTextWork = 32;
+/// What a curve costs: it is cut into dozens of pieces.
+constexpr long long kCurveWork = 4;
+/// Vertices of a chain that cost as much as one line.
+constexpr long long kVerticesPerWork = 8;
 
-/// The visits a walk over the database may make.
+/// The work of visiting one entity of each kind.
+struct TVisitWork {
+    long long operator()(const TDrawingLwPolylineData& d) const
+    {
+        return 1 + static_cast<long long>(d.Vertices.size()) / kVerticesPerWork;
+    }
+    long long operator()(const TDrawingPolyline3DData& d) const
+    {
+        return 1 + static_cast<long long>(d.Vertices.size()) / kVerticesPerWork;
+    }
+    long long operator()(const TDrawingHatchData& d) const
+    {
+        long long n = 0;
+        for (const auto& loop : d.Loops)
+            n += static_cast<long long>(loop.Points.size());
+        return 1 + n / kVerticesPerWork;
+    }
+    long long operator()(const TDrawingTextData&) const { return kTextWork; }
+    long long operator()(const TDrawingMTextData&) const { return kTextWork; }
+    long long operator()(const TDrawingArcData&) const { return kCurveWork; }
+    long long operator()(const TDrawingCircleData&) const { return kCurveWork; }
+    long long operator()(const TDrawingEllipseData&) const { return kCurveWork; }
+    long long operator()(const auto&) const { return 1; }
+};
+
+/// The work a walk over the database may do.
 long long WalkBudget(const TDrawingDatabase& database)
 {
     long long entities = 0;
     for (size_t i = 0; i < database.BlockCount(); ++i)
         entities += static_cast<long long>(database.BlockAt(i).Count());
-    return std::clamp(entities * kWalkVisitsPerEntity, kMinWalkVisits, kMaxWalkVisits);
+    return std::clamp(entities * kWalkWorkPerEntity, kMinWalkWork, kMaxWalkWork);
 }
 
 QColor DrawingQColor(COLORREF c)
@@ -88,18 +119,20 @@ public:
     }
     virtual ~TDrawingWalker() = default;
 
-    /// Whether a walk stopped at the budget before it visited everything.
+    /// Whether a walk stopped at its budget of work before it visited
+    /// everything.
     bool CutShort() const { return FCutShort; }
 
     void Walk(const TDrawingBlock& block, const QTransform& m, const TDrawingLayer* insertLayer,
               COLORREF byBlock, int depth)
     {
         for (size_t i = 0; i < block.Count(); ++i) {
-            if (++FVisits > FBudget) {
+            const TDrawingEntity& e = block.Item(i);
+            FWork += std::visit(TVisitWork{}, e.Geometry());
+            if (FWork > FBudget) {
                 FCutShort = true;
                 return;
             }
-            const TDrawingEntity& e = block.Item(i);
             const TDrawingLayer* layer = Layer(e.Layer());
             // Entities of layer 0 in a block go with the reference's layer.
             if (insertLayer && layer && layer->Name == "0")
@@ -160,7 +193,7 @@ private:
     const TDrawingLayer* FLastLayer = nullptr;
     std::string FLastLayerName;
     const long long FBudget;
-    long long FVisits = 0;
+    long long FWork = 0;
     bool FCutShort = false;
 };
 
@@ -335,7 +368,8 @@ private:
         FPainter.rotate(angle * 180 / std::numbers::pi);
         double y = firstBaseline * pixels;
         for (const QString& line : lines) {
-            const double width = metrics.horizontalAdvance(line);
+            // Measuring shapes the text as drawing it does: only when aligned.
+            const double width = align == 0 ? 0 : metrics.horizontalAdvance(line);
             FPainter.drawText(QPointF(-width * align, y), line);
             y += kMTextLineSpacing * pixels;
         }
@@ -431,9 +465,8 @@ private:
     }
     void Ellipse(const QTransform& m, QPointF c, QPointF a, QPointF b, double t0, double sweep)
     {
-        std::vector<QPointF> pts;
-        DrawingEllipsePoints(pts, c, a, b, t0, sweep, 64);
-        for (const QPointF& p : pts)
+        DrawingEllipsePoints(FPoints, c, a, b, t0, sweep, 64);
+        for (const QPointF& p : FPoints)
             Point(m, p.x(), p.y());
     }
     void Add(const TDrawingPointData& d, const QTransform& m)
@@ -504,6 +537,8 @@ private:
     }
     void Add(const TDrawingRasterData& d, const QTransform& m) { Point(m, d.Origin.X, d.Origin.Y); }
 
+    /// The points of the last curve, kept to spare an allocation per curve.
+    std::vector<QPointF> FPoints;
     bool FAny = false;
     double FMinX = 0;
     double FMaxX = 0;

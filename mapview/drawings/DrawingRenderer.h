@@ -36,8 +36,8 @@ public:
 
     /// Draws onto painter (whose own transform is left as it is) with the
     /// placement; nothing for an empty window or destination. False when the
-    /// drawing was cut short: its block references multiply into more
-    /// entities than a drawing of its size may cost (a few dozen visits per
+    /// drawing was cut short: its block references multiply into more work
+    /// than a drawing of its size may cost (some dozens of lines drawn per
     /// entity it holds); what was drawn stays drawn.
     bool Draw(QPainter& painter, const TDrawingPlacement& placement) const;
 
