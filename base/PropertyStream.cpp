@@ -3,8 +3,10 @@
 #include "base/PropertyStreamValues.h"
 #include "records/RectRecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ovl {
 
@@ -36,6 +38,15 @@ struct TModelParallelogramBlock {
 };
 
 } // namespace
+
+std::int64_t InMemoryInflateLimit(std::size_t Stored)
+{
+    const std::int64_t Scaled = Stored > std::size_t(std::numeric_limits<int>::max())
+                                    ? std::numeric_limits<int>::max()
+                                    : static_cast<std::int64_t>(Stored) * MaxInMemoryRatio;
+    return std::min<std::int64_t>(std::numeric_limits<int>::max(),
+                                  std::max(MinInMemoryBlock, Scaled));
+}
 
 TPropertyStream::TEnumerator::~TEnumerator() = default;
 

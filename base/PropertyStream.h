@@ -78,6 +78,19 @@ public:
 };
 
 /// Messages of the property streams.
+/// A compressed block read whole into memory may inflate to this many times
+/// its stored size, or to MinInMemoryBlock bytes whichever is more: a few
+/// stored bytes may stand for gigabytes. A reader that streams a block a
+/// piece at a time is not bound by it.
+inline constexpr std::int64_t MaxInMemoryRatio = 64;
+inline constexpr std::int64_t MinInMemoryBlock = std::int64_t(64) << 20;
+/// The most bytes a compressed block of Stored bytes may inflate to in
+/// memory; never beyond an int's range, the most a block holds.
+std::int64_t InMemoryInflateLimit(std::size_t Stored);
+/// A block refused by InMemoryInflateLimit: its name, stored bytes, limit.
+inline constexpr const char* SBlockTooLarge =
+    "Сжатый блок \"%s\" слишком велик для чтения в память: %s байт в потоке "
+    "раскрываются более чем в %s байт";
 inline constexpr const char* SPropertyStreamFileMode = "Недопустимый режим работы с файлом";
 inline constexpr const char* SPropertyStreamFileFormat = "Файл имеет неверный формат";
 inline constexpr const char* SPropertyStreamNoCopyTarget = "Поток, куда копировать, не задан";

@@ -67,25 +67,6 @@ std::int64_t Inflate(const std::vector<std::uint8_t>& In, std::uint8_t* Out, std
 /// Block sizes are ints: a block that inflates to more is no block.
 constexpr std::int64_t MaxTypedBlockSize = std::numeric_limits<int>::max();
 
-/// A deflated block held whole in memory may inflate to this many times its
-/// stored size, or to MinInMemoryBlock bytes whichever is more: a few
-/// stored bytes may stand for gigabytes. A caller that streams the block
-/// (ReadStream into a stream not in memory) is not bound by it.
-constexpr std::int64_t MaxInMemoryRatio = 64;
-constexpr std::int64_t MinInMemoryBlock = std::int64_t(64) << 20;
-
-constexpr const char* SBlockTooLarge =
-    "Сжатый блок \"%s\" слишком велик для чтения в память: %s байт в потоке "
-    "раскрываются более чем в %s байт";
-
-/// The most bytes a deflated block of Stored bytes may inflate to in memory.
-std::int64_t InMemoryLimit(std::size_t Stored)
-{
-    return std::min(
-        MaxTypedBlockSize,
-        std::max(MinInMemoryBlock, static_cast<std::int64_t>(Stored) * MaxInMemoryRatio));
-}
-
 /// The stored bytes of a block of `Size` bytes; false when not readable.
 bool ReadDirectBytes(TPropertyStream& S, const std::string& Name, int Size,
                      std::vector<std::uint8_t>& Bytes)
@@ -164,7 +145,7 @@ int TypedItemSize(TPropertyStream& S, const std::string& Name, bool InMemory)
     try {
         if (!ReadDirectBytes(S, PackedName, S.GetItemSizeDirect(PackedName), Packed))
             return 0;
-        Bound = InMemory ? InMemoryLimit(Packed.size()) : MaxTypedBlockSize;
+        Bound = InMemory ? InMemoryInflateLimit(Packed.size()) : MaxTypedBlockSize;
         const std::int64_t Length = Inflate(Packed, nullptr, Bound);
         if (Length <= Bound)
             return static_cast<int>(Length);
@@ -648,7 +629,7 @@ void TPropertyStream::CopyTo(TPropertyStream* Target, bool ProcessSubDirs)
             } catch (const Exception&) {
                 // The target cannot keep the "~" name: store the plain bytes
                 // under the block's own name, compressed its own way.
-                const std::int64_t Limit = InMemoryLimit(Bytes.size());
+                const std::int64_t Limit = InMemoryInflateLimit(Bytes.size());
                 const std::int64_t Length = Inflate(Bytes, nullptr, Limit);
                 if (Length > Limit)
                     throw EPropertyStreamError(

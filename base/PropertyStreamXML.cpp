@@ -69,19 +69,27 @@ bool Get(const TXMLElement& Node, const char* Attribute, std::string& Text)
     return true;
 }
 
-/// The byte count of a compressed block ("Size") and its text ("Data"); 0
-/// when either is missing or the count is not positive or not what the text
-/// inflates to, so that damaged data never make a reader allocate it. Zeros
-/// inflate a thousandfold: the count is checked by inflating, not by the
-/// text's length alone.
-int CompressedBlockSize(const TXMLElement& Node, std::string& Text)
+/// The byte count of a compressed block ("Size") of item Name and its text
+/// ("Data"); 0 when either is missing or the count is not positive or not
+/// what the text inflates to, so that damaged data never make a reader
+/// allocate it. Zeros inflate a thousandfold: the count is checked by
+/// inflating, not by the text's length alone, and a true count beyond what a
+/// block read into memory may take for its text raises EPropertyStreamError.
+int CompressedBlockSize(const TXMLElement& Node, const std::string& Name, std::string& Text)
 {
     std::string Count;
     int Size = 0;
     if (!Get(Node, "Size", Count) || !TryStrToInt(Count, Size) || Size <= 0 ||
         !Get(Node, "Data", Text))
         return 0;
-    return DecompressFromText(Text, nullptr, static_cast<std::size_t>(Size)) ? Size : 0;
+    if (!DecompressFromText(Text, nullptr, static_cast<std::size_t>(Size)))
+        return 0;
+    const std::int64_t Limit = InMemoryInflateLimit(Text.size());
+    if (Size > Limit)
+        throw EPropertyStreamError(Format(SBlockTooLarge, Name,
+                                          IntToStr(static_cast<std::int64_t>(Text.size())),
+                                          IntToStr(Limit)));
+    return Size;
 }
 
 bool GetNumber(const TXMLElement& Node, const char* Attribute, double& Value)
@@ -554,7 +562,7 @@ int TPropertyStreamXML::GetItemSizeDirect(const std::string& Name)
         return 0;
     std::string Text;
     if (Has(Node, "Size"))
-        return CompressedBlockSize(Node, Text);
+        return CompressedBlockSize(Node, Name, Text);
     if (Get(Node, "Data", Text))
         return static_cast<int>(Text.size() / 2);
     const std::vector<std::uint8_t> Block = BlockOf(Node);
@@ -862,7 +870,7 @@ bool TPropertyStreamXML::ReadBinaryDirect(const std::string& Name, void* Data, i
         return false;
     std::string Text;
     if (Has(Node, "Size"))
-        return CompressedBlockSize(Node, Text) == Size &&
+        return CompressedBlockSize(Node, Name, Text) == Size &&
                DecompressFromText(Text, Data, static_cast<std::size_t>(Size));
     if (Get(Node, "Data", Text))
         return ReadHex(Text, static_cast<std::uint8_t*>(Data), Size);
@@ -891,7 +899,7 @@ bool TPropertyStreamXML::ReadImage(const std::string& Name, TStreamPicture* GR)
 {
     const TXMLElement Node = FindItemNode(Name);
     std::string Text;
-    const int Size = Node ? CompressedBlockSize(Node, Text) : 0;
+    const int Size = Node ? CompressedBlockSize(Node, Name, Text) : 0;
     if (!GR || Size == 0)
         return false;
     TMemoryStream Bytes;

@@ -209,5 +209,38 @@ TEST(ReaderBombs, PackedBlockFarBeyondItsStoredSizeIsStreamedOrRefused)
     EXPECT_LE(Peak.Growth(), 8 * MiB);
 }
 
+// The XML stream reads a block only whole: one that truly inflates far beyond
+// its text is refused before anyone allocates it.
+TEST(ReaderBombs, XmlBlockFarBeyondItsTextIsRefused)
+{
+    constexpr std::int64_t Plain = 512 * MiB;
+    const std::vector<std::uint8_t> Packed = PackedZeros(Plain);
+    const std::string Text = EncodeBinaryText(Packed.data(), Packed.size());
+    const std::string Xml = "<?xml version=\"1.0\"?><PropertyStream><Huge Size=\"" +
+                            std::to_string(Plain) + "\" Data=\"" + Text + "\"/></PropertyStream>";
+    TBytesStream Bytes(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+    TPropertyStreamXML Stream(BorrowStream(Bytes), "");
+    TPeakMemory Peak;
+    const std::string Refusal =
+        "Сжатый блок \"Huge\" слишком велик для чтения в память: " + std::to_string(Text.size()) +
+        " байт в потоке раскрываются " + "более чем в 67108864 байт";
+    const std::function<void()> Reads[] = {
+        [&] { Stream.GetItemSize("Huge"); },
+        [&] {
+            TMemoryStream Memory;
+            Stream.ReadStream("Huge", &Memory);
+        },
+    };
+    for (const auto& Read : Reads) {
+        try {
+            Read();
+            ADD_FAILURE() << "read whole";
+        } catch (const EPropertyStreamError& E) {
+            EXPECT_EQ(E.Message(), Refusal);
+        }
+    }
+    EXPECT_LE(Peak.Growth(), 16 * MiB);
+}
+
 } // namespace
 } // namespace ovl::test
