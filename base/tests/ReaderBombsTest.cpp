@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <random>
+#include <span>
 #include <zlib.h>
 
 namespace ovl::test {
@@ -163,6 +164,24 @@ private:
     int64_t FSize = 0;
 };
 
+/// Each read of block "Huge", whose packed form is Stored bytes, refused as
+/// too large to read whole into memory.
+void ExpectRefusedWhole(std::span<const std::function<void()>> Reads, std::int64_t Stored)
+{
+    const std::string Refusal =
+        "Сжатый блок \"Huge\" слишком велик для чтения в память: " + std::to_string(Stored) +
+        " байт в потоке раскрываются " + "более чем в 67108864 байт";
+    for (std::size_t I = 0; I < Reads.size(); ++I) {
+        SCOPED_TRACE("read " + std::to_string(I));
+        try {
+            Reads[I]();
+            ADD_FAILURE() << "read whole";
+        } catch (const EPropertyStreamError& E) {
+            EXPECT_EQ(E.Message(), Refusal);
+        }
+    }
+}
+
 // A packed block of 512 MiB in half a megabyte: whoever asks for it whole in
 // memory gets a clear error at once, and a caller that streams it gets every
 // byte a piece at a time.
@@ -182,9 +201,6 @@ TEST(ReaderBombs, PackedBlockFarBeyondItsStoredSizeIsStreamedOrRefused)
     Bytes.SetPosition(0);
     TPropertyStreamBinary Stream(BorrowStream(Bytes), "");
     TPeakMemory Peak;
-    const std::string Refusal =
-        "Сжатый блок \"Huge\" слишком велик для чтения в память: " + std::to_string(PackedSize) +
-        " байт в потоке раскрываются " + "более чем в 67108864 байт";
     const std::function<void()> WholeInMemory[] = {
         [&] { Stream.GetItemSize("Huge"); },
         [&] {
@@ -193,14 +209,7 @@ TEST(ReaderBombs, PackedBlockFarBeyondItsStoredSizeIsStreamedOrRefused)
         },
         [&] { Stream.BeginReadStream("Huge"); },
     };
-    for (const auto& Read : WholeInMemory) {
-        try {
-            Read();
-            ADD_FAILURE() << "read whole";
-        } catch (const EPropertyStreamError& E) {
-            EXPECT_EQ(E.Message(), Refusal);
-        }
-    }
+    ExpectRefusedWhole(WholeInMemory, PackedSize);
     std::vector<std::uint8_t> Small(MiB);
     EXPECT_FALSE(Stream.ReadBinary("Huge", Small.data(), MiB));
     TCountingStream Sink;
@@ -221,9 +230,6 @@ TEST(ReaderBombs, XmlBlockFarBeyondItsTextIsRefused)
     TBytesStream Bytes(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
     TPropertyStreamXML Stream(BorrowStream(Bytes), "");
     TPeakMemory Peak;
-    const std::string Refusal =
-        "Сжатый блок \"Huge\" слишком велик для чтения в память: " + std::to_string(Text.size()) +
-        " байт в потоке раскрываются " + "более чем в 67108864 байт";
     const std::function<void()> Reads[] = {
         [&] { Stream.GetItemSize("Huge"); },
         [&] {
@@ -231,14 +237,7 @@ TEST(ReaderBombs, XmlBlockFarBeyondItsTextIsRefused)
             Stream.ReadStream("Huge", &Memory);
         },
     };
-    for (const auto& Read : Reads) {
-        try {
-            Read();
-            ADD_FAILURE() << "read whole";
-        } catch (const EPropertyStreamError& E) {
-            EXPECT_EQ(E.Message(), Refusal);
-        }
-    }
+    ExpectRefusedWhole(Reads, static_cast<std::int64_t>(Text.size()));
     EXPECT_LE(Peak.Growth(), 16 * MiB);
 }
 
