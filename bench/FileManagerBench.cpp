@@ -3,7 +3,7 @@
 // and the lookup by a name as owners give it (the key made from the disk
 // first), which has no peer.
 
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 
 #include <benchmark/benchmark.h>
 

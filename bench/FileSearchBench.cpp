@@ -16,7 +16,7 @@
 // first round warms the kernel's caches for both. Run pinned to one core
 // (taskset -c N) so that find and ours share it; the machine may be loaded.
 
-#include "documents/files/FileSearch.h"
+#include "datafiles/FileSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,7 +28,7 @@
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDataset.h"
 #include "databases/LinkedDatasetClass.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/AdoConnection.h"

@@ -16,7 +16,7 @@
 #include "databases/LinkedDataset.h"
 #include "databases/OldEntryList.h"
 #include "databases/PropertyDirScope.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"

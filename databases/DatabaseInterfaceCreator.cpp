@@ -5,7 +5,7 @@
 #include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/DatabasePropertyIds.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"

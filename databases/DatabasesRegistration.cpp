@@ -8,7 +8,7 @@
 #include "databases/LinkedBDEClasses.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedRemoteClasses.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {

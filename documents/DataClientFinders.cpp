@@ -1,10 +1,10 @@
 #include "documents/DataClientFinders.h"
 
+#include "datafiles/DataClient.h"
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
-#include "documents/files/DataClient.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "documents/DocumentsRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
+#include "datafiles/FileManager.h"
 #include "documents/CompositionLayerGui.h"
 #include "documents/DataClientFinders.h"
 #include "documents/DocumentsUnit.h"
@@ -12,7 +13,6 @@
 #include "documents/VectorContainerModes.h"
 #include "documents/VectorLayer.h"
 #include "documents/VectorLayerGui.h"
-#include "documents/files/FileManager.h"
 #include "mapview/ContainerModeClasses.h"
 #include "mapview/MapViewUnit.h"
 #include "model/DataClientCreator.h"

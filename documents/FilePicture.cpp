@@ -1,6 +1,6 @@
 #include "documents/FilePicture.h"
 
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "mapview/raster/PictureRoutines.h"
 #include "mapview/raster/Raster.h"
 #include "model/DataClientCreator.h"

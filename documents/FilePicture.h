@@ -3,7 +3,7 @@
 // drawn, and the file manager may drop it again when too many pictures hold
 // theirs.
 
-#include "documents/files/ListedPicture.h"
+#include "datafiles/ListedPicture.h"
 #include "platform/rtl/Object.h"
 #include "typelibs/DataFileIntf.h"
 

@@ -1,7 +1,7 @@
 #include "documents/FilePictureCreator.h"
 
+#include "datafiles/FileManager.h"
 #include "documents/FilePicture.h"
-#include "documents/files/FileManager.h"
 #include "platform/rtl/Startup.h"
 
 namespace ovl {

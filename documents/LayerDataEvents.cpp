@@ -1,7 +1,7 @@
 #include "documents/LayerDataEvents.h"
 
+#include "datafiles/DataClient.h"
 #include "documents/CompositionLayer.h"
-#include "documents/files/DataClient.h"
 
 namespace ovl {
 

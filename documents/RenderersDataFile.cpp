@@ -2,9 +2,9 @@
 
 #include "base/Progress.h"
 #include "base/StreamHelpers.h"
+#include "datafiles/DataClient.h"
 #include "documents/Renderer.h"
 #include "documents/VectorLayer.h"
-#include "documents/files/DataClient.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 

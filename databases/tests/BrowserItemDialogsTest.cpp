@@ -16,7 +16,7 @@
 #include "databases/DatabaseInterfaces.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/tests/TestEngine.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Fields.h"
 #include "testsupport/ErrorOf.h"

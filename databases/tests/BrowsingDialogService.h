@@ -2,7 +2,7 @@
 // A user who answers the find-file dialog, which a missing file opens, by
 // browsing for the file: the queued file names answer that browse.
 
-#include "documents/files/FindFileForm.h"
+#include "datafiles/FindFileForm.h"
 #include "platform/ui/DialogService.h"
 
 namespace ovl::test {

@@ -20,7 +20,7 @@
 #include "databases/tests/ScriptedDatabaseDialogs.h"
 #include "databases/tests/TestEngine.h"
 #include "databases/tests/XmlRecord.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeDatabase.h"

@@ -15,7 +15,7 @@
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
 #include "databases/tests/TestEngine.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Fields.h"

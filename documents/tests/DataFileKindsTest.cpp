@@ -2,7 +2,7 @@
 // triangulations and shape files are opened, shared, locked and saved through
 // it as through any kind.
 
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapePoint.h"

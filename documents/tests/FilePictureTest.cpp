@@ -1,8 +1,8 @@
 #include "documents/FilePicture.h"
 
 #include "base/StreamHelpers.h"
+#include "datafiles/FileManager.h"
 #include "documents/FilePictureCreator.h"
-#include "documents/files/FileManager.h"
 #include "mapview/raster/Raster.h"
 #include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/Picture.h"

@@ -1,8 +1,8 @@
-#include "documents/files/FindFileForm.h"
+#include "datafiles/FindFileForm.h"
 
-#include "documents/files/FindRequiredFile.h"
-#include "documents/files/SearchHistory.h"
-#include "documents/files/SearchThread.h"
+#include "datafiles/FindRequiredFile.h"
+#include "datafiles/SearchHistory.h"
+#include "datafiles/SearchThread.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ErrorOf.h"

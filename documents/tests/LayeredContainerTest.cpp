@@ -4,8 +4,8 @@
 
 #include "documents/LayeredContainer.h"
 
+#include "datafiles/DataClient.h"
 #include "documents/DataClientFinders.h"
-#include "documents/files/DataClient.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "mapview/MapViewUnit.h"

@@ -1,6 +1,6 @@
 #include "documents/OpenLayerDialog.h"
 
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "mapview/Container.h"

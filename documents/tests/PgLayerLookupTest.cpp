@@ -12,7 +12,7 @@
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDataset.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "documents/tests/VectorLayerFixture.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/AdoConnection.h"

@@ -2,7 +2,7 @@
 
 #include "base/Progress.h"
 #include "base/StreamHelpers.h"
-#include "documents/files/DataClient.h"
+#include "datafiles/DataClient.h"
 #include "documents/tests/RendererFixture.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"

@@ -3,7 +3,7 @@
 // bytes behind a byte count that may announce anything.
 
 #include "base/StreamHelpers.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"

@@ -8,9 +8,9 @@
 // ties the client's figure data to it (TCompositionLayer::SetClient).
 
 #include "base/PropertyStream.h"
+#include "datafiles/DataClient.h"
+#include "datafiles/FileManager.h"
 #include "documents/LayeredComposition.h"
-#include "documents/files/DataClient.h"
-#include "documents/files/FileManager.h"
 
 #include <string>
 

@@ -20,7 +20,7 @@
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedRemoteClasses.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "model/DataClientCreator.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/BdeDatabase.h"

@@ -18,7 +18,7 @@
 #include "databases/LinkedDatasetClass.h"
 #include "databases/gui/Browser.h"
 #include "databases/gui/BrowserGrid.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "model/Figure.h"
 #include "platform/dataset/CustomConnection.h"
 #include "platform/dataset/DataSource.h"

@@ -8,6 +8,6 @@ class TProgramUnits;
 
 /// Adds this library's start-up units: the file manager, ahead of the units of the libraries above
 /// that register file types.
-void RegisterDocumentsFilesUnits(TProgramUnits& Program);
+void RegisterDataFilesUnits(TProgramUnits& Program);
 
 } // namespace ovl

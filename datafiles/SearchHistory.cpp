@@ -1,4 +1,4 @@
-#include "documents/files/SearchHistory.h"
+#include "datafiles/SearchHistory.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "documents/files/FileSearch.h"
+#include "datafiles/FileSearch.h"
 
-#include "documents/files/FileNameMask.h"
+#include "datafiles/FileNameMask.h"
 
 #include <algorithm>
 #include <array>

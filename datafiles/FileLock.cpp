@@ -1,4 +1,4 @@
-#include "documents/files/FileLock.h"
+#include "datafiles/FileLock.h"
 
 #include "base/StreamHelpers.h"
 #include "base/UserInfo.h"

@@ -1,10 +1,10 @@
-#include "documents/files/DataClient.h"
+#include "datafiles/DataClient.h"
 
 #include "base/PathNames.h"
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
-#include "documents/files/FileLock.h"
-#include "documents/files/FileManager.h"
+#include "datafiles/FileLock.h"
+#include "datafiles/FileManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"

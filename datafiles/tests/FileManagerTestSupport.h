@@ -2,7 +2,7 @@
 // A data kind of text files for the file manager's tests: the data are the
 // file's text, written back on save.
 
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 #include "typelibs/DataFileIntf.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "documents/files/SearchThread.h"
+#include "datafiles/SearchThread.h"
 
-#include "documents/files/FindFileForm.h"
+#include "datafiles/FindFileForm.h"
 
 #include <QMetaObject>
 

@@ -1,5 +1,5 @@
-#include "documents/files/FileManager.h"
-#include "documents/files/tests/FileManagerTestSupport.h"
+#include "datafiles/FileManager.h"
+#include "datafiles/tests/FileManagerTestSupport.h"
 #include "platform/rtl/Startup.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "documents/files/FileManager.h"
+#include "datafiles/FileManager.h"
 
 #include "base/Log.h"
 #include "base/PathNames.h"
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
-#include "documents/files/FileLock.h"
+#include "datafiles/FileLock.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/MountTable.h"

@@ -4,7 +4,7 @@
 // reports to the GUI thread by blocking queued calls that a terminated
 // thread no longer waits for, so that the dialog can always stop and join it.
 
-#include "documents/files/FileSearch.h"
+#include "datafiles/FileSearch.h"
 
 #include <atomic>
 #include <condition_variable>

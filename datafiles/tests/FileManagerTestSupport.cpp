@@ -1,4 +1,4 @@
-#include "documents/files/tests/FileManagerTestSupport.h"
+#include "datafiles/tests/FileManagerTestSupport.h"
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"

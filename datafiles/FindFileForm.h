@@ -3,7 +3,7 @@
 // was: it searches for the file on its own thread, lists every file of that
 // name it finds and lets the user pick one or browse for it.
 
-#include "documents/files/FileSearch.h"
+#include "datafiles/FileSearch.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "documents/files/FileLock.h"
+#include "datafiles/FileLock.h"
 
-#include "documents/files/FileManager.h"
-#include "documents/files/tests/FileManagerTestSupport.h"
+#include "datafiles/FileManager.h"
+#include "datafiles/tests/FileManagerTestSupport.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Cp1251.h"

@@ -3,8 +3,8 @@
 // get their data through it, so that one file opened by several owners is
 // one shared client, locked while open and checked for outside changes.
 
-#include "documents/files/DataClient.h"
-#include "documents/files/SearchHistory.h"
+#include "datafiles/DataClient.h"
+#include "datafiles/SearchHistory.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"

@@ -1,4 +1,4 @@
-#include "documents/files/FileNameMask.h"
+#include "datafiles/FileNameMask.h"
 
 #include <QList>
 #include <QString>

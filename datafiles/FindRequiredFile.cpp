@@ -1,8 +1,8 @@
-#include "documents/files/FindRequiredFile.h"
+#include "datafiles/FindRequiredFile.h"
 
-#include "documents/files/FileManager.h"
-#include "documents/files/FindFileForm.h"
-#include "documents/files/SearchHistory.h"
+#include "datafiles/FileManager.h"
+#include "datafiles/FindFileForm.h"
+#include "datafiles/SearchHistory.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MountTable.h"
 #include "platform/rtl/Format.h"

@@ -1,4 +1,4 @@
-#include "documents/files/SearchAnimation.h"
+#include "datafiles/SearchAnimation.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -1,7 +1,7 @@
-#include "documents/files/FileSearch.h"
+#include "datafiles/FileSearch.h"
 
-#include "documents/files/FileNameMask.h"
-#include "documents/files/SearchHistory.h"
+#include "datafiles/FileNameMask.h"
+#include "datafiles/SearchHistory.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "documents/files/FileManager.h"
-#include "documents/files/ListedPicture.h"
+#include "datafiles/FileManager.h"
+#include "datafiles/ListedPicture.h"
 
 #include <algorithm>
 

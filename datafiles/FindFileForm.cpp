@@ -1,8 +1,8 @@
-#include "documents/files/FindFileForm.h"
+#include "datafiles/FindFileForm.h"
 
 #include "base/gui/Storage.h"
-#include "documents/files/SearchAnimation.h"
-#include "documents/files/SearchThread.h"
+#include "datafiles/SearchAnimation.h"
+#include "datafiles/SearchThread.h"
 #include "platform/io/FileUtils.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Format.h"
