@@ -8,11 +8,11 @@
 // offset 66: the least any header check that verifies the sum can do.
 // "bytes_per_second" is the file bytes gone through.
 
-#include "exfonts/ExFont.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/PolyLineFigure.h"
-#include "exfonts/StateFactory.h"
-#include "exfonts/Symbol.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/PolyLineFigure.h"
+#include "exfonts/fonts/ExFont.h"
+#include "exfonts/fonts/StateFactory.h"
+#include "exfonts/fonts/Symbol.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 

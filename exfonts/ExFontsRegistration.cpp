@@ -1,8 +1,8 @@
 #include "exfonts/ExFontsRegistration.h"
 
 #include "base/gui/Cursors.h"
-#include "exfonts/ExFontManager.h"
-#include "exfonts/TopoSignsUnit.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/topo/TopoSignsUnit.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {

@@ -1,6 +1,6 @@
 #include "exfonts/automation/DeviceArguments.h"
 
-#include "exfonts/ItemPreview.h"
+#include "exfonts/render/ItemPreview.h"
 #include "platform/gdi/GdiHandles.h"
 #include "platform/rtl/Exception.h"
 

@@ -3,7 +3,7 @@
 // device contexts by their handle in the process's table, rectangles as
 // rectangle objects.
 
-#include "exfonts/ExFontItem.h"
+#include "exfonts/fonts/ExFontItem.h"
 #include "platform/rtl/Types.h"
 #include "typelibs/GeometryIntf.h"
 

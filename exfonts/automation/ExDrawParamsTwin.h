@@ -4,7 +4,7 @@
 // which take the record it holds.
 
 #include "base/automation/AutomationBase.h"
-#include "exfonts/ExDrawParams.h"
+#include "exfonts/fonts/ExDrawParams.h"
 #include "typelibs/ExDrawParamsIntf.h"
 
 namespace ovl {

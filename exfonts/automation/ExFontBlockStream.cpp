@@ -1,7 +1,7 @@
 #include "exfonts/automation/ExFontBlockStream.h"
 
 #include "base/StreamHelpers.h"
-#include "exfonts/ExFontManager.h"
+#include "exfonts/fonts/ExFontManager.h"
 #include "platform/io/MemoryStream.h"
 #include "typelibs/StreamIntf.h"
 

@@ -4,7 +4,7 @@
 // by handle.
 
 #include "base/automation/AutomationBase.h"
-#include "exfonts/ExFontItem.h"
+#include "exfonts/fonts/ExFontItem.h"
 #include "typelibs/ExFontIntf.h"
 
 namespace ovl {

@@ -1,9 +1,9 @@
 #include "exfonts/automation/ExSymbolFiguresTwin.h"
 
-#include "exfonts/FigureFactory.h"
-#include "exfonts/Figures.h"
 #include "exfonts/automation/ExFigureTwins.h"
 #include "exfonts/automation/FigureEditLock.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/Figures.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 

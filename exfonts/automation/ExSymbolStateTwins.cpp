@@ -1,10 +1,10 @@
 #include "exfonts/automation/ExSymbolStateTwins.h"
 
-#include "exfonts/Line.h"
-#include "exfonts/Polygon.h"
-#include "exfonts/StateFactory.h"
-#include "exfonts/Symbol.h"
 #include "exfonts/automation/ExSymbolFiguresTwin.h"
+#include "exfonts/fonts/Line.h"
+#include "exfonts/fonts/Polygon.h"
+#include "exfonts/fonts/StateFactory.h"
+#include "exfonts/fonts/Symbol.h"
 #include "platform/io/MemoryStream.h"
 
 namespace ovl {

@@ -1,9 +1,9 @@
 #include "exfonts/automation/ExSymbolTwin.h"
 
-#include "exfonts/ExFontManager.h"
 #include "exfonts/automation/DeviceArguments.h"
 #include "exfonts/automation/ExFontTwin.h"
 #include "exfonts/automation/ExSymbolStateTwins.h"
+#include "exfonts/fonts/ExFontManager.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 

@@ -1,8 +1,8 @@
 #include "exfonts/automation/FigureEditLock.h"
 
-#include "exfonts/CustomExFontItem.h"
-#include "exfonts/CustomSymbol.h"
-#include "exfonts/Figures.h"
+#include "exfonts/figures/Figures.h"
+#include "exfonts/fonts/CustomExFontItem.h"
+#include "exfonts/fonts/CustomSymbol.h"
 
 namespace ovl {
 

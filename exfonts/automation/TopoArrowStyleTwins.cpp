@@ -1,6 +1,6 @@
 #include "exfonts/automation/TopoArrowStyleTwins.h"
 
-#include "exfonts/TopoDimensionStyle.h"
+#include "exfonts/topo/TopoDimensionStyle.h"
 
 namespace ovl {
 

@@ -1,6 +1,6 @@
 #include "exfonts/automation/TopoFillStyleTwin.h"
 
-#include "exfonts/TopoFillStyle.h"
+#include "exfonts/topo/TopoFillStyle.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "exfonts/automation/TopoFontStyleTwin.h"
 
-#include "exfonts/TopoTextStyle.h"
 #include "exfonts/automation/TopoTextStyleTwin.h"
+#include "exfonts/topo/TopoTextStyle.h"
 
 namespace ovl {
 

@@ -1,6 +1,6 @@
 #include "exfonts/automation/TopoLineStyleTwin.h"
 
-#include "exfonts/TopoLineStyle.h"
+#include "exfonts/topo/TopoLineStyle.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "exfonts/automation/TopoStyleTwins.h"
 
-#include "exfonts/TopoSymbolStyle.h"
+#include "exfonts/topo/TopoSymbolStyle.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "exfonts/automation/TopoTextStyleTwin.h"
 
-#include "exfonts/TopoTextStyle.h"
+#include "exfonts/topo/TopoTextStyle.h"
 
 namespace ovl {
 

@@ -1,9 +1,9 @@
-#include "exfonts/AdjustPoints.h"
+#include "exfonts/figures/AdjustPoints.h"
 
-#include "exfonts/ArcFigure.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/PolyLineFigure.h"
-#include "exfonts/RectangleTextFigure.h"
+#include "exfonts/figures/ArcFigure.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/PolyLineFigure.h"
+#include "exfonts/figures/RectangleTextFigure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "exfonts/BuiltInSigns.h"
+#include "exfonts/render/BuiltInSigns.h"
 
-#include "exfonts/ExFontQueries.h"
-#include "exfonts/FillRenderer.h"
-#include "exfonts/LineRenderer.h"
-#include "exfonts/SymbolRenderer.h"
+#include "exfonts/fonts/ExFontQueries.h"
+#include "exfonts/render/FillRenderer.h"
+#include "exfonts/render/LineRenderer.h"
+#include "exfonts/render/SymbolRenderer.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "exfonts/tests/RenderFixtures.h"
 

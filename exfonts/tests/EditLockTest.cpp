@@ -2,9 +2,9 @@
 // font manager that lists their font.
 
 #include "base/StreamHelpers.h"
-#include "exfonts/ExFontManager.h"
-#include "exfonts/Figures.h"
-#include "exfonts/Symbol.h"
+#include "exfonts/figures/Figures.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/fonts/Symbol.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "testsupport/RegistryDirTest.h"
 

@@ -1,8 +1,8 @@
-#include "exfonts/ExFontClipboard.h"
+#include "exfonts/fonts/ExFontClipboard.h"
 
 #include "base/StreamHelpers.h"
-#include "exfonts/EFSelectedItems.h"
-#include "exfonts/ExFontManager.h"
+#include "exfonts/fonts/EFSelectedItems.h"
+#include "exfonts/fonts/ExFontManager.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/qt/QtString.h"

@@ -1,10 +1,10 @@
-#include "exfonts/ExFontQueries.h"
+#include "exfonts/fonts/ExFontQueries.h"
 
-#include "exfonts/FigureFactory.h"
-#include "exfonts/PointFigure.h"
-#include "exfonts/Polygon.h"
-#include "exfonts/RectangleTextFigure.h"
-#include "exfonts/Symbol.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/PointFigure.h"
+#include "exfonts/figures/RectangleTextFigure.h"
+#include "exfonts/fonts/Polygon.h"
+#include "exfonts/fonts/Symbol.h"
 #include "exfonts/tests/FontFixtures.h"
 
 #include <gtest/gtest.h>

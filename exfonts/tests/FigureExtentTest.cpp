@@ -1,11 +1,11 @@
-#include "exfonts/FigureExtent.h"
+#include "exfonts/figures/FigureExtent.h"
 
-#include "exfonts/ArcFigure.h"
-#include "exfonts/BitmapFigure.h"
-#include "exfonts/CharFigure.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/Figures.h"
-#include "exfonts/PolyLineFigure.h"
+#include "exfonts/figures/ArcFigure.h"
+#include "exfonts/figures/BitmapFigure.h"
+#include "exfonts/figures/CharFigure.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/Figures.h"
+#include "exfonts/figures/PolyLineFigure.h"
 #include "exfonts/tests/GoldenBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "exfonts/BitmapFigure.h"
-#include "exfonts/ExFontReadError.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/Figures.h"
-#include "exfonts/PolyLineFigure.h"
+#include "exfonts/figures/BitmapFigure.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/Figures.h"
+#include "exfonts/figures/PolyLineFigure.h"
+#include "exfonts/fonts/ExFontReadError.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/io/MemoryStream.h"
 

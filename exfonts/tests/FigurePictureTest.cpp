@@ -1,7 +1,7 @@
-#include "exfonts/FigurePicture.h"
+#include "exfonts/figures/FigurePicture.h"
 
-#include "exfonts/BitmapFigure.h"
-#include "exfonts/FigureFactory.h"
+#include "exfonts/figures/BitmapFigure.h"
+#include "exfonts/figures/FigureFactory.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiError.h"

@@ -4,8 +4,8 @@
 
 #include "controls/PasswordDialog.h"
 #include "controls/TextEdit.h"
-#include "exfonts/ExFont.h"
-#include "exfonts/StateFactory.h"
+#include "exfonts/fonts/ExFont.h"
+#include "exfonts/fonts/StateFactory.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/ui/DialogService.h"

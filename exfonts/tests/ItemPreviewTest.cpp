@@ -1,11 +1,11 @@
-#include "exfonts/ItemPreview.h"
+#include "exfonts/render/ItemPreview.h"
 
-#include "exfonts/ExFontManager.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/FillRenderer.h"
-#include "exfonts/LineFigure.h"
-#include "exfonts/Polygon.h"
-#include "exfonts/Symbol.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/LineFigure.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/fonts/Polygon.h"
+#include "exfonts/fonts/Symbol.h"
+#include "exfonts/render/FillRenderer.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "exfonts/tests/RenderFixtures.h"
 

@@ -2,8 +2,8 @@
 // A small white image with a device context on it, what the renderer tests
 // read back from it, and figures added to lists.
 
-#include "exfonts/FigureFactory.h"
-#include "exfonts/Figures.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/Figures.h"
 #include "platform/gdi/PainterDC.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "exfonts/SymbolCoordinates.h"
+#include "exfonts/render/SymbolCoordinates.h"
 
-#include "exfonts/ExDrawParams.h"
+#include "exfonts/fonts/ExDrawParams.h"
 #include "platform/rtl/Rounding.h"
 
 #include <gtest/gtest.h>

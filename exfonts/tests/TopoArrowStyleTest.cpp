@@ -9,9 +9,9 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
-#include "exfonts/TopoDimensionStyle.h"
 #include "exfonts/tests/RowTyping.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoDimensionStyle.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>

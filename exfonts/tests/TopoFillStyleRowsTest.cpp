@@ -9,9 +9,9 @@
 #include "controls/inspector/PropertyPointRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
-#include "exfonts/TopoFillStyle.h"
 #include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoFillStyle.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 // drawing: solid fills on the recording device context, sign fills on
 // pixels, the renderer's fill origin handed back.
 
-#include "exfonts/TopoFillStyle.h"
+#include "exfonts/topo/TopoFillStyle.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"
-#include "exfonts/FillRenderer.h"
+#include "exfonts/render/FillRenderer.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/StyleListings.h"

@@ -3,7 +3,7 @@
 // the compact form, measuring, the text region and drawing (on pixels), and
 // its inspector rows.
 
-#include "exfonts/TopoFontStyle.h"
+#include "exfonts/topo/TopoFontStyle.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"

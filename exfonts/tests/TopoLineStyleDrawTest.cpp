@@ -3,10 +3,10 @@
 // pen widths, the selection colour handed back, model points, and the
 // preview on real pixels.
 
-#include "exfonts/ExRendererState.h"
-#include "exfonts/TopoLineStyle.h"
+#include "exfonts/render/ExRendererState.h"
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoLineStyle.h"
 #include "geometry/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"

@@ -9,9 +9,9 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
-#include "exfonts/TopoLineStyle.h"
 #include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoLineStyle.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>

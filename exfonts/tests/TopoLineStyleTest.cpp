@@ -1,7 +1,7 @@
 // The line style's undoable setters, compound setters and permanent lines,
 // Assign and Convert, and its property-stream, legacy and compact forms.
 
-#include "exfonts/TopoLineStyle.h"
+#include "exfonts/topo/TopoLineStyle.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"

@@ -4,10 +4,10 @@
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"
-#include "exfonts/TopoSymbolStyleAux.h"
-#include "exfonts/TopographicSigns.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoSymbolStyleAux.h"
+#include "exfonts/topo/TopographicSigns.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 

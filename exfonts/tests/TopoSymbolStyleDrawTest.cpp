@@ -2,10 +2,10 @@
 // selected and locked looks, the renderer's selection colour handed back,
 // the turn kept through a failing draw, the bounds and the preview sizes.
 
-#include "exfonts/ExRendererState.h"
-#include "exfonts/TopoSymbolStyleAux.h"
+#include "exfonts/render/ExRendererState.h"
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "geometry/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 

@@ -9,10 +9,10 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
-#include "exfonts/TopoSymbolStyleAux.h"
-#include "exfonts/TopographicSigns.h"
 #include "exfonts/tests/RowTyping.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoSymbolStyleAux.h"
+#include "exfonts/topo/TopographicSigns.h"
 #include "platform/rtl/StringList.h"
 #include "testsupport/gui/WidgetDriver.h"
 

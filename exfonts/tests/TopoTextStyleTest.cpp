@@ -3,7 +3,7 @@
 // real pixels, region to settings for every placement, conversion, and the
 // text and geometry rows.
 
-#include "exfonts/TopoTextStyle.h"
+#include "exfonts/topo/TopoTextStyle.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"

@@ -2,11 +2,11 @@
 // What the extended font targets share: the font types and a list holding a
 // figure of every kind.
 
-#include "exfonts/ExFontFigure.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/FigureTypes.h"
-#include "exfonts/Figures.h"
-#include "exfonts/StateFactory.h"
+#include "exfonts/figures/ExFontFigure.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/FigureTypes.h"
+#include "exfonts/figures/Figures.h"
+#include "exfonts/fonts/StateFactory.h"
 
 #include <array>
 #include <cstdint>

@@ -2,13 +2,13 @@
 // for a font of each type, or a figure list record of any version. What is
 // read must write, and read back to the same bytes.
 
-#include "exfonts/CustomExFontItem.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/FigureTypes.h"
-#include "exfonts/Figures.h"
-#include "exfonts/Line.h"
-#include "exfonts/StateFactory.h"
-#include "exfonts/Symbol.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/FigureTypes.h"
+#include "exfonts/figures/Figures.h"
+#include "exfonts/fonts/CustomExFontItem.h"
+#include "exfonts/fonts/Line.h"
+#include "exfonts/fonts/StateFactory.h"
+#include "exfonts/fonts/Symbol.h"
 #include "fuzz/support/ExFontSamples.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"

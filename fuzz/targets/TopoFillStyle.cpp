@@ -1,7 +1,7 @@
 // Fill styles from untrusted bytes: the compact form of both versions, and
 // the stored form in a binary property stream (also the older flat keys).
 
-#include "exfonts/TopoFillStyle.h"
+#include "exfonts/topo/TopoFillStyle.h"
 
 #include "fuzz/support/StyleForms.h"
 

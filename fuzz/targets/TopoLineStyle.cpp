@@ -1,7 +1,7 @@
 // Line styles from untrusted bytes: the compact form, and the stored form
 // in a binary property stream (also the older flat keys).
 
-#include "exfonts/TopoLineStyle.h"
+#include "exfonts/topo/TopoLineStyle.h"
 
 #include "fuzz/support/StyleForms.h"
 

@@ -4,7 +4,7 @@
 // is read must write and read back to the same bytes.
 
 #include "base/PropertyStreamBinary.h"
-#include "exfonts/TopoSymbolStyleAux.h"
+#include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

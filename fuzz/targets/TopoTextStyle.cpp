@@ -2,7 +2,7 @@
 // text's compact form with and without the offset, and the text's stored
 // form in a binary property stream (also the older flat keys).
 
-#include "exfonts/TopoTextStyle.h"
+#include "exfonts/topo/TopoTextStyle.h"
 
 #include "fuzz/support/StyleForms.h"
 

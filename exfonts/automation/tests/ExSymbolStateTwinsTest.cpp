@@ -4,14 +4,14 @@
 
 #include "exfonts/automation/ExSymbolStateTwins.h"
 
-#include "exfonts/ExFontManager.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/Line.h"
-#include "exfonts/Polygon.h"
-#include "exfonts/StateFactory.h"
-#include "exfonts/Symbol.h"
 #include "exfonts/automation/ExSymbolFiguresTwin.h"
 #include "exfonts/automation/tests/LockedFont.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/fonts/Line.h"
+#include "exfonts/fonts/Polygon.h"
+#include "exfonts/fonts/StateFactory.h"
+#include "exfonts/fonts/Symbol.h"
 #include "platform/ui/DialogService.h"
 
 #include <gtest/gtest.h>

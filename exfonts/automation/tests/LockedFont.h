@@ -3,7 +3,7 @@
 // document's font block, for the tests of the edit lock through twins.
 
 #include "base/StreamHelpers.h"
-#include "exfonts/ExFontManager.h"
+#include "exfonts/fonts/ExFontManager.h"
 #include "platform/io/MemoryStream.h"
 
 #include <functional>

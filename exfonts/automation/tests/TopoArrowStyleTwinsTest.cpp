@@ -4,7 +4,7 @@
 
 #include "exfonts/automation/TopoArrowStyleTwins.h"
 
-#include "exfonts/TopoDimensionStyle.h"
+#include "exfonts/topo/TopoDimensionStyle.h"
 #include "model/UndoManager.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "exfonts/automation/TopoFillStyleTwin.h"
 
-#include "exfonts/ExFontManager.h"
-#include "exfonts/TopoFillStyle.h"
-#include "exfonts/TopoSignsUnit.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/topo/TopoFillStyle.h"
+#include "exfonts/topo/TopoSignsUnit.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"
 

@@ -2,10 +2,10 @@
 // Booleans as -1, the text style's twin through its font interface, Assign
 // between font and text twins, and neutral answers once the style is gone.
 
-#include "exfonts/ExFontManager.h"
-#include "exfonts/TopoSignsUnit.h"
-#include "exfonts/TopoTextStyle.h"
 #include "exfonts/automation/TopoTextStyleTwin.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/topo/TopoSignsUnit.h"
+#include "exfonts/topo/TopoTextStyle.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"
 

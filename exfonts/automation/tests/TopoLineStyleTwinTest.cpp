@@ -4,9 +4,9 @@
 
 #include "exfonts/automation/TopoLineStyleTwin.h"
 
-#include "exfonts/ExFontManager.h"
-#include "exfonts/TopoLineStyle.h"
-#include "exfonts/TopoSignsUnit.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/topo/TopoLineStyle.h"
+#include "exfonts/topo/TopoSignsUnit.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"
 

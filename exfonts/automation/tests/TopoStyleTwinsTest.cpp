@@ -4,14 +4,14 @@
 
 #include "exfonts/automation/TopoStyleTwins.h"
 
-#include "exfonts/CircleFigure.h"
-#include "exfonts/ExFontManager.h"
-#include "exfonts/FigureFactory.h"
-#include "exfonts/RectangleTextFigure.h"
-#include "exfonts/StateFactory.h"
-#include "exfonts/Symbol.h"
-#include "exfonts/TopoSignsUnit.h"
-#include "exfonts/TopoSymbolStyleAux.h"
+#include "exfonts/figures/CircleFigure.h"
+#include "exfonts/figures/FigureFactory.h"
+#include "exfonts/figures/RectangleTextFigure.h"
+#include "exfonts/fonts/ExFontManager.h"
+#include "exfonts/fonts/StateFactory.h"
+#include "exfonts/fonts/Symbol.h"
+#include "exfonts/topo/TopoSignsUnit.h"
+#include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"
 

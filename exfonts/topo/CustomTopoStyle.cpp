@@ -1,0 +1,88 @@
+#include "exfonts/topo/CustomTopoStyle.h"
+
+#include "base/DataHash.h"
+#include "base/DebugError.h"
+#include "base/PropertyStreamBinary.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
+
+#include <array>
+#include <cstdint>
+
+namespace ovl {
+
+namespace {
+
+// The stored form of a style as finished bytes of the binary format.
+void WriteStored(TBytesStream& Bytes, const TCustomTopoStyle& Style)
+{
+    TPropertyStreamBinary Stream(BorrowStream(Bytes), "");
+    Style.SaveTo(Stream, "");
+    Stream.CloseAll();
+}
+
+std::array<std::uint8_t, 16> StoredDigest(const TCustomTopoStyle& Style)
+{
+    TBytesStream Bytes;
+    WriteStored(Bytes, Style);
+    std::array<std::uint8_t, 16> Digest{};
+    GetStreamHash(Bytes, Digest.data(), static_cast<int>(Digest.size()));
+    return Digest;
+}
+
+} // namespace
+
+const TTopoStyleClass TCustomTopoStyle::ClassInfo{"TCustomTopoStyle", nullptr};
+
+bool TTopoStyleClass::InheritsFrom(const TTopoStyleClass* Other) const
+{
+    for (const TTopoStyleClass* C = this; C; C = C->Parent)
+        if (C == Other)
+            return true;
+    return false;
+}
+
+TCustomTopoStyle::TCustomTopoStyle(IObjectEvents* AEvents, IScaleProvider* AScaleProvider)
+    : TOwnedObject(AEvents), FScaleProvider(AScaleProvider)
+{
+}
+
+void TCustomTopoStyle::SetDefaultsSilently()
+{
+    IObjectEvents* Events = FOwnerEvents;
+    FOwnerEvents = nullptr;
+    try {
+        SetDefaults();
+    } catch (...) {
+        FOwnerEvents = Events;
+        throw;
+    }
+    FOwnerEvents = Events;
+}
+
+double TCustomTopoStyle::ScaleFactor()
+{
+    return FScaleProvider ? FScaleProvider->ScaleFactor() : 1.0;
+}
+
+bool TCustomTopoStyle::EqualTo(const TCustomTopoStyle& Style) const
+{
+    return StoredDigest(*this) == StoredDigest(Style);
+}
+
+void TCustomTopoStyle::Assign(const TCustomTopoStyle& Source)
+{
+    if (!Source.ClassType()->InheritsFrom(ClassType()) &&
+        !ClassType()->InheritsFrom(Source.ClassType())) {
+        DebugError(SInvalidTopoStyleAssign);
+        return;
+    }
+    TBytesStream Bytes;
+    WriteStored(Bytes, Source);
+    Bytes.SetPosition(0);
+    TPropertyStreamBinary Stream(BorrowStream(Bytes), "");
+    Stream.OpenRoot();
+    LoadFrom(Stream, "");
+}
+
+} // namespace ovl
