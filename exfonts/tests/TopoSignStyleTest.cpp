@@ -99,6 +99,15 @@ TEST_F(TopoSignStyleTest, EverySetterRecordsOneStepUnderItsCaption)
     }
 }
 
+// A kind this program does not know draws the sign, as a stored one does.
+TEST_F(TopoSignStyleTest, UnknownKindIsTakenAsTheSign)
+{
+    Style.SetKind(static_cast<TTopoSymbolKind>(7));
+    EXPECT_EQ(Style.Kind(), tskSign);
+    Owner.Undo.Undo(1);
+    EXPECT_EQ(Style.Kind(), tskNone);
+}
+
 TEST_F(TopoSignStyleTest, SetColorIsOneStepRestoringFourColours)
 {
     for (int i = 0; i < 4; ++i)
