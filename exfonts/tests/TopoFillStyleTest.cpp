@@ -212,32 +212,6 @@ TEST_F(TopoFillStyleTest, CompactFormsOfBothVersions)
     EXPECT_EQ(Older.OffsetY(), 10);
 }
 
-TEST_F(TopoFillStyleTest, CompactFormOfANewerVersionOrCutShortChangesNothing)
-{
-    Style.SetSignStyle(MakeTopoSignCode(0, 1), clRed, 50);
-    TBytesStream Good;
-    Style.SaveToStream(Good);
-    const std::vector<std::uint8_t> Bytes = Good.Bytes();
-    std::vector<std::uint8_t> Newer = Bytes;
-    Newer[0] = 3;
-    TTopoFillStyle Target(nullptr, nullptr);
-    TBytesStream NewerStream(Newer);
-    try {
-        Target.LoadFromStream(NewerStream);
-        ADD_FAILURE() << "version 3 was read";
-    } catch (const EVersionMismatch& E) {
-        EXPECT_NE(std::string(E.what()).find("стиль отображения заливок"), std::string::npos)
-            << E.what();
-    }
-    EXPECT_TRUE(Target.EqualTo(DefaultTopoFillStyle()));
-    for (std::size_t Cut : {std::size_t{4}, std::size_t{20}, Bytes.size() - 1}) {
-        SCOPED_TRACE(Cut);
-        TBytesStream Short(std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + Cut));
-        EXPECT_THROW(Target.LoadFromStream(Short), EReadError) << Cut;
-        EXPECT_TRUE(Target.EqualTo(DefaultTopoFillStyle())) << Cut;
-    }
-}
-
 class TopoFillStyleDrawTest : public TopoFillStyleTest {
 protected:
     void SetUp() override

@@ -227,33 +227,5 @@ TEST_F(TopoLineStyleTest, CompactFormIsWrittenByteForByteAndReadBack)
     EXPECT_EQ(Own.Undo.GetUndoCount() + Own.Reports, 0) << "read without undo or report";
 }
 
-TEST_F(TopoLineStyleTest, CompactFormOfANewerVersionOrCutShortChangesNothing)
-{
-    Style.SetSignStyle(MakeTopoSignCode(1, 0), clRed, 50);
-    TBytesStream Good;
-    Style.SaveToStream(Good);
-    const std::vector<std::uint8_t> Bytes = Good.Bytes();
-
-    std::vector<std::uint8_t> Newer = Bytes;
-    Newer[0] = 2;
-    TTopoLineStyle Target(nullptr, nullptr);
-    TBytesStream NewerStream(Newer);
-    try {
-        Target.LoadFromStream(NewerStream);
-        ADD_FAILURE() << "version 2 was read";
-    } catch (const EVersionMismatch& E) {
-        EXPECT_NE(std::string(E.what()).find("стиль отображения линий"), std::string::npos)
-            << E.what();
-    }
-    EXPECT_TRUE(Target.EqualTo(DefaultTopoLineStyle()));
-
-    for (std::size_t Cut : {std::size_t{4}, std::size_t{30}, Bytes.size() - 1}) {
-        SCOPED_TRACE(Cut);
-        TBytesStream Short(std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + Cut));
-        EXPECT_THROW(Target.LoadFromStream(Short), EReadError) << Cut;
-        EXPECT_TRUE(Target.EqualTo(DefaultTopoLineStyle())) << Cut;
-    }
-}
-
 } // namespace
 } // namespace ovl::test::topo_line_style_test

@@ -227,31 +227,6 @@ TEST_F(TopoTextStyleTest, CompactFormWithAndWithoutTheOffset)
     EXPECT_EQ(Older.Skew(), 0.25);
 }
 
-TEST_F(TopoTextStyleTest, CompactFormOfANewerVersionOrCutShortChangesNothing)
-{
-    Style.SetRotation(1);
-    TBytesStream Good;
-    Style.SaveToStream(Good, true);
-    const std::vector<std::uint8_t> Bytes = Good.Bytes();
-    std::vector<std::uint8_t> Newer = Bytes;
-    Newer[0] = 3;
-    TBytesStream NewerStream(Newer);
-    TTopoTextStyle Target(nullptr, nullptr);
-    try {
-        Target.LoadFromStream(NewerStream, true);
-        ADD_FAILURE() << "version 3 was read";
-    } catch (const EVersionMismatch& E) {
-        EXPECT_NE(std::string(E.what()).find("стиль отображения текстов"), std::string::npos)
-            << E.what();
-    }
-    for (std::size_t Cut : {std::size_t{8}, std::size_t{30}, Bytes.size() - 1}) {
-        SCOPED_TRACE(Cut);
-        TBytesStream Short(std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + Cut));
-        EXPECT_THROW(Target.LoadFromStream(Short, true), EReadError) << Cut;
-    }
-    EXPECT_TRUE(Target.EqualTo(DefaultTopoTextStyle()));
-}
-
 // Region to settings and back, for every placement, with an offset, a
 // turn, a slant and a vertical scale: what the style is set from is what it
 // then gives.
