@@ -1,5 +1,5 @@
-// The fill style's clamps (the common path of its undoable setters is in
-// TopoStyleSettersTest.cpp), the kind's two Boolean views, Assign,
+// The fill style's unknown kinds (its setters and the clamp of its sign size
+// are in TopoStyleSettersTest.cpp), the kind's two Boolean views, Assign,
 // its property-stream, legacy and compact forms (both versions), and
 // drawing: solid fills on the recording device context, sign fills on
 // pixels, the renderer's fill origin handed back.
@@ -61,16 +61,8 @@ TEST_F(TopoFillStyleTest, ConstructionIsSilentAndCopiesTheDefaultFill)
     EXPECT_TRUE(EmptyTopoFillStyle().IsNone());
 }
 
-TEST_F(TopoFillStyleTest, ScaleIsClampedAndUnknownKindIgnored)
+TEST_F(TopoFillStyleTest, UnknownKindIgnored)
 {
-    Style.SetScale(0);
-    EXPECT_EQ(Style.Scale(), 1);
-    Style.SetScale(1e6F);
-    EXPECT_EQ(Style.Scale(), 10000);
-    Style.SetScale(1);
-    const int Count = Owner.Undo.GetUndoCount();
-    Style.SetScale(0.25F);
-    EXPECT_EQ(Owner.Undo.GetUndoCount(), Count);
     Style.SetKind(static_cast<TTopoFillKind>(4));
     EXPECT_EQ(Style.Kind(), tfkSolid);
 }

@@ -1,6 +1,6 @@
-// The line style's clamps and permanent lines (the common path of its
-// undoable setters is in TopoStyleSettersTest.cpp),
-// Assign and Convert, and its property-stream, legacy and compact forms.
+// The line style's kinds and permanent lines (its setters and the clamp of
+// its sign size are in TopoStyleSettersTest.cpp), Assign and Convert, and
+// its property-stream, legacy and compact forms.
 
 #include "exfonts/topo/TopoLineStyle.h"
 
@@ -48,25 +48,6 @@ TEST_F(TopoLineStyleTest, ConstructionIsSilentAndCopiesTheDefaultLine)
     EXPECT_EQ(Style.Description(), "Шоссе");
     EXPECT_TRUE(Style.EqualTo(DefaultTopoLineStyle()));
     EXPECT_EQ(EmptyTopoLineStyle().Kind(), tlkNone);
-}
-
-TEST_F(TopoLineStyleTest, ScaleIsClampedAndAClampedEqualValueRecordsNothing)
-{
-    struct TCase {
-        float Given;
-        float Stored;
-    };
-    for (const TCase& C : {TCase{0, 1}, TCase{20000, 10000}, TCase{-5, 1}, TCase{37.5F, 37.5F}}) {
-        SCOPED_TRACE(C.Given);
-        Style.SetScale(C.Given);
-        EXPECT_EQ(Style.Scale(), C.Stored) << C.Given;
-    }
-    Style.SetScale(1);
-    const int Count = Owner.Undo.GetUndoCount();
-    Style.SetScale(0.5F);
-    EXPECT_EQ(Owner.Undo.GetUndoCount(), Count) << "0.5 is clamped to the 1 already there";
-    Style.SetScale(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(Style.Scale(), 1);
 }
 
 TEST_F(TopoLineStyleTest, UnknownKindIsIgnoredAndNoneStyleIsOneKindStep)

@@ -1,7 +1,7 @@
-// Sign codes, the clamps and kinds of the point sign style and of its sign
-// base (the common path of their undoable setters is in
-// TopoStyleSettersTest.cpp), their texts and sign choices over a test font, the property-stream
-// and compact forms, and EqualTo and Assign.
+// Sign codes, the kinds and size factor of the point sign style and of its
+// sign base (their setters and the clamp of the size are in
+// TopoStyleSettersTest.cpp), their texts and sign choices over a test font,
+// the property-stream and compact forms, and EqualTo and Assign.
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"
@@ -89,23 +89,10 @@ TEST_F(TopoSignStyleTest, SetColorIsOneStepRestoringFourColours)
     EXPECT_EQ(Style.Colors(-4), Style.Colors(0));
 }
 
-TEST_F(TopoSignStyleTest, ScaleIsClampedAndAClampedEqualValueRecordsNothing)
+// The size factor is the size in percent over 100, up to the largest size.
+TEST_F(TopoSignStyleTest, FactorFollowsTheClampedScale)
 {
-    struct TCase {
-        float Value;
-        float Stored;
-    };
-    for (const TCase& C : {TCase{0, 1}, TCase{20000, 10000}, TCase{-5, 1}, TCase{37.5F, 37.5F}}) {
-        SCOPED_TRACE(C.Value);
-        Style.SetScale(C.Value);
-        EXPECT_EQ(Style.Scale(), C.Stored) << C.Value;
-    }
-    Style.SetScale(10000);
-    const int Before = Owner.Undo.GetUndoCount();
-    const int Reports = Owner.Reports;
     Style.SetScale(20000);
-    EXPECT_EQ(Owner.Undo.GetUndoCount(), Before);
-    EXPECT_EQ(Owner.Reports, Reports);
     EXPECT_DOUBLE_EQ(Style.Factor(), 100.0);
 }
 

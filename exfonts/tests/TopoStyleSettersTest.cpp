@@ -2,7 +2,8 @@
 // per kind: each records one step under its caption and reports once, the
 // same value again records and reports nothing, undo brings back what was
 // before; a value that is not a number is refused without a step, a report
-// or a change.
+// or a change; the sizes of signs are clamped, and a clamp to the value
+// already held records nothing.
 
 #include "exfonts/tests/TopoFixtures.h"
 #include "exfonts/topo/TopoDimensionStyle.h"
@@ -367,6 +368,76 @@ TEST_P(TopoStyleNaNTest, IsRefusedWithoutAStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Setters, TopoStyleNaNTest, ::testing::ValuesIn(NaNCases()), CaseName);
+
+/// A kind whose signs have a size in percent: how a style of it is made and
+/// its size set and read.
+struct TScaleKind {
+    std::string Name;
+    std::function<TStylePtr(IObjectEvents*)> Make;
+    std::function<void(TCustomTopoStyle&, float)> SetScale;
+    std::function<float(const TCustomTopoStyle&)> Scale;
+};
+
+void PrintTo(const TScaleKind& Kind, std::ostream* Os)
+{
+    *Os << Kind.Name;
+}
+
+template <class TStyle> TScaleKind ScaleKind(const std::string& Name)
+{
+    return {
+        Name,
+        [](IObjectEvents* Owner) { return TStylePtr(std::make_unique<TStyle>(Owner, nullptr)); },
+        [](TCustomTopoStyle& Style, float Value) { dynamic_cast<TStyle&>(Style).SetScale(Value); },
+        [](const TCustomTopoStyle& Style) { return dynamic_cast<const TStyle&>(Style).Scale(); }};
+}
+
+std::string ScaleKindName(const ::testing::TestParamInfo<TScaleKind>& Info)
+{
+    return Info.param.Name;
+}
+
+class TopoStyleScaleTest : public ::testing::TestWithParam<TScaleKind> {
+protected:
+    void SetUp() override { StartTopoSigns(); }
+};
+
+TEST_P(TopoStyleScaleTest, IsClampedAndAClampToTheHeldValueRecordsNothing)
+{
+    const TScaleKind& K = GetParam();
+    TStyleOwner Own;
+    const TStylePtr Style = K.Make(&Own);
+    struct TCase {
+        float Given;
+        float Stored;
+    };
+    for (const TCase& C : {TCase{0, 1}, TCase{20000, 10000}, TCase{-5, 1}, TCase{37.5F, 37.5F},
+                           TCase{1e6F, 10000}}) {
+        SCOPED_TRACE(C.Given);
+        K.SetScale(*Style, C.Given);
+        EXPECT_EQ(K.Scale(*Style), C.Stored);
+    }
+    struct TClamp {
+        float Held;
+        float Given;
+    };
+    for (const TClamp& C : {TClamp{1, 0.25F}, TClamp{10000, 20000}}) {
+        SCOPED_TRACE(testing::Message() << C.Given << " given at " << C.Held);
+        K.SetScale(*Style, C.Held);
+        const int Steps = Own.Undo.GetUndoCount();
+        const int Reports = Own.Reports;
+        K.SetScale(*Style, C.Given);
+        EXPECT_EQ(K.Scale(*Style), C.Held);
+        EXPECT_EQ(Own.Undo.GetUndoCount(), Steps);
+        EXPECT_EQ(Own.Reports, Reports);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TopoStyleScaleTest,
+                         ::testing::Values(ScaleKind<TTopoFillStyle>("Fill"),
+                                           ScaleKind<TTopoLineStyle>("Line"),
+                                           ScaleKind<TTopoSymbolStyleAux>("Sign")),
+                         ScaleKindName);
 
 } // namespace
 } // namespace ovl::test::topo_style_setters_test
