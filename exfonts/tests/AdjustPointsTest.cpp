@@ -122,14 +122,17 @@ TEST(AdjustPoints, EveryKindGivesItsPointsWithTheirRoles)
          {{1, 2, akVertex}, {4, 2, akVertex}, {1, 5, akVertex}}},
         {"unknown kind", NewFigure(static_cast<TFigureKind>(20)), {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(AdjustPoints(*c.Figure), c.Expected) << c.Name;
+    }
 }
 
 TEST(AdjustPoints, AnIndexOutOfRangeGivesTheOriginAndKeepsTheRole)
 {
     const auto line = Corners(fkLine, {1, 2}, {5, 7});
     for (int index : {-1, 2, 100}) {
+        SCOPED_TRACE(index);
         TAPKind kind = akRib;
         const TSinglePoint p = GetAdjustPoint(*line, index, kind);
         EXPECT_EQ(p.x, 0.0F);
@@ -201,6 +204,7 @@ TEST(AdjustPoints, MovingAPointPutsItWhereAsked)
          2},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         auto figure = c.Make();
         MoveAdjustPointTo(*figure, c.Index, {-8, 9});
         TAPKind kind = akVertex;
@@ -231,6 +235,7 @@ TEST(AdjustPoints, CirclePointsSetTheRadius)
         float Radius;
     } cases[] = {{1, {5, 100}, 4}, {3, {-3, 100}, 4}, {2, {100, -4}, 6}, {4, {100, 2.5F}, 0.5F}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Index);
         auto circle = Circle(fkCircle, {1, 2}, 3);
         MoveAdjustPointTo(*circle, c.Index, c.To);
         const auto& moved = dynamic_cast<const TCircleFigure&>(*circle);
@@ -290,6 +295,7 @@ TEST(AdjustPoints, DeletePointRemovesAPointOrABezierVertexWithItsRibs)
         {"short bezier", fkBezier, {{0, 0}, {1, 0}}, 1, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         auto figure = Chain(c.Kind, c.Points);
         DeletePoint(*figure, c.Index);
         EXPECT_EQ(Points(*figure), c.Expected) << c.Name;
@@ -350,6 +356,7 @@ TEST(AdjustPoints, DeleteBadPointsCleansPolylines)
          false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         auto figure = Chain(c.Kind, c.Points);
         EXPECT_EQ(DeleteBadPoints(*figure), c.Result) << c.Name;
         EXPECT_EQ(Points(*figure), c.Expected) << c.Name;

@@ -93,6 +93,7 @@ TEST(CompiledFiguresTest, WidePensAreClampedNotWrapped)
     TCompiledFigures compiled;
     TRecordingDC dc;
     for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "plain");
         // 200 x 1.3 = 260 pixels, and 266 selected: beyond a byte both.
         compiled.Compile(list, TExDrawParams{}, selected, 1.3);
         dc.Clear();

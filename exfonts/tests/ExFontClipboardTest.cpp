@@ -81,6 +81,7 @@ TEST(ExFontClipboard, PastedItemsFillTheCodeAndTheEmptySlotsAfterIt)
         {"no empty slot after", {"A", "", "C"}, 2, {2, 3}, {"A", "", "X", "Y"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         auto font = MakeFont(ExFontTypeSymbols, "T", c.Slots);
         TEFSelectedItems used;
         used.Add(77);
@@ -120,6 +121,7 @@ TEST(ExFontClipboard, OtherFormatsAndDamagedBlocksPasteNothing)
         Block({0xFF, 0xFF, 0xFF, 0x7F}),                 // a count the bytes cannot hold
     };
     for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
         PutBlocks({{"KalvoExFont Symbol", bad[i]}});
         auto font = MakeFont(ExFontTypeSymbols, "T", {"A", ""});
         EXPECT_FALSE(font->PasteItemsFromClipBoard(1, used)) << i;
@@ -179,6 +181,8 @@ TEST(ExFontClipboard, FormatsAreLookedAtInOrder)
         {{"KalvoExFont Figures Block"}, 7, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << testing::PrintToString(c.Formats) << " to type " << c.Type);
         std::vector<std::pair<std::string, Bytes>> blocks;
         for (const std::string& name : c.Formats)
             blocks.emplace_back(name, empty);

@@ -121,6 +121,7 @@ TEST(ExFontFile, ReadsBackWhatItWrites)
     auto font = TwoItemFont();
     const Bytes golden = TwoItemGolden(*font);
     for (std::size_t offset : {std::size_t{0}, std::size_t{100}}) {
+        SCOPED_TRACE(offset);
         Bytes hosted(offset, 0x11);
         hosted.insert(hosted.end(), golden.begin(), golden.end());
         TBytesStream s(hosted);
@@ -178,6 +179,7 @@ TEST(ExFontFile, BadHeadersAreRefusedInOrderAndLoadNothing)
         {"tail bytes outside the sum", variant([](Bytes& b) { b.back() ^= 0xFF; }), ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         TExFont f;
         TBytesStream s(c.File);
         if (c.Message.empty()) {
@@ -200,6 +202,7 @@ TEST(ExFontFile, FilesCutAtEveryOffsetRaiseAClearError)
     auto font = TwoItemFont();
     Bytes good = TwoItemGolden(*font);
     for (std::size_t n = 0; n < good.size(); ++n) {
+        SCOPED_TRACE(n);
         Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
         // Sealed again, so that the cut reaches the readers behind the checks.
         if (n >= 66)
@@ -293,8 +296,10 @@ TEST(ExFontFile, SlotsBeyondTheMaskAndEmptyFonts)
     EXPECT_EQ(back.Items(299)->Description(), "299");
     EXPECT_EQ(back.Caps().SymbolNumber, 299);
     EXPECT_TRUE(SymbolMaskBit(back.Caps(), 10));
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(SymbolMaskBit(back.Caps(), i), i == 10) << i;
+    }
 
     auto empty = MakeFont(ExFontTypeFills, "Empty", {});
     const Bytes bytes = FontBytes(*empty);
@@ -373,6 +378,7 @@ TEST_F(ExFontSave, FailingStepsLeaveTheOldFontReadable)
 
     // Every step failing, the move included.
     for (TReplaceStep failAt : {rsTemporaryWritten, rsOldBackupDeleted}) {
+        SCOPED_TRACE(failAt);
         EXPECT_THROW(font->SaveToFile(Path,
                                       [failAt](TReplaceStep step) {
                                           if (step == failAt)
@@ -392,7 +398,8 @@ TEST_F(ExFontSave, FailuresSayWhichFileInTheFontsWords)
 {
     auto font = SavedFont();
     const std::string failed = "Ошибка сохранения шрифта в файл \"" + Path + "\"";
-    for (TReplaceStep failAt : {rsTemporaryWritten, rsOldBackupDeleted})
+    for (TReplaceStep failAt : {rsTemporaryWritten, rsOldBackupDeleted}) {
+        SCOPED_TRACE(failAt);
         EXPECT_EQ(ErrorOf([&] {
                       font->SaveToFile(Path, [failAt](TReplaceStep step) {
                           if (step == failAt)
@@ -401,6 +408,7 @@ TEST_F(ExFontSave, FailuresSayWhichFileInTheFontsWords)
                   }),
                   failed)
             << failAt;
+    }
     // A target that cannot be replaced: the system's reason, then the name.
     const std::string folder = Dir / "folder.xfs";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);

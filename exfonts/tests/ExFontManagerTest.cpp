@@ -146,6 +146,7 @@ TEST_F(ExFontManagerTest, OverrideAnswersActAsTheTableSays)
         {"yes", oefYes, {}, true, 0, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ClearInstalled();
         ExFontManager manager;
         ScopedTyping typing;
@@ -163,6 +164,7 @@ TEST_F(ExFontManagerTest, OverrideAnswersActAsTheTableSays)
         EXPECT_EQ(typing.Service->Asked().size(), c.Questions) << c.Name;
         const std::string expected = c.Replaced ? second : first;
         for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            SCOPED_TRACE(root == HKEY_CURRENT_USER ? "current user" : "local machine");
             EXPECT_EQ(HiveFonts(root),
                       (std::vector<std::pair<std::string, std::string>>{{"N", expected}}))
                 << c.Name;
@@ -243,8 +245,10 @@ TEST_F(ExFontManagerTest, HandleLookups)
         {"abc знак", 1, 0, 1},
         {"abc ЗНАК", 1, 0, NoExFont},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(Manager.GetExFontHandle(c.Name, c.Flags, c.DefaultType), c.Expected) << c.Name;
+    }
 
     EXPECT_EQ(Manager.GetExFontHandleByFileName(Fonts / "ABC.XFS"), 1);
     EXPECT_EQ(Manager.GetExFontHandleByFileName(""), NoExFont);
@@ -275,6 +279,7 @@ std::vector<std::uint8_t> DocumentBlock(const std::string& name)
 TEST_F(ExFontManagerTest, DocumentFontsGetUniqueNames)
 {
     for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         TBytesStream s(DocumentBlock("N"));
         TExFont* font = Manager.LoadFontFromStream(s, true);
         ASSERT_NE(font, nullptr);
@@ -292,6 +297,7 @@ TEST_F(ExFontManagerTest, DocumentFontsGetUniqueNames)
     std::vector<std::uint8_t> lying = DocumentBlock("L");
     lying.pop_back();
     for (const auto& bytes : {lying, std::vector<std::uint8_t>{1, 2}}) {
+        SCOPED_TRACE(bytes.size());
         TBytesStream s(bytes);
         try {
             Manager.LoadFontFromStream(s, false);
@@ -312,8 +318,10 @@ TEST(ExFontsUnit, StartsTheListFormatsAndCursors)
     SetExSelectionColor(clRed);
     list.Initialize();
     EXPECT_EQ(GetExSelectionColor(), clGray);
-    for (int index : {201, 204, 100, 101})
+    for (int index : {201, 204, 100, 101}) {
+        SCOPED_TRACE(index);
         EXPECT_TRUE(cursors.IsInstalled(index)) << index;
+    }
     manager.AddNew();
     EXPECT_EQ(manager.Count(), 1);
     list.Finalize();

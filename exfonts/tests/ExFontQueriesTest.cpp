@@ -146,6 +146,8 @@ TEST_F(ExFontQueriesTest, DefaultBoundsFollowTheFormula)
         {BuiltInLines, 0, 0, {0, 20, 40, -20}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.Handle << " sign " << c.Sign << " turned " << c.Rotation);
         TExDrawParams params;
         params.SignIndex = c.Sign;
         params.Rotation = c.Rotation;

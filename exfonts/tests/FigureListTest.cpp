@@ -175,6 +175,7 @@ TEST(FigureList, CutAtEveryOffsetRaisesAnErrorNamingTheListAndLeavesItAsItWas)
 {
     const Bytes whole = SampleBytes();
     for (std::size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
         const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
         ExpectRefused(cut, CurrentItemVersion, "списка фигур", "cut at " + std::to_string(n));
     }
@@ -197,8 +198,10 @@ TEST(FigureList, CountsTheBytesCannotHoldAreRefusedBeforeReading)
         {"old headers", 6, GoldenBytes().U8(1).I32(3).Raw({0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
                                                            0, 0, 0, 0, 1, 0, 0, 0, 0, 0})},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         ExpectRefused(c.Record, c.Version, "число фигур", c.Name);
+    }
 }
 
 TEST(FigureList, AddFigureKeepsTheContactsAtTheEnd)
@@ -258,6 +261,7 @@ TEST(FigureList, OnlyLinesFollowsTheKindsAdded)
     };
     EXPECT_TRUE(TFigures().OnlyLines());
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
         TFigures list;
         list.AddFigure(Figure(fkLine));
         list.AddFigure(Figure(c.Kind));

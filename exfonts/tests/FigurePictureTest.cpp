@@ -54,6 +54,7 @@ Bytes Placeable()
 TEST(FigurePicture, MetafileFiguresMeasureDrawAndSaveBackByteForByte)
 {
     for (const Bytes& metafile : {Enhanced(), Placeable()}) {
+        SCOPED_TRACE(metafile.size());
         auto figure = std::make_unique<TBitmapFigure>(fkBitmap);
         figure->Picture().SetData(fptMetafile, metafile);
         EXPECT_EQ(figure->Picture().PixelSize(), (TSize{76, 38}));

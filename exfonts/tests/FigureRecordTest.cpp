@@ -239,6 +239,7 @@ std::vector<GoldenCase> GoldenCases()
 TEST(FigureRecord, EveryKindIsWrittenAsItsTableSays)
 {
     for (const GoldenCase& c : GoldenCases()) {
+        SCOPED_TRACE(c.Name);
         auto figure = c.MakeFigure();
         EXPECT_EQ(Save(*figure), c.Expected) << c.Name;
     }
@@ -247,6 +248,7 @@ TEST(FigureRecord, EveryKindIsWrittenAsItsTableSays)
 TEST(FigureRecord, EveryKindReadsBackWholeAndEqual)
 {
     for (const GoldenCase& c : GoldenCases()) {
+        SCOPED_TRACE(c.Name);
         std::int64_t consumed = 0;
         auto figure = Load(c.Expected, CurrentItemVersion, &consumed);
         EXPECT_EQ(consumed, static_cast<std::int64_t>(c.Expected.size())) << c.Name;
@@ -258,7 +260,9 @@ TEST(FigureRecord, EveryKindReadsBackWholeAndEqual)
 TEST(FigureRecord, CutAtEveryOffsetRaisesAnErrorNamingTheKind)
 {
     for (const GoldenCase& c : GoldenCases()) {
+        SCOPED_TRACE(c.Name);
         for (std::size_t n = 0; n < c.Expected.size(); ++n) {
+            SCOPED_TRACE(n);
             const Bytes cut(c.Expected.begin(), c.Expected.begin() + static_cast<long>(n));
             try {
                 Load(cut, CurrentItemVersion);
@@ -407,6 +411,7 @@ TEST(FigureRecord, CountsBeyondTheBytesLeftAreRefusedBeforeAllocating)
          "текст"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         try {
             Load(c.Stored, CurrentItemVersion);
             ADD_FAILURE() << c.Name << " was read";

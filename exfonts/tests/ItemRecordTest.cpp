@@ -262,6 +262,7 @@ TEST(ItemRecord, LineStatesFollowTheItemVersion)
 {
     // Versions 11 to 13 differ in the line flags only.
     for (std::int32_t version : {11, 12, 13, 14}) {
+        SCOPED_TRACE(version);
         GoldenBytes b;
         b.I32(version).U8(1).U8(0).U8(1).U8(0).I16(5).Ascii("").I32(0).I32(0).U8(0);
         b.F32(0).F32(0).F32(0).F32(0).F64(1).I32(1).F64(3);
@@ -301,6 +302,7 @@ TEST(ItemRecord, CutAtEveryOffsetRaisesAnErrorAndLeavesTheItemAsItWas)
 {
     const Bytes whole = SampleBytes();
     for (std::size_t n = 0; n < whole.size(); ++n) {
+        SCOPED_TRACE(n);
         const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
         ExpectRefused<EExFontReadError>(cut, "записи знака", "cut at " + std::to_string(n));
     }

@@ -339,10 +339,14 @@ TEST_F(LineRendererTest, AxialLineDrawsItsAxisBetweenTheGaps)
     TPixelSheet sheet(120, 40);
     Draw(sheet, {{10, 20}, {110, 20}});
     // Dashes 10-12 and 17-22, gaps between with the tick at 15.
-    for (const int x : {10, 12, 17, 22, 60})
+    for (const int x : {10, 12, 17, 22, 60}) {
+        SCOPED_TRACE(x);
         EXPECT_EQ(sheet.DC.GetPixel(x, 20), RGB(0, 0, 0)) << x;
-    for (const int x : {13, 14, 16, 23, 24})
+    }
+    for (const int x : {13, 14, 16, 23, 24}) {
+        SCOPED_TRACE(x);
         EXPECT_EQ(sheet.DC.GetPixel(x, 20), RGB(255, 255, 255)) << x;
+    }
     EXPECT_EQ(sheet.DC.GetPixel(15, 18), RGB(0, 0, 0));
     EXPECT_EQ(sheet.DC.GetPixel(20, 18), RGB(255, 255, 255));
 }

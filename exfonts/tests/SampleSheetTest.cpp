@@ -128,6 +128,7 @@ TEST_F(SampleSheetTest, EveryCallKeepsToItsPlace)
     params.BackColor = clAqua;
     // Built-in symbols, every other one selected.
     for (int s = 0; s < BuiltInSymbolCount; ++s) {
+        SCOPED_TRACE(s);
         params.SignIndex = s;
         const int x = 30 + (s % 13) * 70;
         const int y = 30 + (s / 13) * 60;
@@ -138,6 +139,7 @@ TEST_F(SampleSheetTest, EveryCallKeepsToItsPlace)
     }
     // Built-in line types.
     for (int s = 0; s < BuiltInLineCount; ++s) {
+        SCOPED_TRACE(s);
         params.SignIndex = s;
         const int x = 20 + (s % 6) * 155;
         const int y = 160 + (s / 6) * 30;
@@ -152,8 +154,10 @@ TEST_F(SampleSheetTest, EveryCallKeepsToItsPlace)
     }
     // The font's line types along a bent polyline, plain, mirrored, selected
     // and closed.
-    for (int sign = 0; sign < 4; ++sign)
+    for (int sign = 0; sign < 4; ++sign) {
+        SCOPED_TRACE(sign);
         for (int variant = 0; variant < 4; ++variant) {
+            SCOPED_TRACE(variant);
             params.SignIndex = sign;
             params.Mirror = variant == 1;
             const int x = 20 + variant * 235;
@@ -165,10 +169,13 @@ TEST_F(SampleSheetTest, EveryCallKeepsToItsPlace)
                            false, 0, {}, elmLineType);
             });
         }
+    }
     params.Mirror = false;
     // Built-in fills, then the tile fill, plain and selected, on aqua.
-    for (int s = 0; s <= BuiltInFillCount; ++s)
+    for (int s = 0; s <= BuiltInFillCount; ++s) {
+        SCOPED_TRACE(s);
         for (const bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "selected" : "plain");
             params.SignIndex = s == BuiltInFillCount ? 0 : s;
             const HExFont handle = s == BuiltInFillCount ? 1 : BuiltInFills;
             const int x = 10 + s * 94;
@@ -183,13 +190,18 @@ TEST_F(SampleSheetTest, EveryCallKeepsToItsPlace)
                 },
                 s != 1 || selected); // fill 1 is the empty one
         }
+    }
     // Previews: small (smoothed tiles) and wide.
     const TRect previews[] = {{10, 680, 40, 710}, {50, 680, 82, 712}, {100, 680, 300, 712}};
-    for (const TRect& r : previews)
-        for (const HExFont handle : {HExFont{0}, HExFont{1}})
+    for (const TRect& r : previews) {
+        SCOPED_TRACE(testing::PrintToString(r));
+        for (const HExFont handle : {HExFont{0}, HExFont{1}}) {
+            SCOPED_TRACE(handle);
             ExpectInside("preview", r, [&] {
                 DrawExItemPreview(Sheet.DC, Manager, handle, 0, 0, 0, true, 7, false, r);
             });
+        }
+    }
     if (const char* dir = std::getenv("OVL_SCREENSHOT_DIR"))
         Sheet.SavePng(QString(dir) + "/exfont-sheet.png");
 }

@@ -132,6 +132,7 @@ std::vector<GoldenCase> GoldenCases()
 TEST(StateRecord, EveryKindIsWrittenAsItsTableSaysAndReadsBackEqual)
 {
     for (const GoldenCase& c : GoldenCases()) {
+        SCOPED_TRACE(c.Name);
         auto state = c.Make();
         EXPECT_EQ(Save(*state), c.Expected) << c.Name;
         std::int64_t consumed = 0;
@@ -144,7 +145,9 @@ TEST(StateRecord, EveryKindIsWrittenAsItsTableSaysAndReadsBackEqual)
 TEST(StateRecord, CutAtEveryOffsetRaisesAnErrorNamingTheState)
 {
     for (const GoldenCase& c : GoldenCases()) {
+        SCOPED_TRACE(c.Name);
         for (std::size_t n = 0; n < c.Expected.size(); ++n) {
+            SCOPED_TRACE(n);
             const Bytes cut(c.Expected.begin(),
                             c.Expected.begin() + static_cast<std::ptrdiff_t>(n));
             try {

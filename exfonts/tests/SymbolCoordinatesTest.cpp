@@ -40,15 +40,19 @@ TEST(SymbolCoordinates, DevicePointsOfTheDocumentedCases)
         {"3.5 rounds to 4", false, 0.0F, 3.5F, 3.5F, {104, 96}},
         {"-2.5 rounds to -2", false, 0.0F, -2.5F, -2.5F, {98, 102}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(ExSymbolPointToDevice(100, 100, c.Mirror, c.Rotation, 10.0, c.X, c.Y), c.Expected)
             << c.Name;
+    }
 }
 
 TEST(SymbolCoordinates, MirrorReflectsTheTurnedSymbolAboutTheInsertionPoint)
 {
     for (float x : {-7.25F, 0.0F, 3.0F, 11.5F}) {
+        SCOPED_TRACE(x);
         for (float y : {-4.0F, 0.5F, 9.75F}) {
+            SCOPED_TRACE(y);
             const TPoint plain = ExSymbolPointToDevice(50, 60, false, 30.0F, 13.0, x, y);
             const TPoint mirrored = ExSymbolPointToDevice(50, 60, true, 30.0F, 13.0, x, y);
             EXPECT_EQ(mirrored.X - 50, -(plain.X - 50)) << x << ", " << y;
@@ -60,8 +64,11 @@ TEST(SymbolCoordinates, MirrorReflectsTheTurnedSymbolAboutTheInsertionPoint)
 TEST(SymbolCoordinates, BothTransformsAgreeWithComplexRotation)
 {
     for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror ? "mirrored" : "plain");
         for (float rotation : {0.0F, 30.0F, 90.0F, 135.5F, -200.0F}) {
+            SCOPED_TRACE(rotation);
             for (double scale : {1.0, 7.5, 40.0}) {
+                SCOPED_TRACE(scale);
                 const double x = 12.25;
                 const double y = -3.5;
                 const std::complex<double> d = Oracle(mirror, rotation, scale, x, y);

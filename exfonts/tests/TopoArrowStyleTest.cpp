@@ -1,5 +1,6 @@
-// Arrow and dimension styles: the defaults the unit makes, the undoable
-// setters with the jog clamps, Assign both ways, the stored items (defaults
+// Arrow and dimension styles: the defaults the unit makes, the jog clamps
+// of the undoable setters (whose common path TopoStyleSettersTest.cpp
+// covers), Assign both ways, the stored items (defaults
 // unwritten), and the inspector rows, listed and edited with the keys.
 
 #include "base/PropertyStreamBinary.h"
@@ -20,7 +21,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,6 +48,7 @@ TEST_F(TopoArrowStyleTest, UnitMakesTheDefaultsAndStylesStartSilentlyWithThem)
     const std::vector<const TTopoArrowStyle*> All = {DefaultArrow, DefaultDimension, &Arrow,
                                                      &Dimension};
     for (const TTopoArrowStyle* S : All) {
+        SCOPED_TRACE(S->Description());
         EXPECT_EQ(S->LineWidth(), 0.2);
         EXPECT_EQ(S->LineColor(), clBlack);
         EXPECT_EQ(S->NotchKind(), nkArrowNormalSolid);
@@ -62,50 +63,6 @@ TEST_F(TopoArrowStyleTest, UnitMakesTheDefaultsAndStylesStartSilentlyWithThem)
     EXPECT_EQ(Owner.Reports, 0);
 }
 
-// Each setter: one step under its caption, reported once; the same value
-// again records nothing; undo brings the old value back.
-TEST_F(TopoArrowStyleTest, EverySetterRecordsOneStepUnderItsCaption)
-{
-    struct TCase {
-        const char* Caption;
-        std::function<void(TTopoDimensionStyle&)> Set;
-        std::function<bool(const TTopoDimensionStyle&)> IsDefault;
-    };
-    const std::vector<TCase> Cases = {
-        {"Изменение толщины стрелки", [](auto& S) { S.SetLineWidth(0.5); },
-         [](auto& S) { return S.LineWidth() == 0.2; }},
-        {"Изменение цвета стрелки", [](auto& S) { S.SetLineColor(clRed); },
-         [](auto& S) { return S.LineColor() == clBlack; }},
-        {"Изменение типа окончания стрелки", [](auto& S) { S.SetNotchKind(nkRhombEmpty); },
-         [](auto& S) { return S.NotchKind() == nkArrowNormalSolid; }},
-        {"Изменение размера окончания стрелки", [](auto& S) { S.SetNotchSize(2.5); },
-         [](auto& S) { return S.NotchSize() == 1.0; }},
-        {"Изменение отображения зигзага разрыва", [](auto& S) { S.SetJogLineShow(true); },
-         [](auto& S) { return !S.JogLineShow(); }},
-        {"Изменение положения зигзага разрыва", [](auto& S) { S.SetJogLinePosition(0.75); },
-         [](auto& S) { return S.JogLinePosition() == 0.25; }},
-        {"Изменение масштаба зигзага разрыва", [](auto& S) { S.SetJogLineFactor(3); },
-         [](auto& S) { return S.JogLineFactor() == 1.0; }},
-        {"Изменение видимости линии выноски", [](auto& S) { S.SetLeadersShow(false); },
-         [](auto& S) { return S.LeadersShow(); }},
-    };
-    for (const TCase& C : Cases) {
-        TStyleOwner Own;
-        TTopoDimensionStyle S(&Own, nullptr);
-        C.Set(S);
-        ASSERT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption;
-        EXPECT_EQ(Own.Undo.GetUndoCaption(0), C.Caption);
-        EXPECT_EQ(Own.Reports, 1) << C.Caption;
-        EXPECT_EQ(Own.LastChanges & 0xFFFF, 1u) << C.Caption;
-        EXPECT_FALSE(C.IsDefault(S)) << C.Caption;
-        C.Set(S);
-        EXPECT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption << ": unchanged value";
-        EXPECT_EQ(Own.Reports, 1) << C.Caption << ": unchanged value";
-        Own.Undo.Undo(1);
-        EXPECT_TRUE(C.IsDefault(S)) << C.Caption << ": undone";
-    }
-}
-
 TEST_F(TopoArrowStyleTest, JogValuesAreClampedAndAClampToTheStoredValueRecordsNothing)
 {
     struct TCase {
@@ -116,6 +73,7 @@ TEST_F(TopoArrowStyleTest, JogValuesAreClampedAndAClampToTheStoredValueRecordsNo
     for (const TCase& C :
          {TCase{1.5, 1, 1.5}, TCase{-0.5, 0, 0.01}, TCase{0, 0, 0.01}, TCase{1000, 1, 100},
           TCase{0.5, 0.5, 0.5}, TCase{std::nan(""), 0, 0.01}}) {
+        SCOPED_TRACE(C.Put);
         TTopoDimensionStyle S(nullptr, nullptr);
         S.SetJogLinePosition(C.Put);
         S.SetJogLineFactor(C.Put);

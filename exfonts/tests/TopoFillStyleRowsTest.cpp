@@ -140,8 +140,10 @@ TEST_F(TopoFillStyleRowsTest, OffsetKeepsAMixedCoordinate)
     EXPECT_TRUE(Offset->NoneY());
     Offset->SetPoint(TViewPoint{3, 0});
     Offset->SetNoneY(true);
-    for (TTopoFillStyle* S : {&Style, &Second})
+    for (TTopoFillStyle* S : {&Style, &Second}) {
+        SCOPED_TRACE(S == &Style ? "first" : "second");
         EXPECT_TRUE(S->SetProperty(*Offset, false));
+    }
     EXPECT_EQ(Style.Offset().X, 3);
     EXPECT_EQ(Style.Offset().Y, 2);
     EXPECT_EQ(Second.Offset().X, 3);

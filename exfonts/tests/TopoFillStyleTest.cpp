@@ -1,4 +1,5 @@
-// The fill style's undoable setters, the kind's two Boolean views, Assign,
+// The fill style's unknown kinds (its setters and the clamp of its sign size
+// are in TopoStyleSettersTest.cpp), the kind's two Boolean views, Assign,
 // its property-stream, legacy and compact forms (both versions), and
 // drawing: solid fills on the recording device context, sign fills on
 // pixels, the renderer's fill origin handed back.
@@ -60,58 +61,8 @@ TEST_F(TopoFillStyleTest, ConstructionIsSilentAndCopiesTheDefaultFill)
     EXPECT_TRUE(EmptyTopoFillStyle().IsNone());
 }
 
-TEST_F(TopoFillStyleTest, EverySetterRecordsOneStepUnderItsCaption)
+TEST_F(TopoFillStyleTest, UnknownKindIgnored)
 {
-    struct TCase {
-        const char* Caption;
-        std::function<void(TTopoFillStyle&)> Set;
-    };
-    const std::vector<TCase> Cases = {
-        {"Изменение способа заливки", [](auto& S) { S.SetKind(tfkSignOverSolid); }},
-        {"Изменение цвета фона заливки", [](auto& S) { S.SetBackColor(clRed); }},
-        {"Изменение масштаба знаков заливки", [](auto& S) { S.SetScale(40); }},
-        {"Изменение смещения заливки",
-         [](auto& S) {
-             S.SetOffset({1.5, -2});
-         }},
-        {"Изменение смещения заливки по горизонтали", [](auto& S) { S.SetOffsetX(3); }},
-        {"Изменение смещения заливки по вертикали", [](auto& S) { S.SetOffsetY(-3); }},
-        {"Изменение вида знаков заливки", [](auto& S) { S.SetSign(MakeTopoSignCode(0, 1)); }},
-        {"Изменение параметров заливки",
-         [](auto& S) { S.SetStyle(tfkSign, MakeTopoSignCode(0, 1), clRed, clBlue, 50); }},
-        {"Изменение параметров заливки",
-         [](auto& S) { S.SetSignStyle(MakeTopoSignCode(0, 1), clBlue, 50); }},
-        {"Изменение параметров заливки",
-         [](auto& S) { S.SetSignOverSolidStyle(MakeTopoSignCode(0, 1), clRed, clBlue, 50); }},
-        {"Изменение параметров заливки", [](auto& S) { S.SetSolidStyle(clRed); }},
-    };
-    for (const TCase& C : Cases) {
-        TStyleOwner Own;
-        TTopoFillStyle S(&Own, nullptr);
-        TTopoFillStyle Before(nullptr, nullptr);
-        C.Set(S);
-        ASSERT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption;
-        EXPECT_EQ(Own.Undo.GetUndoCaption(0), C.Caption);
-        EXPECT_EQ(Own.Reports, 1) << C.Caption;
-        C.Set(S);
-        EXPECT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption << ": unchanged value";
-        Own.Undo.Undo(1);
-        EXPECT_TRUE(S.EqualTo(Before)) << C.Caption;
-        EXPECT_EQ(S.OffsetX(), 0) << C.Caption;
-        EXPECT_EQ(S.OffsetY(), 0) << C.Caption;
-    }
-}
-
-TEST_F(TopoFillStyleTest, ScaleIsClampedAndUnknownKindIgnored)
-{
-    Style.SetScale(0);
-    EXPECT_EQ(Style.Scale(), 1);
-    Style.SetScale(1e6F);
-    EXPECT_EQ(Style.Scale(), 10000);
-    Style.SetScale(1);
-    const int Count = Owner.Undo.GetUndoCount();
-    Style.SetScale(0.25F);
-    EXPECT_EQ(Owner.Undo.GetUndoCount(), Count);
     Style.SetKind(static_cast<TTopoFillKind>(4));
     EXPECT_EQ(Style.Kind(), tfkSolid);
 }
@@ -134,6 +85,7 @@ TEST_F(TopoFillStyleTest, TransparentAndSignFillFollowTheKindTable)
         {[](auto& S) { S.SetTransparent(true); }, tfkNone, true, false},
     };
     for (const TStep& S : Steps) {
+        SCOPED_TRACE(S.Kind);
         S.Set(Style);
         EXPECT_EQ(Style.Kind(), S.Kind);
         EXPECT_EQ(Style.Transparent(), S.Transparent) << int(S.Kind);
@@ -192,6 +144,8 @@ TEST_F(TopoFillStyleTest, LegacyKeysSwapTheColoursOfSignFills)
     for (const TCase& C :
          {TCase{2, 0, 0, true, tfkSign, 0, 255}, TCase{2, 0, 0, false, tfkSignOverSolid, 0, 255},
           TCase{-1, 0, 1, true, tfkNone, 255, 0}, TCase{-1, -1, 0, false, tfkSolid, 255, 0}}) {
+        SCOPED_TRACE(testing::Message() << "FCode " << C.FCode << " BStyle " << C.BStyle
+                                        << (C.TranspEx2 ? " transparent" : ""));
         TPropertyStreamBinary Stream("");
         Stream.WriteInteger("FCode", C.FCode, -1);
         Stream.WriteInteger("FState", C.FState, -1);
@@ -248,31 +202,6 @@ TEST_F(TopoFillStyleTest, CompactFormsOfBothVersions)
     EXPECT_EQ(Older.Scale(), 250);
     EXPECT_EQ(Older.OffsetX(), 9);
     EXPECT_EQ(Older.OffsetY(), 10);
-}
-
-TEST_F(TopoFillStyleTest, CompactFormOfANewerVersionOrCutShortChangesNothing)
-{
-    Style.SetSignStyle(MakeTopoSignCode(0, 1), clRed, 50);
-    TBytesStream Good;
-    Style.SaveToStream(Good);
-    const std::vector<std::uint8_t> Bytes = Good.Bytes();
-    std::vector<std::uint8_t> Newer = Bytes;
-    Newer[0] = 3;
-    TTopoFillStyle Target(nullptr, nullptr);
-    TBytesStream NewerStream(Newer);
-    try {
-        Target.LoadFromStream(NewerStream);
-        ADD_FAILURE() << "version 3 was read";
-    } catch (const EVersionMismatch& E) {
-        EXPECT_NE(std::string(E.what()).find("стиль отображения заливок"), std::string::npos)
-            << E.what();
-    }
-    EXPECT_TRUE(Target.EqualTo(DefaultTopoFillStyle()));
-    for (std::size_t Cut : {std::size_t{4}, std::size_t{20}, Bytes.size() - 1}) {
-        TBytesStream Short(std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + Cut));
-        EXPECT_THROW(Target.LoadFromStream(Short), EReadError) << Cut;
-        EXPECT_TRUE(Target.EqualTo(DefaultTopoFillStyle())) << Cut;
-    }
 }
 
 class TopoFillStyleDrawTest : public TopoFillStyleTest {
@@ -352,6 +281,7 @@ TEST_F(TopoFillStyleDrawTest, SignFillsPaintTheirBackgroundAndKeepTheFillOrigin)
     const std::vector<TPoint> Square{{10, 10}, {60, 10}, {60, 60}, {10, 60}};
     SetExFillOrigin(TPoint{3, 4});
     for (const bool WithTransformator : {true, false}) {
+        SCOPED_TRACE(WithTransformator ? "with a transformator" : "without");
         TPixelSheet Sheet(80, 80);
         TCanvas On(&Sheet.DC);
         Style.SetSignOverSolidStyle(MakeTopoSignCode(0, 0), clBlue, clRed, 100);

@@ -1,4 +1,5 @@
-// The font style's undoable setters and style bits, its description under
+// The font style's style bits (the common path of its undoable setters is in
+// TopoStyleSettersTest.cpp), its description under
 // a decimal-comma locale, the property-stream form with properties left out,
 // the compact form, measuring, the text region and drawing (on pixels), and
 // its inspector rows.
@@ -24,7 +25,6 @@
 
 #include <clocale>
 #include <cmath>
-#include <functional>
 #include <locale>
 #include <numbers>
 #include <string>
@@ -44,40 +44,6 @@ protected:
 std::vector<std::string> StoredNames(const TTopoFontStyle& Style, TTextProperties Except)
 {
     return StoredItemNames([&](TPropertyStream& Stream) { Style.SaveTo(Stream, Except, ""); });
-}
-
-TEST_F(TopoFontStyleTest, EverySetterRecordsOneStepUnderItsCaption)
-{
-    struct TCase {
-        const char* Caption;
-        std::function<void(TTopoFontStyle&)> Set;
-    };
-    const std::vector<TCase> Cases = {
-        {"Изменение имени шрифта", [](auto& S) { S.SetFontName("Times New Roman"); }},
-        {"Изменение набора символов шрифта", [](auto& S) { S.SetFontCharset(204); }},
-        {"Изменение размера шрифта", [](auto& S) { S.SetFontSize(2.5); }},
-        {"Изменение цвета шрифта", [](auto& S) { S.SetFontColor(clRed); }},
-        {"Изменение стилей шрифта", [](auto& S) { S.SetFontStyle(5); }},
-        {"Изменение стиля жирности шрифта", [](auto& S) { S.SetBold(true); }},
-        {"Изменение стиля наклона шрифта", [](auto& S) { S.SetItalic(true); }},
-        {"Изменение стиля подчеркивания шрифта", [](auto& S) { S.SetUnderline(true); }},
-        {"Изменение стиля зачёркивания шрифта", [](auto& S) { S.SetStrikeOut(true); }},
-        {"Изменение стиля отрисовки текста контуром", [](auto& S) { S.SetOutline(true); }},
-        {"Изменение параметров шрифта",
-         [](auto& S) { S.SetFontParameters("Courier New", 3, clBlue, 1, 204); }},
-    };
-    for (const TCase& C : Cases) {
-        TStyleOwner Own;
-        TTopoFontStyle S(&Own, nullptr);
-        C.Set(S);
-        ASSERT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption;
-        EXPECT_EQ(Own.Undo.GetUndoCaption(0), C.Caption);
-        EXPECT_EQ(Own.Reports, 1) << C.Caption;
-        C.Set(S);
-        EXPECT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption << ": unchanged value";
-        Own.Undo.Undo(1);
-        EXPECT_TRUE(S.EqualTo(DefaultTopoFontStyle())) << C.Caption;
-    }
 }
 
 TEST_F(TopoFontStyleTest, StyleBitsKeepEachOther)
@@ -147,6 +113,7 @@ TEST_F(TopoFontStyleTest, StoredKeysHonourWhatIsLeftOut)
 TEST_F(TopoFontStyleTest, LoadingRepairsAnEmptyNameAndASizeNotAboveZero)
 {
     for (const double Size : {0.0, -3.0}) {
+        SCOPED_TRACE(Size);
         TPropertyStreamBinary Stream("");
         Stream.WriteString("FontName", "", "Arial");
         Stream.WriteDouble("FontSize", Size, 1);
@@ -202,6 +169,7 @@ TEST_F(TopoFontStyleTest, CompactFormIsWrittenByteForByteAndReadBack)
         EXPECT_NE(std::string(E.what()).find("стиль шрифта"), std::string::npos) << E.what();
     }
     for (std::size_t Cut : {std::size_t{6}, Expected.size() - 1}) {
+        SCOPED_TRACE(Cut);
         TBytesStream Short(std::vector<std::uint8_t>(Expected.begin(), Expected.begin() + Cut));
         EXPECT_THROW(Target.LoadFromStream(Short), EReadError) << Cut;
     }
@@ -307,8 +275,10 @@ TEST_F(TopoFontStyleTest, RowsShowAndEditTheFont)
     ASSERT_NE(Find(tpiFontLabel), nullptr);
     EXPECT_EQ(Find(tpiFontLabel)->Name(), "Оформление текста");
     for (const TTopoPropertyIdIndex Index :
-         {tpiFontName, tpiFontCharset, tpiFontPreview, tpiFontColor, tpiFontStyle, tpiFontSize})
+         {tpiFontName, tpiFontCharset, tpiFontPreview, tpiFontColor, tpiFontStyle, tpiFontSize}) {
+        SCOPED_TRACE(Index);
         EXPECT_NE(Find(Index), nullptr) << Index;
+    }
     EXPECT_EQ(Find(tpiFontSize)->Name(), "Размер символов, мм");
 
     auto* Size = dynamic_cast<TPropertyDouble*>(Find(tpiFontSize));

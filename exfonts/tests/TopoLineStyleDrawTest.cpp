@@ -111,6 +111,7 @@ TEST_F(TopoLineStyleDrawTest, ModesGiveTheirPens)
         {"solid of width 0: the size factor", [](auto& S) { S.SetWidth(0); }, 0, 1, 1},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         TTopoLineStyle S(nullptr, nullptr);
         S.SetSolidStyle(clRed, 0.5);
         C.Set(S);
@@ -180,6 +181,7 @@ TEST_F(TopoLineStyleDrawTest, BezierPartsBySegments)
         {4, true, {{'B', Points({0, 1, 2, 3})}, {'L', Points({3, 0})}}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Count << (C.Closed ? " closed" : " open"));
         DC.Clear();
         const std::vector<TPoint> Pts = FirstPoints(C.Count);
         Draw(Pts, C.Closed, true);

@@ -170,6 +170,7 @@ TEST_F(TopoLineStyleRowsTest, RowsEditTheStyle)
          [](const TTopoLineStyle& S) { return S.Kind() == tlkNone; }},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Row);
         TProperty* Row = Find(Rows, C.Row);
         ASSERT_NE(Row, nullptr) << C.Row;
         C.Edit(*Row);
@@ -199,8 +200,10 @@ TEST_F(TopoLineStyleRowsTest, SelectionShowsCommonRows)
     EXPECT_TRUE(Width->None()) << "widths differ";
     Width->SetNone(false);
     Width->SetValue(1);
-    for (TTopoLineStyle* S : {&Style, &Second})
+    for (TTopoLineStyle* S : {&Style, &Second}) {
+        SCOPED_TRACE(S == &Style ? "first" : "second");
         EXPECT_TRUE(S->SetProperty(*Width, false));
+    }
     EXPECT_EQ(Style.Width(), 2);
     EXPECT_EQ(Second.Width(), 2);
 }

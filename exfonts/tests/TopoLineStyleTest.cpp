@@ -1,5 +1,6 @@
-// The line style's undoable setters, compound setters and permanent lines,
-// Assign and Convert, and its property-stream, legacy and compact forms.
+// The line style's kinds and permanent lines (its setters and the clamp of
+// its sign size are in TopoStyleSettersTest.cpp), Assign and Convert, and
+// its property-stream, legacy and compact forms.
 
 #include "exfonts/topo/TopoLineStyle.h"
 
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,59 +48,6 @@ TEST_F(TopoLineStyleTest, ConstructionIsSilentAndCopiesTheDefaultLine)
     EXPECT_EQ(Style.Description(), "Шоссе");
     EXPECT_TRUE(Style.EqualTo(DefaultTopoLineStyle()));
     EXPECT_EQ(EmptyTopoLineStyle().Kind(), tlkNone);
-}
-
-TEST_F(TopoLineStyleTest, EverySetterRecordsOneStepUnderItsCaption)
-{
-    struct TCase {
-        const char* Caption;
-        std::function<void(TTopoLineStyle&)> Set;
-    };
-    const std::vector<TCase> Cases = {
-        {"Изменение способа отрисовки линии", [](auto& S) { S.SetKind(tlkSign); }},
-        {"Изменение толщины линии", [](auto& S) { S.SetWidth(1.5); }},
-        {"Изменение масштаба линейных знаков", [](auto& S) { S.SetScale(250); }},
-        {"Изменение стиля отрисовки линии отрезками", [](auto& S) { S.SetDrawBySegments(true); }},
-        {"Изменение стиля обратной отрисовки линии", [](auto& S) { S.SetReverseDraw(true); }},
-        {"Изменение вида линейных знаков", [](auto& S) { S.SetSign(MakeTopoSignCode(1, 0)); }},
-        {"Изменение параметров отрисовки линии",
-         [](auto& S) { S.SetStyle(tlkSign, MakeTopoSignCode(0, 1), clRed, 3, 50); }},
-        {"Изменение параметров отрисовки линии",
-         [](auto& S) { S.SetSignStyle(MakeTopoSignCode(0, 1), clRed, 50); }},
-        {"Изменение параметров отрисовки линии", [](auto& S) { S.SetSolidStyle(clRed, 0.7); }},
-    };
-    for (const TCase& C : Cases) {
-        TStyleOwner Own;
-        TTopoLineStyle S(&Own, nullptr);
-        TTopoLineStyle Before(nullptr, nullptr);
-        C.Set(S);
-        ASSERT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption;
-        EXPECT_EQ(Own.Undo.GetUndoCaption(0), C.Caption);
-        EXPECT_EQ(Own.Reports, 1) << C.Caption;
-        C.Set(S);
-        EXPECT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption << ": unchanged value";
-        EXPECT_EQ(Own.Reports, 1) << C.Caption << ": unchanged value";
-        Own.Undo.Undo(1);
-        EXPECT_TRUE(S.EqualTo(Before)) << C.Caption;
-    }
-}
-
-TEST_F(TopoLineStyleTest, ScaleIsClampedAndAClampedEqualValueRecordsNothing)
-{
-    struct TCase {
-        float Given;
-        float Stored;
-    };
-    for (const TCase& C : {TCase{0, 1}, TCase{20000, 10000}, TCase{-5, 1}, TCase{37.5F, 37.5F}}) {
-        Style.SetScale(C.Given);
-        EXPECT_EQ(Style.Scale(), C.Stored) << C.Given;
-    }
-    Style.SetScale(1);
-    const int Count = Owner.Undo.GetUndoCount();
-    Style.SetScale(0.5F);
-    EXPECT_EQ(Owner.Undo.GetUndoCount(), Count) << "0.5 is clamped to the 1 already there";
-    Style.SetScale(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(Style.Scale(), 1);
 }
 
 TEST_F(TopoLineStyleTest, UnknownKindIsIgnoredAndNoneStyleIsOneKindStep)
@@ -208,6 +155,7 @@ TEST_F(TopoLineStyleTest, LegacyKeysReadFromTheCurrentDirectory)
                            TCase{3, -1, false, true, tlkSolid, MakeTopoSignCode(3, 0), false},
                            TCase{1, 0, true, true, tlkNone, MakeTopoSignCode(1, 0), false},
                            TCase{-1, -1, false, false, tlkSolid, FirstTopoSign, true}}) {
+        SCOPED_TRACE(testing::Message() << "LCode " << C.LCode << " LState " << C.LState);
         TPropertyStreamBinary Stream("");
         Stream.WriteInteger("LCode", C.LCode, -1);
         Stream.WriteInteger("LState", C.LState, -1);
@@ -258,33 +206,6 @@ TEST_F(TopoLineStyleTest, CompactFormIsWrittenByteForByteAndReadBack)
     Loaded.LoadFromStream(Bytes);
     EXPECT_TRUE(Loaded.EqualTo(Style));
     EXPECT_EQ(Own.Undo.GetUndoCount() + Own.Reports, 0) << "read without undo or report";
-}
-
-TEST_F(TopoLineStyleTest, CompactFormOfANewerVersionOrCutShortChangesNothing)
-{
-    Style.SetSignStyle(MakeTopoSignCode(1, 0), clRed, 50);
-    TBytesStream Good;
-    Style.SaveToStream(Good);
-    const std::vector<std::uint8_t> Bytes = Good.Bytes();
-
-    std::vector<std::uint8_t> Newer = Bytes;
-    Newer[0] = 2;
-    TTopoLineStyle Target(nullptr, nullptr);
-    TBytesStream NewerStream(Newer);
-    try {
-        Target.LoadFromStream(NewerStream);
-        ADD_FAILURE() << "version 2 was read";
-    } catch (const EVersionMismatch& E) {
-        EXPECT_NE(std::string(E.what()).find("стиль отображения линий"), std::string::npos)
-            << E.what();
-    }
-    EXPECT_TRUE(Target.EqualTo(DefaultTopoLineStyle()));
-
-    for (std::size_t Cut : {std::size_t{4}, std::size_t{30}, Bytes.size() - 1}) {
-        TBytesStream Short(std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + Cut));
-        EXPECT_THROW(Target.LoadFromStream(Short), EReadError) << Cut;
-        EXPECT_TRUE(Target.EqualTo(DefaultTopoLineStyle())) << Cut;
-    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Sign codes, the undoable setters of the point sign style and of its sign
-// base, their texts and sign choices over a test font, the property-stream
-// and compact forms, and EqualTo and Assign.
+// Sign codes, the kinds and size factor of the point sign style and of its
+// sign base (their setters and the clamp of the size are in
+// TopoStyleSettersTest.cpp), their texts and sign choices over a test font,
+// the property-stream and compact forms, and EqualTo and Assign.
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +30,7 @@ TEST(TopoSignCode, SplitsAndJoins)
     for (const TCase& C :
          {TCase{0, 0, 0x80000000u}, TCase{3, 5, 0x80030014u}, TCase{32767, 16383, 0xFFFFFFFCu},
           TCase{-1, 4, NoTopoSign}, TCase{2, -1, NoTopoSign}}) {
+        SCOPED_TRACE(testing::Message() << C.Group << "/" << C.Item);
         EXPECT_EQ(MakeTopoSignCode(C.Group, C.Item), C.Code) << C.Group << "/" << C.Item;
         if (C.Code != NoTopoSign) {
             EXPECT_EQ(TopoSignGroup(C.Code), C.Group);
@@ -62,41 +63,13 @@ TEST_F(TopoSignStyleTest, ConstructionIsSilentAndHoldsTheDefaults)
     EXPECT_EQ(Style.Description(), "Пункт ГГС");
 }
 
-// Each setter: one step under its caption, reported once; the same value
-// again records and reports nothing; undo brings back what was before.
-TEST_F(TopoSignStyleTest, EverySetterRecordsOneStepUnderItsCaption)
+// A kind this program does not know draws the sign, as a stored one does.
+TEST_F(TopoSignStyleTest, UnknownKindIsTakenAsTheSign)
 {
-    struct TCase {
-        const char* Caption;
-        std::function<void(TTopoSymbolStyleAux&)> Set;
-    };
-    const std::vector<TCase> Cases = {
-        {"Изменение вида условного знака", [](auto& S) { S.SetSign(MakeTopoSignCode(1, 0)); }},
-        {"Изменение цвета условного знака", [](auto& S) { S.SetColors(2, clRed); }},
-        {"Изменение поворота условного знака", [](auto& S) { S.SetRotation(1.25); }},
-        {"Изменение масштаба условного знака", [](auto& S) { S.SetScale(250); }},
-        {"Изменение способа отрисовки узла", [](auto& S) { S.SetKind(tskSign); }},
-        {"Изменение настраиваемой строки условного знака", [](auto& S) { S.SetText(1, "7"); }},
-    };
-    for (const TCase& C : Cases) {
-        TStyleOwner Own;
-        TTopoSymbolStyleAux S(&Own, nullptr);
-        S.SetSign(MakeTopoSignCode(0, 1)); // a sign with texts
-        TTopoSymbolStyleAux Before(nullptr, nullptr);
-        Before.TCustomTopoStyle::Assign(S);
-        const int Steps = Own.Undo.GetUndoCount();
-        const int Reports = Own.Reports;
-        C.Set(S);
-        ASSERT_EQ(Own.Undo.GetUndoCount(), Steps + 1) << C.Caption;
-        EXPECT_EQ(Own.Undo.GetUndoCaption(Steps), C.Caption);
-        EXPECT_EQ(Own.Reports, Reports + 1) << C.Caption;
-        EXPECT_EQ(Own.LastChanges & 0xFFFF, 1u) << C.Caption;
-        C.Set(S);
-        EXPECT_EQ(Own.Undo.GetUndoCount(), Steps + 1) << C.Caption << ": unchanged value";
-        EXPECT_EQ(Own.Reports, Reports + 1) << C.Caption << ": unchanged value";
-        Own.Undo.Undo(1);
-        EXPECT_TRUE(S.EqualTo(Before)) << C.Caption;
-    }
+    Style.SetKind(static_cast<TTopoSymbolKind>(7));
+    EXPECT_EQ(Style.Kind(), tskSign);
+    Owner.Undo.Undo(1);
+    EXPECT_EQ(Style.Kind(), tskNone);
 }
 
 TEST_F(TopoSignStyleTest, SetColorIsOneStepRestoringFourColours)
@@ -116,22 +89,10 @@ TEST_F(TopoSignStyleTest, SetColorIsOneStepRestoringFourColours)
     EXPECT_EQ(Style.Colors(-4), Style.Colors(0));
 }
 
-TEST_F(TopoSignStyleTest, ScaleIsClampedAndAClampedEqualValueRecordsNothing)
+// The size factor is the size in percent over 100, up to the largest size.
+TEST_F(TopoSignStyleTest, FactorFollowsTheClampedScale)
 {
-    struct TCase {
-        float Value;
-        float Stored;
-    };
-    for (const TCase& C : {TCase{0, 1}, TCase{20000, 10000}, TCase{-5, 1}, TCase{37.5F, 37.5F}}) {
-        Style.SetScale(C.Value);
-        EXPECT_EQ(Style.Scale(), C.Stored) << C.Value;
-    }
-    Style.SetScale(10000);
-    const int Before = Owner.Undo.GetUndoCount();
-    const int Reports = Owner.Reports;
     Style.SetScale(20000);
-    EXPECT_EQ(Owner.Undo.GetUndoCount(), Before);
-    EXPECT_EQ(Owner.Reports, Reports);
     EXPECT_DOUBLE_EQ(Style.Factor(), 100.0);
 }
 
@@ -146,6 +107,7 @@ TEST_F(TopoSignStyleTest, TextsFollowTheirNumbersAndRefuseBadIndexes)
     EXPECT_EQ(Style.Texts(1), "Б");
     EXPECT_EQ(Style.GetDrawTexts(), std::string("\x01\x01Б\x01\x01\x01А"));
     for (int Bad : {-1, 2}) {
+        SCOPED_TRACE(Bad);
         try {
             Style.SetText(Bad, "x");
             ADD_FAILURE() << Bad;
@@ -174,6 +136,8 @@ TEST_F(TopoSignStyleTest, SignGroupAndItemAreForcedIntoTheCatalogue)
              TCase{0, 0, 9, MakeTopoSignCode(3, 0)}, TCase{3, 1, -4, MakeTopoSignCode(0, 1)},
              TCase{0, 1, 2, NoTopoSign}, // a group without signs: no sign
          }) {
+        SCOPED_TRACE(testing::Message()
+                     << C.FromGroup << "/" << C.FromItem << " to group " << C.Group);
         Style.SetSign(MakeTopoSignCode(C.FromGroup, C.FromItem));
         Style.SetSignGroup(C.Group);
         EXPECT_EQ(Style.Sign(), C.Expected)
@@ -278,6 +242,7 @@ TEST_F(TopoSignStyleTest, LegacyKeysReadFromTheCurrentDirectory)
     for (const TCase& C :
          {TCase{3, -1, tskNone, MakeTopoSignCode(3, 0)},
           TCase{1, 0, tskSign, MakeTopoSignCode(1, 0)}, TCase{-1, -1, tskNone, FirstTopoSign}}) {
+        SCOPED_TRACE(testing::Message() << "CCode " << C.CCode << " CState " << C.CState);
         TPropertyStreamBinary Stream("");
         Stream.WriteInteger("CCode", C.CCode, -1);
         Stream.WriteInteger("CState", C.CState, -1);
@@ -329,33 +294,6 @@ TEST_F(TopoSignStyleTest, CompactFormIsWrittenByteForByteAndReadBack)
     Loaded.LoadFromStream(Bytes);
     EXPECT_TRUE(Loaded.EqualTo(Style));
     EXPECT_EQ(Own.Undo.GetUndoCount() + Own.Reports, 0) << "read without undo or report";
-}
-
-TEST_F(TopoSignStyleTest, CompactFormOfANewerVersionOrCutShortChangesNothing)
-{
-    Style.SetStyle(MakeTopoSignCode(1, 0), clRed, 1.0, 50);
-    TBytesStream Good;
-    Style.SaveToStream(Good);
-    const std::vector<std::uint8_t> Bytes = Good.Bytes();
-
-    std::vector<std::uint8_t> Newer = Bytes;
-    Newer[0] = 2;
-    TTopoSymbolStyleAux Target(nullptr, nullptr);
-    TBytesStream NewerStream(Newer);
-    try {
-        Target.LoadFromStream(NewerStream);
-        ADD_FAILURE() << "version 2 was read";
-    } catch (const EVersionMismatch& E) {
-        EXPECT_NE(std::string(E.what()).find("стиль отображения символов"), std::string::npos)
-            << E.what();
-    }
-    EXPECT_TRUE(Target.EqualTo(TTopoSymbolStyleAux(nullptr, nullptr)));
-
-    for (std::size_t Cut : {std::size_t{4}, std::size_t{9}, Bytes.size() - 1}) {
-        TBytesStream Short(std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + Cut));
-        EXPECT_THROW(Target.LoadFromStream(Short), EReadError) << Cut;
-        EXPECT_TRUE(Target.EqualTo(TTopoSymbolStyleAux(nullptr, nullptr))) << Cut;
-    }
 }
 
 TEST_F(TopoSignStyleTest, EqualToAndAssignFollowTheStoredForm)

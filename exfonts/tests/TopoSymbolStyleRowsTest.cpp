@@ -175,6 +175,7 @@ TEST_F(TopoSymbolStyleRowsTest, PreviewVerbsChooseTheSizeOfTheKind)
     ASSERT_EQ(Menu->VerbCount(), 5);
     std::vector<std::string> Captions;
     for (int v = 0; v < 5; ++v) {
+        SCOPED_TRACE(v);
         Captions.push_back(Menu->Verbs(v)->FCaption);
         EXPECT_EQ(Menu->Verbs(v)->FImageIndex, 1284 + v);
         EXPECT_EQ(Menu->Verbs(v)->FChecked, v == TopoPreviewScale(tpkSymbols));
@@ -187,8 +188,10 @@ TEST_F(TopoSymbolStyleRowsTest, PreviewVerbsChooseTheSizeOfTheKind)
     Copy->Click(Preview);
     EXPECT_EQ(TopoPreviewScale(tpkSymbols), 4);
     EXPECT_EQ(TopoPreviewScale(tpkLines), 2) << "each kind its own";
-    for (int v = 0; v < 5; ++v)
+    for (int v = 0; v < 5; ++v) {
+        SCOPED_TRACE(v);
         EXPECT_EQ(Menu->Verbs(v)->FChecked, v == 4) << v;
+    }
     TopoPreviewScale(tpkSymbols) = Kept;
 }
 

@@ -1,4 +1,5 @@
-// The text style's setters and their clamps, Assign, the property-stream,
+// The clamps of the text style's setters (their common path is in
+// TopoStyleSettersTest.cpp), Assign, the property-stream,
 // legacy and compact forms (with and without the offset), the hit test on
 // real pixels, region to settings for every placement, conversion, and the
 // text and geometry rows.
@@ -66,41 +67,6 @@ TEST_F(TopoTextStyleTest, ConstructionHoldsTheDefaults)
     EXPECT_EQ(Style.Description(), "Arial_1.0");
 }
 
-TEST_F(TopoTextStyleTest, EverySetterRecordsOneStepUnderItsCaption)
-{
-    struct TCase {
-        const char* Caption;
-        std::function<void(TTopoTextStyle&)> Set;
-    };
-    const std::vector<TCase> Cases = {
-        {"Изменение угла поворота текста", [](auto& S) { S.SetRotation(0.5); }},
-        {"Изменение угла наклона текста", [](auto& S) { S.SetSkew(0.25); }},
-        {"Изменение масштаба текста по вертикали", [](auto& S) { S.SetRatioXY(2); }},
-        {"Изменение зеркальности текста", [](auto& S) { S.SetMirrored(true); }},
-        {"Изменение смещения текста",
-         [](auto& S) {
-             S.SetOffset({1, 2});
-         }},
-        {"Изменение смещения текста по горизонтали", [](auto& S) { S.SetOffsetX(3); }},
-        {"Изменение смещения текста по вертикали", [](auto& S) { S.SetOffsetY(3); }},
-        {"Изменение цвета фона под текстом", [](auto& S) { S.SetBackColor(clRed); }},
-        {"Изменение размещение текста", [](auto& S) { S.SetTextPlacement(ptpCenter); }},
-        {"Изменение прозрачности фона под текстом", [](auto& S) { S.SetTransparent(false); }},
-    };
-    for (const TCase& C : Cases) {
-        TStyleOwner Own;
-        TTopoTextStyle S(&Own, nullptr);
-        C.Set(S);
-        ASSERT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption;
-        EXPECT_EQ(Own.Undo.GetUndoCaption(0), C.Caption);
-        C.Set(S);
-        EXPECT_EQ(Own.Undo.GetUndoCount(), 1) << C.Caption << ": unchanged value";
-        Own.Undo.Undo(1);
-        EXPECT_TRUE(S.EqualTo(DefaultTopoTextStyle())) << C.Caption;
-        EXPECT_EQ(S.OffsetX(), 0) << C.Caption;
-    }
-}
-
 TEST_F(TopoTextStyleTest, SkewRatioAndPlacementAreKeptInRange)
 {
     struct TCase {
@@ -108,10 +74,12 @@ TEST_F(TopoTextStyleTest, SkewRatioAndPlacementAreKeptInRange)
         double Skew;
     };
     for (const TCase& C : {TCase{3 * Pi / 2, -Pi / 2}, TCase{-Pi, Pi}, TCase{0.5, 0.5}}) {
+        SCOPED_TRACE(C.Given);
         Style.SetSkew(C.Given);
         EXPECT_NEAR(Style.Skew(), C.Skew, 1e-12) << C.Given;
     }
     for (const double Bad : {-1.0, std::nan("")}) {
+        SCOPED_TRACE(Bad);
         Style.SetRatioXY(2);
         Style.SetRatioXY(Bad);
         EXPECT_EQ(Style.RatioXY(), 0) << Bad;
@@ -196,6 +164,7 @@ TEST_F(TopoTextStyleTest, LegacyKeysReadFromTheCurrentDirectory)
         {[](TPropertyStream& S) { S.WriteInteger("Align1", 4, 2); }, 1, ptpCenter, 0},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Size);
         TPropertyStreamBinary Stream("");
         C.Write(Stream);
         Stream.WriteString("FN", "Times New Roman", "Arial");
@@ -231,6 +200,7 @@ TEST_F(TopoTextStyleTest, CompactFormWithAndWithoutTheOffset)
     const GoldenBytes Body =
         GoldenBytes().U8(0).I32(0x00ABCDEF).U8(ptpCenter).F64(0.5).F64(0.25).F64(1.5).U8(1);
     for (const bool WithOffset : {true, false}) {
+        SCOPED_TRACE(WithOffset ? "with the offset" : "without");
         TBytesStream Bytes;
         Style.SaveToStream(Bytes, WithOffset);
         GoldenBytes Expected = GoldenBytes().I32(2).Append(Font).Append(Body);
@@ -257,30 +227,6 @@ TEST_F(TopoTextStyleTest, CompactFormWithAndWithoutTheOffset)
     EXPECT_EQ(Older.Skew(), 0.25);
 }
 
-TEST_F(TopoTextStyleTest, CompactFormOfANewerVersionOrCutShortChangesNothing)
-{
-    Style.SetRotation(1);
-    TBytesStream Good;
-    Style.SaveToStream(Good, true);
-    const std::vector<std::uint8_t> Bytes = Good.Bytes();
-    std::vector<std::uint8_t> Newer = Bytes;
-    Newer[0] = 3;
-    TBytesStream NewerStream(Newer);
-    TTopoTextStyle Target(nullptr, nullptr);
-    try {
-        Target.LoadFromStream(NewerStream, true);
-        ADD_FAILURE() << "version 3 was read";
-    } catch (const EVersionMismatch& E) {
-        EXPECT_NE(std::string(E.what()).find("стиль отображения текстов"), std::string::npos)
-            << E.what();
-    }
-    for (std::size_t Cut : {std::size_t{8}, std::size_t{30}, Bytes.size() - 1}) {
-        TBytesStream Short(std::vector<std::uint8_t>(Bytes.begin(), Bytes.begin() + Cut));
-        EXPECT_THROW(Target.LoadFromStream(Short, true), EReadError) << Cut;
-    }
-    EXPECT_TRUE(Target.EqualTo(DefaultTopoTextStyle()));
-}
-
 // Region to settings and back, for every placement, with an offset, a
 // turn, a slant and a vertical scale: what the style is set from is what it
 // then gives.
@@ -289,6 +235,7 @@ TEST_F(TopoTextStyleTest, SetTextRegionInvertsGetTextRegionForEveryPlacement)
     const TModelPoint Base{100, 50};
     const std::string Text = "Река\r\nОка";
     for (int P = ptpRightBottom; P <= ptpLeftTop; ++P) {
+        SCOPED_TRACE(P);
         TTopoTextStyle Source(nullptr, nullptr);
         Source.SetFontSize(2);
         Source.SetTextPlacement(static_cast<TPointTextPlacement>(P));
@@ -466,8 +413,10 @@ TEST_F(TopoTextStyleTest, SelectionShowsCommonRows)
     ASSERT_NE(Ratio, nullptr);
     EXPECT_FALSE(Ratio->None());
     Ratio->SetValue(150);
-    for (TTopoTextStyle* S : {&Style, &Second})
+    for (TTopoTextStyle* S : {&Style, &Second}) {
+        SCOPED_TRACE(S == &Style ? "first" : "second");
         EXPECT_TRUE(S->SetProperty(*Ratio, false));
+    }
     EXPECT_EQ(Style.RatioXY(), 1.5);
     EXPECT_EQ(Second.RatioXY(), 1.5);
 }

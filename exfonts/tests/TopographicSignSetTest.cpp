@@ -71,8 +71,10 @@ TEST_F(TopographicSignSetTest, GroupsSignsAndDescriptions)
     EXPECT_EQ(Description, "Здания / Дом");
     Description = "unchanged";
     for (TTopoSignCode Outside :
-         {NoTopoSign, MakeTopoSignCode(0, 3), MakeTopoSignCode(2, 0), MakeTopoSignCode(7, 0)})
+         {NoTopoSign, MakeTopoSignCode(0, 3), MakeTopoSignCode(2, 0), MakeTopoSignCode(7, 0)}) {
+        SCOPED_TRACE(testing::Message() << std::hex << Outside);
         EXPECT_FALSE(Set.GetSignDescription(Outside, Description)) << std::hex << Outside;
+    }
     EXPECT_EQ(Description, "unchanged");
     EXPECT_EQ(Set.GetSignName(NoTopoSign), "");
 
@@ -137,6 +139,7 @@ TEST_F(TopographicSignSetTest, DamagedStoredListKeepsTheWholeCodes)
         std::size_t Codes;
     };
     for (const TCase& C : {TCase{43, 10}, TCase{6, 1}, TCase{3, 0}}) {
+        SCOPED_TRACE(C.Bytes);
         std::vector<std::uint8_t> Data(C.Bytes);
         for (std::size_t i = 0; i < Data.size(); ++i)
             Data[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0x80 : i);
@@ -269,6 +272,7 @@ TEST_F(TopographicSignSetTest, ScaleEntryByMapScale)
     for (const TCase& C :
          {TCase{0, 1000, 2}, TCase{0, 1000.5, 1}, TCase{0, 4999, 1}, TCase{0, 5000, 0},
           TCase{0, std::nan(""), 2}, TCase{0, 0, 2}, TCase{1, 500, 0}, TCase{1, 2000, 1}}) {
+        SCOPED_TRACE(testing::Message() << C.Group << " at 1:" << C.BaseScale);
         EXPECT_EQ(Set.SelectScaleIndex(MakeTopoSignCode(C.Group, 0), C.BaseScale), C.Index)
             << C.Group << " at " << C.BaseScale;
     }

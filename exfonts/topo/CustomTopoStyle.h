@@ -6,8 +6,11 @@
 
 #include "exfonts/topo/ScaleProvider.h"
 #include "model/UpdatableObject.h"
+#include "records/PointRecords.h"
 
+#include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace ovl {
 
@@ -16,6 +19,37 @@ class TPropertyStream;
 
 /// Message: Assign between styles of unrelated classes.
 inline constexpr const char* SInvalidTopoStyleAssign = "Некорректный вызов TCustomTopoStyle.Assign";
+
+namespace topo_style {
+
+/// Whether Value is not a number (only floating-point values can be).
+template <class T> bool HoldsNaN(const T& Value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return std::isnan(Value);
+    else
+        return false;
+}
+
+/// Whether either coordinate of Value is not a number.
+inline bool HoldsNaN(const TModelPoint& Value)
+{
+    return std::isnan(Value.X) || std::isnan(Value.Y);
+}
+
+/// Whether A and B are the same stored value, exactly.
+template <class T> bool SameValue(const T& A, const T& B)
+{
+    return A == B;
+}
+
+/// Whether both coordinates of A and B are the same, exactly.
+inline bool SameValue(const TModelPoint& A, const TModelPoint& B)
+{
+    return A.X == B.X && A.Y == B.Y;
+}
+
+} // namespace topo_style
 
 /// A class reference of styles: its name and parent class.
 struct TTopoStyleClass {
@@ -78,6 +112,33 @@ protected:
             Store();
             AddChanges(1);
         });
+    }
+
+    /// The undoable setter of one stored value: nothing when Value is not a
+    /// number (a point with such a coordinate included: it must not reach the
+    /// drawing or the file) or equals Field; otherwise one change named
+    /// Caption in which Remember records Field's old value, as the
+    /// recorder's type, for Setter (of this style, which undo calls with it
+    /// as T), and Field takes Value. Setters force Value into their range
+    /// before they call this.
+    template <class TStyle, class T, class TArg, class TParam, class TStored>
+    void SetUndoable(T& Field, const std::type_identity_t<T>& Value, void (TStyle::*Setter)(TArg),
+                     void (TUndoManager::*Remember)(TParam, TUndoSetter<TStored>,
+                                                    const TUndoCaption&),
+                     const char* Caption)
+    {
+        if (topo_style::HoldsNaN(Value) || topo_style::SameValue(Field, Value))
+            return;
+        ChangeRecorded(
+            Caption,
+            [&](TUndoManager& Undo) {
+                auto* Style = static_cast<TStyle*>(this);
+                (Undo.*Remember)(
+                    static_cast<TParam>(Field),
+                    [Style, Setter](const TStored& Old) { (Style->*Setter)(static_cast<T>(Old)); },
+                    Caption);
+            },
+            [&] { Field = Value; });
     }
 
 private:

@@ -132,56 +132,26 @@ std::string TTopoArrowStyle::GetDescription() const
 
 void TTopoArrowStyle::SetLineWidth(double Value)
 {
-    if (FLineWidth == Value)
-        return;
-    ChangeRecorded(
-        SUndoArrowLineWidth,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FLineWidth, [this](double Old) { SetLineWidth(Old); }, SUndoArrowLineWidth);
-        },
-        [&] { FLineWidth = Value; });
+    SetUndoable(FLineWidth, Value, &TTopoArrowStyle::SetLineWidth, &TUndoManager::RememberDouble,
+                SUndoArrowLineWidth);
 }
 
 void TTopoArrowStyle::SetLineColor(TColor Value)
 {
-    if (FLineColor == Value)
-        return;
-    ChangeRecorded(
-        SUndoArrowLineColor,
-        [&](TUndoManager& Undo) {
-            Undo.RememberColor(
-                FLineColor, [this](TColor Old) { SetLineColor(Old); }, SUndoArrowLineColor);
-        },
-        [&] { FLineColor = Value; });
+    SetUndoable(FLineColor, Value, &TTopoArrowStyle::SetLineColor, &TUndoManager::RememberColor,
+                SUndoArrowLineColor);
 }
 
 void TTopoArrowStyle::SetNotchKind(TNotchKind Value)
 {
-    if (FNotchKind == Value)
-        return;
-    ChangeRecorded(
-        SUndoArrowNotchKind,
-        [&](TUndoManager& Undo) {
-            Undo.RememberByte(
-                FNotchKind,
-                [this](std::uint8_t Old) { SetNotchKind(static_cast<TNotchKind>(Old)); },
+    SetUndoable(FNotchKind, Value, &TTopoArrowStyle::SetNotchKind, &TUndoManager::RememberByte,
                 SUndoArrowNotchKind);
-        },
-        [&] { FNotchKind = Value; });
 }
 
 void TTopoArrowStyle::SetNotchSize(double Value)
 {
-    if (FNotchSize == Value)
-        return;
-    ChangeRecorded(
-        SUndoArrowNotchSize,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FNotchSize, [this](double Old) { SetNotchSize(Old); }, SUndoArrowNotchSize);
-        },
-        [&] { FNotchSize = Value; });
+    SetUndoable(FNotchSize, Value, &TTopoArrowStyle::SetNotchSize, &TUndoManager::RememberDouble,
+                SUndoArrowNotchSize);
 }
 
 void TTopoArrowStyle::SetNotchKindItem(int Item)

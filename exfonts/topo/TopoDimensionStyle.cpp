@@ -65,57 +65,31 @@ void TTopoDimensionStyle::SetBuiltInDefaults()
 
 void TTopoDimensionStyle::SetJogLineShow(bool Value)
 {
-    if (FJogLineShow == Value)
-        return;
-    ChangeRecorded(
-        SUndoJogLineShow,
-        [&](TUndoManager& Undo) {
-            Undo.RememberBoolean(
-                FJogLineShow, [this](bool Old) { SetJogLineShow(Old); }, SUndoJogLineShow);
-        },
-        [&] { FJogLineShow = Value; });
+    SetUndoable(FJogLineShow, Value, &TTopoDimensionStyle::SetJogLineShow,
+                &TUndoManager::RememberBoolean, SUndoJogLineShow);
 }
 
 void TTopoDimensionStyle::SetJogLinePosition(double Value)
 {
     const double Forced = ClampJog(Value, MinJogLinePosition, MaxJogLinePosition);
-    if (SameDouble(FJogLinePosition, Forced))
-        return;
-    ChangeRecorded(
-        SUndoJogLinePosition,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FJogLinePosition, [this](double Old) { SetJogLinePosition(Old); },
-                SUndoJogLinePosition);
-        },
-        [&] { FJogLinePosition = Forced; });
+    // Within the tolerance of the stored value, the clamp changes nothing.
+    if (!SameDouble(FJogLinePosition, Forced))
+        SetUndoable(FJogLinePosition, Forced, &TTopoDimensionStyle::SetJogLinePosition,
+                    &TUndoManager::RememberDouble, SUndoJogLinePosition);
 }
 
 void TTopoDimensionStyle::SetJogLineFactor(double Value)
 {
     const double Forced = ClampJog(Value, MinJogLineFactor, MaxJogLineFactor);
-    if (SameDouble(FJogLineFactor, Forced))
-        return;
-    ChangeRecorded(
-        SUndoJogLineFactor,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FJogLineFactor, [this](double Old) { SetJogLineFactor(Old); }, SUndoJogLineFactor);
-        },
-        [&] { FJogLineFactor = Forced; });
+    if (!SameDouble(FJogLineFactor, Forced))
+        SetUndoable(FJogLineFactor, Forced, &TTopoDimensionStyle::SetJogLineFactor,
+                    &TUndoManager::RememberDouble, SUndoJogLineFactor);
 }
 
 void TTopoDimensionStyle::SetLeadersShow(bool Value)
 {
-    if (FLeadersShow == Value)
-        return;
-    ChangeRecorded(
-        SUndoLeadersShow,
-        [&](TUndoManager& Undo) {
-            Undo.RememberBoolean(
-                FLeadersShow, [this](bool Old) { SetLeadersShow(Old); }, SUndoLeadersShow);
-        },
-        [&] { FLeadersShow = Value; });
+    SetUndoable(FLeadersShow, Value, &TTopoDimensionStyle::SetLeadersShow,
+                &TUndoManager::RememberBoolean, SUndoLeadersShow);
 }
 
 void TTopoDimensionStyle::Assign(const TTopoArrowStyle* Source)

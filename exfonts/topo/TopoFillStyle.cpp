@@ -100,84 +100,39 @@ const TTopographicSignSet& TTopoFillStyle::GetSignSet() const
 
 void TTopoFillStyle::SetKind(TTopoFillKind Value)
 {
-    if (Value > tfkSignOverSolid || FKind == Value)
-        return;
-    ChangeRecorded(
-        SUndoFillKind,
-        [&](TUndoManager& Undo) {
-            Undo.RememberByte(
-                FKind, [this](std::uint8_t Old) { SetKind(topo_fill_style::StoredKind(Old)); },
-                SUndoFillKind);
-        },
-        [&] { FKind = Value; });
+    if (Value <= tfkSignOverSolid)
+        SetUndoable(FKind, Value, &TTopoFillStyle::SetKind, &TUndoManager::RememberByte,
+                    SUndoFillKind);
 }
 
 void TTopoFillStyle::SetBackColor(TColor Value)
 {
-    if (FBackColor == Value)
-        return;
-    ChangeRecorded(
-        SUndoFillBackColor,
-        [&](TUndoManager& Undo) {
-            Undo.RememberColor(
-                FBackColor, [this](TColor Old) { SetBackColor(Old); }, SUndoFillBackColor);
-        },
-        [&] { FBackColor = Value; });
+    SetUndoable(FBackColor, Value, &TTopoFillStyle::SetBackColor, &TUndoManager::RememberColor,
+                SUndoFillBackColor);
 }
 
 void TTopoFillStyle::SetScale(float Value)
 {
-    if (std::isnan(Value))
-        return;
-    const float Forced = ForceTopoSignScale(Value);
-    if (FScale == Forced)
-        return;
-    ChangeRecorded(
-        SUndoFillScale,
-        [&](TUndoManager& Undo) {
-            Undo.RememberSingle(
-                FScale, [this](float Old) { SetScale(Old); }, SUndoFillScale);
-        },
-        [&] { FScale = Forced; });
+    SetUndoable(FScale, ForceTopoSignScale(Value), &TTopoFillStyle::SetScale,
+                &TUndoManager::RememberSingle, SUndoFillScale);
 }
 
 void TTopoFillStyle::SetOffset(const TModelPoint& Value)
 {
-    if (FOffset.X == Value.X && FOffset.Y == Value.Y)
-        return;
-    ChangeRecorded(
-        SUndoFillOffset,
-        [&](TUndoManager& Undo) {
-            Undo.RememberModelPoint(
-                FOffset, [this](const TModelPoint& Old) { SetOffset(Old); }, SUndoFillOffset);
-        },
-        [&] { FOffset = Value; });
+    SetUndoable(FOffset, Value, &TTopoFillStyle::SetOffset, &TUndoManager::RememberModelPoint,
+                SUndoFillOffset);
 }
 
 void TTopoFillStyle::SetOffsetX(double Value)
 {
-    if (FOffset.X == Value)
-        return;
-    ChangeRecorded(
-        SUndoFillOffsetX,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FOffset.X, [this](double Old) { SetOffsetX(Old); }, SUndoFillOffsetX);
-        },
-        [&] { FOffset.X = Value; });
+    SetUndoable(FOffset.X, Value, &TTopoFillStyle::SetOffsetX, &TUndoManager::RememberDouble,
+                SUndoFillOffsetX);
 }
 
 void TTopoFillStyle::SetOffsetY(double Value)
 {
-    if (FOffset.Y == Value)
-        return;
-    ChangeRecorded(
-        SUndoFillOffsetY,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FOffset.Y, [this](double Old) { SetOffsetY(Old); }, SUndoFillOffsetY);
-        },
-        [&] { FOffset.Y = Value; });
+    SetUndoable(FOffset.Y, Value, &TTopoFillStyle::SetOffsetY, &TUndoManager::RememberDouble,
+                SUndoFillOffsetY);
 }
 
 void TTopoFillStyle::SetTransparent(bool Value)

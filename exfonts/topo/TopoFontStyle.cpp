@@ -104,67 +104,32 @@ std::string TTopoFontStyle::GetDescription() const
 
 void TTopoFontStyle::SetFontName(const std::string& Value)
 {
-    if (FFontName == Value)
-        return;
-    ChangeRecorded(
-        SUndoFontName,
-        [&](TUndoManager& Undo) {
-            Undo.RememberString(
-                FFontName, [this](const std::string& Old) { SetFontName(Old); }, SUndoFontName);
-        },
-        [&] { FFontName = Value; });
+    SetUndoable(FFontName, Value, &TTopoFontStyle::SetFontName, &TUndoManager::RememberString,
+                SUndoFontName);
 }
 
 void TTopoFontStyle::SetFontCharset(std::uint8_t Value)
 {
-    if (FFontCharset == Value)
-        return;
-    ChangeRecorded(
-        SUndoFontCharset,
-        [&](TUndoManager& Undo) {
-            Undo.RememberFontCharset(
-                FFontCharset, [this](std::uint8_t Old) { SetFontCharset(Old); }, SUndoFontCharset);
-        },
-        [&] { FFontCharset = Value; });
+    SetUndoable(FFontCharset, Value, &TTopoFontStyle::SetFontCharset,
+                &TUndoManager::RememberFontCharset, SUndoFontCharset);
 }
 
 void TTopoFontStyle::SetFontSize(double Value)
 {
-    if (FFontSize == Value || std::isnan(Value))
-        return;
-    ChangeRecorded(
-        SUndoFontSize,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FFontSize, [this](double Old) { SetFontSize(Old); }, SUndoFontSize);
-        },
-        [&] { FFontSize = Value; });
+    SetUndoable(FFontSize, Value, &TTopoFontStyle::SetFontSize, &TUndoManager::RememberDouble,
+                SUndoFontSize);
 }
 
 void TTopoFontStyle::SetFontColor(TColor Value)
 {
-    if (FFontColor == Value)
-        return;
-    ChangeRecorded(
-        SUndoFontColor,
-        [&](TUndoManager& Undo) {
-            Undo.RememberColor(
-                FFontColor, [this](TColor Old) { SetFontColor(Old); }, SUndoFontColor);
-        },
-        [&] { FFontColor = Value; });
+    SetUndoable(FFontColor, Value, &TTopoFontStyle::SetFontColor, &TUndoManager::RememberColor,
+                SUndoFontColor);
 }
 
 void TTopoFontStyle::SetFontStyle(TExtendedFontStyles Value)
 {
-    if (FFontStyle == Value)
-        return;
-    ChangeRecorded(
-        SUndoFontStyle,
-        [&](TUndoManager& Undo) {
-            Undo.RememberByte(
-                FFontStyle, [this](std::uint8_t Old) { SetFontStyle(Old); }, SUndoFontStyle);
-        },
-        [&] { FFontStyle = Value; });
+    SetUndoable(FFontStyle, Value, &TTopoFontStyle::SetFontStyle, &TUndoManager::RememberByte,
+                SUndoFontStyle);
 }
 
 void TTopoFontStyle::SetStyleBit(TExtendedFontStyle Style, bool Value, const char* Caption)

@@ -216,71 +216,31 @@ void TTopoLineStyle::SetKind(TTopoLineKind Value)
     // A permanent line has no row to switch it off; it keeps a pen line.
     if (FPermanentLine && Value == tlkNone)
         Value = tlkSolid;
-    if (FKind == Value)
-        return;
-    ChangeRecorded(
-        SUndoLineKind,
-        [&](TUndoManager& Undo) {
-            Undo.RememberByte(
-                FKind, [this](std::uint8_t Old) { SetKind(topo_line_style::StoredKind(Old)); },
-                SUndoLineKind);
-        },
-        [&] { FKind = Value; });
+    SetUndoable(FKind, Value, &TTopoLineStyle::SetKind, &TUndoManager::RememberByte, SUndoLineKind);
 }
 
 void TTopoLineStyle::SetWidth(double Value)
 {
-    if (FWidth == Value || std::isnan(Value))
-        return;
-    ChangeRecorded(
-        SUndoLineWidth,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FWidth, [this](double Old) { SetWidth(Old); }, SUndoLineWidth);
-        },
-        [&] { FWidth = Value; });
+    SetUndoable(FWidth, Value, &TTopoLineStyle::SetWidth, &TUndoManager::RememberDouble,
+                SUndoLineWidth);
 }
 
 void TTopoLineStyle::SetScale(float Value)
 {
-    if (std::isnan(Value))
-        return;
-    const float Forced = ForceTopoSignScale(Value);
-    if (FScale == Forced)
-        return;
-    ChangeRecorded(
-        SUndoLineScale,
-        [&](TUndoManager& Undo) {
-            Undo.RememberSingle(
-                FScale, [this](float Old) { SetScale(Old); }, SUndoLineScale);
-        },
-        [&] { FScale = Forced; });
+    SetUndoable(FScale, ForceTopoSignScale(Value), &TTopoLineStyle::SetScale,
+                &TUndoManager::RememberSingle, SUndoLineScale);
 }
 
 void TTopoLineStyle::SetDrawBySegments(bool Value)
 {
-    if (FDrawBySegments == Value)
-        return;
-    ChangeRecorded(
-        SUndoLineBySegments,
-        [&](TUndoManager& Undo) {
-            Undo.RememberBoolean(
-                FDrawBySegments, [this](bool Old) { SetDrawBySegments(Old); }, SUndoLineBySegments);
-        },
-        [&] { FDrawBySegments = Value; });
+    SetUndoable(FDrawBySegments, Value, &TTopoLineStyle::SetDrawBySegments,
+                &TUndoManager::RememberBoolean, SUndoLineBySegments);
 }
 
 void TTopoLineStyle::SetReverseDraw(bool Value)
 {
-    if (FReverseDraw == Value)
-        return;
-    ChangeRecorded(
-        SUndoLineReverse,
-        [&](TUndoManager& Undo) {
-            Undo.RememberBoolean(
-                FReverseDraw, [this](bool Old) { SetReverseDraw(Old); }, SUndoLineReverse);
-        },
-        [&] { FReverseDraw = Value; });
+    SetUndoable(FReverseDraw, Value, &TTopoLineStyle::SetReverseDraw,
+                &TUndoManager::RememberBoolean, SUndoLineReverse);
 }
 
 void TTopoLineStyle::SetStyle(TTopoLineKind AKind, TTopoSignCode ASign, TColor AColor,

@@ -141,17 +141,8 @@ void TTopoSignStyle::LoadFrom(TPropertyStream& Stream, const std::string&)
 
 void TTopoSignStyle::SetSign(TTopoSignCode Value)
 {
-    if (FSign == Value)
-        return;
-    const char* Caption = SignUndoCaption();
-    ChangeRecorded(
-        Caption,
-        [&](TUndoManager& Undo) {
-            Undo.RememberInteger(
-                static_cast<std::int32_t>(FSign),
-                [this](std::int32_t Old) { SetSign(static_cast<TTopoSignCode>(Old)); }, Caption);
-        },
-        [&] { FSign = Value; });
+    SetUndoable(FSign, Value, &TTopoSignStyle::SetSign, &TUndoManager::RememberInteger,
+                SignUndoCaption());
 }
 
 void TTopoSignStyle::SetSignGroup(int Value)

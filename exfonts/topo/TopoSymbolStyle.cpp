@@ -114,32 +114,15 @@ const TTopographicSymbols& TTopoSymbolStyle::Symbols() const
 
 void TTopoSymbolStyle::SetRotation(double Value)
 {
-    if (FRotation == Value)
-        return;
-    ChangeRecorded(
-        SUndoSymbolRotation,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FRotation, [this](double Old) { SetRotation(Old); }, SUndoSymbolRotation);
-        },
-        [&] { FRotation = Value; });
+    SetUndoable(FRotation, Value, &TTopoSymbolStyle::SetRotation, &TUndoManager::RememberDouble,
+                SUndoSymbolRotation);
 }
 
 void TTopoSymbolStyle::SetScale(float Value)
 {
     // NaN keeps the old size rather than reaching the renderer.
-    if (std::isnan(Value))
-        return;
-    const float Forced = ForceScale(Value);
-    if (FScale == Forced)
-        return;
-    ChangeRecorded(
-        SUndoSymbolScale,
-        [&](TUndoManager& Undo) {
-            Undo.RememberSingle(
-                FScale, [this](float Old) { SetScale(Old); }, SUndoSymbolScale);
-        },
-        [&] { FScale = Forced; });
+    SetUndoable(FScale, ForceScale(Value), &TTopoSymbolStyle::SetScale,
+                &TUndoManager::RememberSingle, SUndoSymbolScale);
 }
 
 void TTopoSymbolStyle::Assign(const TTopoSymbolStyle& Source)

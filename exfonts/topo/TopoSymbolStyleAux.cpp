@@ -15,16 +15,9 @@ TTopoSymbolStyleAux::TTopoSymbolStyleAux(IObjectEvents* AEvents, IScaleProvider*
 
 void TTopoSymbolStyleAux::SetKind(TTopoSymbolKind Value)
 {
-    if (FKind == Value)
-        return;
-    ChangeRecorded(
-        SUndoSymbolKind,
-        [&](TUndoManager& Undo) {
-            Undo.RememberByte(
-                FKind, [this](std::uint8_t Old) { SetKind(Old == tskNone ? tskNone : tskSign); },
-                SUndoSymbolKind);
-        },
-        [&] { FKind = Value; });
+    // A kind this program does not know draws the sign, as a stored one does.
+    SetUndoable(FKind, Value == tskNone ? tskNone : tskSign, &TTopoSymbolStyleAux::SetKind,
+                &TUndoManager::RememberByte, SUndoSymbolKind);
 }
 
 } // namespace ovl

@@ -125,140 +125,63 @@ void TTopoTextStyle::Assign(const TTopoFontStyle& Source, TTextProperties Except
 
 void TTopoTextStyle::SetTransparent(bool Value)
 {
-    if (FTransparent == Value)
-        return;
-    ChangeRecorded(
-        SUndoTextTransparent,
-        [&](TUndoManager& Undo) {
-            Undo.RememberBoolean(
-                FTransparent, [this](bool Old) { SetTransparent(Old); }, SUndoTextTransparent);
-        },
-        [&] { FTransparent = Value; });
+    SetUndoable(FTransparent, Value, &TTopoTextStyle::SetTransparent,
+                &TUndoManager::RememberBoolean, SUndoTextTransparent);
 }
 
 void TTopoTextStyle::SetBackColor(TColor Value)
 {
-    if (FBackColor == Value)
-        return;
-    ChangeRecorded(
-        SUndoTextBackColor,
-        [&](TUndoManager& Undo) {
-            Undo.RememberColor(
-                FBackColor, [this](TColor Old) { SetBackColor(Old); }, SUndoTextBackColor);
-        },
-        [&] { FBackColor = Value; });
+    SetUndoable(FBackColor, Value, &TTopoTextStyle::SetBackColor, &TUndoManager::RememberColor,
+                SUndoTextBackColor);
 }
 
 void TTopoTextStyle::SetTextPlacement(TPointTextPlacement Value)
 {
-    if (!topo_text_style::IsPlacement(Value) || FTextPlacement == Value)
-        return;
-    ChangeRecorded(
-        SUndoTextPlacement,
-        [&](TUndoManager& Undo) {
-            Undo.RememberByte(
-                static_cast<std::uint8_t>(FTextPlacement),
-                [this](std::uint8_t Old) {
-                    SetTextPlacement(topo_text_style::StoredPlacement(Old));
-                },
-                SUndoTextPlacement);
-        },
-        [&] { FTextPlacement = Value; });
+    if (topo_text_style::IsPlacement(Value))
+        SetUndoable(FTextPlacement, Value, &TTopoTextStyle::SetTextPlacement,
+                    &TUndoManager::RememberByte, SUndoTextPlacement);
 }
 
 void TTopoTextStyle::SetRotation(double Value)
 {
-    if (FRotation == Value || std::isnan(Value))
-        return;
-    ChangeRecorded(
-        SUndoTextRotation,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FRotation, [this](double Old) { SetRotation(Old); }, SUndoTextRotation);
-        },
-        [&] { FRotation = Value; });
+    SetUndoable(FRotation, Value, &TTopoTextStyle::SetRotation, &TUndoManager::RememberDouble,
+                SUndoTextRotation);
 }
 
 void TTopoTextStyle::SetSkew(double Value)
 {
-    if (std::isnan(Value))
-        return;
-    const double Normal = NormalizeRadiansSigned(Value);
-    if (FSkew == Normal)
-        return;
-    ChangeRecorded(
-        SUndoTextSkew,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FSkew, [this](double Old) { SetSkew(Old); }, SUndoTextSkew);
-        },
-        [&] { FSkew = Normal; });
+    SetUndoable(FSkew, NormalizeRadiansSigned(Value), &TTopoTextStyle::SetSkew,
+                &TUndoManager::RememberDouble, SUndoTextSkew);
 }
 
 void TTopoTextStyle::SetRatioXY(double Value)
 {
-    const double Ratio = topo_text_style::StoredRatio(Value);
-    if (FRatioXY == Ratio)
-        return;
-    ChangeRecorded(
-        SUndoTextRatioXY,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FRatioXY, [this](double Old) { SetRatioXY(Old); }, SUndoTextRatioXY);
-        },
-        [&] { FRatioXY = Ratio; });
+    SetUndoable(FRatioXY, topo_text_style::StoredRatio(Value), &TTopoTextStyle::SetRatioXY,
+                &TUndoManager::RememberDouble, SUndoTextRatioXY);
 }
 
 void TTopoTextStyle::SetMirrored(bool Value)
 {
-    if (FMirrored == Value)
-        return;
-    ChangeRecorded(
-        SUndoTextMirrored,
-        [&](TUndoManager& Undo) {
-            Undo.RememberBoolean(
-                FMirrored, [this](bool Old) { SetMirrored(Old); }, SUndoTextMirrored);
-        },
-        [&] { FMirrored = Value; });
+    SetUndoable(FMirrored, Value, &TTopoTextStyle::SetMirrored, &TUndoManager::RememberBoolean,
+                SUndoTextMirrored);
 }
 
 void TTopoTextStyle::SetOffset(const TModelPoint& Value)
 {
-    if (FOffset.X == Value.X && FOffset.Y == Value.Y)
-        return;
-    ChangeRecorded(
-        SUndoTextOffset,
-        [&](TUndoManager& Undo) {
-            Undo.RememberModelPoint(
-                FOffset, [this](const TModelPoint& Old) { SetOffset(Old); }, SUndoTextOffset);
-        },
-        [&] { FOffset = Value; });
+    SetUndoable(FOffset, Value, &TTopoTextStyle::SetOffset, &TUndoManager::RememberModelPoint,
+                SUndoTextOffset);
 }
 
 void TTopoTextStyle::SetOffsetX(double Value)
 {
-    if (FOffset.X == Value)
-        return;
-    ChangeRecorded(
-        SUndoTextOffsetX,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FOffset.X, [this](double Old) { SetOffsetX(Old); }, SUndoTextOffsetX);
-        },
-        [&] { FOffset.X = Value; });
+    SetUndoable(FOffset.X, Value, &TTopoTextStyle::SetOffsetX, &TUndoManager::RememberDouble,
+                SUndoTextOffsetX);
 }
 
 void TTopoTextStyle::SetOffsetY(double Value)
 {
-    if (FOffset.Y == Value)
-        return;
-    ChangeRecorded(
-        SUndoTextOffsetY,
-        [&](TUndoManager& Undo) {
-            Undo.RememberDouble(
-                FOffset.Y, [this](double Old) { SetOffsetY(Old); }, SUndoTextOffsetY);
-        },
-        [&] { FOffset.Y = Value; });
+    SetUndoable(FOffset.Y, Value, &TTopoTextStyle::SetOffsetY, &TUndoManager::RememberDouble,
+                SUndoTextOffsetY);
 }
 
 void TTopoTextStyle::SaveTo(TPropertyStream& Stream, const std::string& DirName,

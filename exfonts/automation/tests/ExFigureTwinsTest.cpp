@@ -76,6 +76,7 @@ TEST_F(ExFigureTwinsTest, EachKindGetsTheTwinOfItsInterfaceOnce)
           TCase{fkBitmap, IExPictureFigure::IID}, TCase{fkContact, IExContactFigure::IID},
           TCase{fkTextInRect, IExRectangleTextFigure::IID},
           TCase{fkFillBezier, IExFillBezierFigure::IID}}) {
+        SCOPED_TRACE(C.Kind);
         TExFontFigure& Figure = Add<TExFontFigure>(C.Kind);
         ComPtr<IExFigure> First = Com(Figure, &Figures(), &Manager);
         void* Found = nullptr;
@@ -208,6 +209,7 @@ TEST_F(ExFigureTwinsTest, SegmentEnds)
     EXPECT_EQ(Figure.Pos(1).y, 4);
     const char* Names[] = {"X1", "Y1", "X2", "Y2"};
     for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Names[i]);
         PutByName(*F, Names[i], {Variant(10.0 + i)}).Check();
         EXPECT_EQ(CallByName(*F, Names[i]).Value().AsDouble(), 10.0 + i) << Names[i];
     }
@@ -331,6 +333,7 @@ TEST_F(ExFigureTwinsTest, CharacterMembers)
     };
     for (const TSymbolCase& C :
          {TSymbolCase{"", 0}, TSymbolCase{"AB", u'A'}, TSymbolCase{"Ж", u'Ж'}}) {
+        SCOPED_TRACE(C.Put);
         F->SetSymbol(C.Put).Check();
         EXPECT_EQ(Figure.Symbol(), C.Stored) << C.Put;
     }
@@ -383,6 +386,7 @@ TEST_F(ExFigureTwinsTest, PictureBytesRoundTripAndBadBytesChangeNothing)
     for (const std::vector<std::uint8_t>& Bad :
          {std::vector<std::uint8_t>{'B', 'M', 1, 2, 3}, std::vector<std::uint8_t>{0, 0, 1, 0, 9},
           std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}}) {
+        SCOPED_TRACE(testing::PrintToString(Bad));
         const ComResult<void> Result = PutByName(*F, "Picture", {BytesToSafeArray(Bad)});
         EXPECT_TRUE(Result.Failed());
         EXPECT_NE(Result.Message().find("рисунком"), std::string::npos) << Result.Message();
@@ -480,6 +484,7 @@ TEST_F(ExFigureTwinsLockedTest, ChangesAreRefusedAndReadsNeverAsk)
         [&] { return Bound->SetXmin(7); },
     };
     for (std::size_t i = 0; i < Changes.size(); ++i) {
+        SCOPED_TRACE(i);
         const int Before = Dialogs->DialogsRun();
         EXPECT_EQ(Changes[i]().Code(), S_OK) << i;
         EXPECT_EQ(Dialogs->DialogsRun(), Before + 1) << i << ": the password is asked";

@@ -174,6 +174,7 @@ TEST_F(ExFontTwinTest, FontHeaderMembersAndTheirStoredForms)
          [&] { return F->GetAuthor().Value(); }},
     };
     for (const TText& T : Texts) {
+        SCOPED_TRACE(T.Name);
         T.Put("Ф").Check();
         EXPECT_EQ(T.Get(), "Ф") << T.Name;
         PutByName(*F, T.Name, {Variant(std::string(200, 'w'))}).Check();
@@ -207,6 +208,7 @@ TEST_F(ExFontTwinTest, FontSlotsAndPasswords)
 
     // An empty slot and a code outside the slots: null, and success.
     for (int Code : {1, 2, -1}) {
+        SCOPED_TRACE(Code);
         ComResult<ComPtr<IExSymbol>> Empty = F->GetSymbol(Code);
         EXPECT_TRUE(Empty.Succeeded()) << Code;
         EXPECT_FALSE(Empty.Value()) << Code;
@@ -287,8 +289,10 @@ TEST_F(ExFontTwinTest, EveryMemberNameResolvesInSlotOrder)
                    "DeleteScale",    "Scale"}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Names.front());
         TDispID Last = -1;
         for (const char* Name : C.Names) {
+            SCOPED_TRACE(Name);
             const TDispID Id = C.Twin->GetIDOfName(Name).Value();
             EXPECT_GT(Id, Last) << Name;
             Last = Id;
@@ -304,6 +308,7 @@ TEST_F(ExFontTwinTest, BuiltInSetsCountTheirSigns)
     };
     for (const TCase& C :
          std::vector<TCase>{{BuiltInSymbols, 24}, {BuiltInLines, 23}, {BuiltInFills, 8}}) {
+        SCOPED_TRACE(C.Set);
         ComPtr<IExFont> F = BuiltInCom(C.Set, Manager);
         EXPECT_EQ(F->GetCount().Value(), C.Count) << C.Set;
         EXPECT_EQ(CallByName(*F, "Count").Value().AsInteger(), C.Count) << C.Set;
@@ -440,8 +445,10 @@ TEST_F(ExFontTwinTest, ItemMembersThroughTheInterfaceAndByName)
     EXPECT_EQ(S->GetStateCount().Value(), 2);
     CallByName(*S, "AddState", {Variant()}).Check();
     EXPECT_EQ(S->GetStateCount().Value(), 3);
-    for (int Scale : {0, 1})
+    for (int Scale : {0, 1}) {
+        SCOPED_TRACE(Scale);
         EXPECT_EQ(Item.GetItems(Scale, 2).StateDescription(), "2") << Scale;
+    }
 
     // A copy of a state's clone appended, and one put in place of state 0.
     ComPtr<IExSymbolState> Second = S->GetState(1, 0).Value();
@@ -547,6 +554,7 @@ TEST_F(ExFontTwinTest, LockedFontRefusesEveryChangeAndReadsNeverAsk)
         [&] { return S->SetScale(0, 7); },
     };
     for (std::size_t i = 0; i < Changes.size(); ++i) {
+        SCOPED_TRACE(i);
         const int Asked = Dialogs->DialogsRun();
         EXPECT_EQ(Changes[i]().Code(), S_OK) << i;
         EXPECT_EQ(Dialogs->DialogsRun(), Asked + 1) << i;
@@ -739,6 +747,7 @@ TEST_F(ExFontDrawingTest, BadHandlesFailAndForeignArgumentsDrawNothing)
         Dead = GdiHandles().HandleOf(Gone.DC);
     }
     for (std::int32_t Handle : {0, Dead, 987654}) {
+        SCOPED_TRACE(Handle);
         ComResult<void> R = S->DrawSymbol(Handle, 1, 1, DP, 1.0);
         EXPECT_TRUE(R.Failed()) << Handle;
         EXPECT_FALSE(R.Message().empty()) << Handle;

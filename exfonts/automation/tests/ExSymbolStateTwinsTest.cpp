@@ -86,6 +86,7 @@ TEST_F(ExSymbolStateTwinsTest, FigureListAddsDeletesAndMoves)
         {5, 0, {fkCircle, fkLine, fkContact}}, // no such figure
     };
     for (const TMove& M : Moves) {
+        SCOPED_TRACE(testing::Message() << M.From << " " << M.Direction);
         F->Move(M.From, M.Direction).Check();
         EXPECT_EQ(Kinds(List), M.After) << M.From << " " << M.Direction;
     }
@@ -232,6 +233,7 @@ TEST_F(ExSymbolStateTwinsTest, LockedFontRefusesEveryChangeAndReadsNeverAsk)
         [&] { return F->Move(0, 0); },
     };
     for (std::size_t i = 0; i < Changes.size(); ++i) {
+        SCOPED_TRACE(i);
         const int Before = Dialogs->DialogsRun();
         EXPECT_EQ(Changes[i]().Code(), S_OK) << i;
         EXPECT_EQ(Dialogs->DialogsRun(), Before + 1) << i;
