@@ -38,6 +38,7 @@ constexpr int NotchDelta = 120;
 constexpr const char* SMeasureMouseMove = "TCustomContainer.MouseMove";
 constexpr const char* SMeasureModeMouseMove = "TCustomContainer.MouseMove:ActiveMode.MouseMove";
 constexpr const char* SMeasureUpdateCursor = "TCustomContainer.MouseMove:UpdateCursor";
+constexpr const char* SMeasureWindowFromPoint = "TCustomContainer.UpdateCursor:WindowFromPoint";
 
 TMouseButton ButtonOf(Qt::MouseButton button)
 {
@@ -531,9 +532,11 @@ void TCustomContainer::UpdateCursor()
 {
     if (!isVisible())
         return;
+    StartMeasure(FUnit.Measures(), SMeasureWindowFromPoint);
     const QPoint global = QCursor::pos();
     const bool over = viewport()->rect().contains(viewport()->mapFromGlobal(global)) ||
                       viewport()->underMouse() || QWidget::mouseGrabber() == viewport();
+    StopMeasure(FUnit.Measures(), SMeasureWindowFromPoint);
     if (!over && !FTracking)
         return;
     int id = FForceCursor;

@@ -105,6 +105,8 @@ TEST(MapViewUnitStartup, MouseHandlingIsTimedAndReportedAtTheEnd)
         TCustomContainer view(unit);
         int idles = 0;
         ASSERT_TRUE(view.SelectMode(&IdleModeClass(), &idles, -1, -1));
+        view.resize(100, 100);
+        view.show();
         view.MouseMove(0, 5, 5);
         unit.Finalize();
         EXPECT_EQ(unit.Measures(), nullptr);
@@ -121,6 +123,7 @@ TEST(MapViewUnitStartup, MouseHandlingIsTimedAndReportedAtTheEnd)
     EXPECT_TRUE(has(" - TCustomContainer.MouseMove"));
     EXPECT_TRUE(has(" - TCustomContainer.MouseMove:ActiveMode.MouseMove"));
     EXPECT_TRUE(has(" - TCustomContainer.MouseMove:UpdateCursor"));
+    EXPECT_TRUE(has(" - TCustomContainer.UpdateCursor:WindowFromPoint"));
 }
 
 using TaskResults = MapViewFixture;
