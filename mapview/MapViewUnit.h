@@ -1,8 +1,8 @@
 #pragma once
 // What the map views of a process share: the list of views in creation order,
 // the refresher, the set of documents whose content update runs, the flash
-// colour, the clock and the handler that shows drawing failures. Made and
-// freed by the ordered start-up list.
+// colour, the clock, the handler that shows drawing failures and the timing
+// of the mouse handling. Made and freed by the ordered start-up list.
 
 #include "base/Colors.h"
 #include "mapview/MapViewTypes.h"
