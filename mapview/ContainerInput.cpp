@@ -3,6 +3,7 @@
 // right button, navigation with the wheel, points of a running track, the
 // cursor and the hint).
 
+#include "base/CodeTiming.h"
 #include "base/gui/Cursors.h"
 #include "base/gui/KeyState.h"
 #include "geometry/CoordinateTransformator.h"
@@ -33,6 +34,11 @@ constexpr int CursorFormat = 119;
 constexpr int CursorFormatMulti = 124;
 /// A wheel notch in Qt's eighths of a degree.
 constexpr int NotchDelta = 120;
+/// Names of the mouse-move timings in the unit's timing context.
+constexpr const char* SMeasureMouseMove = "TCustomContainer.MouseMove";
+constexpr const char* SMeasureModeMouseMove = "TCustomContainer.MouseMove:ActiveMode.MouseMove";
+constexpr const char* SMeasureUpdateCursor = "TCustomContainer.MouseMove:UpdateCursor";
+constexpr const char* SMeasureWindowFromPoint = "TCustomContainer.UpdateCursor:WindowFromPoint";
 
 TMouseButton ButtonOf(Qt::MouseButton button)
 {
@@ -237,6 +243,20 @@ void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
 {
     if (FDesigning || !AllowMouseEvents())
         return;
+    TTimeMeasureContext* measures = FUnit.Measures();
+    StartMeasure(measures, SMeasureMouseMove);
+    try {
+        TimedMouseMove(shift, x, y);
+    } catch (...) {
+        StopMeasure(measures, SMeasureMouseMove);
+        throw;
+    }
+    StopMeasure(measures, SMeasureMouseMove);
+}
+
+void TCustomContainer::TimedMouseMove(TShiftState shift, int x, int y)
+{
+    TTimeMeasureContext* measures = FUnit.Measures();
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
     if (FSnapToPoints) {
         TFlatPoint flat = t->PointDeviceToFlat({x, y});
@@ -252,14 +272,19 @@ void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
         FInputEvents.OnCursorPosChange(*this, t->PointDeviceToFlat({x, y}));
     if (FTracking)
         TrackFeed(TrackMovePos(x, y));
-    if (FActiveMode)
+    if (FActiveMode) {
+        StartMeasure(measures, SMeasureModeMouseMove);
         FActiveMode->MouseMove(shift, x, y);
+        StopMeasure(measures, SMeasureModeMouseMove);
+    }
     if (FCrossCursorVisible && (FCrossCursorPos.X != x || FCrossCursorPos.Y != y)) {
         HideCrossCursor();
         FCrossCursorPos = {x, y};
         DrawCrossCursor();
     }
+    StartMeasure(measures, SMeasureUpdateCursor);
     UpdateCursor();
+    StopMeasure(measures, SMeasureUpdateCursor);
     if (FInputEvents.OnMouseMove)
         FInputEvents.OnMouseMove(*this, -1, shift, x, y);
     std::string hint;
@@ -507,9 +532,11 @@ void TCustomContainer::UpdateCursor()
 {
     if (!isVisible())
         return;
+    StartMeasure(FUnit.Measures(), SMeasureWindowFromPoint);
     const QPoint global = QCursor::pos();
     const bool over = viewport()->rect().contains(viewport()->mapFromGlobal(global)) ||
                       viewport()->underMouse() || QWidget::mouseGrabber() == viewport();
+    StopMeasure(FUnit.Measures(), SMeasureWindowFromPoint);
     if (!over && !FTracking)
         return;
     int id = FForceCursor;

@@ -172,6 +172,7 @@ bool TCustomContainer::SelectModeDirect(TContainerModeHandler* handler, int subM
     }
     if (!FDestroying) {
         Invalidate();
+        UpdateCursor();
         DoModeChange();
     }
     return true;

@@ -213,6 +213,8 @@ void TCustomContainer::SetViewScale(double value)
 
 void TCustomContainer::SetViewOrigin(const TFlatPoint& value)
 {
+    // An origin that is not finite would turn every later conversion into
+    // nonsense and could never be left by zooming: it is not taken.
     if (!std::isfinite(value.X) || !std::isfinite(value.Y))
         return;
     if (SameDouble(value.X, FViewOrigin.X) && SameDouble(value.Y, FViewOrigin.Y))

@@ -768,6 +768,8 @@ private:
     class TFlashInputWatch;
     class TTrackLoopFilter;
     friend class TTrackLoopFilter;
+    /// The steps of MouseMove, which times them as a whole.
+    void TimedMouseMove(TShiftState shift, int x, int y);
     /// Runs an input handler: a failure during a track ends the track and
     /// is raised again from its loop; otherwise a silent abort is dropped
     /// and any other failure shown.

@@ -1,5 +1,6 @@
 #include "mapview/MapViewUnit.h"
 
+#include "base/CodeTiming.h"
 #include "base/Log.h"
 #include "base/ObjectPack.h"
 #include "mapview/Refresher.h"
@@ -13,6 +14,9 @@ namespace ovl {
 namespace {
 
 constexpr const char* UnitName = "MapViewContainers";
+/// The timing context of the views' mouse handling and its right shift.
+constexpr const char* MeasuresName = "ContainerMeasures";
+constexpr int MeasuresShift = 30;
 
 } // namespace
 
@@ -31,12 +35,18 @@ void TMapViewUnit::Initialize(TIdleService* idle)
     FIdle = idle;
     FFlashColor = DefaultFlashColor;
     GetUpdatingObjects();
+    if (!FMeasures)
+        FMeasures = std::make_unique<TTimeMeasureContext>(MeasuresName, MeasuresShift);
 }
 
 void TMapViewUnit::Finalize()
 {
     FRefresher.reset();
     FUpdatingObjects.reset();
+    if (FMeasures) {
+        FMeasures->SaveToLogs(MeasuresName, lpDetails, 0);
+        FMeasures.reset();
+    }
 }
 
 void TMapViewUnit::SetClock(TTickClock* clock)

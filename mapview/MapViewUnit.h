@@ -1,8 +1,8 @@
 #pragma once
 // What the map views of a process share: the list of views in creation order,
 // the refresher, the set of documents whose content update runs, the flash
-// colour, the clock and the handler that shows drawing failures. Made and
-// freed by the ordered start-up list.
+// colour, the clock, the handler that shows drawing failures and the timing
+// of the mouse handling. Made and freed by the ordered start-up list.
 
 #include "base/Colors.h"
 #include "mapview/MapViewTypes.h"
@@ -21,6 +21,7 @@ class TObjectPack;
 class TRefresher;
 class TStartupList;
 class TTickClock;
+class TTimeMeasureContext;
 
 /// Shows an exception that a view caught while drawing.
 using TShowExceptionEvent = std::function<void(const std::exception& error)>;
@@ -38,7 +39,8 @@ public:
     /// Makes the shared data; the idle service (not owned, may be null) gets
     /// the refresher's timer as a quiet timer.
     void Initialize(TIdleService* idle);
-    /// Frees the refresher and the updating set.
+    /// Frees the refresher and the updating set; reports and frees the
+    /// timing context.
     void Finalize();
 
     /// The clock of every view (the system's own unless a test set another,
@@ -80,6 +82,11 @@ public:
     bool ContextMenuShown() const { return FContextMenuShown; }
     void SetContextMenuShown(bool value) { FContextMenuShown = value; }
 
+    /// The code-timing context "ContainerMeasures" (shift 30) that the views'
+    /// mouse handling feeds; null outside Initialize .. Finalize. Its report
+    /// goes to the program's log at Finalize (level lpDetails).
+    TTimeMeasureContext* Measures() const { return FMeasures.get(); }
+
     /// Shows a drawing failure: through the handler when set, else in the log.
     void ShowException(const std::exception& error);
     void SetOnShowException(TShowExceptionEvent handler) { FOnShowException = std::move(handler); }
@@ -91,6 +98,7 @@ private:
     std::vector<TCustomContainer*> FViews;
     std::unique_ptr<TRefresher> FRefresher;
     std::unique_ptr<TObjectPack> FUpdatingObjects;
+    std::unique_ptr<TTimeMeasureContext> FMeasures;
     TColor FFlashColor = DefaultFlashColor;
     bool FContextMenuShown = false;
     bool FForceAnimation = false;

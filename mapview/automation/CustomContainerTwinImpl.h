@@ -41,7 +41,9 @@ inline TAnimationSpeed AnimationOf(bool Animated)
     return Animated ? asNormal : asNone;
 }
 
-/// Value when it lies in 0..High; E_INVALIDARG otherwise.
+/// Value when it lies in 0..High; E_INVALIDARG otherwise. A client's number is
+/// checked rather than cast: an ordinal outside the enumeration would give the
+/// view a state that none of its switches knows.
 inline int Ordinal(std::int32_t Value, int High)
 {
     if (Value < 0 || Value > High)

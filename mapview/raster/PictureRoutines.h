@@ -18,7 +18,8 @@ inline constexpr const char* SUnknownPictureExtension =
     "Неизвестное расширение файла картинки (.%s)";
 /// The default handler's caption of an operation that gives none.
 inline constexpr const char* SPictureLoading = "Загрузка растра...";
-/// The caption the picture routines give a save.
+/// The caption the picture routines give a save. A save would otherwise show
+/// the default caption, which speaks of loading and misleads the user.
 inline constexpr const char* SPictureSaving = "Сохранение картинки...";
 
 /// The stages of a picture operation.

@@ -3,6 +3,7 @@
 #include "mapview/raster/Raster.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BmpCodec.h"
+#include "platform/gdi/GdiError.h"
 #include "platform/gdi/GifCodec.h"
 #include "platform/gdi/JpegCodec.h"
 #include "platform/gdi/PictureFiles.h"
@@ -191,6 +192,20 @@ std::vector<std::uint8_t> Encode(const TDecodedPicture& picture, TFileFormat for
     }
 }
 
+/// Sizes picture for the whole of raster; a raster too large for one
+/// picture in memory raises ERasterError (SRasterTooLargeToSave).
+void AllocateWholePicture(TDecodedPicture& picture, const TRaster& raster, int bitCount)
+{
+    try {
+        AllocateDecodedPicture(picture, raster.Width(), raster.Height(), bitCount,
+                               SRasterTooLargeToSave);
+    } catch (const EGdiError&) {
+        throw ERasterError(SRasterTooLargeToSave);
+    } catch (const std::bad_alloc&) {
+        throw ERasterError(SRasterTooLargeToSave);
+    }
+}
+
 } // namespace
 
 TDecodedPicture RasterDecodedPicture(const TRaster& raster, bool useProgress)
@@ -201,16 +216,16 @@ TDecodedPicture RasterDecodedPicture(const TRaster& raster, bool useProgress)
     const int bits = KindBits(kind);
     if (bits == 16) {
         // The codecs take no 16-bit layouts: the bitmap widens them.
+        AllocateWholePicture(picture, raster, 24);
         const std::unique_ptr<TBitmap> bitmap = raster.MakeBitmap();
         bitmap->SetPixelFormat(pf24bit);
-        AllocateDecodedPicture(picture, raster.Width(), raster.Height(), 24, SRasterSaveFailed);
         const auto stride = std::size_t(picture.Stride());
         for (int y = 0; y < picture.Height; ++y)
             std::memcpy(picture.Row(y), bitmap->ScanLine(y),
                         std::min(stride, std::size_t(bitmap->BytesPerScanLine())));
         return picture;
     }
-    AllocateDecodedPicture(picture, raster.Width(), raster.Height(), bits, SRasterSaveFailed);
+    AllocateWholePicture(picture, raster, bits);
     picture.Gray = IsGrayKind(kind);
     picture.Alpha = kind == rtBitmap32bppARGB;
     picture.Palette = layer.Palette().Entries;

@@ -13,6 +13,9 @@ class TRaster;
 class TStream;
 
 inline constexpr const char* SRasterSaveFailed = "Ошибка сохранения растра";
+/// The whole picture of a raster does not fit in memory for saving.
+inline constexpr const char* SRasterTooLargeToSave =
+    "Файл не может быть сохранен. Растр слишком велик";
 
 /// The main drawing level of an open raster in the codecs' layout: 1, 4 and
 /// 8 bits with the level's palette (Gray for the gray kinds), 24 bits, 32

@@ -1,4 +1,6 @@
 #include "base/gui/KeyState.h"
+#include "mapview/ContainerModeMeasureDistance.h"
+#include "mapview/ContainerModeMeasureSquare.h"
 #include "mapview/tests/TrackingFixture.h"
 
 #include <QApplication>
@@ -242,6 +244,17 @@ TEST_F(Input, AChangedViewMovesTheMouseWhereTheCursorRests)
     View->hide();
     View->SetViewScale(View->ViewScale() * 2);
     EXPECT_TRUE(moves.empty());
+}
+
+TEST_F(Input, ANewModeShowsItsCursorAtOnce)
+{
+    // The cursor rests over the view: the new mode's cursor is shown without
+    // waiting for the mouse to move.
+    Move(30, 40);
+    ASSERT_TRUE(View->SelectMode(&TContainerModeMeasureDistance::Class(), nullptr, -1, -1));
+    EXPECT_EQ(View->Cursor(), 125);
+    ASSERT_TRUE(View->SelectMode(&TContainerModeMeasureSquare::Class(), nullptr, -1, -1));
+    EXPECT_EQ(View->Cursor(), 126);
 }
 
 TEST_F(Input, TheRightButtonWithoutMenus)

@@ -1,11 +1,18 @@
+#include "base/CodeTiming.h"
+#include "base/Log.h"
 #include "base/ObjectPack.h"
 #include "mapview/ContainerTaskResult.h"
 #include "mapview/tests/MapViewFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/IdleService.h"
+#include "testsupport/TestFolder.h"
 
 #include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace ovl::test {
 
@@ -77,6 +84,46 @@ TEST(MapViewUnitStartup, MakesAndFreesTheSharedData)
     EXPECT_EQ(unit.ExistingRefresher(), nullptr);
     EXPECT_FALSE(idle.IsQuietTimer(timer));
     idle.RunUpdatePass(); // the view's handler went with it
+}
+
+TEST(MapViewUnitStartup, MouseHandlingIsTimedAndReportedAtTheEnd)
+{
+    TLogFile& log = ProcessLog();
+    const TLogPrecision precision = log.Precision();
+    const std::string fileName = log.FileName();
+    const TestFolder folder;
+    std::vector<std::string> lines;
+    log.SetFileName(folder / "timing.log");
+    log.SetPrecision(lpDetails);
+    log.SetHook([&lines](const std::string& text, TLogPrecision) { lines.push_back(text); });
+    {
+        TMapViewUnit unit;
+        unit.Initialize(nullptr);
+        ASSERT_NE(unit.Measures(), nullptr);
+        EXPECT_EQ(unit.Measures()->ContextName(), "ContainerMeasures");
+        EXPECT_EQ(unit.Measures()->Shift(), 30);
+        TCustomContainer view(unit);
+        int idles = 0;
+        ASSERT_TRUE(view.SelectMode(&IdleModeClass(), &idles, -1, -1));
+        view.resize(100, 100);
+        view.show();
+        view.MouseMove(0, 5, 5);
+        unit.Finalize();
+        EXPECT_EQ(unit.Measures(), nullptr);
+    }
+    log.SetHook({});
+    log.SetPrecision(precision);
+    log.SetFileName(fileName);
+    const auto has = [&lines](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&part](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("(ContainerMeasures, Shift=30, ContainerMeasures)"));
+    EXPECT_TRUE(has(" - TCustomContainer.MouseMove"));
+    EXPECT_TRUE(has(" - TCustomContainer.MouseMove:ActiveMode.MouseMove"));
+    EXPECT_TRUE(has(" - TCustomContainer.MouseMove:UpdateCursor"));
+    EXPECT_TRUE(has(" - TCustomContainer.UpdateCursor:WindowFromPoint"));
 }
 
 using TaskResults = MapViewFixture;

@@ -8,6 +8,7 @@
 #include "mapview/raster/tests/RasterSamples.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
@@ -149,6 +150,17 @@ TEST_F(RasterSaveTest, RefusalsSayWhy)
         EXPECT_STREQ(e.what(), SRasterUnsupportedExtension);
     }
     EXPECT_FALSE(std::filesystem::exists(FFolder / "a.xyz"));
+    // A picture format holds the whole raster in memory at once: one too
+    // large for that is refused with its own reason, before any cell is read.
+    raster.CreateNew(20000, 20000, rtBitmap1bppGrayscale, rtBitmap1bppGrayscale);
+    for (const TFileFormat format : {ffPng, ffBmp})
+        try {
+            TMemoryStream stream;
+            raster.SaveToStreamFormat(stream, format, false);
+            FAIL() << int(format);
+        } catch (const ERasterError& e) {
+            EXPECT_STREQ(e.what(), "Файл не может быть сохранен. Растр слишком велик");
+        }
 }
 
 TEST_F(RasterSaveTest, AFailedSaveLeavesTheOldFileWhole)
