@@ -6,8 +6,8 @@
 // lookups from the current record and rebuilds when a conditional link of
 // the record changes.
 
-#include "databases/BrowserItemTypes.h"
-#include "databases/BrowserItemsOwner.h"
+#include "databases/browser/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemsOwner.h"
 #include "platform/dbgui/DBGridTypes.h"
 #include "platform/rtl/ControlTypes.h"
 

@@ -1,6 +1,6 @@
 #include "databases/gui/BrowserItemConditionalLinkForm.h"
 
-#include "databases/DatasetLinkVariant.h"
+#include "databases/browser/DatasetLinkVariant.h"
 #include "databases/gui/BrowserLinkFrame.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"

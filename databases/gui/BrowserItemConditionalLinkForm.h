@@ -2,7 +2,7 @@
 // The dialog of one conditional link of a link item: the condition over the
 // master record's fields and the link frame, on a copy written back on OK.
 
-#include "databases/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemTypes.h"
 
 #include <QDialog>
 

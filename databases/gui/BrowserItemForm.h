@@ -4,7 +4,7 @@
 // links), with a live example browser that shows the item as it will look.
 // It edits a working copy and writes the item only on OK.
 
-#include "databases/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemTypes.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "databases/gui/BrowserItemLinkForm.h"
 
 #include "controls/HelpLink.h"
-#include "databases/DatasetLinkVariant.h"
+#include "databases/browser/DatasetLinkVariant.h"
 #include "databases/gui/BrowserLinkFrame.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"

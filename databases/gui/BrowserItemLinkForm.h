@@ -2,7 +2,7 @@
 // The dialog of the default link of a link item: the link frame alone, on
 // a copy of the link that is written back on OK.
 
-#include "databases/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemTypes.h"
 
 #include <QDialog>
 

@@ -3,9 +3,9 @@
 // a grid, each edited in its own dialog. The form works on copies that
 // replace the item's links only on OK.
 
-#include "databases/BrowserItemTypes.h"
-#include "databases/DatasetLinkVariant.h"
-#include "databases/LinkedDatabase.h"
+#include "databases/browser/BrowserItemTypes.h"
+#include "databases/browser/DatasetLinkVariant.h"
+#include "databases/linked/LinkedDatabase.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "databases/gui/BrowserLinkFrame.h"
 
-#include "databases/DatasetLinkVariant.h"
+#include "databases/browser/DatasetLinkVariant.h"
 #include "databases/gui/DataFieldSelector.h"
 #include "databases/gui/DataSetSelector.h"
 #include "databases/gui/DatabaseSelector.h"

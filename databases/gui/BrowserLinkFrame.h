@@ -5,7 +5,7 @@
 // dialog embeds it; so may the dialogs of the default and conditional
 // links.
 
-#include "databases/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemTypes.h"
 
 #include <QWidget>
 

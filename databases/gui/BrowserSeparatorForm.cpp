@@ -2,7 +2,7 @@
 
 #include "controls/HelpLink.h"
 #include "controls/TextEdit.h"
-#include "databases/BrowserItem.h"
+#include "databases/browser/BrowserItem.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"

@@ -3,7 +3,7 @@
 #include "controls/HelpLink.h"
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
-#include "databases/CalcField.h"
+#include "databases/browser/CalcField.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"

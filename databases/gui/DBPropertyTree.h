@@ -4,7 +4,7 @@
 // every edited row is written back into the record.
 
 #include "controls/inspector/PropertyTree.h"
-#include "databases/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemTypes.h"
 
 #include <cstdint>
 #include <memory>

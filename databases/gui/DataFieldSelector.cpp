@@ -1,6 +1,6 @@
 #include "databases/gui/DataFieldSelector.h"
 
-#include "databases/LinkedDataset.h"
+#include "databases/linked/LinkedDataset.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/qt/QtString.h"

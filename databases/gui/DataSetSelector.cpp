@@ -1,8 +1,8 @@
 #include "databases/gui/DataSetSelector.h"
 
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDataset.h"
 #include "databases/gui/DataFieldSelector.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDataset.h"
 
 namespace ovl {
 

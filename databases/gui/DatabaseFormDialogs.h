@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs that linked databases show, as the forms of this library.
 
-#include "databases/DatabaseDialogs.h"
+#include "databases/linked/DatabaseDialogs.h"
 
 namespace ovl {
 

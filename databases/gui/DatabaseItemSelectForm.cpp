@@ -1,7 +1,7 @@
 #include "databases/gui/DatabaseItemSelectForm.h"
 
 #include "base/gui/ImageList.h"
-#include "databases/DatabaseDialogs.h"
+#include "databases/linked/DatabaseDialogs.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Exception.h"

@@ -3,7 +3,7 @@
 // names, several names chosen at once.
 
 #include "controls/HelpLink.h"
-#include "databases/DatabaseItems.h"
+#include "databases/linked/DatabaseItems.h"
 
 #include <QDialog>
 

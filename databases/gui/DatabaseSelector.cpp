@@ -1,8 +1,8 @@
 #include "databases/gui/DatabaseSelector.h"
 
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedDatabase.h"
 #include "databases/gui/DataSetSelector.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabase.h"
 
 namespace ovl {
 

@@ -1,14 +1,14 @@
 #include "databases/gui/DatabasesGuiRegistration.h"
 
 #include "controls/CalculatorHook.h"
-#include "databases/BrowserItemDialogs.h"
-#include "databases/LinkedADOClasses.h"
-#include "databases/LinkedBDEClasses.h"
+#include "databases/browser/BrowserItemDialogs.h"
 #include "databases/gui/BrowserItemForm.h"
 #include "databases/gui/BrowserItemsForm.h"
 #include "databases/gui/CalcFieldPropertiesForm.h"
 #include "databases/gui/DatabaseFormDialogs.h"
 #include "databases/gui/VisualCalcForm.h"
+#include "databases/linked/ado/LinkedADOClasses.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 

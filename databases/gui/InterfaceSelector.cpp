@@ -1,8 +1,8 @@
 #include "databases/gui/InterfaceSelector.h"
 
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabaseInterfaces.h"
 #include "databases/gui/DatabaseSelector.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterfaces.h"
 #include "platform/qt/QtString.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // The record picker: a linked dataset shown in a browser, from which the
 // user picks the record whose key values bind a figure or a master record.
 
-#include "databases/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemTypes.h"
 #include "platform/rtl/Variant.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "controls/DragControl.h"
 #include "controls/StatusBar.h"
 #include "controls/TextEdit.h"
-#include "databases/DatasetCalculator.h"
+#include "databases/calculator/DatasetCalculator.h"
 #include "databases/gui/CalculatorHistory.h"
 #include "databases/gui/VisualCalcFunctions.h"
 #include "geometry/NumberTexts.h"

@@ -2,16 +2,16 @@
 // captions, effective lists, the items made for a dataset's fields, and
 // what they apply to a dataset.
 
-#include "databases/BrowserItems.h"
+#include "databases/browser/BrowserItems.h"
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamXML.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItemsOwner.h"
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItemsOwner.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
 #include "databases/tests/OldBrowserItemRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/XmlRecord.h"

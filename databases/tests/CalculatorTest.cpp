@@ -1,6 +1,6 @@
-#include "databases/Calculator.h"
+#include "databases/calculator/Calculator.h"
 
-#include "databases/ExpressionScanner.h"
+#include "databases/calculator/ExpressionScanner.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The ".gdi" file type: its registration at start-up and the factory the
 // file manager makes interfaces with.
 
-#include "databases/DatabaseInterfaceCreator.h"
+#include "databases/interfaces/DatabaseInterfaceCreator.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabasePropertyIds.h"
-#include "databases/LinkedDatabase.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/DatabasePropertyIds.h"
+#include "databases/linked/LinkedDatabase.h"
 #include "databases/tests/BrowsingDialogService.h"
 #include "databases/tests/TestEngine.h"
 #include "documents/files/DataClient.h"

@@ -1,12 +1,12 @@
 // Database interfaces and linked databases: naming and ids, the connection
 // status, users of the connection, the item tree, and the semicolon lists.
 
-#include "databases/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterface.h"
 
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
-#include "databases/SemicolonLists.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDataset.h"
+#include "databases/storage/SemicolonLists.h"
 #include "databases/tests/TestEngine.h"
 #include "testsupport/ErrorOf.h"
 

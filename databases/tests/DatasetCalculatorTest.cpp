@@ -1,4 +1,4 @@
-#include "databases/DatasetCalculator.h"
+#include "databases/calculator/DatasetCalculator.h"
 
 #include "base/Progress.h"
 #include "platform/dataset/DatabaseError.h"

@@ -1,7 +1,7 @@
 // Linked parameters: the inspector sections of both list kinds, edits per
 // data type, the stored directories and the old binary block.
 
-#include "databases/LinkedParams.h"
+#include "databases/linked/LinkedParams.h"
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
@@ -10,7 +10,7 @@
 #include "controls/inspector/PropertyDateRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyTextRows.h"
-#include "databases/DatabasePropertyIds.h"
+#include "databases/linked/DatabasePropertyIds.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/TestRowIds.h"
 #include "databases/tests/XmlRecord.h"

@@ -5,8 +5,8 @@
 
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
-#include "databases/BrowserItemDialogs.h"
-#include "databases/CalcField.h"
+#include "databases/browser/BrowserItemDialogs.h"
+#include "databases/browser/CalcField.h"
 #include "databases/gui/LinkUnbindForm.h"
 #include "databases/gui/tests/DrivenDialogs.h"
 

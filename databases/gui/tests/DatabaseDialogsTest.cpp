@@ -2,15 +2,15 @@
 // the offscreen platform; each form is kept as a picture in the build
 // tree's "artifacts/databases" (with its frame under a real X server).
 
-#include "databases/DatabaseDialogs.h"
+#include "databases/linked/DatabaseDialogs.h"
 
-#include "databases/LinkedADOClasses.h"
-#include "databases/LinkedBDEClasses.h"
 #include "databases/gui/ConnectionStringForm.h"
 #include "databases/gui/DatabaseFormDialogs.h"
 #include "databases/gui/DatabaseItemSelectForm.h"
 #include "databases/gui/DatabaseLoginForm.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
+#include "databases/linked/ado/LinkedADOClasses.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/DialogService.h"

@@ -5,7 +5,7 @@
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamXML.h"
-#include "databases/BrowserItemDialogs.h"
+#include "databases/browser/BrowserItemDialogs.h"
 #include "databases/gui/BrowserItemForm.h"
 #include "databases/gui/tests/DialogDriving.h"
 #include "databases/gui/tests/LinkedModelFixture.h"
