@@ -2,18 +2,18 @@
 // with real keys and clicks on the offscreen platform; each page is kept
 // as a picture with its example in "artifacts/databases".
 
-#include "databases/gui/BrowserItemForm.h"
+#include "databases/gui/items/BrowserItemForm.h"
 
 #include "controls/FloatEdit.h"
 #include "controls/NumericEdit.h"
-#include "databases/gui/BrowserLinkFrame.h"
-#include "databases/gui/DataFieldSelector.h"
-#include "databases/gui/DataSetSelector.h"
-#include "databases/gui/DatabaseSelector.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
-#include "databases/gui/InterfaceSelector.h"
-#include "databases/gui/MaskEditForm.h"
-#include "databases/gui/SemicolonLines.h"
+#include "databases/gui/items/BrowserLinkFrame.h"
+#include "databases/gui/items/MaskEditForm.h"
+#include "databases/gui/items/SemicolonLines.h"
+#include "databases/gui/selectors/DataFieldSelector.h"
+#include "databases/gui/selectors/DataSetSelector.h"
+#include "databases/gui/selectors/DatabaseSelector.h"
+#include "databases/gui/selectors/InterfaceSelector.h"
 #include "databases/gui/tests/ItemFormFixture.h"
 #include "platform/dbgui/DBNavigator.h"
 #include "platform/rtl/Exception.h"

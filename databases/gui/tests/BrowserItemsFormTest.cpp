@@ -2,16 +2,16 @@
 // separator and calculated-field dialogs it opens, all driven with real
 // keys and clicks on the offscreen platform.
 
-#include "databases/gui/BrowserItemsForm.h"
+#include "databases/gui/items/BrowserItemsForm.h"
 
 #include "base/gui/Storage.h"
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
 #include "databases/browser/CalcField.h"
 #include "databases/browser/CalcFields.h"
-#include "databases/gui/BrowserSeparatorForm.h"
-#include "databases/gui/CalcFieldPropertiesForm.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
+#include "databases/gui/items/BrowserSeparatorForm.h"
+#include "databases/gui/items/CalcFieldPropertiesForm.h"
 #include "databases/gui/tests/ItemFormFixture.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramUnits.h"

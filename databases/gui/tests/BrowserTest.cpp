@@ -2,8 +2,8 @@
 // kept in step with the user's columns, record selection of browser
 // datasets, conditional links and parametrised lookups.
 
-#include "databases/gui/BrowserGridClasses.h"
-#include "databases/gui/DBPropertyTree.h"
+#include "databases/gui/browser/DBPropertyTree.h"
+#include "databases/gui/grid/BrowserGridClasses.h"
 #include "databases/gui/tests/BrowserFixture.h"
 #include "platform/dataset/Param.h"
 

@@ -1,13 +1,13 @@
 // The calculated-field dialog and the link unbind question, driven with keys
 // and clicks.
 
-#include "databases/gui/CalcFieldPropertiesForm.h"
+#include "databases/gui/items/CalcFieldPropertiesForm.h"
 
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/browser/CalcField.h"
-#include "databases/gui/LinkUnbindForm.h"
+#include "databases/gui/browser/LinkUnbindForm.h"
 #include "databases/gui/tests/DrivenDialogs.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "databases/gui/CustomDBXGrid.h"
+#include "databases/gui/grid/CustomDBXGrid.h"
 
-#include "databases/gui/DBXGridInplaceEdit.h"
-#include "databases/gui/GridGlyphs.h"
+#include "databases/gui/grid/DBXGridInplaceEdit.h"
+#include "databases/gui/grid/GridGlyphs.h"
 #include "databases/gui/tests/XGridFixture.h"
 #include "platform/dataset/Fields.h"
 #include "platform/dbgui/DBLookupListBox.h"

@@ -7,7 +7,7 @@
 #include "controls/inspector/PropertyFileRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyTextRows.h"
-#include "databases/gui/DBFieldRow.h"
+#include "databases/gui/browser/DBFieldRow.h"
 #include "databases/gui/tests/RecordFormFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Picture.h"

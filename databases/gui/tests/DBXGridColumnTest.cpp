@@ -1,6 +1,6 @@
-#include "databases/gui/DBXGridColumn.h"
+#include "databases/gui/grid/DBXGridColumn.h"
 
-#include "databases/gui/GridGlyphs.h"
+#include "databases/gui/grid/GridGlyphs.h"
 #include "databases/gui/tests/XGridFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "databases/linked/DatabaseDialogs.h"
 
-#include "databases/gui/ConnectionStringForm.h"
-#include "databases/gui/DatabaseFormDialogs.h"
-#include "databases/gui/DatabaseItemSelectForm.h"
-#include "databases/gui/DatabaseLoginForm.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
+#include "databases/gui/dialogs/ConnectionStringForm.h"
+#include "databases/gui/dialogs/DatabaseFormDialogs.h"
+#include "databases/gui/dialogs/DatabaseItemSelectForm.h"
+#include "databases/gui/dialogs/DatabaseLoginForm.h"
 #include "databases/linked/ado/LinkedADOClasses.h"
 #include "databases/linked/bde/LinkedBDEClasses.h"
 #include "platform/rtl/ProgramUnits.h"

@@ -1,6 +1,6 @@
 #include "controls/StatusBar.h"
-#include "databases/gui/ImageFieldViewForm.h"
-#include "databases/gui/MemoFieldViewForm.h"
+#include "databases/gui/fields/ImageFieldViewForm.h"
+#include "databases/gui/fields/MemoFieldViewForm.h"
 #include "databases/gui/tests/XGridFixture.h"
 #include "platform/dbgui/DBNavigator.h"
 #include "platform/qt/QtString.h"

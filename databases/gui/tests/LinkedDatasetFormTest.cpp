@@ -1,10 +1,10 @@
 // The record picker over a table of the test server, driven with keys and
 // clicks.
 
-#include "databases/gui/LinkedDatasetForm.h"
+#include "databases/gui/browser/LinkedDatasetForm.h"
 
-#include "databases/gui/Browser.h"
-#include "databases/gui/BrowserGrid.h"
+#include "databases/gui/browser/Browser.h"
+#include "databases/gui/grid/BrowserGrid.h"
 #include "databases/gui/tests/DrivenDialogs.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/linked/LinkedDatabaseFolder.h"

@@ -1,7 +1,7 @@
 // The edit-mask editor driven with real keys and clicks: the mask and its
 // parts, the samples and loading them from files.
 
-#include "databases/gui/MaskEditForm.h"
+#include "databases/gui/items/MaskEditForm.h"
 
 #include "controls/TextEdit.h"
 #include "databases/gui/tests/DialogDriving.h"

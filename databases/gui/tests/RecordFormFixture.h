@@ -5,7 +5,7 @@
 #include "controls/inspector/Properties.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
-#include "databases/gui/DBPropertyTree.h"
+#include "databases/gui/browser/DBPropertyTree.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DialogService.h"

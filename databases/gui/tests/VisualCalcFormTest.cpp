@@ -1,7 +1,7 @@
 // The calculator dialog driven with keys, clicks and a drag, and its
 // history in the test registry hive.
 
-#include "databases/gui/VisualCalcForm.h"
+#include "databases/gui/calculator/VisualCalcForm.h"
 
 #include "controls/Calculator.h"
 #include "controls/CalculatorHook.h"
@@ -11,9 +11,9 @@
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/browser/CalcField.h"
 #include "databases/calculator/DatasetCalculator.h"
-#include "databases/gui/CalculatorHistory.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
-#include "databases/gui/VisualCalcFunctions.h"
+#include "databases/gui/calculator/CalculatorHistory.h"
+#include "databases/gui/calculator/VisualCalcFunctions.h"
 #include "databases/gui/tests/DrivenDialogs.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
