@@ -1,6 +1,7 @@
 #include "databases/gui/browser/LinkUnbindForm.h"
 
 #include "controls/HelpLink.h"
+#include "databases/gui/browser/BrowserTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Format.h"
@@ -13,13 +14,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SUnbindCaption = "Разрыв связи с \"%s\"";
-constexpr const char* SUnbindText1 =
-    "Связь можно разорвать без удаления записи в подчиненном наборе данных, либо с удалением.";
-constexpr const char* SUnbindText2 = "Что сделать: только разорвать или удалить?.";
-constexpr const char* SUnbindButton = "Разорвать";
-constexpr const char* SDeleteButton = "Удалить";
-constexpr const char* SCancelButton = "Отмена";
 constexpr const char* SUnbindHelpTopic = "Chapter18-1.htm";
 
 } // namespace
@@ -43,10 +37,10 @@ TLinkUnbindForm::TLinkUnbindForm(QWidget* parent)
     FButtonUnbind->setGeometry(85, 84, 75, 25);
     FButtonUnbind->setDefault(true);
     connect(FButtonUnbind, &QPushButton::clicked, this, [this] { done(mrYes); });
-    FButtonDelete = new QPushButton(QString::fromUtf8(SDeleteButton), this);
+    FButtonDelete = new QPushButton(QString::fromUtf8(SUnbindDeleteButton), this);
     FButtonDelete->setGeometry(165, 84, 75, 25);
     connect(FButtonDelete, &QPushButton::clicked, this, [this] { done(mrNo); });
-    FButtonCancel = new QPushButton(QString::fromUtf8(SCancelButton), this);
+    FButtonCancel = new QPushButton(QString::fromUtf8(SUnbindCancelButton), this);
     FButtonCancel->setGeometry(245, 84, 75, 25);
     connect(FButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     FButtonUnbind->setFocus();

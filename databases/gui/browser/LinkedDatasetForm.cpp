@@ -5,6 +5,7 @@
 #include "controls/HelpLink.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/gui/browser/Browser.h"
+#include "databases/gui/browser/BrowserTexts.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDataset.h"
@@ -35,13 +36,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SPickerStyleHint = "Стиль просмотра";
-constexpr const char* SPickerStyleButton = "Стиль";
-constexpr const char* SPickerBindHint = "Связывание";
-constexpr const char* SPickerBindButton = "Связь";
-constexpr const char* SPickerClose = "Закрыть";
-constexpr const char* SPickerOK = "OK";
-constexpr const char* SPickerCancel = "Отмена";
 constexpr const char* SPickerHelpTopic = "Chapter18-9.htm#pic-18-80";
 
 struct TPickerStyleEntry {
@@ -51,16 +45,11 @@ struct TPickerStyleEntry {
 };
 // In tag order; separators follow the entries of tags 1 and 5.
 constexpr TPickerStyleEntry PickerStyleEntries[10] = {
-    {"N1", "Таблица", Qt::Key_1},
-    {"N12", "Список", Qt::Key_2},
-    {"N3", "Вертикальная узкая форма", Qt::Key_3},
-    {"N4", "Вертикальная широкая форма", Qt::Key_4},
-    {"N5", "Форма с выравниванием", Qt::Key_5},
-    {"N6", "Горизонтальная форма", Qt::Key_6},
-    {"N8", "Вертикальная узкая сетка", Qt::Key_7},
-    {"N9", "Вертикальная широкая сетка", Qt::Key_8},
-    {"N10", "Сетка с выравниванием", Qt::Key_9},
-    {"N11", "Горизонтальная сетка", Qt::Key_0},
+    {"N1", SPickerStyleTable, Qt::Key_1},        {"N12", SPickerStyleList, Qt::Key_2},
+    {"N3", SPickerStyleNarrowForm, Qt::Key_3},   {"N4", SPickerStyleWideForm, Qt::Key_4},
+    {"N5", SPickerStyleAlignedForm, Qt::Key_5},  {"N6", SPickerStyleHorizontalForm, Qt::Key_6},
+    {"N8", SPickerStyleNarrowGrid, Qt::Key_7},   {"N9", SPickerStyleWideGrid, Qt::Key_8},
+    {"N10", SPickerStyleAlignedGrid, Qt::Key_9}, {"N11", SPickerStyleHorizontalGrid, Qt::Key_0},
 };
 
 // The names of a key list: every ";" splits.

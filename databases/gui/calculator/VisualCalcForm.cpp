@@ -5,6 +5,7 @@
 #include "controls/TextEdit.h"
 #include "databases/calculator/DatasetCalculator.h"
 #include "databases/gui/calculator/CalculatorHistory.h"
+#include "databases/gui/calculator/CalculatorTexts.h"
 #include "databases/gui/calculator/VisualCalcFunctions.h"
 #include "geometry/NumberTexts.h"
 #include "platform/dataset/DataSet.h"
@@ -32,15 +33,6 @@
 namespace ovl {
 
 namespace {
-
-constexpr const char* SCalcLabelMain = "Выражение:";
-constexpr const char* SCalcLabelValue = "Значение:";
-constexpr const char* SCalcLabelAvailable = "Доступные функции и константы:";
-constexpr const char* SCalcColumnName = "Название";
-constexpr const char* SCalcColumnDescription = "Описание";
-constexpr const char* SCalcButtonOk = "ОК";
-constexpr const char* SCalcButtonCancel = "Отмена";
-constexpr const char* SCalcButtonCalc = "Вычислить";
 
 // The keypad: rows of captions, each inserting itself unless it stands for
 // an operator typed with two characters.

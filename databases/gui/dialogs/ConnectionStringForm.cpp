@@ -1,5 +1,6 @@
 #include "databases/gui/dialogs/ConnectionStringForm.h"
 
+#include "databases/gui/dialogs/DatabaseDialogTexts.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/gdi/FontMapping.h"
@@ -15,18 +16,6 @@
 namespace ovl {
 
 namespace {
-
-constexpr const char* SFormCaption = "Параметры соединения";
-constexpr const char* SProviderLabel = "Провайдер:";
-constexpr const char* SServerLabel = "Сервер:";
-constexpr const char* SDatabaseLabel = "База данных или файл:";
-constexpr const char* SUserLabel = "Имя пользователя:";
-constexpr const char* SPasswordLabel = "Пароль:";
-constexpr const char* SWholeLabel = "Строка соединения:";
-constexpr const char* STest = "Проверить";
-constexpr const char* STestPassed = "Подключение успешно выполнено";
-constexpr const char* SOK = "OK";
-constexpr const char* SCancel = "Отмена";
 
 constexpr const char* SProviderKey = "Provider";
 constexpr const char* SServerKey = "Data Source";
@@ -83,13 +72,13 @@ std::string SetConnectionStringValue(const std::string& Text, const std::string&
 
 TConnectionStringForm::TConnectionStringForm(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8(SFormCaption));
+    setWindowTitle(QString::fromUtf8(SConnectionCaption));
     QFont Font(ToQString(SubstituteFaceName("Tahoma")));
     Font.setPixelSize(-FontHeightFromPoints(8));
     setFont(Font);
     setFixedSize(446, 246);
 
-    auto* ProviderLabel = new QLabel(QString::fromUtf8(SProviderLabel), this);
+    auto* ProviderLabel = new QLabel(QString::fromUtf8(SConnectionProviderLabel), this);
     ProviderLabel->setGeometry(8, 10, LabelWidth, 21);
     FProvider = new QComboBox(this);
     FProvider->setEditable(true);
@@ -97,22 +86,22 @@ TConnectionStringForm::TConnectionStringForm(QWidget* parent) : QDialog(parent)
     FProvider->setCurrentIndex(-1);
     FProvider->setGeometry(EditLeft, 8, EditWidth, 21);
     ProviderLabel->setBuddy(FProvider);
-    FServer = AddRow(this, SServerLabel, 1);
-    FDatabase = AddRow(this, SDatabaseLabel, 2);
-    FUserName = AddRow(this, SUserLabel, 3);
-    FPassword = AddRow(this, SPasswordLabel, 4);
+    FServer = AddRow(this, SConnectionServerLabel, 1);
+    FDatabase = AddRow(this, SConnectionDatabaseLabel, 2);
+    FUserName = AddRow(this, SConnectionUserLabel, 3);
+    FPassword = AddRow(this, SConnectionPasswordLabel, 4);
     FPassword->setEchoMode(QLineEdit::Password);
-    FWhole = AddRow(this, SWholeLabel, 5);
+    FWhole = AddRow(this, SConnectionWholeLabel, 5);
 
-    FButtonTest = new QPushButton(QString::fromUtf8(STest), this);
+    FButtonTest = new QPushButton(QString::fromUtf8(SConnectionTest), this);
     FButtonTest->setGeometry(8, 214, 85, 25);
     FResult = new QLabel(this);
     FResult->setGeometry(8, 168, 430, 42);
     FResult->setWordWrap(true);
-    FButtonOK = new QPushButton(QString::fromUtf8(SOK), this);
+    FButtonOK = new QPushButton(QString::fromUtf8(SConnectionOK), this);
     FButtonOK->setGeometry(283, 214, 75, 25);
     FButtonOK->setDefault(true);
-    FButtonCancel = new QPushButton(QString::fromUtf8(SCancel), this);
+    FButtonCancel = new QPushButton(QString::fromUtf8(SConnectionCancel), this);
     FButtonCancel->setGeometry(363, 214, 75, 25);
 
     connect(FButtonOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -186,7 +175,7 @@ void TConnectionStringForm::TestConnection()
     try {
         Connection.Open();
         Connection.Close();
-        FResult->setText(QString::fromUtf8(STestPassed));
+        FResult->setText(QString::fromUtf8(SConnectionTestPassed));
     } catch (const std::exception& E) {
         FResult->setText(QString::fromUtf8(E.what()));
     }

@@ -1,6 +1,7 @@
 #include "databases/gui/dialogs/DatabaseItemSelectForm.h"
 
 #include "base/gui/ImageList.h"
+#include "databases/gui/dialogs/DatabaseDialogTexts.h"
 #include "databases/linked/DatabaseDialogs.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
@@ -20,9 +21,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SItemSelectCaption = "Выбор элементов базы данных";
-constexpr const char* SItemSelectOk = "OK";
-constexpr const char* SItemSelectCancel = "Отмена";
 constexpr const char* SItemSelectHelpTopic = "Chapter18-3.htm#pic-18-10";
 
 // Margins of the anchored controls from the client edges, as designed.

@@ -1,5 +1,6 @@
 #include "databases/gui/dialogs/DatabaseLoginForm.h"
 
+#include "databases/gui/dialogs/DatabaseDialogTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
@@ -12,13 +13,6 @@
 namespace ovl {
 
 namespace {
-
-constexpr const char* SLoginCaption = "Подключение к базе данных";
-constexpr const char* SLoginDatabaseLabel = "База данных:";
-constexpr const char* SLoginUserLabel = "Имя пользователя:";
-constexpr const char* SLoginPasswordLabel = "Пароль пользователя:";
-constexpr const char* SLoginOK = "OK";
-constexpr const char* SLoginCancel = "Отмена";
 
 QLabel* AddLabel(QWidget* Form, const char* Text, int X, int Y)
 {

@@ -7,6 +7,7 @@
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/BrowserItemsOwner.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDataset.h"
 #include "databases/linked/bde/LinkedBDEQuery.h"
@@ -25,11 +26,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SDictParamsCaption = "Параметры справочника \"%s\"";
-constexpr const char* SParameterHeading = "Параметр %s";
-constexpr const char* SValueFromField = "Значение из поля";
-constexpr const char* SDictParamsOK = "ОК";
-constexpr const char* SDictParamsCancel = "Отмена";
 constexpr int CaptionColumnWidth = 207;
 constexpr int ValueColumnWidth = 100;
 

@@ -1,5 +1,6 @@
 #include "databases/gui/items/BrowserFieldForm.h"
 
+#include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
@@ -10,15 +11,6 @@
 #include <QPushButton>
 
 namespace ovl {
-
-namespace {
-
-constexpr const char* SFieldFormCaption = "Выбор полей";
-constexpr const char* SFieldFormList = "Доступные поля:";
-constexpr const char* SFieldFormOK = "OK";
-constexpr const char* SFieldFormCancel = "Отмена";
-
-} // namespace
 
 TBrowserFieldForm::TBrowserFieldForm(QWidget* parent) : QDialog(parent)
 {

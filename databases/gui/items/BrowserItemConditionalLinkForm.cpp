@@ -2,6 +2,7 @@
 
 #include "databases/browser/DatasetLinkVariant.h"
 #include "databases/gui/items/BrowserLinkFrame.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
@@ -13,15 +14,6 @@
 #include <QPushButton>
 
 namespace ovl {
-
-namespace {
-
-constexpr const char* SConditionalLinkCaption = "Условная связь";
-constexpr const char* SConditionLabel = "&Условие связи по атрибутам:";
-constexpr const char* SConditionalLinkOK = "OK";
-constexpr const char* SConditionalLinkCancel = "Отмена";
-
-} // namespace
 
 TBrowserItemConditionalLinkForm::TBrowserItemConditionalLinkForm(QWidget* parent) : QDialog(parent)
 {

@@ -8,6 +8,7 @@
 #include "databases/gui/browser/Browser.h"
 #include "databases/gui/items/BrDictParams.h"
 #include "databases/gui/items/BrowserLinkFrame.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "databases/gui/items/MaskEditForm.h"
 #include "databases/gui/items/SemicolonLines.h"
 #include "databases/gui/selectors/DataFieldSelector.h"
@@ -48,21 +49,7 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SItemFormCaption = "Свойства элемента просмотра";
-constexpr const char* SExampleCaption = "Пример";
-constexpr const char* SViewGroup = "Способ ввода";
-constexpr const char* SDirectList = "(Прямое задание)";
-constexpr const char* SSizeWidth = "Ширина элемента ввода:";
-constexpr const char* SSizeAll = "Ширина и высота элемента ввода:";
-constexpr const char* SItemOK = "OK";
-constexpr const char* SItemCancel = "Отмена";
-constexpr const char* SItemFont = "&Шрифт...";
-
-const char* const ItemSheetCaptions[ItemSheetCount] = {
-    "Общие",        "Способ ввода", "Двоичный просмотр", "Связь", "Переключатель",     "Справочник",
-    "Редактор",     "RTF-редактор", "Изображение",       "Текст", "Выпадающий список", "Целые",
-    "Вещественные", "Дата/время",
-};
+static_assert(std::size(SItemSheetCaptions) == ItemSheetCount, "a caption for every sheet");
 
 struct TItemViewChoice {
     TFieldView View;
@@ -71,31 +58,19 @@ struct TItemViewChoice {
 };
 
 const TItemViewChoice ItemViewChoices[] = {
-    {fvString, "С &клавиатуры в строке ввода", isString},
-    {fvInteger, "Ввод &целых чисел", isInteger},
-    {fvFloat, "Ввод &вещественных чисел", isFloat},
-    {fvDateTime, "Ввод &даты и времени", isDateTime},
-    {fvRadioGroup, "&Выпадающий список", isRadio},
-    {fvCheck, "&Переключатель", isCheck},
-    {fvLookupCombo, "По справ&очнику", isLookup},
-    {fvMemo, "&Многострочный редактор", isMemo},
-    {fvRichEdit, "Р&едактор RTF", isRichEdit},
-    {fvImage, "&Графическое изображение", isImage},
-    {fvBinary, "Дво&ичный просмотр", isBinary},
-    {fvLink, "Под&таблица или связь", isSubTable},
+    {fvString, SViewString, isString},
+    {fvInteger, SViewInteger, isInteger},
+    {fvFloat, SViewFloat, isFloat},
+    {fvDateTime, SViewDateTime, isDateTime},
+    {fvRadioGroup, SViewRadioGroup, isRadio},
+    {fvCheck, SViewCheck, isCheck},
+    {fvLookupCombo, SViewLookupCombo, isLookup},
+    {fvMemo, SViewMemo, isMemo},
+    {fvRichEdit, SViewRichEdit, isRichEdit},
+    {fvImage, SViewImage, isImage},
+    {fvBinary, SViewBinary, isBinary},
+    {fvLink, SViewLink, isSubTable},
 };
-
-const char* const SubModeCaptions[] = {
-    "Кнопка только перехода (1:1, M:1)",   "Кнопка с выбором связи (1:1, M:1)",
-    "Кнопка с удалением связи (1:1, M:1)", "Подтаблица с правкой (1:M)",
-    "Связанная запись с правкой (1:1)",    "Список связей без правки (M:N)",
-    "Подчиненная подтаблица (1:1)",        "Подчиненная подтаблица  (1:M)",
-    "Подтаблица со связями (M:N)",
-};
-const char* const AlignmentCaptions[] = {"По левому краю", "По правому краю", "По центру"};
-const char* const DateTimeStyleCaptions[] = {"Дата и время", "Только время", "Только дата"};
-const char* const TimeViewCaptions[] = {"ЧЧ:ММ - минуты", "ЧЧ:ММ:СС - секунды",
-                                        "ЧЧ:ММ:СС.МММ - миллисекунды"};
 
 // Controls sit left of the example panel, which takes the right of a page.
 constexpr int ItemLeft = 8;
@@ -267,7 +242,7 @@ TBrowserItemForm::TBrowserItemForm(const TBrowserItemDialogs* Dialogs, QWidget* 
     FPageControl->setUsesScrollButtons(true);
     FSheets.resize(ItemSheetCount, nullptr);
     for (int I = 0; I < ItemSheetCount; ++I)
-        AddSheet(TItemSheet(I), ItemSheetCaptions[I]);
+        AddSheet(TItemSheet(I), SItemSheetCaptions[I]);
 
     FPanelExample = new QGroupBox(QString::fromUtf8(SExampleCaption), FSheets[isGeneral]);
     FPanelExample->setGeometry(400, 4, 292, 412);
@@ -309,23 +284,23 @@ void TBrowserItemForm::BuildGeneralPages()
     FComboBoxFieldName = ItemPlaced(new QComboBox(P), ItemLeft, 24, ItemWidth);
     FComboBoxFieldName->setEditable(true);
     FComboBoxFieldName->setInsertPolicy(QComboBox::NoInsert);
-    ItemLabel(P, "&Поле набора данных:", ItemLeft, 8, FComboBoxFieldName);
+    ItemLabel(P, SLabelDatasetField, ItemLeft, 8, FComboBoxFieldName);
     FEditDescription = ItemEdit(P, ItemLeft, 68, ItemWidth);
-    ItemLabel(P, "&Заголовок:", ItemLeft, 52, FEditDescription);
+    ItemLabel(P, SLabelDescription, ItemLeft, 52, FEditDescription);
     FEditColumnName = ItemEdit(P, ItemLeft, 112, ItemHalfWidth);
-    ItemLabel(P, "Заголовок &колонки:", ItemLeft, 96, FEditColumnName);
+    ItemLabel(P, SLabelColumnName, ItemLeft, 96, FEditColumnName);
     FEditDefaultText = ItemEdit(P, ItemRightHalf, 112, ItemHalfWidth);
-    ItemLabel(P, "Значение по &умолчанию:", ItemRightHalf, 96, FEditDefaultText);
-    FComboAlignment = ItemList(P, ItemLeft, 156, ItemHalfWidth, AlignmentCaptions, 3);
-    ItemLabel(P, "&Выравнивание:", ItemLeft, 140, FComboAlignment);
-    FCheckVisible = ItemCheck(P, "В&идимый", 188);
-    FCheckReadOnly = ItemCheck(P, "Только &чтение", 210);
-    FCheckRequired = ItemCheck(P, "&Обязательный для ввода", 232);
+    ItemLabel(P, SLabelDefaultText, ItemRightHalf, 96, FEditDefaultText);
+    FComboAlignment = ItemList(P, ItemLeft, 156, ItemHalfWidth, SAlignmentCaptions, 3);
+    ItemLabel(P, SLabelAlignment, ItemLeft, 140, FComboAlignment);
+    FCheckVisible = ItemCheck(P, SCheckVisible, 188);
+    FCheckReadOnly = ItemCheck(P, SCheckReadOnly, 210);
+    FCheckRequired = ItemCheck(P, SCheckRequired, 232);
     FEditWidth = ItemInteger(P, ItemLeft, 278, 90, 0);
     FEditHeight = ItemInteger(P, ItemLeft + 98, 278, 90, 0);
     FLabelSize = ItemLabel(P, SSizeAll, ItemLeft, 262, FEditWidth);
     FEditColWidth = ItemInteger(P, ItemLeft, 322, 90, 0);
-    ItemLabel(P, "Ширина &колонки в таблице:", ItemLeft, 306, FEditColWidth);
+    ItemLabel(P, SLabelColWidth, ItemLeft, 306, FEditColWidth);
 
     QWidget* V = FSheets[isView];
     auto* Group = new QGroupBox(QString::fromUtf8(SViewGroup), V);
@@ -341,37 +316,37 @@ void TBrowserItemForm::BuildViewPages()
 {
     QWidget* C = FSheets[isCheck];
     FMemoValueChecked = ItemMemo(C, ItemLeft, 24, ItemHalfWidth, 200);
-    ItemLabel(C, "Значения \"&истина\":", ItemLeft, 8, FMemoValueChecked);
+    ItemLabel(C, SLabelValueChecked, ItemLeft, 8, FMemoValueChecked);
     FMemoValueUnchecked = ItemMemo(C, ItemRightHalf, 24, ItemHalfWidth, 200);
-    ItemLabel(C, "Значения \"&ложь\":", ItemRightHalf, 8, FMemoValueUnchecked);
-    FCheckBoxDefaultValuesBtn = ItemButton(C, "&Установить по умолчанию", ItemLeft, 232, 180);
+    ItemLabel(C, SLabelValueUnchecked, ItemRightHalf, 8, FMemoValueUnchecked);
+    FCheckBoxDefaultValuesBtn = ItemButton(C, SButtonDefaultValues, ItemLeft, 232, 180);
 
     QWidget* M = FSheets[isMemo];
-    FCheckWordWrap = ItemCheck(M, "&Перенос по словам", 8);
-    FCheckHScroller = ItemCheck(M, "&Горизонтальная полоса прокрутки", 30);
-    FCheckVScroller = ItemCheck(M, "&Вертикальная полоса прокрутки", 52);
+    FCheckWordWrap = ItemCheck(M, SCheckWordWrap, 8);
+    FCheckHScroller = ItemCheck(M, SCheckHScroller, 30);
+    FCheckVScroller = ItemCheck(M, SCheckVScroller, 52);
     FButtonFontMemo = ItemButton(M, SItemFont, ItemLeft, 84, 90);
 
     QWidget* R = FSheets[isRichEdit];
-    FCheckRtfWordWrap = ItemCheck(R, "&Перенос по словам", 8);
-    FCheckRtfHScroller = ItemCheck(R, "&Горизонтальная полоса прокрутки", 30);
-    FCheckRtfVScroller = ItemCheck(R, "&Вертикальная полоса прокрутки", 52);
-    FCheckRtfHideScrollers = ItemCheck(R, "&Скрывать полосы прокрутки", 74);
-    FCheckPlainText = ItemCheck(R, "Плоский &текст", 96);
-    FCheckRtfAutoDraw = ItemCheck(R, "&Автоматическая прорисовка", 118);
+    FCheckRtfWordWrap = ItemCheck(R, SCheckWordWrap, 8);
+    FCheckRtfHScroller = ItemCheck(R, SCheckHScroller, 30);
+    FCheckRtfVScroller = ItemCheck(R, SCheckVScroller, 52);
+    FCheckRtfHideScrollers = ItemCheck(R, SCheckHideScrollers, 74);
+    FCheckPlainText = ItemCheck(R, SCheckPlainText, 96);
+    FCheckRtfAutoDraw = ItemCheck(R, SCheckAutoDraw, 118);
     FButtonFontRichEdit = ItemButton(R, SItemFont, ItemLeft, 150, 90);
 
     QWidget* I = FSheets[isImage];
-    FCheckCenterImage = ItemCheck(I, "По &центру", 8);
-    FCheckStretchImage = ItemCheck(I, "&Растягивать", 30);
-    FCheckAutoDrawImage = ItemCheck(I, "&Автоматическая прорисовка", 52);
+    FCheckCenterImage = ItemCheck(I, SCheckCenterImage, 8);
+    FCheckStretchImage = ItemCheck(I, SCheckStretchImage, 30);
+    FCheckAutoDrawImage = ItemCheck(I, SCheckAutoDraw, 52);
 
     QWidget* B = FSheets[isBinary];
     FEditBytePerRow = ItemInteger(B, ItemLeft, 24, 90, 1);
-    ItemLabel(B, "&Байт в строке:", ItemLeft, 8, FEditBytePerRow);
-    FCheckShowAddress = ItemCheck(B, "Показывать &адрес", 56);
-    FCheckShowText = ItemCheck(B, "Показывать &текст", 78);
-    FCheckCtrlAsDot = ItemCheck(B, "&Управляющие символы точками", 100);
+    ItemLabel(B, SLabelBytePerRow, ItemLeft, 8, FEditBytePerRow);
+    FCheckShowAddress = ItemCheck(B, SCheckShowAddress, 56);
+    FCheckShowText = ItemCheck(B, SCheckShowText, 78);
+    FCheckCtrlAsDot = ItemCheck(B, SCheckCtrlAsDot, 100);
     FButtonFontBinary = ItemButton(B, SItemFont, ItemLeft, 132, 90);
 }
 
@@ -379,60 +354,60 @@ void TBrowserItemForm::BuildSourcePages()
 {
     QWidget* S = FSheets[isString];
     FComboListInterface = ItemPlaced(new TInterfaceSelector(S), ItemLeft, 24, ItemWidth);
-    ItemLabel(S, "&Интерфейс:", ItemLeft, 8, FComboListInterface);
+    ItemLabel(S, SLabelInterface, ItemLeft, 8, FComboListInterface);
     FComboListDatabase = ItemPlaced(new TDatabaseSelector(S), ItemLeft, 66, ItemWidth);
-    ItemLabel(S, "&База данных:", ItemLeft, 50, FComboListDatabase);
+    ItemLabel(S, SLabelItemDatabase, ItemLeft, 50, FComboListDatabase);
     FComboListDataset = ItemPlaced(new TDataSetSelector(S), ItemLeft, 108, ItemWidth);
-    ItemLabel(S, "&Набор данных:", ItemLeft, 92, FComboListDataset);
+    ItemLabel(S, SLabelDataset, ItemLeft, 92, FComboListDataset);
     FComboListField = ItemPlaced(new TDataFieldSelector(S), ItemLeft, 150, ItemWidth);
-    FLabelListField = ItemLabel(S, "&Поле значений:", ItemLeft, 134, FComboListField);
+    FLabelListField = ItemLabel(S, SLabelListField, ItemLeft, 134, FComboListField);
     FMemoListItems = ItemMemo(S, ItemLeft, 192, ItemWidth, 120);
-    ItemLabel(S, "&Список значений:", ItemLeft, 176, FMemoListItems);
+    ItemLabel(S, SLabelListItems, ItemLeft, 176, FMemoListItems);
     FEditEditFormat = ItemEdit(S, ItemLeft, 336, 290);
-    ItemLabel(S, "&Маска ввода:", ItemLeft, 320, FEditEditFormat);
-    FButtonEditMask = ItemButton(S, "&Изменить...", ItemLeft + 296, 334, 88);
+    ItemLabel(S, SLabelEditFormat, ItemLeft, 320, FEditEditFormat);
+    FButtonEditMask = ItemButton(S, SButtonEditMask, ItemLeft + 296, 334, 88);
     FComboListInterface->SetDatabaseSelector(FComboListDatabase);
     FComboListDatabase->SetDatasetSelector(FComboListDataset);
     FComboListDataset->SetDataFieldSelector(FComboListField);
 
     QWidget* D = FSheets[isRadio];
     FComboRadioInterface = ItemPlaced(new TInterfaceSelector(D), ItemLeft, 24, ItemWidth);
-    ItemLabel(D, "&Интерфейс:", ItemLeft, 8, FComboRadioInterface);
+    ItemLabel(D, SLabelInterface, ItemLeft, 8, FComboRadioInterface);
     FComboRadioDatabase = ItemPlaced(new TDatabaseSelector(D), ItemLeft, 66, ItemWidth);
-    ItemLabel(D, "&База данных:", ItemLeft, 50, FComboRadioDatabase);
+    ItemLabel(D, SLabelItemDatabase, ItemLeft, 50, FComboRadioDatabase);
     FComboRadioDataset = ItemPlaced(new TDataSetSelector(D), ItemLeft, 108, ItemWidth);
-    ItemLabel(D, "&Набор данных:", ItemLeft, 92, FComboRadioDataset);
+    ItemLabel(D, SLabelDataset, ItemLeft, 92, FComboRadioDataset);
     FComboRadioItemsField = ItemPlaced(new TDataFieldSelector(D), ItemLeft, 150, ItemHalfWidth);
-    ItemLabel(D, "Поле &текстов:", ItemLeft, 134, FComboRadioItemsField);
+    ItemLabel(D, SLabelRadioItemsField, ItemLeft, 134, FComboRadioItemsField);
     FComboRadioValuesField =
         ItemPlaced(new TDataFieldSelector(D), ItemRightHalf, 150, ItemHalfWidth);
-    ItemLabel(D, "Поле &значений:", ItemRightHalf, 134, FComboRadioValuesField);
+    ItemLabel(D, SLabelRadioValuesField, ItemRightHalf, 134, FComboRadioValuesField);
     FMemoRadioItems = ItemMemo(D, ItemLeft, 192, ItemHalfWidth, 160);
-    ItemLabel(D, "Показываемые &тексты:", ItemLeft, 176, FMemoRadioItems);
+    ItemLabel(D, SLabelRadioItems, ItemLeft, 176, FMemoRadioItems);
     FMemoRadioValues = ItemMemo(D, ItemRightHalf, 192, ItemHalfWidth, 160);
-    ItemLabel(D, "Хранимые з&начения:", ItemRightHalf, 176, FMemoRadioValues);
+    ItemLabel(D, SLabelRadioValues, ItemRightHalf, 176, FMemoRadioValues);
     FComboRadioInterface->SetDatabaseSelector(FComboRadioDatabase);
     FComboRadioDatabase->SetDatasetSelector(FComboRadioDataset);
 
     QWidget* L = FSheets[isLookup];
     FComboLookupInterface = ItemPlaced(new TInterfaceSelector(L), ItemLeft, 24, ItemWidth);
-    ItemLabel(L, "&Интерфейс:", ItemLeft, 8, FComboLookupInterface);
+    ItemLabel(L, SLabelInterface, ItemLeft, 8, FComboLookupInterface);
     FComboLookupDatabase = ItemPlaced(new TDatabaseSelector(L), ItemLeft, 66, ItemWidth);
-    ItemLabel(L, "&База данных:", ItemLeft, 50, FComboLookupDatabase);
+    ItemLabel(L, SLabelItemDatabase, ItemLeft, 50, FComboLookupDatabase);
     FComboLookupDataset = ItemPlaced(new TDataSetSelector(L), ItemLeft, 108, 290);
-    ItemLabel(L, "&Набор данных справочника:", ItemLeft, 92, FComboLookupDataset);
-    FButtonLookupParams = ItemButton(L, "Параметры...", ItemLeft + 296, 106, 88);
+    ItemLabel(L, SLabelLookupDataset, ItemLeft, 92, FComboLookupDataset);
+    FButtonLookupParams = ItemButton(L, SButtonLookupParams, ItemLeft + 296, 106, 88);
     FFieldNameLookupLink = ItemPlaced(new TDataFieldSelector(L), ItemLeft, 150, ItemHalfWidth);
-    ItemLabel(L, "&Ключевое поле:", ItemLeft, 134, FFieldNameLookupLink);
+    ItemLabel(L, SLabelLookupLink, ItemLeft, 134, FFieldNameLookupLink);
     FFieldNameComboBox = ItemPlaced(new TDataFieldSelector(L), ItemLeft, 194, ItemHalfWidth);
-    ItemLabel(L, "По&казываемые поля:", ItemLeft, 178, FFieldNameComboBox);
-    FAddFieldToList = ItemButton(L, "&Добавить", ItemRightHalf, 192, 90);
-    FButtonAddAllFields = ItemButton(L, "&Все", ItemRightHalf + 96, 192, 90);
+    ItemLabel(L, SLabelLookupFields, ItemLeft, 178, FFieldNameComboBox);
+    FAddFieldToList = ItemButton(L, SButtonAddField, ItemRightHalf, 192, 90);
+    FButtonAddAllFields = ItemButton(L, SButtonAddAllFields, ItemRightHalf + 96, 192, 90);
     FMemoLookupVisible = ItemMemo(L, ItemLeft, 222, ItemWidth, 100);
-    FComboDropDownAlign = ItemList(L, ItemLeft, 346, ItemHalfWidth, AlignmentCaptions, 3);
-    ItemLabel(L, "Выравнивание с&писка:", ItemLeft, 330, FComboDropDownAlign);
+    FComboDropDownAlign = ItemList(L, ItemLeft, 346, ItemHalfWidth, SAlignmentCaptions, 3);
+    ItemLabel(L, SLabelDropDownAlign, ItemLeft, 330, FComboDropDownAlign);
     FEditDropDownWidth = ItemInteger(L, ItemRightHalf, 346, 90, 0);
-    ItemLabel(L, "&Ширина списка:", ItemRightHalf, 330, FEditDropDownWidth);
+    ItemLabel(L, SLabelDropDownWidth, ItemRightHalf, 330, FEditDropDownWidth);
     FComboLookupInterface->SetDatabaseSelector(FComboLookupDatabase);
     FComboLookupDatabase->SetDatasetSelector(FComboLookupDataset);
 
@@ -454,41 +429,41 @@ void TBrowserItemForm::BuildSourcePages()
 void TBrowserItemForm::BuildNumberPages()
 {
     QWidget* N = FSheets[isInteger];
-    FCheckIntCheckRange = ItemCheck(N, "Проверять &диапазон значений", 8);
+    FCheckIntCheckRange = ItemCheck(N, SCheckRange, 8);
     FIntegerEditMinValue = ItemInteger(N, ItemLeft, 56, 120);
-    ItemLabel(N, "&Минимум:", ItemLeft, 40, FIntegerEditMinValue);
+    ItemLabel(N, SLabelMinValue, ItemLeft, 40, FIntegerEditMinValue);
     FIntegerEditMaxValue = ItemInteger(N, ItemLeft + 132, 56, 120);
-    ItemLabel(N, "М&аксимум:", ItemLeft + 132, 40, FIntegerEditMaxValue);
+    ItemLabel(N, SLabelMaxValue, ItemLeft + 132, 40, FIntegerEditMaxValue);
     FEditDisplayIntFmt = ItemEdit(N, ItemLeft, 100, 252);
-    ItemLabel(N, "&Формат отображения:", ItemLeft, 84, FEditDisplayIntFmt);
+    ItemLabel(N, SLabelDisplayFormat, ItemLeft, 84, FEditDisplayIntFmt);
 
     QWidget* F = FSheets[isFloat];
-    FCheckFloatCheckRange = ItemCheck(F, "Проверять &диапазон значений", 8);
+    FCheckFloatCheckRange = ItemCheck(F, SCheckRange, 8);
     FFloatEditMinValue = ItemFloat(F, ItemLeft, 56, 120);
-    ItemLabel(F, "&Минимум:", ItemLeft, 40, FFloatEditMinValue);
+    ItemLabel(F, SLabelMinValue, ItemLeft, 40, FFloatEditMinValue);
     FFloatEditMaxValue = ItemFloat(F, ItemLeft + 132, 56, 120);
-    ItemLabel(F, "М&аксимум:", ItemLeft + 132, 40, FFloatEditMaxValue);
+    ItemLabel(F, SLabelMaxValue, ItemLeft + 132, 40, FFloatEditMaxValue);
     FEditDisplayFloatFmt = ItemEdit(F, ItemLeft, 100, 252);
-    ItemLabel(F, "&Формат отображения:", ItemLeft, 84, FEditDisplayFloatFmt);
+    ItemLabel(F, SLabelDisplayFormat, ItemLeft, 84, FEditDisplayFloatFmt);
     FEditPrecision = ItemInteger(F, ItemLeft, 144, 90, 0);
-    ItemLabel(F, "&Точность (цифр):", ItemLeft, 128, FEditPrecision);
+    ItemLabel(F, SLabelPrecision, ItemLeft, 128, FEditPrecision);
 
     QWidget* T = FSheets[isDateTime];
-    FComboDateTimeStyle = ItemList(T, ItemLeft, 24, 252, DateTimeStyleCaptions, 3);
-    ItemLabel(T, "&Вид значения:", ItemLeft, 8, FComboDateTimeStyle);
-    FComboBoxTimeView = ItemList(T, ItemLeft, 68, 252, TimeViewCaptions, 3);
-    FLabelTimeView = ItemLabel(T, "&Точность времени:", ItemLeft, 52, FComboBoxTimeView);
+    FComboDateTimeStyle = ItemList(T, ItemLeft, 24, 252, SDateTimeStyleCaptions, 3);
+    ItemLabel(T, SLabelDateTimeStyle, ItemLeft, 8, FComboDateTimeStyle);
+    FComboBoxTimeView = ItemList(T, ItemLeft, 68, 252, STimeViewCaptions, 3);
+    FLabelTimeView = ItemLabel(T, SLabelTimeView, ItemLeft, 52, FComboBoxTimeView);
 }
 
 void TBrowserItemForm::BuildLinkPage()
 {
     QWidget* P = FSheets[isSubTable];
     FComboSubMode =
-        ItemList(P, ItemLeft, 24, ItemWidth, SubModeCaptions, int(std::size(SubModeCaptions)));
-    ItemLabel(P, "&Вид связи:", ItemLeft, 8, FComboSubMode);
+        ItemList(P, ItemLeft, 24, ItemWidth, SSubModeCaptions, int(std::size(SSubModeCaptions)));
+    ItemLabel(P, SLabelSubMode, ItemLeft, 8, FComboSubMode);
     FLinkFrame = new TBrowserLinkFrame(P);
     FLinkFrame->move(ItemLeft, 56);
-    FButtonMultiLinks = ItemButton(P, "Cвяз&и по условиям...", ItemLeft, 318, 170);
+    FButtonMultiLinks = ItemButton(P, SButtonMultiLinks, ItemLeft, 318, 170);
     FButtonMultiLinks->setEnabled(FDialogs != nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "controls/HelpLink.h"
 #include "databases/browser/DatasetLinkVariant.h"
 #include "databases/gui/items/BrowserLinkFrame.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
@@ -14,9 +15,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SDefaultLinkCaption = "Связь по умолчанию";
-constexpr const char* SDefaultLinkOK = "OK";
-constexpr const char* SDefaultLinkCancel = "Отмена";
 constexpr const char* SDefaultLinkHelpTopic = "Chapter18-9.htm#pic-18-82";
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "databases/browser/BrowserItem.h"
 #include "databases/gui/items/BrowserItemConditionalLinkForm.h"
 #include "databases/gui/items/BrowserItemLinkForm.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/interfaces/DatabaseInterfaces.h"
 #include "databases/linked/LinkedDataset.h"
@@ -22,13 +23,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SLinksCaption = "Множественные связи";
-constexpr const char* SLinksDefault = "По умолчанию...";
-constexpr const char* SLinksAdd = "Добавить...";
-constexpr const char* SLinksEdit = "Изменить...";
-constexpr const char* SLinksDelete = "Удалить";
-constexpr const char* SLinksOK = "OK";
-constexpr const char* SLinksCancel = "Отмена";
 constexpr const char* SLinksHelpTopic = "Chapter18-9.htm#pic-18-81";
 constexpr int LinksRowHeight = 20;
 

@@ -11,6 +11,7 @@
 #include "databases/gui/items/BrowserFieldForm.h"
 #include "databases/gui/items/BrowserItemLinksForm.h"
 #include "databases/gui/items/BrowserSeparatorForm.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
@@ -36,17 +37,7 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SMainItemsCaption = "Главные элементы просмотра";
-constexpr const char* SDatasetItemsCaption = "Элементы просмотра \"%s\"";
 constexpr const char* SItemsHelpTopic = "Chapter19-1.htm#pic-19-3";
-constexpr const char* SItemsOK = "OK";
-constexpr const char* SItemsCancel = "Отмена";
-constexpr const char* SNewSeparator = "Разделитель";
-// The lists' column titles.
-constexpr const char* SColumnCaption = "Описание";
-constexpr const char* SColumnField = "Поле";
-constexpr const char* SColumnCalcName = "Имя";
-constexpr const char* SColumnExpression = "Выражение";
 
 // Where a row keeps the index of its item or calculated field, and its
 // indent in steps.
@@ -117,21 +108,21 @@ TBrowserItemsForm::TBrowserItemsForm(const TBrowserItemDialogs& Dialogs, QWidget
     setFont(Font);
     resize(560, 480);
 
-    FBrowserItemProperties =
-        MakeAction("&Свойства поля...", "Свойства\r\nполя", &TBrowserItemsForm::DoItemProperties);
-    FBrowserMakeDefault = MakeAction("&Поля по умолчанию", "Установить поля\r\nпо умолчанию",
-                                     &TBrowserItemsForm::DoMakeDefault);
-    FBrowserItemAdd =
-        MakeAction("&Добавить поле...", "Добавить\r\nполе", &TBrowserItemsForm::DoItemAdd);
-    FBrowserItemSeparator = MakeAction("Добавить разделитель...", "Добавить\r\nразделитель",
-                                       &TBrowserItemsForm::DoItemSeparator);
-    FBrowserItemDelete = MakeAction("Удалить", "Удалить\r\nполе", &TBrowserItemsForm::DoItemDelete);
+    FBrowserItemProperties = MakeAction(SActionItemProperties, SHintItemProperties,
+                                        &TBrowserItemsForm::DoItemProperties);
+    FBrowserMakeDefault =
+        MakeAction(SActionMakeDefault, SHintMakeDefault, &TBrowserItemsForm::DoMakeDefault);
+    FBrowserItemAdd = MakeAction(SActionItemAdd, SHintItemAdd, &TBrowserItemsForm::DoItemAdd);
+    FBrowserItemSeparator =
+        MakeAction(SActionSeparatorAdd, SHintSeparatorAdd, &TBrowserItemsForm::DoItemSeparator);
+    FBrowserItemDelete =
+        MakeAction(SActionItemDelete, SHintItemDelete, &TBrowserItemsForm::DoItemDelete);
     FCalcFieldAdd =
-        MakeAction("&Добавить...", "Добавить вычисляемое поле", &TBrowserItemsForm::DoCalcFieldAdd);
-    FCalcFieldRemove =
-        MakeAction("&Удалить", "Удалить вычисляемое поле", &TBrowserItemsForm::DoCalcFieldRemove);
-    FCalcFieldEdit = MakeAction("&Изменить...", "Изменить вычисляемое поле",
-                                &TBrowserItemsForm::DoCalcFieldEdit);
+        MakeAction(SActionCalcFieldAdd, SHintCalcFieldAdd, &TBrowserItemsForm::DoCalcFieldAdd);
+    FCalcFieldRemove = MakeAction(SActionCalcFieldRemove, SHintCalcFieldRemove,
+                                  &TBrowserItemsForm::DoCalcFieldRemove);
+    FCalcFieldEdit =
+        MakeAction(SActionCalcFieldEdit, SHintCalcFieldEdit, &TBrowserItemsForm::DoCalcFieldEdit);
     BuildLists();
 
     FStorage = new TStorage(this);

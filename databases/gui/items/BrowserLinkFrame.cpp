@@ -1,6 +1,7 @@
 #include "databases/gui/items/BrowserLinkFrame.h"
 
 #include "databases/browser/DatasetLinkVariant.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "databases/gui/selectors/DataFieldSelector.h"
 #include "databases/gui/selectors/DataSetSelector.h"
 #include "databases/gui/selectors/DatabaseSelector.h"
@@ -15,13 +16,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SLabelInterface = "&Интерфейс:";
-constexpr const char* SLabelDatabase = "&База данных:";
-constexpr const char* SLabelLinkDataset = "&Подчиненный набор данных:";
-constexpr const char* SLabelLinkField = "Поле &связи:";
-constexpr const char* SLabelFilter = "Фильтр:";
-constexpr const char* SLabelInterDataset = "Про&межуточный набор данных:";
-constexpr const char* SLabelInterFields = "Поля с&вязи с глав. и подчин.набором:";
 constexpr int FrameWidth = 380;
 constexpr int FrameHalfWidth = 186;
 
@@ -53,7 +47,7 @@ TBrowserLinkFrame::TBrowserLinkFrame(QWidget* parent) : QWidget(parent)
     FrameLabel(this, SLabelInterface, 0, 0, FInterfaceSelector);
     FDatabaseSelector = new TDatabaseSelector(this);
     FDatabaseSelector->setGeometry(0, 58, FrameWidth, 21);
-    FrameLabel(this, SLabelDatabase, 0, 42, FDatabaseSelector);
+    FrameLabel(this, SLabelItemDatabase, 0, 42, FDatabaseSelector);
     FComboLinkDataset = new TDataSetSelector(this);
     FComboLinkDataset->setGeometry(0, 100, FrameWidth, 21);
     FrameLabel(this, SLabelLinkDataset, 0, 84, FComboLinkDataset);

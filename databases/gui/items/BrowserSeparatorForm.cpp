@@ -3,6 +3,7 @@
 #include "controls/HelpLink.h"
 #include "controls/TextEdit.h"
 #include "databases/browser/BrowserItem.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
@@ -16,11 +17,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SSeparatorCaption = "Свойства разделителя";
-constexpr const char* SSeparatorText = "&Текст разделителя:";
-constexpr const char* SSeparatorVisible = "Виден в диалоге/таблице";
-constexpr const char* SSeparatorOK = "OK";
-constexpr const char* SSeparatorCancel = "Отмена";
 constexpr const char* SSeparatorHelpTopic = "Chapter18-9.htm#pic-18-58";
 
 } // namespace

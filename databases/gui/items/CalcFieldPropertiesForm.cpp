@@ -4,6 +4,7 @@
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
 #include "databases/browser/CalcField.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
@@ -16,28 +17,15 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SCalcFieldCaption = "Вычисляемое поле";
-constexpr const char* SCalcFieldName = "&Имя вычисляемого поля:";
-constexpr const char* SCalcFieldType = "&Тип поля:";
-constexpr const char* SCalcFieldSize = "&Размер:";
-constexpr const char* SCalcFieldExpression = "&Выражение над другими атрибутами:";
-constexpr const char* SCalcFieldOK = "OK";
-constexpr const char* SCalcFieldCancel = "Отмена";
 constexpr const char* SCalcFieldHelpTopic = "Chapter18-7.htm";
 
 constexpr TCalcFieldType CalcFieldTypeTable[] = {
-    {"Строка", ftString},
-    {"Целое", ftInteger},
-    {"Целое (короткое)", ftSmallint},
-    {"Целое (слово)", ftWord},
-    {"Логическое", ftBoolean},
-    {"Вещественное", ftFloat},
-    {"Валюта", ftCurrency},
-    {"BCD", ftBCD},
-    {"Дата", ftDate},
-    {"Время", ftTime},
-    {"Дата и время", ftDateTime},
-    {"Вариант", ftVariant},
+    {SFieldTypeString, ftString},     {SFieldTypeInteger, ftInteger},
+    {SFieldTypeSmallint, ftSmallint}, {SFieldTypeWord, ftWord},
+    {SFieldTypeBoolean, ftBoolean},   {SFieldTypeFloat, ftFloat},
+    {SFieldTypeCurrency, ftCurrency}, {"BCD", ftBCD},
+    {SFieldTypeDate, ftDate},         {SFieldTypeTime, ftTime},
+    {SFieldTypeDateTime, ftDateTime}, {SFieldTypeVariant, ftVariant},
 };
 
 // The largest size a string field may be given, characters.

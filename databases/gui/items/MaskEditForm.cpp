@@ -2,6 +2,7 @@
 
 #include "controls/EditMask.h"
 #include "controls/TextEdit.h"
+#include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Cp1251.h"
@@ -25,50 +26,9 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SMaskEditCaption = "Редактор маски для редактирования текста";
-constexpr const char* SLabelMask = "&Маска для ввода текста:";
-constexpr const char* SLabelSamples = "&Образцы масок:";
-constexpr const char* SLabelTest = "&Тестирование маски:";
-constexpr const char* SLabelBlank = "Символ для &пустых мест:";
-constexpr const char* SSaveMaskCheck = "Хранить &форматирующие символы";
-constexpr const char* SMasksButton = "&Загрузить образцы масок...";
-constexpr const char* SMaskOK = "OK";
-constexpr const char* SMaskCancel = "Отмена";
-constexpr const char* SGroupBox1 = "P.S. Допустимые символы";
-constexpr const char* SMaskCharacters = "0 - цифра, обязательна\n"
-                                        "9 - цифра, может отсутствовать\n"
-                                        "# - цифра или знак + -\n"
-                                        "L - буква, обязательна\n"
-                                        "l - буква, может отсутствовать\n"
-                                        "A - буква или цифра, обязательна\n"
-                                        "a - буква или цифра\n"
-                                        "C - любой символ, обязателен\n"
-                                        "c - любой символ\n"
-                                        "> < <> - верхний, нижний, любой регистр\n"
-                                        "! - без ведущих пробелов\n"
-                                        "\\ - следующий символ как есть";
-constexpr const char* SOpenTitle = "Загрузка образцов масок";
-constexpr const char* SOpenFilter = "Маски редактирования (*.dem)|*.dem|Все файлы (*.*)|*.*";
-constexpr const char* SInvalidMask = "Неверная маска";
 // The description column of the sample list ends here, pixels.
 constexpr int DescriptionRight = 230;
 constexpr int SampleRowHeight = 16;
-
-const char* const DefaultSamples[] = {
-    "Телефон московский | 1550437 | !000-00-00;1;_",
-    "Телефон федеральный | 4951550437 | !\\(999\\)\\-000-0000;1;_",
-    "Телефон сотовый | 9131234567 | !000\\-000-0000;1;_",
-    "Телефон городской | 651386 | !00-00-00;1;_",
-    "Почтовый индекс | 634000 | !000000;1;_",
-    "Дата | 011008 | !99/99/00;1;_",
-    "Время без секунд | 1927 | !90:00;1;_",
-    "Время полное | 192728 | !90:00:00;1;_",
-    "Время с миллисекундами | 192728125 | !90:00:00.000;1;_",
-    "Номер внутреннего паспорта | 6900123456 | !0000 000000;1;_",
-    "Номер заграничного паспорта | 621234567 | !00 № 0000000;1;_",
-    "ИНН (индивидуальный налоговый номер) | 70011122233 | !000 000 000 00;1;_",
-    "КПП (под причины постановки на учёт) | 701234567 | !000 000 000;1;_",
-};
 
 std::string MaskTrimmed(const std::string& Text)
 {
@@ -148,7 +108,7 @@ std::string MaskSampleShown(const std::string& Line)
 
 std::vector<std::string> DefaultMaskSamples()
 {
-    return {std::begin(DefaultSamples), std::end(DefaultSamples)};
+    return {std::begin(SDefaultSamples), std::end(SDefaultSamples)};
 }
 
 std::vector<std::string> ReadMaskSamples(const std::string& Bytes)
