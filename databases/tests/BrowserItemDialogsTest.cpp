@@ -167,9 +167,11 @@ TEST(BrowserItemDialogs, AnEditWithoutItsDialogSaysSo)
          [&] { Items.EditProperties(None, "Набор", nullptr, nullptr, nullptr); }},
         {"Вычисляемое поле", [&] { Calc.EditProperties(None); }},
     };
-    for (const auto& Case : Cases)
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Dialog);
         EXPECT_EQ(ErrorOf(Case.Edit),
                   std::string("Диалог \"") + Case.Dialog + "\" недоступен в этой программе");
+    }
 }
 
 TEST(BrowserItemDialogs, AnItemOpensTheDialogOfItsViewWithItsBrowsersData)

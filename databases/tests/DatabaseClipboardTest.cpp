@@ -165,6 +165,7 @@ TEST_F(DatabaseClipboardTest, RefusedPastesSayWhyAndAddNothing)
          "Неверный формат буфера обмена"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
         C.Copy();
         const int Databases = Interface.DatabaseCount();
         const int Items = Db.Root().ItemCount();

@@ -40,8 +40,10 @@ TEST(DatabaseInterfaceCreator, TheStartUpRegistersTheFileTypeWithItsNames)
     AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
     List.Initialize();
     ASSERT_TRUE(Ids.Filled());
-    for (int I = 1; I < TDatabasePropertyIds::Count; ++I)
+    for (int I = 1; I < TDatabasePropertyIds::Count; ++I) {
+        SCOPED_TRACE(testing::Message() << "row id " << I);
         EXPECT_EQ(Ids.Id(I), Ids.Id(0) + I) << "one block of consecutive ids";
+    }
     ASSERT_GE(FileType, 0);
     const TFileTypeRegistration* R = Manager.Registration(FileType);
     ASSERT_NE(R, nullptr);

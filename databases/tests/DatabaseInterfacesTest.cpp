@@ -107,8 +107,10 @@ TEST_F(DatabaseInterfacesTest, ResolvesIdsAndNamesOnlyWhenEveryStepExists)
         {"an interface without it", Set.FindDataset(Own.Id(), Main.Id(), Towns->ID()), nullptr},
         {"a name in another case", Set.FindDataset("Shared", "main", "towns"), nullptr},
     };
-    for (const Case& C : Cases)
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
         EXPECT_EQ(C.Found, C.Expected) << C.What;
+    }
     EXPECT_EQ(Set.FindInterface("own"), &Own);
     EXPECT_EQ(Set.FindDatabase(Shared.Id(), Main.Id()), &Main);
 

@@ -218,6 +218,7 @@ TEST_F(DatabaseRowsTest, DatasetRowsFollowTheFilterSupport)
     };
     TLinkedDatabase& Db = Interface.CreateDatabase(Engine.Database);
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Class->ClassName());
         auto& Item = static_cast<TLinkedDataset&>(Db.Root().CreateItem(*C.Class));
         TProperties Rows(nullptr);
         Item.GetProperties(Rows, Ids);

@@ -135,12 +135,14 @@ TEST_F(LinkedBDERowsTest, ItemRowsAndParameterSectionsComeBackToTheirOwners)
         TRootProperties Rows;
         Table.GetProperties(Rows, TestRowIds());
         for (const char* Name : {"Автоматическое обновление", "Кэширование при редактировании"}) {
+            SCOPED_TRACE(Name);
             TProperty* R = SubRow(Rows, "BDE", Name);
             ASSERT_NE(R, nullptr) << Name;
             static_cast<TPropertyBoolean*>(R)->SetValue(true);
             Table.SetProperty(*R, TestRowIds());
         }
         for (const char* Name : {"Монопольный доступ", "Запрет на запись"}) {
+            SCOPED_TRACE(Name);
             TProperty* R = SubRow(Rows, "Таблица", Name);
             ASSERT_NE(R, nullptr) << Name;
             static_cast<TPropertyBoolean*>(R)->SetValue(true);

@@ -176,6 +176,7 @@ TEST_F(PgBrowserItemsTest, LookupAndCalculatedFieldsJoinTheOpenedDataset)
         {"Город", 2200, "Омск!"}, {"Село", 600, "Ивановка!"}, {"", 0, "Нигде!"}};
     D->First();
     for (const Row& R : Expected) {
+        SCOPED_TRACE(R.Kind);
         ASSERT_FALSE(D->Eof());
         EXPECT_EQ(Lookup->AsString(), R.Kind);
         EXPECT_EQ(Calculated->AsInteger(), R.Total);
@@ -195,8 +196,10 @@ TEST_F(PgBrowserItemsTest, ALookupThatCannotBeResolvedIsLeftOut)
     Kind.SetLookupDatasetID(999);
     std::unique_ptr<TDataSet> D(Towns->Open(nullptr, true));
     ASSERT_NE(D, nullptr) << Towns->StatusString();
-    for (int I = 0; I < D->FieldCount(); ++I)
+    for (int I = 0; I < D->FieldCount(); ++I) {
+        SCOPED_TRACE(testing::Message() << "field " << I);
         EXPECT_NE(D->Fields(I).FieldKind(), fkLookup);
+    }
 }
 
 TEST_F(PgBrowserItemsTest, EffectiveListsComeFromTheirDatasets)

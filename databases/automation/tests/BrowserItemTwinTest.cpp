@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -240,9 +241,12 @@ TEST(BrowserItemTwin, GuidTextsMustParse)
         SCOPED_TRACE(c.Text);
         TBrowserItem fresh(nullptr);
         ComPtr<IBrowserItem> t = Com(fresh);
-        for (const auto& put :
-             {&IBrowserItem::SetComboInterfaceID, &IBrowserItem::SetRadioInterfaceID,
-              &IBrowserItem::SetLookupInterfaceID}) {
+        const std::pair<const char*, ComResult<void> (IBrowserItem::*)(const std::string&)>
+            setters[] = {{"ComboInterfaceID", &IBrowserItem::SetComboInterfaceID},
+                         {"RadioInterfaceID", &IBrowserItem::SetRadioInterfaceID},
+                         {"LookupInterfaceID", &IBrowserItem::SetLookupInterfaceID}};
+        for (const auto& [name, put] : setters) {
+            SCOPED_TRACE(name);
             const ComResult<void> result = ((*t).*put)(c.Text);
             EXPECT_EQ(result.Succeeded(), c.Takes);
             if (!c.Takes) {

@@ -426,10 +426,14 @@ TEST_F(EngineTwinsTest, EachInterfaceBeginsWithItsParentsMembers)
     for (const TEngineCase& c : EngineCases()) {
         SCOPED_TRACE(c.Interface);
         ASSERT_EQ(c.Table.Count(), c.Parent.Count() + int(c.Own.size()) * 1);
-        for (int k = 1; k <= c.Parent.Count(); ++k)
+        for (int k = 1; k <= c.Parent.Count(); ++k) {
+            SCOPED_TRACE(testing::Message() << "parent member " << k);
             EXPECT_EQ(c.Table.Member(k).Name, c.Parent.Member(k).Name) << k;
-        for (std::size_t k = 0; k < c.Own.size(); ++k)
+        }
+        for (std::size_t k = 0; k < c.Own.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "own member " << k);
             EXPECT_EQ(c.Table.Member(c.Parent.Count() + int(k) + 1).Name, c.Own[k].Name);
+        }
     }
     EXPECT_EQ(ILinkedDatabase::DispatchTable().Member(1).Name, "GetImageIndex");
     EXPECT_EQ(ILinkedDataset::DispatchTable().Member(1).Name, "GetImageIndex");
@@ -490,6 +494,7 @@ TEST_F(EngineTwinsTest, ARemoteDatabaseWithoutAServerHasNoApplicationServer)
          {static_cast<TLinkedRemoteDatabase*>(m.Socket),
           static_cast<TLinkedRemoteDatabase*>(m.Dcom), static_cast<TLinkedRemoteDatabase*>(m.Web),
           static_cast<TLinkedRemoteDatabase*>(m.Ole)}) {
+        SCOPED_TRACE(d->DatabaseClass().ClassName());
         ComPtr<ILinkedRemoteDatabase> twin = Com(*d).As<ILinkedRemoteDatabase>();
         ASSERT_TRUE(twin);
         EXPECT_TRUE(twin->AppServer().Failed());

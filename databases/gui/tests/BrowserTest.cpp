@@ -130,6 +130,7 @@ TEST(BrowserTest, CheckColumnsTakeTheDefaultTextsWhenTheItemHasNone)
 TEST(BrowserTest, AReadOnlyBrowserBuildsAGridThatCannotEdit)
 {
     for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
         TBrowserFixture f;
         f.Browser->SetGridOptions(DefaultDBGridOptions | dgAlwaysShowEditor);
         f.Browser->SetReadOnly(readOnly);

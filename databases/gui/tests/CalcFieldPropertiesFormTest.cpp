@@ -50,6 +50,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheFieldsTypeIsShownAndStoredByItsCaption)
         {ftGraphic, "Строка", ftString},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Shown);
         TCalcField Field;
         Field.SetFieldName("F");
         Field.SetDataType(C.Type);
@@ -69,6 +70,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheSizeIsEditableOnlyForAString)
     TCalcFieldPropertiesForm Form;
     ASSERT_EQ(Form.ComboDataType().count(), 12);
     for (int i = 0; i < Form.ComboDataType().count(); ++i) {
+        SCOPED_TRACE(testing::Message() << "type " << i);
         Form.ComboDataType().setCurrentIndex(i);
         EXPECT_EQ(Form.EditSize().isEnabled(), i == 0) << i;
         EXPECT_EQ(Form.LabelSize().isEnabled(), i == 0) << i;
@@ -78,6 +80,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheSizeIsEditableOnlyForAString)
 TEST_F(CalcFieldPropertiesFormTest, OKWritesWhatWasTypedAndCancelLeavesTheField)
 {
     for (const bool Ok : {true, false}) {
+        SCOPED_TRACE(Ok ? "OK" : "Cancel");
         TCalcField Field;
         Field.SetFieldName("Площадь");
         Field.SetDataType(ftFloat);
@@ -154,6 +157,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheUnbindQuestionAnswersByItsButtons)
         {"closed", [](TLinkUnbindForm& F) { F.close(); }, mrCancel},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         std::string Caption;
         Dialogs().Drive = [&](QDialog& Dialog) {
             auto& Form = dynamic_cast<TLinkUnbindForm&>(Dialog);

@@ -159,6 +159,7 @@ TEST_F(CustomDBXGridTest, EditorShowsOnlyOnPlainCellsAndStartsWithTheShownText)
     Col("Flag").SetValueChecked("yes");
     const Case cases[] = {{"Name", true}, {"Notes", false}, {"Active", false}, {"Flag", true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
         Grid->SetSelectedIndex(Col(c.field).Index());
         Grid->SetEditorMode(true);
         EXPECT_EQ(Grid->EditorMode(), c.editable) << c.field;

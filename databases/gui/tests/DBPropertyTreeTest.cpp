@@ -66,6 +66,7 @@ TEST(DBPropertyTreeTest, LabelStylesMakeTheCaptions)
         {lsPhysicalLogical, "Name (Имя)"},
     };
     for (const auto& [style, caption] : cases) {
+        SCOPED_TRACE(caption);
         TRecordForm form;
         TBrowserItems items;
         TRecordForm::Item(items, "Name", fvString, "Имя");

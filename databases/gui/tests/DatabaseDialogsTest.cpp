@@ -333,9 +333,11 @@ TEST(ConnectionStringValueTest, PairsAreReplacedAddedAndRemoved)
         {"Extended Properties=\"A=1;B=2\"", "Provider", "M",
          "Extended Properties=\"A=1;B=2\";Provider=M"},
     };
-    for (const auto& Case : Cases)
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
         EXPECT_EQ(SetConnectionStringValue(Case.Text, Case.Name, Case.Value), Case.Result)
             << Case.Text << " " << Case.Name;
+    }
 }
 
 } // namespace ovl::test

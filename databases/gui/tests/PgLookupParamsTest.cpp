@@ -195,8 +195,10 @@ TEST(LookupParamsText, PositionsAreKept)
         {{"A", "B"}, "A;B"},    {{"", "B"}, ";B"}, {{"A", ""}, "A"},
         {{"", "", "C"}, ";;C"}, {{"", ""}, ""},    {{}, ""},
     };
-    for (const Case& C : Cases)
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
         EXPECT_EQ(JoinLookupParams(C.Names), C.Text);
+    }
 }
 
 } // namespace ovl::test::pg_lookup_params_test
