@@ -12,7 +12,7 @@
 // record restored), the peer is the loop a caller would write: First, then
 // AsFloat and Next to the end. Both sums are checked against each other.
 
-#include "databases/DatasetCalculator.h"
+#include "databases/calculator/DatasetCalculator.h"
 #include "platform/dataset/Field.h"
 #include "testsupport/dataset/MemoryDataSet.h"
 

@@ -12,7 +12,7 @@
 // containers allocate with malloc, not operator new).
 
 #include "bench/BenchApplication.h"
-#include "databases/gui/DBXGrid.h"
+#include "databases/gui/grid/DBXGrid.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/db/BdeSession.h"

@@ -1,6 +1,6 @@
 #include "documents/DatasetLinkingInBuffer.h"
 
-#include "databases/DatasetLink.h"
+#include "databases/interfaces/DatasetLink.h"
 #include "platform/dataset/Field.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"

@@ -1,6 +1,6 @@
 #include "documents/FigureSnapshotStream.h"
 
-#include "databases/CustomLayerDataset.h"
+#include "databases/browser/CustomLayerDataset.h"
 #include "documents/CompositionLayer.h"
 #include "documents/CompositionPaintTransformator.h"
 #include "documents/FigureSnapshotField.h"

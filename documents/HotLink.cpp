@@ -1,7 +1,7 @@
 #include "documents/HotLink.h"
 
 #include "base/PropertyStream.h"
-#include "databases/CalculatorFunctions.h"
+#include "databases/calculator/CalculatorFunctions.h"
 #include "documents/HotLinkActions.h"
 #include "documents/LayerCalculator.h"
 #include "documents/VectorLayer.h"

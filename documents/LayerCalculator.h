@@ -3,7 +3,7 @@
 // names stand for the values of the current figure, and aggregates visit the
 // records the request style chooses by the figures' selection.
 
-#include "databases/CustomDatasetCalculator.h"
+#include "databases/calculator/CustomDatasetCalculator.h"
 
 namespace ovl {
 

@@ -6,7 +6,7 @@
 // to the figure. The dataset also filters, locates, selects, narrows and
 // sorts its figures.
 
-#include "databases/CustomBrowserDataset.h"
+#include "databases/browser/CustomBrowserDataset.h"
 #include "documents/DatasetLinking.h"
 #include "documents/LayerFigureList.h"
 

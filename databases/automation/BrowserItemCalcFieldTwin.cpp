@@ -1,8 +1,8 @@
 #include "databases/automation/BrowserItemCalcFieldTwin.h"
 
-#include "databases/CalcField.h"
 #include "databases/automation/BrowserItemTwin.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
+#include "databases/browser/CalcField.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 

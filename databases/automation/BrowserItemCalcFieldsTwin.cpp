@@ -1,9 +1,9 @@
 #include "databases/automation/BrowserItemCalcFieldsTwin.h"
 
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
 #include "databases/automation/BrowserItemCalcFieldTwin.h"
 #include "databases/automation/BrowserItemsTwin.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 

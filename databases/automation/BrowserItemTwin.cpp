@@ -1,7 +1,7 @@
 #include "databases/automation/BrowserItemTwin.h"
 
-#include "databases/BrowserItem.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
+#include "databases/browser/BrowserItem.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"

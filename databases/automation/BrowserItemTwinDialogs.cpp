@@ -1,6 +1,6 @@
 #include "databases/automation/BrowserItemTwinDialogs.h"
 
-#include "databases/BrowserItemDialogs.h"
+#include "databases/browser/BrowserItemDialogs.h"
 
 #include <utility>
 

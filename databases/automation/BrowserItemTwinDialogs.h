@@ -5,7 +5,7 @@
 // force for the whole process; until then every dialog member fails with
 // a message saying so.
 
-#include "databases/BrowserItems.h"
+#include "databases/browser/BrowserItems.h"
 
 namespace ovl {
 

@@ -1,9 +1,9 @@
 #include "databases/automation/BrowserItemsTwin.h"
 
-#include "databases/BrowserItems.h"
 #include "databases/automation/BrowserItemCalcFieldsTwin.h"
 #include "databases/automation/BrowserItemTwin.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
+#include "databases/browser/BrowserItems.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 

@@ -1,9 +1,9 @@
 #include "databases/automation/DatabaseInterfacesTwin.h"
 
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabaseInterfaces.h"
 #include "databases/automation/DatabaseInterfaceTwin.h"
 #include "databases/automation/LinkedTwins.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterfaces.h"
 #include "platform/rtl/Guid.h"
 
 namespace ovl {

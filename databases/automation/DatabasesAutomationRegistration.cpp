@@ -1,8 +1,8 @@
 #include "databases/automation/DatabasesAutomationRegistration.h"
 
-#include "databases/BrowserItemDialogs.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
 #include "databases/automation/ComponentOwner.h"
+#include "databases/browser/BrowserItemDialogs.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {

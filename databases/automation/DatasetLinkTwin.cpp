@@ -1,10 +1,10 @@
 #include "databases/automation/DatasetLinkTwin.h"
 
-#include "databases/DatasetLink.h"
-#include "databases/LinkedDataset.h"
-#include "databases/SubDatasetLinks.h"
 #include "databases/automation/DatasetLinksTwin.h"
 #include "databases/automation/LinkedTwins.h"
+#include "databases/interfaces/DatasetLink.h"
+#include "databases/interfaces/SubDatasetLinks.h"
+#include "databases/linked/LinkedDataset.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Guid.h"

@@ -1,8 +1,8 @@
 #include "databases/automation/DatasetLinksTwin.h"
 
-#include "databases/DatasetLink.h"
-#include "databases/DatasetLinks.h"
 #include "databases/automation/DatasetLinkTwin.h"
+#include "databases/interfaces/DatasetLink.h"
+#include "databases/interfaces/DatasetLinks.h"
 
 namespace ovl {
 

@@ -2,9 +2,9 @@
 // The twin of TLinkedADOCustomDataset (ILinkedADOCustomDataset); the twins of its descendants
 // extend it.
 
-#include "databases/LinkedADOCustomDataset.h"
 #include "databases/automation/EnumOrdinal.h"
 #include "databases/automation/LinkedDatasetTwin.h"
+#include "databases/linked/ado/LinkedADOCustomDataset.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedADODatabase (ILinkedADODatabase).
 
-#include "databases/LinkedADODatabase.h"
 #include "databases/automation/LinkedDatabaseTwin.h"
+#include "databases/linked/ado/LinkedADODatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,9 +1,9 @@
 #pragma once
 // The twin of TLinkedADODataset (ILinkedADODataset).
 
-#include "databases/LinkedADODataset.h"
 #include "databases/automation/EnumOrdinal.h"
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
+#include "databases/linked/ado/LinkedADODataset.h"
 #include "platform/db/AdoDataSet.h"
 #include "typelibs/LinkedEngineIntf.h"
 

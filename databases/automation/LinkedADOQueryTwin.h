@@ -1,9 +1,9 @@
 #pragma once
 // The twin of TLinkedADOQuery (ILinkedADOQuery).
 
-#include "databases/LinkedADOQuery.h"
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
 #include "databases/automation/LinkedParamsTwin.h"
+#include "databases/linked/ado/LinkedADOQuery.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

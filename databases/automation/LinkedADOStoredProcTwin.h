@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedADOStoredProc (ILinkedADOStoredProc).
 
-#include "databases/LinkedADOStoredProc.h"
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
+#include "databases/linked/ado/LinkedADOStoredProc.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedADOTable (ILinkedADOTable).
 
-#include "databases/LinkedADOTable.h"
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
+#include "databases/linked/ado/LinkedADOTable.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedBDEDatabase (ILinkedBDEDatabase).
 
-#include "databases/LinkedBDEDatabase.h"
 #include "databases/automation/LinkedDatabaseTwin.h"
+#include "databases/linked/bde/LinkedBDEDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

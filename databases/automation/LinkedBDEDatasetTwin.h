@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedBDEDataset (ILinkedBDEDataset); the twins of its descendants extend it.
 
-#include "databases/LinkedBDEDataset.h"
 #include "databases/automation/LinkedDatasetTwin.h"
+#include "databases/linked/bde/LinkedBDEDataset.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,9 +1,9 @@
 #pragma once
 // The twin of TLinkedBDEQuery (ILinkedBDEQuery).
 
-#include "databases/LinkedBDEQuery.h"
 #include "databases/automation/LinkedBDEDatasetTwin.h"
 #include "databases/automation/LinkedParamsTwin.h"
+#include "databases/linked/bde/LinkedBDEQuery.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,9 +1,9 @@
 #pragma once
 // The twin of TLinkedBDEStoredProc (ILinkedBDEStoredProc).
 
-#include "databases/LinkedBDEStoredProc.h"
 #include "databases/automation/LinkedBDEDatasetTwin.h"
 #include "databases/automation/LinkedParamsTwin.h"
+#include "databases/linked/bde/LinkedBDEStoredProc.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedBDETable (ILinkedBDETable).
 
-#include "databases/LinkedBDETable.h"
 #include "databases/automation/LinkedBDEDatasetTwin.h"
+#include "databases/linked/bde/LinkedBDETable.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedClientDataset (ILinkedClientDataset).
 
-#include "databases/LinkedClientDataset.h"
 #include "databases/automation/LinkedDatasetTwin.h"
+#include "databases/linked/remote/LinkedClientDataset.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedDCOMDatabase (ILinkedDCOMDatabase).
 
-#include "databases/LinkedDCOMDatabase.h"
 #include "databases/automation/LinkedDispatchDatabaseTwin.h"
+#include "databases/linked/remote/LinkedDCOMDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,7 +1,7 @@
 #include "databases/automation/LinkedDatabaseFolderTwin.h"
 
-#include "databases/LinkedDatabaseFolder.h"
 #include "databases/automation/LinkedDatabaseItemTwinImpl.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
 
 namespace ovl {
 

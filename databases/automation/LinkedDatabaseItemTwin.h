@@ -3,7 +3,7 @@
 // extend it.
 
 #include "base/automation/AutomationBase.h"
-#include "databases/LinkedDatabaseItem.h"
+#include "databases/linked/LinkedDatabaseItem.h"
 #include "typelibs/DatabaseInterfaceIntf.h"
 
 namespace ovl {

@@ -2,11 +2,11 @@
 // The members of TCLinkedDatabaseItemImpl that hand out other twins, for the
 // sources that instantiate it.
 
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
 #include "databases/automation/LinkedDatabaseItemTwin.h"
 #include "databases/automation/LinkedTwins.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
 #include "platform/rtl/Exception.h"
 
 namespace ovl {

@@ -2,8 +2,8 @@
 // The twin of a linked database; the engines' twins extend it.
 
 #include "base/automation/AutomationBase.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseClass.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseClass.h"
 #include "typelibs/DatabaseInterfaceIntf.h"
 
 namespace ovl {

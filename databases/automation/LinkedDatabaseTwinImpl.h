@@ -2,12 +2,12 @@
 // The members of TCLinkedDatabaseImpl that hand out other twins, for the
 // sources that instantiate it.
 
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
 #include "databases/automation/DatabaseInterfaceTwin.h"
 #include "databases/automation/LinkedDatabaseTwin.h"
 #include "databases/automation/LinkedTwins.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDataset.h"
 
 namespace ovl {
 

@@ -2,8 +2,8 @@
 // The twin of a dataset item of a linked database; the engines' item twins
 // extend it.
 
-#include "databases/LinkedDataset.h"
 #include "databases/automation/LinkedDatabaseItemTwin.h"
+#include "databases/linked/LinkedDataset.h"
 
 namespace ovl {
 

@@ -2,11 +2,11 @@
 // The members of TCLinkedDatasetImpl that hand out other twins, for the
 // sources that instantiate it.
 
-#include "databases/BrowserItems.h"
 #include "databases/automation/BrowserItemsTwinBridge.h"
 #include "databases/automation/DatasetTwin.h"
 #include "databases/automation/LinkedDatabaseItemTwinImpl.h"
 #include "databases/automation/LinkedDatasetTwin.h"
+#include "databases/browser/BrowserItems.h"
 
 namespace ovl {
 

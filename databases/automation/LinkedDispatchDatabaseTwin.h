@@ -2,8 +2,8 @@
 // The twin of TLinkedDispatchDatabase (ILinkedDispatchDatabase); the twins of its descendants
 // extend it.
 
-#include "databases/LinkedDispatchDatabase.h"
 #include "databases/automation/LinkedRemoteDatabaseTwin.h"
+#include "databases/linked/remote/LinkedDispatchDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedOLEnterpriseDatabase (ILinkedOLEnterpriseDatabase).
 
-#include "databases/LinkedOLEnterpriseDatabase.h"
 #include "databases/automation/LinkedDispatchDatabaseTwin.h"
+#include "databases/linked/remote/LinkedOLEnterpriseDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

@@ -1,6 +1,6 @@
 #include "databases/automation/LinkedParamsTwin.h"
 
-#include "databases/LinkedParams.h"
+#include "databases/linked/LinkedParams.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Param.h"
 #include "platform/dataset/Parameters.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedRDSDatabase (ILinkedRDSDatabase).
 
-#include "databases/LinkedRDSDatabase.h"
 #include "databases/automation/LinkedDatabaseTwin.h"
+#include "databases/linked/remote/LinkedRDSDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

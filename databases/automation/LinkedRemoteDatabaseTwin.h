@@ -2,8 +2,8 @@
 // The twin of TLinkedRemoteDatabase (ILinkedRemoteDatabase); the twins of its descendants extend
 // it.
 
-#include "databases/LinkedRemoteDatabase.h"
 #include "databases/automation/LinkedDatabaseTwin.h"
+#include "databases/linked/remote/LinkedRemoteDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

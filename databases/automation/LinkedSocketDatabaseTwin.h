@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedSocketDatabase (ILinkedSocketDatabase).
 
-#include "databases/LinkedSocketDatabase.h"
 #include "databases/automation/LinkedDispatchDatabaseTwin.h"
+#include "databases/linked/remote/LinkedSocketDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

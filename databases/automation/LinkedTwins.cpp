@@ -1,6 +1,5 @@
 #include "databases/automation/LinkedTwins.h"
 
-#include "databases/LinkedDatabaseFolder.h"
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
 #include "databases/automation/LinkedADODatabaseTwin.h"
 #include "databases/automation/LinkedADODatasetTwin.h"
@@ -23,6 +22,7 @@
 #include "databases/automation/LinkedRemoteDatabaseTwin.h"
 #include "databases/automation/LinkedSocketDatabaseTwin.h"
 #include "databases/automation/LinkedWebDatabaseTwin.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
 
 namespace ovl {
 

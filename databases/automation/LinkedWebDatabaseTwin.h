@@ -1,8 +1,8 @@
 #pragma once
 // The twin of TLinkedWebDatabase (ILinkedWebDatabase).
 
-#include "databases/LinkedWebDatabase.h"
 #include "databases/automation/LinkedDispatchDatabaseTwin.h"
+#include "databases/linked/remote/LinkedWebDatabase.h"
 #include "typelibs/LinkedEngineIntf.h"
 
 namespace ovl {

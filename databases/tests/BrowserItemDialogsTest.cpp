@@ -2,19 +2,19 @@
 // registered dialog, what it does with the answer, and the refusal when no
 // dialog is registered. A recording dialog stands for the forms.
 
-#include "databases/BrowserItemDialogs.h"
+#include "databases/browser/BrowserItemDialogs.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamPicture.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItems.h"
-#include "databases/BrowserItemsOwner.h"
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabaseInterfaces.h"
-#include "databases/LinkedDatabaseFolder.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/browser/BrowserItemsOwner.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterfaces.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
 #include "databases/tests/TestEngine.h"
 #include "datafiles/FileManager.h"
 #include "platform/dataset/DataSource.h"
@@ -167,9 +167,11 @@ TEST(BrowserItemDialogs, AnEditWithoutItsDialogSaysSo)
          [&] { Items.EditProperties(None, "Набор", nullptr, nullptr, nullptr); }},
         {"Вычисляемое поле", [&] { Calc.EditProperties(None); }},
     };
-    for (const auto& Case : Cases)
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Dialog);
         EXPECT_EQ(ErrorOf(Case.Edit),
                   std::string("Диалог \"") + Case.Dialog + "\" недоступен в этой программе");
+    }
 }
 
 TEST(BrowserItemDialogs, AnItemOpensTheDialogOfItsViewWithItsBrowsersData)

@@ -2,16 +2,16 @@
 // captions, effective lists, the items made for a dataset's fields, and
 // what they apply to a dataset.
 
-#include "databases/BrowserItems.h"
+#include "databases/browser/BrowserItems.h"
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamXML.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItemsOwner.h"
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItemsOwner.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
 #include "databases/tests/OldBrowserItemRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/XmlRecord.h"
@@ -246,6 +246,7 @@ TEST(BrowserItems, OlderListKeysFeedTheComboSourceUnlessTheNewOnesArePresent)
          {"o"}},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
         TBrowserItem Item(nullptr);
         ReadXml(Root(C.Body), [&](TPropertyStream& P) { Item.LoadFrom(P); });
         EXPECT_EQ(Item.ComboDatasetID(), C.DatasetId) << C.What;
@@ -330,6 +331,7 @@ TEST(BrowserItems, DamagedCompactDataRaiseStreamErrors)
         {"a newer item", NewerItem.Bytes()},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
         TBytesStream S(C.Bytes);
         TBrowserItems Items;
         EXPECT_THROW(Items.LoadFromOldStream(S, OwnInterface, 1), Exception) << C.What;
@@ -359,6 +361,7 @@ TEST(BrowserItems, CaptionsFollowTheLabelStyle)
         {"", "Группа", "", lsPhysicalLogical, "Группа", "Группа"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Field);
         TBrowserItem Item(nullptr);
         Item.SetFieldName(C.Field);
         Item.SetDisplayName(C.Display);
@@ -371,8 +374,10 @@ TEST(BrowserItems, CaptionsFollowTheLabelStyle)
         {"ГОРОД", "Город"}, {"город", "Город"}, {"", ""},         {"A1", "A1"},
         {"123", "123"},
     };
-    for (const auto& [In, Out] : Names)
+    for (const auto& [In, Out] : Names) {
+        SCOPED_TRACE(In);
         EXPECT_EQ(CapitalizeFieldName(In), Out) << In;
+    }
 }
 
 TEST(BrowserItems, EffectiveListsOfFixedValues)

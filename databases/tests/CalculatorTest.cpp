@@ -1,6 +1,6 @@
-#include "databases/Calculator.h"
+#include "databases/calculator/Calculator.h"
 
-#include "databases/ExpressionScanner.h"
+#include "databases/calculator/ExpressionScanner.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +286,7 @@ TEST(Calculator, FunctionsWithFittingAndUnfittingArguments)
 {
     TCalculator calc;
     for (TCalcCase c : FunctionCases) {
+        SCOPED_TRACE(c.Expression);
         if (std::string(c.Expression) == "VAL('31.02.2010')") {
             // An impossible date fails through the runtime's conversion.
             const TExpResult r = Calc(c.Expression, calc);
@@ -341,6 +342,7 @@ TEST(Calculator, EmptyAsTrueAndSyntaxCheck)
     TCalculator calc;
     calc.SetEmptyAsTrue(true);
     for (const char* text : {"", "   "}) {
+        SCOPED_TRACE(testing::Message() << "\"" << text << "\"");
         EXPECT_EQ(Calc(text, calc).Kind, rkBoolean);
         EXPECT_TRUE(calc.BooleanValue());
     }
@@ -351,6 +353,7 @@ TEST(Calculator, EmptyAsTrueAndSyntaxCheck)
         {"31.02.2010", false},     {"[T]", false},    {"FOO(1, 2)", true}, {"2 # 3", false},
     };
     for (const auto& [text, ok] : syntax) {
+        SCOPED_TRACE(text);
         calc.SetExpression(text);
         EXPECT_EQ(calc.SyntaxCheck(), ok) << text;
     }

@@ -1,14 +1,14 @@
 // The clipboard forms of interfaces, databases and items: their blocks,
 // paste with id repair, and the refusals.
 
-#include "databases/DatabaseClipboard.h"
+#include "databases/interfaces/DatabaseClipboard.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDataset.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ClipboardFormat.h"
@@ -165,6 +165,7 @@ TEST_F(DatabaseClipboardTest, RefusedPastesSayWhyAndAddNothing)
          "Неверный формат буфера обмена"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
         C.Copy();
         const int Databases = Interface.DatabaseCount();
         const int Items = Db.Root().ItemCount();

@@ -1,13 +1,13 @@
 // The ".gdi" file type: its registration at start-up and the factory the
 // file manager makes interfaces with.
 
-#include "databases/DatabaseInterfaceCreator.h"
+#include "databases/interfaces/DatabaseInterfaceCreator.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabasePropertyIds.h"
-#include "databases/LinkedDatabase.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/DatabasePropertyIds.h"
+#include "databases/linked/LinkedDatabase.h"
 #include "databases/tests/BrowsingDialogService.h"
 #include "databases/tests/TestEngine.h"
 #include "datafiles/DataClient.h"
@@ -40,8 +40,10 @@ TEST(DatabaseInterfaceCreator, TheStartUpRegistersTheFileTypeWithItsNames)
     AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
     List.Initialize();
     ASSERT_TRUE(Ids.Filled());
-    for (int I = 1; I < TDatabasePropertyIds::Count; ++I)
+    for (int I = 1; I < TDatabasePropertyIds::Count; ++I) {
+        SCOPED_TRACE(testing::Message() << "row id " << I);
         EXPECT_EQ(Ids.Id(I), Ids.Id(0) + I) << "one block of consecutive ids";
+    }
     ASSERT_GE(FileType, 0);
     const TFileTypeRegistration* R = Manager.Registration(FileType);
     ASSERT_NE(R, nullptr);

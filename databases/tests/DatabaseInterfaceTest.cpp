@@ -1,12 +1,12 @@
 // Database interfaces and linked databases: naming and ids, the connection
 // status, users of the connection, the item tree, and the semicolon lists.
 
-#include "databases/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterface.h"
 
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
-#include "databases/SemicolonLists.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDataset.h"
+#include "databases/storage/SemicolonLists.h"
 #include "databases/tests/TestEngine.h"
 #include "testsupport/ErrorOf.h"
 
@@ -111,6 +111,7 @@ TEST_F(DatabaseInterfaceTest, StatusMachineKeepsAnErrorUntilASuccessOrADisconnec
         {"disconnect clears it", false, false, ldsDisconnected},
     };
     for (const Step& S : Steps) {
+        SCOPED_TRACE(S.What);
         Db.Fake().Reachable = S.Reachable;
         Db.SetConnected(S.Connect);
         EXPECT_EQ(Db.Status(), S.Expected) << S.What;
@@ -148,6 +149,7 @@ TEST_F(DatabaseInterfaceTest, LockAndUnlockCountUsersAndKeepConnectionHoldsTheLi
         {"kept after the last", true, 2, 2, true, 0},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
         FakeDatabase& Db = AddDatabase();
         Db.SetKeepConnection(C.Keep);
         for (int I = 0; I < C.Locks; ++I)
@@ -214,6 +216,7 @@ TEST(SemicolonLists, SplitKeepsQuotedSemicolonsAndJoinUndoesIt)
         {"\"open;quote", {"\"open;quote"}},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
         EXPECT_EQ(SplitStringsBySemicolon(C.Text), C.Parts) << C.Text;
         EXPECT_EQ(JoinStringsBySemicolon(C.Parts), C.Text) << C.Text;
     }

@@ -2,16 +2,16 @@
 // in files or inside the document, their stored list, the search by ids
 // and names, and pasting an interface into the set.
 
-#include "databases/DatabaseInterfaces.h"
+#include "databases/interfaces/DatabaseInterfaces.h"
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabaseInterfaceCreator.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterfaceCreator.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDataset.h"
 #include "databases/tests/BrowsingDialogService.h"
 #include "databases/tests/TestEngine.h"
 #include "datafiles/DataClient.h"
@@ -107,8 +107,10 @@ TEST_F(DatabaseInterfacesTest, ResolvesIdsAndNamesOnlyWhenEveryStepExists)
         {"an interface without it", Set.FindDataset(Own.Id(), Main.Id(), Towns->ID()), nullptr},
         {"a name in another case", Set.FindDataset("Shared", "main", "towns"), nullptr},
     };
-    for (const Case& C : Cases)
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
         EXPECT_EQ(C.Found, C.Expected) << C.What;
+    }
     EXPECT_EQ(Set.FindInterface("own"), &Own);
     EXPECT_EQ(Set.FindDatabase(Shared.Id(), Main.Id()), &Main);
 

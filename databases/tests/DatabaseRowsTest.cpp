@@ -7,13 +7,13 @@
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyTree.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItems.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabasePropertyIds.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/DatabasePropertyIds.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDataset.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/io/FileStream.h"
 #include "platform/ui/DialogService.h"
@@ -218,6 +218,7 @@ TEST_F(DatabaseRowsTest, DatasetRowsFollowTheFilterSupport)
     };
     TLinkedDatabase& Db = Interface.CreateDatabase(Engine.Database);
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Class->ClassName());
         auto& Item = static_cast<TLinkedDataset&>(Db.Root().CreateItem(*C.Class));
         TProperties Rows(nullptr);
         Item.GetProperties(Rows, Ids);

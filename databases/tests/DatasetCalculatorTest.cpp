@@ -1,4 +1,4 @@
-#include "databases/DatasetCalculator.h"
+#include "databases/calculator/DatasetCalculator.h"
 
 #include "base/Progress.h"
 #include "platform/dataset/DatabaseError.h"
@@ -30,6 +30,7 @@ struct TValueCase {
 void ExpectValues(TDatasetCalculator& calc, std::initializer_list<TValueCase> cases)
 {
     for (const TValueCase& c : cases) {
+        SCOPED_TRACE(c.Expression);
         calc.SetExpression(c.Expression);
         calc.Calculate();
         EXPECT_EQ(calc.ResultKind(), c.Kind) << c.Expression << ": " << calc.ResultAsString();
@@ -217,6 +218,7 @@ TEST_F(DatasetCalculatorTest, AggregateKeepsTheRecordAndQuietsTheControls)
             r = args[0];
         });
     for (const char* text : {"#SUM(PROBE(AREA))", "#SUM(PROBE(NAME))"}) {
+        SCOPED_TRACE(text);
         Calc.SetExpression(text);
         Calc.Calculate();
         EXPECT_EQ(Ds.RecNo(), 2) << text;

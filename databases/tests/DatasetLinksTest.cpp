@@ -2,16 +2,16 @@
 // the ids a new link takes, list order, the stored form, and the master
 // fields offered by sub-links.
 
-#include "databases/DatasetLinks.h"
+#include "databases/interfaces/DatasetLinks.h"
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamXML.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatasetLink.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/SubDatasetLinks.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/interfaces/DatasetLink.h"
+#include "databases/interfaces/SubDatasetLinks.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/io/MemoryStream.h"

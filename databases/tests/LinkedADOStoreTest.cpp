@@ -2,23 +2,24 @@
 // property-stream records as golden text, read back, and records of the old
 // binary form.
 
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedADOClasses.h"
-#include "databases/LinkedADODatabase.h"
-#include "databases/LinkedADODataset.h"
-#include "databases/LinkedADOQuery.h"
-#include "databases/LinkedADOStoredProc.h"
-#include "databases/LinkedADOTable.h"
-#include "databases/LinkedClientDataset.h"
-#include "databases/LinkedDCOMDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/LinkedOLEnterpriseDatabase.h"
-#include "databases/LinkedParams.h"
-#include "databases/LinkedRDSDatabase.h"
-#include "databases/LinkedRemoteClasses.h"
-#include "databases/LinkedSocketDatabase.h"
-#include "databases/LinkedWebDatabase.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDatabaseRegistry.h"
+#include "databases/linked/LinkedParams.h"
+#include "databases/linked/ado/LinkedADOClasses.h"
+#include "databases/linked/ado/LinkedADODatabase.h"
+#include "databases/linked/ado/LinkedADODataset.h"
+#include "databases/linked/ado/LinkedADOQuery.h"
+#include "databases/linked/ado/LinkedADOStoredProc.h"
+#include "databases/linked/ado/LinkedADOTable.h"
+#include "databases/linked/remote/LinkedClientDataset.h"
+#include "databases/linked/remote/LinkedDCOMDatabase.h"
+#include "databases/linked/remote/LinkedOLEnterpriseDatabase.h"
+#include "databases/linked/remote/LinkedRDSDatabase.h"
+#include "databases/linked/remote/LinkedRemoteClasses.h"
+#include "databases/linked/remote/LinkedSocketDatabase.h"
+#include "databases/linked/remote/LinkedWebDatabase.h"
+#include "databases/tests/LinkedStoreTests.h"
 #include "databases/tests/OldLinkedRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/XmlRecord.h"
@@ -29,12 +30,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ovl::test {
 
 namespace {
 
-const char* const GoldenADO = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr const char* GoldenADO = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PropertyStream Version="1.0" Vendor="Trelvanex">
   <Name Value="Склад"/>
   <Id Value="1"/>
@@ -196,15 +199,17 @@ OldWriter OldADOParams()
     return W;
 }
 
-class LinkedADOStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// The ADO engine as the stored-form pattern of LinkedStoreTests.h sees it.
+// Its databases may hold the remote engines' client datasets too.
+class ADOStore {
+public:
+    void Register(TLinkedDatabaseRegistry& Registry)
     {
         RegisterLinkedADOClasses(Registry, ADO);
         RegisterLinkedRemoteClasses(Registry, Remote);
     }
 
-    TLinkedADODatabase& NewADO(TDatabaseInterface& In)
+    TLinkedADODatabase& NewDatabase(TDatabaseInterface& In)
     {
         auto& Db = static_cast<TLinkedADODatabase&>(In.CreateDatabase(ADO.Database()));
         Db.SetLoginPrompt(false);
@@ -213,9 +218,9 @@ protected:
 
     // An ADO database of every setting with one item of each kind. The
     // provider does not exist, so nothing connects.
-    TLinkedADODatabase& FillADO()
+    TLinkedADODatabase& Fill(TDatabaseInterface& In)
     {
-        TLinkedADODatabase& Db = NewADO(Interface);
+        TLinkedADODatabase& Db = NewDatabase(In);
         Db.SetName("Склад");
         Db.SetConnectionString("Provider=None.1;Data Source=db;Password=\"a;b\"");
         auto& Set = static_cast<TLinkedADODataset&>(Db.Root().CreateItem(ADO.Dataset()));
@@ -245,39 +250,128 @@ protected:
         return Db;
     }
 
+    static constexpr const char* Golden = GoldenADO;
+
+    void ExpectRead(TLinkedDatabase& Database)
+    {
+        auto& Read = static_cast<TLinkedADODatabase&>(Database);
+        EXPECT_EQ(Read.ConnectionString(), "Provider=None.1;Data Source=db;Password=\"a;b\"")
+            << "passwords inside the string stay as typed";
+        ASSERT_EQ(Read.Root().ItemCount(), 4);
+        auto& Query = static_cast<TLinkedADOQuery&>(Read.Root().Items(2));
+        ASSERT_EQ(Query.Params().Count(), 1) << "the text's parameter, given its stored value";
+        EXPECT_EQ(Query.Params().Parameters()->Items(0).Value().AsString(), "Омск");
+        auto& Proc = static_cast<TLinkedADOStoredProc&>(Read.Root().Items(3));
+        EXPECT_EQ(Proc.ProcedureName(), "dbo.GetList");
+        ASSERT_EQ(Proc.Params().Count(), 1);
+        EXPECT_EQ(Proc.Params().Parameters()->Items(0).Value().AsInteger(), 10);
+    }
+
+    // An old database of one item of each kind.
+    static OldWriter OldRecord()
+    {
+        OldWriter Set;
+        Set.Int(1)
+            .Raw(OldADODataset(OldDataset("Города", 2, nullptr, false), 0, 3).Bytes())
+            .Str("select * from towns")
+            .Int(30)
+            .Int(1)
+            .Raw(OldWriter().Int(1).Bytes()); // the block of no parameter list
+        OldWriter Table;
+        Table.Int(1)
+            .Raw(OldADODataset(OldDataset("Клиенты", 3, nullptr, false), 20, 1).Bytes())
+            .Bool(true)
+            .Bool(false)
+            .Str("dbo.Customers");
+        OldWriter Query;
+        Query.Int(1)
+            .Raw(OldADODataset(
+                     OldDataset("Запрос", 4, "select * from towns where name = :Town", false), 1, 0)
+                     .Bytes())
+            .Raw(OldADOParams().Bytes());
+        OldWriter Proc;
+        Proc.Int(1)
+            .Raw(OldADODataset(OldDataset("Список", 5, nullptr, false), 1, 0).Bytes())
+            .Str("dbo.GetList;1")
+            .Raw(OldADOParams().Bytes());
+        OldWriter Children;
+        Children.Entry("TLinkedADODataset", Set)
+            .Entry("TLinkedADOTable", Table)
+            .Entry("TLinkedADOQuery", Query)
+            .Entry("TLinkedADOStoredProc", Proc);
+        OldWriter Db;
+        Db.Int(1)
+            .Raw(OldDatabaseRecord("Старая", 7, Children, 4).Bytes())
+            .Str("Provider=None.1;Data Source=x");
+        return Db;
+    }
+
+    void ExpectOldRead(TLinkedDatabase& Database)
+    {
+        auto& Read = static_cast<TLinkedADODatabase&>(Database);
+        EXPECT_EQ(Read.ConnectionString(), "Provider=None.1;Data Source=x");
+        EXPECT_EQ(Read.Error(), "") << "loading connects nothing";
+        ASSERT_EQ(Read.Root().ItemCount(), 4);
+        auto& D = static_cast<TLinkedADODataset&>(Read.Root().Items(0));
+        EXPECT_EQ(D.CommandText(), "select * from towns");
+        EXPECT_EQ(D.CommandTimeout(), 30);
+        EXPECT_EQ(D.CommandType(), 1);
+        EXPECT_EQ(D.CacheSize(), 1) << "0 goes through the setter";
+        EXPECT_TRUE(D.ClientCursor());
+        EXPECT_EQ(D.LockType(), ltOptimistic);
+        EXPECT_EQ(D.MaxRecords(), 50);
+        auto& T = static_cast<TLinkedADOTable&>(Read.Root().Items(1));
+        EXPECT_EQ(T.TableName(), "dbo.Customers");
+        EXPECT_TRUE(T.ReadOnly());
+        EXPECT_FALSE(T.TableDirect());
+        EXPECT_EQ(T.CacheSize(), 20);
+        auto& Q = static_cast<TLinkedADOQuery&>(Read.Root().Items(2));
+        EXPECT_EQ(Q.SQL(), "select * from towns where name = :Town");
+        ASSERT_EQ(Q.Params().Count(), 1);
+        EXPECT_EQ(Q.Params().Parameters()->Items(0).Value().AsString(), "Омск");
+        auto& P = static_cast<TLinkedADOStoredProc&>(Read.Root().Items(3));
+        EXPECT_EQ(P.ProcedureName(), "dbo.GetList");
+        EXPECT_EQ(P.Params().Count(), 1);
+    }
+
+    std::vector<std::pair<const char*, const TLinkedDatabaseItemClass*>> Kinds()
+    {
+        return {
+            {"TLinkedADODataset", &ADO.Dataset()},
+            {"TLinkedADOTable", &ADO.Table()},
+            {"TLinkedADOQuery", &ADO.Query()},
+            {"TLinkedADOStoredProc", &ADO.StoredProc()},
+            {"TLinkedClientDataset", &Remote.ClientDataset()},
+        };
+    }
+
+    static constexpr const char* DatabaseClassName = "TLinkedADODatabase";
+    static constexpr const char* InnerDatasetClassName = nullptr;
+
     TLinkedADOClasses ADO;
     TLinkedRemoteClasses Remote;
+};
+
+// The engine-specific cases: ADO's command dataset, and the remote
+// engines, whose databases an ADO interface holds beside its own.
+class LinkedADOStoreTest : public ::testing::Test {
+protected:
+    LinkedADOStoreTest() { Engine.Register(Registry); }
+
+    ADOStore Engine;
+    TLinkedADOClasses& ADO = Engine.ADO;
+    TLinkedRemoteClasses& Remote = Engine.Remote;
     TLinkedDatabaseRegistry Registry;
     TDatabaseInterface Interface{Registry};
 };
 
 } // namespace
 
-TEST_F(LinkedADOStoreTest, ADOClassesHaveTheirGoldenTextAndReadItBack)
-{
-    TLinkedADODatabase& Source = FillADO();
-    const std::string Text = XmlOf([&Source](TPropertyStream& S) { Source.SaveTo(S); });
-    EXPECT_EQ(Text, GoldenADO);
-
-    TDatabaseInterface Other(Registry);
-    TLinkedADODatabase& Read = NewADO(Other);
-    ReadXml(Text, [&Read](TPropertyStream& S) { Read.LoadFrom(S); });
-    EXPECT_EQ(XmlOf([&Read](TPropertyStream& S) { Read.SaveTo(S); }), Text);
-    EXPECT_EQ(Read.ConnectionString(), "Provider=None.1;Data Source=db;Password=\"a;b\"")
-        << "passwords inside the string stay as typed";
-    ASSERT_EQ(Read.Root().ItemCount(), 4);
-    auto& Query = static_cast<TLinkedADOQuery&>(Read.Root().Items(2));
-    ASSERT_EQ(Query.Params().Count(), 1) << "the text's parameter, given its stored value";
-    EXPECT_EQ(Query.Params().Parameters()->Items(0).Value().AsString(), "Омск");
-    auto& Proc = static_cast<TLinkedADOStoredProc&>(Read.Root().Items(3));
-    EXPECT_EQ(Proc.ProcedureName(), "dbo.GetList");
-    ASSERT_EQ(Proc.Params().Count(), 1);
-    EXPECT_EQ(Proc.Params().Parameters()->Items(0).Value().AsInteger(), 10);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(ADO, LinkedStoreTest, ADOStore);
 
 TEST_F(LinkedADOStoreTest, ANewCommandDatasetWritesNoParameters)
 {
-    TLinkedADODatabase& Db = NewADO(Interface);
+    TLinkedADODatabase& Db = Engine.NewDatabase(Interface);
     auto& Set = static_cast<TLinkedADODataset&>(Db.Root().CreateItem(ADO.Dataset()));
     EXPECT_EQ(Set.Params().Count(), 0);
     const std::string Text = XmlOf([&Set](TPropertyStream& S) { Set.SaveTo(S); });
@@ -323,6 +417,7 @@ TEST_F(LinkedADOStoreTest, RemoteClassesHaveTheirGoldenTextAndReadItBack)
     TDatabaseInterface Other(Registry);
     std::string Again;
     for (int I = 0; I < Interface.DatabaseCount(); ++I) {
+        SCOPED_TRACE(testing::Message() << "database " << I);
         TLinkedDatabase& Read = Other.CreateDatabase(Interface.Databases(I).DatabaseClass());
         ReadXml(XmlOf([this, I](TPropertyStream& S) { Interface.Databases(I).SaveTo(S); }),
                 [&Read](TPropertyStream& S) { Read.LoadFrom(S); });
@@ -330,72 +425,6 @@ TEST_F(LinkedADOStoreTest, RemoteClassesHaveTheirGoldenTextAndReadItBack)
         Again += XmlOf([&Read](TPropertyStream& S) { Read.SaveTo(S); });
     }
     EXPECT_EQ(Again, Text);
-}
-
-TEST_F(LinkedADOStoreTest, OldRecordsOfEveryADOClassAreRead)
-{
-    OldWriter Set;
-    Set.Int(1)
-        .Raw(OldADODataset(OldDataset("Города", 2, nullptr, false), 0, 3).Bytes())
-        .Str("select * from towns")
-        .Int(30)
-        .Int(1)
-        .Raw(OldWriter().Int(1).Bytes()); // the block of no parameter list
-    OldWriter Table;
-    Table.Int(1)
-        .Raw(OldADODataset(OldDataset("Клиенты", 3, nullptr, false), 20, 1).Bytes())
-        .Bool(true)
-        .Bool(false)
-        .Str("dbo.Customers");
-    OldWriter Query;
-    Query.Int(1)
-        .Raw(OldADODataset(OldDataset("Запрос", 4, "select * from towns where name = :Town", false),
-                           1, 0)
-                 .Bytes())
-        .Raw(OldADOParams().Bytes());
-    OldWriter Proc;
-    Proc.Int(1)
-        .Raw(OldADODataset(OldDataset("Список", 5, nullptr, false), 1, 0).Bytes())
-        .Str("dbo.GetList;1")
-        .Raw(OldADOParams().Bytes());
-    OldWriter Children;
-    Children.Entry("TLinkedADODataset", Set)
-        .Entry("TLinkedADOTable", Table)
-        .Entry("TLinkedADOQuery", Query)
-        .Entry("TLinkedADOStoredProc", Proc);
-    OldWriter Db;
-    Db.Int(1)
-        .Raw(OldDatabaseRecord("Старая", 7, Children, 4).Bytes())
-        .Str("Provider=None.1;Data Source=x");
-
-    TLinkedADODatabase& Read = NewADO(Interface);
-    TBytesStream S(Db.Bytes());
-    Read.LoadFromOldStream(S);
-    EXPECT_EQ(S.Position(), S.Size());
-    EXPECT_EQ(Read.Name(), "Старая");
-    EXPECT_EQ(Read.ConnectionString(), "Provider=None.1;Data Source=x");
-    EXPECT_EQ(Read.Error(), "") << "loading connects nothing";
-    ASSERT_EQ(Read.Root().ItemCount(), 4);
-    auto& D = static_cast<TLinkedADODataset&>(Read.Root().Items(0));
-    EXPECT_EQ(D.CommandText(), "select * from towns");
-    EXPECT_EQ(D.CommandTimeout(), 30);
-    EXPECT_EQ(D.CommandType(), 1);
-    EXPECT_EQ(D.CacheSize(), 1) << "0 goes through the setter";
-    EXPECT_TRUE(D.ClientCursor());
-    EXPECT_EQ(D.LockType(), ltOptimistic);
-    EXPECT_EQ(D.MaxRecords(), 50);
-    auto& T = static_cast<TLinkedADOTable&>(Read.Root().Items(1));
-    EXPECT_EQ(T.TableName(), "dbo.Customers");
-    EXPECT_TRUE(T.ReadOnly());
-    EXPECT_FALSE(T.TableDirect());
-    EXPECT_EQ(T.CacheSize(), 20);
-    auto& Q = static_cast<TLinkedADOQuery&>(Read.Root().Items(2));
-    EXPECT_EQ(Q.SQL(), "select * from towns where name = :Town");
-    ASSERT_EQ(Q.Params().Count(), 1);
-    EXPECT_EQ(Q.Params().Parameters()->Items(0).Value().AsString(), "Омск");
-    auto& P = static_cast<TLinkedADOStoredProc&>(Read.Root().Items(3));
-    EXPECT_EQ(P.ProcedureName(), "dbo.GetList");
-    EXPECT_EQ(P.Params().Count(), 1);
 }
 
 TEST_F(LinkedADOStoreTest, OldRecordsOfTheRemoteClassesAreRead)
@@ -459,28 +488,6 @@ TEST_F(LinkedADOStoreTest, OldRecordsOfTheRemoteClassesAreRead)
     EXPECT_EQ(R.ServerName(), "s");
     EXPECT_EQ(R.InternetTimeout(), 99);
     EXPECT_EQ(R.Error(), "");
-}
-
-TEST_F(LinkedADOStoreTest, NewerOldRecordsAreRefusedNamingTheClass)
-{
-    TLinkedADODatabase& Db = NewADO(Interface);
-    const std::pair<const char*, const TLinkedDatasetClass*> Kinds[] = {
-        {"TLinkedADODataset", &ADO.Dataset()},
-        {"TLinkedADOTable", &ADO.Table()},
-        {"TLinkedADOQuery", &ADO.Query()},
-        {"TLinkedADOStoredProc", &ADO.StoredProc()},
-        {"TLinkedClientDataset", &Remote.ClientDataset()},
-    };
-    for (const auto& [Name, Class] : Kinds) {
-        auto Item = Class->New(Db, &Db.Root());
-        TBytesStream S(OldWriter().Int(2).Bytes());
-        EXPECT_NE(ErrorOf([&] { Item->LoadFromOldStream(S); }).find(std::string("[") + Name + "]"),
-                  std::string::npos)
-            << Name;
-    }
-    TBytesStream S(OldWriter().Int(2).Bytes());
-    EXPECT_NE(ErrorOf([&] { Db.LoadFromOldStream(S); }).find("[TLinkedADODatabase]"),
-              std::string::npos);
 }
 
 } // namespace ovl::test

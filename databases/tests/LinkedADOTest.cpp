@@ -7,19 +7,19 @@
 #include "controls/inspector/PropertyComboRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyTextRows.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedADOClasses.h"
-#include "databases/LinkedADODatabase.h"
-#include "databases/LinkedADODataset.h"
-#include "databases/LinkedADOQuery.h"
-#include "databases/LinkedADOStoredProc.h"
-#include "databases/LinkedADOTable.h"
-#include "databases/LinkedBDEClasses.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/LinkedParams.h"
-#include "databases/LinkedRDSDatabase.h"
-#include "databases/LinkedRemoteClasses.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDatabaseRegistry.h"
+#include "databases/linked/LinkedParams.h"
+#include "databases/linked/ado/LinkedADOClasses.h"
+#include "databases/linked/ado/LinkedADODatabase.h"
+#include "databases/linked/ado/LinkedADODataset.h"
+#include "databases/linked/ado/LinkedADOQuery.h"
+#include "databases/linked/ado/LinkedADOStoredProc.h"
+#include "databases/linked/ado/LinkedADOTable.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
+#include "databases/linked/remote/LinkedRDSDatabase.h"
+#include "databases/linked/remote/LinkedRemoteClasses.h"
 #include "databases/tests/ScriptedDatabaseDialogs.h"
 #include "databases/tests/TestRowIds.h"
 #include "databases/tests/XmlRecord.h"
@@ -116,8 +116,10 @@ TEST(ConnectionStringPartsTest, PartsAndTheirReplacement)
         {"A=1;", {"A=1", ""}},
         {"A=\"x;y\";B", {"A=\"x", "y\"", "B"}},
     };
-    for (const auto& Case : Cases)
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
         EXPECT_EQ(ConnectionStringParts(Case.Text), Case.Parts) << Case.Text;
+    }
 
     EXPECT_EQ(ReplaceConnectionStringPart("Provider=P;Data Source=S;Initial Catalog=C", 2, "D"),
               "Provider=P;Data Source=S;Initial Catalog=D");
@@ -142,6 +144,7 @@ TEST_F(LinkedADOTest, ConnectionStringRowsListThePartsAndAnEditReconnects)
         {"", false, {}},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
         Db.SetConnectionString(Case.Text);
         TRootProperties Rows;
         Db.GetProperties(Rows, TestRowIds());
@@ -183,6 +186,7 @@ TEST_F(LinkedADOTest, CacheSizeIsNeverBelowOneAndTheLockTypeStaysInRange)
     auto& Table = static_cast<TLinkedADOTable&>(Db.Root().CreateItem(Classes.Table()));
     EXPECT_EQ(Table.CacheSize(), 1);
     for (int Value : {0, -5}) {
+        SCOPED_TRACE(testing::Message() << "value " << Value);
         Table.SetCacheSize(Value);
         EXPECT_EQ(Table.CacheSize(), 1) << Value;
     }
@@ -234,6 +238,7 @@ TEST_F(LinkedADOTest, LoadingDatabasesMakesNoConnectionAttempt)
     ReadXml(Text, [&Read](TPropertyStream& S) { Read.LoadFrom(S); });
     ASSERT_EQ(Read.DatabaseCount(), 4);
     for (int I = 0; I < Read.DatabaseCount(); ++I) {
+        SCOPED_TRACE(testing::Message() << "database " << I);
         EXPECT_EQ(Read.Databases(I).Status(), ldsDisconnected) << I;
         EXPECT_EQ(Read.Databases(I).Error(), "") << I;
     }
@@ -324,9 +329,11 @@ TEST(LinkedEngineRegistrationTest, EnginesRegisterInOrderWithTheirItemClasses)
                                         "TLinkedADOStoredProc"}));
     EXPECT_EQ(Items(ADO.RDSDatabase()), (std::vector<std::string>{"TLinkedADODataset"}));
     for (const TLinkedDatabaseClass* Class :
-         {&Remote.DCOM(), &Remote.Socket(), &Remote.Web(), &Remote.OLEnterprise()})
+         {&Remote.DCOM(), &Remote.Socket(), &Remote.Web(), &Remote.OLEnterprise()}) {
+        SCOPED_TRACE(Class->ClassName());
         EXPECT_EQ(Items(*Class), (std::vector<std::string>{"TLinkedClientDataset"}))
             << Class->ClassName();
+    }
     EXPECT_EQ(Registry.FindLinkedDatabaseClass("TLinkedRemoteDatabase"), nullptr);
     EXPECT_EQ(Registry.FindLinkedDatabaseClass("TLinkedDispatchDatabase"), nullptr);
     List.Finalize();
@@ -350,6 +357,7 @@ TEST(LinkedEngineRegistrationTest, ClassFactsOfTheKinds)
         {&Remote.Web(), "Web-соединение", "Web", 1526},
     };
     for (const auto& D : Databases) {
+        SCOPED_TRACE(D.Full);
         EXPECT_EQ(D.Class->GetTypeName(true), D.Full);
         EXPECT_EQ(D.Class->GetTypeName(false), D.Short);
         EXPECT_EQ(D.Class->GetImageIndex(), D.Image) << D.Full;

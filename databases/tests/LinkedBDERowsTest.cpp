@@ -7,16 +7,16 @@
 #include "controls/inspector/PropertyFileRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyTextRows.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabasePropertyIds.h"
-#include "databases/LinkedBDEClasses.h"
-#include "databases/LinkedBDEDatabase.h"
-#include "databases/LinkedBDEQuery.h"
-#include "databases/LinkedBDEStoredProc.h"
-#include "databases/LinkedBDETable.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/LinkedParams.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/DatabasePropertyIds.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDatabaseRegistry.h"
+#include "databases/linked/LinkedParams.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
+#include "databases/linked/bde/LinkedBDEDatabase.h"
+#include "databases/linked/bde/LinkedBDEQuery.h"
+#include "databases/linked/bde/LinkedBDEStoredProc.h"
+#include "databases/linked/bde/LinkedBDETable.h"
 #include "databases/tests/TestRowIds.h"
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeSession.h"
@@ -135,12 +135,14 @@ TEST_F(LinkedBDERowsTest, ItemRowsAndParameterSectionsComeBackToTheirOwners)
         TRootProperties Rows;
         Table.GetProperties(Rows, TestRowIds());
         for (const char* Name : {"Автоматическое обновление", "Кэширование при редактировании"}) {
+            SCOPED_TRACE(Name);
             TProperty* R = SubRow(Rows, "BDE", Name);
             ASSERT_NE(R, nullptr) << Name;
             static_cast<TPropertyBoolean*>(R)->SetValue(true);
             Table.SetProperty(*R, TestRowIds());
         }
         for (const char* Name : {"Монопольный доступ", "Запрет на запись"}) {
+            SCOPED_TRACE(Name);
             TProperty* R = SubRow(Rows, "Таблица", Name);
             ASSERT_NE(R, nullptr) << Name;
             static_cast<TPropertyBoolean*>(R)->SetValue(true);

@@ -1,32 +1,27 @@
 // The stored forms of BDE databases and items: their property-stream
 // records as golden text, read back, and records of the old binary form.
 
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedBDEClasses.h"
-#include "databases/LinkedBDEDatabase.h"
-#include "databases/LinkedBDEQuery.h"
-#include "databases/LinkedBDEStoredProc.h"
-#include "databases/LinkedBDETable.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/LinkedParams.h"
+#include "databases/linked/LinkedParams.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
+#include "databases/linked/bde/LinkedBDEDatabase.h"
+#include "databases/linked/bde/LinkedBDEQuery.h"
+#include "databases/linked/bde/LinkedBDEStoredProc.h"
+#include "databases/linked/bde/LinkedBDETable.h"
+#include "databases/tests/LinkedStoreTests.h"
 #include "databases/tests/OldLinkedRecords.h"
-#include "databases/tests/OldWriter.h"
-#include "databases/tests/XmlRecord.h"
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/rtl/StringList.h"
-#include "testsupport/ErrorOf.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ovl::test {
 
 namespace {
 
-const char* const GoldenDatabase = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr const char* GoldenBDE = R"(<?xml version="1.0" encoding="UTF-8"?>
 <PropertyStream Version="1.0" Vendor="Trelvanex">
   <Name Value="Склад"/>
   <Id Value="1"/>
@@ -99,9 +94,13 @@ OldWriter OldBDEDataset(const OldWriter& Dataset, bool AutoRefresh, bool CachedU
     return W;
 }
 
-class LinkedBDEStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterLinkedBDEClasses(Registry, Classes); }
+// The BDE engine as the stored-form pattern of LinkedStoreTests.h sees it.
+class BDEStore {
+public:
+    void Register(TLinkedDatabaseRegistry& Registry)
+    {
+        RegisterLinkedBDEClasses(Registry, Classes);
+    }
 
     TLinkedBDEDatabase& NewDatabase(TDatabaseInterface& In)
     {
@@ -111,9 +110,9 @@ protected:
     }
 
     // A database of every setting with one item of each kind.
-    TLinkedBDEDatabase& Fill()
+    TLinkedBDEDatabase& Fill(TDatabaseInterface& In)
     {
-        TLinkedBDEDatabase& Db = NewDatabase(Interface);
+        TLinkedBDEDatabase& Db = NewDatabase(In);
         Db.SetName("Склад");
         Db.SetDriverName("QPSQL");
         Db.SetDirectory("/data/dbf");
@@ -138,113 +137,98 @@ protected:
         return Db;
     }
 
+    static constexpr const char* Golden = GoldenBDE;
+
+    void ExpectRead(TLinkedDatabase& Database)
+    {
+        auto& Read = static_cast<TLinkedBDEDatabase&>(Database);
+        EXPECT_EQ(Read.DriverName(), "QPSQL");
+        EXPECT_EQ(Read.Directory(), "/data/dbf");
+        EXPECT_EQ(Read.Database().DatabaseName(), "/data/dbf");
+        EXPECT_EQ(Read.Params().Strings(2), "PASSWORD=\"a;b\"");
+        ASSERT_EQ(Read.Root().ItemCount(), 3);
+        auto& Query = static_cast<TLinkedBDEQuery&>(Read.Root().Items(1));
+        EXPECT_EQ(Query.SQL(), "select * from towns where name = :Town");
+        ASSERT_EQ(Query.Params().Count(), 1) << "stored parameters are added back by name";
+        EXPECT_EQ(Query.Params().Params()->Items(0).AsString(), "Омск");
+        auto& Proc = static_cast<TLinkedBDEStoredProc&>(Read.Root().Items(2));
+        EXPECT_EQ(Proc.ProcedureName(), "dbo.GetList");
+        EXPECT_EQ(Proc.Params().Params()->Items(0).AsInteger(), 10);
+    }
+
+    // An old database of one item of each kind.
+    static OldWriter OldRecord()
+    {
+        OldWriter Table;
+        Table.Int(1)
+            .Raw(OldBDEDataset(OldDataset("Заказы", 2, nullptr), true, false).Bytes())
+            .Str("ORDERS.DB")
+            .Bool(true)
+            .Bool(false);
+        OldWriter Query;
+        Query.Int(1)
+            .Raw(OldBDEDataset(OldDataset("Города", 3, "select * from towns where name = :Town"),
+                               false, true)
+                     .Bytes())
+            .Bool(true)
+            .Raw(OldParams().Bytes());
+        OldWriter Proc;
+        Proc.Int(1)
+            .Raw(OldBDEDataset(OldDataset("Список", 4, nullptr), false, false).Bytes())
+            .Str("dbo.GetList;1")
+            .Raw(OldParams().Bytes());
+        OldWriter Children;
+        Children.Entry("TLinkedBDETable", Table)
+            .Entry("TLinkedBDEQuery", Query)
+            .Entry("TLinkedBDEStoredProc", Proc);
+        OldWriter Db;
+        Db.Int(1).Raw(OldDatabaseRecord("Старая", 7, Children, 3).Bytes());
+        Db.Str("").Str("C:\\DATA").Str("").Strs({"PATH=C:\\DATA", "LANGDRIVER=ancyrr"});
+        return Db;
+    }
+
+    void ExpectOldRead(TLinkedDatabase& Database)
+    {
+        auto& Read = static_cast<TLinkedBDEDatabase&>(Database);
+        EXPECT_EQ(Read.Id(), 7);
+        EXPECT_EQ(Read.Directory(), "C:\\DATA");
+        EXPECT_EQ(Read.Params().Values("LANGDRIVER"), "ancyrr");
+        ASSERT_EQ(Read.Root().ItemCount(), 3);
+        auto& T = static_cast<TLinkedBDETable&>(Read.Root().Items(0));
+        EXPECT_EQ(T.Name(), "Заказы");
+        EXPECT_EQ(T.TableName(), "ORDERS.DB");
+        EXPECT_TRUE(T.Exclusive());
+        EXPECT_FALSE(T.ReadOnly());
+        EXPECT_TRUE(T.AutoRefresh());
+        auto& Q = static_cast<TLinkedBDEQuery&>(Read.Root().Items(1));
+        EXPECT_EQ(Q.SQL(), "select * from towns where name = :Town");
+        EXPECT_TRUE(Q.RequestLive());
+        EXPECT_TRUE(Q.CachedUpdates());
+        ASSERT_EQ(Q.Params().Count(), 1);
+        EXPECT_EQ(Q.Params().Params()->Items(0).AsString(), "Омск");
+        auto& P = static_cast<TLinkedBDEStoredProc&>(Read.Root().Items(2));
+        EXPECT_EQ(P.ProcedureName(), "dbo.GetList;1") << "the old name is kept as stored";
+        EXPECT_EQ(P.Params().Count(), 1);
+    }
+
+    std::vector<std::pair<const char*, const TLinkedDatabaseItemClass*>> Kinds()
+    {
+        return {
+            {"TLinkedBDETable", &Classes.Table()},
+            {"TLinkedBDEQuery", &Classes.Query()},
+            {"TLinkedBDEStoredProc", &Classes.StoredProc()},
+        };
+    }
+
+    static constexpr const char* DatabaseClassName = "TLinkedBDEDatabase";
+    static constexpr const char* InnerDatasetClassName = "TLinkedBDEDataset";
+
+private:
     TLinkedBDEClasses Classes;
-    TLinkedDatabaseRegistry Registry;
-    TDatabaseInterface Interface{Registry};
 };
 
 } // namespace
 
-TEST_F(LinkedBDEStoreTest, EveryClassHasItsGoldenTextAndReadsItBack)
-{
-    TLinkedBDEDatabase& Source = Fill();
-    const std::string Text = XmlOf([&Source](TPropertyStream& S) { Source.SaveTo(S); });
-    EXPECT_EQ(Text, GoldenDatabase);
-
-    TDatabaseInterface Other(Registry);
-    TLinkedBDEDatabase& Read = NewDatabase(Other);
-    ReadXml(Text, [&Read](TPropertyStream& S) { Read.LoadFrom(S); });
-    EXPECT_EQ(XmlOf([&Read](TPropertyStream& S) { Read.SaveTo(S); }), Text);
-    EXPECT_EQ(Read.DriverName(), "QPSQL");
-    EXPECT_EQ(Read.Directory(), "/data/dbf");
-    EXPECT_EQ(Read.Database().DatabaseName(), "/data/dbf");
-    EXPECT_EQ(Read.Params().Strings(2), "PASSWORD=\"a;b\"");
-    ASSERT_EQ(Read.Root().ItemCount(), 3);
-    auto& Query = static_cast<TLinkedBDEQuery&>(Read.Root().Items(1));
-    EXPECT_EQ(Query.SQL(), "select * from towns where name = :Town");
-    ASSERT_EQ(Query.Params().Count(), 1) << "stored parameters are added back by name";
-    EXPECT_EQ(Query.Params().Params()->Items(0).AsString(), "Омск");
-    auto& Proc = static_cast<TLinkedBDEStoredProc&>(Read.Root().Items(2));
-    EXPECT_EQ(Proc.ProcedureName(), "dbo.GetList");
-    EXPECT_EQ(Proc.Params().Params()->Items(0).AsInteger(), 10);
-}
-
-TEST_F(LinkedBDEStoreTest, OldRecordsOfEveryClassAreRead)
-{
-    OldWriter Table;
-    Table.Int(1)
-        .Raw(OldBDEDataset(OldDataset("Заказы", 2, nullptr), true, false).Bytes())
-        .Str("ORDERS.DB")
-        .Bool(true)
-        .Bool(false);
-    OldWriter Query;
-    Query.Int(1)
-        .Raw(OldBDEDataset(OldDataset("Города", 3, "select * from towns where name = :Town"), false,
-                           true)
-                 .Bytes())
-        .Bool(true)
-        .Raw(OldParams().Bytes());
-    OldWriter Proc;
-    Proc.Int(1)
-        .Raw(OldBDEDataset(OldDataset("Список", 4, nullptr), false, false).Bytes())
-        .Str("dbo.GetList;1")
-        .Raw(OldParams().Bytes());
-    OldWriter Children;
-    Children.Entry("TLinkedBDETable", Table)
-        .Entry("TLinkedBDEQuery", Query)
-        .Entry("TLinkedBDEStoredProc", Proc);
-    OldWriter Db;
-    Db.Int(1).Raw(OldDatabaseRecord("Старая", 7, Children, 3).Bytes());
-    Db.Str("").Str("C:\\DATA").Str("").Strs({"PATH=C:\\DATA", "LANGDRIVER=ancyrr"});
-
-    TLinkedBDEDatabase& Read = NewDatabase(Interface);
-    TBytesStream S(Db.Bytes());
-    Read.LoadFromOldStream(S);
-    EXPECT_EQ(S.Position(), S.Size());
-    EXPECT_EQ(Read.Name(), "Старая");
-    EXPECT_EQ(Read.Id(), 7);
-    EXPECT_EQ(Read.Directory(), "C:\\DATA");
-    EXPECT_EQ(Read.Params().Values("LANGDRIVER"), "ancyrr");
-    ASSERT_EQ(Read.Root().ItemCount(), 3);
-    auto& T = static_cast<TLinkedBDETable&>(Read.Root().Items(0));
-    EXPECT_EQ(T.Name(), "Заказы");
-    EXPECT_EQ(T.TableName(), "ORDERS.DB");
-    EXPECT_TRUE(T.Exclusive());
-    EXPECT_FALSE(T.ReadOnly());
-    EXPECT_TRUE(T.AutoRefresh());
-    auto& Q = static_cast<TLinkedBDEQuery&>(Read.Root().Items(1));
-    EXPECT_EQ(Q.SQL(), "select * from towns where name = :Town");
-    EXPECT_TRUE(Q.RequestLive());
-    EXPECT_TRUE(Q.CachedUpdates());
-    ASSERT_EQ(Q.Params().Count(), 1);
-    EXPECT_EQ(Q.Params().Params()->Items(0).AsString(), "Омск");
-    auto& P = static_cast<TLinkedBDEStoredProc&>(Read.Root().Items(2));
-    EXPECT_EQ(P.ProcedureName(), "dbo.GetList;1") << "the old name is kept as stored";
-    EXPECT_EQ(P.Params().Count(), 1);
-}
-
-TEST_F(LinkedBDEStoreTest, NewerOldRecordsAreRefusedNamingTheClass)
-{
-    const std::pair<const char*, const TLinkedBDEDatasetClass*> Kinds[] = {
-        {"TLinkedBDETable", &Classes.Table()},
-        {"TLinkedBDEQuery", &Classes.Query()},
-        {"TLinkedBDEStoredProc", &Classes.StoredProc()},
-    };
-    TLinkedBDEDatabase& Db = NewDatabase(Interface);
-    for (const auto& [Name, Class] : Kinds) {
-        auto Item = Class->New(Db, &Db.Root());
-        TBytesStream S(OldWriter().Int(2).Bytes());
-        EXPECT_NE(ErrorOf([&] { Item->LoadFromOldStream(S); }).find(std::string("[") + Name + "]"),
-                  std::string::npos)
-            << Name;
-        TBytesStream Inner(OldWriter().Int(1).Int(2).Bytes());
-        EXPECT_NE(ErrorOf([&] { Item->LoadFromOldStream(Inner); }).find("[TLinkedBDEDataset]"),
-                  std::string::npos)
-            << Name;
-    }
-    TBytesStream S(OldWriter().Int(2).Bytes());
-    EXPECT_NE(ErrorOf([&] { Db.LoadFromOldStream(S); }).find("[TLinkedBDEDatabase]"),
-              std::string::npos);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(BDE, LinkedStoreTest, BDEStore);
 
 } // namespace ovl::test

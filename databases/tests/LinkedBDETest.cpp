@@ -4,18 +4,18 @@
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItems.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabaseInterfaces.h"
-#include "databases/LinkedBDEClasses.h"
-#include "databases/LinkedBDEDatabase.h"
-#include "databases/LinkedBDEQuery.h"
-#include "databases/LinkedBDEStoredProc.h"
-#include "databases/LinkedBDETable.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/LinkedParams.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterfaces.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDatabaseRegistry.h"
+#include "databases/linked/LinkedParams.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
+#include "databases/linked/bde/LinkedBDEDatabase.h"
+#include "databases/linked/bde/LinkedBDEQuery.h"
+#include "databases/linked/bde/LinkedBDEStoredProc.h"
+#include "databases/linked/bde/LinkedBDETable.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/ScriptedDatabaseDialogs.h"
 #include "databases/tests/TestEngine.h"
@@ -121,6 +121,7 @@ TEST_F(LinkedBDETest, ClassFactsAndRegistrationOrder)
         {&Classes.StoredProc(), "TLinkedBDEStoredProc", "Хранимая процедура", 404, false, false},
     };
     for (std::size_t I = 0; I < 3; ++I) {
+        SCOPED_TRACE(testing::Message() << "item " << I);
         const Fact& F = Facts[I];
         EXPECT_EQ(Items[I], F.Class);
         EXPECT_EQ(F.Class->ClassName(), F.Name);
@@ -176,8 +177,10 @@ TEST_F(LinkedBDETest, ConnectionFailuresAreRecordedWithTheDatabasesName)
         EXPECT_EQ(Db.Status(), ldsError);
         EXPECT_FALSE(Db.Error().empty());
         EXPECT_EQ(Db.Error().find("_BDE_DATABASE_NO_"), std::string::npos) << Db.Error();
-        for (const std::string& M : C.Mentions)
+        for (const std::string& M : C.Mentions) {
+            SCOPED_TRACE(M);
             EXPECT_NE(Db.Error().find(M), std::string::npos) << Db.Error();
+        }
         Interface.DeleteDatabase(Db);
     }
 }
@@ -340,8 +343,10 @@ TEST_F(LinkedBDETest, ItemNamesFollowTheCaptionRule)
         {"", ""},
         {"x", "X"},
     };
-    for (const auto& [Name, Caption] : Captions)
+    for (const auto& [Name, Caption] : Captions) {
+        SCOPED_TRACE(Name);
         EXPECT_EQ(BDEItemCaption(Name), Caption) << Name;
+    }
     EXPECT_EQ(BDETableItemName("dbo.ORDERS", true), "Orders");
     EXPECT_EQ(BDETableItemName("customer.db", false), "Customer")
         << "a local table is named by its file name before the extension";
@@ -389,12 +394,15 @@ TEST_F(LinkedBDETest, InsertItemsOffersFourGroupsAndAddsTheChosenNames)
                                                   {"Хранимые процедуры", 428},
                                                   {"Системные процедуры", 428}};
     for (std::size_t I = 0; I < 4; ++I) {
+        SCOPED_TRACE(testing::Message() << "group " << I);
         EXPECT_EQ(Dialogs.Offered[I].Name, Groups[I].first);
         EXPECT_EQ(Dialogs.Offered[I].ImageIndex, Groups[I].second);
     }
     EXPECT_EQ(Dialogs.Offered[0].Names, (std::vector<std::string>{"ROADS", "towns"}));
-    for (const std::string& System : Dialogs.Offered[1].Names)
+    for (const std::string& System : Dialogs.Offered[1].Names) {
+        SCOPED_TRACE(System);
         EXPECT_TRUE(System != "ROADS" && System != "towns") << "system tables less user tables";
+    }
     ASSERT_EQ(Into.ItemCount(), 2);
     auto& Roads = static_cast<TLinkedBDETable&>(Into.Items(0));
     EXPECT_EQ(Roads.Name(), "Roads");

@@ -1,11 +1,11 @@
 // Opening linked datasets: the statuses, nesting, the dataset list, field
 // names, and datasets of the test server.
 
-#include "databases/LinkedDataset.h"
+#include "databases/linked/LinkedDataset.h"
 
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"

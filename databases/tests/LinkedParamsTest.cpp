@@ -1,7 +1,7 @@
 // Linked parameters: the inspector sections of both list kinds, edits per
 // data type, the stored directories and the old binary block.
 
-#include "databases/LinkedParams.h"
+#include "databases/linked/LinkedParams.h"
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
@@ -10,7 +10,7 @@
 #include "controls/inspector/PropertyDateRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyTextRows.h"
-#include "databases/DatabasePropertyIds.h"
+#include "databases/linked/DatabasePropertyIds.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/TestRowIds.h"
 #include "databases/tests/XmlRecord.h"
@@ -154,6 +154,7 @@ TEST(LinkedParamsTest, SectionsNameTheIndexAndTheDirectionOfProcedureParameters)
         << "a query's sections show no direction";
 
     for (const TLinkedParamsKind Kind : {lpkBDE, lpkADO}) {
+        SCOPED_TRACE(Kind == lpkBDE ? "BDE" : "ADO");
         TLinkedParams Proc(Kind, false, List());
         TRootProperties Rows;
         Proc.GetProperties(Rows, TestRowIds());
@@ -206,10 +207,12 @@ TEST(LinkedParamsTest, EveryDataTypeOrdinalHasItsCaption)
         "Ссылка",
         "Набор данных",
     };
-    for (int T = 0; T < 52; ++T)
+    for (int T = 0; T < 52; ++T) {
+        SCOPED_TRACE(testing::Message() << "field type " << T);
         EXPECT_EQ(GetFieldTypeCaption(T),
                   T < static_cast<int>(Expected.size()) ? Expected[std::size_t(T)] : "Неизвестный")
             << T;
+    }
     EXPECT_EQ(GetFieldTypeCaption(-1), "Неизвестный");
     EXPECT_EQ(GetFieldTypeCaption(52), "Неизвестный");
 }
@@ -236,6 +239,7 @@ TEST(LinkedParamsTest, ValueRowsFollowTheDataType)
         {ftUnknown, Variant(), &TPropertyText::ClassInfo, true, ""},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "field type " << C.Type);
         auto L = MakeList({{"p", C.Type, ptInput}});
         L->Items(0).SetValue(C.Value);
         L->Items(0).SetDataType(C.Type);
@@ -365,6 +369,7 @@ TEST(LinkedParamsTest, StoredDirectoriesHaveTheirGoldenTextAndLoadByName)
     EXPECT_EQ(Write(lpkBDE), GoldenBde);
     EXPECT_EQ(Write(lpkADO), GoldenAdo);
     for (const TLinkedParamsKind Kind : {lpkBDE, lpkADO}) {
+        SCOPED_TRACE(Kind == lpkBDE ? "BDE" : "ADO");
         TLinkedParams Empty(Kind, true, std::make_unique<TParams>());
         EXPECT_EQ(ParamsXml([&Empty](TPropertyStream& S) {
                       S.WriteInteger("Before", 1, 0);

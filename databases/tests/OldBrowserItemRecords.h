@@ -2,7 +2,7 @@
 // Browser items and their links in the old compact form, with a few
 // telling values, for tests of the readers.
 
-#include "databases/BrowserItemTypes.h"
+#include "databases/browser/BrowserItemTypes.h"
 #include "databases/tests/OldWriter.h"
 
 #include <cstdint>

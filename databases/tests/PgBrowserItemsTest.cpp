@@ -4,16 +4,16 @@
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItems.h"
-#include "databases/BrowserItemsOwner.h"
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/DatabaseInterfaces.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/browser/BrowserItemsOwner.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/interfaces/DatabaseInterfaces.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDataset.h"
 #include "databases/tests/TestEngine.h"
 #include "datafiles/FileManager.h"
 #include "platform/dataset/DataSet.h"
@@ -176,6 +176,7 @@ TEST_F(PgBrowserItemsTest, LookupAndCalculatedFieldsJoinTheOpenedDataset)
         {"Город", 2200, "Омск!"}, {"Село", 600, "Ивановка!"}, {"", 0, "Нигде!"}};
     D->First();
     for (const Row& R : Expected) {
+        SCOPED_TRACE(R.Kind);
         ASSERT_FALSE(D->Eof());
         EXPECT_EQ(Lookup->AsString(), R.Kind);
         EXPECT_EQ(Calculated->AsInteger(), R.Total);
@@ -195,8 +196,10 @@ TEST_F(PgBrowserItemsTest, ALookupThatCannotBeResolvedIsLeftOut)
     Kind.SetLookupDatasetID(999);
     std::unique_ptr<TDataSet> D(Towns->Open(nullptr, true));
     ASSERT_NE(D, nullptr) << Towns->StatusString();
-    for (int I = 0; I < D->FieldCount(); ++I)
+    for (int I = 0; I < D->FieldCount(); ++I) {
+        SCOPED_TRACE(testing::Message() << "field " << I);
         EXPECT_NE(D->Fields(I).FieldKind(), fkLookup);
+    }
 }
 
 TEST_F(PgBrowserItemsTest, EffectiveListsComeFromTheirDatasets)

@@ -2,7 +2,7 @@
 // Login, item selection and connection strings answered from a script, recording what they were
 // asked.
 
-#include "databases/DatabaseDialogs.h"
+#include "databases/linked/DatabaseDialogs.h"
 #include "platform/rtl/Exception.h"
 
 #include <string>

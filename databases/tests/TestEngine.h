@@ -3,11 +3,11 @@
 // or fails as the test says, and its dataset classes cover the three filter
 // supports.
 
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseClass.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/LinkedDataset.h"
-#include "databases/LinkedDatasetClass.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseClass.h"
+#include "databases/linked/LinkedDatabaseRegistry.h"
+#include "databases/linked/LinkedDataset.h"
+#include "databases/linked/LinkedDatasetClass.h"
 #include "platform/dataset/CustomConnection.h"
 
 #include <string>

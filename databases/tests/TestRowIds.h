@@ -1,7 +1,7 @@
 #pragma once
 // A block of inspector row ids for tests of rows, taken once per binary.
 
-#include "databases/DatabasePropertyIds.h"
+#include "databases/linked/DatabasePropertyIds.h"
 
 namespace ovl::test {
 

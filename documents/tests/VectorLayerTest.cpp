@@ -5,9 +5,9 @@
 
 #include "base/Progress.h"
 #include "base/PropertyStream.h"
-#include "databases/BrowserItems.h"
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
 #include "documents/LayerCalculator.h"
 #include "documents/LayerClassRegistry.h"
 #include "documents/VectorContainer.h"

@@ -5,7 +5,7 @@
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamHelpers.h"
-#include "databases/BrowserItems.h"
+#include "databases/browser/BrowserItems.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

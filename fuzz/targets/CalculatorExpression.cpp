@@ -2,8 +2,8 @@
 // documents hand them over (calculated fields, record conditions, hot links):
 // evaluated in both passes, checked for syntax and shown as text.
 
-#include "databases/Calculator.h"
-#include "databases/ExpressionScanner.h"
+#include "databases/calculator/Calculator.h"
+#include "databases/calculator/ExpressionScanner.h"
 #include "fuzz/support/FuzzTarget.h"
 
 #include <string>

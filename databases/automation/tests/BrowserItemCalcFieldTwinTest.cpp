@@ -4,14 +4,14 @@
 
 #include "databases/automation/BrowserItemCalcFieldTwin.h"
 
-#include "databases/BrowserItemDialogs.h"
-#include "databases/BrowserItems.h"
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
 #include "databases/automation/BrowserItemCalcFieldsTwin.h"
 #include "databases/automation/BrowserItemTwin.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
 #include "databases/automation/BrowserItemsTwin.h"
+#include "databases/browser/BrowserItemDialogs.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
 #include "platform/rtl/Format.h"
 
 #include <gtest/gtest.h>

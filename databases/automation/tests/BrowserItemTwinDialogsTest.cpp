@@ -3,10 +3,10 @@
 
 #include "databases/automation/BrowserItemTwinDialogs.h"
 
-#include "databases/BrowserItemDialogs.h"
-#include "databases/BrowserItems.h"
 #include "databases/automation/BrowserItemTwin.h"
 #include "databases/automation/DatabasesAutomationRegistration.h"
+#include "databases/browser/BrowserItemDialogs.h"
+#include "databases/browser/BrowserItems.h"
 #include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>

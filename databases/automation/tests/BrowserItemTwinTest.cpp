@@ -8,10 +8,10 @@
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamXML.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItemDialogs.h"
-#include "databases/BrowserItems.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItemDialogs.h"
+#include "databases/browser/BrowserItems.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -240,9 +241,12 @@ TEST(BrowserItemTwin, GuidTextsMustParse)
         SCOPED_TRACE(c.Text);
         TBrowserItem fresh(nullptr);
         ComPtr<IBrowserItem> t = Com(fresh);
-        for (const auto& put :
-             {&IBrowserItem::SetComboInterfaceID, &IBrowserItem::SetRadioInterfaceID,
-              &IBrowserItem::SetLookupInterfaceID}) {
+        const std::pair<const char*, ComResult<void> (IBrowserItem::*)(const std::string&)>
+            setters[] = {{"ComboInterfaceID", &IBrowserItem::SetComboInterfaceID},
+                         {"RadioInterfaceID", &IBrowserItem::SetRadioInterfaceID},
+                         {"LookupInterfaceID", &IBrowserItem::SetLookupInterfaceID}};
+        for (const auto& [name, put] : setters) {
+            SCOPED_TRACE(name);
             const ComResult<void> result = ((*t).*put)(c.Text);
             EXPECT_EQ(result.Succeeded(), c.Takes);
             if (!c.Takes) {

@@ -1,18 +1,18 @@
 // Browser item lists met through the twins of linked databases: a linked
 // dataset hands out its list's own twin and copies lists from such twins.
 
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItems.h"
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedDatabase.h"
-#include "databases/LinkedDatabaseClass.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/LinkedDataset.h"
-#include "databases/LinkedDatasetClass.h"
 #include "databases/automation/BrowserItemTwin.h"
 #include "databases/automation/BrowserItemsTwin.h"
 #include "databases/automation/LinkedTwins.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabase.h"
+#include "databases/linked/LinkedDatabaseClass.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDatabaseRegistry.h"
+#include "databases/linked/LinkedDataset.h"
+#include "databases/linked/LinkedDatasetClass.h"
 #include "typelibs/DatabaseInterfaceIntf.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,6 @@
 // leaves behind; the same calls once the object is gone; ids, folders and
 // datasets found or not, and the datasets a twin opens.
 
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItems.h"
-#include "databases/SubDatasetLinks.h"
 #include "databases/automation/DatabaseInterfaceTwin.h"
 #include "databases/automation/DatabaseInterfacesTwin.h"
 #include "databases/automation/DatasetLinkTwin.h"
@@ -13,6 +10,9 @@
 #include "databases/automation/LinkedTwins.h"
 #include "databases/automation/tests/DatasetTwinFixture.h"
 #include "databases/automation/tests/LinkedModelFixture.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/interfaces/SubDatasetLinks.h"
 #include "typelibs/DatasetIntf.h"
 
 #include <filesystem>

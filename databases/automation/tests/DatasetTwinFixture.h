@@ -122,8 +122,10 @@ template <class I, class TCase> void ExpectTableOrder(const std::vector<TCase>& 
 {
     const TDispatchTable& table = I::DispatchTable();
     ASSERT_EQ(int(cases.size()), table.Count());
-    for (int k = 0; k < table.Count(); ++k)
+    for (int k = 0; k < table.Count(); ++k) {
+        SCOPED_TRACE(testing::Message() << "row " << k);
         EXPECT_EQ(table.Member(k + 1).Name, cases[size_t(k)].Name) << "member " << k + 1;
+    }
 }
 
 } // namespace ovl::test

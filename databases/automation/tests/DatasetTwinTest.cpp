@@ -371,6 +371,7 @@ TEST_F(DatasetTwinTest, AnyBookmarkRoundTripsAndForeignTextIsRefused)
     for (d.First(); !d.Eof(); d.Next())
         marks.push_back(twin->GetBookmark().Value());
     for (std::size_t i = 0; i < marks.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "mark " << i);
         ASSERT_TRUE(twin->SetBookmark(marks[i]).Succeeded());
         EXPECT_EQ(d.Id(), int(i) + 1);
     }

@@ -3,24 +3,24 @@
 // the interface and by name against the object it leaves behind; neutral
 // answers once the object is gone; the puts that keep a byte or a floor.
 
-#include "databases/LinkedADOCustomDataset.h"
-#include "databases/LinkedADODatabase.h"
-#include "databases/LinkedADODataset.h"
-#include "databases/LinkedADOQuery.h"
-#include "databases/LinkedADOStoredProc.h"
-#include "databases/LinkedADOTable.h"
-#include "databases/LinkedBDEStoredProc.h"
-#include "databases/LinkedClientDataset.h"
-#include "databases/LinkedDCOMDatabase.h"
-#include "databases/LinkedOLEnterpriseDatabase.h"
-#include "databases/LinkedParams.h"
-#include "databases/LinkedRDSDatabase.h"
-#include "databases/LinkedSocketDatabase.h"
-#include "databases/LinkedWebDatabase.h"
 #include "databases/automation/LinkedParamsTwin.h"
 #include "databases/automation/LinkedTwins.h"
 #include "databases/automation/tests/DatasetTwinFixture.h"
 #include "databases/automation/tests/LinkedModelFixture.h"
+#include "databases/linked/LinkedParams.h"
+#include "databases/linked/ado/LinkedADOCustomDataset.h"
+#include "databases/linked/ado/LinkedADODatabase.h"
+#include "databases/linked/ado/LinkedADODataset.h"
+#include "databases/linked/ado/LinkedADOQuery.h"
+#include "databases/linked/ado/LinkedADOStoredProc.h"
+#include "databases/linked/ado/LinkedADOTable.h"
+#include "databases/linked/bde/LinkedBDEStoredProc.h"
+#include "databases/linked/remote/LinkedClientDataset.h"
+#include "databases/linked/remote/LinkedDCOMDatabase.h"
+#include "databases/linked/remote/LinkedOLEnterpriseDatabase.h"
+#include "databases/linked/remote/LinkedRDSDatabase.h"
+#include "databases/linked/remote/LinkedSocketDatabase.h"
+#include "databases/linked/remote/LinkedWebDatabase.h"
 #include "platform/dataset/DataSet.h"
 #include "typelibs/DatasetIntf.h"
 #include "typelibs/LinkedEngineIntf.h"
@@ -426,10 +426,14 @@ TEST_F(EngineTwinsTest, EachInterfaceBeginsWithItsParentsMembers)
     for (const TEngineCase& c : EngineCases()) {
         SCOPED_TRACE(c.Interface);
         ASSERT_EQ(c.Table.Count(), c.Parent.Count() + int(c.Own.size()) * 1);
-        for (int k = 1; k <= c.Parent.Count(); ++k)
+        for (int k = 1; k <= c.Parent.Count(); ++k) {
+            SCOPED_TRACE(testing::Message() << "parent member " << k);
             EXPECT_EQ(c.Table.Member(k).Name, c.Parent.Member(k).Name) << k;
-        for (std::size_t k = 0; k < c.Own.size(); ++k)
+        }
+        for (std::size_t k = 0; k < c.Own.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "own member " << k);
             EXPECT_EQ(c.Table.Member(c.Parent.Count() + int(k) + 1).Name, c.Own[k].Name);
+        }
     }
     EXPECT_EQ(ILinkedDatabase::DispatchTable().Member(1).Name, "GetImageIndex");
     EXPECT_EQ(ILinkedDataset::DispatchTable().Member(1).Name, "GetImageIndex");
@@ -490,6 +494,7 @@ TEST_F(EngineTwinsTest, ARemoteDatabaseWithoutAServerHasNoApplicationServer)
          {static_cast<TLinkedRemoteDatabase*>(m.Socket),
           static_cast<TLinkedRemoteDatabase*>(m.Dcom), static_cast<TLinkedRemoteDatabase*>(m.Web),
           static_cast<TLinkedRemoteDatabase*>(m.Ole)}) {
+        SCOPED_TRACE(d->DatabaseClass().ClassName());
         ComPtr<ILinkedRemoteDatabase> twin = Com(*d).As<ILinkedRemoteDatabase>();
         ASSERT_TRUE(twin);
         EXPECT_TRUE(twin->AppServer().Failed());

@@ -3,7 +3,7 @@
 // of both views kept for a person to look at.
 
 #include "controls/inspector/PropertyTextRows.h"
-#include "databases/gui/DBPropertyTree.h"
+#include "databases/gui/browser/DBPropertyTree.h"
 #include "databases/gui/tests/BrowserFixture.h"
 #include "testsupport/gui/WidgetDriver.h"
 

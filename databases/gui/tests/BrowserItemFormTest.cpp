@@ -2,18 +2,18 @@
 // with real keys and clicks on the offscreen platform; each page is kept
 // as a picture with its example in "artifacts/databases".
 
-#include "databases/gui/BrowserItemForm.h"
+#include "databases/gui/items/BrowserItemForm.h"
 
 #include "controls/FloatEdit.h"
 #include "controls/NumericEdit.h"
-#include "databases/gui/BrowserLinkFrame.h"
-#include "databases/gui/DataFieldSelector.h"
-#include "databases/gui/DataSetSelector.h"
-#include "databases/gui/DatabaseSelector.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
-#include "databases/gui/InterfaceSelector.h"
-#include "databases/gui/MaskEditForm.h"
-#include "databases/gui/SemicolonLines.h"
+#include "databases/gui/items/BrowserLinkFrame.h"
+#include "databases/gui/items/MaskEditForm.h"
+#include "databases/gui/items/SemicolonLines.h"
+#include "databases/gui/selectors/DataFieldSelector.h"
+#include "databases/gui/selectors/DataSetSelector.h"
+#include "databases/gui/selectors/DatabaseSelector.h"
+#include "databases/gui/selectors/InterfaceSelector.h"
 #include "databases/gui/tests/ItemFormFixture.h"
 #include "platform/dbgui/DBNavigator.h"
 #include "platform/rtl/Exception.h"
@@ -130,11 +130,14 @@ TEST_F(BrowserItemFormTest, ObsoleteViewsAreStoredInTheirCurrentForm)
         {fvMemo, fvMemo, fvMemo},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "stored view " << C.Stored);
         TBrowserItem& Target = Item("NAME", C.Stored);
         EXPECT_TRUE(Edit(Target, [&](TBrowserItemForm& Form) {
             for (TFieldView View : {fvString, fvInteger, fvFloat, fvDateTime, fvRadioGroup, fvCheck,
-                                    fvLookupCombo, fvMemo, fvRichEdit, fvImage, fvBinary, fvLink})
+                                    fvLookupCombo, fvMemo, fvRichEdit, fvImage, fvBinary, fvLink}) {
+                SCOPED_TRACE(testing::Message() << "view " << View);
                 EXPECT_EQ(Form.ViewRadio(View)->isChecked(), View == C.Radio) << int(C.Stored);
+            }
             ClickMiddle(&Form.ButtonOK());
         }));
         EXPECT_EQ(Target.FieldView(), C.Read) << int(C.Stored);
@@ -165,8 +168,10 @@ TEST_F(BrowserItemFormTest, EachViewShowsItsPagesAndSizeEdits)
     EXPECT_TRUE(Edit(Target, [&](TBrowserItemForm& Form) {
         ClickTab(Form, isView);
         for (const Case& C : Cases) {
+            SCOPED_TRACE(testing::Message() << "view " << C.View);
             ClickMiddle(Form.ViewRadio(C.View));
             for (int S = 0; S < ItemSheetCount; ++S) {
+                SCOPED_TRACE(testing::Message() << "sheet " << S);
                 const bool Expected =
                     S == isGeneral || S == isView ||
                     std::find(C.Sheets.begin(), C.Sheets.end(), TItemSheet(S)) != C.Sheets.end();
@@ -528,6 +533,7 @@ TEST_F(BrowserItemFormTest, TheLinkFrameFollowsTheSubModeAndWritesTheDefaultLink
         Retype(&Frame.EditFilter(), "CODE > 0");
         // Each sub-mode: the intermediate dataset only for many-to-many.
         for (int Mode = 0; Mode < Form.ComboSubMode().count(); ++Mode) {
+            SCOPED_TRACE(testing::Message() << "mode " << Mode);
             Form.ComboSubMode().setCurrentIndex(Mode);
             EXPECT_EQ(Frame.ComboInterDataset().isEnabled(), Mode == smManyToMany) << Mode;
         }
@@ -617,6 +623,7 @@ TEST_F(BrowserItemFormTest, EveryPageCarriesTheExample)
             {isDateTime, fvDateTime}, {isImage, fvImage},
         };
         for (const auto& Page : Pages) {
+            SCOPED_TRACE(testing::Message() << "sheet " << Page.Sheet);
             ClickTab(Form, isView);
             ClickMiddle(Form.ViewRadio(Page.View));
             ClickTab(Form, Page.Sheet);
@@ -669,6 +676,7 @@ TEST(SemicolonLinesTest, EmptyPartsAreDroppedBothWays)
         {"Да; нет", {"Да", " нет"}, "Да; нет"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
         EXPECT_EQ(SplitSemicolonList(C.Text), C.Lines) << C.Text;
         EXPECT_EQ(JoinSemicolonList(SplitSemicolonList(C.Text)), C.Joined) << C.Text;
     }

@@ -2,20 +2,20 @@
 // link dialogs, the field choice of a browser's additions and the separator
 // dialog, driven with real keys and clicks on the offscreen platform.
 
-#include "databases/gui/BrowserItemLinksForm.h"
+#include "databases/gui/items/BrowserItemLinksForm.h"
 
 #include "controls/TextEdit.h"
-#include "databases/gui/BrowserFieldForm.h"
-#include "databases/gui/BrowserItemConditionalLinkForm.h"
-#include "databases/gui/BrowserItemLinkForm.h"
-#include "databases/gui/BrowserItemsForm.h"
-#include "databases/gui/BrowserLinkFrame.h"
-#include "databases/gui/BrowserSeparatorForm.h"
-#include "databases/gui/DataFieldSelector.h"
-#include "databases/gui/DataSetSelector.h"
-#include "databases/gui/DatabaseSelector.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
-#include "databases/gui/InterfaceSelector.h"
+#include "databases/gui/items/BrowserFieldForm.h"
+#include "databases/gui/items/BrowserItemConditionalLinkForm.h"
+#include "databases/gui/items/BrowserItemLinkForm.h"
+#include "databases/gui/items/BrowserItemsForm.h"
+#include "databases/gui/items/BrowserLinkFrame.h"
+#include "databases/gui/items/BrowserSeparatorForm.h"
+#include "databases/gui/selectors/DataFieldSelector.h"
+#include "databases/gui/selectors/DataSetSelector.h"
+#include "databases/gui/selectors/DatabaseSelector.h"
+#include "databases/gui/selectors/InterfaceSelector.h"
 #include "databases/gui/tests/ItemFormFixture.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramUnits.h"
@@ -95,6 +95,7 @@ TEST_F(BrowserItemLinksFormTest, WithoutLinksTheGridHasOneEmptyRowAndNothingToEd
         const char* Fixed[] = {"N", " Условие связи", " Связанный набор", " Поле связи"};
         const int Widths[] = {30, 120, 160, 191};
         for (int Column = 0; Column < 4; ++Column) {
+            SCOPED_TRACE(testing::Message() << "column " << Column);
             EXPECT_EQ(Grid.horizontalHeaderItem(Column)->text().toStdString(), Fixed[Column]);
             EXPECT_EQ(Grid.columnWidth(Column), Widths[Column]);
         }
@@ -148,8 +149,10 @@ TEST_F(BrowserItemLinksFormTest, EachRowNamesItsLinksDataset)
     EXPECT_TRUE(EditLinks(Target, [&](TBrowserItemLinksForm& Form) {
         QTableWidget& Grid = Form.DrawGrid();
         ASSERT_EQ(Grid.rowCount(), int(std::size(Cases)));
-        for (int Row = 0; Row < Grid.rowCount(); ++Row)
+        for (int Row = 0; Row < Grid.rowCount(); ++Row) {
+            SCOPED_TRACE(testing::Message() << "row " << Row);
             EXPECT_EQ(GridRow(Grid, Row), Cases[Row].Row);
+        }
         EXPECT_EQ(Grid.item(0, 0)->textAlignment(), int(Qt::AlignCenter));
         EXPECT_EQ(Form.CurrentLink(), 0);
         EXPECT_TRUE(Form.ButtonEdit().isEnabled());
@@ -162,6 +165,7 @@ TEST_F(BrowserItemLinksFormTest, EachRowNamesItsLinksDataset)
 TEST_F(BrowserItemLinksFormTest, LinksAreAddedEditedAndDeletedOnCopies)
 {
     for (const bool Ok : {true, false}) {
+        SCOPED_TRACE(Ok ? "OK" : "Cancel");
         Browser->Items().Clear();
         TBrowserItem& Target = Item("CODE", fvLink);
         Target.MultiLinks() = {Link("CODE = 1", Streets->ID(), "A"),
@@ -243,6 +247,7 @@ TEST_F(BrowserItemLinksFormTest, DeletingTheLastLinkLeavesOneEmptyRow)
 TEST_F(BrowserItemLinksFormTest, TheDefaultLinkIsEditedInItsOwnDialog)
 {
     for (const bool Ok : {true, false}) {
+        SCOPED_TRACE(Ok ? "OK" : "Cancel");
         Browser->Items().Clear();
         TBrowserItem& Target = Item("CODE", fvLink);
         Target.DefaultLink() = Link("", Streets->ID(), "S");
@@ -278,6 +283,7 @@ TEST_F(BrowserItemLinksFormTest, TheLinkDialogsOfferTheIntermediateDatasetOnlyFo
     const TCase Cases[] = {
         {smLink, false}, {smDetails, false}, {smManyToMany, true}, {smDetailMTMForm, false}};
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "sub-mode " << C.SubMode);
         Browser->Items().Clear();
         TBrowserItem& Target = Item("CODE", fvLink);
         Target.SetSubMode(C.SubMode);
@@ -353,6 +359,7 @@ TEST_F(BrowserItemLinksFormTest, TheItemsMultiLinksRunTheRegisteredDialog)
 TEST_F(BrowserItemLinksFormTest, TheItemDialogsLinksButtonOpensThisDialogOnItsCopy)
 {
     for (const bool Ok : {true, false}) {
+        SCOPED_TRACE(Ok ? "OK" : "Cancel");
         Browser->Items().Clear();
         TBrowserItem& Target = Item("CODE", fvLink);
         const std::string Before = Stored(Target);
@@ -426,6 +433,7 @@ TEST_F(BrowserFieldFormTest, TheChosenFieldsAreAdded)
     };
     bool Pictured = false;
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Gesture);
         Browser->Items().Clear();
         Item("NAME");
         Item("CODE");
@@ -468,6 +476,7 @@ TEST_F(BrowserFieldFormTest, WithoutTheDialogTheChoiceIsRefused)
 TEST_F(BrowserFieldFormTest, TheSeparatorDialogWritesOnlyOnOK)
 {
     for (const bool Ok : {true, false}) {
+        SCOPED_TRACE(Ok ? "OK" : "Cancel");
         Browser->Items().Clear();
         TBrowserItem& Separator = Browser->Items().AddSeparator("Главное");
         Separator.SetVisible(true);

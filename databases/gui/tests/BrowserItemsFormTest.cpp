@@ -2,16 +2,16 @@
 // separator and calculated-field dialogs it opens, all driven with real
 // keys and clicks on the offscreen platform.
 
-#include "databases/gui/BrowserItemsForm.h"
+#include "databases/gui/items/BrowserItemsForm.h"
 
 #include "base/gui/Storage.h"
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
-#include "databases/CalcField.h"
-#include "databases/CalcFields.h"
-#include "databases/gui/BrowserSeparatorForm.h"
-#include "databases/gui/CalcFieldPropertiesForm.h"
+#include "databases/browser/CalcField.h"
+#include "databases/browser/CalcFields.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
+#include "databases/gui/items/BrowserSeparatorForm.h"
+#include "databases/gui/items/CalcFieldPropertiesForm.h"
 #include "databases/gui/tests/ItemFormFixture.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramUnits.h"
@@ -133,6 +133,7 @@ TEST_F(BrowserItemsFormTest, TheCaptionNamesTheDataset)
         {"", "Главные элементы просмотра"},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         std::string Caption;
         EditList([&](TBrowserItemsForm& Form) { Caption = Form.windowTitle().toStdString(); },
                  C.Name);
@@ -151,6 +152,7 @@ TEST_F(BrowserItemsFormTest, RowsShowTheItemsAndIndentOnlyWithASeparator)
         {true, {false, true, true}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.WithSeparator ? "with a separator" : "without a separator");
         Browser->Items().Clear();
         if (C.WithSeparator)
             Browser->Items().AddSeparator("Главное");
@@ -161,8 +163,10 @@ TEST_F(BrowserItemsFormTest, RowsShowTheItemsAndIndentOnlyWithASeparator)
             ASSERT_EQ(List.topLevelItemCount(), int(C.Indented.size()));
             EXPECT_EQ(ListRows(List),
                       std::string(C.WithSeparator ? "Главное/|" : "") + "Название/NAME|CODE/CODE");
-            for (int Row = 0; Row < List.topLevelItemCount(); ++Row)
+            for (int Row = 0; Row < List.topLevelItemCount(); ++Row) {
+                SCOPED_TRACE(testing::Message() << "row " << Row);
                 EXPECT_EQ(Form.RowIndented(Row), C.Indented[std::size_t(Row)]) << Row;
+            }
             const int Last = List.topLevelItemCount() - 1;
             EXPECT_EQ(List.topLevelItem(Last - 1)->checkState(0), Qt::Checked);
             EXPECT_EQ(List.topLevelItem(Last)->checkState(0), Qt::Unchecked);
@@ -247,6 +251,7 @@ TEST_F(BrowserItemsFormTest, AdditionsCancelledInTheirDialogsLeaveNoRow)
     };
     const TCase Cases[] = {{"a field", false}, {"a separator", true}};
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.What);
         Browser->Items().Clear();
         Item("NAME");
         EXPECT_TRUE(EditList([&](TBrowserItemsForm& Form) {
@@ -276,6 +281,7 @@ TEST_F(BrowserItemsFormTest, AnAdditionWhoseDialogIsMissingSaysSoAndLeavesNoRow)
     };
     const TCase Cases[] = {{"Свойства элемента браузера", false}, {"Свойства разделителя", true}};
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Dialog);
         TBrowserItemDialogs Partial;
         Partial.SetCalcFieldDialog(EditCalcField);
         Browser->Items().Clear();
@@ -439,6 +445,7 @@ TEST_F(BrowserItemsFormTest, ARenamedCalculatedFieldRenamesTheItemsOfExactlyItsN
         {"AREA", "AREA", "AREA/AREA|area/area|Другое/AREA"},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.OldName);
         Browser->Items().Clear();
         Browser->Items().CalcFields().Clear();
         Item("AREA");

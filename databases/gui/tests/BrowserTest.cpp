@@ -2,8 +2,8 @@
 // kept in step with the user's columns, record selection of browser
 // datasets, conditional links and parametrised lookups.
 
-#include "databases/gui/BrowserGridClasses.h"
-#include "databases/gui/DBPropertyTree.h"
+#include "databases/gui/browser/DBPropertyTree.h"
+#include "databases/gui/grid/BrowserGridClasses.h"
 #include "databases/gui/tests/BrowserFixture.h"
 #include "platform/dataset/Param.h"
 
@@ -130,6 +130,7 @@ TEST(BrowserTest, CheckColumnsTakeTheDefaultTextsWhenTheItemHasNone)
 TEST(BrowserTest, AReadOnlyBrowserBuildsAGridThatCannotEdit)
 {
     for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
         TBrowserFixture f;
         f.Browser->SetGridOptions(DefaultDBGridOptions | dgAlwaysShowEditor);
         f.Browser->SetReadOnly(readOnly);

@@ -1,13 +1,13 @@
 // The calculated-field dialog and the link unbind question, driven with keys
 // and clicks.
 
-#include "databases/gui/CalcFieldPropertiesForm.h"
+#include "databases/gui/items/CalcFieldPropertiesForm.h"
 
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
-#include "databases/BrowserItemDialogs.h"
-#include "databases/CalcField.h"
-#include "databases/gui/LinkUnbindForm.h"
+#include "databases/browser/BrowserItemDialogs.h"
+#include "databases/browser/CalcField.h"
+#include "databases/gui/browser/LinkUnbindForm.h"
 #include "databases/gui/tests/DrivenDialogs.h"
 
 #include <QComboBox>
@@ -50,6 +50,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheFieldsTypeIsShownAndStoredByItsCaption)
         {ftGraphic, "Строка", ftString},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Shown);
         TCalcField Field;
         Field.SetFieldName("F");
         Field.SetDataType(C.Type);
@@ -69,6 +70,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheSizeIsEditableOnlyForAString)
     TCalcFieldPropertiesForm Form;
     ASSERT_EQ(Form.ComboDataType().count(), 12);
     for (int i = 0; i < Form.ComboDataType().count(); ++i) {
+        SCOPED_TRACE(testing::Message() << "type " << i);
         Form.ComboDataType().setCurrentIndex(i);
         EXPECT_EQ(Form.EditSize().isEnabled(), i == 0) << i;
         EXPECT_EQ(Form.LabelSize().isEnabled(), i == 0) << i;
@@ -78,6 +80,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheSizeIsEditableOnlyForAString)
 TEST_F(CalcFieldPropertiesFormTest, OKWritesWhatWasTypedAndCancelLeavesTheField)
 {
     for (const bool Ok : {true, false}) {
+        SCOPED_TRACE(Ok ? "OK" : "Cancel");
         TCalcField Field;
         Field.SetFieldName("Площадь");
         Field.SetDataType(ftFloat);
@@ -154,6 +157,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheUnbindQuestionAnswersByItsButtons)
         {"closed", [](TLinkUnbindForm& F) { F.close(); }, mrCancel},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         std::string Caption;
         Dialogs().Drive = [&](QDialog& Dialog) {
             auto& Form = dynamic_cast<TLinkUnbindForm&>(Dialog);

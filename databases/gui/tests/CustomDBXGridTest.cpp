@@ -1,7 +1,7 @@
-#include "databases/gui/CustomDBXGrid.h"
+#include "databases/gui/grid/CustomDBXGrid.h"
 
-#include "databases/gui/DBXGridInplaceEdit.h"
-#include "databases/gui/GridGlyphs.h"
+#include "databases/gui/grid/DBXGridInplaceEdit.h"
+#include "databases/gui/grid/GridGlyphs.h"
 #include "databases/gui/tests/XGridFixture.h"
 #include "platform/dataset/Fields.h"
 #include "platform/dbgui/DBLookupListBox.h"
@@ -159,6 +159,7 @@ TEST_F(CustomDBXGridTest, EditorShowsOnlyOnPlainCellsAndStartsWithTheShownText)
     Col("Flag").SetValueChecked("yes");
     const Case cases[] = {{"Name", true}, {"Notes", false}, {"Active", false}, {"Flag", true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
         Grid->SetSelectedIndex(Col(c.field).Index());
         Grid->SetEditorMode(true);
         EXPECT_EQ(Grid->EditorMode(), c.editable) << c.field;

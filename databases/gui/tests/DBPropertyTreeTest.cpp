@@ -7,7 +7,7 @@
 #include "controls/inspector/PropertyFileRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyTextRows.h"
-#include "databases/gui/DBFieldRow.h"
+#include "databases/gui/browser/DBFieldRow.h"
 #include "databases/gui/tests/RecordFormFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Picture.h"
@@ -66,6 +66,7 @@ TEST(DBPropertyTreeTest, LabelStylesMakeTheCaptions)
         {lsPhysicalLogical, "Name (Имя)"},
     };
     for (const auto& [style, caption] : cases) {
+        SCOPED_TRACE(caption);
         TRecordForm form;
         TBrowserItems items;
         TRecordForm::Item(items, "Name", fvString, "Имя");

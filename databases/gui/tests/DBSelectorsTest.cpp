@@ -1,10 +1,10 @@
 // The chained selectors of interfaces, databases, datasets and fields,
 // chosen by code and by real keys on the offscreen platform.
 
-#include "databases/gui/DataFieldSelector.h"
-#include "databases/gui/DataSetSelector.h"
-#include "databases/gui/DatabaseSelector.h"
-#include "databases/gui/InterfaceSelector.h"
+#include "databases/gui/selectors/DataFieldSelector.h"
+#include "databases/gui/selectors/DataSetSelector.h"
+#include "databases/gui/selectors/DatabaseSelector.h"
+#include "databases/gui/selectors/InterfaceSelector.h"
 #include "databases/gui/tests/LinkedModelFixture.h"
 #include "testsupport/gui/WidgetDriver.h"
 

@@ -1,6 +1,6 @@
-#include "databases/gui/DBXGridColumn.h"
+#include "databases/gui/grid/DBXGridColumn.h"
 
-#include "databases/gui/GridGlyphs.h"
+#include "databases/gui/grid/GridGlyphs.h"
 #include "databases/gui/tests/XGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,7 @@ TEST_F(DBXGridColumnTest, CheckStateComparesWholeEntries)
     };
     Goods.Edit();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text != nullptr ? c.text : "null");
         if (c.text)
             Goods.FieldByName("Flag").SetAsString(c.text);
         else
@@ -71,16 +72,21 @@ TEST_F(DBXGridColumnTest, GlyphsFollowTheFieldTypeAndNullAddsFour)
         {ftMemo, 1},     {ftFmtMemo, 1},    {ftWideMemo, 1},  {ftGraphic, 2},     {ftParadoxOle, 3},
         {ftDBaseOle, 3}, {ftInterface, 3},  {ftIDispatch, 3}, {ftString, -1},     {ftBoolean, -1},
         {ftInteger, -1}, {ftWideString, -1}};
-    for (const auto& [type, glyph] : types)
+    for (const auto& [type, glyph] : types) {
+        SCOPED_TRACE(testing::Message() << "field type " << type);
         EXPECT_EQ(FieldTypeGlyphIndex(type), glyph) << int(type);
+    }
     EXPECT_EQ(FieldGlyphIndex(Goods.FieldByName("Notes")), ggMemo);
     Goods.Next();
     EXPECT_EQ(FieldGlyphIndex(Goods.FieldByName("Notes")), ggMemoEmpty);
     EXPECT_EQ(FieldGlyphIndex(Goods.FieldByName("Name")), -1);
     for (int i = 0; i < GridGlyphCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "glyph " << i);
         EXPECT_EQ(GridGlyph(i).size(), QSize(GridGlyphWidth, GridGlyphHeight));
-        for (int j = 0; j < i; ++j)
+        for (int j = 0; j < i; ++j) {
+            SCOPED_TRACE(testing::Message() << "other glyph " << j);
             EXPECT_NE(GridGlyph(i).toImage(), GridGlyph(j).toImage()) << i << " and " << j;
+        }
     }
 }
 

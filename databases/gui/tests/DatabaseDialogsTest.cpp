@@ -2,15 +2,15 @@
 // the offscreen platform; each form is kept as a picture in the build
 // tree's "artifacts/databases" (with its frame under a real X server).
 
-#include "databases/DatabaseDialogs.h"
+#include "databases/linked/DatabaseDialogs.h"
 
-#include "databases/LinkedADOClasses.h"
-#include "databases/LinkedBDEClasses.h"
-#include "databases/gui/ConnectionStringForm.h"
-#include "databases/gui/DatabaseFormDialogs.h"
-#include "databases/gui/DatabaseItemSelectForm.h"
-#include "databases/gui/DatabaseLoginForm.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
+#include "databases/gui/dialogs/ConnectionStringForm.h"
+#include "databases/gui/dialogs/DatabaseFormDialogs.h"
+#include "databases/gui/dialogs/DatabaseItemSelectForm.h"
+#include "databases/gui/dialogs/DatabaseLoginForm.h"
+#include "databases/linked/ado/LinkedADOClasses.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/DialogService.h"
@@ -333,9 +333,11 @@ TEST(ConnectionStringValueTest, PairsAreReplacedAddedAndRemoved)
         {"Extended Properties=\"A=1;B=2\"", "Provider", "M",
          "Extended Properties=\"A=1;B=2\";Provider=M"},
     };
-    for (const auto& Case : Cases)
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
         EXPECT_EQ(SetConnectionStringValue(Case.Text, Case.Name, Case.Value), Case.Result)
             << Case.Text << " " << Case.Name;
+    }
 }
 
 } // namespace ovl::test

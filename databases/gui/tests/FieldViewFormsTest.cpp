@@ -1,6 +1,6 @@
 #include "controls/StatusBar.h"
-#include "databases/gui/ImageFieldViewForm.h"
-#include "databases/gui/MemoFieldViewForm.h"
+#include "databases/gui/fields/ImageFieldViewForm.h"
+#include "databases/gui/fields/MemoFieldViewForm.h"
 #include "databases/gui/tests/XGridFixture.h"
 #include "platform/dbgui/DBNavigator.h"
 #include "platform/qt/QtString.h"
@@ -209,6 +209,7 @@ TEST_F(ImageViewTest, ScalesGiveThePicturesSizes)
     const std::pair<int, QSize> cases[] = {
         {1, {400, 200}}, {2, {200, 100}}, {3, {100, 50}}, {4, {50, 25}}, {5, {25, 12}}};
     for (const auto& [tag, size] : cases) {
+        SCOPED_TRACE(testing::Message() << "scale tag " << tag);
         form->ScaleAction(tag).trigger();
         EXPECT_EQ(form->Scale(), tag);
         EXPECT_EQ(form->Image().size(), size) << tag;

@@ -5,8 +5,8 @@
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamXML.h"
-#include "databases/BrowserItemDialogs.h"
-#include "databases/gui/BrowserItemForm.h"
+#include "databases/browser/BrowserItemDialogs.h"
+#include "databases/gui/items/BrowserItemForm.h"
 #include "databases/gui/tests/DialogDriving.h"
 #include "databases/gui/tests/LinkedModelFixture.h"
 #include "platform/io/MemoryStream.h"

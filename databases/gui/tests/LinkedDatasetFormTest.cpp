@@ -1,18 +1,18 @@
 // The record picker over a table of the test server, driven with keys and
 // clicks.
 
-#include "databases/gui/LinkedDatasetForm.h"
+#include "databases/gui/browser/LinkedDatasetForm.h"
 
-#include "databases/DatabaseInterface.h"
-#include "databases/LinkedBDEClasses.h"
-#include "databases/LinkedBDEDatabase.h"
-#include "databases/LinkedBDEDatasetClass.h"
-#include "databases/LinkedBDETable.h"
-#include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDatabaseRegistry.h"
-#include "databases/gui/Browser.h"
-#include "databases/gui/BrowserGrid.h"
+#include "databases/gui/browser/Browser.h"
+#include "databases/gui/grid/BrowserGrid.h"
 #include "databases/gui/tests/DrivenDialogs.h"
+#include "databases/interfaces/DatabaseInterface.h"
+#include "databases/linked/LinkedDatabaseFolder.h"
+#include "databases/linked/LinkedDatabaseRegistry.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
+#include "databases/linked/bde/LinkedBDEDatabase.h"
+#include "databases/linked/bde/LinkedBDEDatasetClass.h"
+#include "databases/linked/bde/LinkedBDETable.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/BdeDatabase.h"
@@ -152,6 +152,7 @@ TEST_F(LinkedDatasetFormTest, TheKeyOfThePickedRecordComesBackInTheFieldsOrder)
         {"region;num", Variant("Юг"), "Север/1", 0, VarArrayOf({Variant("Север"), Variant(1)})},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.KeyFields);
         std::string StartedOn;
         Dialogs().Drive = [&](QDialog& Dialog) {
             TLinkedDatasetForm& Form = PickerOf(Dialog);
@@ -223,20 +224,25 @@ TEST_F(LinkedDatasetFormTest, EveryStyleEntryShowsItsViewAndIsCheckedWhenTheMenu
         const int Digits[10] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
                                 Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
         for (int Tag : {2, 0, 9, 1, 5, 3, 8, 4, 7, 6}) {
+            SCOPED_TRACE(testing::Message() << "style tag " << Tag);
             QTest::keyClick(&Form, Qt::Key(Digits[Tag]), Qt::ControlModifier);
             Drain();
             EXPECT_EQ(Form.Browser().Style(), Tag);
             EXPECT_EQ(Form.Browser().GetDBGrid() != nullptr, Tag == bsGrid) << Tag;
             EXPECT_EQ(Form.Browser().GetDBList() != nullptr, Tag != bsGrid) << Tag;
             Form.PopupMenuPopup();
-            for (int Other = 0; Other < 10; ++Other)
+            for (int Other = 0; Other < 10; ++Other) {
+                SCOPED_TRACE(testing::Message() << "other tag " << Other);
                 EXPECT_EQ(Form.StyleEntry(Other)->isChecked(), Other == Tag) << Tag << " " << Other;
+            }
             if (Tag == 2)
                 KeepDialogPicture(Form, "LinkedDatasetFormRecord");
         }
         const QStringList Names = {"N1", "N12", "N3", "N4", "N5", "N6", "N8", "N9", "N10", "N11"};
-        for (int Tag = 0; Tag < 10; ++Tag)
+        for (int Tag = 0; Tag < 10; ++Tag) {
+            SCOPED_TRACE(testing::Message() << "tag " << Tag);
             EXPECT_EQ(Form.StyleEntry(Tag)->objectName(), Names[Tag]);
+        }
         EXPECT_EQ(Form.StyleEntry(2)->text().toStdString(), "Вертикальная узкая форма");
         int Separators = 0;
         for (QAction* A : Form.PopupMenu().actions())
@@ -262,6 +268,8 @@ TEST_F(LinkedDatasetFormTest, ARememberedStyleAndSizeAreStoredAfterOKOnly)
         {false, true, bsList, {500, 300}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "remember " << C.Remember << ", OK " << C.Ok << ", style " << C.Style);
         Table->SetRememberStyle(C.Remember);
         Table->SetRememberSize(C.Remember);
         Table->SetBrowserStyle(bsList);

@@ -1,7 +1,7 @@
 // The edit-mask editor driven with real keys and clicks: the mask and its
 // parts, the samples and loading them from files.
 
-#include "databases/gui/MaskEditForm.h"
+#include "databases/gui/items/MaskEditForm.h"
 
 #include "controls/TextEdit.h"
 #include "databases/gui/tests/DialogDriving.h"
@@ -153,14 +153,17 @@ TEST(MaskSamplesTest, SampleLinesSplitIntoTheirParts)
         {"без черт", "без черт", "", "", ""},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Line);
         EXPECT_EQ(MaskSampleDescription(C.Line), C.Description) << C.Line;
         EXPECT_EQ(MaskSampleText(C.Line), C.Sample) << C.Line;
         EXPECT_EQ(MaskSampleMask(C.Line), C.Mask) << C.Line;
         EXPECT_EQ(MaskSampleHasMask(C.Line), *C.Mask != 0) << C.Line;
         EXPECT_EQ(MaskSampleShown(C.Line), C.Shown) << C.Line;
     }
-    for (const std::string& Line : DefaultMaskSamples())
+    for (const std::string& Line : DefaultMaskSamples()) {
+        SCOPED_TRACE(Line);
         EXPECT_TRUE(MaskSampleHasMask(Line)) << Line;
+    }
 }
 
 TEST_F(MaskEditFormTest, LoadedSamplesReplaceTheListOrAreRefusedWhole)
@@ -182,6 +185,7 @@ TEST_F(MaskEditFormTest, LoadedSamplesReplaceTheListOrAreRefusedWhole)
     Edit("", [&](TMaskEditForm& Form) {
         const std::vector<std::string> Before = Form.Samples();
         for (int Refused = 0; Refused < 2; ++Refused) {
+            SCOPED_TRACE(testing::Message() << "refused " << Refused);
             ClickMiddle(&Form.Masks());
             ASSERT_EQ(Service->Asked().size(), std::size_t(Refused + 1));
             EXPECT_EQ(Service->Asked().back().Text, "Неверная маска");

@@ -4,14 +4,14 @@
 #include "controls/inspector/PropertyEditors.h"
 #include "controls/inspector/PropertyTextRows.h"
 #include "controls/inspector/PropertyTree.h"
-#include "databases/LinkedBDEClasses.h"
-#include "databases/LinkedBDEDatabase.h"
-#include "databases/LinkedBDEStoredProc.h"
-#include "databases/LinkedBDETable.h"
-#include "databases/LinkedParams.h"
-#include "databases/gui/BrDictParams.h"
-#include "databases/gui/DataSetSelector.h"
+#include "databases/gui/items/BrDictParams.h"
+#include "databases/gui/selectors/DataSetSelector.h"
 #include "databases/gui/tests/ItemFormFixture.h"
+#include "databases/linked/LinkedParams.h"
+#include "databases/linked/bde/LinkedBDEClasses.h"
+#include "databases/linked/bde/LinkedBDEDatabase.h"
+#include "databases/linked/bde/LinkedBDEStoredProc.h"
+#include "databases/linked/bde/LinkedBDETable.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/db/BdeSession.h"
 
@@ -195,8 +195,10 @@ TEST(LookupParamsText, PositionsAreKept)
         {{"A", "B"}, "A;B"},    {{"", "B"}, ";B"}, {{"A", ""}, "A"},
         {{"", "", "C"}, ";;C"}, {{"", ""}, ""},    {{}, ""},
     };
-    for (const Case& C : Cases)
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
         EXPECT_EQ(JoinLookupParams(C.Names), C.Text);
+    }
 }
 
 } // namespace ovl::test::pg_lookup_params_test

@@ -3,9 +3,9 @@
 // row for, with nulls where the form has to show no value.
 
 #include "controls/inspector/Properties.h"
-#include "databases/BrowserItem.h"
-#include "databases/BrowserItems.h"
-#include "databases/gui/DBPropertyTree.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/gui/browser/DBPropertyTree.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DialogService.h"

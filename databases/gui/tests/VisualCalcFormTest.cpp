@@ -1,19 +1,19 @@
 // The calculator dialog driven with keys, clicks and a drag, and its
 // history in the test registry hive.
 
-#include "databases/gui/VisualCalcForm.h"
+#include "databases/gui/calculator/VisualCalcForm.h"
 
 #include "controls/Calculator.h"
 #include "controls/CalculatorHook.h"
 #include "controls/FloatEdit.h"
 #include "controls/StatusBar.h"
 #include "controls/TextEdit.h"
-#include "databases/BrowserItemDialogs.h"
-#include "databases/CalcField.h"
-#include "databases/DatasetCalculator.h"
-#include "databases/gui/CalculatorHistory.h"
+#include "databases/browser/BrowserItemDialogs.h"
+#include "databases/browser/CalcField.h"
+#include "databases/calculator/DatasetCalculator.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
-#include "databases/gui/VisualCalcFunctions.h"
+#include "databases/gui/calculator/CalculatorHistory.h"
+#include "databases/gui/calculator/VisualCalcFunctions.h"
 #include "databases/gui/tests/DrivenDialogs.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
@@ -150,6 +150,7 @@ TEST_F(VisualCalcFormTest, TheFloatCalculatorReturnsTheNumberShown)
         {1e-3, "Sqrt(2)", "0.001", "1.41421356", 1.41421356},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Shown);
         std::string Shown, Result;
         Dialogs().Drive = [&](QDialog& Dialog) {
             TVisualCalcForm& Form = CalcOf(Dialog);
@@ -255,6 +256,7 @@ TEST(CalculatorHistory, EditsOfTheListAndUnreadableEntries)
         {"empty is not kept", {"a"}, "", {"a"}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         std::vector<std::string> Items = C.Before;
         AddToCalculatorHistory(Items, C.Added);
         EXPECT_EQ(Items, C.After) << C.Name;
@@ -273,9 +275,12 @@ TEST(VisualCalcFunctions, TheTableOffersEveryFunctionWithItsCaretMark)
 {
     const auto Functions = VisualCalcFunctions();
     ASSERT_EQ(Functions.size(), 45u);
-    for (int i = 0; i < AggregateFunctionCount; ++i)
+    for (int i = 0; i < AggregateFunctionCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "aggregate " << i);
         EXPECT_EQ(Functions[size_t(i)].Caption[0], '#');
+    }
     for (const TVisualCalcFunction& F : Functions) {
+        SCOPED_TRACE(F.Caption);
         const std::string Insertion = F.Insertion;
         const bool Call = Insertion.find('(') != std::string::npos;
         EXPECT_EQ(Call, Insertion.find('$') != std::string::npos) << F.Caption;
@@ -317,6 +322,7 @@ TEST_F(VisualCalcFormTest, InsertionsFromTheListAndTheButtons)
     Form.show();
     Activate(&Form, &Form.EditExpression());
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         Form.EditExpression().setText(C.Start);
         Form.EditExpression().setSelection(C.SelStart, C.SelLength);
         if (!C.Row.isEmpty()) {
@@ -397,15 +403,18 @@ TEST_F(VisualCalcFormTest, FieldsComeFirstAndAggregatesOnlyOverAnActiveDataset)
         {"no dataset", false, false, {"Pi", "Abs(X)"}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         C.Active ? Towns.Open() : Towns.Close();
         TVisualCalcForm Form;
         if (C.Attach)
             Form.Calculator().SetDataset(&Towns);
         Form.show();
         Drain();
-        for (size_t i = 0; i < C.FirstRows.size(); ++i)
+        for (size_t i = 0; i < C.FirstRows.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "row " << i);
             EXPECT_EQ(Form.ListView().topLevelItem(int(i))->text(0).toStdString(), C.FirstRows[i])
                 << C.Name;
+        }
         if (C.Active) {
             EXPECT_EQ(Form.ListView().topLevelItem(1)->text(1).toStdString(), "Поле \"Население\"");
             KeepDialogPicture(Form, "VisualCalcFormWithFields");

@@ -1,7 +1,7 @@
 #pragma once
 // Goods in an extended grid, with a table of units as the lookup source.
 
-#include "databases/gui/DBXGrid.h"
+#include "databases/gui/grid/DBXGrid.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/dataset/MemoryDataSet.h"

@@ -1,0 +1,484 @@
+#include "databases/gui/browser/DBPropertyTree.h"
+
+#include "base/PropertyIdCounter.h"
+#include "controls/inspector/PropertyDateRows.h"
+#include "controls/inspector/PropertyFileRows.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "databases/browser/BrowserItem.h"
+#include "databases/browser/BrowserItems.h"
+#include "databases/gui/browser/DBFieldRow.h"
+#include "databases/gui/browser/DBPropertyTreeDataLink.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/gdi/Picture.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/DialogService.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ovl {
+
+namespace {
+
+// The height, in text lines, of the memo, picture and binary rows.
+constexpr int BlockRowLines = 5;
+
+// The picture form of a blob: count 1, type 256, then the size of the data.
+constexpr std::uint16_t PictureBlobCount = 1;
+constexpr std::uint16_t PictureBlobType = 256;
+
+bool TryText(const TField& field, std::string& text, bool display)
+{
+    try {
+        text = display ? field.DisplayText() : field.Text();
+        return true;
+    } catch (const std::exception&) {
+        text.clear();
+        return false;
+    }
+}
+
+std::string FieldText(const TField& field)
+{
+    std::string text;
+    TryText(field, text, false);
+    return text;
+}
+
+template <class TRow> TDBFieldRow<TRow>* Tagged(TRow* row, TField& field)
+{
+    auto* tagged = static_cast<TDBFieldRow<TRow>*>(row);
+    tagged->SetField(&field, FieldText(field));
+    return tagged;
+}
+
+template <class TRow> TPropertyClass FieldRowClass()
+{
+    return &TDBFieldRow<TRow>::ClassInfo;
+}
+
+void AppendLe(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::vector<std::uint8_t> PictureBlob(const TPropertyPicture& row)
+{
+    std::vector<std::uint8_t> data;
+    TPicture picture(row.Picture());
+    if (!picture.Empty()) {
+        TMemoryStream stream;
+        picture.Bitmap().SaveToStream(stream);
+        data.assign(stream.Memory(), stream.Memory() + stream.Size());
+    }
+    std::vector<std::uint8_t> blob;
+    blob.reserve(8 + data.size());
+    AppendLe(blob, PictureBlobCount, 2);
+    AppendLe(blob, PictureBlobType, 2);
+    AppendLe(blob, static_cast<std::uint32_t>(data.size()), 4);
+    blob.insert(blob.end(), data.begin(), data.end());
+    return blob;
+}
+
+} // namespace
+
+std::int32_t DBPropertyTreeId()
+{
+    static const std::int32_t id = NewPropertyId();
+    return id;
+}
+
+TDBPropertyTree::TDBPropertyTree(QWidget* parent)
+    : TPropertyTree(parent), FDataLink(std::make_unique<TDBPropertyTreeDataLink>(*this)),
+      FBrowserItems(std::make_unique<TBrowserItems>())
+{
+    SetRowSelect(true);
+    SetShowRoot(false);
+}
+
+TDBPropertyTree::~TDBPropertyTree()
+{
+    // The link goes first: the rows must not be refilled from a half-gone form.
+    FDataLink.reset();
+}
+
+void TDBPropertyTree::SetReadOnly(bool Value)
+{
+    if (FReadOnly == Value)
+        return;
+    FReadOnly = Value;
+    Refill();
+}
+
+void TDBPropertyTree::SetShowHiddenItems(bool Value)
+{
+    if (FShowHiddenItems == Value)
+        return;
+    FShowHiddenItems = Value;
+    Refill();
+}
+
+TDataSource* TDBPropertyTree::DataSource() const
+{
+    return FDataLink->DataSource();
+}
+
+void TDBPropertyTree::SetDataSource(TDataSource* Value)
+{
+    if (FDataLink->DataSource() != Value)
+        FDataLink->SetDataSource(Value);
+}
+
+void TDBPropertyTree::SetBrowserItems(const TBrowserItems& Value)
+{
+    if (&Value != FBrowserItems.get())
+        FBrowserItems->Assign(Value);
+    Refill();
+}
+
+TBrowserItems* TDBPropertyTree::RowItems() const
+{
+    return FBrowserItems->Count() > 0 ? FBrowserItems.get() : FDefaultItems.get();
+}
+
+void TDBPropertyTree::Refill()
+{
+    if (FFieldChanging || !FDataLink)
+        return;
+    TTreeProperties& rows = Properties();
+    rows.BeginUpdate();
+    try {
+        rows.Clear();
+        TDataSet* dataset = FDataLink->DataSet();
+        if (dataset && FDataLink->Active()) {
+            TBrowserItems* items = FBrowserItems.get();
+            if (items->Count() == 0) {
+                FDefaultItems = std::make_unique<TBrowserItems>();
+                FDefaultItems->UpdateItemsByDataset(dataset);
+                items = FDefaultItems.get();
+            }
+            AddRows(*dataset, *items);
+        }
+    } catch (...) {
+        rows.EndUpdate(FPreserveActiveProperty);
+        throw;
+    }
+    rows.EndUpdate(FPreserveActiveProperty);
+}
+
+void TDBPropertyTree::AddRows(TDataSet& Dataset, TBrowserItems& Items)
+{
+    TProperties* parent = &Properties();
+    for (int i = 0; i < Items.Count(); ++i) {
+        TBrowserItem& item = Items.Items(i);
+        const bool shown = item.Visible() || FShowHiddenItems;
+        if (item.FieldView() == fvSeparator) {
+            if (shown) {
+                TPropertyLabel* heading = Properties().AddMain(
+                    item.DisplayName(), {DBPropertyTreeId(), 0, i, item.FieldView()});
+                parent = heading->GetSubProperties();
+            }
+            continue;
+        }
+        TField* field = Dataset.FindField(item.FieldName());
+        if (!field || !shown)
+            continue;
+        TProperty* row = AddFieldRow(*parent, Dataset, item, *field, i);
+        if (row && (FReadOnly || !Dataset.CanModify() || field->ReadOnly()))
+            row->SetReadOnly(true);
+    }
+}
+
+std::string TDBPropertyTree::Caption(const TBrowserItem& Item, const TField& Field) const
+{
+    switch (FLabelStyle) {
+    case lsPhysical:
+        return Field.FieldName();
+    case lsLogicalPhysical:
+        return Item.DisplayName() + " (" + Field.FieldName() + ")";
+    case lsPhysicalLogical:
+        return Field.FieldName() + " (" + Item.DisplayName() + ")";
+    case lsLogical:
+        break;
+    }
+    return Item.DisplayName();
+}
+
+TProperty* TDBPropertyTree::AddFieldRow(TProperties& Parent, TDataSet& /*Dataset*/,
+                                        TBrowserItem& Item, TField& Field, std::int32_t ItemId)
+{
+    const std::string caption = Caption(Item, Field);
+    const std::initializer_list<std::int32_t> ids{DBPropertyTreeId(), 0, ItemId,
+                                                  static_cast<std::int32_t>(Item.FieldView())};
+    switch (Item.FieldView()) {
+    case fvString:
+    case fvComboBox_Obsolete: {
+        const std::string text = FieldText(Field);
+        const std::vector<std::string> list = Item.GetRealListItems();
+        TPropertyText* row = nullptr;
+        if (list.empty())
+            row = Tagged(Parent.AddText(caption, text, ids, FieldRowClass<TPropertyText>()), Field);
+        else
+            row = Tagged(Parent.AddTextCombo(caption, text, std::span<const std::string>(list), ids,
+                                             FieldRowClass<TPropertyTextCombo>()),
+                         Field);
+        std::string display;
+        TryText(Field, display, true);
+        row->SetDisplayText(display);
+        row->SetEditMask(Item.EditMask());
+        row->SetAlignment(Item.Alignment());
+        return row;
+    }
+    case fvInteger: {
+        std::int32_t value = 0;
+        bool none = true;
+        try {
+            if (!Field.IsNull()) {
+                value = Field.AsInteger();
+                none = false;
+            }
+        } catch (const std::exception&) {
+            value = 0;
+        }
+        TPropertyInteger* row =
+            Item.RangeCheck()
+                ? Parent.AddInteger(caption, value,
+                                    IntegerRange(Item.MinIntValue(), Item.MaxIntValue(), 1), ids,
+                                    FieldRowClass<TPropertyInteger>())
+                : Parent.AddInteger(caption, value, ids, FieldRowClass<TPropertyInteger>());
+        Tagged(row, Field);
+        if (none) {
+            row->SetAllowNone(true);
+            row->SetNone(true);
+        }
+        return row;
+    }
+    case fvFloat: {
+        double value = 0;
+        bool none = true;
+        try {
+            if (!Field.IsNull()) {
+                value = Field.AsFloat();
+                none = false;
+            }
+        } catch (const std::exception&) {
+            value = 0;
+        }
+        TPropertyDouble* row =
+            Item.RangeCheck()
+                ? Parent.AddDouble(caption, value,
+                                   DoubleRange(Item.MinFloatValue(), Item.MaxFloatValue(), 1), ids,
+                                   FieldRowClass<TPropertyDouble>())
+                : Parent.AddDouble(caption, value, ids, FieldRowClass<TPropertyDouble>());
+        Tagged(row, Field);
+        if (none) {
+            row->SetAllowNone(true);
+            row->SetNone(true);
+        }
+        return row;
+    }
+    case fvDateTime: {
+        TDateTime value = 0;
+        bool none = Field.IsNull();
+        if (!none) {
+            try {
+                value = Field.AsDateTime();
+            } catch (const std::exception&) {
+                try {
+                    value = Field.AsFloat();
+                } catch (const std::exception&) {
+                    value = 0;
+                    none = true;
+                }
+            }
+        }
+        TPropertyDateTime* row = Tagged(
+            Parent.AddDateTime(caption, value, ids, FieldRowClass<TPropertyDateTime>()), Field);
+        row->SetStyle(Item.DateTimeStyle());
+        row->SetTimeView(Item.TimeView());
+        if (none) {
+            row->SetAllowNone(true);
+            row->SetNone(true);
+        }
+        return row;
+    }
+    case fvListBox_Obsolete:
+    case fvRadioGroup: {
+        const std::string text = FieldText(Field);
+        std::vector<std::string> shown;
+        std::vector<std::string> values;
+        Item.GetRealRadioStrings(shown, values);
+        if (values.empty())
+            return Tagged(Parent.AddText(caption, text, ids, FieldRowClass<TPropertyText>()),
+                          Field);
+        const auto at = std::find(values.begin(), values.end(), text);
+        const int index = at == values.end() ? -1 : static_cast<int>(at - values.begin());
+        return Tagged(Parent.AddIntCombo(caption, index, std::span<const std::string>(shown), ids,
+                                         FieldRowClass<TPropertyIntCombo>()),
+                      Field);
+    }
+    case fvCheck: {
+        TCheckBoxState state = cbGrayed;
+        try {
+            if (!Field.IsNull())
+                state = Field.AsBoolean() ? cbChecked : cbUnchecked;
+        } catch (const std::exception&) {
+            state = cbGrayed;
+        }
+        return Tagged(Parent.AddBoolean(caption, state, ids, FieldRowClass<TPropertyBoolean>()),
+                      Field);
+    }
+    case fvMemo:
+    case fvRichEdit:
+        try {
+            return Tagged(
+                Parent.AddMemo(caption, Field, BlockRowLines, ids, FieldRowClass<TPropertyMemo>()),
+                Field);
+        } catch (const std::exception&) {
+            return Tagged(Parent.AddMemo(caption, std::string(), BlockRowLines, ids,
+                                         FieldRowClass<TPropertyMemo>()),
+                          Field);
+        }
+    case fvImage:
+        return Tagged(Parent.AddPicture(caption, Field, BlockRowLines, ids,
+                                        FieldRowClass<TPropertyPicture>()),
+                      Field);
+    case fvBinary:
+        return Tagged(
+            Parent.AddBinary(caption, Field, BlockRowLines, ids, FieldRowClass<TPropertyBinary>()),
+            Field);
+    case fvSeparator:
+    case fvLookupCombo:
+    case fvLookupList_Obsolete:
+    case fvLink:
+        break;
+    }
+    return nullptr;
+}
+
+TProperty* TDBPropertyTree::FindFieldRow(const TField* Field) const
+{
+    if (!Field)
+        return nullptr;
+    return const_cast<TDBPropertyTree*>(this)->Properties().Find(
+        [Field](TProperty* row, void*) {
+            const auto* fieldRow = dynamic_cast<const IDBFieldRow*>(row);
+            return fieldRow && fieldRow->GetField() == Field;
+        },
+        nullptr, true);
+}
+
+TBrowserItem* TDBPropertyTree::ItemOfRow(const TProperty& Row) const
+{
+    TBrowserItems* items = RowItems();
+    if (Row.Id() != DBPropertyTreeId() || !items || Row.Id3() < 0 || Row.Id3() >= items->Count())
+        return nullptr;
+    return &items->Items(Row.Id3());
+}
+
+void TDBPropertyTree::DoPropertyChange(TProperty* prop, bool /*stateClicked*/)
+{
+    if (!prop)
+        return;
+    RunGuarded([this, prop] { WriteBack(*prop); });
+}
+
+void TDBPropertyTree::WriteBack(TProperty& Row)
+{
+    TDataSet* dataset = FDataLink->DataSet();
+    TBrowserItem* item = ItemOfRow(Row);
+    if (!dataset || !item || !dataset->Active())
+        return;
+    const TDataSetState state = dataset->State();
+    if (state != dsBrowse && state != dsEdit && state != dsInsert)
+        return;
+    TField* field = dataset->FindField(item->FieldName());
+    if (!field)
+        return;
+    FFieldChanging = true;
+    try {
+        if (dataset->State() == dsBrowse)
+            dataset->Edit();
+        WriteField(Row, *item, *field);
+        if (FAutoPost)
+            dataset->Post();
+    } catch (...) {
+        FFieldChanging = false;
+        throw;
+    }
+    FFieldChanging = false;
+}
+
+void TDBPropertyTree::WriteField(TProperty& Row, TBrowserItem& Item, TField& Field)
+{
+    switch (Item.FieldView()) {
+    case fvString:
+    case fvComboBox_Obsolete:
+    case fvMemo:
+    case fvRichEdit:
+        // A text row answers its display text; the edited text is what goes back.
+        if (auto* text = dynamic_cast<TPropertyText*>(&Row))
+            Field.SetAsString(text->Text());
+        else
+            Field.SetAsString(Row.AsString());
+        break;
+    case fvInteger:
+        if (auto* row = dynamic_cast<TPropertyInteger*>(&Row); row && row->None())
+            Field.Clear();
+        else
+            Field.SetAsInteger(Row.AsInteger());
+        break;
+    case fvFloat:
+        if (auto* row = dynamic_cast<TPropertyDouble*>(&Row); row && row->None())
+            Field.Clear();
+        else if (row)
+            Field.SetAsFloat(row->Value());
+        break;
+    case fvDateTime:
+        if (auto* row = dynamic_cast<TPropertyDateTime*>(&Row)) {
+            if (row->None())
+                Field.Clear();
+            else
+                Field.SetAsDateTime(row->DateTime());
+        }
+        break;
+    case fvListBox_Obsolete:
+    case fvRadioGroup: {
+        std::vector<std::string> shown;
+        std::vector<std::string> values;
+        Item.GetRealRadioStrings(shown, values);
+        auto* combo = dynamic_cast<TPropertyIntCombo*>(&Row);
+        if (combo && combo->Value() >= 0 && combo->Value() < static_cast<int>(values.size())) {
+            Field.SetAsString(values[static_cast<std::size_t>(combo->Value())]);
+            break;
+        }
+        // No value chosen: the text the row stands for stays the field's.
+        if (combo) {
+            const auto* tagged = dynamic_cast<const TDBFieldRow<TPropertyIntCombo>*>(combo);
+            Field.SetAsString(tagged ? tagged->FieldText() : combo->AsString());
+        } else {
+            Field.SetAsString(Row.AsString());
+        }
+        break;
+    }
+    case fvCheck:
+        if (auto* row = dynamic_cast<TPropertyBoolean*>(&Row))
+            Field.SetAsBoolean(row->Value());
+        break;
+    case fvImage:
+        if (auto* row = dynamic_cast<TPropertyPicture*>(&Row); row && Field.IsBlob())
+            Field.SetAsBytes(PictureBlob(*row));
+        break;
+    case fvSeparator:
+    case fvLookupCombo:
+    case fvLookupList_Obsolete:
+    case fvBinary:
+    case fvLink:
+        break;
+    }
+}
+
+} // namespace ovl

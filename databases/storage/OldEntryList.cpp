@@ -1,0 +1,47 @@
+#include "databases/storage/OldEntryList.h"
+
+#include "base/StreamHelpers.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/Stream.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+std::int64_t EntryBytesLeft(TStream& Stream)
+{
+    return Stream.Size() - Stream.Position();
+}
+
+} // namespace
+
+std::int32_t ReadCheckedCount(TStream& Stream, std::int64_t MinBytes)
+{
+    const std::int32_t Count = ReadStreamInteger(Stream);
+    if (Count < 0 || Count > EntryBytesLeft(Stream) / MinBytes)
+        throw EReadError(SStreamReadError);
+    return Count;
+}
+
+void ReadOldEntryList(
+    TStream& Stream, const std::function<void(const std::string& ClassName, TStream& Record)>& Load)
+{
+    // Each entry takes at least its two counts.
+    constexpr std::int64_t MinEntryBytes = 8;
+    const std::int32_t Count = ReadCheckedCount(Stream, MinEntryBytes);
+    for (std::int32_t I = 0; I < Count; ++I) {
+        const std::string ClassName = ReadStreamString(Stream);
+        const std::int32_t Length = ReadStreamInteger(Stream);
+        if (Length < 0 || Length > EntryBytesLeft(Stream))
+            throw EReadError(SStreamReadError);
+        std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Length));
+        Stream.ReadBuffer(Bytes.data(), Length);
+        TBytesStream Record(std::move(Bytes));
+        Load(ClassName, Record);
+    }
+}
+
+} // namespace ovl
