@@ -99,12 +99,12 @@ class BDEStore {
 public:
     void Register(TLinkedDatabaseRegistry& Registry)
     {
-        RegisterLinkedBDEClasses(Registry, Classes);
+        RegisterLinkedBDEClasses(Registry, FClasses);
     }
 
     TLinkedBDEDatabase& NewDatabase(TDatabaseInterface& In)
     {
-        auto& Db = static_cast<TLinkedBDEDatabase&>(In.CreateDatabase(Classes.Database()));
+        auto& Db = static_cast<TLinkedBDEDatabase&>(In.CreateDatabase(FClasses.Database()));
         Db.SetLoginPrompt(false);
         return Db;
     }
@@ -121,17 +121,18 @@ public:
         Lines.Add("PATH=/data/dbf");
         Lines.Add("PASSWORD=\"a;b\"");
         Db.SetParams(Lines);
-        auto& Table = static_cast<TLinkedBDETable&>(Db.Root().CreateItem(Classes.Table()));
+        auto& Table = static_cast<TLinkedBDETable&>(Db.Root().CreateItem(FClasses.Table()));
         Table.SetTableName("dbo.ORDERS");
         Table.SetExclusive(true);
         Table.SetReadOnly(true);
         Table.SetAutoRefresh(true);
-        auto& Query = static_cast<TLinkedBDEQuery&>(Db.Root().CreateItem(Classes.Query()));
+        auto& Query = static_cast<TLinkedBDEQuery&>(Db.Root().CreateItem(FClasses.Query()));
         Query.SetSQL("select * from towns where name = :Town");
         Query.SetRequestLive(true);
         Query.SetCachedUpdates(true);
         Query.Params().Params()->CreateParam(ftString, "Town", ptInput).SetAsString("Омск");
-        auto& Proc = static_cast<TLinkedBDEStoredProc&>(Db.Root().CreateItem(Classes.StoredProc()));
+        auto& Proc =
+            static_cast<TLinkedBDEStoredProc&>(Db.Root().CreateItem(FClasses.StoredProc()));
         Proc.SetProcedureName("dbo.GetList;1");
         Proc.Params().Params()->CreateParam(ftInteger, "Top", ptInput).SetAsInteger(10);
         return Db;
@@ -214,9 +215,9 @@ public:
     std::vector<std::pair<const char*, const TLinkedDatabaseItemClass*>> Kinds()
     {
         return {
-            {"TLinkedBDETable", &Classes.Table()},
-            {"TLinkedBDEQuery", &Classes.Query()},
-            {"TLinkedBDEStoredProc", &Classes.StoredProc()},
+            {"TLinkedBDETable", &FClasses.Table()},
+            {"TLinkedBDEQuery", &FClasses.Query()},
+            {"TLinkedBDEStoredProc", &FClasses.StoredProc()},
         };
     }
 
@@ -224,7 +225,7 @@ public:
     static constexpr const char* InnerDatasetClassName = "TLinkedBDEDataset";
 
 private:
-    TLinkedBDEClasses Classes;
+    TLinkedBDEClasses FClasses;
 };
 
 } // namespace
