@@ -693,12 +693,20 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             Chain.push_back(Next);
             if (Next->FRibs.empty())
                 break;
+            // The run keeps to the region it bounds, the filled side: on its
+            // right along an outer contour, on its left along a hole. Where
+            // the region meets itself at a node, keeping to the empty side
+            // instead would close a hole round each empty piece alone, and
+            // two such holes touching at two nodes cut off the region
+            // between them.
             const TModelPoint Came{Next->P().X - Current->P().X, Next->P().Y - Current->P().Y};
+            const double Side = Hole ? -1 : 1;
             TGeomNetRib* Leave = nullptr;
             double Sharpest = 3;
             for (TGeomNetRib* Candidate : Next->FRibs) {
                 const TModelPoint& To = OtherEnd(Candidate, Next)->P();
-                const double Turn = GetPseudoAngle(Came, {To.X - Next->P().X, To.Y - Next->P().Y});
+                const double Turn =
+                    Side * GetPseudoAngle(Came, {To.X - Next->P().X, To.Y - Next->P().Y});
                 if (Turn < Sharpest) {
                     Sharpest = Turn;
                     Leave = Candidate;

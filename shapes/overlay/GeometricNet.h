@@ -221,7 +221,9 @@ public:
     /// Traces the closed contours of the ribs used an odd number of times by
     /// polygon NormalizePolygonIndex (by all polygons together when it is
     /// negative): one row of Points per contour, starting at its leftmost (then lowest)
-    /// node, outer contours clockwise and holes reversed; Ms and Zs (may be
+    /// node, outer contours clockwise and holes reversed, each keeping to the
+    /// region inside it (outer) or round it (hole), so that an island that
+    /// touches a hole at nodes comes out apart from it; Ms and Zs (may be
     /// nullptr) get the nodes' measures and heights. A contour does not
     /// repeat its first node; one that passes a node twice goes out as the
     /// simple loops it is made of. RemoveDoubleRibs has no effect.

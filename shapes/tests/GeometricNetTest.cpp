@@ -299,6 +299,14 @@ TEST(GeometricNet, ContoursAreTracedFromTheirLowestLeftNode)
          -1,
          {"0,0 0,2 2,2 2,0", "5,0 5,1 6,1 6,0"}},
         {"a contour poured twice vanishes", {Square, Square}, 0, {}},
+        // The island touches the hole at two nodes; the hole keeps to the
+        // region round it, not to the two empty pieces either side.
+        {"a hole along the region it bounds, an island touching it twice",
+         {{{-1, -1}, {-1, 5}, {5, 5}, {5, -1}},
+          {{1, 1}, {1, 3}, {3, 3}, {3, 1}},
+          {{2, 0}, {2, 4}, {4, 4}, {4, 0}}},
+         -1,
+         {"-1,-1 -1,5 5,5 5,-1", "1,1 2,1 2,0 4,0 4,4 2,4 2,3 1,3", "2,1 2,3 3,3 3,1"}},
         {"two triangles sharing their leftmost node run clockwise both",
          {{{0, 1}, {2, 3}, {2, 2}, {0, 1}, {2, 0}, {2, -1}}},
          0,

@@ -122,10 +122,6 @@ double Resolution(const TScale& S)
 struct TPair {
     const char* Name;
     TParts A, B;
-    /// The symmetric difference has pieces that touch at two points, which
-    /// the net traces as a ring with a hole that GEOS calls disconnected,
-    /// at every scale: a fault of the tracing, not of the scale, left to it.
-    bool Pinched = false;
 };
 
 std::vector<TPair> Pairs()
@@ -135,8 +131,7 @@ std::vector<TPair> Pairs()
         {"overlapping squares", {Square(0, 0, 1, 1)}, {Square(0.5, 0, 1.5, 1)}},
         {"square in a frame",
          {Square(-1, -1, 5, 5), {{1, 1}, {3, 1}, {3, 3}, {1, 3}}},
-         {Square(2, 0, 4, 4)},
-         true},
+         {Square(2, 0, 4, 4)}},
         {"shared edge", {Square(0, 0, 4, 4)}, {Square(4, 1, 8, 3)}},
     };
     for (int i = 0; i < 3; ++i)
@@ -203,9 +198,7 @@ TEST(OverlayScales, OperationsAreRightOrRefused)
                 ++Answers;
                 const TParts Rings = Result ? ForGeos(Result->GetAllPoints(), S) : TParts{};
                 const double Area = Geos.Area(Peer.get());
-                if (!(E.Operation == oopXor && Pair.Pinched)) {
-                    EXPECT_EQ(Geos.Invalidity(Rings), "");
-                }
+                EXPECT_EQ(Geos.Invalidity(Rings), "");
                 // GEOS itself may fail far out (no geometry, or an empty
                 // union of operands that are not): no area to compare then.
                 if (Peer && !(E.Operation == oopOr && Area == 0)) {

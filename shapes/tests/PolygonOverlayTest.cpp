@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -354,6 +355,7 @@ TEST(PolygonOverlayGeos, AdversarialPairsGiveValidPolygons)
          Checker,
          {Square(2, 0, 4, 2), Square(0, 2, 2, 4)}},
         {"hole touched from inside", Frame, {{{1, 1}, {2, 2.5}, {3, 1}}}},
+        {"square over a hole's edge", Frame, {Square(2, 0, 4, 4)}},
         {"pinch made by the union", Unit, Pinched},
         {"rotated by a hair round a corner", Unit, Rotated(Unit, {4, 4}, 1e-13)},
         {"rotated by a hair round the centre", Unit, Rotated(Unit, {2, 2}, 1e-13)},
@@ -370,6 +372,65 @@ TEST(PolygonOverlayGeos, AdversarialPairsGiveValidPolygons)
             ExpectAgreesWithGeos(Geos, Moved(Pair.A, Offset), Moved(Pair.B, Offset));
             ExpectAgreesWithGeos(Geos, Moved(Pair.B, Offset), Moved(Pair.A, Offset));
         }
+    }
+}
+
+/// A ring as text, begun at its lowest-left vertex and run clockwise, for
+/// comparing rings whatever vertex and direction they start with; to six
+/// decimals, below which the net's rounding of the nodes lies.
+std::string RingText(TModelPointDynArray Ring)
+{
+    if (SignedArea(Ring) > 0)
+        std::reverse(Ring.begin(), Ring.end());
+    std::rotate(Ring.begin(),
+                std::min_element(Ring.begin(), Ring.end(),
+                                 [](const TModelPoint& L, const TModelPoint& R) {
+                                     return L.X < R.X || (L.X == R.X && L.Y < R.Y);
+                                 }),
+                Ring.end());
+    std::string Text;
+    for (const TModelPoint& P : Ring)
+        Text += (Text.empty() ? "" : " ") + std::to_string(P.X) + "," + std::to_string(P.Y);
+    return Text;
+}
+
+std::vector<std::string> SortedRings(const TParts& Parts)
+{
+    std::vector<std::string> Texts;
+    for (const TModelPointDynArray& Part : Parts)
+        Texts.push_back(RingText(Part));
+    std::sort(Texts.begin(), Texts.end());
+    return Texts;
+}
+
+// A square over the edge of a polygon's hole: the symmetric difference is
+// the polygon with the hole widened by the square, and the square's part
+// inside the hole as a polygon of its own, touching the widened hole at two
+// vertices. Traced the other way round the two remnants of the hole would
+// be holes touching at those two vertices, cutting the square's part off
+// the polygon's interior.
+TEST(PolygonOverlayGeos, SymmetricDifferenceRingsAreThoseOfGeos)
+{
+    const TParts Frame{Square(-1, -1, 5, 5), {{1, 1}, {3, 1}, {3, 3}, {1, 3}}};
+    const TParts Over{Square(2, 0, 4, 4)};
+    TGeos Geos;
+    GEOSContextHandle_t C = Geos.Context();
+    for (const bool Swapped : {false, true}) {
+        SCOPED_TRACE(Swapped);
+        const TParts& PartsA = Swapped ? Over : Frame;
+        const TParts& PartsB = Swapped ? Frame : Over;
+        auto A = Polygon(PartsA);
+        auto B = Polygon(PartsB);
+        auto Peer =
+            Geos.Own(GEOSSymDifference_r(C, Geos.Parts(PartsA).get(), Geos.Parts(PartsB).get()));
+        auto Result = PolygonOverlay(A.get(), B.get(), oopXor);
+        ASSERT_TRUE(Result);
+        EXPECT_EQ(SortedRings(Result->GetAllPoints()), SortedRings(Geos.Rings(Peer.get())));
+        // Outer rings clockwise and holes the other way round, as the
+        // area of the oracle tells.
+        EXPECT_EQ(Geos.Invalidity(Result->GetAllPoints()), "");
+        EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), Geos.Area(Peer.get()),
+                    1e-8 * Geos.Area(Peer.get()));
     }
 }
 
