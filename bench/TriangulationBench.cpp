@@ -71,14 +71,16 @@ ovl::TTrnNode& NewNodeAt(ovl::TTriangulation& Trn, std::int32_t X, std::int32_t 
 // first triangle on the first three points.
 void StartModel(ovl::TTriangulation& Trn, const TPoints& Points)
 {
-    Trn.FMinX = Trn.FMinY = ovl::TrnGridMax;
-    Trn.FMaxX = Trn.FMaxY = ovl::TrnGridMin;
+    ovl::TTrnGridHeader Grid = Trn.GridHeader();
+    Grid.MinX = Grid.MinY = ovl::TrnGridMax;
+    Grid.MaxX = Grid.MaxY = ovl::TrnGridMin;
     for (const auto& [X, Y] : Points) {
-        Trn.FMinX = std::min(Trn.FMinX, X);
-        Trn.FMaxX = std::max(Trn.FMaxX, X);
-        Trn.FMinY = std::min(Trn.FMinY, Y);
-        Trn.FMaxY = std::max(Trn.FMaxY, Y);
+        Grid.MinX = std::min(Grid.MinX, X);
+        Grid.MaxX = std::max(Grid.MaxX, X);
+        Grid.MinY = std::min(Grid.MinY, Y);
+        Grid.MaxY = std::max(Grid.MaxY, Y);
     }
+    Trn.SetGridHeader(Grid);
     ovl::TTrnNode* U = &NewNodeAt(Trn, Points[0][0], Points[0][1]);
     ovl::TTrnNode* V = &NewNodeAt(Trn, Points[1][0], Points[1][1]);
     ovl::TTrnNode* W = &NewNodeAt(Trn, Points[2][0], Points[2][1]);

@@ -103,7 +103,9 @@ std::unique_ptr<TTriangulation> MakeModel()
             U.T[1] = &L;
             U.T[2] = x > 0 ? Lower[Cell(x - 1, y)] : nullptr;
         }
-    T->FMaxX = T->FMaxY = (Side - 1) * 10;
+    TTrnGridHeader Grid = T->GridHeader();
+    Grid.MaxX = Grid.MaxY = (Side - 1) * 10;
+    T->SetGridHeader(Grid);
     T->SetCache(2, {Lower.front(), Lower.back(), Upper.front(), Upper.back()});
     T->SetBuilt(true);
     return T;

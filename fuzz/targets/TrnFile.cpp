@@ -37,7 +37,9 @@ std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLev
         N[i]->FX = static_cast<std::int32_t>(Square[i].X);
         N[i]->FY = static_cast<std::int32_t>(Square[i].Y);
     }
-    T.FMaxX = T.FMaxY = 10;
+    TTrnGridHeader Grid = T.GridHeader();
+    Grid.MaxX = Grid.MaxY = 10;
+    T.SetGridHeader(Grid);
     TTrnRib& R = T.NewRib();
     R.P = {N[0], N[2]};
     TTrnTriangle& A = T.NewTriangle();
@@ -94,7 +96,8 @@ void FuzzTrnFile(TFuzzInput Data)
     // Point location walks the neighbours the file gave; a broken topology
     // must raise, never loop.
     if (T.TriangleCount() > 0) {
-        for (std::int32_t X : {T.FMinX, T.FMaxX, (T.FMinX / 2) + (T.FMaxX / 2)}) {
+        for (std::int32_t X : {T.GridHeader().MinX, T.GridHeader().MaxX,
+                               (T.GridHeader().MinX / 2) + (T.GridHeader().MaxX / 2)}) {
             try {
                 T.FindTriangleInt(X, X);
             } catch (const Exception&) {

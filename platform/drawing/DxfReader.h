@@ -36,7 +36,10 @@ public:
     /// a damaged or cut file, and for binary DXF; unknown sections, tables and
     /// entities are skipped.
     static TDxfFileInfo Read(std::string_view bytes, TDrawingDatabase& database);
-    /// Reads the file `fileName`; an unreadable file raises EDrawingError.
+    /// Reads the file `fileName` as Read does. A file that cannot be opened
+    /// (missing, a folder, forbidden, or held by another file stream that
+    /// denies reading) raises EFOpenError, which names the file and the
+    /// cause; one that fails while it is read raises EDrawingError.
     static TDxfFileInfo ReadFile(const std::string& fileName, TDrawingDatabase& database);
 
     /// The deepest nesting of block references the readers and renderers

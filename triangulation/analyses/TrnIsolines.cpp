@@ -1137,7 +1137,7 @@ void BuildIsoslopes(TTriangulation& Trn, TDoubleDynArray& ASlopes, TIsolineList&
                     TSlopeMode SlopeMode, bool BuildBands, const TIsolineCurve& Curve)
 {
     const double S = MaxSlope(SlopeMode);
-    const bool Integer = Trn.FDataFormat == tfInteger;
+    const bool Integer = Trn.DataFormat() == tfInteger;
     const auto ToGrid = [&](double Slope) {
         if (!(Slope > 0))
             Slope = 0;
@@ -1166,15 +1166,8 @@ void BuildIsoslopes(TTriangulation& Trn, TDoubleDynArray& ASlopes, TIsolineList&
     THeightKeeper Keeper(Trn);
     for (int i = 0; i < Nodes.Count(); ++i)
         Nodes.NodeAt(i)->FZ = Slopes[std::size_t(i)];
-    if (!Integer) {
-        Trn.FMinZ = TrnGridMin;
-        Trn.FMaxZ = TrnGridMax;
-        Trn.FIntOrgZ = TrnGridMin;
-        Trn.FMIScaleZ = S / 1e9;
-        Trn.FIMScaleZ = 1e9 / S;
-        Trn.FModelOrgZ = 0;
-        Trn.FModelMaxZ = S;
-    }
+    if (!Integer)
+        Trn.SetupZMapping(0, S);
     BuildIsolines(Trn, ASlopes, Isoslopes, BuildBands, Curve, nullptr, nullptr, 0, -1);
 }
 

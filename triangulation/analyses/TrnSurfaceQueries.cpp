@@ -220,8 +220,8 @@ bool HeightAtPoint(TTrnMesh& Model, const TModelPoint& Pos, double& Height, doub
 {
     Height = DefaultHeight;
     Model.EnsureDataLoaded();
-    const double dX = (Model.FModelMaxX - Model.FModelOrgX) * 1e-8;
-    const double dY = (Model.FModelMaxY - Model.FModelOrgY) * 1e-8;
+    const double dX = (Model.GridHeader().ModelMaxX - Model.GridHeader().ModelOrgX) * 1e-8;
+    const double dY = (Model.GridHeader().ModelMaxY - Model.GridHeader().ModelOrgY) * 1e-8;
     static constexpr std::array<std::pair<int, int>, 9> Offsets{
         {{0, 0}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}}};
     std::array<std::pair<double, TTrnTriangle*>, 9> Hits{};

@@ -519,7 +519,7 @@ ComResult<ComPtr<ITrnRib>> TCTriangulation::GetRib(std::int32_t Index)
 ComResult<std::int32_t> TCTriangulation::GetDataFormat()
 {
     // Stored with the content: a triangulation waiting for its file reads it.
-    return On(0, [](auto& t) { return t.EnsureDataLoaded(), std::int32_t{t.FDataFormat}; });
+    return On(0, [](auto& t) { return t.EnsureDataLoaded(), std::int32_t{t.DataFormat()}; });
 }
 
 ComResult<void> TCTriangulation::SetDataFormat(std::int32_t Value)

@@ -396,11 +396,9 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
     if (IsEmptyModelRect(Rect))
         throw Exception(STrnCutEmptyRect);
     std::unique_ptr<TTriangulation> Result = NewResult(ResultClass);
-    Result->SetDataFormat(Trn.FDataFormat);
+    Result->SetDataFormat(Trn.DataFormat());
     // One grid for both: the same grid point is the same model point.
-    const std::int8_t RoundFlatDigits = Result->FRoundFlatDigits;
-    static_cast<TTrnGridMapping&>(*Result) = Trn;
-    Result->FRoundFlatDigits = RoundFlatDigits;
+    Result->SetGridHeader(Trn.GridHeader());
 
     TTrnNodeSet& Nodes = Trn.GetNodes();
     TTrnRibSet& Ribs = Trn.GetRibs();
@@ -632,9 +630,11 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
         // crossing precisions and through crossings rounded to the grid; on
         // the integer grid those steps outweigh the share of the extent.
         const int Snap = std::max({Copy->LinePrecision(), Copy->CrossPrecision(), 1}) + 1;
-        const double Tolerance = std::max(
-            ((Copy->FModelMaxX - Copy->FModelOrgX) + (Copy->FModelMaxY - Copy->FModelOrgY)) * 1e-7,
-            Snap * std::max(Copy->GridStepX(), Copy->GridStepY()));
+        const double Tolerance =
+            std::max(((Copy->GridHeader().ModelMaxX - Copy->GridHeader().ModelOrgX) +
+                      (Copy->GridHeader().ModelMaxY - Copy->GridHeader().ModelOrgY)) *
+                         1e-7,
+                     Snap * std::max(Copy->GridStepX(), Copy->GridStepY()));
         TTrnModelUpdate Update(*Copy, STrnCutAnalysis);
         for (int t = 0; t < Count; ++t)
             Copy->TriangleAt(t)->SetTag(0);

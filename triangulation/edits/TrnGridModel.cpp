@@ -54,13 +54,10 @@ void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int Sk
                                MinZ,       Grid.FLeft + Grid.FCountX * Grid.FStepX,
                                Grid.FTop,  MaxZ,
                                true};
-        if (FDataFormat == tfInteger) {
-            FMinX = ModelToIntX(Box.MinX);
-            FMaxX = ModelToIntX(Box.MaxX);
-            FMinY = ModelToIntY(Box.MinY);
-            FMaxY = ModelToIntY(Box.MaxY);
-            FMinZ = ModelToIntZ(W > 0 && H > 0 ? MinZ : 0);
-            FMaxZ = ModelToIntZ(W > 0 && H > 0 ? MaxZ : 0);
+        if (DataFormat() == tfInteger) {
+            SetGridExtent(ModelToIntX(Box.MinX), ModelToIntX(Box.MaxX), ModelToIntY(Box.MinY),
+                          ModelToIntY(Box.MaxY), ModelToIntZ(W > 0 && H > 0 ? MinZ : 0),
+                          ModelToIntZ(W > 0 && H > 0 ? MaxZ : 0));
         } else {
             SetupMapping(Box);
         }

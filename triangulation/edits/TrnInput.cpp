@@ -75,7 +75,7 @@ TTrnSource* TTriangulation::AddSource(TModelPoint& Pos, double AZ, std::int32_t 
     Pos.X = RoundFlat(Pos.X);
     Pos.Y = RoundFlat(Pos.Y);
     for (double V : {Pos.X, Pos.Y, AZ})
-        CheckTrnValueStorable(V, FDataFormat);
+        CheckTrnValueStorable(V, DataFormat());
     TTrnSource* Source = nullptr;
     InUpdate(&STrnAddSource, [&] {
         Source = static_cast<TTrnSource*>(GetSources().Add());

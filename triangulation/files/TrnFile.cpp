@@ -201,7 +201,7 @@ private:
             Ribs.GetItem(i)->SetTag(i);
         for (int i = 0; i < Triangles.Count(); ++i)
             Triangles.GetItem(i)->SetTag(i);
-        FLayout.Xyz = TrnPointSize(FT.FDataFormat);
+        FLayout.Xyz = TrnPointSize(FT.DataFormat());
         FLayout.Wn = TrnIndexWidth(Nodes.Count());
         FLayout.Wr = TrnIndexWidth(Ribs.Count());
         FLayout.Wt = TrnIndexWidth(Triangles.Count());
@@ -213,14 +213,14 @@ private:
     TTrnHeaderRecord Header() const
     {
         TTrnHeaderRecord H;
-        H.Format = FT.FDataFormat;
+        const TTrnGridHeader& G = FT.GridHeader();
+        H.Format = G.DataFormat;
         H.Built = FT.Built() ? 1 : 0;
         H.DefaultColor = static_cast<std::int32_t>(FT.DefaultColor());
-        H.Bounds = {FT.FMinX, FT.FMaxX, FT.FMinY, FT.FMaxY, FT.FMinZ, FT.FMaxZ};
-        H.IntOrg = {FT.FIntOrgX, FT.FIntOrgY, FT.FIntOrgZ};
-        H.Mapping = {FT.FModelOrgX, FT.FModelOrgY, FT.FModelOrgZ, FT.FModelMaxX,
-                     FT.FModelMaxY, FT.FModelMaxZ, FT.FMIScaleX,  FT.FMIScaleY,
-                     FT.FMIScaleZ,  FT.FIMScaleX,  FT.FIMScaleY,  FT.FIMScaleZ};
+        H.Bounds = {G.MinX, G.MaxX, G.MinY, G.MaxY, G.MinZ, G.MaxZ};
+        H.IntOrg = {G.IntOrgX, G.IntOrgY, G.IntOrgZ};
+        H.Mapping = {G.ModelOrgX, G.ModelOrgY, G.ModelOrgZ, G.ModelMaxX, G.ModelMaxY, G.ModelMaxZ,
+                     G.MIScaleX,  G.MIScaleY,  G.MIScaleZ,  G.IMScaleX,  G.IMScaleY,  G.IMScaleZ};
         H.Counts[tsnSources] = InputCount(FT.GetSources().Count());
         H.Counts[tsnBreaks] = InputCount(FT.GetBreaks().Count());
         H.Counts[tsnAreas] = InputCount(FT.GetAreas().Count());
@@ -264,7 +264,7 @@ private:
     template <class TIo, class TStep> void TransferSources(TIo& Io, int Count, TStep& Step)
     {
         const TTrnSourceSet& Sources = FT.GetSources();
-        ForSourceClass(FT.FDataFormat, [&](auto Class) {
+        ForSourceClass(FT.DataFormat(), [&](auto Class) {
             using TSource = typename decltype(Class)::type;
             using TValue = decltype(TSource::FX);
             for (int i = 0; i < Count; ++i) {
@@ -491,19 +491,22 @@ private:
     {
         TTrnHeaderRecord H;
         TransferHeader(FR, H, Version());
-        FT.FDataFormat = static_cast<TTriangulationFormat>(H.Format);
+        // An integer body stores no origin nor scales: the model keeps its own.
+        TTrnGridHeader G = FT.GridHeader();
+        G.DataFormat = static_cast<TTriangulationFormat>(H.Format);
+        Assign({&G.MinX, &G.MaxX, &G.MinY, &G.MaxY, &G.MinZ, &G.MaxZ}, H.Bounds);
+        if (G.DataFormat != tfInteger) {
+            Assign({&G.IntOrgX, &G.IntOrgY, &G.IntOrgZ}, H.IntOrg);
+            Assign({&G.ModelOrgX, &G.ModelOrgY, &G.ModelOrgZ, &G.ModelMaxX, &G.ModelMaxY,
+                    &G.ModelMaxZ, &G.MIScaleX, &G.MIScaleY, &G.MIScaleZ, &G.IMScaleX, &G.IMScaleY,
+                    &G.IMScaleZ},
+                   H.Mapping);
+        }
+        FT.SetGridHeader(G);
         FT.GetSources().UpdateFigureClass();
         FBuilt = H.Built != 0;
         if (Version() >= 3)
             FT.SetDefaultColor(static_cast<TColor>(H.DefaultColor));
-        Assign({&FT.FMinX, &FT.FMaxX, &FT.FMinY, &FT.FMaxY, &FT.FMinZ, &FT.FMaxZ}, H.Bounds);
-        if (FT.FDataFormat != tfInteger) {
-            Assign({&FT.FIntOrgX, &FT.FIntOrgY, &FT.FIntOrgZ}, H.IntOrg);
-            Assign({&FT.FModelOrgX, &FT.FModelOrgY, &FT.FModelOrgZ, &FT.FModelMaxX, &FT.FModelMaxY,
-                    &FT.FModelMaxZ, &FT.FMIScaleX, &FT.FMIScaleY, &FT.FMIScaleZ, &FT.FIMScaleX,
-                    &FT.FIMScaleY, &FT.FIMScaleZ},
-                   H.Mapping);
-        }
         FSourceCount = H.Counts[tsnSources];
         FBreakCount = H.Counts[tsnBreaks];
         FAreaCount = H.Counts[tsnAreas];
@@ -512,7 +515,7 @@ private:
         FNodeCount = H.Counts[tsnNodes];
         FRibCount = H.Counts[tsnRibs];
         FTriangleCount = H.Counts[tsnTriangles];
-        FLayout.Xyz = TrnPointSize(FT.FDataFormat);
+        FLayout.Xyz = TrnPointSize(FT.DataFormat());
         FLayout.Wn = TrnIndexWidth(FNodeCount);
         FLayout.Wr = TrnIndexWidth(FRibCount);
         FLayout.Wt = TrnIndexWidth(FTriangleCount);
@@ -543,7 +546,7 @@ private:
         std::vector<TByteDynArray> Parts;
         TModelPointDynArray ModelPoints;
         std::int64_t SourceSize = 0;
-        ForSourceClass(FT.FDataFormat, [&](auto Class) {
+        ForSourceClass(FT.DataFormat(), [&](auto Class) {
             using TSource = typename decltype(Class)::type;
             using TValue = decltype(TSource::FX);
             SourceSize = Smallest(TTrnSourceRecord<TValue>{},
@@ -579,7 +582,7 @@ private:
 
     void ReadSources()
     {
-        ForSourceClass(FT.FDataFormat,
+        ForSourceClass(FT.DataFormat(),
                        [this](auto Class) { ReadSourcesOf<typename decltype(Class)::type>(); });
     }
 
@@ -1098,8 +1101,8 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
     std::int32_t Version = 0;
     ReadStreamVersion(AStream, Version, TrnOldFileVersion, STrnOldTypeName);
     Update.Replace();
-    if (FDataFormat == tfInteger) {
-        FDataFormat = tfDouble;
+    if (DataFormat() == tfInteger) {
+        SetupDataFormat(tfDouble);
         FSources->UpdateFigureClass();
     }
     const bool WasLoaded = FDataLoaded;

@@ -93,7 +93,7 @@ private:
     /// A vertex as stored: integers for tfInteger, floats otherwise.
     void StoredCoordinate(IXMLNode N, const char* Name, double Value) const
     {
-        if (FT.FDataFormat == tfInteger)
+        if (FT.DataFormat() == tfInteger)
             Int(N, Name, static_cast<std::int64_t>(Value));
         else
             Float(N, Name, Value);
@@ -132,26 +132,27 @@ private:
 
     void WriteCommon(IXMLNode C) const
     {
-        TextChild(C, "Data_Format", DataFormatNames[FT.FDataFormat]);
+        const TTrnGridHeader& G = FT.GridHeader();
+        TextChild(C, "Data_Format", DataFormatNames[FT.DataFormat()]);
         TextChild(C, "Built", FT.Built() ? "Yes" : "No");
         TextChild(C, "Default_Color", IntToStr(FT.DefaultColor()));
         const std::pair<const char*, std::int32_t> Extent[] = {
-            {"Min_X", FT.FMinX}, {"Max_X", FT.FMaxX}, {"Min_Y", FT.FMinY},
-            {"Max_Y", FT.FMaxY}, {"Min_Z", FT.FMinZ}, {"Max_Z", FT.FMaxZ}};
+            {"Min_X", G.MinX}, {"Max_X", G.MaxX}, {"Min_Y", G.MinY},
+            {"Max_Y", G.MaxY}, {"Min_Z", G.MinZ}, {"Max_Z", G.MaxZ}};
         for (const auto& [Name, Value] : Extent)
             TextChild(C, Name, IntToStr(Value));
-        if (FT.FDataFormat == tfInteger)
+        if (FT.DataFormat() == tfInteger)
             return;
-        TextChild(C, "Integer_Org_X", IntToStr(FT.FIntOrgX));
-        TextChild(C, "Integer_Org_Y", IntToStr(FT.FIntOrgY));
-        TextChild(C, "Integer_Org_Z", IntToStr(FT.FIntOrgZ));
+        TextChild(C, "Integer_Org_X", IntToStr(G.IntOrgX));
+        TextChild(C, "Integer_Org_Y", IntToStr(G.IntOrgY));
+        TextChild(C, "Integer_Org_Z", IntToStr(G.IntOrgZ));
         const std::pair<const char*, double> Mapping[] = {
-            {"Model_Org_X", FT.FModelOrgX},          {"Model_Org_Y", FT.FModelOrgY},
-            {"Model_Org_Z", FT.FModelOrgZ},          {"Model_Max_X", FT.FModelMaxX},
-            {"Model_Max_Y", FT.FModelMaxY},          {"Model_Max_Z", FT.FModelMaxZ},
-            {"Model_Integer_Scale_X", FT.FMIScaleX}, {"Model_Integer_Scale_Y", FT.FMIScaleY},
-            {"Model_Integer_Scale_Z", FT.FMIScaleZ}, {"Integer_Model_Scale_X", FT.FIMScaleX},
-            {"Integer_Model_Scale_Y", FT.FIMScaleY}, {"Integer_Model_Scale_Z", FT.FIMScaleZ}};
+            {"Model_Org_X", G.ModelOrgX},          {"Model_Org_Y", G.ModelOrgY},
+            {"Model_Org_Z", G.ModelOrgZ},          {"Model_Max_X", G.ModelMaxX},
+            {"Model_Max_Y", G.ModelMaxY},          {"Model_Max_Z", G.ModelMaxZ},
+            {"Model_Integer_Scale_X", G.MIScaleX}, {"Model_Integer_Scale_Y", G.MIScaleY},
+            {"Model_Integer_Scale_Z", G.MIScaleZ}, {"Integer_Model_Scale_X", G.IMScaleX},
+            {"Integer_Model_Scale_Y", G.IMScaleY}, {"Integer_Model_Scale_Z", G.IMScaleZ}};
         for (const auto& [Name, Value] : Mapping)
             TextChild(C, Name, FloatToStrInvariant(Value));
     }
@@ -186,7 +187,7 @@ private:
             Bounds(N, B->Bounds());
             IXMLNode Vertices = N.AddChild("Points");
             for (int k = 0; k < B->GetPointCount(); ++k)
-                StoredPoint(Vertices, TrnPackedPoint(B->FPoints, k, FT.FDataFormat));
+                StoredPoint(Vertices, TrnPackedPoint(B->FPoints, k, FT.DataFormat()));
             Done(B, N);
         }
 
@@ -208,9 +209,9 @@ private:
             IXMLNode Parts = N.AddChild("Parts");
             for (const TByteDynArray& Contour : A->FPoints) {
                 IXMLNode C = Parts.AddChild("Contour");
-                const int Count = static_cast<int>(Contour.size()) / TrnPointSize(FT.FDataFormat);
+                const int Count = static_cast<int>(Contour.size()) / TrnPointSize(FT.DataFormat());
                 for (int k = 0; k < Count; ++k)
-                    StoredPoint(C, TrnPackedPoint(Contour, k, FT.FDataFormat));
+                    StoredPoint(C, TrnPackedPoint(Contour, k, FT.DataFormat()));
             }
             Done(A, N);
         }

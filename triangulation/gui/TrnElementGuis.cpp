@@ -291,7 +291,7 @@ void TTrnAreaGui::GetFigureProperties(IContainer* Container, TProperties& Proper
     if (Kind == takRegionComZ || Kind == takBoundaryComZ || Kind == takHoleComZ ||
         Kind == takEqualZ) {
         const TTriangulation* Owner = A.GetTriangulation();
-        if (Owner && Owner->FDataFormat == tfInteger)
+        if (Owner && Owner->DataFormat() == tfInteger)
             Parameters.AddInteger(STrnCommonZ, static_cast<std::int32_t>(Round(A.CommonZ())),
                                   {Ids().PropIdCommonZ});
         else

@@ -29,7 +29,6 @@ TTriangulation::TTriangulation(IFigureBaseEvents* AEvents)
       FNodes(std::make_unique<TTrnNodeSet>(this)), FTriangles(std::make_unique<TTriangleSet>(this)),
       FRibs(std::make_unique<TTrnRibSet>(this))
 {
-    FDataFormat = tfDouble;
 }
 
 TTriangulation::~TTriangulation()
@@ -136,7 +135,7 @@ std::unique_ptr<TTrnContent> TTriangulation::TakeContent(bool WithInput)
     Content->Bytes = ModelBytes(*FNodes, *FRibs, *FTriangles);
     if (WithInput)
         Content->Bytes += InputBytes(*FSources, *FBreaks, *FAreas, *FFlips, *FModifiers);
-    Content->Mapping = *this;
+    Content->Mapping = GridHeader();
     Content->Built = Built();
     Content->DefaultColor = FDefaultColor;
     Content->CacheSize = CacheSize();
@@ -170,10 +169,8 @@ void TTriangulation::PutContent(TTrnContent& Content)
     const auto Sets = AllSets();
     for (std::size_t i = Content.WithInput ? 0 : InputSets().size(); i < Sets.size(); ++i)
         Sets[i]->PutContent(Content.Sets[i]);
-    // The flat rounding is a setting, not content.
-    const std::int8_t RoundFlatDigits = FRoundFlatDigits;
-    static_cast<TTrnGridMapping&>(*this) = Content.Mapping;
-    FRoundFlatDigits = RoundFlatDigits;
+    // The flat rounding is a setting, not content: the header leaves it.
+    SetGridHeader(Content.Mapping);
     FSources->UpdateFigureClass();
     FDefaultColor = Content.DefaultColor;
     SetCache(Content.CacheSize, std::move(Content.Cache));
@@ -286,9 +283,9 @@ void ApplyDataFormat(TTriangulation& T, std::int32_t Value, bool Record)
 {
     if (TUndoManager* Manager = Record ? T.GetUndoManager() : nullptr)
         Manager->RememberInteger(
-            T.FDataFormat, [&T](const std::int32_t& Old) { ApplyDataFormat(T, Old, true); },
+            T.DataFormat(), [&T](const std::int32_t& Old) { ApplyDataFormat(T, Old, true); },
             &STrnClear);
-    T.FDataFormat = static_cast<TTriangulationFormat>(Value);
+    T.SetupDataFormat(static_cast<TTriangulationFormat>(Value));
     T.GetSources().UpdateFigureClass();
 }
 
@@ -296,7 +293,7 @@ void ApplyDataFormat(TTriangulation& T, std::int32_t Value, bool Record)
 
 void TTriangulation::SetDataFormat(TTriangulationFormat Value)
 {
-    if (Value > tfDouble || Value == FDataFormat)
+    if (Value > tfDouble || Value == DataFormat())
         return;
     // Without input the clear records nothing, and neither does the format.
     const auto Sets = InputSets();
@@ -387,19 +384,19 @@ void TTriangulation::TrimProfileCache(int Count)
 
 void TTriangulation::CheckIntegerFormat() const
 {
-    if (FDataFormat != tfInteger)
+    if (DataFormat() != tfInteger)
         throw ETrnException(STrnCheckIntegerFormat);
 }
 
 void TTriangulation::CheckSingleFormat() const
 {
-    if (FDataFormat != tfSingle)
+    if (DataFormat() != tfSingle)
         throw ETrnException(STrnCheckSingleFormat);
 }
 
 void TTriangulation::CheckDoubleFormat() const
 {
-    if (FDataFormat != tfDouble)
+    if (DataFormat() != tfDouble)
         throw ETrnException(STrnCheckDoubleFormat);
 }
 

@@ -713,9 +713,9 @@ void TBuildPassRunner::MakeNodes()
 void TBuildPassRunner::SetIntegerExtent()
 {
     TTrnNodeSet& Nodes = FModel.GetNodes();
-    if (FModel.FDataFormat != tfInteger) {
-        FModel.FMinX = FModel.FMinY = FModel.FMinZ = TrnGridMin;
-        FModel.FMaxX = FModel.FMaxY = FModel.FMaxZ = TrnGridMax;
+    if (FModel.DataFormat() != tfInteger) {
+        FModel.SetGridExtent(TrnGridMin, TrnGridMax, TrnGridMin, TrnGridMax, TrnGridMin,
+                             TrnGridMax);
         return;
     }
     TTrnNode* First = Nodes.NodeAt(0);
@@ -736,12 +736,7 @@ void TBuildPassRunner::SetIntegerExtent()
     }
     if (std::int64_t(MaxX) - MinX >= 2147483648LL || std::int64_t(MaxY) - MinY >= 2147483648LL)
         throw ETrnInvalidXYRange();
-    FModel.FMinX = MinX;
-    FModel.FMaxX = MaxX;
-    FModel.FMinY = MinY;
-    FModel.FMaxY = MaxY;
-    FModel.FMinZ = MinZ;
-    FModel.FMaxZ = MaxZ;
+    FModel.SetGridExtent(MinX, MaxX, MinY, MaxY, MinZ, MaxZ);
 }
 
 bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
@@ -1208,7 +1203,7 @@ std::uint32_t TBuildPassRunner::Run()
         if (FPass.New)
             OpenTriangleRoom();
         ReadSources();
-        if (FPass.New && FModel.FDataFormat != tfInteger)
+        if (FPass.New && FModel.DataFormat() != tfInteger)
             MapModelBox();
         for (int i = 0; i < FFirstNew; ++i)
             FModel.GetNodes().NodeAt(i)->SetTag(-1);

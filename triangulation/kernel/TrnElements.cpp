@@ -48,7 +48,7 @@ void TTrnFigure::InvalidateOwner()
 TTriangulationFormat TTrnFigure::DataFormat() const
 {
     const TTriangulation* Owner = GetTriangulation();
-    return Owner ? Owner->FDataFormat : tfDouble;
+    return Owner ? Owner->DataFormat() : tfDouble;
 }
 
 const TTrnGridMapping* TTrnFigure::Mapping() const

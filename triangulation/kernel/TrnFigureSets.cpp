@@ -419,7 +419,7 @@ std::unique_ptr<TTrnSource> TTrnSourceSet::NewSource()
 
 void TTrnSourceSet::UpdateFigureClass()
 {
-    const TTriangulationFormat Format = Triangulation() ? Triangulation()->FDataFormat : tfDouble;
+    const TTriangulationFormat Format = Triangulation() ? Triangulation()->DataFormat() : tfDouble;
     switch (Format) {
     case tfSingle:
         SetFigureClass(&TTrnSglSource::StaticClass());

@@ -370,7 +370,8 @@ public:
     /// In the order of TTriangulation::AllSets; those of the input empty
     /// without WithInput.
     std::array<TTrnSetContent, 8> Sets;
-    TTrnGridMapping Mapping;
+    /// The format and the grid mapping (the flat rounding is a setting).
+    TTrnGridHeader Mapping;
     bool Built = false;
     TColor DefaultColor = clNone;
     int CacheSize = 0;

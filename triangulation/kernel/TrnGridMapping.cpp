@@ -36,96 +36,120 @@ std::int32_t ToGrid(double Offset, std::int32_t Origin)
 
 void TTrnGridMapping::SetupMapping(const TTrnInputBox& Box)
 {
-    FModelOrgX = Box.MinX;
-    FModelOrgY = Box.MinY;
-    FModelMaxX = Box.MaxX;
-    FModelMaxY = Box.MaxY;
-    if (FModelMaxY - FModelOrgY >= FModelMaxX - FModelOrgX)
-        FModelMaxX = FModelOrgX + (FModelMaxY - FModelOrgY);
+    FHeader.ModelOrgX = Box.MinX;
+    FHeader.ModelOrgY = Box.MinY;
+    FHeader.ModelMaxX = Box.MaxX;
+    FHeader.ModelMaxY = Box.MaxY;
+    if (FHeader.ModelMaxY - FHeader.ModelOrgY >= FHeader.ModelMaxX - FHeader.ModelOrgX)
+        FHeader.ModelMaxX = FHeader.ModelOrgX + (FHeader.ModelMaxY - FHeader.ModelOrgY);
     else
-        FModelMaxY = FModelOrgY + (FModelMaxX - FModelOrgX);
+        FHeader.ModelMaxY = FHeader.ModelOrgY + (FHeader.ModelMaxX - FHeader.ModelOrgX);
     SetupZMapping(Box.HasZ ? Box.MinZ : 0, Box.HasZ ? Box.MaxZ : 0);
 
-    FIntOrgX = FIntOrgY = TrnGridMin;
-    FMinX = FMinY = TrnGridMin;
-    FMaxX = FMaxY = TrnGridMax;
+    FHeader.IntOrgX = FHeader.IntOrgY = TrnGridMin;
+    FHeader.MinX = FHeader.MinY = TrnGridMin;
+    FHeader.MaxX = FHeader.MaxY = TrnGridMax;
 
-    FMIScaleX = (FModelMaxX - FModelOrgX) / GridSpan;
-    FMIScaleY = (FModelMaxY - FModelOrgY) / GridSpan;
-    const bool PlanFlat =
-        IsZeroExtent(FModelOrgX, FModelMaxX) || IsZeroExtent(FModelOrgY, FModelMaxY);
-    FIMScaleX = PlanFlat ? 0 : GridSpan / (FModelMaxX - FModelOrgX);
-    FIMScaleY = PlanFlat ? 0 : GridSpan / (FModelMaxY - FModelOrgY);
-    if (PlanFlat || !std::isfinite(FIMScaleX) || !std::isfinite(FIMScaleY) ||
-        !std::isfinite(FMIScaleX) || !std::isfinite(FMIScaleY)) {
-        FIMScaleX = FIMScaleY = 0;
+    FHeader.MIScaleX = (FHeader.ModelMaxX - FHeader.ModelOrgX) / GridSpan;
+    FHeader.MIScaleY = (FHeader.ModelMaxY - FHeader.ModelOrgY) / GridSpan;
+    const bool PlanFlat = IsZeroExtent(FHeader.ModelOrgX, FHeader.ModelMaxX) ||
+                          IsZeroExtent(FHeader.ModelOrgY, FHeader.ModelMaxY);
+    FHeader.IMScaleX = PlanFlat ? 0 : GridSpan / (FHeader.ModelMaxX - FHeader.ModelOrgX);
+    FHeader.IMScaleY = PlanFlat ? 0 : GridSpan / (FHeader.ModelMaxY - FHeader.ModelOrgY);
+    if (PlanFlat || !std::isfinite(FHeader.IMScaleX) || !std::isfinite(FHeader.IMScaleY) ||
+        !std::isfinite(FHeader.MIScaleX) || !std::isfinite(FHeader.MIScaleY)) {
+        FHeader.IMScaleX = FHeader.IMScaleY = 0;
         throw ETrnNeedAtLeast3DifferentPoint();
     }
 }
 
+void TTrnGridMapping::SetGridExtent(std::int32_t MinX, std::int32_t MaxX, std::int32_t MinY,
+                                    std::int32_t MaxY, std::int32_t MinZ, std::int32_t MaxZ)
+{
+    FHeader.MinX = MinX;
+    FHeader.MaxX = MaxX;
+    FHeader.MinY = MinY;
+    FHeader.MaxY = MaxY;
+    FHeader.MinZ = MinZ;
+    FHeader.MaxZ = MaxZ;
+}
+
 void TTrnGridMapping::SetupZMapping(double MinZ, double MaxZ)
 {
-    FModelOrgZ = MinZ;
-    FModelMaxZ = MaxZ;
-    FIntOrgZ = FMinZ = TrnGridMin;
-    FMaxZ = TrnGridMax;
-    FMIScaleZ = (FModelMaxZ - FModelOrgZ) / GridSpan;
-    FIMScaleZ = IsZeroExtent(FModelOrgZ, FModelMaxZ) ? 0 : GridSpan / (FModelMaxZ - FModelOrgZ);
-    if (!std::isfinite(FIMScaleZ) || !std::isfinite(FMIScaleZ))
-        FIMScaleZ = 0;
+    FHeader.ModelOrgZ = MinZ;
+    FHeader.ModelMaxZ = MaxZ;
+    FHeader.IntOrgZ = FHeader.MinZ = TrnGridMin;
+    FHeader.MaxZ = TrnGridMax;
+    FHeader.MIScaleZ = (FHeader.ModelMaxZ - FHeader.ModelOrgZ) / GridSpan;
+    FHeader.IMScaleZ = IsZeroExtent(FHeader.ModelOrgZ, FHeader.ModelMaxZ)
+                           ? 0
+                           : GridSpan / (FHeader.ModelMaxZ - FHeader.ModelOrgZ);
+    if (!std::isfinite(FHeader.IMScaleZ) || !std::isfinite(FHeader.MIScaleZ))
+        FHeader.IMScaleZ = 0;
 }
 
 std::int32_t TTrnGridMapping::ModelToIntX(double x) const
 {
-    if (FDataFormat == tfInteger)
+    if (FHeader.DataFormat == tfInteger)
         return ToGrid(x, 0);
-    return ToGrid((x - FModelOrgX) * FIMScaleX, FIntOrgX);
+    return ToGrid((x - FHeader.ModelOrgX) * FHeader.IMScaleX, FHeader.IntOrgX);
 }
 
 std::int32_t TTrnGridMapping::ModelToIntY(double y) const
 {
-    if (FDataFormat == tfInteger)
+    if (FHeader.DataFormat == tfInteger)
         return ToGrid(y, 0);
-    return ToGrid((y - FModelOrgY) * FIMScaleY, FIntOrgY);
+    return ToGrid((y - FHeader.ModelOrgY) * FHeader.IMScaleY, FHeader.IntOrgY);
 }
 
 std::int32_t TTrnGridMapping::ModelToIntZ(double z) const
 {
-    if (FDataFormat == tfInteger)
+    if (FHeader.DataFormat == tfInteger)
         return ToGrid(z, 0);
-    return ToGrid((z - FModelOrgZ) * FIMScaleZ, FIntOrgZ);
+    return ToGrid((z - FHeader.ModelOrgZ) * FHeader.IMScaleZ, FHeader.IntOrgZ);
 }
 
 double TTrnGridMapping::ModelToGridX(double x) const
 {
-    return FDataFormat == tfInteger ? x : (x - FModelOrgX) * FIMScaleX + FIntOrgX;
+    return FHeader.DataFormat == tfInteger
+               ? x
+               : (x - FHeader.ModelOrgX) * FHeader.IMScaleX + FHeader.IntOrgX;
 }
 
 double TTrnGridMapping::ModelToGridY(double y) const
 {
-    return FDataFormat == tfInteger ? y : (y - FModelOrgY) * FIMScaleY + FIntOrgY;
+    return FHeader.DataFormat == tfInteger
+               ? y
+               : (y - FHeader.ModelOrgY) * FHeader.IMScaleY + FHeader.IntOrgY;
 }
 
 double TTrnGridMapping::GridToModelX(double g) const
 {
-    return FDataFormat == tfInteger ? g : (g - FIntOrgX) * FMIScaleX + FModelOrgX;
+    return FHeader.DataFormat == tfInteger
+               ? g
+               : (g - FHeader.IntOrgX) * FHeader.MIScaleX + FHeader.ModelOrgX;
 }
 
 double TTrnGridMapping::GridToModelY(double g) const
 {
-    return FDataFormat == tfInteger ? g : (g - FIntOrgY) * FMIScaleY + FModelOrgY;
+    return FHeader.DataFormat == tfInteger
+               ? g
+               : (g - FHeader.IntOrgY) * FHeader.MIScaleY + FHeader.ModelOrgY;
 }
 
 double TTrnGridMapping::GridToModelZ(double g) const
 {
-    return FDataFormat == tfInteger ? g : (g - FIntOrgZ) * FMIScaleZ + FModelOrgZ;
+    return FHeader.DataFormat == tfInteger
+               ? g
+               : (g - FHeader.IntOrgZ) * FHeader.MIScaleZ + FHeader.ModelOrgZ;
 }
 
 bool TTrnGridMapping::InModelBox(double x, double y) const
 {
-    if (FDataFormat == tfInteger)
-        return x >= FMinX && x <= FMaxX && y >= FMinY && y <= FMaxY;
-    return x >= FModelOrgX && x <= FModelMaxX && y >= FModelOrgY && y <= FModelMaxY;
+    if (FHeader.DataFormat == tfInteger)
+        return x >= FHeader.MinX && x <= FHeader.MaxX && y >= FHeader.MinY && y <= FHeader.MaxY;
+    return x >= FHeader.ModelOrgX && x <= FHeader.ModelMaxX && y >= FHeader.ModelOrgY &&
+           y <= FHeader.ModelMaxY;
 }
 
 double TTrnGridMapping::RoundFlat(double x) const

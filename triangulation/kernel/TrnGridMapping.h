@@ -25,6 +25,40 @@ struct TTrnInputBox {
     bool HasZ = false;
 };
 
+/// The grid mapping as a ".trn" file's header stores it: a value without
+/// invariants, which TTrnGridMapping keeps and its set-up fills.
+struct TTrnGridHeader {
+    /// Precision of the input coordinates.
+    TTriangulationFormat DataFormat = tfDouble;
+    /// Grid values of the model origin.
+    std::int32_t IntOrgX = 0;
+    std::int32_t IntOrgY = 0;
+    std::int32_t IntOrgZ = 0;
+    /// Lower and upper corners of the mapped box (model units).
+    double ModelOrgX = 0;
+    double ModelOrgY = 0;
+    double ModelOrgZ = 0;
+    double ModelMaxX = 0;
+    double ModelMaxY = 0;
+    double ModelMaxZ = 0;
+    /// Model units per grid unit.
+    double MIScaleX = 0;
+    double MIScaleY = 0;
+    double MIScaleZ = 0;
+    /// Grid units per model unit.
+    double IMScaleX = 0;
+    double IMScaleY = 0;
+    double IMScaleZ = 0;
+    /// Extent of the grid used for point location, and the height range
+    /// (grid units).
+    std::int32_t MinX = 0;
+    std::int32_t MaxX = 0;
+    std::int32_t MinY = 0;
+    std::int32_t MaxY = 0;
+    std::int32_t MinZ = 0;
+    std::int32_t MaxZ = 0;
+};
+
 /// The grid mapping of a triangulation. For tfInteger the grid is the model;
 /// for the floating formats a square box of the model maps onto
 /// TrnGridMin .. TrnGridMax on each axis.
@@ -35,12 +69,28 @@ public:
     /// computes origins and scales; the extent becomes TrnGridMin ..
     /// TrnGridMax on each axis. Raises ETrnNeedAtLeast3DifferentPoint (with
     /// both plan scales 0) when the plan box has no extent or a scale is not
-    /// finite. A Z box without extent gives FIMScaleZ 0.
+    /// finite. A Z box without extent gives IMScaleZ 0.
     void SetupMapping(const TTrnInputBox& Box);
     /// Maps the heights MinZ .. MaxZ (model units) onto TrnGridMin ..
     /// TrnGridMax, keeping the plan mapping; heights without extent give
-    /// FIMScaleZ 0, so that every height maps to MinZ.
+    /// IMScaleZ 0, so that every height maps to MinZ.
     void SetupZMapping(double MinZ, double MaxZ);
+    /// Sets the precision of the input coordinates, the rest of the mapping
+    /// as it stands (TTriangulation::SetDataFormat changes a model's format
+    /// undoably).
+    void SetupDataFormat(TTriangulationFormat Value) { FHeader.DataFormat = Value; }
+    /// Sets the grid extent used for point location and the height range
+    /// (grid units), the rest of the mapping as it stands.
+    void SetGridExtent(std::int32_t MinX, std::int32_t MaxX, std::int32_t MinY, std::int32_t MaxY,
+                       std::int32_t MinZ, std::int32_t MaxZ);
+    /// Takes the whole mapping as a file's header (or a kept copy) gives it;
+    /// the flat rounding, a setting, stays.
+    void SetGridHeader(const TTrnGridHeader& Value) { FHeader = Value; }
+
+    /// The mapping as the file's header stores it.
+    const TTrnGridHeader& GridHeader() const { return FHeader; }
+    /// Precision of the input coordinates.
+    TTriangulationFormat DataFormat() const { return FHeader.DataFormat; }
 
     /// Model to grid, rounded half to even; values beyond the 32-bit range
     /// saturate. Raises EInvalidOp for NaN.
@@ -59,47 +109,22 @@ public:
     double GridToModelY(double g) const;
     double GridToModelZ(double g) const;
     /// Model units per grid unit in the plan (1 for tfInteger).
-    double GridStepX() const { return FDataFormat == tfInteger ? 1.0 : FMIScaleX; }
-    double GridStepY() const { return FDataFormat == tfInteger ? 1.0 : FMIScaleY; }
+    double GridStepX() const { return FHeader.DataFormat == tfInteger ? 1.0 : FHeader.MIScaleX; }
+    double GridStepY() const { return FHeader.DataFormat == tfInteger ? 1.0 : FHeader.MIScaleY; }
     /// The model point lies in the mapped box (for tfInteger: in the grid
     /// extent).
     bool InModelBox(double x, double y) const;
 
-    /// x rounded to the nearest multiple of 10^FRoundFlatDigits (halves to
-    /// even); unchanged while FRoundFlatDigits is below -20.
+    /// x rounded to the nearest multiple of 10^RoundFlatDigits (halves to
+    /// even); unchanged while RoundFlatDigits is below -20.
     double RoundFlat(double x) const;
-    /// Sets FRoundFlatDigits; values above 20 count as 20.
+    /// Power of ten of the flat rounding, -20 .. 20; below -20: none.
+    int RoundFlatDigits() const { return FRoundFlatDigits; }
+    /// Sets RoundFlatDigits; values above 20 count as 20.
     void SetRoundFlatDigits(int Value);
 
-    /// Precision of the input coordinates.
-    TTriangulationFormat FDataFormat = tfDouble;
-    /// Grid values of the model origin.
-    std::int32_t FIntOrgX = 0;
-    std::int32_t FIntOrgY = 0;
-    std::int32_t FIntOrgZ = 0;
-    /// Lower and upper corners of the mapped box.
-    double FModelOrgX = 0;
-    double FModelOrgY = 0;
-    double FModelOrgZ = 0;
-    double FModelMaxX = 0;
-    double FModelMaxY = 0;
-    double FModelMaxZ = 0;
-    /// Model units per grid unit.
-    double FMIScaleX = 0;
-    double FMIScaleY = 0;
-    double FMIScaleZ = 0;
-    /// Grid units per model unit.
-    double FIMScaleX = 0;
-    double FIMScaleY = 0;
-    double FIMScaleZ = 0;
-    /// Extent of the grid used for point location, and the height range.
-    std::int32_t FMinX = 0;
-    std::int32_t FMaxX = 0;
-    std::int32_t FMinY = 0;
-    std::int32_t FMaxY = 0;
-    std::int32_t FMinZ = 0;
-    std::int32_t FMaxZ = 0;
-    /// Power of ten of the flat rounding, -20 .. 20; below -20: none.
+private:
+    TTrnGridHeader FHeader;
     std::int8_t FRoundFlatDigits = -21;
 };
 

@@ -90,11 +90,12 @@ TTriangleKey KeyOf(const TTrnTriangle& T)
 
 void WriteMapping(TCanonicalStream& S, const TTriangulation& Trn, bool UseZ)
 {
-    for (double V : {Trn.FModelOrgX, Trn.FModelOrgY, Trn.FModelMaxX, Trn.FModelMaxY, Trn.FMIScaleX,
-                     Trn.FMIScaleY, Trn.FIMScaleX, Trn.FIMScaleY})
+    const TTrnGridHeader& G = Trn.GridHeader();
+    for (double V : {G.ModelOrgX, G.ModelOrgY, G.ModelMaxX, G.ModelMaxY, G.MIScaleX, G.MIScaleY,
+                     G.IMScaleX, G.IMScaleY})
         S.Put(V);
     if (UseZ)
-        for (double V : {Trn.FModelOrgZ, Trn.FModelMaxZ, Trn.FIMScaleZ, Trn.FMIScaleZ})
+        for (double V : {G.ModelOrgZ, G.ModelMaxZ, G.IMScaleZ, G.MIScaleZ})
             S.Put(V);
 }
 

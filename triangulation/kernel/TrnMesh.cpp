@@ -150,7 +150,8 @@ int TrnCacheCell(const TTrnGridMapping& Grid, int Size, std::int32_t X, std::int
         const std::int64_t i = DivRound((std::int64_t(V) - Min) * Size, Span);
         return std::clamp<std::int64_t>(i, 0, Size - 1);
     };
-    return int(Axis(X, Grid.FMinX, Grid.FMaxX) + Axis(Y, Grid.FMinY, Grid.FMaxY) * Size);
+    return int(Axis(X, Grid.GridHeader().MinX, Grid.GridHeader().MaxX) +
+               Axis(Y, Grid.GridHeader().MinY, Grid.GridHeader().MaxY) * Size);
 }
 
 TTrnTriangle* TTrnMesh::WalkStart(int Cell)
@@ -186,7 +187,7 @@ TTrnTriangle* TTrnMesh::FindTriangleNear(std::int32_t X, std::int32_t Y, TTrnTri
     const int Count = TriangleCount();
     if (Count == 0)
         throw ETrnNoTriangles();
-    if (FDataFormat != tfInteger &&
+    if (DataFormat() != tfInteger &&
         (X < TrnGridMin || X > TrnGridMax || Y < TrnGridMin || Y > TrnGridMax))
         return nullptr;
     const int Cell = CacheCellOf(X, Y);
@@ -277,7 +278,8 @@ TTrnTriangle* TTrnMesh::FindTriangleGrid(double X, double Y, bool FallBack)
             const double Cell = Span > 0 ? std::nearbyint((V - Min) * FCacheSize / Span) : 0;
             return int(std::clamp(std::isnan(Cell) ? 0.0 : Cell, 0.0, double(FCacheSize - 1)));
         };
-        Current = WalkStart(Axis(X, FMinX, FMaxX) + Axis(Y, FMinY, FMaxY) * FCacheSize);
+        Current = WalkStart(Axis(X, GridHeader().MinX, GridHeader().MaxX) +
+                            Axis(Y, GridHeader().MinY, GridHeader().MaxY) * FCacheSize);
     }
     const TDoublePoint Q{X, Y};
     for (int Steps = 0;; ++Steps) {
@@ -371,8 +373,8 @@ TTrnNode* TTrnMesh::TakeCoincident(TTrnNode& Node, TTrnNode& Corner, bool AllowD
 void TTrnMesh::InterpolateNodeZ(TTrnNode& Node, const TTrnTriangle& Triangle) const
 {
     const double H = Triangle.InterpolateHeight(Node.FX, Node.FY);
-    const double Clamped =
-        std::clamp(std::isnan(H) ? double(FMinZ) : H, double(FMinZ), double(FMaxZ));
+    const double Clamped = std::clamp(std::isnan(H) ? double(GridHeader().MinZ) : H,
+                                      double(GridHeader().MinZ), double(GridHeader().MaxZ));
     Node.FZ = static_cast<std::int32_t>(Round(Clamped));
 }
 

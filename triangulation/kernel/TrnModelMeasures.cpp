@@ -102,9 +102,9 @@ void TTrnNode::SetModelZ(double Value)
 double TTrnNode::ModelZError() const
 {
     const TTrnGridMapping* M = Mapping();
-    if (!M || M->FDataFormat == tfInteger)
+    if (!M || M->DataFormat() == tfInteger)
         return FZError;
-    return FZError * M->FMIScaleZ;
+    return FZError * M->GridHeader().MIScaleZ;
 }
 
 std::unique_ptr<TShapeFigure> TTrnNode::AsShape()

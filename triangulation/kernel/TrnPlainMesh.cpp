@@ -92,7 +92,7 @@ std::int32_t TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
     const int Count = FTriangleCount;
     if (Count == 0)
         throw ETrnNoTriangles();
-    if (FGrid.FDataFormat != tfInteger &&
+    if (FGrid.DataFormat() != tfInteger &&
         (X < TrnGridMin || X > TrnGridMax || Y < TrnGridMin || Y > TrnGridMax))
         return -1;
     const int Cell = TrnCacheCell(FGrid, FCacheSize, X, Y);
@@ -173,8 +173,9 @@ void TTrnPlainMesh::InterpolateZ(std::int32_t Node, std::int32_t Located)
         Corners[std::size_t(i)] = {Position(T.P[i]).X, Position(T.P[i]).Y, NodeZ(T.P[i])};
     const TPosition& N = Position(Node);
     const double H = TTrnTriangle::PlaneHeight(Corners, N.X, N.Y);
-    const double Clamped = std::clamp(std::isnan(H) ? double(FGrid.FMinZ) : H, double(FGrid.FMinZ),
-                                      double(FGrid.FMaxZ));
+    const double Clamped =
+        std::clamp(std::isnan(H) ? double(FGrid.GridHeader().MinZ) : H,
+                   double(FGrid.GridHeader().MinZ), double(FGrid.GridHeader().MaxZ));
     FHeights[std::size_t(Node)] = static_cast<std::int32_t>(Round(Clamped));
 }
 

@@ -32,8 +32,8 @@ protected:
     {
         std::mt19937 Random(11);
         std::uniform_int_distribution<std::int32_t> Any(-1000000, 1000000);
-        Trn.FMinX = Trn.FMinY = TrnGridMin;
-        Trn.FMaxX = Trn.FMaxY = TrnGridMax;
+        Trn.SetGridExtent(TrnGridMin, TrnGridMax, TrnGridMin, TrnGridMax, Trn.GridHeader().MinZ,
+                          Trn.GridHeader().MaxZ);
         TTrnNode* First[3];
         const std::int32_t Corners[3][2] = {{0, 0}, {0, 2000000}, {2000000, 0}};
         for (int i = 0; i < 3; ++i) {
@@ -62,7 +62,7 @@ TEST_F(TriangulationTest, StartsEmptyWithItsDefaults)
     EXPECT_EQ(Trn.Caption(), "Триангуляция");
     EXPECT_TRUE(Trn.IsDataLoaded());
     EXPECT_FALSE(Trn.Built());
-    EXPECT_EQ(Trn.FDataFormat, tfDouble);
+    EXPECT_EQ(Trn.DataFormat(), tfDouble);
     EXPECT_TRUE(Trn.UseProgress());
     EXPECT_EQ(Trn.SourcePrecision(), 0);
     EXPECT_EQ(Trn.CrossPrecision(), 10);
@@ -72,7 +72,7 @@ TEST_F(TriangulationTest, StartsEmptyWithItsDefaults)
     EXPECT_EQ(Trn.DefaultColor(), clNone);
     EXPECT_EQ(Trn.PreferredRibDirection(), 135);
     EXPECT_EQ(Trn.PreferredAnglePrecision(), -1);
-    EXPECT_EQ(Trn.FRoundFlatDigits, -21);
+    EXPECT_EQ(Trn.RoundFlatDigits(), -21);
     EXPECT_EQ(Trn.CompressionLevel(), TTrnCompressionLevel::None);
     EXPECT_EQ(Trn.CacheSize(), 0);
     EXPECT_EQ(Trn.ProfileCache().Count(), 0);

@@ -232,8 +232,8 @@ TEST_F(TrnCuttingTest, CopyTakesTheTrianglesTouchingTheRectangle)
         ASSERT_NE(Copy, nullptr);
         EXPECT_TRUE(Verify(*Copy, false));
         EXPECT_TRUE(Copy->Built());
-        EXPECT_EQ(Copy->FIMScaleX, Trn.FIMScaleX);
-        EXPECT_EQ(Copy->FIntOrgY, Trn.FIntOrgY);
+        EXPECT_EQ(Copy->GridHeader().IMScaleX, Trn.GridHeader().IMScaleX);
+        EXPECT_EQ(Copy->GridHeader().IntOrgY, Trn.GridHeader().IntOrgY);
         if (C.Whole) {
             EXPECT_EQ(States(*Copy), States(Trn));
             continue;
@@ -535,7 +535,7 @@ TEST_F(TrnCuttingTest, CutsAreOfTheCallersClass)
         CutByRect(Trn, {10, 90, 90, 10}, [] { return std::make_unique<TOwnTriangulation>(); });
     ASSERT_NE(Cut, nullptr);
     EXPECT_NE(dynamic_cast<TOwnTriangulation*>(Cut.get()), nullptr);
-    EXPECT_EQ(Cut->FDataFormat, Trn.FDataFormat);
+    EXPECT_EQ(Cut->DataFormat(), Trn.DataFormat());
 }
 
 TEST_F(TrnCuttingTest, CutsOfAModelInPieces)

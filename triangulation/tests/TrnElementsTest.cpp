@@ -135,7 +135,7 @@ TEST_F(TrnElementsTest, DataFormatPicksTheSourceClassAndClears)
     Trn.SetDataFormat(tfDouble); // the same: data kept
     EXPECT_EQ(Trn.GetSources().Count(), 1);
     Trn.SetDataFormat(static_cast<TTriangulationFormat>(7));
-    EXPECT_EQ(Trn.FDataFormat, tfDouble);
+    EXPECT_EQ(Trn.DataFormat(), tfDouble);
 
     const struct {
         TTriangulationFormat Format;
@@ -148,7 +148,7 @@ TEST_F(TrnElementsTest, DataFormatPicksTheSourceClassAndClears)
         Trn.SetDataFormat(C.Format == tfDouble ? tfInteger : C.Format);
         Trn.SetDataFormat(C.Format);
         EXPECT_EQ(Trn.GetSources().Count(), 0);
-        EXPECT_EQ(Trn.FDataFormat, C.Format);
+        EXPECT_EQ(Trn.DataFormat(), C.Format);
         EXPECT_EQ(Trn.GetSources().FigureClass(), C.Class);
         EXPECT_EQ(AddSource().ClassType(), C.Class);
         auto Free = Trn.GetSources().NewSource();
@@ -166,13 +166,13 @@ TEST_F(TrnElementsTest, UndoingAFormatChangeBringsBackTheFormatWithTheSources)
     EXPECT_EQ(Trn.UndoManager()->GetUndoCount(), Steps + 1);
     for (int Round = 0; Round < 2; ++Round) {
         Trn.UndoManager()->Undo(1);
-        EXPECT_EQ(Trn.FDataFormat, tfDouble);
+        EXPECT_EQ(Trn.DataFormat(), tfDouble);
         ASSERT_EQ(Trn.GetSources().Count(), 1);
         EXPECT_EQ(Trn.GetSources().FigureClass(), &TTrnDblSource::StaticClass());
         EXPECT_EQ(Trn.GetSources().SourceAt(0)->ClassType(), &TTrnDblSource::StaticClass());
         EXPECT_EQ(Trn.GetSources().SourceAt(0)->GetPosition().X, 1.25);
         Trn.UndoManager()->Redo(1);
-        EXPECT_EQ(Trn.FDataFormat, tfSingle);
+        EXPECT_EQ(Trn.DataFormat(), tfSingle);
         EXPECT_EQ(Trn.GetSources().Count(), 0);
         EXPECT_EQ(Trn.GetSources().FigureClass(), &TTrnSglSource::StaticClass());
     }

@@ -441,20 +441,22 @@ void Fill(TTriangulation& T, const TSpec& S)
 {
     T.SetDataFormat(static_cast<TTriangulationFormat>(S.Format));
     T.SetDefaultColor(S.DefaultColor);
-    T.FMinX = S.Extent[0];
-    T.FMaxX = S.Extent[1];
-    T.FMinY = S.Extent[2];
-    T.FMaxY = S.Extent[3];
-    T.FMinZ = S.Extent[4];
-    T.FMaxZ = S.Extent[5];
-    T.FIntOrgX = S.Org[0];
-    T.FIntOrgY = S.Org[1];
-    T.FIntOrgZ = S.Org[2];
-    double* Map[] = {&T.FModelOrgX, &T.FModelOrgY, &T.FModelOrgZ, &T.FModelMaxX,
-                     &T.FModelMaxY, &T.FModelMaxZ, &T.FMIScaleX,  &T.FMIScaleY,
-                     &T.FMIScaleZ,  &T.FIMScaleX,  &T.FIMScaleY,  &T.FIMScaleZ};
+    TTrnGridHeader G = T.GridHeader();
+    G.MinX = S.Extent[0];
+    G.MaxX = S.Extent[1];
+    G.MinY = S.Extent[2];
+    G.MaxY = S.Extent[3];
+    G.MinZ = S.Extent[4];
+    G.MaxZ = S.Extent[5];
+    G.IntOrgX = S.Org[0];
+    G.IntOrgY = S.Org[1];
+    G.IntOrgZ = S.Org[2];
+    double* Map[] = {&G.ModelOrgX, &G.ModelOrgY, &G.ModelOrgZ, &G.ModelMaxX,
+                     &G.ModelMaxY, &G.ModelMaxZ, &G.MIScaleX,  &G.MIScaleY,
+                     &G.MIScaleZ,  &G.IMScaleX,  &G.IMScaleY,  &G.IMScaleZ};
     for (int i = 0; i < 12; ++i)
         *Map[i] = S.Map[i];
+    T.SetGridHeader(G);
     for (const auto& Src : S.Sources) {
         TModelPoint Pos{Src.P[0], Src.P[1]};
         TTrnSource* Source = T.AddSource(Pos, Src.P[2], Src.Id, Src.WithoutZ);
@@ -782,7 +784,7 @@ TEST_F(TrnFileTest, IntegerFormatKeepsEverySource)
     }
     TTriangulation Back(nullptr);
     Load(Back, Saved(Trn));
-    ASSERT_EQ(Back.FDataFormat, tfInteger);
+    ASSERT_EQ(Back.DataFormat(), tfInteger);
     ASSERT_EQ(Back.GetSources().Count(), 2);
     for (int i = 0; i < 2; ++i) {
         const TTrnSource& S = *Back.GetSources().SourceAt(i);
@@ -1277,7 +1279,7 @@ TEST_F(TrnFileTest, ReadsTheOldFormat)
     TBytesStream S(W.Bytes);
     Trn.LoadFromStream(S);
     EXPECT_EQ(S.Position(), static_cast<int64_t>(W.Bytes.size()) - 4);
-    EXPECT_EQ(Trn.FDataFormat, tfDouble);
+    EXPECT_EQ(Trn.DataFormat(), tfDouble);
     ASSERT_EQ(Trn.GetSources().Count(), 4);
     EXPECT_EQ(Trn.GetSources().SourceAt(3)->GetPosition3D().Z, 4);
     // It is built after reading.

@@ -40,9 +40,9 @@ TEST(TrnGridMapping, OneScaleForBothAxes)
     }
     EXPECT_DOUBLE_EQ(M.IntToModelY(-490000000), 10);
     EXPECT_DOUBLE_EQ(M.GridToModelX(M.ModelToGridX(123.456)), 123.456);
-    EXPECT_DOUBLE_EQ(M.FModelMaxY, 1000);
-    EXPECT_EQ(M.FMinX, TrnGridMin);
-    EXPECT_EQ(M.FMaxZ, TrnGridMax);
+    EXPECT_DOUBLE_EQ(M.GridHeader().ModelMaxY, 1000);
+    EXPECT_EQ(M.GridHeader().MinX, TrnGridMin);
+    EXPECT_EQ(M.GridHeader().MaxZ, TrnGridMax);
     EXPECT_THROW(M.ModelToIntX(std::nan("")), EInvalidOp);
 
     // One model unit per grid unit: halves go to the even neighbour.
@@ -56,8 +56,8 @@ TEST(TrnGridMapping, NoPlanExtentRaisesAndNoHeightsMapToTheOrigin)
 {
     TTrnGridMapping M;
     EXPECT_THROW(M.SetupMapping({5, 7, 0, 5, 7, 3, true}), ETrnNeedAtLeast3DifferentPoint);
-    EXPECT_EQ(M.FIMScaleX, 0);
-    EXPECT_EQ(M.FIMScaleY, 0);
+    EXPECT_EQ(M.GridHeader().IMScaleX, 0);
+    EXPECT_EQ(M.GridHeader().IMScaleY, 0);
     // Within the relative tolerance of 1e-12 the extent counts as none.
     EXPECT_THROW(M.SetupMapping({1e6, 0, 0, 1e6 + 1e-7, 1e-7, 0, false}),
                  ETrnNeedAtLeast3DifferentPoint);
@@ -65,9 +65,9 @@ TEST(TrnGridMapping, NoPlanExtentRaisesAndNoHeightsMapToTheOrigin)
                  ETrnNeedAtLeast3DifferentPoint);
 
     M.SetupMapping({0, 0, 17, 10, 10, 99, false});
-    EXPECT_EQ(M.FModelOrgZ, 0);
-    EXPECT_EQ(M.FModelMaxZ, 0);
-    EXPECT_EQ(M.FIMScaleZ, 0);
+    EXPECT_EQ(M.GridHeader().ModelOrgZ, 0);
+    EXPECT_EQ(M.GridHeader().ModelMaxZ, 0);
+    EXPECT_EQ(M.GridHeader().IMScaleZ, 0);
     for (double Z : {0.0, 17.0, -1e6, 1e9})
         EXPECT_EQ(M.ModelToIntZ(Z), TrnGridMin);
     EXPECT_EQ(M.IntToModelZ(TrnGridMin), 0);
@@ -76,7 +76,7 @@ TEST(TrnGridMapping, NoPlanExtentRaisesAndNoHeightsMapToTheOrigin)
 TEST(TrnGridMapping, IntegerFormatIsTheModel)
 {
     TTrnGridMapping M;
-    M.FDataFormat = tfInteger;
+    M.SetupDataFormat(tfInteger);
     EXPECT_EQ(M.ModelToIntX(2.5), 2);
     EXPECT_EQ(M.ModelToIntY(-3.5), -4);
     EXPECT_EQ(M.ModelToIntZ(1e10), 2147483647);
@@ -90,7 +90,7 @@ TEST(TrnGridMapping, IntegerFormatIsTheModel)
 TEST(TrnGridMapping, CoordinatesRoundAsRoundDoes)
 {
     TTrnGridMapping M;
-    M.FDataFormat = tfInteger;
+    M.SetupDataFormat(tfInteger);
     for (const double V : {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, -7.5, 2.4999999999999996,
                            2.5000000000000004, 0.49999999999999994, -0.49999999999999994, 123456.5,
                            -123457.5, 1e9 + 0.5, -1e9 - 1.5, 2147483646.5}) {
@@ -102,7 +102,7 @@ TEST(TrnGridMapping, CoordinatesRoundAsRoundDoes)
 TEST(TrnGridMapping, FlatRounding)
 {
     TTrnGridMapping M;
-    EXPECT_EQ(M.FRoundFlatDigits, -21);
+    EXPECT_EQ(M.RoundFlatDigits(), -21);
     EXPECT_EQ(M.RoundFlat(1.23456), 1.23456);
     M.SetRoundFlatDigits(-3);
     EXPECT_DOUBLE_EQ(M.RoundFlat(1.23456), 1.235);
@@ -110,7 +110,7 @@ TEST(TrnGridMapping, FlatRounding)
     M.SetRoundFlatDigits(2);
     EXPECT_DOUBLE_EQ(M.RoundFlat(1250), 1200);
     M.SetRoundFlatDigits(40);
-    EXPECT_EQ(M.FRoundFlatDigits, 20);
+    EXPECT_EQ(M.RoundFlatDigits(), 20);
 }
 
 } // namespace ovl::test

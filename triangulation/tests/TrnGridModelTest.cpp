@@ -77,8 +77,8 @@ TEST_F(TrnGridModelTest, NodesAndTrianglesBySkipCounts)
     Trn.BuildFromGrid(Grid, 0, 0);
     EXPECT_NEAR(Trn.GetNodes().NodeAt(5)->ModelX(), 120, 1e-6);
     EXPECT_NEAR(Trn.GetNodes().NodeAt(5)->ModelY(), 190, 1e-6);
-    EXPECT_NEAR(Trn.FModelOrgZ, 1, 1e-9);
-    EXPECT_NEAR(Trn.FModelMaxZ, 9, 1e-9);
+    EXPECT_NEAR(Trn.GridHeader().ModelOrgZ, 1, 1e-9);
+    EXPECT_NEAR(Trn.GridHeader().ModelMaxZ, 9, 1e-9);
 }
 
 TEST_F(TrnGridModelTest, TopologyIsSoundAndHeightsFollowTheGrid)

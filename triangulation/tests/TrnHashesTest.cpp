@@ -67,11 +67,13 @@ protected:
     // canonical order, with a grid mapping of distinct values.
     void OneTriangle()
     {
-        double* Mapping[] = {&Trn.FModelOrgX, &Trn.FModelOrgY, &Trn.FModelMaxX, &Trn.FModelMaxY,
-                             &Trn.FMIScaleX,  &Trn.FMIScaleY,  &Trn.FIMScaleX,  &Trn.FIMScaleY,
-                             &Trn.FModelOrgZ, &Trn.FModelMaxZ, &Trn.FIMScaleZ,  &Trn.FMIScaleZ};
+        TTrnGridHeader G = Trn.GridHeader();
+        double* Mapping[] = {&G.ModelOrgX, &G.ModelOrgY, &G.ModelMaxX, &G.ModelMaxY,
+                             &G.MIScaleX,  &G.MIScaleY,  &G.IMScaleX,  &G.IMScaleY,
+                             &G.ModelOrgZ, &G.ModelMaxZ, &G.IMScaleZ,  &G.MIScaleZ};
         for (int i = 0; i < 12; ++i)
             *Mapping[i] = 1.5 + i;
+        Trn.SetGridHeader(G);
         TTrnNode* N[3];
         for (int i = 0; const auto& [X, Y, Z] : {std::array{5, 1, 7}, {-4, 0, 3}, {0, 5, 9}}) {
             N[i] = &Trn.NewNode();

@@ -482,8 +482,8 @@ TEST_F(TrnIsolinesTest, IsoslopesFollowTheSlopeAndLeaveHeightsAlone)
     std::vector<std::int32_t> Heights;
     for (int i = 0; i < Trn.GetNodes().Count(); ++i)
         Heights.push_back(Trn.GetNodes().NodeAt(i)->FZ);
-    const double OrgZ = Trn.FModelOrgZ;
-    const double Scale = Trn.FIMScaleZ;
+    const double OrgZ = Trn.GridHeader().ModelOrgZ;
+    const double Scale = Trn.GridHeader().IMScaleZ;
 
     TDoubleDynArray Slopes{10, 20};
     TIsolineList Result;
@@ -498,8 +498,8 @@ TEST_F(TrnIsolinesTest, IsoslopesFollowTheSlopeAndLeaveHeightsAlone)
     }
     for (int i = 0; i < Trn.GetNodes().Count(); ++i)
         EXPECT_EQ(Trn.GetNodes().NodeAt(i)->FZ, Heights[std::size_t(i)]);
-    EXPECT_EQ(Trn.FModelOrgZ, OrgZ);
-    EXPECT_EQ(Trn.FIMScaleZ, Scale);
+    EXPECT_EQ(Trn.GridHeader().ModelOrgZ, OrgZ);
+    EXPECT_EQ(Trn.GridHeader().IMScaleZ, Scale);
 }
 
 TEST_F(TrnIsolinesTest, AnInconsistentModelRaisesAndRestoresTags)

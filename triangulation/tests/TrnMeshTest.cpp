@@ -316,8 +316,8 @@ TEST(TrnMesh, ForcedFlipByModelQuadrangle)
     // Delaunay made (0,0)–(90,90) the diagonal; the clockwise quadrangle
     // asks for (0,100)–(100,0).
     const TModelPoint Off[4] = {{0, 0}, {0, 100}, {90, 90}, {100, 0.01}};
-    EXPECT_FALSE(M.ApplyFlipQuadrangle(Off)); // (100, 0.01) is too far from its node
-    const double Near = 5 * M.FMIScaleX;      // within the tolerance of 20 grid steps
+    EXPECT_FALSE(M.ApplyFlipQuadrangle(Off));        // (100, 0.01) is too far from its node
+    const double Near = 5 * M.GridHeader().MIScaleX; // within the tolerance of 20 grid steps
     const TModelPoint Quad[4] = {{Near, 0}, {0, 100}, {90, 90}, {100, 0}};
     EXPECT_TRUE(M.ApplyFlipQuadrangle(Quad));
     CheckAll(M);

@@ -31,7 +31,7 @@ std::string ExceptionMessage(const std::function<void()>& Action)
 // corners given clockwise.
 class TrnModelMeasuresTest : public ::testing::Test {
 protected:
-    void SetUp() override { Trn.FDataFormat = tfInteger; }
+    void SetUp() override { Trn.SetupDataFormat(tfInteger); }
 
     TTrnTriangle& Make(std::array<std::array<std::int32_t, 3>, 3> Corners)
     {
@@ -259,7 +259,7 @@ TEST_F(TrnModelMeasuresTest, ShapesBoundsAndDistances)
     EXPECT_EQ(B.Ymax, 4);
 
     // A floating model converts through the grid mapping.
-    Trn.FDataFormat = tfDouble;
+    Trn.SetupDataFormat(tfDouble);
     Trn.SetupMapping({0, 0, 0, 100, 100, 10, true});
     N.FX = Trn.ModelToIntX(25);
     N.FY = Trn.ModelToIntY(50);
@@ -268,7 +268,7 @@ TEST_F(TrnModelMeasuresTest, ShapesBoundsAndDistances)
     EXPECT_NEAR(N.ModelY(), 50, 1e-6);
     EXPECT_NEAR(N.ModelZ(), 7.5, 1e-6);
     N.FZError = 1000;
-    EXPECT_NEAR(N.ModelZError(), 1000 * Trn.FMIScaleZ, 1e-12);
+    EXPECT_NEAR(N.ModelZError(), 1000 * Trn.GridHeader().MIScaleZ, 1e-12);
 }
 
 TEST_F(TrnModelMeasuresTest, ModelSetsRefuseGenericEdits)

@@ -26,8 +26,7 @@ protected:
     void SetUp() override
     {
         Trn.SetDataFormat(tfInteger);
-        Trn.FMinX = Trn.FMinY = Trn.FMinZ = -100000;
-        Trn.FMaxX = Trn.FMaxY = Trn.FMaxZ = 100000;
+        Trn.SetGridExtent(-100000, 100000, -100000, 100000, -100000, 100000);
     }
     TTrnNode& Node(std::int32_t X, std::int32_t Y, std::int32_t Z = 0)
     {

@@ -226,7 +226,7 @@ TEST_F(TrnOverlayTriangulationTest, LoopingBuildsRetryWithCoarserSnapping)
         ~TFlaky() override { --FState.Alive; }
         void Build() override
         {
-            FState.Digits.push_back(Triangulation().FRoundFlatDigits);
+            FState.Digits.push_back(Triangulation().RoundFlatDigits());
             if (FState.Other)
                 throw Exception(FState.Other);
             if (FState.Failures > 0) {

@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         Trn.SetDataFormat(tfInteger);
-        Trn.FMinX = Trn.FMinY = -1000;
-        Trn.FMaxX = Trn.FMaxY = 1000;
+        Trn.SetGridExtent(-1000, 1000, -1000, 1000, Trn.GridHeader().MinZ, Trn.GridHeader().MaxZ);
         TTrnNode* First[3] = {&Node(0, 0, 5), &Node(0, 100, 7), &Node(100, 100, 9)};
         TTrnTriangle& T = Trn.NewTriangle();
         T.P = {First[0], First[1], First[2]};

@@ -517,7 +517,7 @@ std::optional<bool> BruteInside(const std::vector<TGridRing>& Rings, std::int64_
 
 TEST_F(TrnRegionsTest, InsideTestCountsRibsLeftOfThePoint)
 {
-    Trn.FDataFormat = tfInteger;
+    Trn.SetupDataFormat(tfInteger);
     TTrnArea& Area = AddArea({Square4});
     SetRibs(Trn, Area, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
     EXPECT_EQ(Area.FBounds.Left, 0);
@@ -544,7 +544,7 @@ TEST_F(TrnRegionsTest, InsideTestCountsRibsLeftOfThePoint)
 
 TEST_F(TrnRegionsTest, InsideTestMatchesBruteForceOnRandomPolygons)
 {
-    Trn.FDataFormat = tfInteger;
+    Trn.SetupDataFormat(tfInteger);
     std::mt19937 Random(47);
     std::uniform_int_distribution<std::int32_t> Coord(-20, 20);
     for (int Round = 0; Round < 40; ++Round) {
@@ -580,7 +580,7 @@ TEST_F(TrnRegionsTest, InsideTestMatchesBruteForceOnRandomPolygons)
 
 TEST_F(TrnRegionsTest, SquaresCountTheRegionsTriangles)
 {
-    Trn.FDataFormat = tfInteger;
+    Trn.SetupDataFormat(tfInteger);
     TTrnArea& Area = AddArea({Square4});
     TTrnArea& Other = AddArea({Square4b});
     double Square = 7, Space = 7;

@@ -183,7 +183,7 @@ TEST(TrnSurfaceQueriesTest, HeightIsTheMedianOfTheProbes)
 TEST(TrnSurfaceQueriesTest, IntegerModelsAnswerOnTheirGrid)
 {
     TTestMesh M;
-    M.FDataFormat = tfInteger;
+    M.SetupDataFormat(tfInteger);
     M.Start({0, 0}, {100, 0}, {0, 100});
     for (const auto& N : M.FNodes)
         N->FZ = N->FX + 2 * N->FY;

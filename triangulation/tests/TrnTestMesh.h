@@ -39,9 +39,8 @@ public:
     /// A floating-format grid: extent TrnGridMin .. TrnGridMax, heights too.
     TTestMesh()
     {
-        FDataFormat = tfDouble;
-        FMinX = FMinY = FMinZ = TrnGridMin;
-        FMaxX = FMaxY = FMaxZ = TrnGridMax;
+        SetupDataFormat(tfDouble);
+        SetGridExtent(TrnGridMin, TrnGridMax, TrnGridMin, TrnGridMax, TrnGridMin, TrnGridMax);
     }
 
     int TriangleCount() const override { return int(FTriangles.size()); }

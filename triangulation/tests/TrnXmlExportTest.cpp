@@ -73,9 +73,7 @@ protected:
         R.NeedStructs().push_back(&B);
         R.NeedStructs().push_back(&A);
         T0.R[2] = &R;
-        Trn.FMinX = Trn.FMinY = Trn.FMinZ = 0;
-        Trn.FMaxX = Trn.FMaxY = 10;
-        Trn.FMaxZ = 7;
+        Trn.SetGridExtent(0, 10, 0, 10, 0, 7);
         Trn.SetBuilt(true);
         Trn.StartCache(&T0);
         ASSERT_EQ(Trn.FindTriangleInt(2, 9), &T1); // cache cell (0, 1)
@@ -232,7 +230,9 @@ TEST_F(TrnXmlExportTest, FloatingFormatsWriteTheMappingAndFloats)
     D.SetOwnUndoManager(true);
     auto& S = *static_cast<TTrnSource*>(D.GetSources().Add());
     S.SetPosition3D({0.1, 1e-7, -2.5});
-    D.FModelOrgX = 1.0 / 3;
+    TTrnGridHeader G = D.GridHeader();
+    G.ModelOrgX = 1.0 / 3;
+    D.SetGridHeader(G);
     auto Doc = CreateXMLDocument(false);
     D.ExportToXmlNode(Doc->Node(), tsmNormal, {});
     const IXMLNode Common = Doc->DocumentElement().ChildNode("Common");

@@ -3,6 +3,7 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DrawingPalette.h"
 #include "platform/drawing/DxfMText.h"
+#include "platform/io/FileStream.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
@@ -12,6 +13,8 @@
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ovl::test {
 
@@ -339,6 +342,47 @@ TEST(DxfReader, DamagedFilesRaiseNamingTheLine)
     TDrawingDatabase db;
     EXPECT_NO_THROW(ReadDxf(good, db));
     EXPECT_EQ(OfKind<TDrawingLineData>(db).size(), 1u);
+}
+
+// A file that cannot be opened raises the stream's error, which names the
+// file and why; nothing is read into the database.
+TEST(DxfReader, FilesThatCannotBeOpenedRaiseNamingTheFileAndTheCause)
+{
+    TestFolder folder;
+    const std::string good = EntitiesFile("0\nPOINT\n10\n1\n20\n2\n");
+    const std::string locked = folder / "locked.dxf";
+    const std::string forbidden = folder / "forbidden.dxf";
+    WriteText(locked, good);
+    WriteText(forbidden, good);
+    ::chmod(forbidden.c_str(), 0);
+    // Held by another file stream that lets nobody else read it.
+    TFileStream holder(locked, fmOpenReadWrite | fmShareExclusive);
+    struct {
+        const char* Name;
+        std::string File;
+        const char* Cause; ///< a part of the message
+    } const cases[] = {
+        {"missing", folder / "missing.dxf", "No such file"},
+        {"a folder", folder.Path(), "Is a directory"},
+        {"locked", locked, "in use"},
+        {"forbidden", forbidden, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The superuser reads whatever the permissions say.
+        if (c.File == forbidden && ::geteuid() == 0)
+            continue;
+        TDrawingDatabase db;
+        try {
+            TDxfReader::ReadFile(c.File, db);
+            ADD_FAILURE() << "no error";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.FileName(), c.File);
+            EXPECT_NE(e.Message().find("\"" + c.File + "\""), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.Cause), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(db.ModelSpace().Count(), 0u);
+    }
 }
 
 TEST(DxfReader, EveryCutOfAFileReadsOrRaisesAndNeverHangs)

@@ -127,7 +127,7 @@ protected:
 
 TEST_F(TrnElementGuisTest, ModelRowsAreReadOnlyAndNamedByTheView)
 {
-    Trn.FDataFormat = tfInteger;
+    Trn.SetupDataFormat(tfInteger);
     TTrnNode& A = Node(0, 0, 1);
     TTrnNode& B = Node(0, 4, 2);
     TTrnNode& C = Node(3, 0, 3);

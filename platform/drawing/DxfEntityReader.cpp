@@ -1,0 +1,617 @@
+#include "platform/drawing/DxfEntityReader.h"
+
+#include "platform/drawing/DrawingPalette.h"
+#include "platform/drawing/DxfHatches.h"
+#include "platform/drawing/DxfMText.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+namespace ovl::dxf {
+
+bool TDxfEntityReader::CommonGroup(const TDxfGroup& g, TDxfCommon& c)
+{
+    switch (g.Code) {
+    case 8:
+        c.Layer = g.Value;
+        return true;
+    case 62:
+        c.ColorIndex = Integer(g);
+        return true;
+    case 420:
+        c.TrueColor = Integer(g);
+        return true;
+    case 67:
+        c.Paper = Integer(g) != 0;
+        return true;
+    case 60:
+        c.Invisible = Integer(g) != 0;
+        return true;
+    }
+    return false;
+}
+
+TDxfCommon TDxfEntityReader::Common(const TDxfRecord& r)
+{
+    TDxfCommon c;
+    for (const TDxfGroup& g : r.Groups)
+        CommonGroup(g, c);
+    return c;
+}
+
+TDrawingBlock& TDxfEntityReader::Target(const TDxfCommon& c, TDrawingBlock* block) const
+{
+    if (block)
+        return *block;
+    return c.Paper ? FDatabase.PaperSpace() : FDatabase.ModelSpace();
+}
+
+TDrawingEntity& TDxfEntityReader::Put(TDrawingBlock& block, const TDxfCommon& c,
+                                      TDrawingGeometry geometry)
+{
+    TDrawingEntity& e = block.Add(std::move(geometry));
+    if (c.Layer != "0") {
+        if (c.Layer != FLastLayerRaw || !FLastLayerValid) {
+            FLastLayer = SafeName(Decoded(c.Layer), false);
+            if (!FDatabase.FindLayer(FLastLayer))
+                FDatabase.AddLayer(FLastLayer);
+            FLastLayerRaw = std::string(c.Layer);
+            FLastLayerValid = true;
+        }
+        e.SetLayer(FLastLayer);
+    }
+    if (c.TrueColor)
+        e.SetColor(FromTrueColor(*c.TrueColor));
+    else if (c.ColorIndex == 0)
+        e.SetColorByBlock();
+    else if (c.ColorIndex != 256)
+        e.SetColor(DrawingPaletteColor(int(std::clamp(std::abs(c.ColorIndex), 1LL, 255LL))));
+    return e;
+}
+
+void TDxfEntityReader::Read(const TDxfRecord& r, TDrawingBlock* block)
+{
+    const std::string_view t = r.Type;
+    if (t == "VERTEX") {
+        Vertex(r);
+        return;
+    }
+    if (t == "SEQEND") {
+        FinishPolyline();
+        return;
+    }
+    FinishPolyline();
+    if (t == "ATTRIB" || t == "ATTDEF") {
+        // Attribute definitions are templates; attributes are the texts shown.
+        if (t == "ATTRIB")
+            Text(r, block, true);
+        return;
+    }
+    const TDxfCommon c = Common(r);
+    if (c.Invisible)
+        return;
+    TDrawingBlock& target = Target(c, block);
+    if (t == "LINE")
+        Line(r, c, target);
+    else if (t == "POINT")
+        Point(r, c, target);
+    else if (t == "CIRCLE" || t == "ARC")
+        CircleOrArc(r, c, target, t == "ARC");
+    else if (t == "ELLIPSE")
+        Ellipse(r, c, target);
+    else if (t == "LWPOLYLINE")
+        LwPolyline(r, c, target);
+    else if (t == "POLYLINE")
+        PolylineStart(r, c, target);
+    else if (t == "SPLINE")
+        Spline(r, c, target);
+    else if (t == "TEXT")
+        Text(r, block, false);
+    else if (t == "MTEXT")
+        MText(r, c, target);
+    else if (t == "INSERT")
+        Insert(r, c, target);
+    else if (t == "SOLID" || t == "TRACE" || t == "3DFACE")
+        Corners(r, c, target, t == "3DFACE");
+    else if (t == "HATCH")
+        Hatch(r, c, target);
+    else if (t == "DIMENSION")
+        Dimension(r, c, target);
+    else if (t == "LEADER")
+        Leader(r, c, target);
+    else if (t == "IMAGE")
+        Image(r, c, target);
+    else
+        ++FSkippedEntities;
+}
+
+void TDxfEntityReader::Line(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    TDrawingLineData d;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 10, d.Start);
+        PointGroup(g, 11, d.End);
+    }
+    Put(target, c, d);
+}
+
+void TDxfEntityReader::Point(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    TDrawingPointData d;
+    for (const TDxfGroup& g : r.Groups)
+        PointGroup(g, 10, d.Position);
+    Put(target, c, d);
+}
+
+void TDxfEntityReader::CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target,
+                                   bool arc)
+{
+    TDrawingPoint center;
+    double radius = 0;
+    double a0 = 0;
+    double a1 = 360;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 10, center);
+        if (g.Code == 40)
+            radius = Real(g);
+        else if (g.Code == 50)
+            a0 = Real(g);
+        else if (g.Code == 51)
+            a1 = Real(g);
+    }
+    if (arc)
+        Put(target, c, TDrawingArcData{center, radius, a0 * kRadians, a1 * kRadians});
+    else
+        Put(target, c, TDrawingCircleData{center, radius});
+}
+
+void TDxfEntityReader::Ellipse(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    TDrawingPoint center;
+    TDrawingPoint major;
+    double ratio = 1;
+    double t0 = 0;
+    double t1 = 2 * std::numbers::pi;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 10, center);
+        PointGroup(g, 11, major);
+        if (g.Code == 40)
+            ratio = Real(g);
+        else if (g.Code == 41)
+            t0 = Real(g);
+        else if (g.Code == 42)
+            t1 = Real(g);
+    }
+    double sweep = t1 - t0;
+    while (sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    if (std::abs(sweep - 2 * std::numbers::pi) < 1e-9 || sweep > 2 * std::numbers::pi) {
+        Put(target, c, TDrawingEllipseData{center, major, ratio});
+        return;
+    }
+    const double rx = std::hypot(major.X, major.Y);
+    std::vector<TDxfPoint2> points;
+    AppendArc(points, {center.X, center.Y}, rx, rx * ratio, t0, sweep,
+              std::atan2(major.Y, major.X));
+    PutChain(target, c, points, false, center.Z);
+}
+
+void TDxfEntityReader::PutChain(TDrawingBlock& target, const TDxfCommon& c,
+                                const std::vector<TDxfPoint2>& points, bool closed, double z)
+{
+    if (z != 0) {
+        TDrawingPolyline3DData d;
+        d.Closed = closed;
+        d.Vertices.reserve(points.size());
+        for (const TDxfPoint2& p : points)
+            d.Vertices.push_back({p.X, p.Y, z});
+        Put(target, c, std::move(d));
+        return;
+    }
+    TDrawingLwPolylineData d;
+    d.Closed = closed;
+    d.Vertices.reserve(points.size());
+    for (const TDxfPoint2& p : points)
+        d.Vertices.push_back({p.X, p.Y});
+    Put(target, c, std::move(d));
+}
+
+void TDxfEntityReader::LwPolyline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    std::vector<TDxfPoint2> v;
+    std::vector<double> bulges;
+    bool closed = false;
+    double z = 0;
+    for (const TDxfGroup& g : r.Groups)
+        switch (g.Code) {
+        case 10:
+            v.push_back({Real(g), 0});
+            bulges.push_back(0);
+            break;
+        case 20:
+            if (!v.empty())
+                v.back().Y = Real(g);
+            break;
+        case 42:
+            if (!bulges.empty())
+                bulges.back() = Real(g);
+            break;
+        case 70:
+            closed = (Integer(g) & 1) != 0;
+            break;
+        case 38:
+            z = Real(g);
+            break;
+        }
+    PutChain(target, c, Unbulge(v, bulges, closed), closed, z);
+}
+
+void TDxfEntityReader::PolylineStart(const TDxfRecord& r, const TDxfCommon& c,
+                                     TDrawingBlock& target)
+{
+    FPolyline.emplace();
+    FPolyline->Target = &target;
+    FPolyline->Common = c;
+    for (const TDxfGroup& g : r.Groups)
+        if (g.Code == 70)
+            FPolyline->Flags = Integer(g);
+}
+
+void TDxfEntityReader::Vertex(const TDxfRecord& r)
+{
+    if (!FPolyline)
+        return;
+    TDrawingPoint p;
+    double bulge = 0;
+    long long flags = 0;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 10, p);
+        if (g.Code == 42)
+            bulge = Real(g);
+        else if (g.Code == 70)
+            flags = Integer(g);
+    }
+    // Spline frame points and the faces of meshes are not part of the chain.
+    if (flags & (16 | 128))
+        return;
+    FPolyline->Points.push_back(p);
+    FPolyline->Bulges.push_back(bulge);
+}
+
+void TDxfEntityReader::FinishPolyline()
+{
+    if (!FPolyline)
+        return;
+    TDxfPendingPolyline p = std::move(*FPolyline);
+    FPolyline.reset();
+    if (p.Flags & (16 | 64))
+        return; // meshes are not drawn
+    const bool closed = (p.Flags & 1) != 0;
+    if (p.Flags & 8) {
+        Put(*p.Target, p.Common, TDrawingPolyline3DData{std::move(p.Points), closed});
+        return;
+    }
+    std::vector<TDxfPoint2> v;
+    v.reserve(p.Points.size());
+    for (const TDrawingPoint& q : p.Points)
+        v.push_back({q.X, q.Y});
+    PutChain(*p.Target, p.Common, Unbulge(v, p.Bulges, closed), closed,
+             p.Points.empty() ? 0 : p.Points[0].Z);
+}
+
+void TDxfEntityReader::Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    long long degree = 3;
+    long long flags = 0;
+    std::vector<double> knots;
+    std::vector<double> weights;
+    std::vector<TDrawingPoint> control;
+    std::vector<TDrawingPoint> fit;
+    for (const TDxfGroup& g : r.Groups)
+        switch (g.Code) {
+        case 70:
+            flags = Integer(g);
+            break;
+        case 71:
+            degree = Integer(g);
+            break;
+        case 40:
+            knots.push_back(Real(g));
+            break;
+        case 41:
+            weights.push_back(Real(g));
+            break;
+        case 10:
+            control.push_back({Real(g), 0, 0});
+            break;
+        case 20:
+            if (!control.empty())
+                control.back().Y = Real(g);
+            break;
+        case 30:
+            if (!control.empty())
+                control.back().Z = Real(g);
+            break;
+        case 11:
+            fit.push_back({Real(g), 0, 0});
+            break;
+        case 21:
+            if (!fit.empty())
+                fit.back().Y = Real(g);
+            break;
+        case 31:
+            if (!fit.empty())
+                fit.back().Z = Real(g);
+            break;
+        }
+    std::vector<TDrawingPoint> points =
+        EvaluateSpline(int(std::clamp(degree, 0LL, 99LL)), knots, control, weights);
+    if (points.empty())
+        points = fit.size() >= 2 ? fit : control;
+    if (points.size() < 2)
+        return;
+    const bool closed = (flags & 1) != 0;
+    const bool flat =
+        std::all_of(points.begin(), points.end(), [](const TDrawingPoint& p) { return p.Z == 0; });
+    if (!flat) {
+        Put(target, c, TDrawingPolyline3DData{std::move(points), closed});
+        return;
+    }
+    std::vector<TDxfPoint2> v;
+    v.reserve(points.size());
+    for (const TDrawingPoint& p : points)
+        v.push_back({p.X, p.Y});
+    PutChain(target, c, v, closed, 0);
+}
+
+void TDxfEntityReader::Text(const TDxfRecord& r, TDrawingBlock* block, bool attribute)
+{
+    TDxfCommon c;
+    TDrawingTextData d;
+    bool hasAlignment = false;
+    long long flags = 0;
+    for (const TDxfGroup& g : r.Groups) {
+        if (CommonGroup(g, c))
+            continue;
+        PointGroup(g, 10, d.Position);
+        PointGroup(g, 11, d.AlignmentPoint);
+        switch (g.Code) {
+        case 11:
+            hasAlignment = true;
+            break;
+        case 1:
+            d.Text = DxfTextSpecials(Decoded(g.Value));
+            break;
+        case 7:
+            d.StyleName = SafeName(Decoded(g.Value), false);
+            break;
+        case 40:
+            d.Height = Real(g);
+            break;
+        case 50:
+            d.Rotation = Real(g) * kRadians;
+            break;
+        case 70:
+            flags = Integer(g);
+            break;
+        case 72:
+            d.HorizontalAlignment = int(Integer(g));
+            break;
+        case 73:
+            if (!attribute)
+                d.VerticalAlignment = int(Integer(g));
+            break;
+        case 74:
+            if (attribute)
+                d.VerticalAlignment = int(Integer(g));
+            break;
+        }
+    }
+    if (c.Invisible || (attribute && (flags & 1)))
+        return;
+    if (!hasAlignment)
+        d.AlignmentPoint = d.Position;
+    if (!FDatabase.FindTextStyle(d.StyleName))
+        d.StyleName = "Standard";
+    Put(Target(c, block), c, std::move(d));
+}
+
+void TDxfEntityReader::MText(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    TDrawingMTextData d;
+    std::string raw;
+    std::string last;
+    TDrawingPoint axis{1, 0, 0};
+    bool hasAxis = false;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 10, d.Position);
+        PointGroup(g, 11, axis);
+        switch (g.Code) {
+        case 11:
+            hasAxis = true;
+            break;
+        case 3:
+            raw.append(g.Value);
+            break;
+        case 1:
+            last = std::string(g.Value);
+            break;
+        case 7:
+            d.StyleName = SafeName(Decoded(g.Value), false);
+            break;
+        case 40:
+            d.Height = Real(g);
+            break;
+        case 41:
+            d.Width = Real(g);
+            break;
+        case 50:
+            if (!hasAxis)
+                d.Rotation = Real(g) * kRadians;
+            break;
+        case 71:
+            d.AttachmentPoint = int(std::clamp(Integer(g), 1LL, 9LL));
+            break;
+        }
+    }
+    if (hasAxis && (axis.X != 0 || axis.Y != 0))
+        d.Rotation = std::atan2(axis.Y, axis.X);
+    raw += last;
+    // The record keeps the formatting codes: a drawing saved again keeps
+    // them, and the renderers take them out where the text is drawn.
+    d.Text = MTextParagraphsAsLineBreaks(Decoded(raw));
+    if (!FDatabase.FindTextStyle(d.StyleName))
+        d.StyleName = "Standard";
+    Put(target, c, std::move(d));
+}
+
+void TDxfEntityReader::Image(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    TDrawingRasterData d;
+    TDrawingPoint u{1, 0, 0};
+    TDrawingPoint v{0, 1, 0};
+    double pixelsAlong = 0;
+    double pixelsAcross = 0;
+    std::string definition;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 10, d.Origin);
+        PointGroup(g, 11, u);
+        PointGroup(g, 12, v);
+        if (g.Code == 13)
+            pixelsAlong = Real(g);
+        else if (g.Code == 23)
+            pixelsAcross = Real(g);
+        else if (g.Code == 340)
+            definition = HandleKey(g.Value);
+    }
+    d.Rotation = u.X != 0 || u.Y != 0 ? std::atan2(u.Y, u.X) : 0;
+    d.ImageWidth = std::hypot(u.X, u.Y) * pixelsAlong;
+    d.ImageHeight = std::hypot(v.X, v.Y) * pixelsAcross;
+    if (pixelsAlong >= 1 && pixelsAlong <= INT_MAX && pixelsAcross >= 1 &&
+        pixelsAcross <= INT_MAX) {
+        d.PixelWidth = int(std::lround(pixelsAlong));
+        d.PixelHeight = int(std::lround(pixelsAcross));
+    }
+    TDrawingEntity& e = Put(target, c, std::move(d));
+    if (!definition.empty())
+        FImages.push_back({&e, std::move(definition)});
+}
+
+void TDxfEntityReader::ResolveImages(const TDxfImageFiles& images)
+{
+    for (const TPendingImage& image : FImages)
+        if (const auto found = images.find(image.Definition); found != images.end())
+            image.Entity->As<TDrawingRasterData>()->FileName = found->second;
+    FImages.clear();
+}
+
+void TDxfEntityReader::Insert(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    TDrawingInsertData d;
+    long long columns = 1;
+    long long rows = 1;
+    double columnStep = 0;
+    double rowStep = 0;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 10, d.Position);
+        switch (g.Code) {
+        case 2:
+            d.BlockName = SafeName(Decoded(g.Value), true);
+            break;
+        case 41:
+            d.Scales.X = Real(g);
+            break;
+        case 42:
+            d.Scales.Y = Real(g);
+            break;
+        case 43:
+            d.Scales.Z = Real(g);
+            break;
+        case 50:
+            d.Rotation = Real(g) * kRadians;
+            break;
+        case 70:
+            columns = Integer(g);
+            break;
+        case 71:
+            rows = Integer(g);
+            break;
+        case 44:
+            columnStep = Real(g);
+            break;
+        case 45:
+            rowStep = Real(g);
+            break;
+        }
+    }
+    columns = std::clamp(columns, 1LL, kMaxArrayCopies);
+    rows = std::clamp(rows, 1LL, kMaxArrayCopies);
+    // Arrays are spelled out as references, within a budget for the file.
+    if (columns * rows > kMaxArrayCopies || columns * rows - 1 > FArrayBudget)
+        columns = rows = 1;
+    FArrayBudget -= columns * rows - 1;
+    const double cr = std::cos(d.Rotation);
+    const double sr = std::sin(d.Rotation);
+    for (long long row = 0; row < rows; ++row)
+        for (long long col = 0; col < columns; ++col) {
+            TDrawingInsertData copy = d;
+            const double dx = double(col) * columnStep;
+            const double dy = double(row) * rowStep;
+            copy.Position.X += dx * cr - dy * sr;
+            copy.Position.Y += dx * sr + dy * cr;
+            Put(target, c, std::move(copy));
+        }
+}
+
+void TDxfEntityReader::Dimension(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    // A dimension is drawn by its block, made in drawing coordinates.
+    TDrawingInsertData d;
+    for (const TDxfGroup& g : r.Groups)
+        if (g.Code == 2)
+            d.BlockName = SafeName(Decoded(g.Value), true);
+    if (!d.BlockName.empty())
+        Put(target, c, std::move(d));
+}
+
+void TDxfEntityReader::Leader(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    std::vector<TDrawingPoint> points;
+    for (const TDxfGroup& g : r.Groups)
+        if (g.Code == 10)
+            points.push_back({Real(g), 0, 0});
+        else if (g.Code == 20 && !points.empty())
+            points.back().Y = Real(g);
+        else if (g.Code == 30 && !points.empty())
+            points.back().Z = Real(g);
+    if (points.size() >= 2)
+        Put(target, c, TDrawingPolyline3DData{std::move(points), false});
+}
+
+void TDxfEntityReader::Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target,
+                               bool face)
+{
+    TDrawingPoint p[4];
+    bool fourth = false;
+    for (const TDxfGroup& g : r.Groups) {
+        for (int i = 0; i < 4; ++i)
+            PointGroup(g, 10 + i, p[i]);
+        fourth |= g.Code == 13 || g.Code == 23;
+    }
+    if (!fourth)
+        p[3] = p[2];
+    if (face)
+        Put(target, c, TDrawingFaceData{{p[0], p[1], p[2], p[3]}});
+    else
+        Put(target, c, TDrawingSolidData{{p[0], p[1], p[2], p[3]}});
+}
+
+void TDxfEntityReader::Hatch(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    if (std::optional<TDrawingHatchData> d = ReadHatch(r, FEncoding))
+        Put(target, c, std::move(*d));
+}
+
+} // namespace ovl::dxf

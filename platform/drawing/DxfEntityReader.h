@@ -1,0 +1,124 @@
+#pragma once
+// The entities of a DXF file, of its entities section and of its blocks, as
+// records of the drawing database. Curves the database has no kind for
+// (bulges, splines, parts of ellipses) become polylines; the POLYLINE
+// records gather their VERTEX records up to SEQEND.
+
+#include "platform/drawing/DrawingDatabase.h"
+#include "platform/drawing/DxfCurves.h"
+#include "platform/drawing/DxfGroups.h"
+#include "platform/drawing/DxfSections.h"
+#include "platform/drawing/DxfTextCleanup.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovl::dxf {
+
+/// Layer, colour and space of an entity, as its groups give them.
+struct TDxfCommon {
+    std::string_view Layer = "0";
+    long long ColorIndex = 256;
+    std::optional<long long> TrueColor;
+    bool Paper = false;
+    bool Invisible = false;
+};
+
+/// A POLYLINE read so far, with its VERTEX records up to SEQEND.
+struct TDxfPendingPolyline {
+    TDrawingBlock* Target = nullptr;
+    TDxfCommon Common;
+    long long Flags = 0;
+    std::vector<TDrawingPoint> Points;
+    std::vector<double> Bulges;
+};
+
+/// Puts the entity records of one file into its database.
+class TDxfEntityReader {
+public:
+    /// Reads into `database` texts spelled in `encoding`; both must outlive
+    /// the reader (the encoding may change while it reads, as the header
+    /// says).
+    TDxfEntityReader(TDrawingDatabase& database, const TDxfEncoding& encoding)
+        : FDatabase(database), FEncoding(encoding)
+    {
+    }
+
+    /// Reads entity record `r` into `block`; without one, into the model or
+    /// the paper space its groups name. Kinds the database lacks are counted
+    /// (SkippedEntities), invisible entities and attribute definitions left
+    /// out. Raises EDrawingError for a value that is no number.
+    void Read(const TDxfRecord& r, TDrawingBlock* block);
+    /// Puts the polyline read so far (a POLYLINE without its SEQEND yet);
+    /// called where a block or section ends.
+    void FinishPolyline();
+    /// Gives every picture reference the file of its definition in `images`;
+    /// one without a definition keeps no file name and shows where the
+    /// picture lies.
+    void ResolveImages(const TDxfImageFiles& images);
+    /// Entities of kinds the reader does not know, skipped so far.
+    int SkippedEntities() const { return FSkippedEntities; }
+
+private:
+    /// A picture reference waiting for its definition's file name.
+    struct TPendingImage {
+        TDrawingEntity* Entity;
+        std::string Definition;
+    };
+
+    /// The most copies one reference array makes (ten times that for all
+    /// arrays of a file).
+    static constexpr long long kMaxArrayCopies = 10000;
+
+    /// Takes `g` into `c` when it is one of the common groups.
+    static bool CommonGroup(const TDxfGroup& g, TDxfCommon& c);
+    static TDxfCommon Common(const TDxfRecord& r);
+    TDrawingBlock& Target(const TDxfCommon& c, TDrawingBlock* block) const;
+    /// Adds `geometry` to `block` with the layer (made when the drawing
+    /// lacks it) and colour of `c`.
+    TDrawingEntity& Put(TDrawingBlock& block, const TDxfCommon& c, TDrawingGeometry geometry);
+    /// A chain in the plane: a light-weight polyline at height 0, a 3D
+    /// polyline at height `z` otherwise.
+    void PutChain(TDrawingBlock& target, const TDxfCommon& c, const std::vector<TDxfPoint2>& points,
+                  bool closed, double z);
+    /// A text value as UTF-8.
+    std::string Decoded(std::string_view raw) const { return Decode(raw, FEncoding); }
+
+    void Line(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void Point(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target, bool arc);
+    void Ellipse(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void LwPolyline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void PolylineStart(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void Vertex(const TDxfRecord& r);
+    void Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void Text(const TDxfRecord& r, TDrawingBlock* block, bool attribute);
+    void MText(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    /// A picture reference: its corner, the picture's pixel size and the
+    /// vectors of one pixel along and across give the placed size and turn;
+    /// the file name comes from its definition in the objects section.
+    void Image(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    /// A block reference, an array of them spelled out within the file's budget.
+    void Insert(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void Dimension(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    void Leader(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    /// A solid or trace, or a 3D face when `face`.
+    void Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target, bool face);
+    void Hatch(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+
+    TDrawingDatabase& FDatabase;
+    const TDxfEncoding& FEncoding;
+    std::vector<TPendingImage> FImages;
+    std::optional<TDxfPendingPolyline> FPolyline;
+    /// The layer group of the last entity put and the name it became.
+    std::string FLastLayerRaw;
+    std::string FLastLayer;
+    bool FLastLayerValid = false;
+    /// The copies that arrays of references may still make in this file.
+    long long FArrayBudget = kMaxArrayCopies * 10;
+    int FSkippedEntities = 0;
+};
+
+} // namespace ovl::dxf
