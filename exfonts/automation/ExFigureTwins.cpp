@@ -485,6 +485,8 @@ ComResult<void> TCExCharFigure::SetSymbol(const std::string& Value)
     // A character beyond the 16-bit range keeps its first UTF-16 unit.
     const auto Unit = First > 0xFFFF ? static_cast<char16_t>(0xD800 + ((First - 0x10000) >> 10))
                                      : static_cast<char16_t>(First);
+    // Locked like every other put: the character is what the figure draws,
+    // so changing it unasked would change a locked font.
     return Edit<TCharFigure>([&](TCharFigure& f) { f.SetSymbol(Unit); });
 }
 

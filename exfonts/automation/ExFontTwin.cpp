@@ -183,7 +183,9 @@ ComResult<bool> TCExFont::SaveAs(const std::string& FileName)
     return SafeCall([&] { return FManager->SaveToFile(ExFontHandle(), FileName); });
 }
 
-// A font with a file is saved into it; only a new font asks for a name.
+// A font with a file is saved into it; only a new font asks for a name. A
+// dialog on every call would stop a client's script at each save of a font
+// it has just opened.
 ComResult<bool> TCExFont::Save()
 {
     return SafeCall([&] {

@@ -50,6 +50,9 @@ TCExSymbol::TCExSymbol(TExFontItem* AItem, ExFontManager* AManager, std::int32_t
     FItem.Attach(AItem, Owns);
 }
 
+// Every change goes through here, the state put and the scale operations
+// included: they change what the font stores as much as the other setters
+// do, so a locked font refuses them too.
 template <class F> ComResult<void> TCExSymbol::Edit(F&& Fn) const
 {
     return FItem.Do([&](TExFontItem& Item) {
@@ -220,6 +223,8 @@ ComResult<void> TCExSymbol::AddState(const ComPtr<IExSymbolState>& State)
             i.AddNew(FFontType, std::to_string(Count), Count);
         } else {
             TCustomSymbol& Source = StateToPlace(State);
+            // The record keeps the state count in one byte: a 256th state
+            // could not be saved.
             if (Count >= MaxItemStates)
                 throw Exception(Format("Не более %d состояний", MaxItemStates));
             for (int s = 0; s < i.ScaleCount(); ++s)

@@ -96,6 +96,8 @@ void TakeArc(ExtentWalk& Walk, const TArcFigure& Arc)
         if (Arc.FigureKind() == fkPie)
             Walk.Take(c.x, c.y, allowance);
     } catch (const EInvalidOp&) {
+        // An arc whose angles give no direction has no sweep to walk: its
+        // centre stands for it.
         Walk.Take(c.x, c.y, allowance);
     }
 }
@@ -207,6 +209,7 @@ int FigureExtent(const TFigures& Figures, TFigureMeasure Measure, const TExDrawP
     try {
         return ClampToInt(Trunc(walk.Best()) + outward);
     } catch (const EInvalidOp&) {
+        // A value beyond the truncation's range is clamped from its rounding.
         return ClampToInt(Round(walk.Best()));
     }
 }

@@ -272,6 +272,8 @@ void TExFont::RememberFileState(const std::string& AFileName)
         FFileSize = s.Size();
         FFileDate = GetFileDate(s);
     } catch (const Exception&) {
+        // The header was read, so the font is usable; a file that cannot be
+        // opened again only leaves nothing to compare the next change check with.
         FFileSize = 0;
         FFileDate = 0;
     }
@@ -460,6 +462,8 @@ bool TExFont::CheckSizeDateTimeOfFile()
         size = s.Size();
         date = GetFileDate(s);
     } catch (const Exception&) {
+        // A file gone or unreadable is no change by another user: the font
+        // keeps what it has, and its next save writes the file anew.
         return false;
     }
     if (size == FFileSize && date == FFileDate)

@@ -175,6 +175,8 @@ bool GetExSymbolContactPos(ExFontManager& Manager, HExFont Handle, double X, dou
     TExFontItem* item = GetExFontItemPointer(Manager, Handle, DrawRecord.SignIndex);
     if (item == nullptr || item->GetScalesList(0).Count() == 0)
         return false;
+    // A zero size draws nothing; the caller's scale is kept rather than
+    // dividing by it.
     if (RecalcScale && item->MapScaleLinked() && DrawRecord.Size != 0)
         DeviceScale = item->MapScaleRatio() / DrawRecord.Size * 10;
     const auto* symbol = dynamic_cast<const TSymbol*>(&item->GetItems(0, 0));
@@ -249,6 +251,9 @@ bool SetExSymbolContactDescription(ExFontManager& Manager, HExFont Handle, int I
     if (Manager.GetExFontType(Handle) != ExFontTypeSymbols || Number < 0)
         return false;
     TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
+    // The names are stored with the item, so they are a change of the font
+    // like any other and wait for its password; without the check a client
+    // could rename the parts of a locked font.
     if (item == nullptr || !Manager.GetExFontPointer(Handle)->CheckCanModify())
         return false;
     item->SetContactNames(WithName(item->ContactNames(), Number, Description));
@@ -259,6 +264,7 @@ bool SetExSymbolColorDescription(ExFontManager& Manager, HExFont Handle, int Ite
                                  const std::string& Description)
 {
     TExFontItem* item = Number >= 0 ? GetExFontItemPointer(Manager, Handle, ItemCode) : nullptr;
+    // Locked like the contact names above.
     if (item == nullptr || !Manager.GetExFontPointer(Handle)->CheckCanModify())
         return false;
     item->SetColorNames(WithName(item->ColorNames(), Number, Description));

@@ -69,11 +69,12 @@ void PreviewSymbol(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,
             return;
         S = FitShare * std::min(static_cast<double>(R.Height()) / std::abs(B.Height()),
                                 static_cast<double>(R.Width()) / std::abs(B.Width()));
-        // The bounds are device offsets of the design edges (their top and
-        // bottom may come either way round): their centre goes to the
-        // rectangle's centre.
+        // The symbol's bounds come back with y pointing up (the device
+        // offsets of its figures turned over), so their vertical centre is
+        // added where the horizontal one is taken away: either way the
+        // symbol's centre lands on the rectangle's.
         X = RoundPixels((R.Left + R.Right) / 2.0 - (B.Left + B.Right) / 2.0 * S);
-        Y = RoundPixels((R.Top + R.Bottom) / 2.0 - (B.Top + B.Bottom) / 2.0 * S);
+        Y = RoundPixels((R.Top + R.Bottom) / 2.0 + (B.Top + B.Bottom) / 2.0 * S);
     }
     DrawExSymbol(DC, Manager, Handle, X, Y, Params, Selected, S, false, 0, false);
 }
@@ -89,6 +90,10 @@ void PreviewLine(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle, TEx
         GetExSymbolBoundsRect(Manager, Handle, Params, 1.0, B);
         if (B.Width() == 0 || B.Height() == 0)
             return;
+        // A line type's bounds are design heights turned into device
+        // offsets (y down), so their centre is taken away to bring the
+        // pattern's middle onto the rectangle's; adding it would push the
+        // pattern off by twice its height above the axis.
         const int Y = (R.Top + R.Bottom) / 2 - (B.Top + B.Bottom) / 2;
         Line = {TPoint{R.Left, Y}, TPoint{R.Right, Y}};
         Scale = std::min(FitShare * R.Height() / std::abs(B.Height()),

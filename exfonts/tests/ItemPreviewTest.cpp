@@ -66,6 +66,23 @@ TEST_F(ItemPreviewTest, FittedSymbolFillsMostOfTheRectangle)
     EXPECT_EQ(thin.CountInk(), 0);
 }
 
+TEST_F(ItemPreviewTest, FittedSymbolAwayFromItsOriginIsCentredToo)
+{
+    // The box lies wholly right of and above the insertion point.
+    auto& box = static_cast<TLineFigure&>(
+        static_cast<TSymbol&>(Manager.GetExFontPointer(0)->Items(0)->GetItems(0, 0))
+            .Figures()
+            .Item(0));
+    box.SetPos(0, {10, 20});
+    box.SetPos(1, {30, 30});
+    TPixelSheet sheet(120, 120);
+    DrawExItemPreview(sheet.DC, Manager, 0, 0, 0, 0, true, ExFontTypeSymbols, false,
+                      {10, 10, 110, 110});
+    const TRect ink = sheet.InkBox();
+    EXPECT_NEAR((ink.Left + ink.Right) / 2.0, 60, 1);
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 60, 1);
+}
+
 TEST_F(ItemPreviewTest, TypesOutsideTheMaskDrawNothing)
 {
     TPixelSheet sheet(120, 120);

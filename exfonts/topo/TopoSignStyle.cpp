@@ -88,6 +88,7 @@ bool TTopoSignStyle::IsColorUsed(int ColorIndex) const
             GetExSymbolAdjustColorSet(Set.Manager(), Set.ExFont(), SignGroup(), SignItem(), -1);
         return (Used & (1u << Index)) != 0;
     } catch (const std::exception&) {
+        // A sign the font cannot answer for uses no colour: it gets no rows.
         return false;
     }
 }
@@ -130,7 +131,6 @@ void TTopoSignStyle::LoadFrom(TPropertyStream& Stream, const std::string&)
         return;
     const int Count = std::min(Stored, TextCount());
     for (int i = 0; i < Count; ++i) {
-        // One damaged text does not cost the others.
         try {
             SetText(i, Stream.ReadString("Text" + std::to_string(i), ""));
         } catch (const std::exception&) {
@@ -169,6 +169,7 @@ std::string TTopoSignStyle::SignName() const
     try {
         return GetSignSet().GetSignName(FSign);
     } catch (const std::exception&) {
+        // A catalogue that cannot be read names no sign; the style stays usable.
         return {};
     }
 }
@@ -179,6 +180,7 @@ int TTopoSignStyle::TextCount() const
         const TTopographicSignSet& Set = GetSignSet();
         return GetExSymbolTextCountEx(Set.Manager(), Set.ExFont(), SignGroup(), SignItem(), 0);
     } catch (const std::exception&) {
+        // A sign the font cannot answer for has no texts to edit.
         return 0;
     }
 }
@@ -190,6 +192,7 @@ int TTopoSignStyle::ColorCount() const
         return GetExSymbolAdjustColorCountEx(Set.Manager(), Set.ExFont(), SignGroup(), SignItem(),
                                              0);
     } catch (const std::exception&) {
+        // Nor colours to replace.
         return 0;
     }
 }
@@ -201,6 +204,7 @@ int TTopoSignStyle::TextNumber(int Index) const
         return GetExSymbolTextNumberEx(Set.Manager(), Set.ExFont(), SignGroup(), Index, SignItem(),
                                        0);
     } catch (const std::exception&) {
+        // No text number: the text is not kept (see SetText).
         return -1;
     }
 }
@@ -275,6 +279,7 @@ std::string TTopoSignStyle::GetDrawTexts() const
         if (GetExSymbolTextCountEx(Set.Manager(), Set.ExFont(), SignGroup(), SignItem(), 0) < 1)
             return {};
     } catch (const std::exception&) {
+        // A sign the font cannot answer for shows no texts.
         return {};
     }
     std::string Result = FTexts.front();

@@ -62,7 +62,10 @@ float ForceScale(float Value)
     return std::min(std::max(Value, MinSymbolScale), MaxSymbolScale);
 }
 
-// A stored size as the style keeps it: within its limits, 100 for NaN.
+// A stored size as the style keeps it: within its limits, 100 for NaN. The
+// setter never lets a size out of 1 to 10000, and a size read from a file
+// (an older one adds 100 to any integer) must not either: a size of 0 or
+// less would draw nothing and could not be told from a missing sign.
 float StoredScale(double Value)
 {
     return std::isnan(Value) ? 100.0F

@@ -131,6 +131,7 @@ bool TTopographicSignSet::GetSignGroupAndName(TTopoSignCode Sign, std::string& G
         GroupName = GetExSymbolDescription(FManager, FExFont, TopoSignGroup(Sign));
         SignName = GetExSymbolStateName(FManager, FExFont, TopoSignGroup(Sign), TopoSignItem(Sign));
     } catch (const std::exception&) {
+        // A font that cannot be read names nothing; the caller shows no name.
         return false;
     }
     return true;
@@ -162,6 +163,7 @@ bool TTopographicSignSet::GetSignGroup(TTopoSignCode Sign, std::string& GroupNam
     try {
         GroupName = GetExSymbolDescription(FManager, FExFont, TopoSignGroup(Sign));
     } catch (const std::exception&) {
+        // As above: no name from a font that cannot be read.
         return false;
     }
     return true;
