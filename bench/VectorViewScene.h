@@ -7,7 +7,7 @@
 #include "documents/CompositionPage.h"
 #include "documents/RootLayer.h"
 #include "documents/VectorComposition.h"
-#include "documents/VectorContainer.h"
+#include "documents/view/VectorContainer.h"
 
 namespace ovl::bench {
 

@@ -4,8 +4,8 @@
 #include "documents/CompositionPage.h"
 #include "documents/FolderLayer.h"
 #include "documents/LayeredComposition.h"
-#include "documents/LayeredContainer.h"
 #include "documents/RootLayer.h"
+#include "documents/view/LayeredContainer.h"
 #include "model/UndoManager.h"
 
 #include <algorithm>

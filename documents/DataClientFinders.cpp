@@ -4,7 +4,7 @@
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/LayeredComposition.h"
-#include "documents/LayeredContainer.h"
+#include "documents/view/LayeredContainer.h"
 
 #include <algorithm>
 #include <functional>

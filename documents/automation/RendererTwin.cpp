@@ -2,9 +2,9 @@
 
 #include "documents/Renderer.h"
 #include "documents/Renderers.h"
-#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
 #include "documents/automation/VectorLayerTwin.h"
+#include "documents/view/VectorContainer.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "platform/rtl/Exception.h"
 

@@ -5,8 +5,8 @@
 
 #include "base/PropertyStream.h"
 #include "documents/LayerClipRegion.h"
-#include "documents/LayeredContainer.h"
 #include "documents/tests/LayerFixture.h"
+#include "documents/view/LayeredContainer.h"
 #include "mapview/MapViewUnit.h"
 #include "model/UndoManager.h"
 #include "projections/Projection.h"

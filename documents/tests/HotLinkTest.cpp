@@ -6,8 +6,8 @@
 
 #include "base/PropertyStream.h"
 #include "documents/HotLinkActions.h"
-#include "documents/VectorContainer.h"
 #include "documents/tests/VectorLayerFixture.h"
+#include "documents/view/VectorContainer.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/automation/RefCounted.h"
 #include "platform/rtl/Startup.h"

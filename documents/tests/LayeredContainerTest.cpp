@@ -2,7 +2,7 @@
 // zoom to selected layers, and the finders that answer which layers,
 // documents and views show a data client of a real shape file.
 
-#include "documents/LayeredContainer.h"
+#include "documents/view/LayeredContainer.h"
 
 #include "datafiles/DataClient.h"
 #include "documents/DataClientFinders.h"

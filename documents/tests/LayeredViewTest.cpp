@@ -4,9 +4,9 @@
 
 #include "controls/ContainerModes.h"
 #include "documents/CompositionLayerAffine.h"
-#include "documents/LayeredContainer.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
+#include "documents/view/LayeredContainer.h"
 #include "mapview/ContainerEventHandler.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/Refresher.h"

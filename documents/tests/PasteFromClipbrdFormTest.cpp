@@ -1,4 +1,4 @@
-#include "documents/PasteFromClipbrdForm.h"
+#include "documents/view/PasteFromClipbrdForm.h"
 
 #include "controls/ComplexEdit.h"
 #include "controls/FloatEdit.h"

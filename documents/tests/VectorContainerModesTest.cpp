@@ -1,4 +1,4 @@
-#include "documents/VectorContainerModes.h"
+#include "documents/view/VectorContainerModes.h"
 
 #include "base/gui/Cursors.h"
 #include "documents/tests/VectorContainerModesFixture.h"

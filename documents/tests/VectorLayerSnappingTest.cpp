@@ -1,6 +1,6 @@
 #include "documents/CompositionPage.h"
-#include "documents/VectorContainer.h"
 #include "documents/tests/RendererFixture.h"
+#include "documents/view/VectorContainer.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/rtl/Exception.h"
 

@@ -1,8 +1,8 @@
-#include "documents/ContainerModeDraw.h"
+#include "documents/view/ContainerModeDraw.h"
 
-#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
-#include "documents/VectorLayerGui.h"
+#include "documents/view/VectorContainer.h"
+#include "documents/view/VectorLayerGui.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/BuiltinModeTexts.h"
 

@@ -1,10 +1,10 @@
-#include "documents/ContainerModeEdit.h"
+#include "documents/view/ContainerModeEdit.h"
 
 #include "base/gui/Cursors.h"
 #include "base/gui/KeyState.h"
-#include "documents/ShiftSelection.h"
 #include "documents/VectorLayer.h"
-#include "documents/VectorLayerGui.h"
+#include "documents/view/ShiftSelection.h"
+#include "documents/view/VectorLayerGui.h"
 #include "mapview/BuiltinModeTexts.h"
 #include "mapview/TrackExceptions.h"
 

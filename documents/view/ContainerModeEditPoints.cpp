@@ -1,10 +1,10 @@
-#include "documents/ContainerModeEditPoints.h"
+#include "documents/view/ContainerModeEditPoints.h"
 
 #include "base/gui/Cursors.h"
 #include "base/gui/KeyState.h"
-#include "documents/ShiftSelection.h"
-#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
+#include "documents/view/ShiftSelection.h"
+#include "documents/view/VectorContainer.h"
 #include "mapview/BuiltinModeTexts.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/rtl/Exception.h"

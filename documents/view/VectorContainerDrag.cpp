@@ -4,9 +4,9 @@
 // a copy of the content, so the content itself is never drawn over.
 
 #include "base/gui/KeyState.h"
-#include "documents/DragFeedback.h"
-#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
+#include "documents/view/DragFeedback.h"
+#include "documents/view/VectorContainer.h"
 #include "geometry/AngleSnap.h"
 #include "geometry/CoordinateTransformator.h"
 #include "model/Figure.h"

@@ -3,7 +3,7 @@
 // the mouse: the edited figure when the press is near it, else the figure
 // the layer finds there. The figure shows marked while the menu is open.
 
-#include "documents/VectorContainerModeHandler.h"
+#include "documents/view/VectorContainerModeHandler.h"
 #include "records/PointRecords.h"
 
 namespace ovl {

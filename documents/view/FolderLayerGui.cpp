@@ -1,4 +1,4 @@
-#include "documents/FolderLayerGui.h"
+#include "documents/view/FolderLayerGui.h"
 
 namespace ovl {
 

@@ -1,4 +1,4 @@
-#include "documents/OpenLayerDialog.h"
+#include "documents/view/OpenLayerDialog.h"
 
 #include "datafiles/FileManager.h"
 #include "documents/CompositionPage.h"

@@ -4,7 +4,7 @@
 // mouse starts placing a figure of the chosen kind, which follows the mouse
 // until a left press places it.
 
-#include "documents/ContainerModeWithItemPopupMenu.h"
+#include "documents/view/ContainerModeWithItemPopupMenu.h"
 
 namespace ovl {
 

@@ -3,7 +3,7 @@
 // agree; the nodes are those the view draws as its grid.
 
 #include "documents/VectorComposition.h"
-#include "documents/VectorContainer.h"
+#include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "documents/VectorLayerGui.h"
+#include "documents/view/VectorLayerGui.h"
 
 #include "documents/VectorLayer.h"
 

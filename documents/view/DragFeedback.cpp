@@ -1,4 +1,4 @@
-#include "documents/DragFeedback.h"
+#include "documents/view/DragFeedback.h"
 
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"

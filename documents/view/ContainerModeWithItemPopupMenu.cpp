@@ -1,10 +1,10 @@
-#include "documents/ContainerModeWithItemPopupMenu.h"
+#include "documents/view/ContainerModeWithItemPopupMenu.h"
 
 #include "base/MenuVerb.h"
 #include "controls/BarUtils.h"
-#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
-#include "documents/VectorLayerGui.h"
+#include "documents/view/VectorContainer.h"
+#include "documents/view/VectorLayerGui.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/rtl/Exception.h"

@@ -1,7 +1,7 @@
-#include "documents/VectorContainerModeHandler.h"
+#include "documents/view/VectorContainerModeHandler.h"
 
-#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
+#include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/FrameHandles.h"
 #include "geometry/RectMath.h"

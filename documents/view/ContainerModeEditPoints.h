@@ -4,7 +4,7 @@
 // toggles, Alt removes) and dragged, alone or by the handles of their frame;
 // the context menu deletes them.
 
-#include "documents/VectorContainerModeHandler.h"
+#include "documents/view/VectorContainerModeHandler.h"
 
 namespace ovl {
 

@@ -7,7 +7,7 @@
 // points and block frames; the modes turn the user's input into these calls.
 
 #include "documents/LayerFigureList.h"
-#include "documents/LayeredContainer.h"
+#include "documents/view/LayeredContainer.h"
 #include "mapview/BlockHandles.h"
 #include "mapview/MapViewTypes.h"
 #include "records/RectRecords.h"

@@ -1,4 +1,4 @@
-#include "documents/LayeredContainer.h"
+#include "documents/view/LayeredContainer.h"
 
 #include "documents/CompositionPage.h"
 #include "geometry/RectMath.h"

@@ -1,8 +1,8 @@
-#include "documents/VectorContainerModes.h"
+#include "documents/view/VectorContainerModes.h"
 
-#include "documents/ContainerModeDraw.h"
-#include "documents/ContainerModeEdit.h"
-#include "documents/ContainerModeEditPoints.h"
+#include "documents/view/ContainerModeDraw.h"
+#include "documents/view/ContainerModeEdit.h"
+#include "documents/view/ContainerModeEditPoints.h"
 #include "mapview/ContainerModeClasses.h"
 #include "platform/rtl/Startup.h"
 

@@ -4,8 +4,8 @@
 // its adjust points or the handles of its frame, and a double click hands
 // the figure to its layer.
 
-#include "documents/ContainerModeWithItemPopupMenu.h"
-#include "documents/VectorContainer.h"
+#include "documents/view/ContainerModeWithItemPopupMenu.h"
+#include "documents/view/VectorContainer.h"
 
 namespace ovl {
 

@@ -3,8 +3,8 @@
 // coordinates so that a block looks aligned on the map whatever the layer's
 // own coordinate steps are.
 
-#include "documents/VectorContainer.h"
 #include "documents/VectorLayer.h"
+#include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/RectMath.h"
 #include "model/Figure.h"
