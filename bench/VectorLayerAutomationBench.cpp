@@ -30,6 +30,7 @@
 #include "documents/VectorComposition.h"
 #include "documents/VectorLayer.h"
 #include "documents/automation/VectorLayerTwin.h"
+#include "documents/view/DocumentsViewRegistration.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapePoint.h"
@@ -111,6 +112,7 @@ struct TScene {
         Startup.Initialize();
         Unit = std::make_unique<TDocumentsUnit>(Formats);
         RegisterDocumentLayers(Unit->LayerClasses());
+        RegisterDocumentLayerGuis(Unit->LayerClasses());
         Composition = std::make_unique<TVectorComposition>(*Unit);
         TCompositionPage& page = *Composition->ActivePage();
         Layer = new TScanLayer(&page, &page.Layers());

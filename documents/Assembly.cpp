@@ -4,8 +4,9 @@
 #include "documents/CompositionPage.h"
 #include "documents/FolderLayer.h"
 #include "documents/LayeredComposition.h"
+#include "documents/LayeredView.h"
 #include "documents/RootLayer.h"
-#include "documents/view/LayeredContainer.h"
+#include "mapview/CustomContainer.h"
 #include "model/UndoManager.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void TAssembly::Remember(TAssemblyParameters AParameters)
     FLayerStates.clear();
     TLayeredComposition* composition = FPage.Composition();
     TCustomContainer* view = composition != nullptr ? composition->GetContainer() : nullptr;
-    auto* layered = dynamic_cast<TLayeredContainer*>(view);
+    TLayeredView* layered = TLayeredView::Of(view);
     FCurrentLayerId = -1;
     if (HasParameter(FParameters, apCurrentLayer) && layered != nullptr &&
         layered->CurrentLayer() != nullptr)
@@ -132,7 +133,7 @@ void TAssembly::ApplyState()
         if (TCompositionLayer* layer = LayerOf(state->LayerSeqId()))
             state->Apply(*layer);
     if (HasParameter(FParameters, apCurrentLayer) && FCurrentLayerId >= 0)
-        if (auto* layered = dynamic_cast<TLayeredContainer*>(view))
+        if (TLayeredView* layered = TLayeredView::Of(view))
             if (TCompositionLayer* layer = LayerOf(FCurrentLayerId))
                 layered->SetCurrentLayer(layer);
     if (HasParameter(FParameters, apLayerTree))
@@ -141,7 +142,7 @@ void TAssembly::ApplyState()
         return;
     composition->RefreshContainers();
     for (int i = 0; i < composition->ContainerCount(); ++i)
-        if (auto* layered = dynamic_cast<TLayeredContainer*>(composition->Containers(i)))
+        if (TLayeredView* layered = TLayeredView::Of(composition->Containers(i)))
             layered->RefreshLegends(rlmFull, nullptr, 0);
 }
 
@@ -174,7 +175,7 @@ bool TAssembly::WillChange(TLayeredComposition* Composition) const
         return false;
     TCustomContainer* view = Composition->GetContainer();
     if (HasParameter(FParameters, apCurrentLayer)) {
-        if (auto* layered = dynamic_cast<TLayeredContainer*>(view))
+        if (TLayeredView* layered = TLayeredView::Of(view))
             if (LayerOf(FCurrentLayerId) != layered->CurrentLayer())
                 return true;
     }

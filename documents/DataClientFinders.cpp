@@ -4,7 +4,7 @@
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/LayeredComposition.h"
-#include "documents/view/LayeredContainer.h"
+#include "documents/LayeredView.h"
 
 #include <algorithm>
 #include <functional>
@@ -92,7 +92,7 @@ TFoundShowings FindByData(const TDocumentsUnit& Unit, const TObject* Data, TFind
 void NotifyDataClientChanged(const TDocumentsUnit& Unit, TObject* Data)
 {
     for (TCustomContainer* view : FindByData(Unit, Data, fsmContainers).Containers) {
-        auto* layered = dynamic_cast<TLayeredContainer*>(view);
+        TLayeredView* layered = TLayeredView::Of(view);
         if (layered != nullptr && ShowsData(layered->CurrentLayer(), Data))
             layered->DataChanged();
     }

@@ -1,43 +1,19 @@
 #include "documents/DocumentsRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
-#include "datafiles/FileManager.h"
-#include "documents/CompositionLayerGui.h"
 #include "documents/DataClientFinders.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/FeatureLayer.h"
 #include "documents/FilePictureCreator.h"
 #include "documents/FolderLayer.h"
 #include "documents/VectorLayer.h"
-#include "documents/view/FolderLayerGui.h"
-#include "documents/view/OpenLayerDialog.h"
-#include "documents/view/VectorContainerModes.h"
-#include "documents/view/VectorLayerGui.h"
-#include "mapview/ContainerModeClasses.h"
-#include "mapview/MapViewUnit.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
-namespace {
-
-std::unique_ptr<TCompositionLayerGui> MakeFolderLayerGui(TCompositionLayer& layer)
-{
-    return std::make_unique<TFolderLayerGui>(layer);
-}
-
-std::unique_ptr<TCompositionLayerGui> MakeVectorLayerGui(TCompositionLayer& layer)
-{
-    return std::make_unique<TVectorLayerGui>(static_cast<TVectorLayer&>(layer));
-}
-
-} // namespace
-
 void RegisterDocumentLayers(TLayerClassRegistry& registry)
 {
-    registry.RegisterLayerGui(TFolderLayer::StaticClass(), &MakeFolderLayerGui);
-    registry.RegisterLayerGui(TVectorLayer::StaticClass(), &MakeVectorLayerGui);
     // Folders and feature layers are made in a document, never opened from
     // a file: neither is offered in the open-layer filter.
     registry.RegisterLayerClass(TFolderLayer::StaticClass(), "", "476%", 0);
@@ -61,18 +37,6 @@ void RegisterDocumentsUnits(TProgramUnits& Program)
         },
         [] { SetNotifyDataClientChangedHook({}); });
     AddFilePictureUnit(Program.List());
-    Program.List().AddUnit(
-        "OpenLayerDialogs",
-        [&Program] {
-            InstallOpenDialogs(
-                Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>()),
-                Program.Object<TMapViewUnit>());
-        },
-        [] {
-            FileManager().SetOpenDialogRunner({});
-            FileManager().SetPictureSaveDialogRunner({});
-        });
-    AddVectorContainerModesUnit(Program.List(), Program.Object<TContainerModeClasses>());
 }
 
 } // namespace ovl

@@ -5,8 +5,8 @@
 #include "documents/CompositionPage.h"
 #include "documents/LayerAffineTransformationStep.h"
 #include "documents/LayerProjectionTransformationStep.h"
+#include "documents/LayeredView.h"
 #include "documents/RootLayer.h"
-#include "documents/view/LayeredContainer.h"
 #include "mapview/TickClock.h"
 #include "model/UndoManager.h"
 #include "platform/ui/DialogService.h"
@@ -252,7 +252,7 @@ void TLayeredComposition::RefreshLegends(TRefreshLegendsMode RefreshMode, TObjec
     if (OnRefreshLegends)
         OnRefreshLegends(*this, RefreshMode, Param, RendererTagEx);
     for (int i = 0; i < ContainerCount(); ++i)
-        if (auto* view = dynamic_cast<TLayeredContainer*>(Containers(i)))
+        if (TLayeredView* view = TLayeredView::Of(Containers(i)))
             view->RefreshLegends(RefreshMode, Param, RendererTagEx);
 }
 

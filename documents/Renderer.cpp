@@ -9,12 +9,12 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyLabelRows.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/FigureEditingView.h"
 #include "documents/LayeredComposition.h"
 #include "documents/RendererLegendRow.h"
 #include "documents/RendererRegistry.h"
 #include "documents/Renderers.h"
 #include "documents/VectorLayer.h"
-#include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/Distances.h"
 #include "geometry/RectMath.h"
@@ -270,12 +270,13 @@ void TRenderer::LegendSize(TCanvas* /*ACanvas*/, int& Width, int& Height)
 namespace {
 
 /// The editing view of the renderer's composition; nullptr without one.
-TVectorContainer* RendererView(TRenderer& renderer)
+TCustomContainer* RendererView(TRenderer& renderer)
 {
     TVectorLayer* layer = renderer.GetLayer();
     auto* composition = layer != nullptr ? layer->Composition() : nullptr;
-    return composition != nullptr ? dynamic_cast<TVectorContainer*>(composition->GetContainer())
-                                  : nullptr;
+    TFigureEditingView* view =
+        composition != nullptr ? TFigureEditingView::Of(composition->GetContainer()) : nullptr;
+    return view != nullptr ? &view->MapView() : nullptr;
 }
 
 /// A left double click on a row's label or right part edits the renderer.
@@ -348,7 +349,7 @@ void TRenderer::LegendBuild(TCanvas* ACanvas, TProperties& Properties, TVectorLa
     row->FOnMouse = EditGesture(this);
 }
 
-bool TRenderer::EditProperties(int NodeTagEx, TVectorContainer* AContainer)
+bool TRenderer::EditProperties(int NodeTagEx, TCustomContainer* AContainer)
 {
     const TRendererRegistry* registry = FOwner != nullptr ? FOwner->Registry() : nullptr;
     const TRendererEditFunc* editor =
@@ -483,7 +484,7 @@ int TRenderer::HotAdjustPoint(TFigure* Figure, const TModelPoint& Pos, double De
     return result;
 }
 
-void TRenderer::MovingAdjustPointBy(TVectorContainer& Container, TFigure* Figure, int Number,
+void TRenderer::MovingAdjustPointBy(TCustomContainer& Container, TFigure* Figure, int Number,
                                     double dx, double dy)
 {
     std::array<TModelPoint, 4> box;

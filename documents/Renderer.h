@@ -29,7 +29,6 @@ class TProperty;
 class TPropertyStream;
 class TRenderers;
 class TStream;
-class TVectorContainer;
 class TVectorLayer;
 
 /// The label manipulations a renderer allows (a bit set kept in one byte).
@@ -201,7 +200,7 @@ public:
     virtual void LegendSize(TCanvas* ACanvas, int& Width, int& Height);
     /// Runs the editor registered for the class or its nearest ancestor;
     /// false when there is none.
-    bool EditProperties(int NodeTagEx, TVectorContainer* AContainer);
+    bool EditProperties(int NodeTagEx, TCustomContainer* AContainer);
     /// Unchecked or checked by the visibility.
     virtual TCheckBoxState GetVisibleState() const
     {
@@ -223,11 +222,11 @@ public:
     /// undefined point without a box or for another number.
     virtual TModelPoint GetAdjustPointPos(TFigure* Figure, int Number);
     /// Applies a finished drag; nothing here.
-    virtual void MoveAdjustPointTo(TVectorContainer* /*Container*/, TFigure* /*Figure*/,
+    virtual void MoveAdjustPointTo(TCustomContainer* /*Container*/, TFigure* /*Figure*/,
                                    int /*Number*/, double /*Adx*/, double /*Ady*/)
     {
     }
-    virtual void DblClick(TVectorContainer* /*Container*/, TFigure* /*Figure*/, int /*X*/,
+    virtual void DblClick(TCustomContainer* /*Container*/, TFigure* /*Figure*/, int /*X*/,
                           int /*Y*/)
     {
     }
@@ -252,7 +251,7 @@ public:
     /// Draws the feedback of dragging point Number (-1: the whole label) by
     /// (dx, dy) model units on the container's canvas, not-xor, so that
     /// drawing it again erases it.
-    void MovingAdjustPointBy(TVectorContainer& Container, TFigure* Figure, int Number, double dx,
+    void MovingAdjustPointBy(TCustomContainer& Container, TFigure* Figure, int Number, double dx,
                              double dy);
     /// Distance from Pos to the label box (0 inside); 1.7e308 without a box.
     double GetDistanceToRend(TFigure* Figure, const TModelPoint& Pos);

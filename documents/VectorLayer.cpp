@@ -6,20 +6,18 @@
 #include "databases/BrowserItems.h"
 #include "databases/CalcField.h"
 #include "databases/CalcFields.h"
-#include "documents/CompositionLayerGui.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/FigureEditingView.h"
 #include "documents/FigureFields.h"
 #include "documents/HotLink.h"
 #include "documents/LayerCalculator.h"
 #include "documents/LayerDataset.h"
 #include "documents/LayeredComposition.h"
+#include "documents/LayeredView.h"
 #include "documents/Renderer.h"
 #include "documents/RendererLegendRow.h"
 #include "documents/RenderersDataFile.h"
 #include "documents/VectorComposition.h"
-#include "documents/view/LayeredContainer.h"
-#include "documents/view/VectorContainer.h"
-#include "documents/view/VectorLayerGui.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/CustomContainer.h"
@@ -457,10 +455,10 @@ bool TVectorLayer::LoadRenderersDataFromFile(const std::string& AFileName,
 
 void TVectorLayer::RefreshImageForFigure(TFigure* Figure)
 {
-    auto* view = Composition() != nullptr
-                     ? dynamic_cast<TLayeredContainer*>(Composition()->GetContainer())
-                     : nullptr;
-    TCoordinateTransformator* transformator = TLayeredContainer::CurrentTransformator(view, this);
+    TLayeredView* layered =
+        Composition() != nullptr ? TLayeredView::Of(Composition()->GetContainer()) : nullptr;
+    TCustomContainer* view = layered != nullptr ? &layered->MapView() : nullptr;
+    TCoordinateTransformator* transformator = LayerTransformator(view, this);
     if (Figure == nullptr || transformator == nullptr)
         return;
     const TModelRect bounds = Figure->Bounds();
@@ -481,11 +479,6 @@ TVisibilityState TVectorLayer::CurrentVisibilityState()
 TVectorComposition* TVectorLayer::VectorComposition() const
 {
     return dynamic_cast<TVectorComposition*>(Composition());
-}
-
-TVectorLayerGui* TVectorLayer::VectorGui()
-{
-    return dynamic_cast<TVectorLayerGui*>(&Gui());
 }
 
 template <class TKeep> void TVectorLayer::NarrowFigures(TLayerFigures& Figures, TKeep Keep)
@@ -597,9 +590,7 @@ void TVectorLayer::TransformFiguresCoordinates(const std::vector<TFigure*>& Figu
 {
     // Read-only figures are refused before any figure moves: through the
     // editing view when there is one (it shows the figure), else directly.
-    auto* view = Composition() != nullptr
-                     ? dynamic_cast<TVectorContainer*>(Composition()->GetContainer())
-                     : nullptr;
+    TFigureEditingView* view = EditingView();
     if (view != nullptr) {
         view->CheckFiguresReadOnly(*this, Figures);
     } else {
@@ -630,11 +621,9 @@ void TVectorLayer::TransformFiguresCoordinatesAffine(const std::vector<TFigure*>
 }
 
 void TVectorLayer::TransformFlatPasses(const std::vector<TFigure*>& Figures,
-                                       ICoordinateConvertor& Convertor,
-                                       TLayeredContainer& Container)
+                                       ICoordinateConvertor& Convertor, TCustomContainer& Container)
 {
-    TCoordinateTransformator* transformator =
-        TLayeredContainer::CurrentTransformator(&Container, this);
+    TCoordinateTransformator* transformator = LayerTransformator(&Container, this);
     if (transformator == nullptr)
         return;
     TModelToFlatConvertor toFlat(*transformator);
@@ -649,21 +638,21 @@ void TVectorLayer::TransformFlatPasses(const std::vector<TFigure*>& Figures,
 }
 
 void TVectorLayer::TransformCoordinatesFlat(TFigure* Figure, ICoordinateConvertor& Convertor,
-                                            TLayeredContainer& Container)
+                                            TCustomContainer& Container)
 {
     TransformFlatPasses({Figure}, Convertor, Container);
 }
 
 void TVectorLayer::TransformFiguresCoordinatesFlat(const std::vector<TFigure*>& Figures,
                                                    ICoordinateConvertor& Convertor,
-                                                   TLayeredContainer& Container)
+                                                   TCustomContainer& Container)
 {
     TransformFlatPasses(Figures, Convertor, Container);
 }
 
 void TVectorLayer::TransformCoordinatesAffineFlat(TFigure* Figure, double A, double B, double C,
                                                   double D, double E, double F,
-                                                  TLayeredContainer& Container)
+                                                  TCustomContainer& Container)
 {
     TAffineConvertor convertor(A, B, C, D, E, F);
     TransformCoordinatesFlat(Figure, convertor, Container);
@@ -672,7 +661,7 @@ void TVectorLayer::TransformCoordinatesAffineFlat(TFigure* Figure, double A, dou
 void TVectorLayer::TransformFiguresCoordinatesAffineFlat(const std::vector<TFigure*>& Figures,
                                                          double A, double B, double C, double D,
                                                          double E, double F,
-                                                         TLayeredContainer& Container)
+                                                         TCustomContainer& Container)
 {
     TAffineConvertor convertor(A, B, C, D, E, F);
     TransformFiguresCoordinatesFlat(Figures, convertor, Container);
@@ -707,13 +696,13 @@ void TVectorLayer::MoveFiguresModel(const std::vector<TFigure*>& Figures, const 
 }
 
 void TVectorLayer::MoveFigureFlat(TFigure* Figure, const TFlatPoint& Delta,
-                                  TLayeredContainer& Container)
+                                  TCustomContainer& Container)
 {
     TransformCoordinatesAffineFlat(Figure, 1, 0, Delta.X, 0, 1, Delta.Y, Container);
 }
 
 void TVectorLayer::MoveFiguresFlat(const std::vector<TFigure*>& Figures, const TFlatPoint& Delta,
-                                   TLayeredContainer& Container)
+                                   TCustomContainer& Container)
 {
     TransformFiguresCoordinatesAffineFlat(Figures, 1, 0, Delta.X, 0, 1, Delta.Y, Container);
 }

@@ -32,7 +32,6 @@ class TFigurePack;
 class THotLink;
 class TCustomContainer;
 class TLayerDataset;
-class TLayeredContainer;
 class TProjection;
 class TProperties;
 class TProperty;
@@ -43,8 +42,7 @@ class TShapePolygon;
 class TShapePolyline;
 class TStringList;
 class TVectorComposition;
-class TVectorContainer;
-class TVectorLayerGui;
+class TFigureEditingView;
 
 inline constexpr const char* SFiguresTransformProgress = "Преобразование координат фигур...";
 inline constexpr const char* SFlatTransformProgress = "Преобразование координат...";
@@ -159,8 +157,6 @@ public:
     void SetVisibilityState(TVisibilityState value) { FVisibilityState = value; }
     /// The composition when it is a vector composition; nullptr otherwise.
     TVectorComposition* VectorComposition() const;
-    /// The layer's user-interface object when it is a vector one.
-    TVectorLayerGui* VectorGui();
     /// Marks the layer modified and redraws the composition's views.
     void FiguresChanged();
 
@@ -173,15 +169,15 @@ public:
     /// Through the container's flat coordinates: model to flat, Convertor,
     /// flat to model.
     void TransformCoordinatesFlat(TFigure* Figure, ICoordinateConvertor& Convertor,
-                                  TLayeredContainer& Container);
+                                  TCustomContainer& Container);
     void TransformFiguresCoordinatesFlat(const std::vector<TFigure*>& Figures,
                                          ICoordinateConvertor& Convertor,
-                                         TLayeredContainer& Container);
+                                         TCustomContainer& Container);
     void TransformCoordinatesAffineFlat(TFigure* Figure, double A, double B, double C, double D,
-                                        double E, double F, TLayeredContainer& Container);
+                                        double E, double F, TCustomContainer& Container);
     void TransformFiguresCoordinatesAffineFlat(const std::vector<TFigure*>& Figures, double A,
                                                double B, double C, double D, double E, double F,
-                                               TLayeredContainer& Container);
+                                               TCustomContainer& Container);
     /// Through the projection's directions; nothing for nullptr.
     void TransformFiguresCoordinatesProject(const std::vector<TFigure*>& Figures,
                                             TProjection* Projection);
@@ -189,9 +185,9 @@ public:
                                               TProjection* Projection);
     void MoveFigureModel(TFigure* Figure, const TModelPoint& Delta);
     void MoveFiguresModel(const std::vector<TFigure*>& Figures, const TModelPoint& Delta);
-    void MoveFigureFlat(TFigure* Figure, const TFlatPoint& Delta, TLayeredContainer& Container);
+    void MoveFigureFlat(TFigure* Figure, const TFlatPoint& Delta, TCustomContainer& Container);
     void MoveFiguresFlat(const std::vector<TFigure*>& Figures, const TFlatPoint& Delta,
-                         TLayeredContainer& Container);
+                         TCustomContainer& Container);
 
     // -- Descriptions and values -----------------------------------------------------
 
@@ -452,12 +448,12 @@ private:
     /// Removes from Figures (the last first) those Keep rejects.
     template <class TKeep> void NarrowFigures(TLayerFigures& Figures, TKeep Keep);
     void TransformFlatPasses(const std::vector<TFigure*>& Figures, ICoordinateConvertor& Convertor,
-                             TLayeredContainer& Container);
+                             TCustomContainer& Container);
     void DoFillDefIDList();
     /// The vector layers of FSnapLayers that support snapping, in order.
     std::vector<TVectorLayer*> SnapLayerList();
     /// The composition's view as an editing view; nullptr without.
-    TVectorContainer* EditingView() const;
+    TFigureEditingView* EditingView() const;
     /// The view's transformator for the composition; nullptr without view.
     TCoordinateTransformator* ViewTransformator() const;
     /// Whether adjust point Number of Figure takes part in snapping (at P).

@@ -4,13 +4,13 @@
 
 #include "base/gui/KeyState.h"
 #include "documents/CompositionPage.h"
+#include "documents/FigureEditingView.h"
 #include "documents/FigureSnapGeometry.h"
 #include "documents/FolderLayer.h"
 #include "documents/LayeredComposition.h"
 #include "documents/RootLayer.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorLayer.h"
-#include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/RectMath.h"
 #include "model/Figure.h"
@@ -44,16 +44,16 @@ private:
 
 } // namespace
 
-TVectorContainer* TVectorLayer::EditingView() const
+TFigureEditingView* TVectorLayer::EditingView() const
 {
-    return Composition() != nullptr ? dynamic_cast<TVectorContainer*>(Composition()->GetContainer())
+    return Composition() != nullptr ? TFigureEditingView::Of(Composition()->GetContainer())
                                     : nullptr;
 }
 
 TCoordinateTransformator* TVectorLayer::ViewTransformator() const
 {
-    TVectorContainer* view = EditingView();
-    return view != nullptr ? view->CurrentTransformator(nullptr) : nullptr;
+    TFigureEditingView* view = EditingView();
+    return view != nullptr ? view->MapView().CurrentTransformator(nullptr) : nullptr;
 }
 
 std::vector<TVectorLayer*> TVectorLayer::SnapLayerList()
@@ -83,7 +83,7 @@ namespace {
 
 /// Refuses a read-only figure: through the editing view when there is one
 /// (which shows the figure), else by itself.
-void CheckNotReadOnly(TVectorContainer* view, TVectorLayer& layer, TFigure* figure)
+void CheckNotReadOnly(TFigureEditingView* view, TVectorLayer& layer, TFigure* figure)
 {
     if (view != nullptr)
         view->CheckFigureReadOnly(layer, figure);
@@ -367,11 +367,12 @@ bool TVectorLayer::SnapVectorFigure(TVectorLayer* FigureLayer, TFigure* Figure, 
 
 void TVectorLayer::SnapFigureToGrid(TFigure* Figure, bool ForceSnap, bool Interactive)
 {
-    TVectorContainer* view = EditingView();
+    TFigureEditingView* editing = EditingView();
     TVectorComposition* composition = VectorComposition();
+    TCustomContainer* view = editing != nullptr ? &editing->MapView() : nullptr;
     if (view == nullptr || Figure == nullptr || !(ForceSnap || view->SnapToGrid()))
         return;
-    CheckNotReadOnly(view, *this, Figure);
+    CheckNotReadOnly(editing, *this, Figure);
     FlagRestore gridRestore([view](bool v) { view->SetSnapToGrid(v); }, view->SnapToGrid());
     view->SetSnapToGrid(true);
     std::optional<FlagRestore> nearRestore;
@@ -407,7 +408,7 @@ void TVectorLayer::SnapFiguresToGrid(const std::vector<TFigure*>& Figures, bool 
     TVectorComposition* composition = VectorComposition();
     if (!ForceSnap && (composition == nullptr || !composition->SnapToGrid()))
         return;
-    TVectorContainer* view = EditingView();
+    TFigureEditingView* view = EditingView();
     for (TFigure* figure : Figures)
         CheckNotReadOnly(view, *this, figure);
     for (TFigure* figure : Figures)

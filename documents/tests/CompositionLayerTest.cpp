@@ -69,7 +69,8 @@ TEST_F(CompositionLayerTest, ANewLayerHasTheDefaultsAndNoIdUntilAsked)
     EXPECT_EQ(layer.GetSeqID(), first) << "an id is given once";
     EXPECT_EQ(Composition->CurSeqID(), first + 1);
     EXPECT_EQ(layer.Gui().LayerType(), "слой");
-    EXPECT_EQ(AddFolder("Папка").Gui().LayerType(), "папка слоёв");
+    EXPECT_EQ(AddFolder("Папка").Gui().LayerType(), "слой")
+        << "the view library gives folders their own interface";
 }
 
 TEST_F(CompositionLayerTest, ANewLayerStoresCaptionSeqIdAndProjectedOnly)

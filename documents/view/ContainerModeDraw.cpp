@@ -35,7 +35,7 @@ const TContainerModeClass& TContainerModeDraw::Class()
 TVectorLayerGui* TContainerModeDraw::Gui() const
 {
     TVectorLayer* layer = EditedLayer();
-    return layer != nullptr ? layer->VectorGui() : nullptr;
+    return layer != nullptr ? VectorGui(*layer) : nullptr;
 }
 
 void TContainerModeDraw::Idle()

@@ -121,7 +121,7 @@ void TContainerModeEdit::MouseDown(TMouseButton button, TShiftState shift, int x
     try {
         if ((shift & ssDouble) != 0) {
             TFigure* figure = FigureUnderMouse(x, y, false);
-            TVectorLayerGui* gui = layer->VectorGui();
+            TVectorLayerGui* gui = VectorGui(*layer);
             if (figure != nullptr && gui != nullptr) {
                 TModelPoint pos = ModelPointAt(x, y);
                 gui->DblClickAction(*view, figure, pos);

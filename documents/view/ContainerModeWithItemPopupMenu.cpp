@@ -39,7 +39,7 @@ void TContainerModeWithItemPopupMenu::BeforeMenuPopup(int x, int y, TBarPopupMen
     TVectorContainer* view = Container();
     TVectorLayer* layer = EditedLayer();
     if (view == nullptr || localItems == nullptr || layer == nullptr ||
-        layer->VectorGui() == nullptr)
+        VectorGui(*layer) == nullptr)
         return;
     TCoordinateTransformator* t = view->CurrentTransformator(layer);
     FPopupPoint = t->PointDeviceToModel({x, y});
@@ -65,7 +65,7 @@ TFigure* TContainerModeWithItemPopupMenu::PopupFigureAt(const TModelPoint& Pos, 
 void TContainerModeWithItemPopupMenu::AddFigureVerbs(TFigure* Figure, TBarContainerItem& Items)
 {
     TVectorContainer* view = Container();
-    TVectorLayerGui* gui = EditedLayer()->VectorGui();
+    TVectorLayerGui* gui = VectorGui(*EditedLayer());
     std::vector<TMenuVerb> verbs(size_t(std::max(gui->GetFigureVerbCount(Figure), 0)));
     for (size_t i = 0; i < verbs.size(); ++i)
         verbs[i] = gui->GetFigureVerb(*view, Figure, int(i), FPopupPoint);
@@ -133,7 +133,7 @@ void TContainerModeWithItemPopupMenu::ExecuteVerb(int VerbIndex)
         return;
     TFigure* figure = view->CurrentPopupFigure();
     TVectorLayer* layer = view->CurrentPopupFigureLayer();
-    TVectorLayerGui* gui = layer != nullptr ? layer->VectorGui() : nullptr;
+    TVectorLayerGui* gui = layer != nullptr ? VectorGui(*layer) : nullptr;
     const TModelPoint at = FPopupPoint;
     view->SetCurrentPopupFigure(nullptr, nullptr);
     try {

@@ -4,6 +4,7 @@
 // legend refreshes to its owner and zooms to the selected layers.
 
 #include "documents/LayeredComposition.h"
+#include "documents/LayeredView.h"
 #include "mapview/CustomContainer.h"
 #include "records/GeometryArrays.h"
 
@@ -15,7 +16,7 @@ namespace ovl {
 
 class TCompositionLayer;
 
-class TLayeredContainer : public TCustomContainer {
+class TLayeredContainer : public TCustomContainer, public TLayeredView {
 public:
     using TRefreshLegendEvent =
         std::function<void(TLayeredContainer& sender, TRefreshLegendsMode RefreshMode,
@@ -30,15 +31,17 @@ public:
 
     /// The composition shown when it is layered; null otherwise.
     TLayeredComposition* GetLayeredComposition() const;
+    TCustomContainer& MapView() override { return *this; }
     /// The active layer of the active page; null without one.
-    TCompositionLayer* CurrentLayer() const;
+    TCompositionLayer* CurrentLayer() const override;
     const void* GetCurrentLayer() const override { return CurrentLayer(); }
     /// Makes Value the active layer of the active page; an event, a new
     /// block extent and a repaint follow only when that changed something
     /// (a layer of another page changes nothing).
-    void SetCurrentLayer(TCompositionLayer* Value);
+    void SetCurrentLayer(TCompositionLayer* Value) override;
     /// Fires OnRefreshLegend.
-    void RefreshLegends(TRefreshLegendsMode RefreshMode, TObject* Param, int RendererTagEx);
+    void RefreshLegends(TRefreshLegendsMode RefreshMode, TObject* Param,
+                        int RendererTagEx) override;
     /// Zooms, at the view's ratio, to the selected layers' extent grown by
     /// a twentieth of its size each way; nothing when none is selected.
     void ZoomToSelectedLayers();
@@ -55,7 +58,7 @@ public:
     /// The layer content picture when a descendant set one, else the view's.
     TBitmap& Content() override;
     /// The data shown changed: the content is drawn anew.
-    virtual void DataChanged() { RefreshContent(true, true); }
+    void DataChanged() override { RefreshContent(true, true); }
     /// Adjust points of a figure in the view's flat coordinates; FrameRect,
     /// Points may be null.
     void DrawFigureAdjustPoints(TCanvas& Canvas, const TFlatRect* FrameRect,

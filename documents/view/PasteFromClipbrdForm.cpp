@@ -237,7 +237,7 @@ bool PasteFromClipboardSpecial(TVectorContainer* Container, TVectorLayer* Layer)
 {
     if (Container == nullptr || Layer == nullptr)
         return false;
-    auto* clipboard = dynamic_cast<IFigureClipboard*>(Layer->VectorGui());
+    auto* clipboard = dynamic_cast<IFigureClipboard*>(VectorGui(*Layer));
     if (clipboard == nullptr)
         return false;
     TPasteFromClipboardValues values;

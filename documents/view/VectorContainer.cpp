@@ -475,7 +475,7 @@ void TVectorContainer::StopEdit()
     ClearLastSnapped();
     try {
         TVectorLayer* layer = EditedLayer();
-        TVectorLayerGui* gui = layer != nullptr ? layer->VectorGui() : nullptr;
+        TVectorLayerGui* gui = layer != nullptr ? VectorGui(*layer) : nullptr;
         if ((FDrawedFigure != nullptr || FPlacingWithoutFigure) && gui != nullptr) {
             TFigure* figure = FDrawedFigure;
             FDrawedFigure = nullptr;

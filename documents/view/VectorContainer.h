@@ -6,6 +6,7 @@
 // example, flashing of figures and adjust points, and the drawing of adjust
 // points and block frames; the modes turn the user's input into these calls.
 
+#include "documents/FigureEditingView.h"
 #include "documents/LayerFigureList.h"
 #include "documents/view/LayeredContainer.h"
 #include "mapview/BlockHandles.h"
@@ -26,8 +27,6 @@ class TFigure;
 class TRenderer;
 class TVectorLayer;
 
-inline constexpr const char* SFigureProtected =
-    "Редактирование невозможно, т.к. фигура защищена от изменений";
 inline constexpr const char* SDeleteFigurePoints = "Удаление точек фигуры";
 inline constexpr const char* SDeleteFigure = "Удаление фигуры";
 inline constexpr const char* SDeleteFigures = "Удаление фигур";
@@ -85,7 +84,7 @@ struct TLayerFigureGroup {
     TLayerFigures Figures;
 };
 
-class TVectorContainer : public TLayeredContainer {
+class TVectorContainer : public TLayeredContainer, public TFigureEditingView {
 public:
     /// Cursor shown while the user picks the figures to format.
     static constexpr int FormatByExampleCursor = 119;
@@ -206,9 +205,10 @@ public:
     /// Nothing unless Figure is read-only; otherwise Layer becomes current,
     /// Figure alone becomes edited and selected, the view repaints, and
     /// Exception SFigureProtected is raised.
-    void CheckFigureReadOnly(TVectorLayer& Layer, TFigure* Figure);
+    void CheckFigureReadOnly(TVectorLayer& Layer, TFigure* Figure) override;
     /// CheckFigureReadOnly for each figure in turn.
-    void CheckFiguresReadOnly(TVectorLayer& Layer, const std::vector<TFigure*>& Figures);
+    void CheckFiguresReadOnly(TVectorLayer& Layer, const std::vector<TFigure*>& Figures) override;
+    TCustomContainer& MapView() override { return *this; }
     /// The user picks figures that take the fields of the single edited one.
     void FormatByExample();
 

@@ -70,7 +70,7 @@ double ToWholeSteps(double d, double step)
 template <class T> T* TVectorContainer::LayerInterface()
 {
     TVectorLayer* layer = EditedLayer();
-    return layer != nullptr ? dynamic_cast<T*>(layer->VectorGui()) : nullptr;
+    return layer != nullptr ? dynamic_cast<T*>(VectorGui(*layer)) : nullptr;
 }
 
 // -- Clipboard --------------------------------------------------------------------------

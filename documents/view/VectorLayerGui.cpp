@@ -21,4 +21,9 @@ void TVectorLayerGui::PlaceFigure(TLayeredContainer& /*Container*/, int /*Group*
         layer.SetVisibilityState(vsPartiallyVisible);
 }
 
+TVectorLayerGui* VectorGui(TVectorLayer& layer)
+{
+    return dynamic_cast<TVectorLayerGui*>(&layer.Gui());
+}
+
 } // namespace ovl

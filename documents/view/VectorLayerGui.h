@@ -75,4 +75,7 @@ public:
     virtual bool SupportsClipboard() { return false; }
 };
 
+/// The user-interface object of layer when it is a vector one; nullptr otherwise.
+TVectorLayerGui* VectorGui(TVectorLayer& layer);
+
 } // namespace ovl

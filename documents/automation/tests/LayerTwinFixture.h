@@ -13,6 +13,7 @@
 #include "documents/LayerClassRegistry.h"
 #include "documents/LayeredComposition.h"
 #include "documents/RootLayer.h"
+#include "documents/view/DocumentsViewRegistration.h"
 #include "documents/view/LayeredContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
@@ -115,6 +116,7 @@ protected:
         Unit.LayerClasses().RegisterLayerGui(TFolderLayer::StaticClass(),
                                              &layer_twin_fixture::MakeBoardFolderGui);
         RegisterDocumentLayers(Unit.LayerClasses());
+        RegisterDocumentLayerGuis(Unit.LayerClasses());
         Unit.LayerClasses().RegisterLayerClass(layer_twin_fixture::TFillLayer::StaticClass(),
                                                "Заливка|*.swt", "12%", LayerClassOpenable);
         Composition = std::make_unique<TLayeredComposition>(Unit);

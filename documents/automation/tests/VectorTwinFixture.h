@@ -14,6 +14,7 @@
 #include "documents/RootLayer.h"
 #include "documents/VectorComposition.h"
 #include "documents/VectorLayer.h"
+#include "documents/view/DocumentsViewRegistration.h"
 #include "model/Figure.h"
 #include "platform/automation/Unknown.h"
 #include "platform/rtl/Startup.h"
@@ -156,6 +157,7 @@ protected:
         Startup.Initialize();
         StartLinkedUnits();
         RegisterDocumentLayers(Unit.LayerClasses());
+        RegisterDocumentLayerGuis(Unit.LayerClasses());
         Composition = std::make_unique<TVectorComposition>(Unit);
         Composition->SetOwnUndoManager(true);
         // The layer joins the folder it is made in, which frees it.

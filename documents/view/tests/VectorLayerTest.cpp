@@ -11,6 +11,7 @@
 #include "documents/LayerCalculator.h"
 #include "documents/LayerClassRegistry.h"
 #include "documents/tests/VectorLayerFixture.h"
+#include "documents/view/DocumentsViewRegistration.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"
 #include "geometry/CoordinateConvertors.h"
@@ -49,7 +50,11 @@ public:
 
 class VectorLayerTest : public VectorLayerFixture {
 protected:
-    void SetUp() override { AddFourFigures(); }
+    void SetUp() override
+    {
+        RegisterDocumentLayerGuis(Unit.LayerClasses());
+        AddFourFigures();
+    }
 
     /// A calculated field of DefId's items: it joins the datasets opened
     /// from now on.
@@ -412,7 +417,7 @@ TEST_F(VectorLayerTest, AttachedDatasetsFollowAddedAndRemovedFigures)
     viewUnit.Initialize(nullptr);
     {
         TVectorContainer view(viewUnit);
-        TVectorLayerGui& gui = *Layer->VectorGui();
+        TVectorLayerGui& gui = *VectorGui(*Layer);
         auto& placed = Layer->Add(MakePoint(8, 8), 1);
         TFigure* placedFigure = &placed;
         gui.PlaceFigure(view, 0, 0, placedFigure);
@@ -494,7 +499,7 @@ TEST_F(VectorLayerTest, TheVectorLayerClassIsRegisteredWithItsInterface)
         Unit.LayerClasses().FindLayerClassRegistration(TGUID{}, "TVectorLayer");
     ASSERT_NE(registration, nullptr);
     EXPECT_EQ(registration->LayerClass, TVectorLayer::StaticClass());
-    EXPECT_NE(Layer->VectorGui(), nullptr) << "the test class inherits the interface object";
+    EXPECT_NE(VectorGui(*Layer), nullptr) << "the test class inherits the interface object";
     EXPECT_EQ(Layer->VectorComposition(), Composition.get());
 }
 

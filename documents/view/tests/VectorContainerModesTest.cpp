@@ -1,7 +1,7 @@
 #include "documents/view/VectorContainerModes.h"
 
 #include "base/gui/Cursors.h"
-#include "documents/tests/VectorContainerModesFixture.h"
+#include "documents/view/tests/VectorContainerModesFixture.h"
 #include "geometry/FrameHandles.h"
 #include "mapview/ContainerModeClasses.h"
 #include "platform/gdi/Bitmap.h"

@@ -4,7 +4,7 @@
 #include "controls/FloatEdit.h"
 #include "controls/HelpLink.h"
 #include "controls/NumericEdit.h"
-#include "documents/tests/VectorContainerFixture.h"
+#include "documents/view/tests/VectorContainerFixture.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"
 

@@ -1,4 +1,4 @@
-#include "documents/tests/VectorContainerFixture.h"
+#include "documents/view/tests/VectorContainerFixture.h"
 #include "geometry/FrameHandles.h"
 #include "geometry/RectMath.h"
 #include "platform/gdi/Bitmap.h"

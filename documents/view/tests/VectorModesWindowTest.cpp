@@ -4,7 +4,7 @@
 // as test artifacts; the test runs once more under Xvfb.
 
 #include "controls/ModeBarButtons.h"
-#include "documents/tests/VectorContainerModesFixture.h"
+#include "documents/view/tests/VectorContainerModesFixture.h"
 #include "platform/ui/ImageCatalogue.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "documents/tests/VectorContainerFixture.h"
+#include "documents/view/tests/VectorContainerFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"

@@ -1,4 +1,4 @@
-#include "documents/tests/VectorContainerFixture.h"
+#include "documents/view/tests/VectorContainerFixture.h"
 #include "testsupport/ErrorOf.h"
 
 #include <gtest/gtest.h>

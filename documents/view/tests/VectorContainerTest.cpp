@@ -1,4 +1,4 @@
-#include "documents/tests/VectorContainerFixture.h"
+#include "documents/view/tests/VectorContainerFixture.h"
 #include "mapview/TrackExceptions.h"
 #include "platform/rtl/Exception.h"
 #include "testsupport/ErrorOf.h"

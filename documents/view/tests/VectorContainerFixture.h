@@ -6,6 +6,7 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "documents/tests/VectorLayerFixture.h"
+#include "documents/view/DocumentsViewRegistration.h"
 #include "documents/view/FigureBlockLoader.h"
 #include "documents/view/FigureBlockSaver.h"
 #include "documents/view/FigureClipboard.h"
@@ -387,6 +388,7 @@ class VectorContainerFixture : public VectorLayerFixture {
 protected:
     VectorContainerFixture()
     {
+        RegisterDocumentLayerGuis(Unit.LayerClasses());
         Unit.LayerClasses().RegisterLayerGui(TEditLayer::StaticClass(), &TEditLayerGui::Make);
         Edit = static_cast<TEditLayer*>(TEditLayer::StaticClass()->Create(
             Composition->ActivePage(), &Composition->ActivePage()->Layers()));

@@ -4,10 +4,10 @@
 // real mouse events on the viewport, whose presses may run nested loops
 // (tracks, drags, menus) that later stages of a script serve.
 
-#include "documents/tests/VectorContainerFixture.h"
 #include "documents/view/ContainerModeDraw.h"
 #include "documents/view/ContainerModeEdit.h"
 #include "documents/view/ContainerModeEditPoints.h"
+#include "documents/view/tests/VectorContainerFixture.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/BarManager.h"
 
