@@ -1,12 +1,12 @@
 #include "documents/DocumentsRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
-#include "documents/DataClientFinders.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/FeatureLayer.h"
-#include "documents/FilePictureCreator.h"
-#include "documents/FolderLayer.h"
-#include "documents/VectorLayer.h"
+#include "documents/data/DataClientFinders.h"
+#include "documents/data/FilePictureCreator.h"
+#include "documents/layers/FeatureLayer.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 

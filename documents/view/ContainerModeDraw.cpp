@@ -1,6 +1,6 @@
 #include "documents/view/ContainerModeDraw.h"
 
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"
 #include "geometry/CoordinateTransformator.h"

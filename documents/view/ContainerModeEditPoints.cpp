@@ -2,7 +2,7 @@
 
 #include "base/gui/Cursors.h"
 #include "base/gui/KeyState.h"
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/ShiftSelection.h"
 #include "documents/view/VectorContainer.h"
 #include "mapview/BuiltinModeTexts.h"

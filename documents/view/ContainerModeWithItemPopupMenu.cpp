@@ -2,7 +2,7 @@
 
 #include "base/MenuVerb.h"
 #include "controls/BarUtils.h"
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"
 #include "geometry/CoordinateTransformator.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The user-interface side of a folder layer.
 
-#include "documents/CompositionLayerGui.h"
+#include "documents/layers/CompositionLayerGui.h"
 
 namespace ovl {
 

@@ -1,6 +1,6 @@
 #include "documents/view/LayeredContainer.h"
 
-#include "documents/CompositionPage.h"
+#include "documents/composition/CompositionPage.h"
 #include "geometry/RectMath.h"
 #include "model/gui/AdjustPointDrawing.h"
 #include "platform/gdi/Bitmap.h"

@@ -3,8 +3,8 @@
 // active layer of the active page), takes the undo manager from it, passes
 // legend refreshes to its owner and zooms to the selected layers.
 
-#include "documents/LayeredComposition.h"
-#include "documents/LayeredView.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/composition/LayeredView.h"
 #include "mapview/CustomContainer.h"
 #include "records/GeometryArrays.h"
 

@@ -1,10 +1,10 @@
 #include "documents/view/OpenLayerDialog.h"
 
 #include "datafiles/FileManager.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/LayeredComposition.h"
-#include "documents/RootLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/RootLayer.h"
 #include "geometry/PaintTransformators.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/SaveRasterDialog.h"

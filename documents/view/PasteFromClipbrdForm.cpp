@@ -4,7 +4,7 @@
 #include "controls/FloatEdit.h"
 #include "controls/HelpLink.h"
 #include "controls/NumericEdit.h"
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/FigureClipboard.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"

@@ -2,9 +2,9 @@
 
 #include "base/ShiftState.h"
 #include "controls/ContainerModes.h"
-#include "documents/CompositionPage.h"
-#include "documents/VectorComposition.h"
-#include "documents/VectorLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/VectorComposition.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/ContainerModeDraw.h"
 #include "documents/view/ContainerModeEdit.h"
 #include "documents/view/ContainerModeEditPoints.h"

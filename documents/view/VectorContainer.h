@@ -6,8 +6,8 @@
 // example, flashing of figures and adjust points, and the drawing of adjust
 // points and block frames; the modes turn the user's input into these calls.
 
-#include "documents/FigureEditingView.h"
-#include "documents/LayerFigureList.h"
+#include "documents/composition/FigureEditingView.h"
+#include "documents/layers/LayerFigureList.h"
 #include "documents/view/LayeredContainer.h"
 #include "mapview/BlockHandles.h"
 #include "mapview/MapViewTypes.h"

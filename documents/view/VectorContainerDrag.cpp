@@ -4,7 +4,7 @@
 // a copy of the content, so the content itself is never drawn over.
 
 #include "base/gui/KeyState.h"
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/DragFeedback.h"
 #include "documents/view/VectorContainer.h"
 #include "geometry/AngleSnap.h"

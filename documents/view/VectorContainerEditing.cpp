@@ -3,7 +3,7 @@
 // coordinates so that a block looks aligned on the map whatever the layer's
 // own coordinate steps are.
 
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/RectMath.h"

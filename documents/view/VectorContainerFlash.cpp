@@ -5,9 +5,9 @@
 
 #include "base/Colors.h"
 #include "base/gui/ImageList.h"
-#include "documents/CompositionPage.h"
-#include "documents/LayeredComposition.h"
-#include "documents/VectorLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/RectMath.h"

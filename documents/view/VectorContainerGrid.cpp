@@ -2,7 +2,7 @@
 // composition, so that every view of the document and the document file
 // agree; the nodes are those the view draws as its grid.
 
-#include "documents/VectorComposition.h"
+#include "documents/composition/VectorComposition.h"
 #include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 

@@ -1,6 +1,6 @@
 #include "documents/view/VectorContainerModeHandler.h"
 
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/FrameHandles.h"

@@ -1,6 +1,6 @@
 #include "documents/view/VectorLayerGui.h"
 
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 
 namespace ovl {
 

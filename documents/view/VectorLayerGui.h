@@ -2,7 +2,7 @@
 // The user-interface side of vector layers: what the draw and edit modes
 // ask of a layer (figure verbs, the kinds of figures to place, placing).
 
-#include "documents/CompositionLayerGui.h"
+#include "documents/layers/CompositionLayerGui.h"
 #include "mapview/TrackState.h"
 #include "records/PointRecords.h"
 

@@ -1,10 +1,10 @@
 // Assemblies of layer states: what they remember, whether they would change
 // a page, applying them as one undo step, and their stored form.
 
-#include "documents/Assembly.h"
+#include "documents/states/Assembly.h"
 
 #include "base/PropertyStream.h"
-#include "documents/LayerClipRegion.h"
+#include "documents/layers/LayerClipRegion.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/view/LayeredContainer.h"
 #include "mapview/MapViewUnit.h"

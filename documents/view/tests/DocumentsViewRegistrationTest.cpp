@@ -1,7 +1,7 @@
 #include "documents/view/DocumentsViewRegistration.h"
 
-#include "documents/CompositionLayerGui.h"
-#include "documents/FolderLayer.h"
+#include "documents/layers/CompositionLayerGui.h"
+#include "documents/layers/FolderLayer.h"
 #include "documents/tests/LayerFixture.h"
 
 #include <gtest/gtest.h>

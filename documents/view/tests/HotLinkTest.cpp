@@ -2,10 +2,10 @@
 // registered actions (routines and automation handlers) with value
 // expressions, and the layer's questions of a hot link at a point.
 
-#include "documents/HotLink.h"
+#include "documents/layers/HotLink.h"
 
 #include "base/PropertyStream.h"
-#include "documents/HotLinkActions.h"
+#include "documents/layers/HotLinkActions.h"
 #include "documents/tests/VectorLayerFixture.h"
 #include "documents/view/VectorContainer.h"
 #include "mapview/MapViewUnit.h"

@@ -5,7 +5,7 @@
 #include "documents/view/LayeredContainer.h"
 
 #include "datafiles/DataClient.h"
-#include "documents/DataClientFinders.h"
+#include "documents/data/DataClientFinders.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "mapview/MapViewUnit.h"

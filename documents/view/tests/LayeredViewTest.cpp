@@ -3,7 +3,7 @@
 // xvfb-run). The picture is kept as a test artifact.
 
 #include "controls/ContainerModes.h"
-#include "documents/CompositionLayerAffine.h"
+#include "documents/layers/CompositionLayerAffine.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "documents/view/LayeredContainer.h"

@@ -1,10 +1,10 @@
-#include "documents/Renderer.h"
+#include "documents/renderers/Renderer.h"
 
 #include "base/Colors.h"
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
-#include "documents/RendererRegistry.h"
-#include "documents/Renderers.h"
+#include "documents/renderers/RendererRegistry.h"
+#include "documents/renderers/Renderers.h"
 #include "documents/tests/RendererFixture.h"
 #include "documents/view/VectorContainer.h"
 #include "geometry/PaintTransformators.h"

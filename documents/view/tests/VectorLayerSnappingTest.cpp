@@ -1,4 +1,4 @@
-#include "documents/CompositionPage.h"
+#include "documents/composition/CompositionPage.h"
 #include "documents/tests/RendererFixture.h"
 #include "documents/view/VectorContainer.h"
 #include "mapview/MapViewUnit.h"
