@@ -13,6 +13,7 @@
 #include "documents/layers/VectorLayer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/RectMath.h"
+#include "mapview/CustomContainer.h"
 #include "model/Figure.h"
 #include "platform/rtl/Exception.h"
 

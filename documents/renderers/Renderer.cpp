@@ -18,6 +18,7 @@
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/Distances.h"
 #include "geometry/RectMath.h"
+#include "mapview/CustomContainer.h"
 #include "model/Figure.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/Stream.h"

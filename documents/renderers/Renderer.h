@@ -23,6 +23,7 @@ namespace ovl {
 
 class TCanvas;
 class TCoordinateTransformator;
+class TCustomContainer;
 class TFigure;
 class TProperties;
 class TProperty;
