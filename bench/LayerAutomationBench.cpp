@@ -21,12 +21,12 @@
 
 #include "base/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/FolderLayer.h"
-#include "documents/LayeredComposition.h"
-#include "documents/RootLayer.h"
 #include "documents/automation/CompositionLayerTwin.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/RootLayer.h"
 #include "platform/rtl/Startup.h"
 
 #include <QObject>

@@ -11,12 +11,12 @@
 // target: within 1.2x.
 
 #include "base/PropertyStreamFormats.h"
-#include "documents/CompositionLayerAffine.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/FolderLayer.h"
-#include "documents/LayeredComposition.h"
-#include "documents/RootLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/CompositionLayerAffine.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/RootLayer.h"
 #include "platform/rtl/Startup.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionRegistry.h"

@@ -25,8 +25,8 @@
 // table, each divided by the records.
 
 #include "bench/HeapCounter.h"
-#include "documents/LayerDataset.h"
-#include "documents/VectorLayer.h"
+#include "documents/data/LayerDataset.h"
+#include "documents/layers/VectorLayer.h"
 #include "platform/dataset/Field.h"
 #include "shapes/figures/ShapePoint.h"
 

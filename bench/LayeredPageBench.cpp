@@ -15,11 +15,11 @@
 // reports frames per second.
 
 #include "bench/CompositionScene.h"
-#include "documents/CompositionPage.h"
-#include "documents/FeatureLayer.h"
-#include "documents/LayeredComposition.h"
-#include "documents/LayeredContainer.h"
-#include "documents/RootLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/FeatureLayer.h"
+#include "documents/layers/RootLayer.h"
+#include "documents/view/LayeredContainer.h"
 #include "geometry/PaintTransformators.h"
 #include "mapview/TickClock.h"
 #include "platform/gdi/Bitmap.h"

@@ -4,7 +4,7 @@
 // Benchmarks derive from it for how their figures are made and drawn.
 
 #include "bench/MapViewScene.h"
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "model/Figure.h"
 
 #include <memory>

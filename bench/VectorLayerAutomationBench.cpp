@@ -22,14 +22,15 @@
 
 #include "base/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/LayerClassRegistry.h"
-#include "documents/RootLayer.h"
-#include "documents/VectorComposition.h"
-#include "documents/VectorLayer.h"
 #include "documents/automation/VectorLayerTwin.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/VectorComposition.h"
+#include "documents/layers/LayerClassRegistry.h"
+#include "documents/layers/RootLayer.h"
+#include "documents/layers/VectorLayer.h"
+#include "documents/view/DocumentsViewRegistration.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapePoint.h"
@@ -111,6 +112,7 @@ struct TScene {
         Startup.Initialize();
         Unit = std::make_unique<TDocumentsUnit>(Formats);
         RegisterDocumentLayers(Unit->LayerClasses());
+        RegisterDocumentLayerGuis(Unit->LayerClasses());
         Composition = std::make_unique<TVectorComposition>(*Unit);
         TCompositionPage& page = *Composition->ActivePage();
         Layer = new TScanLayer(&page, &page.Layers());

@@ -4,10 +4,10 @@
 // selected: what the editing view's benchmarks measure on.
 
 #include "bench/CompositionScene.h"
-#include "documents/CompositionPage.h"
-#include "documents/RootLayer.h"
-#include "documents/VectorComposition.h"
-#include "documents/VectorContainer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/VectorComposition.h"
+#include "documents/layers/RootLayer.h"
+#include "documents/view/VectorContainer.h"
 
 namespace ovl::bench {
 

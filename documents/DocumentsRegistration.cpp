@@ -1,43 +1,19 @@
 #include "documents/DocumentsRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
-#include "datafiles/FileManager.h"
-#include "documents/CompositionLayerGui.h"
-#include "documents/DataClientFinders.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/FeatureLayer.h"
-#include "documents/FilePictureCreator.h"
-#include "documents/FolderLayer.h"
-#include "documents/FolderLayerGui.h"
-#include "documents/OpenLayerDialog.h"
-#include "documents/VectorContainerModes.h"
-#include "documents/VectorLayer.h"
-#include "documents/VectorLayerGui.h"
-#include "mapview/ContainerModeClasses.h"
-#include "mapview/MapViewUnit.h"
+#include "documents/data/DataClientFinders.h"
+#include "documents/data/FilePictureCreator.h"
+#include "documents/layers/FeatureLayer.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
-namespace {
-
-std::unique_ptr<TCompositionLayerGui> MakeFolderLayerGui(TCompositionLayer& layer)
-{
-    return std::make_unique<TFolderLayerGui>(layer);
-}
-
-std::unique_ptr<TCompositionLayerGui> MakeVectorLayerGui(TCompositionLayer& layer)
-{
-    return std::make_unique<TVectorLayerGui>(static_cast<TVectorLayer&>(layer));
-}
-
-} // namespace
-
 void RegisterDocumentLayers(TLayerClassRegistry& registry)
 {
-    registry.RegisterLayerGui(TFolderLayer::StaticClass(), &MakeFolderLayerGui);
-    registry.RegisterLayerGui(TVectorLayer::StaticClass(), &MakeVectorLayerGui);
     // Folders and feature layers are made in a document, never opened from
     // a file: neither is offered in the open-layer filter.
     registry.RegisterLayerClass(TFolderLayer::StaticClass(), "", "476%", 0);
@@ -61,18 +37,6 @@ void RegisterDocumentsUnits(TProgramUnits& Program)
         },
         [] { SetNotifyDataClientChangedHook({}); });
     AddFilePictureUnit(Program.List());
-    Program.List().AddUnit(
-        "OpenLayerDialogs",
-        [&Program] {
-            InstallOpenDialogs(
-                Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>()),
-                Program.Object<TMapViewUnit>());
-        },
-        [] {
-            FileManager().SetOpenDialogRunner({});
-            FileManager().SetPictureSaveDialogRunner({});
-        });
-    AddVectorContainerModesUnit(Program.List(), Program.Object<TContainerModeClasses>());
 }
 
 } // namespace ovl

@@ -3,10 +3,10 @@
 // property-stream formats they are stored with, the registry of composition
 // extenders and the default smoothing factor. Made and freed by the start-up list's owner.
 
-#include "documents/CompositionExtender.h"
-#include "documents/HotLinkActions.h"
-#include "documents/LayerClassRegistry.h"
-#include "documents/RendererRegistry.h"
+#include "documents/composition/CompositionExtender.h"
+#include "documents/layers/HotLinkActions.h"
+#include "documents/layers/LayerClassRegistry.h"
+#include "documents/renderers/RendererRegistry.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "documents/automation/AssemblyTwins.h"
 
-#include "documents/Assembly.h"
-#include "documents/CompositionPage.h"
-#include "documents/LayeredComposition.h"
 #include "documents/automation/CompositionLayerTwin.h"
 #include "documents/automation/LayeredCompositionTwin.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/states/Assembly.h"
 #include "projections/Projection.h"
 #include "projections/automation/ProjectionTwin.h"
 #include "shapes/render/ClipRegion.h"

@@ -1,11 +1,11 @@
 #include "documents/automation/CompositionTwin.h"
 
 #include "base/automation/DepositoryTwin.h"
-#include "documents/Composition.h"
-#include "documents/LayeredComposition.h"
 #include "documents/automation/ContainerBookmarkTwin.h"
 #include "documents/automation/LayeredCompositionTwin.h"
 #include "documents/automation/StandardScaleTwin.h"
+#include "documents/composition/Composition.h"
+#include "documents/composition/LayeredComposition.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "platform/gdi/Printer.h"

@@ -1,6 +1,6 @@
 #include "documents/automation/ContainerBookmarkTwin.h"
 
-#include "documents/ContainerBookmark.h"
+#include "documents/states/ContainerBookmark.h"
 #include "geometry/automation/ValueWrappers.h"
 
 namespace ovl {

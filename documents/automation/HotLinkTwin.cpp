@@ -1,7 +1,7 @@
 #include "documents/automation/HotLinkTwin.h"
 
-#include "documents/HotLink.h"
-#include "documents/HotLinkActions.h"
+#include "documents/layers/HotLink.h"
+#include "documents/layers/HotLinkActions.h"
 #include "mapview/automation/CustomContainerTwin.h"
 
 namespace ovl {

@@ -1,6 +1,6 @@
 #include "documents/automation/StandardScaleTwin.h"
 
-#include "documents/StandardScale.h"
+#include "documents/states/StandardScale.h"
 
 namespace ovl {
 

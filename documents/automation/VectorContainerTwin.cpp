@@ -1,9 +1,9 @@
 #include "documents/automation/VectorContainerTwin.h"
 
-#include "documents/VectorContainer.h"
-#include "documents/VectorLayer.h"
 #include "documents/automation/CompositionLayerTwin.h"
 #include "documents/automation/VectorLayerTwin.h"
+#include "documents/layers/VectorLayer.h"
+#include "documents/view/VectorContainer.h"
 #include "mapview/automation/CustomContainerTwinImpl.h"
 #include "model/automation/FigureTwin.h"
 #include "typelibs/CollectionIntf.h"

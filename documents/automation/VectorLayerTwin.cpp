@@ -4,19 +4,19 @@
 #include "databases/automation/BrowserItemsTwinBridge.h"
 #include "databases/automation/DatasetLinksTwin.h"
 #include "databases/automation/EnumOrdinal.h"
-#include "documents/Composition.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/FigureClipboard.h"
-#include "documents/LayerDataset.h"
-#include "documents/LayeredComposition.h"
-#include "documents/LayeredContainer.h"
-#include "documents/VectorContainer.h"
-#include "documents/VectorLayer.h"
-#include "documents/VectorLayerGui.h"
 #include "documents/automation/HotLinkTwin.h"
 #include "documents/automation/LayerDatasetTwin.h"
 #include "documents/automation/MenuVerbTwin.h"
+#include "documents/composition/Composition.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/data/LayerDataset.h"
+#include "documents/layers/VectorLayer.h"
+#include "documents/view/FigureClipboard.h"
+#include "documents/view/LayeredContainer.h"
+#include "documents/view/VectorContainer.h"
+#include "documents/view/VectorLayerGui.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "model/FigurePack.h"
@@ -64,7 +64,7 @@ template <class T> T* ShapeOf(const ComPtr<IDispatch>& intf)
 /// offers none.
 IFigureClipboard* ClipboardOf(TVectorLayer& layer)
 {
-    return dynamic_cast<IFigureClipboard*>(layer.VectorGui());
+    return dynamic_cast<IFigureClipboard*>(VectorGui(layer));
 }
 
 /// The first view of the layer's document when it shows layers; nullptr
@@ -190,7 +190,7 @@ TCVectorLayer::FiguresAtPolyline(const ComPtr<IDispatch>& Polyline)
 ComResult<std::int32_t> TCVectorLayer::FigureVerbCount(const ComPtr<IFigure>& Figure)
 {
     return Get(std::int32_t{0}, [&](TVectorLayer& l) {
-        TVectorLayerGui* gui = l.VectorGui();
+        TVectorLayerGui* gui = VectorGui(l);
         return gui ? gui->GetFigureVerbCount(FigureOfIntf(Figure)) : 0;
     });
 }
@@ -201,7 +201,7 @@ ComResult<ComPtr<IMenuVerb>> TCVectorLayer::FigureVerb(const ComPtr<IFigure>& Fi
                                                        const ComPtr<IModelPoint>& Pos)
 {
     return Get(ComPtr<IMenuVerb>(), [&](TVectorLayer& l) {
-        TVectorLayerGui* gui = l.VectorGui();
+        TVectorLayerGui* gui = VectorGui(l);
         auto* container = dynamic_cast<TLayeredContainer*>(ContainerOf(Container));
         if (!gui || !container)
             return ComPtr<IMenuVerb>();
@@ -217,7 +217,7 @@ ComResult<void> TCVectorLayer::ExecuteFigureVerb(const ComPtr<IFigure>& Figure,
                                                  const ComPtr<IModelPoint>& Pos)
 {
     return Put([&](TVectorLayer& l) {
-        TVectorLayerGui* gui = l.VectorGui();
+        TVectorLayerGui* gui = VectorGui(l);
         auto* container = dynamic_cast<TLayeredContainer*>(ContainerOf(Container));
         if (!gui || !container)
             return;

@@ -1,4 +1,4 @@
-#include "documents/CompositionComponent.h"
+#include "documents/composition/CompositionComponent.h"
 
 #include "base/Log.h"
 #include "model/UpdateBracket.h"

@@ -1,11 +1,11 @@
 #include "base/Log.h"
 #include "base/PropertyStream.h"
-#include "documents/CompositionLayerAffine.h"
-#include "documents/CompositionLayerGui.h"
-#include "documents/CompositionPaintTransformator.h"
-#include "documents/LayerAffineTransformationStep.h"
-#include "documents/LayerClipRegion.h"
-#include "documents/LayerProjectionTransformationStep.h"
+#include "documents/composition/CompositionPaintTransformator.h"
+#include "documents/layers/CompositionLayerAffine.h"
+#include "documents/layers/CompositionLayerGui.h"
+#include "documents/layers/LayerAffineTransformationStep.h"
+#include "documents/layers/LayerClipRegion.h"
+#include "documents/layers/LayerProjectionTransformationStep.h"
 #include "documents/tests/LayerFixture.h"
 #include "geometry/PaintTransformators.h"
 #include "mapview/CompositionCache.h"
@@ -69,7 +69,8 @@ TEST_F(CompositionLayerTest, ANewLayerHasTheDefaultsAndNoIdUntilAsked)
     EXPECT_EQ(layer.GetSeqID(), first) << "an id is given once";
     EXPECT_EQ(Composition->CurSeqID(), first + 1);
     EXPECT_EQ(layer.Gui().LayerType(), "слой");
-    EXPECT_EQ(AddFolder("Папка").Gui().LayerType(), "папка слоёв");
+    EXPECT_EQ(AddFolder("Папка").Gui().LayerType(), "слой")
+        << "the view library gives folders their own interface";
 }
 
 TEST_F(CompositionLayerTest, ANewLayerStoresCaptionSeqIdAndProjectedOnly)

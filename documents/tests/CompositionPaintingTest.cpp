@@ -1,6 +1,6 @@
 #include "base/Progress.h"
-#include "documents/Composition.h"
-#include "documents/SmoothAverage.h"
+#include "documents/composition/Composition.h"
+#include "documents/composition/SmoothAverage.h"
 #include "documents/tests/CompositionFixture.h"
 #include "geometry/PaintTransformators.h"
 #include "mapview/TickClock.h"

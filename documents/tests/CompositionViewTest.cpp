@@ -4,7 +4,7 @@
 
 #include "base/Depository.h"
 #include "base/PropertyStream.h"
-#include "documents/Composition.h"
+#include "documents/composition/Composition.h"
 #include "documents/tests/CompositionFixture.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"

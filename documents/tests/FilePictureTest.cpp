@@ -1,8 +1,8 @@
-#include "documents/FilePicture.h"
+#include "documents/data/FilePicture.h"
 
 #include "base/StreamHelpers.h"
 #include "datafiles/FileManager.h"
-#include "documents/FilePictureCreator.h"
+#include "documents/data/FilePictureCreator.h"
 #include "mapview/raster/Raster.h"
 #include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/Picture.h"

@@ -4,7 +4,7 @@
 #include "base/gui/ImageList.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyTree.h"
-#include "documents/LayerLegendRow.h"
+#include "documents/layers/LayerLegendRow.h"
 #include "documents/tests/LayerFixture.h"
 #include "geometry/PaintTransformators.h"
 #include "model/UndoManager.h"

@@ -2,9 +2,9 @@
 // built-in fields, modes, fetching, bookmarks, record numbers, filters,
 // Locate, sorting, selection, the refused edits and its error texts.
 
-#include "documents/FigureField.h"
-#include "documents/FigureSnapshotField.h"
-#include "documents/FigureSnapshotStream.h"
+#include "documents/data/FigureField.h"
+#include "documents/data/FigureSnapshotField.h"
+#include "documents/data/FigureSnapshotStream.h"
 #include "documents/tests/VectorLayerFixture.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"

@@ -4,12 +4,12 @@
 // be told to fail loading.
 
 #include "base/PropertyStream.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsRegistration.h"
-#include "documents/FeatureLayer.h"
-#include "documents/FolderLayer.h"
-#include "documents/LayeredComposition.h"
-#include "documents/RootLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/FeatureLayer.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/RootLayer.h"
 #include "documents/tests/CompositionFixture.h"
 
 #include <memory>

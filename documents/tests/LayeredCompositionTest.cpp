@@ -1,5 +1,5 @@
 #include "base/PropertyStream.h"
-#include "documents/GeoComposition.h"
+#include "documents/composition/GeoComposition.h"
 #include "documents/tests/LayerFixture.h"
 #include "model/UndoManager.h"
 #include "platform/ui/DialogService.h"

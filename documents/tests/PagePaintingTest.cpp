@@ -1,5 +1,5 @@
 #include "base/Log.h"
-#include "documents/CompositionPaintTransformator.h"
+#include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "geometry/PaintTransformators.h"

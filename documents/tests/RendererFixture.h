@@ -3,8 +3,8 @@
 // user-data blocks per figure and snap geometry per figure, and a renderer
 // with a 4-byte data block and a label box around its figure.
 
-#include "documents/Renderer.h"
-#include "documents/Renderers.h"
+#include "documents/renderers/Renderer.h"
+#include "documents/renderers/Renderers.h"
 #include "documents/tests/VectorLayerFixture.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "base/gui/ImageList.h"
 #include "controls/inspector/PropertyLabelRows.h"
 #include "controls/inspector/PropertyTree.h"
-#include "documents/RendererLegendRow.h"
-#include "documents/RendererRegistry.h"
+#include "documents/renderers/RendererLegendRow.h"
+#include "documents/renderers/RendererRegistry.h"
 #include "documents/tests/RendererFixture.h"
 #include "platform/gdi/Canvas.h"
 #include "testsupport/gui/WidgetDriver.h"
@@ -120,7 +120,7 @@ TEST_F(RendererLegendTest, AClickTogglesVisibilityAndADoubleClickEdits)
     TRenderer* bars = renderers.Add(TBarRenderer::StaticClass());
     int edits = 0;
     Unit.Renderers().RegisterEditor(TRenderer::StaticClass(),
-                                    [&edits](TRenderer&, int tag, TVectorContainer*) {
+                                    [&edits](TRenderer&, int tag, TCustomContainer*) {
                                         EXPECT_EQ(tag, 0);
                                         ++edits;
                                         return true;

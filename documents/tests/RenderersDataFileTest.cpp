@@ -1,4 +1,4 @@
-#include "documents/RenderersDataFile.h"
+#include "documents/renderers/RenderersDataFile.h"
 
 #include "base/Progress.h"
 #include "base/StreamHelpers.h"

@@ -2,7 +2,7 @@
 // A layer that fills one flat rectangle with one colour, and can be told to
 // need several slices, to fail, or to log what it was asked to draw.
 
-#include "documents/FeatureLayer.h"
+#include "documents/layers/FeatureLayer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"

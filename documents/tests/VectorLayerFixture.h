@@ -3,12 +3,12 @@
 // vector composition: the figures are made by the tests, the layer answers
 // the figure-level questions the base leaves neutral.
 
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsRegistration.h"
-#include "documents/LayerDataset.h"
-#include "documents/RootLayer.h"
-#include "documents/VectorComposition.h"
-#include "documents/VectorLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/VectorComposition.h"
+#include "documents/data/LayerDataset.h"
+#include "documents/layers/RootLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "documents/tests/CompositionFixture.h"
 #include "geometry/CoordinateTransformator.h"
 #include "model/Figure.h"

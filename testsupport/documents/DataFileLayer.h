@@ -10,7 +10,7 @@
 #include "base/PropertyStream.h"
 #include "datafiles/DataClient.h"
 #include "datafiles/FileManager.h"
-#include "documents/LayeredComposition.h"
+#include "documents/composition/LayeredComposition.h"
 
 #include <string>
 

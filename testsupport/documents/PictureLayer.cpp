@@ -1,6 +1,6 @@
 #include "testsupport/documents/PictureLayer.h"
 
-#include "documents/FilePicture.h"
+#include "documents/data/FilePicture.h"
 #include "geometry/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Picture.h"

@@ -4,7 +4,7 @@
 // a model rectangle that the layer keeps with the document. The picture is
 // read when first drawn and may be dropped again by the file manager.
 
-#include "documents/FeatureLayer.h"
+#include "documents/layers/FeatureLayer.h"
 #include "testsupport/documents/DataFileLayer.h"
 
 namespace ovl {

@@ -4,7 +4,7 @@
 // with the figure list the editing view asks for. Every figure has
 // definition id 1.
 
-#include "documents/VectorLayer.h"
+#include "documents/layers/VectorLayer.h"
 #include "platform/rtl/Color.h"
 #include "testsupport/documents/DataFileLayer.h"
 

@@ -3,7 +3,7 @@
 // file) opened through the file manager, drawn as the outlines of its
 // visible triangles; its extent is the box of its nodes.
 
-#include "documents/FeatureLayer.h"
+#include "documents/layers/FeatureLayer.h"
 #include "platform/rtl/Color.h"
 #include "testsupport/documents/DataFileLayer.h"
 

@@ -6,7 +6,7 @@
 // document connects to nothing; a database that cannot be reached leaves
 // the layer empty and says why in LastError, and nobody is asked to log in.
 
-#include "documents/FeatureLayer.h"
+#include "documents/layers/FeatureLayer.h"
 #include "platform/rtl/Color.h"
 #include "records/PointRecords.h"
 

@@ -1,6 +1,6 @@
 #include "testsupport/documents/WorkedLayers.h"
 
-#include "documents/LayerClassRegistry.h"
+#include "documents/layers/LayerClassRegistry.h"
 #include "testsupport/documents/PictureLayer.h"
 #include "testsupport/documents/ShapeFileLayer.h"
 #include "testsupport/documents/SurfaceLayer.h"

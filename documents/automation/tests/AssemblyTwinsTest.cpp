@@ -3,10 +3,10 @@
 
 #include "documents/automation/AssemblyTwins.h"
 
-#include "documents/Assembly.h"
 #include "documents/automation/CompositionLayerTwin.h"
 #include "documents/automation/LayeredCompositionTwin.h"
 #include "documents/automation/tests/LayerTwinFixture.h"
+#include "documents/states/Assembly.h"
 #include "model/UndoManager.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 
 #include "documents/automation/CompositionLayerTwin.h"
 
-#include "documents/LayerClipRegion.h"
 #include "documents/automation/tests/LayerTwinFixture.h"
+#include "documents/layers/LayerClipRegion.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "model/UndoManager.h"

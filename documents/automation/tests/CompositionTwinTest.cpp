@@ -1,11 +1,11 @@
 #include "documents/automation/CompositionTwin.h"
 
 #include "base/PropertyStreamFormats.h"
-#include "documents/Composition.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/StandardScale.h"
 #include "documents/automation/ContainerBookmarkTwin.h"
 #include "documents/automation/StandardScaleTwin.h"
+#include "documents/composition/Composition.h"
+#include "documents/states/StandardScale.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"

@@ -4,8 +4,8 @@
 
 #include "documents/automation/HotLinkTwin.h"
 
-#include "documents/HotLink.h"
-#include "documents/HotLinkActions.h"
+#include "documents/layers/HotLink.h"
+#include "documents/layers/HotLinkActions.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/automation/CustomContainerTwin.h"

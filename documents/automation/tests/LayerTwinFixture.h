@@ -4,16 +4,17 @@
 // rectangle and opens ".swt" files, and map views of the document on demand.
 
 #include "base/PropertyStreamFormats.h"
-#include "documents/CompositionLayerGui.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/FeatureLayer.h"
-#include "documents/FolderLayer.h"
-#include "documents/LayerClassRegistry.h"
-#include "documents/LayeredComposition.h"
-#include "documents/LayeredContainer.h"
-#include "documents/RootLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/CompositionLayerGui.h"
+#include "documents/layers/FeatureLayer.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/LayerClassRegistry.h"
+#include "documents/layers/RootLayer.h"
+#include "documents/view/DocumentsViewRegistration.h"
+#include "documents/view/LayeredContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/gdi/Canvas.h"
@@ -115,6 +116,7 @@ protected:
         Unit.LayerClasses().RegisterLayerGui(TFolderLayer::StaticClass(),
                                              &layer_twin_fixture::MakeBoardFolderGui);
         RegisterDocumentLayers(Unit.LayerClasses());
+        RegisterDocumentLayerGuis(Unit.LayerClasses());
         Unit.LayerClasses().RegisterLayerClass(layer_twin_fixture::TFillLayer::StaticClass(),
                                                "Заливка|*.swt", "12%", LayerClassOpenable);
         Composition = std::make_unique<TLayeredComposition>(Unit);

@@ -4,10 +4,10 @@
 
 #include "documents/automation/LayeredCompositionTwin.h"
 
-#include "documents/Assembly.h"
 #include "documents/automation/AssemblyTwins.h"
 #include "documents/automation/CompositionLayerTwin.h"
 #include "documents/automation/tests/LayerTwinFixture.h"
+#include "documents/states/Assembly.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "platform/gdi/Bitmap.h"

@@ -4,16 +4,17 @@
 // the answers of twins both ways.
 
 #include "base/PropertyStreamFormats.h"
-#include "documents/CompositionPage.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
-#include "documents/LayerClassRegistry.h"
-#include "documents/LayerDataset.h"
-#include "documents/Renderer.h"
-#include "documents/Renderers.h"
-#include "documents/RootLayer.h"
-#include "documents/VectorComposition.h"
-#include "documents/VectorLayer.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/VectorComposition.h"
+#include "documents/data/LayerDataset.h"
+#include "documents/layers/LayerClassRegistry.h"
+#include "documents/layers/RootLayer.h"
+#include "documents/layers/VectorLayer.h"
+#include "documents/renderers/Renderer.h"
+#include "documents/renderers/Renderers.h"
+#include "documents/view/DocumentsViewRegistration.h"
 #include "model/Figure.h"
 #include "platform/automation/Unknown.h"
 #include "platform/rtl/Startup.h"
@@ -156,6 +157,7 @@ protected:
         Startup.Initialize();
         StartLinkedUnits();
         RegisterDocumentLayers(Unit.LayerClasses());
+        RegisterDocumentLayerGuis(Unit.LayerClasses());
         Composition = std::make_unique<TVectorComposition>(Unit);
         Composition->SetOwnUndoManager(true);
         // The layer joins the folder it is made in, which frees it.

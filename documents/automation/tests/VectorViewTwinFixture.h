@@ -4,10 +4,10 @@
 // clipboard in the test layers' user interface, and a plain mode standing
 // for the edit mode.
 
-#include "documents/FigureClipboard.h"
-#include "documents/VectorContainer.h"
-#include "documents/VectorLayerGui.h"
 #include "documents/automation/tests/VectorTwinFixture.h"
+#include "documents/view/FigureClipboard.h"
+#include "documents/view/VectorContainer.h"
+#include "documents/view/VectorLayerGui.h"
 #include "geometry/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 

@@ -1,0 +1,12 @@
+#include "documents/composition/FigureEditingView.h"
+
+#include "mapview/CustomContainer.h"
+
+namespace ovl {
+
+TFigureEditingView* TFigureEditingView::Of(TCustomContainer* view)
+{
+    return dynamic_cast<TFigureEditingView*>(view);
+}
+
+} // namespace ovl

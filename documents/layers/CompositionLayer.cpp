@@ -1,0 +1,844 @@
+#include "documents/layers/CompositionLayer.h"
+
+#include "base/Log.h"
+#include "base/PropertyStream.h"
+#include "base/PropertyStreamFormats.h"
+#include "datafiles/DataClient.h"
+#include "datafiles/FileManager.h"
+#include "documents/DocumentsUnit.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/CompositionLayerAffine.h"
+#include "documents/layers/CompositionLayerGui.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/LayerAffineTransformationStep.h"
+#include "documents/layers/LayerClipRegion.h"
+#include "documents/layers/LayerDataEvents.h"
+#include "documents/layers/LayerProjectionTransformationStep.h"
+#include "geometry/CoordinateTransformator.h"
+#include "model/UndoManager.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
+#include "projections/Projection.h"
+#include "projections/ProjectionRegistry.h"
+
+#include <cmath>
+#include <functional>
+
+namespace ovl {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string Trimmed(const std::string& text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool EndsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// The caption a duplicate gets: "(копия)" appended, or its number raised.
+std::string CopyCaption(const std::string& caption)
+{
+    const std::string plain = SLayerCopySuffix;
+    if (EndsWith(caption, plain))
+        return caption.substr(0, caption.size() - plain.size()) + Format(SLayerCopyNumbered, 1);
+    for (int n = 1; n <= 99; ++n) {
+        const auto numbered = Format(SLayerCopyNumbered, n);
+        if (EndsWith(caption, numbered))
+            return caption.substr(0, caption.size() - numbered.size()) +
+                   Format(SLayerCopyNumbered, n + 1);
+    }
+    return caption + " " + plain;
+}
+
+} // namespace
+
+// -- Construction ------------------------------------------------------------------
+
+TCompositionLayer::TCompositionLayer(TCompositionPage* APage, TFolderLayer* AParent)
+    : FPage(APage), FComposition(APage != nullptr ? APage->Composition() : nullptr),
+      FParent(nullptr), FLayerID(CreateGUID())
+{
+    FClipRegion = std::make_unique<TLayerClipRegion>(*this);
+    FProjectionStep = std::make_unique<TLayerProjectionTransformationStep>(*this);
+    FAffine = std::make_unique<TCompositionLayerAffine>(*this);
+    FAffineStep = std::make_unique<TLayerAffineTransformationStep>(*this);
+    FDataEvents = std::make_unique<TLayerDataEvents>(*this);
+    if (AParent != nullptr) {
+        FParent = AParent;
+        AParent->InsertAt(AParent->LayerCount(), this);
+    }
+}
+
+TCompositionLayer::~TCompositionLayer()
+{
+    BeforeDestruction();
+    if (FComposition != nullptr && !FComposition->IsDestroying())
+        FComposition->LayerRemoving(*this);
+    if (FParent != nullptr)
+        FParent->Extract(this);
+    DropClient();
+    FGui.reset();
+}
+
+TCompositionLayerClass TCompositionLayer::StaticClass()
+{
+    static const TCompositionLayerClassInfo info("TCompositionLayer", GUID_NULL, nullptr, nullptr,
+                                                 nullptr);
+    return &info;
+}
+
+void TCompositionLayer::AfterConstruction()
+{
+    if (FComposition != nullptr && !FComposition->Loading())
+        FComposition->LayerAdded(*this);
+}
+
+TCompositionLayerGui& TCompositionLayer::Gui()
+{
+    if (!FGui) {
+        auto guiClass = FComposition != nullptr
+                            ? FComposition->Unit().LayerClasses().FindLayerGuiClass(ClassType())
+                            : TLayerClassRegistry().FindLayerGuiClass(ClassType());
+        FGui = guiClass(*this);
+    }
+    return *FGui;
+}
+
+// -- Place ----------------------------------------------------------------------------
+
+void TCompositionLayer::SetParent(TFolderLayer* AParent, int destPos)
+{
+    if (FParent != nullptr)
+        FParent->Extract(this);
+    FParent = AParent;
+    if (AParent != nullptr)
+        AParent->InsertAt(std::clamp(destPos, 0, AParent->LayerCount()), this);
+}
+
+void TCompositionLayer::SetParent(TFolderLayer* AParent)
+{
+    if (AParent != nullptr && AParent != FParent)
+        SetParent(AParent, AParent->LayerCount());
+}
+
+int TCompositionLayer::GetIndex() const
+{
+    if (FParent == nullptr)
+        return -1;
+    for (int i = 0; i < FParent->LayerCount(); ++i)
+        if (FParent->Layers(i) == this)
+            return i;
+    return -1;
+}
+
+void TCompositionLayer::SetPage(TCompositionPage* APage)
+{
+    FPage = APage;
+    FComposition = APage != nullptr ? APage->Composition() : nullptr;
+}
+
+// -- Identity ---------------------------------------------------------------------------
+
+int TCompositionLayer::GetSeqID()
+{
+    if (FSeqID == 0 && FComposition != nullptr) {
+        FSeqID = FComposition->NextSeqID();
+        FComposition->SetModified(true);
+    }
+    return FSeqID;
+}
+
+// -- Recorded setters ---------------------------------------------------------------------
+
+void TCompositionLayer::SetBooleanRecorded(bool& field, bool value, const char* undoCaption,
+                                           TCompositionChanges changes,
+                                           void (TCompositionLayer::*setter)(bool))
+{
+    if (field == value)
+        return;
+    if (auto* undo = GetUndoManager())
+        undo->RememberBoolean(
+            field, [this, setter](const bool& old) { (this->*setter)(old); }, undoCaption);
+    field = value;
+    AddChanges(changes);
+}
+
+void TCompositionLayer::SetCaption(const std::string& Value)
+{
+    if (FCaption == Value)
+        return;
+    if (auto* undo = GetUndoManager())
+        undo->RememberString(
+            FCaption, [this](const std::string& old) { SetCaption(old); }, SUndoLayerCaption);
+    FCaption = Value;
+    AddChanges({ccLayer});
+}
+
+void TCompositionLayer::SetEditable(bool Value)
+{
+    if (FEditable == Value)
+        return;
+    SetBooleanRecorded(FEditable, Value, SUndoLayerEditable, {ccLayer},
+                       &TCompositionLayer::SetEditable);
+    EditableChanged();
+}
+
+void TCompositionLayer::SetVisible(bool Value)
+{
+    SetBooleanRecorded(FVisible, Value, SUndoLayerVisible, {ccObject, ccLayerVisible, ccLayer},
+                       &TCompositionLayer::SetVisible);
+}
+
+void TCompositionLayer::SetPrintable(bool Value)
+{
+    SetBooleanRecorded(FPrintable, Value, SUndoLayerPrintable, {ccObject, ccLayer},
+                       &TCompositionLayer::SetPrintable);
+}
+
+void TCompositionLayer::SetModified(bool Value)
+{
+    if (FModified == Value)
+        return;
+    FModified = Value;
+    if (Value && FComposition != nullptr)
+        FComposition->SetModified(true);
+    AddChanges({ccLayer});
+}
+
+void TCompositionLayer::SetDrawScaleRange(double minScale, double maxScale)
+{
+    FMinDrawScale = minScale;
+    FMaxDrawScale = maxScale;
+}
+
+void TCompositionLayer::SetIndividualGridSize(double sizeX, double sizeY)
+{
+    FIndividualGridSizeX = sizeX;
+    FIndividualGridSizeY = sizeY;
+}
+
+// -- Captions --------------------------------------------------------------------------
+
+void TCompositionLayer::SetUniqueCaption(const std::string& ACaption)
+{
+    SetCaption(ACaption);
+    MakeUniqueCaption();
+}
+
+void TCompositionLayer::MakeUniqueCaption()
+{
+    SetCaption(UniqueCaptionFor(FCaption));
+}
+
+void TCompositionLayer::SetInitialUniqueCaption(const std::string& stem)
+{
+    // A layer made while its document loads takes the stored caption next:
+    // searching the page for a unique one would be work thrown away.
+    FCaption = FComposition != nullptr && FComposition->Loading() ? stem : UniqueCaptionFor(stem);
+}
+
+std::string TCompositionLayer::UniqueCaptionFor(const std::string& caption) const
+{
+    if (FPage == nullptr || FPage->LayerByName(caption, this) == nullptr)
+        return caption;
+    // One walk gathers the captions taken: trying each number against the
+    // whole page again would make a page of n layers cost n^2 per layer.
+    const auto taken = FPage->CaptionsTaken(this);
+    auto stem = Trimmed(caption);
+    while (!stem.empty() && stem.back() >= '0' && stem.back() <= '9')
+        stem.pop_back();
+    stem = Trimmed(stem) + " ";
+    for (int n = 1;; ++n) {
+        auto candidate = stem + std::to_string(n);
+        if (taken.count(AnsiUpperCase(candidate)) == 0)
+            return candidate;
+    }
+}
+
+// -- Projection --------------------------------------------------------------------------
+
+namespace {
+
+// Why the layer's own projection is not the one its points go through
+// (GetValidProjection); empty when it is.
+std::string IdleProjectionReason(const TCompositionLayer& layer)
+{
+    if (!layer.SupportProjection())
+        return Format(SLayerProjectionUnsupported, layer.ClassName());
+    if (!layer.Projected())
+        return SLayerProjectionOff;
+    for (const TCompositionLayer* folder = layer.Parent(); folder != nullptr;
+         folder = folder->Parent())
+        if (!folder->Projected())
+            return Format(SLayerProjectionFolderOff, folder->Caption());
+    if (layer.Parent() != nullptr && !layer.IndividualProjection())
+        return Format(SLayerProjectionOfFolder, layer.Parent()->Caption());
+    return {};
+}
+
+} // namespace
+
+void TCompositionLayer::SetProjection(const TProjection* Value)
+{
+    if (Value == FProjection.get())
+        return;
+    FProjection = Value != nullptr ? Value->Copy() : nullptr;
+    // Kept as given, as the document stores it; but a projection that draws
+    // nothing must not pass unnoticed.
+    if (FProjection == nullptr)
+        return;
+    const std::string reason = IdleProjectionReason(*this);
+    if (!reason.empty())
+        WriteToLog(Format(SLayerProjectionIdle, FCaption, reason), lpNone);
+}
+
+bool TCompositionLayer::CanProjected() const
+{
+    return SupportProjection() && (FParent == nullptr || FParent->GetValidProjected());
+}
+
+bool TCompositionLayer::GetValidProjected() const
+{
+    return FProjected && CanProjected() && (FParent == nullptr || FParent->GetValidProjected());
+}
+
+TProjection* TCompositionLayer::GetValidProjection() const
+{
+    if (!CanProjected() || !GetValidProjected())
+        return nullptr;
+    if (FParent == nullptr || FIndividualProjection)
+        return FProjection.get();
+    return FParent->GetValidProjection();
+}
+
+// -- Clip region ----------------------------------------------------------------------------
+
+std::unique_ptr<TCompositionLayer::TClipRestoreList>
+TCompositionLayer::IntersectClipRegion(TDeviceContext& DC, TCoordinateTransformator& Transformator)
+{
+    if (FClipRegionDisabled)
+        return nullptr;
+    auto list = std::make_unique<TClipRestoreList>();
+    for (TCompositionLayer* layer = this; layer != nullptr; layer = layer->FParent)
+        list->emplace_back(layer->FClipRegion.get(),
+                           layer->FClipRegion->IntersectClipRgn(DC, Transformator));
+    return list;
+}
+
+void TCompositionLayer::RestoreClipRegion(TDeviceContext& DC,
+                                          std::unique_ptr<TClipRestoreList> OldRegion)
+{
+    if (!OldRegion)
+        return;
+    for (auto it = OldRegion->rbegin(); it != OldRegion->rend(); ++it)
+        TClipRegion::RestoreClipRgn(DC, it->second);
+}
+
+// -- Visibility --------------------------------------------------------------------------
+
+TLayerVisibleState TCompositionLayer::GetVisibleState()
+{
+    return FVisible ? lvsChecked : lvsUnchecked;
+}
+
+TLayerVisibleState TCompositionLayer::GetValidVisibleState()
+{
+    if (FParent == nullptr || FParent->GetValidVisibleState() != lvsUnchecked)
+        return GetVisibleState();
+    return lvsUnchecked;
+}
+
+bool TCompositionLayer::CanShow(TCoordinateTransformator* Transformator, bool CheckLayerOnly,
+                                bool* ScaleRestricted)
+{
+    if (ScaleRestricted != nullptr)
+        *ScaleRestricted = false;
+    if (!CheckLayerOnly) {
+        const auto state = GetVisibleState();
+        if (state != lvsChecked && state != lvsGrayed)
+            return false;
+    }
+    const bool scaleKnown = Transformator != nullptr && Transformator->FlatUnit() != muUnknown;
+    for (TCompositionLayer* layer = this; layer != nullptr; layer = layer->FParent) {
+        const bool shown = layer->FVisible && layer->FTransparency < 255;
+        bool inScale = true;
+        if (scaleKnown && layer->FScaleCheck) {
+            const double factor = Transformator->SizeFactor();
+            const double scale = Transformator->ViewScale();
+            inScale =
+                scale >= layer->FMinDrawScale * factor && scale <= layer->FMaxDrawScale * factor;
+        }
+        if (!shown || !inScale) {
+            if (!inScale && ScaleRestricted != nullptr)
+                *ScaleRestricted = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TCompositionLayer::ScaleAllows(TCoordinateTransformator* transformator) const
+{
+    if (transformator == nullptr || transformator->FlatUnit() == muUnknown || !FScaleCheck)
+        return true;
+    const double factor = transformator->SizeFactor();
+    const double scale = transformator->ViewScale();
+    return scale >= FMinDrawScale * factor && scale <= FMaxDrawScale * factor;
+}
+
+std::uint8_t TCompositionLayer::UsedTransparency() const
+{
+    if (!FVisible)
+        return 255;
+    double opacity = 255.0 - FTransparency;
+    for (const TCompositionLayer* folder = FParent; folder != nullptr && opacity > 0;
+         folder = folder->FParent) {
+        if (!folder->FVisible)
+            return 255;
+        opacity *= (255.0 - folder->FTransparency) / 255.0;
+    }
+    // The default rounding mode takes a half to the even neighbour.
+    return std::uint8_t(std::clamp(std::nearbyint(255.0 - opacity), 0.0, 255.0));
+}
+
+TImageIndex TCompositionLayer::GetLayerStateIndex()
+{
+    switch (GetValidVisibleState()) {
+    case lvsChecked:
+        return StateCheckedImage;
+    case lvsDisabled:
+        return StateDisabledImage;
+    case lvsUnchecked:
+    case lvsGrayed:
+        break;
+    }
+    return StateUncheckedImage;
+}
+
+TImageIndex TCompositionLayer::GetLayerImageIndex(bool /*Expanded*/)
+{
+    if (FComposition == nullptr)
+        return -1;
+    const auto* registration = FComposition->Unit().LayerClasses().FindLayerClassRegistration(
+        GetLayerClassID(), ClassName());
+    if (registration == nullptr)
+        return -1;
+    const auto percent = registration->ImageText.find('%');
+    if (percent == std::string::npos)
+        return -1;
+    const auto digits = registration->ImageText.substr(0, percent);
+    if (digits.empty())
+        return 0;
+    try {
+        return std::stoi(digits);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// -- Extents ---------------------------------------------------------------------------------
+
+TFlatRect TCompositionLayer::FullFlatExtent()
+{
+    const auto extent = GetFullModelExtent();
+    if (IsEmptyModelRect(extent) || FComposition == nullptr)
+        return EmptyFlatRect;
+    return FComposition->ModelFlat(this).SimpleRectModelToFlat(extent);
+}
+
+// -- Drawing -----------------------------------------------------------------------------------
+
+void TCompositionLayer::UpdateContent(TCanvas& Canvas, TCompositionCache* Cache,
+                                      TCoordinateTransformator& Transformator, TDrawPhase DrawPhase,
+                                      TTickCount TimeOverTick, bool SelectedOnly,
+                                      bool PaintDeselected, std::unique_ptr<TObject>& Data,
+                                      bool& UpdateFinished)
+{
+    UpdateFinished = true;
+    switch (DrawPhase) {
+    case dpStarting:
+        Data = std::make_unique<TCompositionLayerUpdateContentData>();
+        break;
+    case dpDrawing: {
+        auto* place = dynamic_cast<TCompositionLayerUpdateContentData*>(Data.get());
+        if (place == nullptr)
+            break;
+        UpdateContentFigures(Canvas, Cache, Transformator, TimeOverTick, SelectedOnly,
+                             PaintDeselected, place->UpdateItem, place->UpdateDefId,
+                             place->UpdateRenderer, UpdateFinished);
+        break;
+    }
+    case dpFinishing:
+        Data.reset();
+        break;
+    }
+}
+
+void TCompositionLayer::UpdateContentFigures(TCanvas& /*Canvas*/, TCompositionCache* /*Cache*/,
+                                             TCoordinateTransformator& /*Transformator*/,
+                                             TTickCount /*TimeOverTick*/, bool /*SelectedOnly*/,
+                                             bool /*PaintDeselected*/, int& /*CurrentUpdateFigure*/,
+                                             int& /*CurrentDefId*/, int& /*CurrentRenderer*/,
+                                             bool& UpdateFinished)
+{
+    UpdateFinished = true;
+}
+
+void TCompositionLayer::DrawContent(TCanvas& Canvas, TCompositionCache* Cache,
+                                    TCoordinateTransformator& Transformator, bool SelectedOnly,
+                                    bool PaintDeselected)
+{
+    auto& dc = Canvas.Handle();
+    auto clip = IntersectClipRegion(dc, Transformator);
+    std::unique_ptr<TObject> data;
+    try {
+        bool finished = false;
+        UpdateContent(Canvas, Cache, Transformator, dpStarting, NoTimeLimit, SelectedOnly,
+                      PaintDeselected, data, finished);
+        do
+            UpdateContent(Canvas, Cache, Transformator, dpDrawing, NoTimeLimit, SelectedOnly,
+                          PaintDeselected, data, finished);
+        while (!finished);
+        UpdateContent(Canvas, Cache, Transformator, dpFinishing, NoTimeLimit, SelectedOnly,
+                      PaintDeselected, data, finished);
+    } catch (...) {
+        RestoreClipRegion(dc, std::move(clip));
+        throw;
+    }
+    RestoreClipRegion(dc, std::move(clip));
+}
+
+// -- Data client ----------------------------------------------------------------------------
+
+std::string TCompositionLayer::GetFileName() const
+{
+    return FClient != nullptr ? FClient->FileName() : std::string();
+}
+
+std::string TCompositionLayer::LayerFileName() const
+{
+    if (FClient == nullptr || FClient->IsInternal())
+        return SLayerDataInDocument;
+    return FClient->FileName();
+}
+
+bool TCompositionLayer::GetFileLocked() const
+{
+    return FClient != nullptr && FClient->Locked();
+}
+
+void TCompositionLayer::SetFileLocked(bool Value)
+{
+    if (FClient == nullptr || FClient->Locked() == Value)
+        return;
+    if (Value)
+        FClient->Lock();
+    else
+        FClient->Unlock(false);
+}
+
+void TCompositionLayer::ReloadClient()
+{
+    if (FClient != nullptr)
+        FClient->Reload(true, FClient->FileName());
+}
+
+void TCompositionLayer::DataClientChanged()
+{
+    if (FComposition != nullptr)
+        FComposition->SetModified(true);
+    RefreshLegends(true);
+}
+
+bool TCompositionLayer::FindFileDialog()
+{
+    if (FClient == nullptr)
+        return false;
+    auto* client = SwitchedClient([this] { return FClient->FindFileDialog(); });
+    if (client == FClient)
+        return false;
+    FClient = client;
+    DataClientChanged();
+    return true;
+}
+
+void TCompositionLayer::SetClient(TDataClient* client)
+{
+    FDataEvents->Release(FClient);
+    FClient = client;
+    FDataEvents->Follow(FClient);
+}
+
+void TCompositionLayer::FollowClientData()
+{
+    FDataEvents->Follow(FClient);
+}
+
+TDataClient* TCompositionLayer::SwitchedClient(const std::function<TDataClient*()>& call)
+{
+    // The old client may go in the call: its data is given back first and
+    // the client that comes out is followed, whatever the outcome.
+    FDataEvents->Release(FClient);
+    TDataClient* client = nullptr;
+    try {
+        client = call();
+    } catch (...) {
+        FDataEvents->Follow(FClient);
+        throw;
+    }
+    FDataEvents->Follow(client);
+    return client;
+}
+
+void TCompositionLayer::DropClient()
+{
+    auto* held = FClient;
+    SetClient(nullptr);
+    TDataClient::CloseClient(held, true);
+}
+
+TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileType ClientType,
+                                               TDataClientCreatorClass Creator,
+                                               TCompositionErrorMode ErrorMode)
+{
+    const auto rootPath = FComposition != nullptr ? FComposition->RootPath() : std::string();
+    DropClient();
+    SetClient(FileManager().LoadClientFrom(Stream, ClientType, Creator, rootPath, true));
+    if (FClient->Data() != nullptr)
+        return FClient;
+    const auto fileName = FClient->FileName();
+    auto reason = FClient->ErrorMessage();
+    const bool mayAsk = ErrorMode == cemInteractive &&
+                        (FComposition == nullptr || !FComposition->PreviewLoadMode());
+    if (mayAsk) {
+        try {
+            FindFileDialog();
+        } catch (const EAbort&) {
+            // Swallowed: the user did not look for the file: it stays missing, and the
+            // layer is left out with the reason the load gave.
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+    }
+    if (FClient != nullptr && FClient->Data() != nullptr)
+        return FClient;
+    DropClient();
+    throw Exception(Format(SLayerDataNotLoaded, fileName, reason));
+}
+
+bool TCompositionLayer::ChangeFileNameDialog()
+{
+    if (FClient == nullptr)
+        return false;
+    const auto oldName = FClient->FileName();
+    auto* client = SwitchedClient([this] { return FClient->ChangeFileNameDialog(); });
+    if (client == FClient && (client == nullptr || client->FileName() == oldName))
+        return false;
+    FClient = client;
+    DataClientChanged();
+    return true;
+}
+
+bool TCompositionLayer::ChangeFileName(const std::string& ANewFileName)
+{
+    if (FClient == nullptr)
+        return false;
+    auto* client = SwitchedClient([&] { return FClient->ChangeFileName(ANewFileName); });
+    if (client == FClient)
+        return false;
+    FClient = client;
+    DataClientChanged();
+    return true;
+}
+
+// -- Storage -----------------------------------------------------------------------------------
+
+void TCompositionLayer::SaveTo(TPropertyStream& Stream)
+{
+    Stream.WriteString("Caption", FCaption, "");
+    Stream.WriteBoolean("Closed", !FLegendExpanded, false);
+    Stream.WriteBoolean("Visible", FVisible, true);
+    Stream.WriteBoolean("Editable", FEditable, true);
+    Stream.WriteBoolean("Printable", FPrintable, true);
+    Stream.WriteBoolean("ScaleCheck", FScaleCheck, false);
+    Stream.WriteDouble("MinDrawScale", FMinDrawScale, DefaultMinDrawScale);
+    Stream.WriteDouble("MaxDrawScale", FMaxDrawScale, DefaultMaxDrawScale);
+    if (!FClipRegion->IsEmpty()) {
+        Stream.CreateDir("ClipRegion");
+        FClipRegion->SaveTo(Stream, true);
+        Stream.Close();
+    }
+    Stream.WriteInteger("SeqID", GetSeqID(), 0);
+    Stream.WriteByte("Transparency", FTransparency, 0);
+    Stream.WriteBoolean("Projected", FProjected, false);
+    Stream.WriteBoolean("IndividualProjection", FIndividualProjection, false);
+    if (FProjection) {
+        Stream.WriteString("ProjectionClassName", FProjection->ClassType()->ClassName(), "");
+        Stream.CreateDir("Projection");
+        FProjection->SaveTo(Stream);
+        Stream.Close();
+    }
+    Stream.WriteBoolean("IndividualGrid", FIndividualGrid, false);
+    Stream.WriteDouble("IndividualGridSizeX", FIndividualGridSizeX, 1);
+    Stream.WriteDouble("IndividualGridSizeY", FIndividualGridSizeY, 1);
+    Stream.WriteByte("IndividualGridType", std::uint8_t(FIndividualGridType), cgtCrossesBeneath);
+    Stream.WriteInteger("IndividualGridColor", std::int32_t(FIndividualGridColor),
+                        std::int32_t(DefaultGridColor));
+    if (!FAffine->IsIdentity()) {
+        Stream.CreateDir("Affine");
+        FAffine->SaveTo(Stream);
+        Stream.Close();
+    }
+}
+
+void TCompositionLayer::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& /*ErrorMode*/)
+{
+    FCaption = Stream.ReadString("Caption", SDefaultLayerCaption);
+    FLegendExpanded = !Stream.ReadBoolean("Closed", false);
+    FVisible = Stream.ReadBoolean("Visible", true);
+    FEditable = Stream.ReadBoolean("Editable", true);
+    FPrintable = Stream.ReadBoolean("Printable", true);
+    FScaleCheck = Stream.ReadBoolean("ScaleCheck", false);
+    FMinDrawScale = Stream.ReadDouble("MinDrawScale", DefaultMinDrawScale);
+    FMaxDrawScale = Stream.ReadDouble("MaxDrawScale", DefaultMaxDrawScale);
+    if (Stream.OpenDir("ClipRegion")) {
+        try {
+            FClipRegion->LoadFrom(Stream, true);
+        } catch (...) {
+            Stream.Close();
+            throw;
+        }
+        Stream.Close();
+    }
+    FSeqID = Stream.ReadInteger("SeqID", 0);
+    FTransparency = Stream.ReadByte("Transparency", 0);
+    FProjected = Stream.ReadBoolean("Projected", false);
+    FIndividualProjection = Stream.ReadBoolean("IndividualProjection", false);
+    LoadProjection(Stream);
+    FIndividualGrid = Stream.ReadBoolean("IndividualGrid", false);
+    FIndividualGridSizeX = Stream.ReadDouble("IndividualGridSizeX", 1);
+    FIndividualGridSizeY = Stream.ReadDouble("IndividualGridSizeY", 1);
+    const auto gridType = Stream.ReadByte("IndividualGridType", cgtCrossesBeneath);
+    // A grid kind this system does not know is drawn as the default one.
+    FIndividualGridType =
+        gridType <= cgtSquaresAbove ? TContainerGridType(gridType) : cgtCrossesBeneath;
+    FIndividualGridColor =
+        TColor(Stream.ReadInteger("IndividualGridColor", std::int32_t(DefaultGridColor)));
+    FAffine->Clear();
+    if (Stream.OpenDir("Affine")) {
+        FAffine->LoadFrom(Stream);
+        Stream.Close();
+    }
+}
+
+void TCompositionLayer::LoadProjection(TPropertyStream& Stream)
+{
+    FProjection.reset();
+    const auto className = Stream.ReadString("ProjectionClassName", "");
+    if (className.empty())
+        return;
+    const auto projectionClass = ProjectionClasses().FindProjectionClass(className);
+    if (projectionClass == nullptr)
+        return;
+    auto projection = projectionClass->Create();
+    if (Stream.OpenDir("Projection")) {
+        try {
+            projection->LoadFrom(Stream);
+        } catch (...) {
+            Stream.Close();
+            throw;
+        }
+        Stream.Close();
+    }
+    FProjection = std::move(projection);
+}
+
+TCompositionLayer* TCompositionLayer::Duplicate()
+{
+    if (FComposition == nullptr)
+        return nullptr;
+    auto stream = FComposition->Unit().Formats().CreateMemoryPropertyStream("", nullptr);
+    SaveTo(*stream);
+    stream->OpenRoot();
+    auto* copy = ClassType()->Create(FPage, FParent);
+    if (copy == nullptr)
+        return nullptr;
+    try {
+        auto errorMode = cemAbortComposition;
+        copy->LoadFrom(*stream, errorMode);
+    } catch (...) {
+        delete copy;
+        throw;
+    }
+    copy->FSeqID = 0;
+    copy->GetSeqID();
+    copy->SetCaption(CopyCaption(copy->FCaption));
+    return copy;
+}
+
+std::vector<std::uint8_t> TCompositionLayer::RememberAssemblyData(bool /*Renderers*/)
+{
+    return {};
+}
+
+bool TCompositionLayer::SupportsAssemblyData(bool Renderers)
+{
+    return !RememberAssemblyData(Renderers).empty();
+}
+
+void TCompositionLayer::LayerSaved(TPropertyStream& Stream)
+{
+    if (FComposition != nullptr)
+        FComposition->DoLayerSaved(*this, Stream);
+}
+
+void TCompositionLayer::LayerLoaded(TPropertyStream& Stream)
+{
+    if (FComposition != nullptr)
+        FComposition->DoLayerLoaded(*this, Stream);
+}
+
+void TCompositionLayer::RefreshLegends(bool Rebuild)
+{
+    if (FComposition != nullptr)
+        FComposition->RefreshLegends(Rebuild ? rlmUpdateLayer : rlmInvalidate, this, 0);
+}
+
+// -- Owner events ---------------------------------------------------------------------------
+
+TUndoManager* TCompositionLayer::GetUndoManager()
+{
+    return FPage != nullptr ? FPage->GetUndoManager() : nullptr;
+}
+
+void TCompositionLayer::ObjectChanged(TObject* Sender, std::uint32_t /*Changes*/)
+{
+    AddChanges({ccObject});
+    if (Sender == FClipRegion.get())
+        ClipRegionChanged();
+}
+
+void TCompositionLayer::NotifyOwner()
+{
+    if (FParent != nullptr)
+        FParent->AddChanges(Changes());
+}
+
+} // namespace ovl

@@ -1,0 +1,161 @@
+#include "documents/states/AssemblyLayerState.h"
+
+#include "base/PropertyStream.h"
+#include "documents/layers/CompositionLayer.h"
+#include "documents/layers/LayerClipRegion.h"
+#include "documents/states/Assembly.h"
+#include "projections/Projection.h"
+#include "projections/ProjectionRegistry.h"
+
+namespace ovl {
+
+namespace {
+
+void WriteBlock(TPropertyStream& Stream, const std::string& Name,
+                const std::vector<std::uint8_t>& Block)
+{
+    Stream.WriteBinary(Name, Block.data(), int(Block.size()));
+}
+
+// The block as stored; empty when it cannot be read whole.
+std::vector<std::uint8_t> ReadBlock(TPropertyStream& Stream, const std::string& Name)
+{
+    std::vector<std::uint8_t> block(size_t(std::max(Stream.GetItemSize(Name), 0)));
+    if (!Stream.ReadBinary(Name, block.data(), int(block.size())))
+        block.clear();
+    return block;
+}
+
+// Runs read inside the directory Name, closing it also when read fails.
+template <class F> void InDir(TPropertyStream& Stream, const std::string& Name, F read)
+{
+    if (!Stream.OpenDir(Name))
+        return;
+    try {
+        read();
+    } catch (...) {
+        Stream.Close();
+        throw;
+    }
+    Stream.Close();
+}
+
+} // namespace
+
+TAssemblyLayerState::TAssemblyLayerState(TAssembly& AAssembly) : FAssembly(AAssembly) {}
+
+TAssemblyLayerState::~TAssemblyLayerState() = default;
+
+bool TAssemblyLayerState::Has(TAssemblyParameter parameter) const
+{
+    return HasParameter(FAssembly.Parameters(), parameter);
+}
+
+void TAssemblyLayerState::Remember(TCompositionLayer& Layer)
+{
+    FLayerSeqId = Layer.GetSeqID();
+    FVisible = Layer.Visible();
+    FLegendExpanded = Layer.LegendExpanded();
+    FTransparency = Layer.Transparency();
+    FClipRegion.reset();
+    if (Has(apClipRegion) && !Layer.ClipRegion().IsEmpty())
+        FClipRegion = TClipRegion::CreateCopy(&Layer.ClipRegion());
+    FProjection.reset();
+    if (Has(apProjection)) {
+        FProjected = Layer.Projected();
+        FIndividualProjection = Layer.IndividualProjection();
+        if (Layer.Projection() != nullptr)
+            FProjection = Layer.Projection()->Copy();
+    }
+    if (Has(apRenderers))
+        FRenderers = Layer.RememberAssemblyData(true);
+    if (Has(apData))
+        FData = Layer.RememberAssemblyData(false);
+}
+
+void TAssemblyLayerState::Apply(TCompositionLayer& Layer) const
+{
+    if (Has(apVisible))
+        Layer.SetVisible(FVisible);
+    if (Has(apClosed))
+        Layer.SetLegendExpanded(FLegendExpanded);
+    if (Has(apTransparency))
+        Layer.SetTransparency(FTransparency);
+    if (Has(apClipRegion))
+        Layer.ClipRegion().Assign(FClipRegion.get());
+    if (Has(apProjection)) {
+        Layer.SetProjected(FProjected);
+        Layer.SetIndividualProjection(FIndividualProjection);
+        Layer.SetProjection(FProjection.get());
+    }
+    if (Has(apRenderers))
+        Layer.ApplyAssemblyData(FRenderers, true);
+    if (Has(apData))
+        Layer.ApplyAssemblyData(FData, false);
+}
+
+bool TAssemblyLayerState::WillChange(TCompositionLayer* Layer) const
+{
+    if (Layer == nullptr)
+        return false;
+    return (Has(apVisible) && Layer->Visible() != FVisible) ||
+           (Has(apClosed) && Layer->LegendExpanded() != FLegendExpanded) ||
+           (Has(apTransparency) && Layer->Transparency() != FTransparency) ||
+           (Has(apClipRegion) && !Layer->ClipRegion().IsEqualTo(FClipRegion.get())) ||
+           (Has(apProjection) && !(FProjection ? FProjection->IsEqualTo(Layer->Projection())
+                                               : Layer->Projection() == nullptr)) ||
+           (Has(apRenderers) && Layer->RememberAssemblyData(true) != FRenderers) ||
+           (Has(apData) && Layer->RememberAssemblyData(false) != FData);
+}
+
+void TAssemblyLayerState::SaveTo(TPropertyStream& Stream) const
+{
+    Stream.WriteInteger("LayerSeqId", FLayerSeqId, 0);
+    Stream.WriteBoolean("Visible", FVisible, true);
+    Stream.WriteBoolean("Closed", !FLegendExpanded, false);
+    Stream.WriteByte("Transparency", FTransparency, 0);
+    WriteBlock(Stream, "Data", FData);
+    WriteBlock(Stream, "Renderers", FRenderers);
+    if (!TClipRegion::IsEmpty(FClipRegion.get())) {
+        Stream.CreateDir("ClipRegion");
+        FClipRegion->SaveTo(Stream, true);
+        Stream.Close();
+    }
+    Stream.WriteBoolean("Projected", FProjected, false);
+    Stream.WriteBoolean("IndividualProjection", FIndividualProjection, false);
+    if (FProjection) {
+        Stream.WriteString("Projection_ClassName", FProjection->ClassType()->ClassName(), "");
+        Stream.CreateDir("Projection");
+        FProjection->SaveTo(Stream);
+        Stream.Close();
+    }
+}
+
+void TAssemblyLayerState::LoadFrom(TPropertyStream& Stream)
+{
+    FLayerSeqId = Stream.ReadInteger("LayerSeqId", 0);
+    FVisible = Stream.ReadBoolean("Visible", true);
+    FLegendExpanded = !Stream.ReadBoolean("Closed", false);
+    FTransparency = Stream.ReadByte("Transparency", 0);
+    FData = ReadBlock(Stream, "Data");
+    FRenderers = ReadBlock(Stream, "Renderers");
+    FClipRegion.reset();
+    InDir(Stream, "ClipRegion", [&] {
+        auto region = std::make_unique<TClipRegion>(nullptr);
+        region->LoadFrom(Stream, true);
+        FClipRegion = std::move(region);
+    });
+    FProjected = Stream.ReadBoolean("Projected", false);
+    FIndividualProjection = Stream.ReadBoolean("IndividualProjection", false);
+    FProjection.reset();
+    const auto className = Stream.ReadString("Projection_ClassName", "");
+    const auto projectionClass =
+        className.empty() ? nullptr : ProjectionClasses().FindProjectionClass(className);
+    if (projectionClass == nullptr)
+        return;
+    auto projection = projectionClass->Create();
+    InDir(Stream, "Projection", [&] { projection->LoadFrom(Stream); });
+    FProjection = std::move(projection);
+}
+
+} // namespace ovl
