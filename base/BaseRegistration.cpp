@@ -1,6 +1,6 @@
 #include "base/BaseRegistration.h"
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {

@@ -2,10 +2,10 @@
 // interface and by name (lookup and Variant conversions included), and the
 // lookup of the last member of the longest table.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
 #include "base/automation/PropertyStreamTwin.h"
-#include "typelibs/SurfaceIntf.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "typelibs/figures/SurfaceIntf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Binary items of the XML property stream: the text encoding of raw bytes,
 // its decoding, and the deflate-then-encode round trip of compressed items.
 
-#include "base/BinaryText.h"
+#include "base/streams/BinaryText.h"
 
 #include <benchmark/benchmark.h>
 

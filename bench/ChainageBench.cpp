@@ -3,7 +3,7 @@
 // (project and interpolate); and the XML form of 10^4 polygons written and
 // read.
 
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "platform/io/MemoryStream.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/files/ShapeFile.h"

@@ -4,7 +4,7 @@
 // gives each picker's ratio.
 
 #include "bench/BenchApplication.h"
-#include "controls/ColorPanels.h"
+#include "controls/colors/ColorPanels.h"
 
 #include <QApplication>
 #include <QColor>

@@ -23,9 +23,9 @@
 //   (0.3 or 25 ms for the same compound work). Both sides run with the
 //   threshold raised and memory kept, so that they measure their work.
 
-#include "base/Depot.h"
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/storage/Depot.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/Composition.h"
 #include "documents/composition/SmoothAverage.h"

@@ -3,7 +3,7 @@
 // shown view of the scene's size over it: what the composition views'
 // benchmarks draw and edit on.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
 #include "documents/DocumentsUnit.h"
 #include "platform/rtl/Startup.h"

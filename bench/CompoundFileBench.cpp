@@ -3,8 +3,8 @@
 // ones (regular sectors); reading streams of a file on disk against libgsf;
 // and the depot's item lookup by name.
 
-#include "base/Depot.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/storage/Depot.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/storage/CompoundFile.h"
 

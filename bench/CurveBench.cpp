@@ -1,8 +1,8 @@
 // Flattening of a chain of 100,000 cubic Bezier segments into a polyline,
 // reported as segments per second; and the length of the same chain.
 
-#include "geometry/Bezier.h"
-#include "geometry/CurveFlattening.h"
+#include "geometry/curves/Bezier.h"
+#include "geometry/curves/CurveFlattening.h"
 
 #include <benchmark/benchmark.h>
 

@@ -40,7 +40,7 @@
 #include "exfonts/render/SymbolRenderer.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 
 #include "base/gui/FormattedText.h"
 #include "bench/BenchApplication.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

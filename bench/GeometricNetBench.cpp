@@ -2,8 +2,8 @@
 // first area of such a polygon costs), next to GEOS make-valid of the same
 // ring; both start from the point array and end with the area.
 
-#include "geometry/Polygons.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/Polygons.h"
+#include "geometry/primitives/RectMath.h"
 #include "shapes/overlay/GeometricNet.h"
 
 #include <benchmark/benchmark.h>

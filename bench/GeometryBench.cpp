@@ -1,7 +1,7 @@
 // Point-in-polygon and polygon area on a 100,000-vertex ring, ours next to
 // Boost.Geometry.
 
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Polygons.h"
 
 #include <benchmark/benchmark.h>
 

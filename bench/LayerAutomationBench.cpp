@@ -19,7 +19,7 @@
 // one virtual call with its result object; the Caption pair, where the
 // member does work, is the one the interface goal is about.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/automation/CompositionLayerTwin.h"

@@ -10,7 +10,7 @@
 // transforms' FromModel called one after the other on the same arrays. The
 // target: within 1.2x.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"

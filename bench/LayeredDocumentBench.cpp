@@ -34,8 +34,8 @@
 // whole document, OGR its open datasets only); our tables' working copies
 // lie in temporary files, outside the heap.
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "datafiles/DataClient.h"
 #include "datafiles/FileManager.h"
 #include "documents/DocumentsRegistration.h"

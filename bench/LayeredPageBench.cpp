@@ -20,8 +20,8 @@
 #include "documents/layers/FeatureLayer.h"
 #include "documents/layers/RootLayer.h"
 #include "documents/view/LayeredContainer.h"
-#include "geometry/PaintTransformators.h"
-#include "mapview/TickClock.h"
+#include "geometry/transforms/PaintTransformators.h"
+#include "mapview/view/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 
 #include <QImage>

@@ -12,8 +12,8 @@
 // its users call it) and reading the last one. Goals: within 1.5x of the
 // TADOQuery and within 2x of libpq.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "bench/BenchApplication.h"
 #include "bench/PgPeer.h"
 #include "databases/browser/BrowserItem.h"

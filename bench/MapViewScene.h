@@ -4,13 +4,13 @@
 // view over it; the pixels of the rasters' pictures.
 
 #include "bench/BenchApplication.h"
-#include "geometry/CoordinateTransformator.h"
-#include "mapview/CustomContainer.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/Refresher.h"
-#include "mapview/ViewComposition.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
+#include "mapview/view/CustomContainer.h"
+#include "mapview/view/Refresher.h"
+#include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Canvas.h"
 
 #include <QApplication>

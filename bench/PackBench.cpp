@@ -12,7 +12,7 @@
 // churn's time is the wall clock's (see ChurnSizes); its memory is the live
 // heap per entry.
 
-#include "base/NumberPacks.h"
+#include "base/packs/NumberPacks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // directory and read back by name, and the same values as one compressed
 // block. Throughput counts the 8 bytes of each double.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 

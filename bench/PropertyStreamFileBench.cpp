@@ -4,10 +4,10 @@
 // and for the binary format against fwrite / fread of its own bytes in
 // pieces of one item. The XML format's read is set against the old format's.
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamOld.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamOld.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "bench/ScratchFile.h"
 #include "platform/io/FileStream.h"
 

@@ -3,10 +3,10 @@
 // by name (the old format scans the directory once, the XML format parses the
 // document and indexes the names), and the items enumerated in order.
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamOld.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamOld.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 

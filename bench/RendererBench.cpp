@@ -12,7 +12,7 @@
 // rounds the same points to device pixels and draws each polyline into a
 // QImage. Target: within 1.5x. Both report frames per second.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
@@ -21,7 +21,7 @@
 #include "documents/layers/VectorLayer.h"
 #include "documents/renderers/Renderer.h"
 #include "documents/renderers/Renderers.h"
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Startup.h"
 

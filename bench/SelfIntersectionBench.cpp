@@ -3,7 +3,7 @@
 // 10^4 and 10^5 vertices.
 
 #include "bench/StarRings.h"
-#include "geometry/Intersections.h"
+#include "geometry/primitives/Intersections.h"
 
 #include <benchmark/benchmark.h>
 

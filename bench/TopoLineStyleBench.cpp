@@ -15,7 +15,7 @@
 #include "exfonts/topo/TopoLineStyle.h"
 #include "exfonts/topo/TopoSignsUnit.h"
 #include "exfonts/topo/TopographicSigns.h"
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/rtl/Startup.h"

@@ -2,9 +2,9 @@
 // model to flat through two affine steps, and on to device pixels; and model
 // to device through an affine and a bending step (no peer).
 
-#include "geometry/AffineTransformation.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/TransformationStep.h"
+#include "geometry/transforms/AffineTransformation.h"
+#include "geometry/transforms/CoordinateTransformator.h"
+#include "geometry/transforms/TransformationStep.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // nodes) and all at once, and opening its popup.
 
 #include "bench/BenchApplication.h"
-#include "controls/TreeSelectors.h"
+#include "controls/trees/TreeSelectors.h"
 #include "platform/rtl/StringList.h"
 
 #include <QApplication>

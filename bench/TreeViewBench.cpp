@@ -2,7 +2,7 @@
 // one screen of rows off-screen.
 
 #include "bench/BenchApplication.h"
-#include "controls/ExTreeView.h"
+#include "controls/trees/ExTreeView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -27,7 +27,7 @@
 // CGAL's bytes) swings with that state, CGAL's side hardly.
 
 #include "bench/HeapCounter.h"
-#include "geometry/NumericUtils.h"
+#include "geometry/primitives/NumericUtils.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnRegions.h"
 #include "triangulation/edits/TrnSources.h"

@@ -26,7 +26,7 @@
 // drawImage over its own threads, on both sides alike. The machine is
 // shared: report medians of several repetitions with the load.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "bench/HeapCounter.h"
 #include "bench/MapViewScene.h"
 #include "bench/SceneFigureLayer.h"

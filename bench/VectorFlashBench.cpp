@@ -17,7 +17,7 @@
 // per second the view can show. Target: the flash image within 2x of the
 // peer. The machine is shared: report medians of several repetitions.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
 #include "bench/SceneFigureLayer.h"
 #include "bench/VectorViewScene.h"

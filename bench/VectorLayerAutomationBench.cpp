@@ -20,7 +20,7 @@
 // (taskset -c N) and read CPU time. The goals: through the interface within
 // 1.5x of the direct call, by name within 3x of Qt's.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
@@ -34,8 +34,8 @@
 #include "geometry/automation/ValueWrappers.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapePoint.h"
-#include "typelibs/FigureIntf.h"
-#include "typelibs/GeometryIntf.h"
+#include "typelibs/core/GeometryIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 #include <QObject>
 #include <QPointF>

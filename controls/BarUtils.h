@@ -2,8 +2,8 @@
 // Bar items made from menu-verb records, and the alpha routines that make the
 // glyphs of bar items transparent.
 
-#include "base/Colors.h"
 #include "base/MenuVerb.h"
+#include "base/values/Colors.h"
 
 #include <cstdint>
 

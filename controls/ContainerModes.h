@@ -5,7 +5,7 @@
 // view implements that side; buttons and menus only talk to it.
 
 #include "base/MenuVerb.h"
-#include "base/ShiftState.h"
+#include "base/values/ShiftState.h"
 #include "controls/Verbs.h"
 #include "controls/inspector/Property.h"
 #include "platform/automation/TwinSlot.h"

@@ -3,7 +3,7 @@
 // shows where the dragged node would land. It never takes the focus, the mouse
 // passes through it, and only the arrow, the bar and its end tick are opaque.
 
-#include "controls/ExTreeView.h"
+#include "controls/trees/ExTreeView.h"
 #include "platform/rtl/Types.h"
 
 #include <QWidget>

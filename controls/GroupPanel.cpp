@@ -1,6 +1,6 @@
 #include "controls/GroupPanel.h"
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
 

@@ -1,13 +1,13 @@
 #include "controls/PictureDrawing.h"
 
 #include "base/gui/ImageList.h"
-#include "controls/SelectorGlyphs.h"
+#include "controls/trees/SelectorGlyphs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/Metafile.h"
-#include "platform/gdi/MetafileReader.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/gdi/metafiles/Metafile.h"
+#include "platform/gdi/metafiles/MetafileReader.h"
 
 #include <QImage>
 #include <QPainter>

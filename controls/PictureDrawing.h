@@ -4,7 +4,7 @@
 // and image-list images, pictures in rotated rectangles and parallelograms,
 // push buttons and colour cells.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/gdi/XForm.h"
 #include "platform/rtl/Types.h"
 #include "records/PointRecords.h"

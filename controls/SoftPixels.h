@@ -1,7 +1,7 @@
 #pragma once
 // Per-pixel drawing with soft edges, for the round popups (dial and clock).
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 class QImage;
 

@@ -1,8 +1,8 @@
 #include "controls/TextBlocks.h"
 
-#include "controls/IsBlank.h"
 #include "controls/TextMeasureCache.h"
-#include "geometry/Parallelograms.h"
+#include "controls/edits/IsBlank.h"
+#include "geometry/primitives/Parallelograms.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/gdi/QtBridge.h"

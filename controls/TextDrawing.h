@@ -4,7 +4,7 @@
 // length on every device. Points are surface pixels (Y down); rotation is in
 // radians counter-clockwise; sizes are points at 96 dots per inch.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "controls/TextPlacement.h"
 #include "platform/gdi/GdiObjects.h"
 #include "records/PointRecords.h"

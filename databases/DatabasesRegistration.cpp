@@ -1,6 +1,6 @@
 #include "databases/DatabasesRegistration.h"
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/interfaces/DatabaseInterfaceCreator.h"
 #include "databases/linked/DatabasePropertyIds.h"

@@ -1,8 +1,8 @@
 #include "datafiles/DataClient.h"
 
-#include "base/PathNames.h"
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
+#include "base/values/PathNames.h"
 #include "datafiles/FileLock.h"
 #include "datafiles/FileManager.h"
 #include "platform/io/FileStream.h"
@@ -11,7 +11,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/DialogService.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #include "datafiles/FileLock.h"
 
-#include "base/StreamHelpers.h"
 #include "base/UserInfo.h"
+#include "base/streams/StreamHelpers.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MountTable.h"

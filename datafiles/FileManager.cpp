@@ -1,9 +1,9 @@
 #include "datafiles/FileManager.h"
 
 #include "base/Log.h"
-#include "base/PathNames.h"
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
+#include "base/values/PathNames.h"
 #include "datafiles/FileLock.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"

@@ -1,4 +1,4 @@
-#include "base/PathNames.h"
+#include "base/values/PathNames.h"
 #include "datafiles/FileLock.h"
 #include "datafiles/FileManager.h"
 #include "datafiles/FindRequiredFile.h"

@@ -1,6 +1,6 @@
 #include "documents/DocumentsRegistration.h"
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/data/DataClientFinders.h"
 #include "documents/data/FilePictureCreator.h"

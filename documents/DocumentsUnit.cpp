@@ -1,6 +1,6 @@
 #include "documents/DocumentsUnit.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "geometry/AngleSnap.h"
 
-#include "geometry/PointMath.h"
+#include "geometry/primitives/PointMath.h"
 
 #include <algorithm>
 #include <cmath>

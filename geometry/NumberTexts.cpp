@@ -1,6 +1,6 @@
 #include "geometry/NumberTexts.h"
 
-#include "geometry/NumericUtils.h"
+#include "geometry/primitives/NumericUtils.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextCase.h"

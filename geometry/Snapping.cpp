@@ -1,8 +1,8 @@
 #include "geometry/Snapping.h"
 
-#include "geometry/Chainage.h"
-#include "geometry/Distances.h"
-#include "geometry/PointMath.h"
+#include "geometry/curves/Chainage.h"
+#include "geometry/primitives/Distances.h"
+#include "geometry/primitives/PointMath.h"
 
 #include <cmath>
 

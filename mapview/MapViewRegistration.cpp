@@ -1,8 +1,8 @@
 #include "mapview/MapViewRegistration.h"
 
-#include "mapview/ContainerModeClasses.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/SaveRasterDialog.h"
+#include "mapview/dialogs/SaveRasterDialog.h"
+#include "mapview/modes/ContainerModeClasses.h"
 #include "mapview/raster/PictureRoutines.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/IdleService.h"

@@ -2,7 +2,7 @@
 // Value types of the map view: animation speeds, pan directions, the phases
 // of a content redraw, one saved view, and the events a view raises.
 
-#include "base/ModelUnit.h"
+#include "base/values/ModelUnit.h"
 #include "records/PointRecords.h"
 #include "records/RectRecords.h"
 

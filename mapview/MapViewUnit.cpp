@@ -2,9 +2,9 @@
 
 #include "base/CodeTiming.h"
 #include "base/Log.h"
-#include "base/ObjectPack.h"
-#include "mapview/Refresher.h"
-#include "mapview/TickClock.h"
+#include "base/packs/ObjectPack.h"
+#include "mapview/view/Refresher.h"
+#include "mapview/view/TickClock.h"
 #include "platform/rtl/Startup.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // colour, the clock, the handler that shows drawing failures and the timing
 // of the mouse handling. Made and freed by the ordered start-up list.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "mapview/MapViewTypes.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "model/Figure.h"
 
-#include "base/NumberPacks.h"
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateConvertors.h"
+#include "base/packs/NumberPacks.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "model/FigureGui.h"
 #include "model/FigureSet.h"
 #include "model/FigureView.h"

@@ -1,8 +1,8 @@
 #include "model/FigureAttrs.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/StreamHelpers.h"
 #include "model/Figure.h"
 #include "model/FigureSet.h"
 #include "model/UndoManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Groups of figures passed between operations.
 
-#include "base/ObjectPack.h"
+#include "base/packs/ObjectPack.h"
 #include "model/Figure.h"
 
 namespace ovl {

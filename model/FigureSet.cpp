@@ -1,8 +1,8 @@
 #include "model/FigureSet.h"
 
-#include "base/NumberPacks.h"
 #include "base/Progress.h"
-#include "geometry/RectMath.h"
+#include "base/packs/NumberPacks.h"
+#include "geometry/primitives/RectMath.h"
 #include "model/FigureAttrs.h"
 #include "model/FigureBase.h"
 #include "model/FigurePack.h"

@@ -1,6 +1,6 @@
 #include "model/FigureStartup.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 #include "model/Figure.h"
 #include "model/FigureGui.h"
 #include "platform/rtl/Startup.h"

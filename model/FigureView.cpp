@@ -1,6 +1,6 @@
 #include "model/FigureView.h"
 
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
 #include "model/FigurePack.h"
 #include "model/FigureSet.h"
 #include "platform/rtl/Exception.h"

@@ -4,7 +4,7 @@
 // spatial index answers searches; the user-data view keeps a block of bytes
 // per figure; the attribute storages keep the packed values per figure.
 
-#include "base/LocalHeap.h"
+#include "base/packs/LocalHeap.h"
 #include "model/Figure.h"
 #include "model/RectTree.h"
 #include "records/RectRecords.h"

@@ -1,11 +1,11 @@
 #include "model/GeometryCollector.h"
 
-#include "geometry/Bezier.h"
-#include "geometry/Clothoids.h"
-#include "geometry/Ellipses.h"
-#include "geometry/Intersections.h"
-#include "geometry/Parallelograms.h"
-#include "geometry/Polygons.h"
+#include "geometry/curves/Bezier.h"
+#include "geometry/curves/Clothoids.h"
+#include "geometry/curves/Ellipses.h"
+#include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/Parallelograms.h"
+#include "geometry/primitives/Polygons.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "model/RectTree.h"
 
-#include "base/ObjectPack.h"
-#include "geometry/RectMath.h"
+#include "base/packs/ObjectPack.h"
+#include "geometry/primitives/RectMath.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>

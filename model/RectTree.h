@@ -5,8 +5,8 @@
 // query, so that a value inserted and deleted in between never reaches the
 // nodes.
 
-#include "base/LocalHeap.h"
-#include "base/NumberPacks.h"
+#include "base/packs/LocalHeap.h"
+#include "base/packs/NumberPacks.h"
 #include "records/GeometryTypes.h"
 #include "records/RectRecords.h"
 

@@ -12,7 +12,7 @@
 // A nil manager records nothing: callers that may have none check the pointer
 // (TCustomUpdatableObject does).
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "model/UndoTypes.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Object.h"

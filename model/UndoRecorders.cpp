@@ -1,7 +1,7 @@
 // The recorders of the undo manager: how each packs its value into an item's
 // buffer, and what restoring or dropping the item does.
 
-#include "base/Temporal.h"
+#include "base/values/Temporal.h"
 #include "model/UndoBlock.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileStream.h"

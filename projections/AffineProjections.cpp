@@ -1,6 +1,6 @@
 #include "projections/AffineProjections.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 

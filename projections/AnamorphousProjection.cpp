@@ -1,7 +1,7 @@
 #include "projections/AnamorphousProjection.h"
 
-#include "base/PropertyStream.h"
-#include "geometry/RectMath.h"
+#include "base/streams/PropertyStream.h"
+#include "geometry/primitives/RectMath.h"
 #include "platform/rtl/Format.h"
 #include "projections/ProjectionParameters.h"
 

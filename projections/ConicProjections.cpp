@@ -1,6 +1,6 @@
 #include "projections/ConicProjections.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "projections/CheckedMath.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"

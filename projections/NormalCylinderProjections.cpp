@@ -1,6 +1,6 @@
 #include "projections/NormalCylinderProjections.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "projections/AuthalicLatitude.h"
 #include "projections/CheckedMath.h"
 #include "projections/ConformalLatitude.h"

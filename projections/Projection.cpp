@@ -1,9 +1,9 @@
 #include "projections/Projection.h"
 
-#include "base/DataHash.h"
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "geometry/RectMath.h"
+#include "base/packs/DataHash.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "geometry/primitives/RectMath.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "projections/ProjectionConvertors.h"

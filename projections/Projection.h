@@ -5,7 +5,7 @@
 // property stream (SaveTo / LoadFrom) and are created by class name through
 // the registry (ProjectionRegistry.h).
 
-#include "base/ModelUnit.h"
+#include "base/values/ModelUnit.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Guid.h"

@@ -1,6 +1,6 @@
 #include "projections/ProjectionParameters.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 
 #include <algorithm>
 

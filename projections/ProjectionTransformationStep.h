@@ -2,8 +2,8 @@
 // A projection as one step of a coordinate chain, and the transformator that
 // draws a preview through a projection.
 
-#include "geometry/PaintTransformators.h"
-#include "geometry/TransformationStep.h"
+#include "geometry/transforms/PaintTransformators.h"
+#include "geometry/transforms/TransformationStep.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #include "projections/PseudocylinderProjections.h"
 
-#include "base/PropertyStream.h"
-#include "geometry/Polynomials.h"
+#include "base/streams/PropertyStream.h"
+#include "geometry/curves/Polynomials.h"
 #include "projections/CheckedMath.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"

@@ -1,7 +1,7 @@
 #include "projections/WorldProjection.h"
 
-#include "base/PropertyStream.h"
-#include "geometry/RectMath.h"
+#include "base/streams/PropertyStream.h"
+#include "geometry/primitives/RectMath.h"
 #include "projections/CheckedMath.h"
 #include "projections/InverseSeeds.h"
 #include "projections/ProjectionParameters.h"

@@ -5,7 +5,7 @@
 
 #include "base/automation/AutomationBase.h"
 #include "records/GeometryArrays.h"
-#include "typelibs/CollectionIntf.h"
+#include "typelibs/core/CollectionIntf.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "base/automation/DepositoryTwin.h"
 
-#include "base/Depository.h"
+#include "base/storage/Depository.h"
 
 namespace ovl {
 

@@ -2,7 +2,7 @@
 // The automation twin of a depository.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/DepositoryIntf.h"
+#include "typelibs/core/DepositoryIntf.h"
 
 namespace ovl {
 

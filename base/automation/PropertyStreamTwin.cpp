@@ -1,7 +1,7 @@
 #include "base/automation/PropertyStreamTwin.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "platform/automation/SafeArrays.h"
 #include "platform/rtl/Guid.h"
 

@@ -2,7 +2,7 @@
 // The automation twin of a property stream.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/PropertyStreamIntf.h"
+#include "typelibs/core/PropertyStreamIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 // it does not fit and colours that follow the enabled state; and a drop-down
 // list whose items a descendant rebuilds, with an optional None item first.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/ui/ControlTypes.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // modifier keys, and a composite cursor (a base cursor with a caption box and/or
 // a small image) installed under index 999.
 
-#include "base/ShiftState.h"
+#include "base/values/ShiftState.h"
 
 #include <QCursor>
 #include <QImage>

@@ -8,7 +8,7 @@
 // each U+0001 at the start of a line moves that line and those below one pixel
 // down.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/ControlTypes.h"

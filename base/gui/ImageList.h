@@ -4,7 +4,7 @@
 // which stands in for the outside image library with the same numbering, and
 // take custom images registered by a string identifier.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 #include <QImage>
 

@@ -3,7 +3,7 @@
 // modifiers Qt reads from the system at the moment of the call, "the current
 // message" the modifiers of the input event being handled.
 
-#include "base/ShiftState.h"
+#include "base/values/ShiftState.h"
 
 #include <Qt>
 

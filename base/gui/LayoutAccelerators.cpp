@@ -1,7 +1,7 @@
 #include "base/gui/LayoutAccelerators.h"
 
-#include "base/AccelKeys.h"
 #include "base/gui/TextLabel.h"
+#include "base/values/AccelKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

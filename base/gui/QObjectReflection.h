@@ -4,7 +4,7 @@
 // booleans and enumerations, floats, strings, characters, flags as sets and
 // QObject pointers as class-type properties.
 
-#include "base/PropertyReflection.h"
+#include "base/streams/PropertyReflection.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "base/gui/Storage.h"
 
 #include "base/Log.h"
-#include "base/PropsStorage.h"
 #include "base/gui/StorageManager.h"
+#include "base/streams/PropsStorage.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"

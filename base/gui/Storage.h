@@ -4,8 +4,8 @@
 // registry: saved when the form closes, restored when it is shown. It also
 // reads and writes named values of its own.
 
-#include "base/StorageValues.h"
 #include "base/gui/StoredProps.h"
+#include "base/streams/StorageValues.h"
 #include "platform/rtl/Types.h"
 
 #include <QObject>

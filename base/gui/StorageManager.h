@@ -3,7 +3,7 @@
 // settings (company, product, version, plug-in, section). Storages on forms
 // find their manager by name.
 
-#include "base/StorageValues.h"
+#include "base/streams/StorageValues.h"
 
 #include <QObject>
 

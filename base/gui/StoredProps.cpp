@@ -1,7 +1,7 @@
 #include "base/gui/StoredProps.h"
 
-#include "base/PropsStorage.h"
 #include "base/gui/QObjectReflection.h"
+#include "base/streams/PropsStorage.h"
 
 #include <QWidget>
 

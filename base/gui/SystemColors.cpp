@@ -1,6 +1,6 @@
 #include "base/gui/SystemColors.h"
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

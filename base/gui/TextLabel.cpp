@@ -2,7 +2,7 @@
 
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
 

@@ -2,7 +2,7 @@
 // Painting a widget's own parts into a device context of its own, for widgets
 // that draw their whole window off screen and copy it at once.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 class QWidget;
 

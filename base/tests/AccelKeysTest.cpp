@@ -1,4 +1,4 @@
-#include "base/AccelKeys.h"
+#include "base/values/AccelKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "base/AngleText.h"
+#include "base/values/AngleText.h"
 
-#include "base/ModelUnit.h"
+#include "base/values/ModelUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/Angles.h"
+#include "base/values/Angles.h"
 
 #include "records/GeometryTypes.h"
 

@@ -1,4 +1,4 @@
-#include "base/BinaryText.h"
+#include "base/streams/BinaryText.h"
 
 #include <gtest/gtest.h>
 

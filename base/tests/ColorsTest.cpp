@@ -1,4 +1,4 @@
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 #include "platform/rtl/Exception.h"
 

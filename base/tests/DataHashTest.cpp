@@ -1,4 +1,4 @@
-#include "base/DataHash.h"
+#include "base/packs/DataHash.h"
 
 #include "platform/io/MemoryStream.h"
 

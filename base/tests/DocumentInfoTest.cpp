@@ -1,9 +1,9 @@
 #include "base/ProductFacts.h"
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamOld.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamOld.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base/LocalHeap.h"
+#include "base/packs/LocalHeap.h"
 
 #include "base/tests/AllZero.h"
 

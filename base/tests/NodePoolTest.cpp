@@ -1,4 +1,4 @@
-#include "base/NodePool.h"
+#include "base/packs/NodePool.h"
 
 #include "base/tests/AllZero.h"
 

@@ -1,4 +1,4 @@
-#include "base/ObjectPack.h"
+#include "base/packs/ObjectPack.h"
 
 #include "base/tests/TrackedObject.h"
 

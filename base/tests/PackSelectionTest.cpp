@@ -1,7 +1,7 @@
-#include "base/PackSelection.h"
+#include "base/packs/PackSelection.h"
 
-#include "base/NumberPacks.h"
-#include "base/ObjectPack.h"
+#include "base/packs/NumberPacks.h"
+#include "base/packs/ObjectPack.h"
 
 #include <gtest/gtest.h>
 

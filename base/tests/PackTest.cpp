@@ -1,4 +1,4 @@
-#include "base/NumberPacks.h"
+#include "base/packs/NumberPacks.h"
 #include "base/tests/TrackedObject.h"
 #include "platform/rtl/Exception.h"
 

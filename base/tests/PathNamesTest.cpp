@@ -1,6 +1,6 @@
-#include "base/PathNames.h"
+#include "base/values/PathNames.h"
 
-#include "base/IdentifierDictionary.h"
+#include "base/packs/IdentifierDictionary.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/TestFolder.h"
 

@@ -1,8 +1,8 @@
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamTable.h"
-#include "base/StreamPicture.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamTable.h"
+#include "base/streams/StreamPicture.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Cp1251.h"

@@ -1,7 +1,7 @@
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

@@ -1,8 +1,8 @@
-#include "base/PropertyStreamOld.h"
+#include "base/streams/PropertyStreamOld.h"
 
 #include "base/Progress.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/StreamPicture.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/StreamPicture.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

@@ -1,4 +1,4 @@
-#include "base/PropertyStreamText.h"
+#include "base/streams/PropertyStreamText.h"
 
 #include <gtest/gtest.h>
 

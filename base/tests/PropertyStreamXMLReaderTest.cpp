@@ -1,4 +1,4 @@
-#include "base/PropertyStreamXMLReader.h"
+#include "base/streams/PropertyStreamXMLReader.h"
 
 #include <gtest/gtest.h>
 

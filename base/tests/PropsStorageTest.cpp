@@ -1,4 +1,4 @@
-#include "base/PropsStorage.h"
+#include "base/streams/PropsStorage.h"
 
 #include "platform/rtl/StringList.h"
 

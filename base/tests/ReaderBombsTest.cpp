@@ -3,12 +3,12 @@
 // bound proportional to the block read or to what the caller asked, measured
 // by the process's peak memory.
 
-#include "base/BinaryText.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamOld.h"
-#include "base/PropertyStreamXML.h"
-#include "base/StreamPicture.h"
+#include "base/streams/BinaryText.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamOld.h"
+#include "base/streams/PropertyStreamXML.h"
+#include "base/streams/StreamPicture.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "testsupport/PeakMemory.h"

@@ -1,4 +1,4 @@
-#include "base/StorageValues.h"
+#include "base/streams/StorageValues.h"
 
 #include "platform/registry/RegIniFile.h"
 #include "testsupport/RegistryDirTest.h"

@@ -1,4 +1,4 @@
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"

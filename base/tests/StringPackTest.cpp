@@ -1,4 +1,4 @@
-#include "base/StringPack.h"
+#include "base/packs/StringPack.h"
 
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"

@@ -1,4 +1,4 @@
-#include "base/Temporal.h"
+#include "base/values/Temporal.h"
 
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Exception.h"

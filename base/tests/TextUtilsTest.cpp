@@ -1,6 +1,6 @@
-#include "base/ByteFormat.h"
-#include "base/DelimitedFields.h"
-#include "base/FileFilters.h"
+#include "base/values/ByteFormat.h"
+#include "base/values/DelimitedFields.h"
+#include "base/values/FileFilters.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>

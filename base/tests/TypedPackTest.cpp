@@ -1,7 +1,7 @@
-#include "base/GuidPack.h"
-#include "base/ModelPointPack.h"
-#include "base/NumberPacks.h"
-#include "base/RecordPack.h"
+#include "base/packs/GuidPack.h"
+#include "base/packs/ModelPointPack.h"
+#include "base/packs/NumberPacks.h"
+#include "base/packs/RecordPack.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>

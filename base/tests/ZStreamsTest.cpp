@@ -1,6 +1,6 @@
-#include "base/ZStreams.h"
+#include "base/streams/ZStreams.h"
 
-#include "base/InflatePipe.h"
+#include "base/streams/InflatePipe.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "testsupport/ThreadCount.h"

@@ -5,8 +5,8 @@
 // rows, and the root list of a property tree that keeps the tree's nodes in
 // step with the rows across rebuilds.
 
-#include "controls/AngleRanges.h"
-#include "controls/ScaleText.h"
+#include "controls/edits/AngleRanges.h"
+#include "controls/edits/ScaleText.h"
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyComboRows.h"
 #include "controls/inspector/PropertyControlRows.h"

@@ -4,8 +4,8 @@
 // value in the value column of a property tree and reports a change through
 // the tree; it is identified by its ids, not by its place or name.
 
-#include "base/Colors.h"
-#include "base/ShiftState.h"
+#include "base/values/Colors.h"
+#include "base/values/ShiftState.h"
 #include "controls/inspector/PropertyIds.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Types.h"

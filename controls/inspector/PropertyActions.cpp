@@ -5,7 +5,7 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyContainer.h"
 #include "controls/inspector/PropertyTree.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 

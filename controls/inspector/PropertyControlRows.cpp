@@ -1,7 +1,7 @@
 #include "controls/inspector/PropertyControlRows.h"
 
-#include "controls/ExTreeView.h"
 #include "controls/inspector/Properties.h"
+#include "controls/trees/ExTreeView.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/rtl/Exception.h"

@@ -2,7 +2,7 @@
 // The date and time row of the inspector: a date, a time of day or both,
 // printed with the root's locale formats and edited with a date-time edit.
 
-#include "controls/DateTimeText.h"
+#include "controls/edits/DateTimeText.h"
 #include "controls/inspector/PropertyControlRows.h"
 #include "platform/rtl/DateTime.h"
 

@@ -6,15 +6,15 @@
 // editor row shares: make once, place by the width rule, attach the change
 // event the row asked for.
 
-#include "base/ShiftState.h"
 #include "base/gui/ComboEdit.h"
-#include "controls/AngleEdit.h"
-#include "controls/ChainageEdit.h"
-#include "controls/DateTimeEdit.h"
-#include "controls/FloatEdit.h"
-#include "controls/NumericEdit.h"
-#include "controls/ScaleEdit.h"
-#include "controls/TextEdit.h"
+#include "base/values/ShiftState.h"
+#include "controls/edits/AngleEdit.h"
+#include "controls/edits/ChainageEdit.h"
+#include "controls/edits/DateTimeEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
+#include "controls/edits/ScaleEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "platform/rtl/StringList.h"
 
 #include <QKeyEvent>

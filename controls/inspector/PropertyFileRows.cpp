@@ -1,8 +1,8 @@
 #include "controls/inspector/PropertyFileRows.h"
 
-#include "base/ByteFormat.h"
-#include "controls/ComputerDialog.h"
-#include "controls/FolderDialog.h"
+#include "base/values/ByteFormat.h"
+#include "controls/dialogs/ComputerDialog.h"
+#include "controls/dialogs/FolderDialog.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
 #include "platform/dataset/Field.h"

@@ -4,7 +4,7 @@
 // text, with a browse button beside the row), a picture and a block of bytes
 // (both shown in a row several lines high, without an editor).
 
-#include "controls/FileDirEdit.h"
+#include "controls/edits/FileDirEdit.h"
 #include "controls/inspector/PropertyEditors.h"
 #include "controls/inspector/PropertyTextRows.h"
 

@@ -1,8 +1,8 @@
 #include "controls/inspector/PropertyFontRows.h"
 
 #include "base/gui/ImageList.h"
-#include "controls/SelectorGlyphs.h"
 #include "controls/inspector/Properties.h"
+#include "controls/trees/SelectorGlyphs.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/StringList.h"

@@ -3,8 +3,8 @@
 // rebuilds, the process-wide id counter, the range records the builder takes
 // and the sorted id packs that remember expansion and row heights per id set.
 
-#include "base/PropertyIdCounter.h"
-#include "base/RecordPack.h"
+#include "base/packs/RecordPack.h"
+#include "base/streams/PropertyIdCounter.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "controls/inspector/PropertyNumberRows.h"
 
-#include "base/AngleText.h"
-#include "base/Angles.h"
+#include "base/values/AngleText.h"
+#include "base/values/Angles.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyEditors.h"
 #include "geometry/NumberTexts.h"

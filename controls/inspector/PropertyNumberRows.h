@@ -5,8 +5,8 @@
 // itself for the closed row, opens an in-place numeric editor and merges with
 // like rows for a multi-selection.
 
-#include "controls/AngleRanges.h"
-#include "controls/ScaleText.h"
+#include "controls/edits/AngleRanges.h"
+#include "controls/edits/ScaleText.h"
 #include "controls/inspector/PropertyControlRows.h"
 
 #include <cstdint>

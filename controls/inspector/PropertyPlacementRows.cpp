@@ -1,8 +1,8 @@
 #include "controls/inspector/PropertyPlacementRows.h"
 
 #include "controls/PictureDrawing.h"
-#include "controls/SelectorGlyphs.h"
 #include "controls/inspector/Properties.h"
+#include "controls/trees/SelectorGlyphs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"

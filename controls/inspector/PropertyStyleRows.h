@@ -3,10 +3,10 @@
 // it as a small picture: a colour (optionally none), the location of a label
 // relative to its point, and a fill pattern with its two colours.
 
-#include "controls/ColorSelector.h"
-#include "controls/PictureSelectors.h"
+#include "controls/colors/ColorSelector.h"
 #include "controls/inspector/PropertyControlRows.h"
 #include "controls/inspector/PropertyEditors.h"
+#include "controls/trees/PictureSelectors.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "base/gui/KeyState.h"
 #include "controls/inspector/PropertyActions.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PostedCall.h"
 

@@ -5,8 +5,8 @@
 // mouse and keys into row events and reports value changes after the input
 // that caused them has been handled.
 
-#include "controls/PopupTreeView.h"
 #include "controls/inspector/Properties.h"
+#include "controls/trees/PopupTreeView.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "controls/AngleEdit.h"
+#include "controls/edits/AngleEdit.h"
 
-#include "controls/AngleDial.h"
+#include "controls/edits/AngleDial.h"
 #include "controls/tests/ModifyLog.h"
 #include "testsupport/gui/WidgetDriver.h"
 

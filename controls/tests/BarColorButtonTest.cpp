@@ -1,11 +1,11 @@
 // The colour button: its glyph, its state and action, and its drop-down opened
 // from a tool bar with real clicks.
 
-#include "controls/BarColorButton.h"
+#include "controls/colors/BarColorButton.h"
 
-#include "controls/ColorDialog.h"
-#include "controls/ColorGalleryPopup.h"
-#include "controls/ColorSelector.h"
+#include "controls/colors/ColorDialog.h"
+#include "controls/colors/ColorGalleryPopup.h"
+#include "controls/colors/ColorSelector.h"
 #include "controls/tests/TestColors.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Action.h"

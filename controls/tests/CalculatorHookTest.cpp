@@ -1,12 +1,12 @@
 // The number edits' "Ещё..." through the calculator in force: a stand-in
 // calculator records what it was opened on and answers as its user would.
 
-#include "controls/CalculatorHook.h"
+#include "controls/dialogs/CalculatorHook.h"
 
-#include "controls/AngleEdit.h"
-#include "controls/Calculator.h"
-#include "controls/FloatEdit.h"
-#include "controls/NumericEdit.h"
+#include "controls/dialogs/Calculator.h"
+#include "controls/edits/AngleEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "testsupport/gui/WidgetDriver.h"

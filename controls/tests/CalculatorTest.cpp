@@ -1,7 +1,7 @@
-#include "controls/Calculator.h"
+#include "controls/dialogs/Calculator.h"
 
-#include "controls/FloatEdit.h"
-#include "controls/NumericEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "platform/rtl/FormatSettings.h"
 #include "testsupport/gui/WidgetDriver.h"
 

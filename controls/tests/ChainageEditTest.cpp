@@ -1,4 +1,4 @@
-#include "controls/ChainageEdit.h"
+#include "controls/edits/ChainageEdit.h"
 
 #include "controls/tests/ModifyLog.h"
 #include "geometry/NumberTexts.h"

@@ -1,7 +1,7 @@
 // The composite colour chooser: one colour across its pages, the palette
 // grid's keys across scales, and the layout of its bars.
 
-#include "controls/ColorControls.h"
+#include "controls/colors/ColorControls.h"
 
 #include "base/gui/ComboEdit.h"
 #include "controls/tests/TestColors.h"

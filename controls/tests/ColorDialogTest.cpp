@@ -1,10 +1,10 @@
 // The colour dialog run through a scripted dialog service that plays the
 // user's part on the real form: channels, code, apply, pages and buttons.
 
-#include "controls/ColorDialog.h"
+#include "controls/colors/ColorDialog.h"
 
-#include "controls/NumericEdit.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/NumericEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "controls/tests/TestColors.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"

@@ -2,8 +2,8 @@
 // drop-down opened and answered with real clicks.
 
 #include "base/gui/ImageList.h"
-#include "controls/ColorGalleryPopup.h"
-#include "controls/ColorSelector.h"
+#include "controls/colors/ColorGalleryPopup.h"
+#include "controls/colors/ColorSelector.h"
 #include "controls/tests/TestColors.h"
 #include "testsupport/gui/WidgetDriver.h"
 

@@ -1,7 +1,7 @@
 // Colour pickers: the colours under each kind of picker, markers placed from a
 // value, and the keys, wheel and mouse that move them.
 
-#include "controls/ColorPanels.h"
+#include "controls/colors/ColorPanels.h"
 
 #include "controls/tests/TestColors.h"
 #include "testsupport/gui/WidgetDriver.h"

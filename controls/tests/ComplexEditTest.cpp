@@ -1,7 +1,7 @@
-#include "controls/ComboList.h"
-#include "controls/NumericEdit.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/NumericEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "controls/tests/ModifyLog.h"
+#include "controls/trees/ComboList.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
@@ -507,7 +507,7 @@ TEST(ComplexEdit, AFormClosedWithItsPopupOpenGivesTheOwnersControlBack)
 } // namespace
 } // namespace ovl::test
 
-#include "controls/ComplexEditParts.h"
+#include "controls/edits/ComplexEditParts.h"
 
 namespace ovl::test {
 namespace {

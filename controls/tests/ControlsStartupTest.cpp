@@ -3,8 +3,8 @@
 #include "controls/ControlsStartup.h"
 
 #include "base/gui/Cursors.h"
-#include "controls/ColorGalleryPopup.h"
-#include "controls/ColorSelector.h"
+#include "controls/colors/ColorGalleryPopup.h"
+#include "controls/colors/ColorSelector.h"
 #include "controls/inspector/PropertyIdTable.h"
 #include "controls/inspector/PropertyIds.h"
 #include "platform/rtl/Exception.h"

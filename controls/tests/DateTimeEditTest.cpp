@@ -1,4 +1,4 @@
-#include "controls/DateTimeEdit.h"
+#include "controls/edits/DateTimeEdit.h"
 
 #include "controls/tests/ModifyLog.h"
 #include "testsupport/gui/WidgetDriver.h"

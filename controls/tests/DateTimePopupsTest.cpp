@@ -1,7 +1,7 @@
-#include "controls/DateTimePopups.h"
+#include "controls/edits/DateTimePopups.h"
 
-#include "controls/DateTimeEdit.h"
-#include "controls/DateTimePicking.h"
+#include "controls/edits/DateTimeEdit.h"
+#include "controls/edits/DateTimePicking.h"
 #include "controls/tests/ModifyLog.h"
 #include "testsupport/gui/WidgetDriver.h"
 

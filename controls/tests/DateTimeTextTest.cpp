@@ -1,4 +1,4 @@
-#include "controls/DateTimeText.h"
+#include "controls/edits/DateTimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "controls/EditKeys.h"
+#include "controls/edits/EditKeys.h"
 
-#include "controls/EditLayout.h"
+#include "controls/edits/EditLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "controls/EditMask.h"
+#include "controls/edits/EditMask.h"
 
-#include "controls/TextEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "controls/DragDestWindow.h"
-#include "controls/ExTreeView.h"
 #include "controls/tests/DragScript.h"
+#include "controls/trees/ExTreeView.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "controls/ExTreeView.h"
+#include "controls/trees/ExTreeView.h"
 
 #include "testsupport/gui/WidgetDriver.h"
 

@@ -1,7 +1,7 @@
 // File and folder edits: names and comma text, the dialogs through the dialog
 // service, dropped names, and the file-name test.
 
-#include "controls/FileDirEdit.h"
+#include "controls/edits/FileDirEdit.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/DialogService.h"

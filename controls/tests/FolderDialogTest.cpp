@@ -2,9 +2,9 @@
 // folder chosen in the tree, Cancel, the per-selection test gating OK, and the
 // computer's name typed into the input box.
 
-#include "controls/FolderDialog.h"
+#include "controls/dialogs/FolderDialog.h"
 
-#include "controls/ComputerDialog.h"
+#include "controls/dialogs/ComputerDialog.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
 

@@ -1,7 +1,7 @@
 // Image list box: index and size rules, the image's place, disabled drawing
 // and a list that goes away.
 
-#include "controls/ImageListBox.h"
+#include "controls/trees/ImageListBox.h"
 
 #include "base/gui/ImageList.h"
 #include "platform/gdi/PainterDC.h"

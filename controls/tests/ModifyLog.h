@@ -1,7 +1,7 @@
 #pragma once
 // Records what a complex edit reports through OnModify.
 
-#include "controls/ComplexEdit.h"
+#include "controls/edits/ComplexEdit.h"
 
 #include <algorithm>
 #include <string>

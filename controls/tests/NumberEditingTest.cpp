@@ -1,6 +1,6 @@
-#include "controls/NumberEditing.h"
+#include "controls/edits/NumberEditing.h"
 
-#include "controls/ComboList.h"
+#include "controls/trees/ComboList.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "controls/NumericEdit.h"
+#include "controls/edits/NumericEdit.h"
 
-#include "controls/FloatEdit.h"
+#include "controls/edits/FloatEdit.h"
 #include "controls/tests/ModifyLog.h"
 #include "testsupport/gui/WidgetDriver.h"
 

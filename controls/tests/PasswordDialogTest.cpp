@@ -1,7 +1,7 @@
-#include "controls/PasswordDialog.h"
+#include "controls/dialogs/PasswordDialog.h"
 
-#include "base/DataHash.h"
-#include "controls/TextEdit.h"
+#include "base/packs/DataHash.h"
+#include "controls/edits/TextEdit.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"
 

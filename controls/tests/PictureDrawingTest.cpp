@@ -7,11 +7,11 @@
 #include "base/gui/ImageList.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/Metafile.h"
-#include "platform/gdi/MetafileReader.h"
-#include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/Metafile.h"
+#include "platform/gdi/metafiles/MetafileReader.h"
+#include "platform/gdi/metafiles/MetafileWriter.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "controls/PopupTreeView.h"
+#include "controls/trees/PopupTreeView.h"
 
 #include "testsupport/gui/WidgetDriver.h"
 

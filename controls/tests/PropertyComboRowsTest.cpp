@@ -1,13 +1,13 @@
 // List-choice rows: integer combos, pictures, placements, line styles and
 // fonts; their values, merges and editors, alone and in a property tree.
 
-#include "controls/SelectorGlyphs.h"
 #include "controls/inspector/PropertyEditors.h"
 #include "controls/inspector/PropertyTree.h"
 #include "controls/tests/RowEditorFixture.h"
+#include "controls/trees/SelectorGlyphs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/rtl/Exception.h"
 #include "testsupport/gui/WidgetDriver.h"
 

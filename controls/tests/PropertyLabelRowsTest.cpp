@@ -2,11 +2,11 @@
 // classic bar through the recording device.
 
 #include "base/gui/ImageList.h"
-#include "controls/ExTreeView.h"
 #include "controls/inspector/Properties.h"
 #include "controls/tests/RowEditorFixture.h"
+#include "controls/trees/ExTreeView.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Flag, colour, file-name, folder and computer rows in a property tree on the
 // offscreen platform: real clicks and keys, each edit reporting one change.
 
-#include "controls/ColorSelector.h"
-#include "controls/FolderDialog.h"
+#include "controls/colors/ColorSelector.h"
+#include "controls/dialogs/FolderDialog.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyFileRows.h"

@@ -3,9 +3,9 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyContainer.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 

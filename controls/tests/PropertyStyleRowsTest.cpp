@@ -7,7 +7,7 @@
 #include "controls/inspector/Properties.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "controls/inspector/PropertyTree.h"
 #include "controls/tests/RowEditorFixture.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "base/gui/ImageList.h"
 #include "controls/inspector/PropertyActions.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPointRows.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "records/Tolerance.h"

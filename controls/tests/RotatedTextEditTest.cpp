@@ -1,7 +1,7 @@
 // In-place editing of a rotated text: what confirms, what cancels, and that the
 // hooks run once each.
 
-#include "controls/RotatedTextEdit.h"
+#include "controls/edits/RotatedTextEdit.h"
 
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"

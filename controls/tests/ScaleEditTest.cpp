@@ -1,6 +1,6 @@
-#include "controls/ScaleEdit.h"
+#include "controls/edits/ScaleEdit.h"
 
-#include "controls/ComboList.h"
+#include "controls/trees/ComboList.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Selector glyphs and font lists: the shared brush bitmap, the none and
 // undefined painters, the family list and character sets.
 
-#include "controls/SelectorGlyphs.h"
+#include "controls/trees/SelectorGlyphs.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "controls/StatusBar.h"
 
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 // The plain colours the colour controls' tests pick, show and look for.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 namespace ovl::test {
 

@@ -3,9 +3,9 @@
 
 #include "controls/TextBlocks.h"
 
-#include "geometry/Parallelograms.h"
+#include "geometry/primitives/Parallelograms.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "controls/TextDrawing.h"
 
 #include "controls/TextBlocks.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

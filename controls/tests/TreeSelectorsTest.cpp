@@ -1,6 +1,6 @@
-#include "controls/TreeSelectors.h"
+#include "controls/trees/TreeSelectors.h"
 
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/PopupWindow.h"
 #include "testsupport/gui/WidgetDriver.h"

@@ -2,7 +2,7 @@
 // The automation twin of the calculated fields of a browser item list.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/BrowserItemIntf.h"
+#include "typelibs/documents/BrowserItemIntf.h"
 
 namespace ovl {
 

@@ -2,7 +2,7 @@
 // The automation twin of a browser item.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/BrowserItemIntf.h"
+#include "typelibs/documents/BrowserItemIntf.h"
 
 namespace ovl {
 

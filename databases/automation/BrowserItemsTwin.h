@@ -2,7 +2,7 @@
 // The automation twin of a list of browser items.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/BrowserItemIntf.h"
+#include "typelibs/documents/BrowserItemIntf.h"
 
 namespace ovl {
 

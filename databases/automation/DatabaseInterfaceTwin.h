@@ -2,7 +2,7 @@
 // The twin of one database interface.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
 
 namespace ovl {
 

@@ -2,7 +2,7 @@
 // The twin of a program's set of database interfaces.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
 
 namespace ovl {
 

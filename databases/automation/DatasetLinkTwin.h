@@ -2,7 +2,7 @@
 // The twin of a link of records to a linked dataset.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
 
 namespace ovl {
 

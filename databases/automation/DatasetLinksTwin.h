@@ -2,7 +2,7 @@
 // The twin of a list of dataset links.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 
 #include "databases/automation/ComponentTwinClass.h"
 #include "databases/automation/DatasetTwinBase.h"
-#include "typelibs/DatasetIntf.h"
+#include "typelibs/documents/DatasetIntf.h"
 
 namespace ovl {
 

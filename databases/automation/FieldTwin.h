@@ -4,7 +4,7 @@
 
 #include "databases/automation/ComponentTwin.h"
 #include "databases/automation/ComponentTwinClass.h"
-#include "typelibs/DatasetIntf.h"
+#include "typelibs/documents/DatasetIntf.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "databases/automation/EnumOrdinal.h"
 #include "databases/automation/LinkedDatasetTwin.h"
 #include "databases/linked/ado/LinkedADOCustomDataset.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

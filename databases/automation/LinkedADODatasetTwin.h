@@ -5,7 +5,7 @@
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
 #include "databases/linked/ado/LinkedADODataset.h"
 #include "platform/db/AdoDataSet.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

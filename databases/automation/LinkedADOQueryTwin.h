@@ -4,7 +4,7 @@
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
 #include "databases/automation/LinkedParamsTwin.h"
 #include "databases/linked/ado/LinkedADOQuery.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

@@ -3,7 +3,7 @@
 
 #include "databases/automation/LinkedADOCustomDatasetTwin.h"
 #include "databases/linked/ado/LinkedADOStoredProc.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

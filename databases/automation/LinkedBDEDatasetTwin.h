@@ -3,7 +3,7 @@
 
 #include "databases/automation/LinkedDatasetTwin.h"
 #include "databases/linked/bde/LinkedBDEDataset.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 #include "databases/automation/LinkedBDEDatasetTwin.h"
 #include "databases/automation/LinkedParamsTwin.h"
 #include "databases/linked/bde/LinkedBDEQuery.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

@@ -3,7 +3,7 @@
 
 #include "databases/automation/LinkedBDEDatasetTwin.h"
 #include "databases/linked/bde/LinkedBDETable.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

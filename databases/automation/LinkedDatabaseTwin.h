@@ -4,7 +4,7 @@
 #include "base/automation/AutomationBase.h"
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDatabaseClass.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
 
 namespace ovl {
 

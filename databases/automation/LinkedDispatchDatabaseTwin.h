@@ -4,7 +4,7 @@
 
 #include "databases/automation/LinkedRemoteDatabaseTwin.h"
 #include "databases/linked/remote/LinkedDispatchDatabase.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

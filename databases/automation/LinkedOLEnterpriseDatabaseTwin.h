@@ -3,7 +3,7 @@
 
 #include "databases/automation/LinkedDispatchDatabaseTwin.h"
 #include "databases/linked/remote/LinkedOLEnterpriseDatabase.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

@@ -2,7 +2,7 @@
 // The twin of the parameters of a linked query or procedure.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

@@ -3,7 +3,7 @@
 
 #include "databases/automation/LinkedDatabaseTwin.h"
 #include "databases/linked/remote/LinkedRDSDatabase.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

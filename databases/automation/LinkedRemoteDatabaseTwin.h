@@ -4,7 +4,7 @@
 
 #include "databases/automation/LinkedDatabaseTwin.h"
 #include "databases/linked/remote/LinkedRemoteDatabase.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 namespace ovl {
 

@@ -1,9 +1,9 @@
 #include "databases/browser/BrowserItem.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/StreamHelpers.h"
-#include "base/StreamPicture.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/StreamHelpers.h"
+#include "base/streams/StreamPicture.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/BrowserItemsOwner.h"

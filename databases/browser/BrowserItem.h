@@ -3,9 +3,9 @@
 // column, defaults, input view, formats, ranges, list sources, links to
 // detail datasets), or a separator opening a group of rows.
 
-#include "base/ByteFormat.h"
-#include "controls/ComplexEditTypes.h"
-#include "controls/DateTimeText.h"
+#include "base/values/ByteFormat.h"
+#include "controls/edits/ComplexEditTypes.h"
+#include "controls/edits/DateTimeText.h"
 #include "databases/browser/BrowserItemTypes.h"
 #include "databases/browser/DatasetLinkVariant.h"
 #include "platform/automation/TwinSlot.h"

@@ -1,8 +1,8 @@
 #include "databases/browser/BrowserItems.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/StreamHelpers.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/browser/BrowserItemsOwner.h"
 #include "databases/browser/CalcField.h"

@@ -1,7 +1,7 @@
 #include "databases/browser/CalcField.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "platform/io/Stream.h"
 

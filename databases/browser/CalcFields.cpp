@@ -1,7 +1,7 @@
 #include "databases/browser/CalcFields.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "databases/browser/CalcField.h"
 #include "databases/linked/LinkedDatabaseTexts.h"
 #include "databases/storage/IndexedDirs.h"

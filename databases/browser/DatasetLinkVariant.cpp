@@ -1,7 +1,7 @@
 #include "databases/browser/DatasetLinkVariant.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "databases/linked/LinkedDatabaseTexts.h"
 #include "platform/io/Stream.h"
 

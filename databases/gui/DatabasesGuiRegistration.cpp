@@ -1,6 +1,6 @@
 #include "databases/gui/DatabasesGuiRegistration.h"
 
-#include "controls/CalculatorHook.h"
+#include "controls/dialogs/CalculatorHook.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/gui/calculator/VisualCalcForm.h"
 #include "databases/gui/dialogs/DatabaseFormDialogs.h"

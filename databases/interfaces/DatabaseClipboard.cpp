@@ -1,7 +1,7 @@
 #include "databases/interfaces/DatabaseClipboard.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/linked/LinkedDatabaseTexts.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

@@ -8,7 +8,7 @@
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/Object.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <cstdint>
 #include <functional>

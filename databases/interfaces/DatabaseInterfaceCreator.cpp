@@ -1,7 +1,7 @@
 #include "databases/interfaces/DatabaseInterfaceCreator.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/interfaces/DatabaseClipboard.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/linked/DatabasePropertyIds.h"

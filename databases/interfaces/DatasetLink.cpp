@@ -1,6 +1,6 @@
 #include "databases/interfaces/DatasetLink.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/interfaces/DatasetLinks.h"
 #include "databases/interfaces/SubDatasetLinks.h"

@@ -1,8 +1,8 @@
 #include "databases/interfaces/DatasetLinks.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/interfaces/DatasetLink.h"
 #include "databases/linked/LinkedDatabase.h"

@@ -1,6 +1,6 @@
 #include "databases/linked/DatabasePropertyIds.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 

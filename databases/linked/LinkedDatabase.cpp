@@ -1,8 +1,8 @@
 #include "databases/linked/LinkedDatabase.h"
 
-#include "base/IdentifierDictionary.h"
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/packs/IdentifierDictionary.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyIds.h"

@@ -1,8 +1,8 @@
 #include "databases/linked/LinkedDatabaseFolder.h"
 
 #include "base/Log.h"
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "databases/interfaces/DatabaseClipboard.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/linked/LinkedDatabase.h"

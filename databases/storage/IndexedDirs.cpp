@@ -1,6 +1,6 @@
 #include "databases/storage/IndexedDirs.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "platform/rtl/Format.h"
 
 #include <algorithm>

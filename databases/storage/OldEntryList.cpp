@@ -1,6 +1,6 @@
 #include "databases/storage/OldEntryList.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 

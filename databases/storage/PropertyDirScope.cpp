@@ -1,6 +1,6 @@
 #include "databases/storage/PropertyDirScope.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 
 namespace ovl {
 

@@ -4,9 +4,9 @@
 
 #include "databases/browser/BrowserItemDialogs.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/StreamPicture.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/StreamPicture.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/BrowserItemsOwner.h"

@@ -4,10 +4,10 @@
 
 #include "databases/browser/BrowserItems.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItemsOwner.h"
 #include "databases/browser/CalcField.h"

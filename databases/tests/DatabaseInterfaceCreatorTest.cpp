@@ -3,8 +3,8 @@
 
 #include "databases/interfaces/DatabaseInterfaceCreator.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/linked/DatabasePropertyIds.h"
 #include "databases/linked/LinkedDatabase.h"

@@ -4,9 +4,9 @@
 
 #include "databases/interfaces/DatabaseInterfaces.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/interfaces/DatabaseInterfaceCreator.h"
 #include "databases/linked/LinkedDatabase.h"

@@ -2,7 +2,7 @@
 // offscreen platform: edited with real clicks and keys and taken back, and
 // "Проверить" pressed to test the connection.
 
-#include "base/IdentifierDictionary.h"
+#include "base/packs/IdentifierDictionary.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyActions.h"

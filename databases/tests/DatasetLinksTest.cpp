@@ -4,9 +4,9 @@
 
 #include "databases/interfaces/DatasetLinks.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/interfaces/DatasetLink.h"
 #include "databases/interfaces/SubDatasetLinks.h"

@@ -2,8 +2,8 @@
 // reconnecting setters, connection failures in the status, the login, item
 // names and the insertion of chosen items over an SQLite file.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/interfaces/DatabaseInterface.h"

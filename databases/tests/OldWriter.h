@@ -2,7 +2,7 @@
 // Builds records of the old binary forms field by field, as the old
 // release wrote them, for tests that read hand-made old data.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "platform/io/MemoryStream.h"
 
 #include <array>

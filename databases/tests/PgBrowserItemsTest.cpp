@@ -2,8 +2,8 @@
 // server made by psql: opened through linked datasets resolved in the
 // interfaces of a host.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/BrowserItemsOwner.h"

@@ -2,9 +2,9 @@
 // A record written into and read from the XML property-stream form, for
 // tests that pin stored records as text.
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 

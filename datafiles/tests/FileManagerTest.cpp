@@ -1,9 +1,9 @@
 #include "datafiles/FileManager.h"
 
 #include "base/Log.h"
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/StreamHelpers.h"
 #include "datafiles/FileLock.h"
 #include "datafiles/tests/FileManagerTestSupport.h"
 #include "platform/io/FileUtils.h"

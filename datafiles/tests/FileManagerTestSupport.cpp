@@ -1,7 +1,7 @@
 #include "datafiles/tests/FileManagerTestSupport.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "platform/io/FileStream.h"
 
 #include <vector>

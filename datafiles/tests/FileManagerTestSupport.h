@@ -3,7 +3,7 @@
 // file's text, written back on save.
 
 #include "datafiles/FileManager.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 // object is gone.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/CompositionLayerIntf.h"
+#include "typelibs/documents/CompositionLayerIntf.h"
 
 namespace ovl {
 

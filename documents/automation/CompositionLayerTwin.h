@@ -7,7 +7,7 @@
 // 1e-33, MaxDrawScale 1e33).
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/CompositionLayerIntf.h"
+#include "typelibs/documents/CompositionLayerIntf.h"
 
 namespace ovl {
 

@@ -6,8 +6,8 @@
 #include "documents/automation/StandardScaleTwin.h"
 #include "documents/composition/Composition.h"
 #include "documents/composition/LayeredComposition.h"
-#include "mapview/CustomContainer.h"
 #include "mapview/automation/CustomContainerTwin.h"
+#include "mapview/view/CustomContainer.h"
 #include "platform/gdi/Printer.h"
 #include "platform/rtl/Format.h"
 

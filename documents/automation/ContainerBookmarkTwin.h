@@ -2,7 +2,7 @@
 // The automation twin of a document's bookmark.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/CompositionIntf.h"
+#include "typelibs/documents/CompositionIntf.h"
 
 namespace ovl {
 

@@ -1,6 +1,6 @@
 #include "documents/automation/DocumentsAutomationRegistration.h"
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/automation/HotLinkTwin.h"
 #include "documents/automation/VectorContainerTwin.h"

@@ -2,7 +2,7 @@
 // The automation twin of a vector layer's hot link.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/HotLinkIntf.h"
+#include "typelibs/documents/HotLinkIntf.h"
 
 namespace ovl {
 

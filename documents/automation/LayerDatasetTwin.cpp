@@ -8,8 +8,8 @@
 #include "documents/layers/VectorLayer.h"
 #include "model/automation/FigureTwin.h"
 #include "platform/rtl/Exception.h"
-#include "typelibs/FigureIntf.h"
-#include "typelibs/VectorLayerIntf.h"
+#include "typelibs/documents/VectorLayerIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 namespace ovl {
 

@@ -3,7 +3,7 @@
 // then those of the layer's figures.
 
 #include "databases/automation/DatasetTwin.h"
-#include "typelibs/LayerDatasetIntf.h"
+#include "typelibs/documents/LayerDatasetIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 // painting on a device context of the handle table).
 
 #include "documents/automation/CompositionTwin.h"
-#include "typelibs/CompositionLayerIntf.h"
+#include "typelibs/documents/CompositionLayerIntf.h"
 
 namespace ovl {
 

@@ -3,7 +3,7 @@
 
 #include "base/MenuVerb.h"
 #include "base/automation/AutomationBase.h"
-#include "typelibs/MenuVerbIntf.h"
+#include "typelibs/core/MenuVerbIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 // the twin is then detached for good.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/LayerDatasetIntf.h"
+#include "typelibs/documents/LayerDatasetIntf.h"
 
 namespace ovl {
 

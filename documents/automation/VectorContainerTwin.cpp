@@ -6,9 +6,9 @@
 #include "documents/view/VectorContainer.h"
 #include "mapview/automation/CustomContainerTwinImpl.h"
 #include "model/automation/FigureTwin.h"
-#include "typelibs/CollectionIntf.h"
-#include "typelibs/CompositionLayerIntf.h"
-#include "typelibs/FigureIntf.h"
+#include "typelibs/core/CollectionIntf.h"
+#include "typelibs/documents/CompositionLayerIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 namespace ovl {
 

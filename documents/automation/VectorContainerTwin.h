@@ -5,7 +5,7 @@
 // library's start-up unit registered it (RegisterVectorContainerTwin).
 
 #include "mapview/automation/CustomContainerTwin.h"
-#include "typelibs/VectorContainerIntf.h"
+#include "typelibs/documents/VectorContainerIntf.h"
 
 namespace ovl {
 

@@ -23,12 +23,12 @@
 #include "model/automation/FigureTwin.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeMultipart.h"
-#include "typelibs/CollectionIntf.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
-#include "typelibs/FigureIntf.h"
-#include "typelibs/GeometryIntf.h"
-#include "typelibs/HotLinkIntf.h"
-#include "typelibs/MenuVerbIntf.h"
+#include "typelibs/core/CollectionIntf.h"
+#include "typelibs/core/GeometryIntf.h"
+#include "typelibs/core/MenuVerbIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/HotLinkIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,7 +4,7 @@
 // flashing.
 
 #include "documents/automation/CompositionLayerTwin.h"
-#include "typelibs/VectorLayerIntf.h"
+#include "typelibs/documents/VectorLayerIntf.h"
 
 #include <vector>
 

@@ -3,18 +3,18 @@
 // scale range, standard scales and depository, stored in a document file
 // (a depot with "DocumentInfo", "DocumentPreview" and "Content") or as XML.
 
-#include "base/Colors.h"
-#include "base/ModelUnit.h"
+#include "base/values/Colors.h"
+#include "base/values/ModelUnit.h"
 #include "documents/DocumentTexts.h"
 #include "documents/composition/CompositionComponent.h"
 #include "documents/composition/CompositionTransformationStep.h"
 #include "documents/states/ContainerBookmarks.h"
 #include "documents/states/StandardScale.h"
-#include "geometry/SystemAxes.h"
-#include "mapview/ViewComposition.h"
+#include "geometry/transforms/SystemAxes.h"
+#include "mapview/view/ViewComposition.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <functional>
 #include <memory>

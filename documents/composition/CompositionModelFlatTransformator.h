@@ -1,7 +1,7 @@
 #pragma once
 // The model-to-flat transformator of a layer of a layered composition.
 
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 
 namespace ovl {
 

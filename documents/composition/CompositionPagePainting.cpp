@@ -6,7 +6,7 @@
 #include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/CompositionLayer.h"
-#include "mapview/TickClock.h"
+#include "mapview/view/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"

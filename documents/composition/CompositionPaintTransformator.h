@@ -3,7 +3,7 @@
 // coordinate chain of a layer of a layered composition, optionally followed
 // by the steps of an output transformator.
 
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 
 namespace ovl {
 

@@ -3,8 +3,8 @@
 
 #include "documents/composition/Composition.h"
 #include "documents/composition/SmoothAverage.h"
-#include "geometry/PaintTransformators.h"
-#include "mapview/CustomContainer.h"
+#include "geometry/transforms/PaintTransformators.h"
+#include "mapview/view/CustomContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 

@@ -2,7 +2,7 @@
 // scale over as many pages as needed.
 
 #include "documents/composition/Composition.h"
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Printer.h"

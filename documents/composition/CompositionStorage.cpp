@@ -1,13 +1,13 @@
 // The document's files and streams: the depot with its three items, the XML
 // form and the content property stream.
 
-#include "base/Depository.h"
-#include "base/Depot.h"
 #include "base/Log.h"
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamOld.h"
-#include "base/StreamPicture.h"
+#include "base/storage/Depository.h"
+#include "base/storage/Depot.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamOld.h"
+#include "base/streams/StreamPicture.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/Composition.h"
 #include "documents/composition/CompositionExtender.h"

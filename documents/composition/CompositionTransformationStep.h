@@ -3,8 +3,8 @@
 // the document's axes orientation and rotation become X-right, Y-up flat
 // coordinates.
 
-#include "geometry/SystemAxes.h"
-#include "geometry/TransformationStep.h"
+#include "geometry/transforms/SystemAxes.h"
+#include "geometry/transforms/TransformationStep.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #include "documents/composition/DocumentInfo.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamPicture.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamPicture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/MemoryStream.h"
 

@@ -2,7 +2,7 @@
 // The texts, background colour and preview of a document's content, read
 // without opening the document (file dialogs show them).
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 #include <memory>
 #include <string>

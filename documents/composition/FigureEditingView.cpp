@@ -1,6 +1,6 @@
 #include "documents/composition/FigureEditingView.h"
 
-#include "mapview/CustomContainer.h"
+#include "mapview/view/CustomContainer.h"
 
 namespace ovl {
 

@@ -3,10 +3,10 @@
 
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
-#include "geometry/PaintTransformators.h"
-#include "mapview/CustomContainer.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/TickClock.h"
+#include "mapview/view/CustomContainer.h"
+#include "mapview/view/TickClock.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "documents/composition/LayeredView.h"
 
 #include "documents/layers/CompositionLayer.h"
-#include "mapview/CustomContainer.h"
+#include "mapview/view/CustomContainer.h"
 
 namespace ovl {
 

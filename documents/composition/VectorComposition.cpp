@@ -1,6 +1,6 @@
 #include "documents/composition/VectorComposition.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 
 namespace ovl {
 

@@ -5,7 +5,7 @@
 #include "documents/composition/LayeredComposition.h"
 #include "documents/data/FigureSnapshotField.h"
 #include "documents/layers/CompositionLayer.h"
-#include "mapview/CustomContainer.h"
+#include "mapview/view/CustomContainer.h"
 #include "model/Figure.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"

@@ -5,7 +5,7 @@
 
 #include "datafiles/ListedPicture.h"
 #include "platform/rtl/Object.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <memory>
 #include <string>

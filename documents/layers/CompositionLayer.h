@@ -5,8 +5,8 @@
 // client. Every concrete layer class (folders, vector layers, rasters,
 // drawings) derives from it.
 
-#include "base/Colors.h"
 #include "base/MenuVerb.h"
+#include "base/values/Colors.h"
 #include "documents/composition/CompositionUpdatableObject.h"
 #include "documents/layers/CompositionLayerClass.h"
 #include "mapview/MapViewTypes.h"

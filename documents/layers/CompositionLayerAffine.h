@@ -1,7 +1,7 @@
 #pragma once
 // A layer's affine transform: every change marks the document modified.
 
-#include "geometry/AffineTransformation.h"
+#include "geometry/transforms/AffineTransformation.h"
 
 namespace ovl {
 

@@ -1,14 +1,14 @@
 #include "documents/layers/FolderLayer.h"
 
 #include "base/Log.h"
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/CompositionLayerGui.h"
 #include "documents/layers/LayerClassRegistry.h"
 #include "documents/layers/RootLayer.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Format.h"
 

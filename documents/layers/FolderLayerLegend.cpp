@@ -1,7 +1,7 @@
 // The legend rows of a folder: a row per child with its visibility, its
 // caption, its settings button and the icon that tells why it is hidden.
 
-#include "base/ShiftState.h"
+#include "base/values/ShiftState.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyTree.h"
@@ -11,8 +11,8 @@
 #include "documents/layers/CompositionLayerGui.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/LayerLegendRow.h"
-#include "mapview/ContainerTransformators.h"
-#include "mapview/CustomContainer.h"
+#include "mapview/view/ContainerTransformators.h"
+#include "mapview/view/CustomContainer.h"
 #include "platform/rtl/Format.h"
 
 namespace ovl {

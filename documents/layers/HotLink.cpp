@@ -1,6 +1,6 @@
 #include "documents/layers/HotLink.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "databases/calculator/CalculatorFunctions.h"
 #include "documents/layers/HotLinkActions.h"
 #include "documents/layers/LayerCalculator.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A layer's affine transform as a step of the model-to-flat chain.
 
-#include "geometry/TransformationStep.h"
+#include "geometry/transforms/TransformationStep.h"
 
 namespace ovl {
 

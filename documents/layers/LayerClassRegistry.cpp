@@ -1,6 +1,6 @@
 #include "documents/layers/LayerClassRegistry.h"
 
-#include "base/FileFilters.h"
+#include "base/values/FileFilters.h"
 #include "documents/layers/CompositionLayerGui.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Exception.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A layer's projection as a step of its model-to-flat chain.
 
-#include "geometry/TransformationStep.h"
+#include "geometry/transforms/TransformationStep.h"
 
 namespace ovl {
 

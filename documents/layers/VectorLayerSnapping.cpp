@@ -11,9 +11,9 @@
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
 #include "documents/layers/VectorLayer.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/RectMath.h"
-#include "mapview/CustomContainer.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
+#include "mapview/view/CustomContainer.h"
 #include "model/Figure.h"
 #include "platform/rtl/Exception.h"
 

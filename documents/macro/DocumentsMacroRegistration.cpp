@@ -1,6 +1,6 @@
 #include "documents/macro/DocumentsMacroRegistration.h"
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/macro/VbaManager.h"
 #include "platform/rtl/ProgramUnits.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small picture for one class of project items.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/rtl/Object.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 // every operation that needs the engine says that it is not running or does
 // nothing.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/automation/Unknown.h"
 #include "platform/macro/MacroEngine.h"
 #include "platform/macro/MacroHost.h"

@@ -1,7 +1,7 @@
 #include "documents/macro/VbaProject.h"
 
-#include "base/Depository.h"
 #include "base/UserInfo.h"
+#include "base/storage/Depository.h"
 #include "documents/macro/VbaException.h"
 #include "documents/macro/VbaManager.h"
 #include "platform/io/Stream.h"

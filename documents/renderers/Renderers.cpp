@@ -1,6 +1,6 @@
 #include "documents/renderers/Renderers.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/VectorLayer.h"

@@ -1,12 +1,12 @@
 #include "documents/states/Assembly.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/composition/LayeredView.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
-#include "mapview/CustomContainer.h"
+#include "mapview/view/CustomContainer.h"
 #include "model/UndoManager.h"
 
 #include <algorithm>

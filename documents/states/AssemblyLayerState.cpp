@@ -1,6 +1,6 @@
 #include "documents/states/AssemblyLayerState.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/layers/CompositionLayer.h"
 #include "documents/layers/LayerClipRegion.h"
 #include "documents/states/Assembly.h"

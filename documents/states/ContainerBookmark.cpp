@@ -1,6 +1,6 @@
 #include "documents/states/ContainerBookmark.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 
 namespace ovl {
 

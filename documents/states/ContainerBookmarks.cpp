@@ -1,8 +1,8 @@
 #include "documents/states/ContainerBookmarks.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/DocumentTexts.h"
-#include "mapview/CustomContainer.h"
+#include "mapview/view/CustomContainer.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"

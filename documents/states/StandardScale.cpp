@@ -1,6 +1,6 @@
 #include "documents/states/StandardScale.h"
 
-#include "controls/ScaleText.h"
+#include "controls/edits/ScaleText.h"
 
 namespace ovl {
 

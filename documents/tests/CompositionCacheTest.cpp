@@ -1,4 +1,4 @@
-#include "mapview/CompositionCache.h"
+#include "mapview/view/CompositionCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A documents unit over the three registered property-stream formats.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "platform/rtl/Startup.h"
 

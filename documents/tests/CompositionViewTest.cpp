@@ -2,13 +2,13 @@
 // file, and drawing it again when the document changes. The picture is kept
 // as a test artifact.
 
-#include "base/Depository.h"
-#include "base/PropertyStream.h"
+#include "base/storage/Depository.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/composition/Composition.h"
 #include "documents/tests/CompositionFixture.h"
-#include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/Refresher.h"
+#include "mapview/view/CustomContainer.h"
+#include "mapview/view/Refresher.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Variant.h"
 #include "testsupport/TestFolder.h"

@@ -1,11 +1,11 @@
 #include "documents/data/FilePicture.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "datafiles/FileManager.h"
 #include "documents/data/FilePictureCreator.h"
 #include "mapview/raster/Raster.h"
-#include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/Picture.h"
+#include "platform/gdi/metafiles/MetafileWriter.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ExternalTool.h"

@@ -3,7 +3,7 @@
 // classes registered, and a probe layer class that counts its saves and can
 // be told to fail loading.
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"

@@ -1,4 +1,4 @@
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/composition/GeoComposition.h"
 #include "documents/tests/LayerFixture.h"
 #include "model/UndoManager.h"

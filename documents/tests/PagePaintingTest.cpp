@@ -2,8 +2,8 @@
 #include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
-#include "geometry/PaintTransformators.h"
-#include "mapview/TickClock.h"
+#include "geometry/transforms/PaintTransformators.h"
+#include "mapview/view/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
 

@@ -2,7 +2,7 @@
 // the layer dataset resolves it in the database interfaces of its vector
 // composition and shows, filters and classifies by the looked-up texts.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/interfaces/DatabaseInterface.h"

@@ -1,7 +1,7 @@
 #include "documents/renderers/RenderersDataFile.h"
 
 #include "base/Progress.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "datafiles/DataClient.h"
 #include "documents/tests/RendererFixture.h"
 #include "platform/io/FileStream.h"

@@ -3,7 +3,7 @@
 // need several slices, to fail, or to log what it was asked to draw.
 
 #include "documents/layers/FeatureLayer.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 

@@ -10,7 +10,7 @@
 #include "documents/layers/RootLayer.h"
 #include "documents/layers/VectorLayer.h"
 #include "documents/tests/CompositionFixture.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/Figure.h"
 #include "platform/gdi/Canvas.h"
 #include "shapes/figures/ShapeFactories.h"

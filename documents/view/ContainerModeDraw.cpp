@@ -3,8 +3,8 @@
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"
-#include "geometry/CoordinateTransformator.h"
-#include "mapview/BuiltinModeTexts.h"
+#include "geometry/transforms/CoordinateTransformator.h"
+#include "mapview/modes/BuiltinModeTexts.h"
 
 namespace ovl {
 

@@ -5,8 +5,8 @@
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/ShiftSelection.h"
 #include "documents/view/VectorLayerGui.h"
-#include "mapview/BuiltinModeTexts.h"
-#include "mapview/TrackExceptions.h"
+#include "mapview/modes/BuiltinModeTexts.h"
+#include "mapview/modes/TrackExceptions.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/BarItems.h"

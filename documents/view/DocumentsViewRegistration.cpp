@@ -1,6 +1,6 @@
 #include "documents/view/DocumentsViewRegistration.h"
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "datafiles/FileManager.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/layers/FolderLayer.h"
@@ -9,8 +9,8 @@
 #include "documents/view/OpenLayerDialog.h"
 #include "documents/view/VectorContainerModes.h"
 #include "documents/view/VectorLayerGui.h"
-#include "mapview/ContainerModeClasses.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/modes/ContainerModeClasses.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {

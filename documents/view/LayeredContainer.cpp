@@ -1,7 +1,7 @@
 #include "documents/view/LayeredContainer.h"
 
 #include "documents/composition/CompositionPage.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
 #include "model/gui/AdjustPointDrawing.h"
 #include "platform/gdi/Bitmap.h"
 

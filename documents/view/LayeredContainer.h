@@ -5,7 +5,7 @@
 
 #include "documents/composition/LayeredComposition.h"
 #include "documents/composition/LayeredView.h"
-#include "mapview/CustomContainer.h"
+#include "mapview/view/CustomContainer.h"
 #include "records/GeometryArrays.h"
 
 #include <functional>

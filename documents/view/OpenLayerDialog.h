@@ -2,7 +2,7 @@
 // The open dialog of layer files: its preview opens the selected file as a
 // layer of a small composition of its own and draws that.
 
-#include "mapview/CustomPreviewDialog.h"
+#include "mapview/dialogs/CustomPreviewDialog.h"
 #include "model/DataClientCreator.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "documents/view/PasteFromClipbrdForm.h"
 
 #include "base/gui/Storage.h"
-#include "controls/FloatEdit.h"
 #include "controls/HelpLink.h"
-#include "controls/NumericEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/FigureClipboard.h"
 #include "documents/view/VectorContainer.h"

@@ -4,7 +4,7 @@
 // keys held: Shift adds, Ctrl toggles, Alt removes, none replaces. The list
 // keeps its order and new members go to its end.
 
-#include "base/ShiftState.h"
+#include "base/values/ShiftState.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,8 +9,8 @@
 #include "documents/composition/FigureEditingView.h"
 #include "documents/layers/LayerFigureList.h"
 #include "documents/view/LayeredContainer.h"
-#include "mapview/BlockHandles.h"
 #include "mapview/MapViewTypes.h"
+#include "mapview/modes/BlockHandles.h"
 #include "records/RectRecords.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 #include "documents/view/DragFeedback.h"
 #include "documents/view/VectorContainer.h"
 #include "geometry/AngleSnap.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"

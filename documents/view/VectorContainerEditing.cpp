@@ -5,8 +5,8 @@
 
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/Figure.h"
 
 #include <algorithm>

@@ -3,14 +3,14 @@
 // self-cancelling not-xor passes, and drawing adjust points, block frames
 // and the figure a context menu is about.
 
-#include "base/Colors.h"
 #include "base/gui/ImageList.h"
+#include "base/values/Colors.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "model/Figure.h"
 #include "model/gui/AdjustPointDrawing.h"

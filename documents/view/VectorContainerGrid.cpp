@@ -4,7 +4,7 @@
 
 #include "documents/composition/VectorComposition.h"
 #include "documents/view/VectorContainer.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/VectorContainer.h"
-#include "geometry/CoordinateTransformator.h"
 #include "geometry/FrameHandles.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "model/Figure.h"
 #include "platform/gdi/Bitmap.h"

@@ -3,7 +3,7 @@
 #include "documents/view/ContainerModeDraw.h"
 #include "documents/view/ContainerModeEdit.h"
 #include "documents/view/ContainerModeEditPoints.h"
-#include "mapview/ContainerModeClasses.h"
+#include "mapview/modes/ContainerModeClasses.h"
 #include "platform/rtl/Startup.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // ask of a layer (figure verbs, the kinds of figures to place, placing).
 
 #include "documents/layers/CompositionLayerGui.h"
-#include "mapview/TrackState.h"
+#include "mapview/modes/TrackState.h"
 #include "records/PointRecords.h"
 
 #include <string>

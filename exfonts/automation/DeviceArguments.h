@@ -5,7 +5,7 @@
 
 #include "exfonts/fonts/ExFontItem.h"
 #include "platform/rtl/Types.h"
-#include "typelibs/GeometryIntf.h"
+#include "typelibs/core/GeometryIntf.h"
 
 #include <cstdint>
 #include <optional>

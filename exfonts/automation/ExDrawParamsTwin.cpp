@@ -1,6 +1,6 @@
 #include "exfonts/automation/ExDrawParamsTwin.h"
 
-#include "base/DelimitedFields.h"
+#include "base/values/DelimitedFields.h"
 #include "exfonts/automation/SingleValue.h"
 
 namespace ovl {

@@ -5,7 +5,7 @@
 
 #include "base/automation/AutomationBase.h"
 #include "exfonts/fonts/ExDrawParams.h"
-#include "typelibs/ExDrawParamsIntf.h"
+#include "typelibs/fonts/ExDrawParamsIntf.h"
 
 namespace ovl {
 

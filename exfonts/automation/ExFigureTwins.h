@@ -7,7 +7,7 @@
 // the twin lives (a client that drops the twin keeps free copies).
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/ExFigureIntf.h"
+#include "typelibs/fonts/ExFigureIntf.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "exfonts/automation/ExFontBlockStream.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/fonts/ExFontManager.h"
 #include "platform/io/MemoryStream.h"
-#include "typelibs/StreamIntf.h"
+#include "typelibs/core/StreamIntf.h"
 
 #include <cstdint>
 #include <vector>

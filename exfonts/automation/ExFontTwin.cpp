@@ -12,7 +12,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
-#include "typelibs/ShapesIntf.h"
+#include "typelibs/figures/ShapesIntf.h"
 
 #include <cmath>
 #include <span>

@@ -5,7 +5,7 @@
 
 #include "base/automation/AutomationBase.h"
 #include "exfonts/fonts/ExFontItem.h"
-#include "typelibs/ExFontIntf.h"
+#include "typelibs/fonts/ExFontIntf.h"
 
 namespace ovl {
 

@@ -3,7 +3,7 @@
 // and adding, deleting and moving figures under the font's edit lock.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/ExSymbolIntf.h"
+#include "typelibs/fonts/ExSymbolIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 // tile of fills. Changes ask the font's edit lock.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/ExSymbolIntf.h"
+#include "typelibs/fonts/ExSymbolIntf.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // changed under the font's edit lock, and its preview.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/ExFontIntf.h"
+#include "typelibs/fonts/ExFontIntf.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // reported as the inspector's are.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/TopoArrowStyleIntf.h"
+#include "typelibs/fonts/TopoArrowStyleIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 // inspector's are.
 
 #include "exfonts/automation/TopoStyleTwins.h"
-#include "typelibs/TopoFillStyleIntf.h"
+#include "typelibs/fonts/TopoFillStyleIntf.h"
 
 namespace ovl {
 

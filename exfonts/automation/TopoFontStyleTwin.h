@@ -4,7 +4,7 @@
 // inspector's are.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/TopoFontStyleIntf.h"
+#include "typelibs/fonts/TopoFontStyleIntf.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 // inspector's are.
 
 #include "exfonts/automation/TopoStyleTwins.h"
-#include "typelibs/TopoLineStyleIntf.h"
+#include "typelibs/fonts/TopoLineStyleIntf.h"
 
 namespace ovl {
 

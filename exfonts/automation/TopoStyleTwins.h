@@ -5,9 +5,9 @@
 // automation changes are undone and reported as the inspector's are.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/TopoFillStyleIntf.h"
-#include "typelibs/TopoLineStyleIntf.h"
-#include "typelibs/TopoStyleIntf.h"
+#include "typelibs/fonts/TopoFillStyleIntf.h"
+#include "typelibs/fonts/TopoLineStyleIntf.h"
+#include "typelibs/fonts/TopoStyleIntf.h"
 
 namespace ovl {
 

@@ -1,6 +1,6 @@
 #include "exfonts/figures/BitmapFigure.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureRecord.h"
 
 namespace ovl {

@@ -2,7 +2,7 @@
 // The base of the figures of extended fonts: the kind and the colour and pen
 // of a figure, and the record form every figure shares.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "exfonts/figures/FigureTypes.h"
 #include "platform/automation/TwinSlot.h"
 

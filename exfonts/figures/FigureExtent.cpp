@@ -1,6 +1,6 @@
 #include "exfonts/figures/FigureExtent.h"
 
-#include "base/Angles.h"
+#include "base/values/Angles.h"
 #include "exfonts/figures/AdjustPoints.h"
 #include "exfonts/figures/ArcFigure.h"
 #include "exfonts/figures/BitmapFigure.h"

@@ -1,6 +1,6 @@
 #include "exfonts/figures/FigureFactory.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/ArcFigure.h"
 #include "exfonts/figures/BitmapFigure.h"
 #include "exfonts/figures/CharFigure.h"

@@ -1,13 +1,13 @@
 #include "exfonts/figures/FigurePicture.h"
 
 #include "base/Log.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureStream.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiError.h"
-#include "platform/gdi/MetafileReader.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/gdi/metafiles/MetafileReader.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QBuffer>

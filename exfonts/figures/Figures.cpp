@@ -1,6 +1,6 @@
 #include "exfonts/figures/Figures.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureFactory.h"
 #include "exfonts/figures/FigureStream.h"
 #include "exfonts/fonts/CustomSymbol.h"

@@ -1,6 +1,6 @@
 #include "exfonts/figures/RectangleTextFigure.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureRecord.h"
 #include "exfonts/figures/FigureStream.h"
 

@@ -1,6 +1,6 @@
 #include "exfonts/fonts/CustomExFontItem.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureStream.h"
 #include "exfonts/figures/RectangleTextFigure.h"
 #include "exfonts/fonts/ExFontReadError.h"

@@ -1,6 +1,6 @@
 #include "exfonts/fonts/CustomSymbol.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureStream.h"
 #include "exfonts/fonts/CustomExFontItem.h"
 

@@ -3,7 +3,7 @@
 // entry, at what size, in which colours, with which texts, turned and
 // mirrored how.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "exfonts/fonts/ExFont.h"
 
 #include "base/PasswordScrambler.h"
-#include "base/StreamHelpers.h"
-#include "controls/PasswordDialog.h"
+#include "base/streams/StreamHelpers.h"
+#include "controls/dialogs/PasswordDialog.h"
 #include "exfonts/figures/FigureStream.h"
 #include "exfonts/fonts/EFSelectedItems.h"
 #include "exfonts/fonts/ExFontClipboard.h"

@@ -1,6 +1,6 @@
 #include "exfonts/fonts/ExFontCaps.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Cp1251.h"
 

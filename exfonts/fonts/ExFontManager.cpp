@@ -1,7 +1,7 @@
 #include "exfonts/fonts/ExFontManager.h"
 
-#include "base/StreamHelpers.h"
 #include "base/gui/Cursors.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/fonts/EFSelectedItems.h"
 #include "exfonts/fonts/ExFontClipboard.h"
 #include "exfonts/fonts/StateFactory.h"

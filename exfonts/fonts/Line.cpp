@@ -1,6 +1,6 @@
 #include "exfonts/fonts/Line.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureExtent.h"
 #include "exfonts/figures/FigureStream.h"
 

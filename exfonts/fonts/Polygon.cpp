@@ -1,6 +1,6 @@
 #include "exfonts/fonts/Polygon.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/AdjustPoints.h"
 #include "exfonts/figures/ArcFigure.h"
 #include "exfonts/figures/FigureExtent.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A state of a fill.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "exfonts/fonts/CustomSymbol.h"
 
 namespace ovl {

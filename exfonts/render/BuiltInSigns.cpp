@@ -1,6 +1,6 @@
 #include "exfonts/render/BuiltInSigns.h"
 
-#include "controls/ColorRefOf.h"
+#include "controls/colors/ColorRefOf.h"
 #include "exfonts/render/ExRenderHelpers.h"
 #include "exfonts/render/ExRendererState.h"
 #include "exfonts/render/SymbolCoordinates.h"

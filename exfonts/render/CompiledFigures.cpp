@@ -1,6 +1,6 @@
 #include "exfonts/render/CompiledFigures.h"
 
-#include "controls/ColorRefOf.h"
+#include "controls/colors/ColorRefOf.h"
 #include "exfonts/figures/ArcFigure.h"
 #include "exfonts/figures/BitmapFigure.h"
 #include "exfonts/figures/CharFigure.h"

@@ -3,7 +3,7 @@
 // that a pattern repeated along a line is replayed by moving the viewport
 // origin instead of being transformed again for every copy.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "exfonts/figures/FigureTypes.h"
 #include "exfonts/fonts/ExDrawParams.h"
 #include "platform/rtl/Types.h"

@@ -1,6 +1,6 @@
 #include "exfonts/render/DrawLine6.h"
 
-#include "controls/ColorRefOf.h"
+#include "controls/colors/ColorRefOf.h"
 #include "exfonts/fonts/Line.h"
 #include "exfonts/render/ExRenderHelpers.h"
 #include "exfonts/render/ExRendererState.h"

@@ -1,6 +1,6 @@
 #include "exfonts/render/ExRendererState.h"
 
-#include "controls/ColorRefOf.h"
+#include "controls/colors/ColorRefOf.h"
 #include "exfonts/figures/FigureTypes.h"
 #include "platform/gdi/DeviceContext.h"
 

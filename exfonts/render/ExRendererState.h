@@ -4,7 +4,7 @@
 // state of nested drawing calls and the point buffer. One set per thread, so
 // that two threads drawing on their own device contexts never share it.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "exfonts/render/CompiledFigures.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/Types.h"

@@ -1,6 +1,6 @@
 #include "exfonts/render/LineRenderer.h"
 
-#include "controls/ColorRefOf.h"
+#include "controls/colors/ColorRefOf.h"
 #include "exfonts/fonts/ExFontQueries.h"
 #include "exfonts/fonts/Line.h"
 #include "exfonts/render/BuiltInSigns.h"

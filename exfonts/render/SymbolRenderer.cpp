@@ -1,9 +1,9 @@
 #include "exfonts/render/SymbolRenderer.h"
 
-#include "base/DelimitedFields.h"
-#include "controls/ColorRefOf.h"
+#include "base/values/DelimitedFields.h"
 #include "controls/TextBlocks.h"
 #include "controls/TextDrawing.h"
+#include "controls/colors/ColorRefOf.h"
 #include "exfonts/figures/ArcFigure.h"
 #include "exfonts/figures/BitmapFigure.h"
 #include "exfonts/figures/CharFigure.h"

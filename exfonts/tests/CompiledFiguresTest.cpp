@@ -8,7 +8,7 @@
 #include "exfonts/figures/PolyLineFigure.h"
 #include "exfonts/render/SymbolRenderer.h"
 #include "exfonts/tests/RenderFixtures.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

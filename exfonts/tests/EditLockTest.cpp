@@ -1,7 +1,7 @@
 // The edit lock reached from items, states and figure lists through the
 // font manager that lists their font.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/Figures.h"
 #include "exfonts/fonts/ExFontManager.h"
 #include "exfonts/fonts/Symbol.h"

@@ -1,6 +1,6 @@
 #include "exfonts/fonts/ExFontClipboard.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/fonts/EFSelectedItems.h"
 #include "exfonts/fonts/ExFontManager.h"
 #include "exfonts/tests/FontFixtures.h"

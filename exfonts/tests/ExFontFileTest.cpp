@@ -1,5 +1,5 @@
 #include "base/PasswordScrambler.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/fonts/ExFont.h"
 #include "exfonts/fonts/StateFactory.h"
 #include "exfonts/tests/FontFixtures.h"

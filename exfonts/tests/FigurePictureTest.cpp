@@ -5,9 +5,9 @@
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiError.h"
-#include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/MetafileWriter.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QImage>

@@ -2,8 +2,8 @@
 // Fonts made for the tests: items with one named state, fonts of given slotNames,
 // their bytes and files, and a dialog service that types passwords.
 
-#include "controls/PasswordDialog.h"
-#include "controls/TextEdit.h"
+#include "controls/dialogs/PasswordDialog.h"
+#include "controls/edits/TextEdit.h"
 #include "exfonts/fonts/ExFont.h"
 #include "exfonts/fonts/StateFactory.h"
 #include "platform/io/FileStream.h"

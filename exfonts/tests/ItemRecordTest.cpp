@@ -1,4 +1,4 @@
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureFactory.h"
 #include "exfonts/figures/PointFigure.h"
 #include "exfonts/figures/RectangleTextFigure.h"

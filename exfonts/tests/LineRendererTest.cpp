@@ -9,7 +9,7 @@
 #include "exfonts/render/DrawLine6.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "exfonts/tests/RenderFixtures.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

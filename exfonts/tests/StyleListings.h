@@ -2,7 +2,7 @@
 // What the style tests read back as lists of names: the items a style
 // writes into a property stream, and the captions of its inspector rows.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
 

@@ -3,7 +3,7 @@
 // covers), Assign both ways, the stored items (defaults
 // unwritten), and the inspector rows, listed and edited with the keys.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyComboRows.h"
 #include "controls/inspector/PropertyControlRows.h"

@@ -2,7 +2,7 @@
 // of a newer version is refused with the kind's words, a form cut short
 // raises a read error, and neither changes the style it was read into.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "exfonts/topo/TopoFillStyle.h"
 #include "exfonts/topo/TopoLineStyle.h"

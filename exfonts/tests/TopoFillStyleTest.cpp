@@ -6,16 +6,16 @@
 
 #include "exfonts/topo/TopoFillStyle.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/render/FillRenderer.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/io/MemoryStream.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // signs unit started once over them, and an owner that lends an undo
 // manager and counts the reports it hears.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "exfonts/figures/CircleFigure.h"
 #include "exfonts/figures/FigureFactory.h"
 #include "exfonts/figures/RectangleTextFigure.h"

@@ -6,8 +6,8 @@
 
 #include "exfonts/topo/TopoFontStyle.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/StreamHelpers.h"
 #include "controls/TextBlocks.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyFlagRows.h"
@@ -17,7 +17,7 @@
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 

@@ -7,9 +7,9 @@
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "exfonts/topo/TopoLineStyle.h"
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "exfonts/topo/TopoLineStyle.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
-#include "geometry/CoordinateConvertors.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "platform/io/MemoryStream.h"
 
 #include <gtest/gtest.h>

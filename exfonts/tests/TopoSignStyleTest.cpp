@@ -3,8 +3,8 @@
 // TopoStyleSettersTest.cpp), their texts and sign choices over a test font,
 // the property-stream and compact forms, and EqualTo and Assign.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"

@@ -6,7 +6,7 @@
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 
 #include <gtest/gtest.h>

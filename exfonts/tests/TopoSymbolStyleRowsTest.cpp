@@ -3,12 +3,12 @@
 // real property tree, edited with the keyboard, with the catalogue's trees
 // beside them.
 
-#include "controls/TreeView.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyControlRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
+#include "controls/trees/TreeView.h"
 #include "exfonts/tests/RowTyping.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"

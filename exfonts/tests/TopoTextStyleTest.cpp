@@ -6,8 +6,8 @@
 
 #include "exfonts/topo/TopoTextStyle.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/StreamHelpers.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPlacementRows.h"
@@ -17,9 +17,9 @@
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
-#include "geometry/CoordinateConvertors.h"
-#include "geometry/PaintTransformators.h"
-#include "geometry/Parallelograms.h"
+#include "geometry/primitives/Parallelograms.h"
+#include "geometry/transforms/CoordinateConvertors.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/gui/WidgetDriver.h"

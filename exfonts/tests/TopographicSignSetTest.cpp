@@ -4,8 +4,8 @@
 // of a scale entry.
 
 #include "base/ProductFacts.h"
-#include "controls/TreeView.h"
 #include "controls/inspector/Properties.h"
+#include "controls/trees/TreeView.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "exfonts/topo/PropertyLabelWithSub.h"
 #include "exfonts/topo/TopographicLines.h"

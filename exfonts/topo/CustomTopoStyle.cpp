@@ -1,8 +1,8 @@
 #include "exfonts/topo/CustomTopoStyle.h"
 
-#include "base/DataHash.h"
 #include "base/DebugError.h"
-#include "base/PropertyStreamBinary.h"
+#include "base/packs/DataHash.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 

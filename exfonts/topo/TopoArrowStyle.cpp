@@ -1,6 +1,6 @@
 #include "exfonts/topo/TopoArrowStyle.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyComboRows.h"
 #include "controls/inspector/PropertyNumberRows.h"

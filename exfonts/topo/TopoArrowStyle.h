@@ -3,7 +3,7 @@
 // The style draws nothing itself; the figures that use it draw the line and
 // the mark. It stores itself in property streams and offers inspector rows.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "exfonts/topo/CustomTopoStyle.h"
 #include "exfonts/topo/TopoSignsUnit.h"
 #include "platform/automation/TwinSlot.h"

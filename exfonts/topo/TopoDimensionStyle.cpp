@@ -1,6 +1,6 @@
 #include "exfonts/topo/TopoDimensionStyle.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyControlRows.h"
 #include "controls/inspector/PropertyNumberRows.h"

@@ -1,6 +1,6 @@
 #include "exfonts/topo/TopoSignStyle.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "exfonts/fonts/ExFontQueries.h"

@@ -1,6 +1,6 @@
 #include "exfonts/topo/TopoSignsUnit.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 #include "exfonts/topo/TopoDimensionStyle.h"
 #include "exfonts/topo/TopoFillStyle.h"
 #include "exfonts/topo/TopoFontStyle.h"

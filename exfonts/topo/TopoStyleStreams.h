@@ -4,7 +4,7 @@
 // when an item fails, and the sign sizes of the stored forms kept within
 // their limits.
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 
 #include <algorithm>
 #include <cmath>

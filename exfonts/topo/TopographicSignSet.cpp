@@ -1,8 +1,8 @@
 #include "exfonts/topo/TopographicSignSet.h"
 
 #include "base/ProductFacts.h"
-#include "controls/TreeView.h"
 #include "controls/inspector/Properties.h"
+#include "controls/trees/TreeView.h"
 #include "exfonts/fonts/ExFontQueries.h"
 #include "exfonts/topo/PropertyLabelWithSub.h"
 #include "exfonts/topo/TopoSignsUnit.h"

@@ -1,6 +1,6 @@
 #include "exfonts/topo/TopographicSymbols.h"
 
-#include "base/Angles.h"
+#include "base/values/Angles.h"
 #include "exfonts/fonts/ExFontQueries.h"
 #include "exfonts/topo/ScaleProvider.h"
 

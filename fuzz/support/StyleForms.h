@@ -4,7 +4,7 @@
 // what is read writes and reads back to the same bytes; a stored form read
 // from a binary property stream writes a compact form that reads back.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

@@ -1,7 +1,7 @@
 // Angle texts: degrees-minutes-seconds and quadrant bearings read from
 // untrusted text, and angles of any bit pattern written at every precision.
 
-#include "base/AngleText.h"
+#include "base/values/AngleText.h"
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/rtl/Exception.h"

@@ -2,9 +2,9 @@
 // list with its links and list sources, then the calculated fields. What
 // loads is written as a property stream and read back the same.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/StreamHelpers.h"
 #include "databases/browser/BrowserItems.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"

@@ -1,9 +1,9 @@
 // Composition documents read from untrusted bytes: a depot or a bare property
 // stream. A document that loads and is saved must read back as it was saved.
 
-#include "base/Depository.h"
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/storage/Depository.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/Composition.h"
 #include "fuzz/support/FuzzTarget.h"

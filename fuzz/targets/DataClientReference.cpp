@@ -2,7 +2,7 @@
 // a flag, the creator's parameter and a file name or the document's own
 // bytes behind a byte count that may announce anything.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "datafiles/FileManager.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"

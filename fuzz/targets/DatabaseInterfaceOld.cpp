@@ -3,9 +3,9 @@
 // and tool-bar block. What loads is written as a property stream and read
 // back.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/StreamHelpers.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDatabaseClass.h"

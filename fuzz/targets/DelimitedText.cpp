@@ -2,7 +2,7 @@
 // texts, which must read back to the same items once written, and the
 // numbered fields of a text.
 
-#include "base/DelimitedFields.h"
+#include "base/values/DelimitedFields.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/rtl/StringList.h"
 

@@ -2,7 +2,7 @@
 // fonts carried inside documents. A font that reads must write, and read
 // back to the same bytes; one that does not read loads nothing.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/FigureFactory.h"
 #include "exfonts/figures/FigureTypes.h"
 #include "exfonts/fonts/ExFont.h"

@@ -4,8 +4,8 @@
 // are not followed. A document that loads and is saved reads back with the
 // same tree.
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"

@@ -2,13 +2,13 @@
 // upright and turned (texts as paths, bitmaps with a stretch mode of their
 // own), and saved back to the same bytes.
 
-#include "platform/gdi/Metafile.h"
+#include "platform/gdi/metafiles/Metafile.h"
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/MetafileReader.h"
-#include "platform/gdi/MetafileWriter.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/MetafileReader.h"
+#include "platform/gdi/metafiles/MetafileWriter.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QGuiApplication>

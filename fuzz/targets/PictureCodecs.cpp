@@ -3,11 +3,11 @@
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/gdi/GdiError.h"
-#include "platform/gdi/GifCodec.h"
-#include "platform/gdi/JpegCodec.h"
-#include "platform/gdi/PictureFiles.h"
-#include "platform/gdi/PngCodec.h"
-#include "platform/gdi/TiffCodec.h"
+#include "platform/gdi/codecs/GifCodec.h"
+#include "platform/gdi/codecs/JpegCodec.h"
+#include "platform/gdi/codecs/PictureFiles.h"
+#include "platform/gdi/codecs/PngCodec.h"
+#include "platform/gdi/codecs/TiffCodec.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Property streams in the binary format, opened on untrusted bytes.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 
 #include "fuzz/support/PropertyStreamSample.h"
 #include "platform/io/StreamAdapter.h"

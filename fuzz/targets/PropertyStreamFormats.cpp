@@ -1,12 +1,12 @@
 // The format detection of property streams: the registry of all formats opens
 // untrusted bytes in whichever format it recognises.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamOld.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamOld.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "fuzz/support/PropertyStreamSample.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"

@@ -1,6 +1,6 @@
 // Property streams in the old format, opened on untrusted bytes.
 
-#include "base/PropertyStreamOld.h"
+#include "base/streams/PropertyStreamOld.h"
 
 #include "fuzz/support/PropertyStreamSample.h"
 

@@ -1,6 +1,6 @@
 // Property streams in the XML format, opened on untrusted bytes.
 
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamXML.h"
 
 #include "fuzz/support/PropertyStreamSample.h"
 

@@ -2,15 +2,15 @@
 // bytes as a program uses them: opened, every cell of every level produced
 // and sampled, saved again and read back.
 
-#include "base/StreamHelpers.h"
-#include "base/ZStreams.h"
+#include "base/streams/StreamHelpers.h"
+#include "base/streams/ZStreams.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/QtMessages.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RstReader.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/PngCodec.h"
+#include "platform/gdi/codecs/PngCodec.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QtGlobal>

@@ -2,7 +2,7 @@
 // reading answers true or false, never reads past a renderer's data block,
 // and data read as matching are those of the figures.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/VectorComposition.h"

@@ -2,7 +2,7 @@
 // compressed here (mutated deflate bytes rarely inflate) and may be cut short;
 // what loads is written again and must load back to the same files.
 
-#include "base/ZStreams.h"
+#include "base/streams/ZStreams.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "shapes/figures/ShapePoint.h"

@@ -1,7 +1,7 @@
 // The XML form of shape files from untrusted bytes: what loads is written
 // again, and that text must load back to the same text.
 
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

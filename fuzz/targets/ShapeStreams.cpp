@@ -4,8 +4,8 @@
 
 #include "shapes/figures/ShapeStreams.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"

@@ -3,7 +3,7 @@
 // older flat keys). A refused compact form leaves the style as it was; what
 // is read must write and read back to the same bytes.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"

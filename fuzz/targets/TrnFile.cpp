@@ -3,7 +3,7 @@
 
 #include "triangulation/files/TrnFile.h"
 
-#include "base/ZStreams.h"
+#include "base/streams/ZStreams.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"

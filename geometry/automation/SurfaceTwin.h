@@ -2,7 +2,7 @@
 // The automation twins of the drawing surface.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/SurfaceIntf.h"
+#include "typelibs/figures/SurfaceIntf.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 // The automation twin of a coordinate transformator.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/TransformatorIntf.h"
+#include "typelibs/core/TransformatorIntf.h"
 
 namespace ovl {
 

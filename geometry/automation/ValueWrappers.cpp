@@ -1,8 +1,8 @@
 #include "geometry/automation/ValueWrappers.h"
 
-#include "geometry/Parallelograms.h"
-#include "geometry/PointMath.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/Parallelograms.h"
+#include "geometry/primitives/PointMath.h"
+#include "geometry/primitives/RectMath.h"
 
 namespace ovl {
 

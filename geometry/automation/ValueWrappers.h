@@ -7,7 +7,7 @@
 
 #include "base/automation/AutomationBase.h"
 #include "records/RectRecords.h"
-#include "typelibs/GeometryIntf.h"
+#include "typelibs/core/GeometryIntf.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // mode (through a canvas) or GDI+ mode (through a graphics object that keeps
 // its own pen, brush and font, with smoothing asked for).
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "geometry/gui/SurfaceGraphics.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"

@@ -1,7 +1,7 @@
-#include "geometry/AffineTransformation.h"
+#include "geometry/transforms/AffineTransformation.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "geometry/SystemAxes.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "geometry/transforms/SystemAxes.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Rounding.h"

@@ -1,7 +1,7 @@
-#include "geometry/Bezier.h"
+#include "geometry/curves/Bezier.h"
 
-#include "geometry/Ellipses.h"
-#include "geometry/Parallelograms.h"
+#include "geometry/curves/Ellipses.h"
+#include "geometry/primitives/Parallelograms.h"
 #include "geometry/tests/ExpectPoint.h"
 #include "geometry/tests/UnitCircle.h"
 

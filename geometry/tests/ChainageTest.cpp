@@ -1,4 +1,4 @@
-#include "geometry/Chainage.h"
+#include "geometry/curves/Chainage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "geometry/Clothoids.h"
+#include "geometry/curves/Clothoids.h"
 
-#include "base/Angles.h"
-#include "geometry/Ellipses.h"
+#include "base/values/Angles.h"
+#include "geometry/curves/Ellipses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "geometry/CoordinateConvertors.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 
-#include "geometry/TransformErrors.h"
 #include "geometry/tests/TransformTestSteps.h"
+#include "geometry/transforms/TransformErrors.h"
 
 #include <gtest/gtest.h>
 

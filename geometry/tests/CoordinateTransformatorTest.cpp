@@ -1,8 +1,8 @@
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 
-#include "base/DataHash.h"
-#include "geometry/TransformErrors.h"
+#include "base/packs/DataHash.h"
 #include "geometry/tests/TransformTestSteps.h"
+#include "geometry/transforms/TransformErrors.h"
 #include "platform/rtl/Rounding.h"
 
 #include <gtest/gtest.h>

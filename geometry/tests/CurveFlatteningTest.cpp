@@ -1,9 +1,9 @@
-#include "geometry/CurveFlattening.h"
+#include "geometry/curves/CurveFlattening.h"
 
-#include "geometry/Bezier.h"
-#include "geometry/Distances.h"
-#include "geometry/Ellipses.h"
-#include "geometry/Parallelograms.h"
+#include "geometry/curves/Bezier.h"
+#include "geometry/curves/Ellipses.h"
+#include "geometry/primitives/Distances.h"
+#include "geometry/primitives/Parallelograms.h"
 #include "geometry/tests/UnitCircle.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "geometry/Distances.h"
+#include "geometry/primitives/Distances.h"
 
 #include <gtest/gtest.h>
 

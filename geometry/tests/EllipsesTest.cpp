@@ -1,7 +1,7 @@
-#include "geometry/Ellipses.h"
+#include "geometry/curves/Ellipses.h"
 
-#include "geometry/Bezier.h"
-#include "geometry/Parallelograms.h"
+#include "geometry/curves/Bezier.h"
+#include "geometry/primitives/Parallelograms.h"
 #include "geometry/tests/ExpectPoint.h"
 
 #include <gtest/gtest.h>

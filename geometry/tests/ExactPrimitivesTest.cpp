@@ -3,10 +3,10 @@
 // times the size of the figure. Each answer is right, or a refusal in the
 // primitive's own way where the input is not finite.
 
-#include "geometry/Hulls.h"
-#include "geometry/Intersections.h"
-#include "geometry/Orientation.h"
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Hulls.h"
+#include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/Orientation.h"
+#include "geometry/primitives/Polygons.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>

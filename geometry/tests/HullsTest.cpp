@@ -1,6 +1,6 @@
-#include "geometry/Hulls.h"
+#include "geometry/primitives/Hulls.h"
 
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Polygons.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>

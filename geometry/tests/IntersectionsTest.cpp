@@ -1,4 +1,4 @@
-#include "geometry/Intersections.h"
+#include "geometry/primitives/Intersections.h"
 
 #include "platform/rtl/Rounding.h"
 #include "records/GeometryTypes.h"

@@ -1,7 +1,7 @@
 #include "geometry/AngleSnap.h"
 #include "geometry/FrameHandles.h"
-#include "geometry/NumericUtils.h"
-#include "geometry/SurfaceNormals.h"
+#include "geometry/primitives/NumericUtils.h"
+#include "geometry/primitives/SurfaceNormals.h"
 
 #include <gtest/gtest.h>
 

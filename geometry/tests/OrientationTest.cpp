@@ -1,4 +1,4 @@
-#include "geometry/Orientation.h"
+#include "geometry/primitives/Orientation.h"
 
 #include <gtest/gtest.h>
 

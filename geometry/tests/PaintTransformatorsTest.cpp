@@ -1,4 +1,4 @@
-#include "geometry/PaintTransformators.h"
+#include "geometry/transforms/PaintTransformators.h"
 
 #include "geometry/tests/TransformTestSteps.h"
 

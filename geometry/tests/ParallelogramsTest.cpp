@@ -1,4 +1,4 @@
-#include "geometry/Parallelograms.h"
+#include "geometry/primitives/Parallelograms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/PointArrays.h"
+#include "geometry/primitives/PointArrays.h"
 
 #include "platform/rtl/Exception.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/PointMath.h"
+#include "geometry/primitives/PointMath.h"
 
 #include "records/GeometryTypes.h"
 

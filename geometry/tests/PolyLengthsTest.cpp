@@ -1,4 +1,4 @@
-#include "geometry/PolyLengths.h"
+#include "geometry/curves/PolyLengths.h"
 
 #include <gtest/gtest.h>
 

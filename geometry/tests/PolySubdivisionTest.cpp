@@ -1,6 +1,6 @@
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/TransformErrors.h"
 #include "geometry/tests/TransformTestSteps.h"
+#include "geometry/transforms/CoordinateTransformator.h"
+#include "geometry/transforms/TransformErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Polygons.h"
 
 #include <gtest/gtest.h>
 

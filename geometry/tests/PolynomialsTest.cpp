@@ -1,6 +1,6 @@
-#include "geometry/Polynomials.h"
+#include "geometry/curves/Polynomials.h"
 
-#include "geometry/Integration.h"
+#include "geometry/curves/Integration.h"
 
 #include <gtest/gtest.h>
 

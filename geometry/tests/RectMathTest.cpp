@@ -1,4 +1,4 @@
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/RectifyPolygon.h"
+#include "geometry/primitives/RectifyPolygon.h"
 
 #include "platform/rtl/Exception.h"
 

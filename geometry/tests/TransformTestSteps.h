@@ -1,8 +1,8 @@
 #pragma once
 // Steps and a transformator with settable view for the transformation tests.
 
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/TransformationStep.h"
+#include "geometry/transforms/CoordinateTransformator.h"
+#include "geometry/transforms/TransformationStep.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The unit circle as the curves the tests flatten and measure.
 
-#include "geometry/Ellipses.h"
-#include "geometry/Parallelograms.h"
+#include "geometry/curves/Ellipses.h"
+#include "geometry/primitives/Parallelograms.h"
 
 namespace ovl::test {
 

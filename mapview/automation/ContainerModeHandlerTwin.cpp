@@ -1,7 +1,7 @@
 #include "mapview/automation/ContainerModeHandlerTwin.h"
 
 #include "geometry/automation/SurfaceTwin.h"
-#include "mapview/ContainerModeCOM.h"
+#include "mapview/modes/ContainerModeCOM.h"
 #include "platform/gdi/Canvas.h"
 
 namespace ovl {

@@ -3,7 +3,7 @@
 
 #include "base/automation/AutomationBase.h"
 #include "controls/ContainerModes.h"
-#include "typelibs/ContainerIntf.h"
+#include "typelibs/documents/ContainerIntf.h"
 
 namespace ovl {
 

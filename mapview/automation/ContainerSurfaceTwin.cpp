@@ -1,6 +1,6 @@
 #include "mapview/automation/ContainerSurfaceTwin.h"
 
-#include "mapview/ContainerSurfaces.h"
+#include "mapview/view/ContainerSurfaces.h"
 
 namespace ovl {
 

@@ -2,7 +2,7 @@
 // The automation twin of a map view's drawing surface.
 
 #include "geometry/automation/SurfaceTwin.h"
-#include "typelibs/SurfaceIntf.h"
+#include "typelibs/figures/SurfaceIntf.h"
 
 namespace ovl {
 

@@ -9,7 +9,7 @@
 // TCCustomContainerImpl with its own interface.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/ContainerIntf.h"
+#include "typelibs/documents/ContainerIntf.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 
 #include "base/automation/SafeArrayReaders.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "mapview/ContainerModeCOM.h"
-#include "mapview/CustomContainer.h"
 #include "mapview/automation/ContainerModeHandlerTwin.h"
 #include "mapview/automation/ContainerSurfaceTwin.h"
 #include "mapview/automation/CustomContainerTwin.h"
+#include "mapview/modes/ContainerModeCOM.h"
+#include "mapview/view/CustomContainer.h"
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"

@@ -5,7 +5,7 @@
 // callers always have; the operations keep the order and meaning of the
 // viewer's entry points.
 
-#include "geometry/AffineMatrix.h"
+#include "geometry/transforms/AffineMatrix.h"
 #include "platform/rtl/Color.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // references followed to a bounded depth, with the colours and layer
 // switches of the drawing.
 
-#include "geometry/AffineMatrix.h"
+#include "geometry/transforms/AffineMatrix.h"
 #include "platform/drawing/DrawingDatabase.h"
 #include "platform/rtl/Types.h"
 #include "records/RectRecords.h"

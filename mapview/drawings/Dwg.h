@@ -4,8 +4,8 @@
 // through the export transform (where the target collection takes it),
 // creates the entity and gives it its layer and colour.
 
-#include "base/Colors.h"
-#include "geometry/AffineMatrix.h"
+#include "base/values/Colors.h"
+#include "geometry/transforms/AffineMatrix.h"
 #include "platform/drawing/DrawingDatabase.h"
 #include "platform/rtl/ControlTypes.h"
 #include "records/GeometryArrays.h"

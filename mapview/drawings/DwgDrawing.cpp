@@ -1,7 +1,7 @@
 #include "mapview/drawings/DwgDrawing.h"
 
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/drawings/DrawViewer.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"

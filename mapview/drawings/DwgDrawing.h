@@ -3,12 +3,12 @@
 // its file, extent, title, comments and layer switches, drawn into a device
 // context. Its stream form is the file name and the layer switches.
 
-#include "geometry/AffineMatrix.h"
+#include "geometry/transforms/AffineMatrix.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Types.h"
 #include "records/RectRecords.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #include "mapview/drawings/MetafileParser.h"
 
-#include "geometry/CurveFlattening.h"
-#include "geometry/Ellipses.h"
-#include "geometry/Parallelograms.h"
+#include "geometry/curves/CurveFlattening.h"
+#include "geometry/curves/Ellipses.h"
+#include "geometry/primitives/Parallelograms.h"
 #include "mapview/drawings/Dwg.h"
-#include "platform/gdi/Metafile.h"
+#include "platform/gdi/metafiles/Metafile.h"
 #include "platform/rtl/Utf8.h"
 
 #include <QRegion>

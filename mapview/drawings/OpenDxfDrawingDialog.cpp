@@ -1,7 +1,7 @@
 #include "mapview/drawings/OpenDxfDrawingDialog.h"
 
-#include "mapview/CustomContainer.h"
 #include "mapview/drawings/DwgDrawing.h"
+#include "mapview/view/CustomContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"

@@ -2,7 +2,7 @@
 // The drawing open dialog: the preview shows the selected drawing on black
 // with its number of layers.
 
-#include "mapview/CustomPreviewDialog.h"
+#include "mapview/dialogs/CustomPreviewDialog.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Icon.h"
-#include "platform/gdi/Metafile.h"
+#include "platform/gdi/metafiles/Metafile.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The program's list of picture file formats: which graphic class saves and
 // loads a picture by its extension or stored class name.
 
-#include "platform/gdi/PictureRegistry.h"
+#include "platform/gdi/codecs/PictureRegistry.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "mapview/raster/PictureFileSize.h"
 
-#include "platform/gdi/PictureFiles.h"
+#include "platform/gdi/codecs/PictureFiles.h"
 
 #include <cstdlib>
 

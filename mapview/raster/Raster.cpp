@@ -1,7 +1,7 @@
 #include "mapview/raster/Raster.h"
 
 #include "base/Progress.h"
-#include "base/Temporal.h"
+#include "base/values/Temporal.h"
 #include "mapview/raster/RasterInformation.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RasterParametersJpegForm.h"
@@ -17,7 +17,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/PictureFiles.h"
+#include "platform/gdi/codecs/PictureFiles.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"

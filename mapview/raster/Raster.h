@@ -3,7 +3,7 @@
 // levels cut into cells, whose pixels come on demand from an RST file, a
 // source picture or the next finer level, within the shared memory budget.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "mapview/raster/RasterFileFormats.h"
 #include "mapview/raster/RasterGridRenderer.h"
 #include "mapview/raster/RasterKinds.h"

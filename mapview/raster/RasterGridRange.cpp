@@ -1,6 +1,6 @@
 #include "mapview/raster/RasterGridRange.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "mapview/raster/RasterGridRenderer.h"
 
 #include <algorithm>

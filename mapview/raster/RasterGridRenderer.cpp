@@ -1,6 +1,6 @@
 #include "mapview/raster/RasterGridRenderer.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterKinds.h"
 #include "platform/io/Stream.h"

@@ -1,6 +1,6 @@
 #include "mapview/raster/RasterInformation.h"
 
-#include "base/ByteFormat.h"
+#include "base/values/ByteFormat.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterFileFormats.h"
 #include "mapview/raster/RasterInformationForm.h"

@@ -1,6 +1,6 @@
 #include "mapview/raster/RasterLayer.h"
 
-#include "base/Temporal.h"
+#include "base/values/Temporal.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterPixels.h"
 #include "platform/io/FileStream.h"

@@ -2,13 +2,13 @@
 
 #include "mapview/raster/Raster.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BmpCodec.h"
 #include "platform/gdi/GdiError.h"
-#include "platform/gdi/GifCodec.h"
-#include "platform/gdi/JpegCodec.h"
-#include "platform/gdi/PictureFiles.h"
-#include "platform/gdi/PngCodec.h"
-#include "platform/gdi/TiffCodec.h"
+#include "platform/gdi/codecs/BmpCodec.h"
+#include "platform/gdi/codecs/GifCodec.h"
+#include "platform/gdi/codecs/JpegCodec.h"
+#include "platform/gdi/codecs/PictureFiles.h"
+#include "platform/gdi/codecs/PngCodec.h"
+#include "platform/gdi/codecs/TiffCodec.h"
 #include "platform/io/Stream.h"
 
 #include <QImage>

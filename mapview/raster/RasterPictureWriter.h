@@ -3,7 +3,7 @@
 // by the picture codecs, with the encoder parameters of its format.
 
 #include "mapview/raster/RasterFileFormats.h"
-#include "platform/gdi/DecodedPicture.h"
+#include "platform/gdi/codecs/DecodedPicture.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "mapview/raster/RasterQualityBox.h"
 
-#include "controls/NumericEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "platform/qt/QtString.h"
 
 #include <QGridLayout>

@@ -4,11 +4,11 @@
 #include "mapview/raster/RasterCell.h"
 #include "mapview/raster/RasterLayer.h"
 #include "mapview/raster/RasterPixels.h"
-#include "platform/gdi/GifCodec.h"
-#include "platform/gdi/JpegCodec.h"
-#include "platform/gdi/PictureFiles.h"
-#include "platform/gdi/PngCodec.h"
-#include "platform/gdi/TiffCodec.h"
+#include "platform/gdi/codecs/GifCodec.h"
+#include "platform/gdi/codecs/JpegCodec.h"
+#include "platform/gdi/codecs/PictureFiles.h"
+#include "platform/gdi/codecs/PngCodec.h"
+#include "platform/gdi/codecs/TiffCodec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "mapview/raster/RstReader.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "mapview/raster/Raster.h"
 #include "platform/io/Stream.h"
 

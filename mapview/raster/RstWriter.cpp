@@ -1,7 +1,7 @@
 #include "mapview/raster/RstWriter.h"
 
 #include "base/Progress.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RstCellCodec.h"
 #include "mapview/raster/RstReader.h"

@@ -1,5 +1,5 @@
 #include "base/gui/Cursors.h"
-#include "mapview/ContainerModeCOM.h"
+#include "mapview/modes/ContainerModeCOM.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "platform/automation/RefCounted.h"
 #include "platform/gdi/Bitmap.h"

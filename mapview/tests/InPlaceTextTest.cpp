@@ -2,7 +2,7 @@
 // holds the view's cursor, survives the view's repaints and ends with a
 // refresh; a change of the view cancels it.
 
-#include "controls/RotatedTextEdit.h"
+#include "controls/edits/RotatedTextEdit.h"
 #include "mapview/tests/MapViewFixture.h"
 #include "testsupport/gui/WidgetDriver.h"
 

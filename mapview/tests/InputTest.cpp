@@ -1,6 +1,6 @@
 #include "base/gui/KeyState.h"
-#include "mapview/ContainerModeMeasureDistance.h"
-#include "mapview/ContainerModeMeasureSquare.h"
+#include "mapview/modes/ContainerModeMeasureDistance.h"
+#include "mapview/modes/ContainerModeMeasureSquare.h"
 #include "mapview/tests/TrackingFixture.h"
 
 #include <QApplication>

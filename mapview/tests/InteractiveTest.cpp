@@ -1,5 +1,5 @@
-#include "geometry/RectMath.h"
-#include "mapview/TrackExceptions.h"
+#include "geometry/primitives/RectMath.h"
+#include "mapview/modes/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "testsupport/gui/WidgetDriver.h"
 

@@ -3,12 +3,12 @@
 // N polylines in slices and records what it was asked, and a shown view over
 // it.
 
-#include "geometry/CoordinateTransformator.h"
-#include "mapview/CustomContainer.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/Refresher.h"
-#include "mapview/TickClock.h"
-#include "mapview/ViewComposition.h"
+#include "mapview/view/CustomContainer.h"
+#include "mapview/view/Refresher.h"
+#include "mapview/view/TickClock.h"
+#include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Object.h"

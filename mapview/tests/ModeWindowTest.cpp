@@ -4,13 +4,13 @@
 // the picture is kept as a test artifact.
 
 #include "controls/ModeBarButtons.h"
-#include "mapview/Container.h"
-#include "mapview/ContainerModeMeasureDistance.h"
-#include "mapview/ContainerModeMeasureSquare.h"
-#include "mapview/ContainerModePan.h"
-#include "mapview/ContainerModeZoomIn.h"
-#include "mapview/ContainerModeZoomOut.h"
+#include "mapview/modes/ContainerModeMeasureDistance.h"
+#include "mapview/modes/ContainerModeMeasureSquare.h"
+#include "mapview/modes/ContainerModePan.h"
+#include "mapview/modes/ContainerModeZoomIn.h"
+#include "mapview/modes/ContainerModeZoomOut.h"
 #include "mapview/tests/TrackingFixture.h"
+#include "mapview/view/Container.h"
 #include "platform/ui/BarManager.h"
 #include "testsupport/gui/WidgetDriver.h"
 

@@ -1,8 +1,8 @@
 // Tracked figures in a layer's model coordinates, under an affine layer and
 // under one that bends straight lines; and the point-input menu of a track.
 
-#include "geometry/TransformationStep.h"
-#include "mapview/TrackExceptions.h"
+#include "geometry/transforms/TransformationStep.h"
+#include "mapview/modes/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeMultipoint.h"

@@ -1,7 +1,7 @@
-#include "mapview/ContainerEventHandler.h"
-#include "mapview/ContainerSurfaces.h"
-#include "mapview/ContainerTransformators.h"
 #include "mapview/tests/MapViewFixture.h"
+#include "mapview/view/ContainerEventHandler.h"
+#include "mapview/view/ContainerSurfaces.h"
+#include "mapview/view/ContainerTransformators.h"
 #include "platform/gdi/Bitmap.h"
 
 #include <QImage>

@@ -1,5 +1,5 @@
 #include "base/gui/ImageList.h"
-#include "mapview/TrackExceptions.h"
+#include "mapview/modes/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "shapes/figures/ShapeMultipart.h"
 

@@ -1,4 +1,4 @@
-#include "mapview/TrackExceptions.h"
+#include "mapview/modes/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"

@@ -2,15 +2,15 @@
 // answer, the default extensions, the delay of the preview, files that
 // cannot be shown, "Авто" and "Просмотр", and their pictures.
 
-#include "mapview/Container.h"
-#include "mapview/OpenRasterDialog.h"
-#include "mapview/PreviewDialogExtension.h"
-#include "mapview/PreviewDialogFull.h"
-#include "mapview/SaveRasterDialog.h"
+#include "mapview/dialogs/OpenRasterDialog.h"
+#include "mapview/dialogs/PreviewDialogExtension.h"
+#include "mapview/dialogs/PreviewDialogFull.h"
+#include "mapview/dialogs/SaveRasterDialog.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterFileFormats.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/tests/MapViewFixture.h"
+#include "mapview/view/Container.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Format.h"

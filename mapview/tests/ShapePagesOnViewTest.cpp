@@ -3,7 +3,7 @@
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
-#include "mapview/TrackExceptions.h"
+#include "mapview/modes/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "model/UndoManager.h"
 #include "shapes/figures/ShapeMultipart.h"

@@ -2,7 +2,7 @@
 // Driving a map view with real input while it tracks: stages of input run
 // from the event loop one after the other, each once the loop turned.
 
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/tests/MapViewFixture.h"
 #include "testsupport/gui/WidgetDriver.h"
 

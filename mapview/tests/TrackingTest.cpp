@@ -1,5 +1,5 @@
-#include "mapview/TrackExceptions.h"
-#include "mapview/TrackHandler.h"
+#include "mapview/modes/TrackExceptions.h"
+#include "mapview/modes/TrackHandler.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "shapes/figures/ShapeMultipart.h"

@@ -1,5 +1,5 @@
-#include "mapview/ContainerTransformators.h"
 #include "mapview/tests/MapViewFixture.h"
+#include "mapview/view/ContainerTransformators.h"
 
 #include <cmath>
 #include <limits>

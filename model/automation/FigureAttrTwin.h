@@ -2,7 +2,7 @@
 // The automation twins of figure attributes and their lists.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/FigureAttrIntf.h"
+#include "typelibs/figures/FigureAttrIntf.h"
 
 namespace ovl {
 

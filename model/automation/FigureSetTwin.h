@@ -2,7 +2,7 @@
 // The automation twins of figure sets and figure bases.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/FigureSetIntf.h"
+#include "typelibs/figures/FigureSetIntf.h"
 
 #include <memory>
 #include <typeinfo>

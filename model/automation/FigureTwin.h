@@ -6,7 +6,7 @@
 
 #include "base/automation/AutomationBase.h"
 #include "model/FigureClass.h"
-#include "typelibs/FigureIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 namespace ovl {
 

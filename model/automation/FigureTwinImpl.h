@@ -2,8 +2,8 @@
 // The members of TCFigureImpl, for the sources that instantiate it for an
 // interface of their own.
 
-#include "geometry/CoordinateConvertors.h"
 #include "geometry/automation/ValueWrappers.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "model/Figure.h"
 #include "model/FigureSet.h"
 #include "model/automation/FigureSetTwin.h"

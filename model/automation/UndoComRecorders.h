@@ -6,7 +6,7 @@
 // off. A handler that answers a failure makes the undo or redo fail.
 
 #include "platform/automation/Unknown.h"
-#include "typelibs/UndoIntf.h"
+#include "typelibs/core/UndoIntf.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // the stacks.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/UndoIntf.h"
+#include "typelibs/core/UndoIntf.h"
 
 namespace ovl {
 

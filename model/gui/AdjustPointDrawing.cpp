@@ -1,7 +1,7 @@
 #include "model/gui/AdjustPointDrawing.h"
 
-#include "geometry/CoordinateTransformator.h"
 #include "geometry/gui/SurfaceGraphics.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 
 #include <array>

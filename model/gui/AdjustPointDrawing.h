@@ -3,7 +3,7 @@
 // with its sizing handles around the figures, or the figures' adjust points
 // as small coloured circles, drawn smoothed in the GDI+ manner.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "records/GeometryArrays.h"
 #include "records/RectRecords.h"
 

@@ -1,6 +1,6 @@
 #include "model/gui/FigureAttrForm.h"
 
-#include "controls/NumericEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "model/FigureAttrs.h"
 #include "model/gui/FigureAttrTexts.h"
 #include "platform/qt/QtString.h"

@@ -1,7 +1,7 @@
 #include "model/FigureAttrs.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/StreamHelpers.h"
 #include "model/FigureDataset.h"
 #include "model/tests/FigureSetTestSupport.h"
 #include "platform/io/MemoryStream.h"

@@ -1,7 +1,7 @@
 #include "model/FigureSet.h"
 
-#include "base/NumberPacks.h"
 #include "base/Progress.h"
+#include "base/packs/NumberPacks.h"
 #include "model/FigurePack.h"
 #include "model/FigureView.h"
 #include "model/tests/FigureSetTestSupport.h"

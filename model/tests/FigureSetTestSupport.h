@@ -2,8 +2,8 @@
 // Fixtures of the figure set, view and base tests: a box figure, a figure
 // list that can switch attributes and loading on, and a base of lists.
 
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateConvertors.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "model/FigureBase.h"
 #include "model/FigureSet.h"
 #include "model/UndoManager.h"

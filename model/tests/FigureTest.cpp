@@ -1,9 +1,9 @@
 #include "model/Figure.h"
 
-#include "base/NumberPacks.h"
-#include "base/PropertyIdCounter.h"
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateConvertors.h"
+#include "base/packs/NumberPacks.h"
+#include "base/streams/PropertyIdCounter.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "model/FigureGui.h"
 #include "model/FigurePack.h"
 #include "model/FigureStartup.h"

@@ -1,10 +1,10 @@
 #include "platform/gdi/Bitmap.h"
 
 #include "platform/gdi/BitmapTexts.h"
-#include "platform/gdi/BmpCodec.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/gdi/codecs/BmpCodec.h"
 #include "platform/io/Stream.h"
 
 #include <QImage>

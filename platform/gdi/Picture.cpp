@@ -4,7 +4,7 @@
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/PictureRegistry.h"
+#include "platform/gdi/codecs/PictureRegistry.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"

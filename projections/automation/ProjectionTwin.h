@@ -2,7 +2,7 @@
 // The automation twin of a projection.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/ProjectionIntf.h"
+#include "typelibs/figures/ProjectionIntf.h"
 
 namespace ovl {
 

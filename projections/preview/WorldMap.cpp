@@ -1,8 +1,8 @@
 #include "projections/preview/WorldMap.h"
 
-#include "base/Colors.h"
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
+#include "base/streams/StreamHelpers.h"
+#include "base/values/Colors.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "projections/EllipsoidSeries.h"

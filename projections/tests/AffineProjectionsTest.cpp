@@ -1,6 +1,6 @@
 #include "projections/AffineProjections.h"
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "projections/ProjectionParameters.h"

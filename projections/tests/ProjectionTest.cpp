@@ -1,5 +1,5 @@
-#include "base/PropertyStreamBinary.h"
-#include "geometry/CoordinateTransformator.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Startup.h"

@@ -2,7 +2,7 @@
 // What the projection tests share: a fixture that starts and ends every test
 // with the remembered values of a fresh process, and PROJ as the oracle.
 
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "projections/ProjectionParameters.h"

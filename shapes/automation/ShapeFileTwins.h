@@ -3,7 +3,7 @@
 
 #include "base/automation/AutomationBase.h"
 #include "model/automation/FigureSetTwin.h"
-#include "typelibs/ShapeFileIntf.h"
+#include "typelibs/figures/ShapeFileIntf.h"
 
 namespace ovl {
 

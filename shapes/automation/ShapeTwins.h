@@ -8,7 +8,7 @@
 // one. ShapeFromInterface makes a figure of what such interfaces tell.
 
 #include "model/automation/FigureTwin.h"
-#include "typelibs/ShapesIntf.h"
+#include "typelibs/figures/ShapesIntf.h"
 
 #include <memory>
 

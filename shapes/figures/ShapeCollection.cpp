@@ -1,7 +1,7 @@
 #include "shapes/figures/ShapeCollection.h"
 
-#include "base/StreamHelpers.h"
-#include "geometry/RectMath.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/primitives/RectMath.h"
 #include "model/UndoManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/StringList.h"

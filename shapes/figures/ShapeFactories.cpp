@@ -1,6 +1,6 @@
 #include "shapes/figures/ShapeFactories.h"
 
-#include "geometry/Hulls.h"
+#include "geometry/primitives/Hulls.h"
 #include "shapes/figures/ShapeCollection.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"

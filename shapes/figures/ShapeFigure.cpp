@@ -1,8 +1,8 @@
 #include "shapes/figures/ShapeFigure.h"
 
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/Distances.h"
 #include "geometry/Snapping.h"
+#include "geometry/primitives/Distances.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "records/Tolerance.h"

@@ -1,8 +1,8 @@
 // Edit handles, contacts and picks of the multipart shapes.
 
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/PointMath.h"
-#include "geometry/Polygons.h"
+#include "geometry/primitives/PointMath.h"
+#include "geometry/primitives/Polygons.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeError.h"

@@ -2,12 +2,12 @@
 // measure, pickets and offsets, recalculation of the measures and the
 // vertical profile.
 
-#include "base/Angles.h"
-#include "base/NumberPacks.h"
-#include "geometry/Chainage.h"
-#include "geometry/Ellipses.h"
-#include "geometry/PointMath.h"
+#include "base/packs/NumberPacks.h"
+#include "base/values/Angles.h"
 #include "geometry/Snapping.h"
+#include "geometry/curves/Chainage.h"
+#include "geometry/curves/Ellipses.h"
+#include "geometry/primitives/PointMath.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeValueRows.h"

@@ -1,7 +1,7 @@
 #include "shapes/figures/ShapePoint.h"
 
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateConvertors.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
 #include "records/Tolerance.h"

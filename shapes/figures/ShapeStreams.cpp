@@ -1,7 +1,7 @@
 #include "shapes/figures/ShapeStreams.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "platform/io/Stream.h"
 #include "shapes/figures/ShapeCollection.h"
 #include "shapes/figures/ShapeError.h"

@@ -1,6 +1,6 @@
 #include "shapes/files/ShapeField.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"

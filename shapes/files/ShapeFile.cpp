@@ -1,8 +1,8 @@
 #include "shapes/files/ShapeFile.h"
 
-#include "base/IdentifierDictionary.h"
 #include "base/Progress.h"
-#include "base/PropertyStream.h"
+#include "base/packs/IdentifierDictionary.h"
+#include "base/streams/PropertyStream.h"
 #include "model/DataClientCreator.h"
 #include "model/FigurePack.h"
 #include "model/UndoManager.h"

@@ -10,7 +10,7 @@
 #include "shapes/figures/ShapeTypes.h"
 #include "shapes/files/DbfCodePage.h"
 #include "shapes/files/ShapeField.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <functional>
 #include <memory>

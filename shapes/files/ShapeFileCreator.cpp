@@ -1,6 +1,6 @@
 #include "shapes/files/ShapeFileCreator.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"

@@ -4,7 +4,7 @@
 // shape files in this form.
 
 #include "base/Progress.h"
-#include "base/ZStreams.h"
+#include "base/streams/ZStreams.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/TempFile.h"
 #include "platform/rtl/Format.h"

@@ -1,9 +1,9 @@
 // The XML form of a shape file: type, columns and figures with their values
 // in one property stream.
 
-#include "base/IdentifierDictionary.h"
 #include "base/Progress.h"
-#include "base/PropertyStreamXML.h"
+#include "base/packs/IdentifierDictionary.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/StreamAdapter.h"

@@ -2,7 +2,7 @@
 
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyContainer.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/gui/ShapePropertyIds.h"
 

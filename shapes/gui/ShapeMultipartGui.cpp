@@ -4,7 +4,7 @@
 #include "controls/inspector/PropertyIdTable.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPointRows.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/FigureGui.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"

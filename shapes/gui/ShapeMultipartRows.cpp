@@ -1,11 +1,11 @@
 #include "shapes/gui/ShapeMultipartRows.h"
 
-#include "base/AngleText.h"
+#include "base/values/AngleText.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPointRows.h"
 #include "controls/inspector/PropertyTextRows.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/FigureStartup.h"
 #include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeMultipart.h"

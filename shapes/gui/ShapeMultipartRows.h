@@ -4,7 +4,7 @@
 // rib that starts at it as a coordinate difference, a length with an
 // azimuth, a directional angle or a bearing; and the edits those rows make.
 
-#include "geometry/SystemAxes.h"
+#include "geometry/transforms/SystemAxes.h"
 
 #include <cstdint>
 #include <string>

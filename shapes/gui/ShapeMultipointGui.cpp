@@ -3,7 +3,7 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPointRows.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/gui/ShapePropertyIds.h"

@@ -1,6 +1,6 @@
 #include "shapes/gui/ShapePropertyIds.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 #include "model/FigureGui.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapeMultipoint.h"

@@ -1,8 +1,8 @@
 #include "shapes/overlay/GeometricNet.h"
 
-#include "base/Angles.h"
-#include "geometry/Orientation.h"
-#include "geometry/RectMath.h"
+#include "base/values/Angles.h"
+#include "geometry/primitives/Orientation.h"
+#include "geometry/primitives/RectMath.h"
 #include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeError.h"
 

@@ -1,7 +1,7 @@
 #include "shapes/overlay/OverlayFrame.h"
 
-#include "geometry/Intersections.h"
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 

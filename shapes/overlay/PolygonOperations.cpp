@@ -1,6 +1,6 @@
 #include "shapes/overlay/PolygonOperations.h"
 
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/OverlayFrame.h"

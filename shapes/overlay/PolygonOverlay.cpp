@@ -1,7 +1,7 @@
 #include "shapes/overlay/PolygonOverlay.h"
 
-#include "geometry/Orientation.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/Orientation.h"
+#include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"

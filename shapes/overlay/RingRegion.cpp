@@ -1,6 +1,6 @@
 #include "shapes/overlay/RingRegion.h"
 
-#include "geometry/Orientation.h"
+#include "geometry/primitives/Orientation.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
-#include "geometry/Orientation.h"
+#include "geometry/primitives/Orientation.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 

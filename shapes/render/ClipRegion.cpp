@@ -1,9 +1,9 @@
 #include "shapes/render/ClipRegion.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/CurveFlattening.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/curves/CurveFlattening.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/io/MemoryStream.h"

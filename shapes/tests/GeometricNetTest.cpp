@@ -1,7 +1,7 @@
 #include "shapes/overlay/GeometricNet.h"
 
-#include "geometry/Polygons.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/Polygons.h"
+#include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/tests/ShapeTestSupport.h"
 

@@ -3,7 +3,7 @@
 
 #include "shapes/files/ShapeFileCreator.h"
 
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"

@@ -2,7 +2,7 @@
 // with, what a failed one leaves, and the table of kinds each code is read
 // through.
 
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "model/UndoManager.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/files/ShapeField.h"

@@ -1,7 +1,7 @@
 // The compressed form of shape files: its content, round trips, damaged
 // input, and the files on disk it must leave alone.
 
-#include "base/ZStreams.h"
+#include "base/streams/ZStreams.h"
 #include "platform/io/FileUtils.h"
 #include "shapes/files/ShapeField.h"
 #include "shapes/files/ShapeFile.h"

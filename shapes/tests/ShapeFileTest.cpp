@@ -3,7 +3,7 @@
 
 #include "shapes/files/ShapeFile.h"
 
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileUtils.h"
 #include "shapes/figures/ShapeError.h"

@@ -1,7 +1,7 @@
 // The XML form of shape files: the text written, what loads from
 // hand-made texts, round trips of every type through memory and disk.
 
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "platform/io/FileUtils.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeStreams.h"

@@ -1,5 +1,5 @@
-#include "geometry/Distances.h"
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Distances.h"
+#include "geometry/primitives/Polygons.h"
 #include "model/FigurePack.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"

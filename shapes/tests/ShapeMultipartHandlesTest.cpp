@@ -1,6 +1,6 @@
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/tests/ShapeTestSupport.h"

@@ -1,4 +1,4 @@
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"

@@ -1,4 +1,4 @@
-#include "base/NumberPacks.h"
+#include "base/packs/NumberPacks.h"
 #include "model/Figure.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/tests/ShapeTestSupport.h"

@@ -1,6 +1,6 @@
 #include "shapes/figures/ShapeMultipart.h"
 
-#include "geometry/CoordinateConvertors.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/tests/ShapeTestSupport.h"
 

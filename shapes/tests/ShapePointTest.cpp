@@ -1,9 +1,9 @@
 #include "shapes/figures/ShapePoint.h"
 
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

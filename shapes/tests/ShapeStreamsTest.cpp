@@ -1,8 +1,8 @@
 #include "shapes/figures/ShapeStreams.h"
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamXML.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamXML.h"
+#include "base/streams/StreamHelpers.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 #include "platform/io/StreamAdapter.h"

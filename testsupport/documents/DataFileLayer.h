@@ -7,7 +7,7 @@
 // file's figures are recorded in the document's undo manager: the layer
 // ties the client's figure data to it (TCompositionLayer::SetClient).
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "datafiles/DataClient.h"
 #include "datafiles/FileManager.h"
 #include "documents/composition/LayeredComposition.h"

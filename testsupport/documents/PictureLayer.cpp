@@ -1,7 +1,7 @@
 #include "testsupport/documents/PictureLayer.h"
 
 #include "documents/data/FilePicture.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Picture.h"
 

@@ -1,6 +1,6 @@
 #include "testsupport/documents/ShapeFileLayer.h"
 
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"

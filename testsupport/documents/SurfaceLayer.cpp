@@ -1,7 +1,7 @@
 #include "testsupport/documents/SurfaceLayer.h"
 
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"

@@ -1,8 +1,8 @@
 #include "testsupport/documents/TableLayer.h"
 
-#include "base/PropertyStream.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/RectMath.h"
+#include "base/streams/PropertyStream.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 #include "platform/gdi/Canvas.h"

@@ -1,8 +1,8 @@
 #include "triangulation/analyses/TrnIsolines.h"
 
-#include "base/LocalHeap.h"
 #include "base/Progress.h"
-#include "geometry/SurfaceNormals.h"
+#include "base/packs/LocalHeap.h"
+#include "geometry/primitives/SurfaceNormals.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/analyses/TrnPicking.h"
 #include "triangulation/analyses/TrnSurfaceQueries.h"

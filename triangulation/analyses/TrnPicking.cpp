@@ -1,6 +1,6 @@
 #include "triangulation/analyses/TrnPicking.h"
 
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
 #include "model/FigurePack.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnFlips.h"

@@ -1,7 +1,7 @@
 #include "triangulation/analyses/TrnProfiles.h"
 
-#include "base/DataHash.h"
-#include "geometry/PointMath.h"
+#include "base/packs/DataHash.h"
+#include "geometry/primitives/PointMath.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/StringList.h"

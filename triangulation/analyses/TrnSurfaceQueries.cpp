@@ -1,7 +1,7 @@
 #include "triangulation/analyses/TrnSurfaceQueries.h"
 
 #include "base/Log.h"
-#include "geometry/SurfaceNormals.h"
+#include "geometry/primitives/SurfaceNormals.h"
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnMesh.h"
 #include "triangulation/kernel/TrnModel.h"

@@ -1,8 +1,8 @@
 #include "triangulation/analyses/TrnZones.h"
 
-#include "base/Angles.h"
-#include "base/LocalHeap.h"
 #include "base/Progress.h"
+#include "base/packs/LocalHeap.h"
+#include "base/values/Angles.h"
 #include "records/RectRecords.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/analyses/TrnPicking.h"

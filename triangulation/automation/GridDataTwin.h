@@ -2,7 +2,7 @@
 // The automation twin of regular grids.
 
 #include "base/automation/AutomationBase.h"
-#include "typelibs/GridDataIntf.h"
+#include "typelibs/figures/GridDataIntf.h"
 
 namespace ovl {
 

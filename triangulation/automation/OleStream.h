@@ -2,7 +2,7 @@
 // The bridges between the automation byte stream (IStream) and TStream.
 
 #include "platform/io/Stream.h"
-#include "typelibs/StreamIntf.h"
+#include "typelibs/core/StreamIntf.h"
 
 namespace ovl {
 

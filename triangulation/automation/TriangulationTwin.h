@@ -2,7 +2,7 @@
 // The automation twin of a triangulation.
 
 #include "model/automation/FigureSetTwin.h"
-#include "typelibs/TriangulationIntf.h"
+#include "typelibs/figures/TriangulationIntf.h"
 
 #include <memory>
 

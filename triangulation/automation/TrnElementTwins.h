@@ -5,7 +5,7 @@
 // creates an element); once the element is gone it answers neutral values.
 
 #include "model/automation/FigureTwin.h"
-#include "typelibs/TriangulationIntf.h"
+#include "typelibs/figures/TriangulationIntf.h"
 
 #include <functional>
 

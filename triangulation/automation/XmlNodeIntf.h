@@ -2,7 +2,7 @@
 // The automation carrier of a node of the XML node layer, so that clients
 // can hand a node to members that write under it.
 
-#include "base/XMLDocument.h"
+#include "base/streams/XMLDocument.h"
 #include "platform/automation/Unknown.h"
 
 namespace ovl {

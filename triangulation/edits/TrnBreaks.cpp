@@ -1,9 +1,9 @@
 #include "triangulation/edits/TrnBreaks.h"
 
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/Distances.h"
-#include "geometry/PointMath.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/primitives/Distances.h"
+#include "geometry/primitives/PointMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/io/Stream.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/ShapeMultipart.h"

@@ -1,9 +1,9 @@
 #include "triangulation/edits/TrnFlips.h"
 
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/Distances.h"
-#include "geometry/RectMath.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/primitives/Distances.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeFigure.h"

@@ -1,8 +1,8 @@
 #include "triangulation/edits/TrnForcedFlips.h"
 
-#include "base/LocalHeap.h"
 #include "base/Progress.h"
-#include "geometry/Distances.h"
+#include "base/packs/LocalHeap.h"
+#include "geometry/primitives/Distances.h"
 #include "platform/rtl/Format.h"
 #include "triangulation/analyses/TrnPicking.h"
 #include "triangulation/edits/TrnFlips.h"

@@ -3,7 +3,7 @@
 // the end of a build, or place labels and slope ticks where they cross the
 // contour lines.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "model/UndoTypes.h"
 #include "shapes/figures/ShapeMultipartQueries.h"
 #include "triangulation/kernel/TrnModel.h"

@@ -2,7 +2,7 @@
 // Regions: closed contours over the surface that cut it to a boundary, punch
 // holes, flatten plateaus or colour the triangles inside.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/rtl/Types.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/kernel/TrnTypes.h"

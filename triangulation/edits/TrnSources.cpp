@@ -1,8 +1,8 @@
 #include "triangulation/edits/TrnSources.h"
 
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
-#include "geometry/PointMath.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/primitives/PointMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/rtl/Rounding.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/ShapePoint.h"

@@ -1,9 +1,9 @@
 #include "triangulation/files/GridData.h"
 
-#include "base/IdentifierDictionary.h"
-#include "base/PathNames.h"
 #include "base/Progress.h"
-#include "base/PropertyStream.h"
+#include "base/packs/IdentifierDictionary.h"
+#include "base/streams/PropertyStream.h"
+#include "base/values/PathNames.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/IniFile.h"

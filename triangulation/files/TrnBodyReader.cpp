@@ -1,6 +1,6 @@
 #include "triangulation/files/TrnBodyReader.h"
 
-#include "base/InflatePipe.h"
+#include "base/streams/InflatePipe.h"
 #include "platform/io/MemoryStream.h"
 
 #include <algorithm>

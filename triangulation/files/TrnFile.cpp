@@ -1,9 +1,9 @@
 #include "triangulation/files/TrnFile.h"
 
-#include "base/InflatePipe.h"
 #include "base/JobCrew.h"
-#include "base/StreamHelpers.h"
-#include "base/ZStreams.h"
+#include "base/streams/InflatePipe.h"
+#include "base/streams/StreamHelpers.h"
+#include "base/streams/ZStreams.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"

@@ -2,7 +2,7 @@
 // references by index, for other programs to read.
 
 #include "base/Progress.h"
-#include "base/XMLDocument.h"
+#include "base/streams/XMLDocument.h"
 #include "geometry/NumberTexts.h"
 #include "platform/rtl/NumberText.h"
 #include "triangulation/edits/TrnBreaks.h"

@@ -1,10 +1,10 @@
 #include "triangulation/gui/AddGridFileForm.h"
 
 #include "base/gui/Storage.h"
-#include "controls/FileDirEdit.h"
-#include "controls/FloatEdit.h"
 #include "controls/HelpLink.h"
-#include "controls/NumericEdit.h"
+#include "controls/edits/FileDirEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "platform/io/FileUtils.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"

@@ -3,10 +3,10 @@
 // the built model (nodes, triangles, hard ribs) derived from them on the
 // integer grid, with the state that its build, files and analyses share.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "model/FigureBase.h"
 #include "triangulation/kernel/TrnMesh.h"
-#include "typelibs/DataFileIntf.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <array>
 #include <cstdint>

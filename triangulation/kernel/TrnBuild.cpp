@@ -2,10 +2,10 @@
 // triangulation of them, hard ribs along lines and contours, and classified
 // regions, in two passes (elements with heights, then those without on top).
 
-#include "base/LocalHeap.h"
 #include "base/Log.h"
 #include "base/Progress.h"
-#include "geometry/NumericUtils.h"
+#include "base/packs/LocalHeap.h"
+#include "geometry/primitives/NumericUtils.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/LargeAllocator.h"
 #include "platform/rtl/StringList.h"

@@ -1,5 +1,5 @@
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/FigureSet.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"

@@ -3,7 +3,7 @@
 // the three model sets (nodes, triangles, hard ribs) that only the model's
 // own operations change, without undo.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "model/FigureSet.h"
 #include "model/UndoTypes.h"
 #include "platform/rtl/LargeAllocator.h"

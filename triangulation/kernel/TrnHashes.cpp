@@ -1,6 +1,6 @@
 #include "triangulation/kernel/TrnHashes.h"
 
-#include "base/DataHash.h"
+#include "base/packs/DataHash.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/analyses/TrnProfiles.h"
 #include "triangulation/edits/TrnCutting.h"

@@ -4,7 +4,7 @@
 // (X right, Y up); T[i] and R[i] lie across the edge opposite P[i]; soft edges
 // have no rib. The algorithms use the figures' tag as scratch storage.
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "model/Figure.h"
 #include "records/GeometryTypes.h"
 #include "triangulation/kernel/TrnTypes.h"

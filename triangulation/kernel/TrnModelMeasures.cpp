@@ -1,13 +1,13 @@
 // What the model's nodes, ribs and triangles answer as figures and the
 // measures of a triangle, in model units.
 
-#include "geometry/Chainage.h"
-#include "geometry/Distances.h"
-#include "geometry/Ellipses.h"
-#include "geometry/Intersections.h"
-#include "geometry/PointMath.h"
-#include "geometry/Polygons.h"
-#include "geometry/SurfaceNormals.h"
+#include "geometry/curves/Chainage.h"
+#include "geometry/curves/Ellipses.h"
+#include "geometry/primitives/Distances.h"
+#include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/PointMath.h"
+#include "geometry/primitives/Polygons.h"
+#include "geometry/primitives/SurfaceNormals.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Rounding.h"

@@ -1,7 +1,7 @@
 #include "triangulation/kernel/TrnStartup.h"
 
-#include "base/PropertyIdCounter.h"
-#include "geometry/SurfaceNormals.h"
+#include "base/streams/PropertyIdCounter.h"
+#include "geometry/primitives/SurfaceNormals.h"
 #include "platform/rtl/Startup.h"
 #include "triangulation/analyses/TrnOverlayTriangulation.h"
 #include "triangulation/files/TrnCreator.h"

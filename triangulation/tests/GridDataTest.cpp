@@ -1,7 +1,7 @@
 #include "triangulation/files/GridData.h"
 
 #include "base/Progress.h"
-#include "base/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/IniFile.h"
 #include "platform/rtl/Extended.h"

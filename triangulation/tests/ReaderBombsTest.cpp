@@ -3,7 +3,7 @@
 // descriptions refuse them before reserving what they announce, measured by
 // the process's peak memory.
 
-#include "base/ZStreams.h"
+#include "base/streams/ZStreams.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"

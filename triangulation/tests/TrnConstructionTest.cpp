@@ -1,5 +1,5 @@
 #include "base/Progress.h"
-#include "base/XMLDocument.h"
+#include "base/streams/XMLDocument.h"
 #include "model/DataClientCreator.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileStream.h"

@@ -1,8 +1,8 @@
 #include "triangulation/files/TrnFile.h"
 
-#include "base/InflatePipe.h"
-#include "base/StreamHelpers.h"
-#include "base/ZStreams.h"
+#include "base/streams/InflatePipe.h"
+#include "base/streams/StreamHelpers.h"
+#include "base/streams/ZStreams.h"
 #include "model/FigurePack.h"
 #include "model/FigureView.h"
 #include "model/UndoManager.h"

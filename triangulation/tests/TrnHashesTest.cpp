@@ -1,6 +1,6 @@
 #include "triangulation/kernel/TrnHashes.h"
 
-#include "base/DataHash.h"
+#include "base/packs/DataHash.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "shapes/figures/ShapeMultipart.h"

@@ -1,6 +1,6 @@
 #include "triangulation/edits/TrnRegions.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"

@@ -1,6 +1,6 @@
 #include "triangulation/kernel/TrnSegments.h"
 
-#include "base/LocalHeap.h"
+#include "base/packs/LocalHeap.h"
 #include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnRegions.h"

@@ -1,6 +1,6 @@
 #include "triangulation/analyses/TrnVolumes.h"
 
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/analyses/TrnPicking.h"
 #include "triangulation/edits/TrnBreaks.h"

@@ -1,4 +1,4 @@
-#include "base/XMLDocument.h"
+#include "base/streams/XMLDocument.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnFlips.h"

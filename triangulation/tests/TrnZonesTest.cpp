@@ -1,6 +1,6 @@
 #include "triangulation/analyses/TrnZones.h"
 
-#include "geometry/Polygons.h"
+#include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/TrnExceptions.h"

@@ -1,9 +1,9 @@
 #include "base/automation/PropertyStreamTwin.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamOld.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamOld.h"
 #include "platform/automation/SafeArrays.h"
 #include "platform/rtl/Guid.h"
 

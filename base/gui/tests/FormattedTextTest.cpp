@@ -1,7 +1,7 @@
 #include "base/gui/FormattedText.h"
 
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/rtl/Utf8.h"
 
 #include <QImage>

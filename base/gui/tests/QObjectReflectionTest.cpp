@@ -1,8 +1,8 @@
 #include "base/gui/QObjectReflection.h"
 
-#include "base/PropsStorage.h"
 #include "base/gui/ProgressAbortForm.h"
 #include "base/gui/StoredProps.h"
+#include "base/streams/PropsStorage.h"
 
 #include <QApplication>
 #include <QCheckBox>

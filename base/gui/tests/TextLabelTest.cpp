@@ -1,6 +1,6 @@
 #include "base/gui/TextLabel.h"
 
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QApplication>
 #include <QGridLayout>

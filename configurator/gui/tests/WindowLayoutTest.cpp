@@ -19,7 +19,7 @@
 #include "configurator/gui/MainForm.h"
 #include "configurator/gui/PasswordForm.h"
 #include "configurator/gui/tests/ScratchRegistry.h"
-#include "controls/Selector.h"
+#include "controls/trees/Selector.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"

@@ -3,7 +3,7 @@
 // always was.
 
 #include "platform/rtl/Guid.h"
-#include "typelibs/BrowserItemIntf.h"
+#include "typelibs/documents/BrowserItemIntf.h"
 
 #include <gtest/gtest.h>
 

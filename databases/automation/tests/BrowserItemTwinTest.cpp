@@ -5,9 +5,9 @@
 
 #include "databases/automation/BrowserItemTwin.h"
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamFormats.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "databases/automation/BrowserItemTwinDialogs.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItemDialogs.h"

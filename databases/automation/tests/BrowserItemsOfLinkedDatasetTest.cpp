@@ -13,7 +13,7 @@
 #include "databases/linked/LinkedDatabaseRegistry.h"
 #include "databases/linked/LinkedDataset.h"
 #include "databases/linked/LinkedDatasetClass.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/interfaces/SubDatasetLinks.h"
-#include "typelibs/DatasetIntf.h"
+#include "typelibs/documents/DatasetIntf.h"
 
 #include <filesystem>
 #include <memory>

@@ -22,8 +22,8 @@
 #include "databases/linked/remote/LinkedSocketDatabase.h"
 #include "databases/linked/remote/LinkedWebDatabase.h"
 #include "platform/dataset/DataSet.h"
-#include "typelibs/DatasetIntf.h"
-#include "typelibs/LinkedEngineIntf.h"
+#include "typelibs/documents/DatasetIntf.h"
+#include "typelibs/documents/LinkedEngineIntf.h"
 
 #include <memory>
 #include <type_traits>

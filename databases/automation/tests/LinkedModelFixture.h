@@ -4,8 +4,8 @@
 // a folder, a table of towns and a query by id; and a list of dataset links.
 // Made anew for each case, so that cases cannot leak into each other.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/interfaces/DatabaseInterfaceCreator.h"
 #include "databases/interfaces/DatabaseInterfaces.h"

@@ -1,6 +1,6 @@
 #include "databases/gui/browser/DBPropertyTree.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 #include "controls/inspector/PropertyDateRows.h"
 #include "controls/inspector/PropertyFileRows.h"
 #include "controls/inspector/PropertyNumberRows.h"

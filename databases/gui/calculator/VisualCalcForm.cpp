@@ -2,7 +2,7 @@
 
 #include "controls/DragControl.h"
 #include "controls/StatusBar.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/calculator/DatasetCalculator.h"
 #include "databases/gui/calculator/CalculatorHistory.h"
 #include "databases/gui/calculator/CalculatorTexts.h"

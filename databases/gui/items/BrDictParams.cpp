@@ -1,6 +1,6 @@
 #include "databases/gui/items/BrDictParams.h"
 
-#include "base/PropertyIdCounter.h"
+#include "base/streams/PropertyIdCounter.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyTextRows.h"
 #include "controls/inspector/PropertyTree.h"

@@ -1,7 +1,7 @@
 #include "databases/gui/items/BrowserItemForm.h"
 
-#include "controls/FloatEdit.h"
-#include "controls/NumericEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/browser/BrowserItems.h"

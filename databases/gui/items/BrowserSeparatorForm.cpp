@@ -1,7 +1,7 @@
 #include "databases/gui/items/BrowserSeparatorForm.h"
 
 #include "controls/HelpLink.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"

@@ -1,8 +1,8 @@
 #include "databases/gui/items/CalcFieldPropertiesForm.h"
 
 #include "controls/HelpLink.h"
-#include "controls/NumericEdit.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/NumericEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/browser/CalcField.h"
 #include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"

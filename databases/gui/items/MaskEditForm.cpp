@@ -1,7 +1,7 @@
 #include "databases/gui/items/MaskEditForm.h"
 
-#include "controls/EditMask.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/EditMask.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/gui/items/ItemFormTexts.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"

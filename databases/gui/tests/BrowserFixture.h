@@ -3,8 +3,8 @@
 // of a host: a test engine whose datasets are rows in memory, counting how
 // often they are opened.
 
-#include "base/PropertyStreamBinary.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamBinary.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/CustomBrowserDataset.h"

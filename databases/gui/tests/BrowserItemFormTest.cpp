@@ -4,8 +4,8 @@
 
 #include "databases/gui/items/BrowserItemForm.h"
 
-#include "controls/FloatEdit.h"
-#include "controls/NumericEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
 #include "databases/gui/items/BrowserLinkFrame.h"
 #include "databases/gui/items/MaskEditForm.h"

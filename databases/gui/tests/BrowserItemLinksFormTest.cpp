@@ -4,7 +4,7 @@
 
 #include "databases/gui/items/BrowserItemLinksForm.h"
 
-#include "controls/TextEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/gui/DatabasesGuiRegistration.h"
 #include "databases/gui/items/BrowserFieldForm.h"
 #include "databases/gui/items/BrowserItemConditionalLinkForm.h"

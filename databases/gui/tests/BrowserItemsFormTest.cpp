@@ -5,8 +5,8 @@
 #include "databases/gui/items/BrowserItemsForm.h"
 
 #include "base/gui/Storage.h"
-#include "controls/NumericEdit.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/NumericEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/browser/CalcField.h"
 #include "databases/browser/CalcFields.h"
 #include "databases/gui/DatabasesGuiRegistration.h"

@@ -3,8 +3,8 @@
 
 #include "databases/gui/items/CalcFieldPropertiesForm.h"
 
-#include "controls/NumericEdit.h"
-#include "controls/TextEdit.h"
+#include "controls/edits/NumericEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/browser/CalcField.h"
 #include "databases/gui/browser/LinkUnbindForm.h"

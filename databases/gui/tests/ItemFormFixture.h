@@ -3,8 +3,8 @@
 // "Город") whose items the item dialog edits, run through a dialog service
 // the test drives.
 
-#include "base/PropertyStream.h"
-#include "base/PropertyStreamXML.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamXML.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/gui/items/BrowserItemForm.h"
 #include "databases/gui/tests/DialogDriving.h"

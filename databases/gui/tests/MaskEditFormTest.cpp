@@ -3,7 +3,7 @@
 
 #include "databases/gui/items/MaskEditForm.h"
 
-#include "controls/TextEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/gui/tests/DialogDriving.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Exception.h"

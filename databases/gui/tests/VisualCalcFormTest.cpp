@@ -3,11 +3,11 @@
 
 #include "databases/gui/calculator/VisualCalcForm.h"
 
-#include "controls/Calculator.h"
-#include "controls/CalculatorHook.h"
-#include "controls/FloatEdit.h"
 #include "controls/StatusBar.h"
-#include "controls/TextEdit.h"
+#include "controls/dialogs/Calculator.h"
+#include "controls/dialogs/CalculatorHook.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/TextEdit.h"
 #include "databases/browser/BrowserItemDialogs.h"
 #include "databases/browser/CalcField.h"
 #include "databases/calculator/DatasetCalculator.h"

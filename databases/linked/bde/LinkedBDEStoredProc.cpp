@@ -1,7 +1,7 @@
 #include "databases/linked/bde/LinkedBDEStoredProc.h"
 
-#include "base/PropertyStream.h"
-#include "base/StreamHelpers.h"
+#include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
 #include "databases/linked/DatabaseRows.h"

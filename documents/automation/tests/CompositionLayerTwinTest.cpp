@@ -10,10 +10,10 @@
 #include "model/UndoManager.h"
 #include "projections/AzimuthalProjections.h"
 #include "projections/automation/ProjectionTwin.h"
-#include "typelibs/ClipRegionIntf.h"
-#include "typelibs/GeometryIntf.h"
-#include "typelibs/MenuVerbIntf.h"
-#include "typelibs/ProjectionIntf.h"
+#include "typelibs/core/ClipRegionIntf.h"
+#include "typelibs/core/GeometryIntf.h"
+#include "typelibs/core/MenuVerbIntf.h"
+#include "typelibs/figures/ProjectionIntf.h"
 
 #include <functional>
 

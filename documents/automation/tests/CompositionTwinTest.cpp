@@ -1,6 +1,6 @@
 #include "documents/automation/CompositionTwin.h"
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/automation/ContainerBookmarkTwin.h"
 #include "documents/automation/StandardScaleTwin.h"
@@ -9,8 +9,8 @@
 #include "geometry/automation/ValueWrappers.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"
-#include "typelibs/DepositoryIntf.h"
-#include "typelibs/GeometryIntf.h"
+#include "typelibs/core/DepositoryIntf.h"
+#include "typelibs/core/GeometryIntf.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "documents/automation/tests/LayerTwinFixture.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/CustomContainerTwin.h"
-#include "typelibs/GeometryIntf.h"
+#include "typelibs/core/GeometryIntf.h"
 
 namespace ovl::test {
 

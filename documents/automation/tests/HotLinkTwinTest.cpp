@@ -6,11 +6,11 @@
 
 #include "documents/layers/HotLink.h"
 #include "documents/layers/HotLinkActions.h"
-#include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/automation/CustomContainerTwin.h"
+#include "mapview/view/CustomContainer.h"
 #include "platform/automation/RefCounted.h"
-#include "typelibs/ContainerIntf.h"
+#include "typelibs/documents/ContainerIntf.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // member where it always was, and a derived interface starts with its
 // parent's members.
 
-#include "typelibs/CompositionIntf.h"
-#include "typelibs/CompositionLayerIntf.h"
-#include "typelibs/LayerDatasetIntf.h"
-#include "typelibs/MenuVerbIntf.h"
-#include "typelibs/VectorContainerIntf.h"
-#include "typelibs/VectorLayerIntf.h"
+#include "typelibs/core/MenuVerbIntf.h"
+#include "typelibs/documents/CompositionIntf.h"
+#include "typelibs/documents/CompositionLayerIntf.h"
+#include "typelibs/documents/LayerDatasetIntf.h"
+#include "typelibs/documents/VectorContainerIntf.h"
+#include "typelibs/documents/VectorLayerIntf.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "documents/automation/VectorLayerTwin.h"
 #include "documents/automation/tests/VectorTwinFixture.h"
 #include "model/automation/FigureTwin.h"
-#include "typelibs/FigureIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 namespace ovl::test {
 

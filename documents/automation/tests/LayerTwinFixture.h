@@ -3,7 +3,7 @@
 // interface whose verbs the test sets, a feature layer that fills a
 // rectangle and opens ".swt" files, and map views of the document on demand.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
@@ -15,7 +15,7 @@
 #include "documents/layers/RootLayer.h"
 #include "documents/view/DocumentsViewRegistration.h"
 #include "documents/view/LayeredContainer.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Startup.h"

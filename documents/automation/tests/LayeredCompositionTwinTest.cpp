@@ -13,7 +13,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiHandles.h"
 #include "platform/rtl/Format.h"
-#include "typelibs/GeometryIntf.h"
+#include "typelibs/core/GeometryIntf.h"
 
 #include <QImage>
 #include <QTemporaryDir>

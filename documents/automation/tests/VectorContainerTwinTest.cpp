@@ -10,10 +10,10 @@
 #include "documents/automation/tests/VectorViewTwinFixture.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/automation/FigureTwin.h"
-#include "typelibs/CollectionIntf.h"
-#include "typelibs/CompositionLayerIntf.h"
-#include "typelibs/FigureIntf.h"
-#include "typelibs/GeometryIntf.h"
+#include "typelibs/core/CollectionIntf.h"
+#include "typelibs/core/GeometryIntf.h"
+#include "typelibs/documents/CompositionLayerIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 namespace ovl::test {
 

@@ -9,12 +9,12 @@
 #include "documents/automation/tests/VectorTwinFixture.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/automation/FigureTwin.h"
-#include "typelibs/CollectionIntf.h"
-#include "typelibs/DatabaseInterfaceIntf.h"
-#include "typelibs/FigureIntf.h"
-#include "typelibs/GeometryIntf.h"
-#include "typelibs/HotLinkIntf.h"
-#include "typelibs/MenuVerbIntf.h"
+#include "typelibs/core/CollectionIntf.h"
+#include "typelibs/core/GeometryIntf.h"
+#include "typelibs/core/MenuVerbIntf.h"
+#include "typelibs/documents/DatabaseInterfaceIntf.h"
+#include "typelibs/documents/HotLinkIntf.h"
+#include "typelibs/figures/FigureIntf.h"
 
 namespace ovl::test {
 

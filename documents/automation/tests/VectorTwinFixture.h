@@ -3,7 +3,7 @@
 // the registry of component twins started as the program starts it, and
 // the answers of twins both ways.
 
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"

@@ -1,7 +1,7 @@
 #include "documents/macro/VbaManager.h"
 
-#include "base/PropertyStreamFormats.h"
 #include "base/gui/ImageList.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/macro/MiniBitmap.h"
 #include "documents/macro/VbaException.h"
 #include "documents/macro/VbaProject.h"

@@ -1,8 +1,8 @@
 #include "documents/macro/VbaProject.h"
 
-#include "base/Depository.h"
-#include "base/PropertyStreamFormats.h"
 #include "base/UserInfo.h"
+#include "base/storage/Depository.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/automation/CompositionTwin.h"
 #include "documents/composition/Composition.h"

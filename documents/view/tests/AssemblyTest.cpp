@@ -3,7 +3,7 @@
 
 #include "documents/states/Assembly.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/layers/LayerClipRegion.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/view/LayeredContainer.h"

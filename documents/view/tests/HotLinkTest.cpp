@@ -4,7 +4,7 @@
 
 #include "documents/layers/HotLink.h"
 
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "documents/layers/HotLinkActions.h"
 #include "documents/tests/VectorLayerFixture.h"
 #include "documents/view/VectorContainer.h"

@@ -9,7 +9,7 @@
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/Refresher.h"
+#include "mapview/view/Refresher.h"
 #include "model/DataClientCreator.h"
 #include "model/UndoManager.h"
 #include "shapes/files/ShapeFile.h"

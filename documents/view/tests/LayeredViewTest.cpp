@@ -7,9 +7,9 @@
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "documents/view/LayeredContainer.h"
-#include "mapview/ContainerEventHandler.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/Refresher.h"
+#include "mapview/view/ContainerEventHandler.h"
+#include "mapview/view/Refresher.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "documents/view/PasteFromClipbrdForm.h"
 
-#include "controls/ComplexEdit.h"
-#include "controls/FloatEdit.h"
 #include "controls/HelpLink.h"
-#include "controls/NumericEdit.h"
+#include "controls/edits/ComplexEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "documents/view/tests/VectorContainerFixture.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"

@@ -1,6 +1,6 @@
 #include "documents/view/tests/VectorContainerFixture.h"
 #include "geometry/FrameHandles.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Exception.h"
 #include "testsupport/ErrorOf.h"

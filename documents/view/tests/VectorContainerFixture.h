@@ -12,7 +12,7 @@
 #include "documents/view/FigureClipboard.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "model/UndoManager.h"
 

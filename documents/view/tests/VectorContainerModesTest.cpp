@@ -3,7 +3,7 @@
 #include "base/gui/Cursors.h"
 #include "documents/view/tests/VectorContainerModesFixture.h"
 #include "geometry/FrameHandles.h"
-#include "mapview/ContainerModeClasses.h"
+#include "mapview/modes/ContainerModeClasses.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/ShortCut.h"
 #include "platform/rtl/Startup.h"

@@ -1,5 +1,5 @@
 #include "documents/view/tests/VectorContainerFixture.h"
-#include "mapview/TrackExceptions.h"
+#include "mapview/modes/TrackExceptions.h"
 #include "platform/rtl/Exception.h"
 #include "testsupport/ErrorOf.h"
 

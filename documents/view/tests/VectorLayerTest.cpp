@@ -4,7 +4,7 @@
 // figures; and the layer calculator.
 
 #include "base/Progress.h"
-#include "base/PropertyStream.h"
+#include "base/streams/PropertyStream.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/CalcField.h"
 #include "databases/browser/CalcFields.h"
@@ -14,7 +14,7 @@
 #include "documents/view/DocumentsViewRegistration.h"
 #include "documents/view/VectorContainer.h"
 #include "documents/view/VectorLayerGui.h"
-#include "geometry/CoordinateConvertors.h"
+#include "geometry/transforms/CoordinateConvertors.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"

@@ -30,7 +30,7 @@
 #include "shapes/automation/ShapeTwins.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "testsupport/TestFolder.h"
-#include "typelibs/StreamIntf.h"
+#include "typelibs/core/StreamIntf.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A font locked with the password "ключ", read by a font manager as a
 // document's font block, for the tests of the edit lock through twins.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/fonts/ExFontManager.h"
 #include "platform/io/MemoryStream.h"
 

@@ -3,7 +3,7 @@
 #include "geometry/gui/ModelSurface.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiHandles.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

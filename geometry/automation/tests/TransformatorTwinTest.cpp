@@ -1,7 +1,7 @@
 #include "geometry/automation/TransformatorTwin.h"
 
-#include "geometry/CoordinateTransformator.h"
 #include "geometry/automation/ValueWrappers.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 
 #include <gtest/gtest.h>
 

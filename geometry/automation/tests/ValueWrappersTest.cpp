@@ -1,7 +1,7 @@
 #include "geometry/automation/ValueWrappers.h"
 
 #include "base/automation/SafeArrayReaders.h"
-#include "geometry/Parallelograms.h"
+#include "geometry/primitives/Parallelograms.h"
 
 #include <gtest/gtest.h>
 

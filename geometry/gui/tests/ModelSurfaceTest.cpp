@@ -1,9 +1,9 @@
 #include "geometry/gui/ModelSurface.h"
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QImage>
 #include <QWidget>

@@ -3,7 +3,7 @@
 
 #include "geometry/gui/SurfaceGraphics.h"
 
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

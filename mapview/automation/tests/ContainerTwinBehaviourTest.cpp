@@ -5,10 +5,10 @@
 
 #include "geometry/automation/SurfaceTwin.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "mapview/ContainerModeCOM.h"
-#include "mapview/ContainerModePan.h"
 #include "mapview/automation/ContainerModeHandlerTwin.h"
 #include "mapview/automation/tests/ContainerTwinFixture.h"
+#include "mapview/modes/ContainerModeCOM.h"
+#include "mapview/modes/ContainerModePan.h"
 #include "model/automation/FigureTwin.h"
 #include "platform/automation/AutoObject.h"
 

@@ -4,12 +4,12 @@
 // of automation modes, and input scripted from the event loop while the view
 // tracks.
 
-#include "geometry/CoordinateTransformator.h"
-#include "mapview/CustomContainer.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/TickClock.h"
-#include "mapview/ViewComposition.h"
 #include "mapview/automation/CustomContainerTwin.h"
+#include "mapview/view/CustomContainer.h"
+#include "mapview/view/TickClock.h"
+#include "mapview/view/ViewComposition.h"
 #include "platform/automation/RefCounted.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiHandles.h"

@@ -5,10 +5,10 @@
 
 #include "geometry/automation/SurfaceTwin.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "mapview/ContainerModeCOM.h"
 #include "mapview/automation/ContainerModeHandlerTwin.h"
 #include "mapview/automation/ContainerSurfaceTwin.h"
 #include "mapview/automation/tests/ContainerTwinFixture.h"
+#include "mapview/modes/ContainerModeCOM.h"
 #include "platform/gdi/Bitmap.h"
 
 #include <optional>

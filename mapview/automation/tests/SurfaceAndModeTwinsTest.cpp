@@ -2,11 +2,11 @@
 // interface and by name, the surface's smoothed mode, and the neutral
 // answers once their object is gone.
 
-#include "mapview/ContainerModeCOM.h"
-#include "mapview/ContainerSurfaces.h"
 #include "mapview/automation/ContainerModeHandlerTwin.h"
 #include "mapview/automation/ContainerSurfaceTwin.h"
 #include "mapview/automation/tests/ContainerTwinFixture.h"
+#include "mapview/modes/ContainerModeCOM.h"
+#include "mapview/view/ContainerSurfaces.h"
 #include "platform/gdi/Bitmap.h"
 
 namespace ovl::test::surface_and_mode_twins_test {

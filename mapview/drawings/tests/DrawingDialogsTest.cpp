@@ -2,17 +2,17 @@
 // drawing, the save dialog's file types, and the export dialogs with their
 // proposed names, variants, cancel and the folder kept across a restart.
 
-#include "mapview/Container.h"
-#include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/PreviewDialogExtension.h"
-#include "mapview/Refresher.h"
-#include "mapview/TickClock.h"
+#include "mapview/dialogs/PreviewDialogExtension.h"
 #include "mapview/drawings/DwgExportDialog.h"
 #include "mapview/drawings/ExportSaveDialog.h"
 #include "mapview/drawings/OpenDxfDrawingDialog.h"
 #include "mapview/drawings/SaveDxfDrawingDialog.h"
 #include "mapview/drawings/tests/DrawingFixtures.h"
+#include "mapview/view/Container.h"
+#include "mapview/view/CustomContainer.h"
+#include "mapview/view/Refresher.h"
+#include "mapview/view/TickClock.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/DialogService.h"

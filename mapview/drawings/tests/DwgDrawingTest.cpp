@@ -6,8 +6,8 @@
 #include "mapview/drawings/DwgDrawing.h"
 
 #include "base/Log.h"
-#include "base/StreamHelpers.h"
-#include "geometry/CoordinateTransformator.h"
+#include "base/streams/StreamHelpers.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/drawings/DwgDrawingCreator.h"
 #include "mapview/drawings/tests/DrawingFixtures.h"
 #include "model/DataClientCreator.h"

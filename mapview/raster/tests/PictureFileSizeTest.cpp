@@ -3,11 +3,11 @@
 
 #include "mapview/raster/PictureFileSize.h"
 
-#include "platform/gdi/BmpCodec.h"
-#include "platform/gdi/GifCodec.h"
-#include "platform/gdi/JpegCodec.h"
-#include "platform/gdi/PngCodec.h"
-#include "platform/gdi/TiffCodec.h"
+#include "platform/gdi/codecs/BmpCodec.h"
+#include "platform/gdi/codecs/GifCodec.h"
+#include "platform/gdi/codecs/JpegCodec.h"
+#include "platform/gdi/codecs/PngCodec.h"
+#include "platform/gdi/codecs/TiffCodec.h"
 
 #include <QBuffer>
 #include <QImage>

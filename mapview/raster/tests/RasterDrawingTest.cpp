@@ -9,7 +9,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/Picture.h"
-#include "platform/gdi/PngCodec.h"
+#include "platform/gdi/codecs/PngCodec.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/ui/Clipboard.h"

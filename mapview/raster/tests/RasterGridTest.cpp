@@ -1,7 +1,7 @@
 // Grid rasters: the renderer's ranges and their stream form, and the visual
 // level drawn from the grid's values through them.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RasterPixels.h"

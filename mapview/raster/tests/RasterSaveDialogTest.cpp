@@ -2,7 +2,7 @@
 // keys, the name and filter a save dialog answers, the settings a copy
 // gives back, and the question about large pictures.
 
-#include "controls/NumericEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RasterParametersRstForm.h"

@@ -1,14 +1,14 @@
 // The RST file: golden header and level bytes, exact and picture-coded
 // cells, refusals of damaged files in their order, and files cut short.
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "mapview/raster/PictureFileSize.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RstReader.h"
 #include "mapview/raster/tests/RasterSamples.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/PictureFiles.h"
+#include "platform/gdi/codecs/PictureFiles.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/PeakMemory.h"

@@ -1,6 +1,6 @@
 #include "model/automation/FigureTwin.h"
 
-#include "base/StreamHelpers.h"
+#include "base/streams/StreamHelpers.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"

@@ -4,10 +4,10 @@
 
 #include "model/gui/AdjustPointDrawing.h"
 
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "controls/NumericEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "model/FigureAttrs.h"
 #include "model/UndoManager.h"
 #include "model/gui/FigureAttrForm.h"

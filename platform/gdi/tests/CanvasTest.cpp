@@ -1,6 +1,6 @@
 #include "platform/gdi/Canvas.h"
 
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

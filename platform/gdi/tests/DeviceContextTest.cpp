@@ -2,7 +2,7 @@
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/gdi/tests/GdiTestColors.h"
 
 #include <QFontInfo>

@@ -1,8 +1,8 @@
-#include "platform/gdi/Metafile.h"
+#include "platform/gdi/metafiles/Metafile.h"
 
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/gdi/tests/GdiTestColors.h"
 #include "platform/io/MemoryStream.h"
 

@@ -2,11 +2,11 @@
 // decoders agree on, and damaged or unsupported files refused.
 
 #include "platform/gdi/GdiError.h"
-#include "platform/gdi/GifCodec.h"
-#include "platform/gdi/JpegCodec.h"
-#include "platform/gdi/PictureFiles.h"
-#include "platform/gdi/PngCodec.h"
-#include "platform/gdi/TiffCodec.h"
+#include "platform/gdi/codecs/GifCodec.h"
+#include "platform/gdi/codecs/JpegCodec.h"
+#include "platform/gdi/codecs/PictureFiles.h"
+#include "platform/gdi/codecs/PngCodec.h"
+#include "platform/gdi/codecs/TiffCodec.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The picture registry: which class an extension or a stored name makes,
 // the filter it offers, and pictures loaded through it.
 
-#include "platform/gdi/PictureRegistry.h"
+#include "platform/gdi/codecs/PictureRegistry.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiError.h"

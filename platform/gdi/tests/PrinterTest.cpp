@@ -1,6 +1,6 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/QtPrinter.h"
-#include "platform/gdi/RecordingPrinter.h"
+#include "platform/gdi/metafiles/RecordingPrinter.h"
 #include "testsupport/TestFolder.h"
 
 #include <QImage>

@@ -2,8 +2,8 @@
 // by ours and compared pixel by pixel with GDAL's own reading of them; and the
 // files ours writes, read back by GDAL.
 
-#include "platform/gdi/PictureFiles.h"
-#include "platform/gdi/TiffCodec.h"
+#include "platform/gdi/codecs/PictureFiles.h"
+#include "platform/gdi/codecs/TiffCodec.h"
 
 #include <gtest/gtest.h>
 

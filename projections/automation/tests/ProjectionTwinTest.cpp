@@ -1,6 +1,6 @@
 #include "projections/automation/ProjectionTwin.h"
 
-#include "base/ModelUnit.h"
+#include "base/values/ModelUnit.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "projections/AffineProjections.h"
 #include "projections/AzimuthalProjections.h"

@@ -1,6 +1,6 @@
 #include "projections/preview/WorldMap.h"
 
-#include "base/Colors.h"
+#include "base/values/Colors.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/io/Stream.h"

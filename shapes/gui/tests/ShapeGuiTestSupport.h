@@ -4,7 +4,7 @@
 // plays scripted tracks, and the start-up of the shapes' units.
 
 #include "controls/inspector/PropertyContainer.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"

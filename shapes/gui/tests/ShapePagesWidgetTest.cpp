@@ -2,11 +2,11 @@
 // point and a point count with the keyboard, delete a point from a row menu
 // with the mouse, and find the expanded part still open after each rebuild.
 
-#include "controls/TreeNodes.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPointRows.h"
 #include "controls/inspector/PropertyTree.h"
+#include "controls/trees/TreeNodes.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/gui/ShapeMultipartGui.h"
 #include "shapes/gui/tests/ShapeGuiTestSupport.h"

@@ -3,7 +3,7 @@
 // for a region, TCClipRegionShape IShapePolygon for its polygon.
 
 #include "shapes/automation/ShapeTwins.h"
-#include "typelibs/ClipRegionIntf.h"
+#include "typelibs/core/ClipRegionIntf.h"
 
 namespace ovl {
 

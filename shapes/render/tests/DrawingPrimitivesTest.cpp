@@ -1,6 +1,6 @@
 #include "shapes/render/DrawingPrimitives.h"
 
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // data file moved away and with a layer class it does not know.
 
 #include "base/Log.h"
-#include "base/PropertyStreamFormats.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "datafiles/FindFileForm.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
@@ -14,8 +14,8 @@
 #include "documents/composition/LayeredComposition.h"
 #include "documents/data/FilePicture.h"
 #include "documents/layers/RootLayer.h"
-#include "geometry/PaintTransformators.h"
-#include "geometry/RectMath.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "model/UndoManager.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"

@@ -4,9 +4,9 @@
 
 #include "triangulation/gui/AddGridFileForm.h"
 
-#include "controls/FileDirEdit.h"
-#include "controls/FloatEdit.h"
-#include "controls/NumericEdit.h"
+#include "controls/edits/FileDirEdit.h"
+#include "controls/edits/FloatEdit.h"
+#include "controls/edits/NumericEdit.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/RegistryDirTest.h"
 #include "testsupport/gui/WidgetDriver.h"

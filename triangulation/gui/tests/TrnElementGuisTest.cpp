@@ -13,7 +13,7 @@
 #include "controls/inspector/PropertyPointRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
-#include "geometry/CoordinateTransformator.h"
+#include "geometry/transforms/CoordinateTransformator.h"
 #include "model/FigureStartup.h"
 #include "model/UndoManager.h"
 #include "testsupport/gui/WidgetDriver.h"

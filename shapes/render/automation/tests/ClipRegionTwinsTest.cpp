@@ -1,9 +1,9 @@
 #include "shapes/render/automation/ClipRegionTwins.h"
 
-#include "geometry/PaintTransformators.h"
 #include "geometry/automation/TransformatorTwin.h"
+#include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/GdiHandles.h"
-#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/render/ClipRegion.h"
 #include "testsupport/units/LinkedUnits.h"

@@ -1,0 +1,98 @@
+#pragma once
+// Block sub-allocator for many small pieces: freed pieces are handed out
+// again, and everything goes at once when the heap is cleared.
+
+#include "base/storage/BlockFrame.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ovl {
+
+/// One block of a TLocalHeap: storage handed out front to back, each piece
+/// zero-filled as it goes. Invariant: Used <= Size().
+struct TLocalBlock {
+    /// Bytes of Memory already handed out.
+    std::int32_t Used = 0;
+    /// The block's storage.
+    TAlignedBlock Memory;
+    /// Length of Memory in bytes.
+    std::int32_t Size = 0;
+};
+
+/// Hands out zero-filled pieces carved one after another from large blocks.
+/// A piece given back with FreeMem() is handed out again for a request of the
+/// same rounded size, so memory follows the most pieces alive at once; blocks
+/// go by Clear() or with the heap. Blocks of 8192 bytes that go are kept (up
+/// to 8 MB per thread) for the next heap of the same thread. Not thread-safe;
+/// a heap belongs to the object that created it.
+class TLocalHeap {
+public:
+    /// Every piece starts at a multiple of this many bytes, so doubles and
+    /// pointers inside pieces are aligned.
+    static constexpr std::int32_t PieceAlignment = alignof(std::max_align_t);
+
+    /// Empty heap with blocks of 8192 bytes.
+    TLocalHeap();
+    ~TLocalHeap();
+    TLocalHeap(const TLocalHeap&) = delete;
+    TLocalHeap& operator=(const TLocalHeap&) = delete;
+
+    /// A zero-filled piece of MemSize bytes, valid until Clear() or the
+    /// heap's end; nullptr when MemSize <= 0. Raises std::bad_alloc when
+    /// memory is exhausted (the heap keeps what it had).
+    void* GetMem(std::int32_t MemSize);
+
+    /// Gives back a piece that GetMem(MemSize) handed out on this heap (the same
+    /// MemSize), to be handed out again. nullptr does nothing.
+    void FreeMem(void* P, std::int32_t MemSize);
+
+    /// As GetMem(MemSize) on Heap; with a null Heap, a zero-filled piece from
+    /// the general allocator that outlives every heap and that the caller
+    /// releases with std::free.
+    static void* GetMem(TLocalHeap* Heap, std::int32_t MemSize);
+
+    /// GetMem that stores the piece in P.
+    template <class T> void GetMem_(T*& P, std::int32_t MemSize)
+    {
+        P = static_cast<T*>(GetMem(MemSize));
+    }
+
+    /// Frees every block; every piece handed out becomes invalid.
+    void Clear();
+
+    /// Sum of the sizes of the pieces in use (requested and not freed), bytes.
+    std::int64_t UsedMemory() const { return FUsedMemory; }
+    /// Number of blocks times BlockSize(), bytes (an oversized block counts
+    /// as one normal block).
+    std::int64_t AllocatedMemory() const;
+    /// Number of blocks held.
+    int BlockCount() const { return static_cast<int>(FBlocks.size()); }
+
+    /// Size of a normal block in bytes; a multiple of 32, at least 32.
+    std::int32_t BlockSize() const { return FBlockSize; }
+    /// Sets the size of blocks created afterwards: below 32 becomes 32, any
+    /// other value is rounded up to a multiple of 32.
+    void SetBlockSize(std::int32_t Value);
+
+    /// Whether P is where a piece starts, for a heap whose pieces were all
+    /// requested with PieceSize bytes. Reads no memory at P, so it is safe
+    /// for pointers that may have gone stale.
+    bool IsPieceStart(const void* P, std::int32_t PieceSize) const;
+
+private:
+    /// Freed pieces of one rounded size, linked through their first bytes.
+    struct TFreeList {
+        std::int64_t Piece;
+        void* Head;
+    };
+
+    std::int64_t FUsedMemory = 0;
+    std::vector<TFreeList> FFree;
+    std::vector<std::unique_ptr<TLocalBlock>> FBlocks;
+    std::int32_t FBlockSize = 8192;
+};
+
+} // namespace ovl

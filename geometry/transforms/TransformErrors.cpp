@@ -1,0 +1,12 @@
+#include "geometry/transforms/TransformErrors.h"
+
+#include "platform/rtl/Rounding.h"
+
+namespace ovl {
+
+void RaiseZeroDivide()
+{
+    throw EInvalidOp(SZeroDivide);
+}
+
+} // namespace ovl

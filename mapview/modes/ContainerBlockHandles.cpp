@@ -1,0 +1,306 @@
+// Dragging the handles of a selected block of figures: a move, a scale by a
+// corner or a side, or a turn about the centre. The view only measures the
+// drag and shows the block's outline; the caller applies the result. The
+// drag runs in a tracking loop that takes the input and lets paints and
+// timers go on, and ends quietly when the view goes.
+
+#include "base/gui/KeyState.h"
+#include "geometry/FrameHandles.h"
+#include "geometry/primitives/RectMath.h"
+#include "geometry/transforms/CoordinateTransformator.h"
+#include "geometry/transforms/PaintTransformators.h"
+#include "mapview/view/ContainerEventHandler.h"
+#include "mapview/view/CustomContainer.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/ui/TrackingLoop.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <array>
+#include <cmath>
+
+namespace ovl {
+
+namespace {
+
+/// The rotation handle among the frame's handles.
+constexpr int RotationHandle = 8;
+
+enum class TBlockDragKind { Move, Scale, Rotation };
+
+/// A flat affine transformation: (x, y) to (A x + B y + C, D x + E y + F).
+struct TAffine {
+    double A = 1, B = 0, C = 0, D = 0, E = 1, F = 0;
+
+    TFlatPoint Apply(const TFlatPoint& p) const
+    {
+        return {A * p.X + B * p.Y + C, D * p.X + E * p.Y + F};
+    }
+};
+
+/// The block's outline over the view while a handle is dragged, with the
+/// caller's callback around it in every paint.
+class TBlockOutline : public TContainerEventHandler {
+public:
+    TBlockOutline(const TRect& block, TMoveBlockPointCallback callback, void* data)
+        : FBlock(block), FCallback(callback), FData(data)
+    {
+    }
+
+    const TAffine& Transform() const { return FTransform; }
+    /// Takes the transformation so far and places the outline by it.
+    void SetTransform(const TAffine& transform, TCoordinateTransformator& t)
+    {
+        FTransform = transform;
+        const std::array<TPoint, 4> corners{
+            TPoint{FBlock.Left, FBlock.Top}, TPoint{FBlock.Right, FBlock.Top},
+            TPoint{FBlock.Right, FBlock.Bottom}, TPoint{FBlock.Left, FBlock.Bottom}};
+        // The outline runs just outside the block's own frame.
+        constexpr std::array<TPoint, 4> margins{TPoint{-2, -2}, TPoint{3, -2}, TPoint{3, 3},
+                                                TPoint{-2, 3}};
+        for (size_t i = 0; i < corners.size(); ++i) {
+            TPoint p = corners[i];
+            try {
+                p = t.PointFlatToDevice(transform.Apply(t.PointDeviceToFlat(p)));
+            } catch (const Exception&) {
+                // Swallowed: a corner that cannot be converted stays where it was.
+            }
+            FOutline[i] = {p.X + margins[i].X, p.Y + margins[i].Y};
+        }
+        FShown = true;
+    }
+    void AfterPaint() override
+    {
+        TCustomContainer* view = Container();
+        if (!view || !FShown)
+            return;
+        TCanvas* canvas = &view->Canvas();
+        const TAffine& m = FTransform;
+        if (FCallback)
+            FCallback(FData, m.A, m.B, m.C, m.D, m.E, m.F, mbpPrePaint, canvas);
+        if (canvas) {
+            canvas->Brush().SetStyle(bsClear);
+            canvas->Pen().SetMode(pmNotXor);
+            canvas->Pen().SetStyle(psDot);
+            canvas->Pen().SetWidth(1);
+            canvas->Pen().SetColor(0);
+            canvas->Polygon(FOutline);
+            canvas->Pen().SetMode(pmCopy);
+            canvas->Pen().SetStyle(psSolid);
+        }
+        if (FCallback)
+            FCallback(FData, m.A, m.B, m.C, m.D, m.E, m.F, mbpPostPaint, canvas);
+    }
+
+private:
+    TRect FBlock;
+    TMoveBlockPointCallback FCallback;
+    void* FData;
+    TAffine FTransform;
+    std::array<TPoint, 4> FOutline{};
+    bool FShown = false;
+};
+
+/// The block's device rectangle with the dragged handle moved by delta,
+/// fitted to ratio (width to height) for a corner.
+TRect ScaledBlock(const TRect& block, int handle, const TPoint& delta, double ratioW, double ratioH)
+{
+    TRect r = block;
+    if (handle <= 2)
+        r.Top += delta.Y;
+    if (handle >= 4 && handle <= 6)
+        r.Bottom += delta.Y;
+    if (handle >= 2 && handle <= 4)
+        r.Right += delta.X;
+    if (handle >= 6 || handle == 0)
+        r.Left += delta.X;
+    if (handle % 2 == 0)
+        FitRectToRatio(r, handle, ratioW, ratioH);
+    return r;
+}
+
+/// The scale that takes the block's flat rectangle r0 to the flat corners
+/// n1 (top-left) and n2 (bottom-right), keeping the side or corner
+/// opposite the handle.
+TAffine ScaleTransform(const TFlatRect& r0, const TFlatPoint& n1, const TFlatPoint& n2, int handle)
+{
+    TAffine m;
+    if (r0.Xmax != r0.Xmin) {
+        m.A = (n2.X - n1.X) / (r0.Xmax - r0.Xmin);
+        m.C = (1 - m.A) * (handle >= 2 && handle <= 5 ? r0.Xmin : r0.Xmax);
+    }
+    if (r0.Ymax != r0.Ymin) {
+        m.E = (n2.Y - n1.Y) / (r0.Ymin - r0.Ymax);
+        m.F = (1 - m.E) * (handle >= 4 && handle <= 7 ? r0.Ymax : r0.Ymin);
+    }
+    return m;
+}
+
+/// The turn about c that takes the direction a0 to the direction of p.
+TAffine RotationTransform(const TFlatPoint& c, double a0, const TFlatPoint& p)
+{
+    const double t = a0 - std::atan2(p.Y - c.Y, p.X - c.X);
+    TAffine m;
+    m.A = std::cos(t);
+    m.B = std::sin(t);
+    m.C = c.X - c.X * m.A - c.Y * m.B;
+    m.D = -m.B;
+    m.E = m.A;
+    m.F = c.Y - c.X * m.D - c.Y * m.E;
+    return m;
+}
+
+bool IsZeroSized(const TRect& r)
+{
+    return r.Width() == 0 && r.Height() == 0;
+}
+
+} // namespace
+
+bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockExtent,
+                                            bool AllowMovement, double& A, double& B, double& C,
+                                            double& D, double& E, double& F,
+                                            TMoveBlockPointCallback Callback, void* CallbackData,
+                                            PBlockPointType BlockPointType)
+{
+    if (BlockPointType)
+        *BlockPointType = bptNone;
+    if (!IsKeyDown(VkLButton, true) || IsEmptyModelRect(LastBlockExtent))
+        return false;
+    TCoordinateTransformator* t = CurrentTransformator(nullptr);
+    TRect block = t->RectFlatToDevice(LastBlockExtent);
+    NormalizeRect(block);
+    const TPoint start{X, Y};
+    const TFlatPoint startFlat = t->PointDeviceToFlat(start);
+    A = 1, B = 0, C = 0, D = 0, E = 1, F = 0;
+    const int handle =
+        FrameHandleAt(block, start, int(TCoordinateTransformator::DeltaDevicePixels()));
+    if (handle < 0 && !AllowMovement)
+        return false;
+    const TBlockDragKind kind = handle < 0                ? TBlockDragKind::Move
+                                : handle < RotationHandle ? TBlockDragKind::Scale
+                                                          : TBlockDragKind::Rotation;
+    if (BlockPointType && kind != TBlockDragKind::Move)
+        *BlockPointType = kind == TBlockDragKind::Scale ? bptScale : bptRotation;
+    const TFlatRect& extent = LastBlockExtent;
+    const TFlatPoint centre{(extent.Xmin + extent.Xmax) / 2, (extent.Ymin + extent.Ymax) / 2};
+    const double a0 = std::atan2(extent.Ymax - centre.Y, 0.0);
+
+    TBlockOutline outline(block, Callback, CallbackData);
+    TRect lastRect = block;
+    auto follow = [&](const TPoint& p) {
+        TCoordinateTransformator* tr = CurrentTransformator(nullptr);
+        const TFlatPoint pFlat = tr->PointDeviceToFlat(p);
+        TAffine m = outline.Transform();
+        switch (kind) {
+        case TBlockDragKind::Move:
+            m = {1, 0, pFlat.X - startFlat.X, 0, 1, pFlat.Y - startFlat.Y};
+            lastRect = {block.Left + p.X - start.X, block.Top + p.Y - start.Y,
+                        block.Right + p.X - start.X, block.Bottom + p.Y - start.Y};
+            break;
+        case TBlockDragKind::Scale: {
+            const TRect r = ScaledBlock(block, handle, {p.X - start.X, p.Y - start.Y},
+                                        extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin);
+            lastRect = r;
+            if (IsZeroSized(r))
+                break;
+            try {
+                TPaintFlatTransformator plain(FViewOrigin, FViewScale, 1, 1, muUnknown);
+                m = ScaleTransform(tr->RectDeviceToFlat(block),
+                                   plain.PointDeviceToFlat({r.Left, r.Top}),
+                                   plain.PointDeviceToFlat({r.Right, r.Bottom}), handle);
+            } catch (const Exception&) {
+                // This position cannot be converted: nothing is drawn for it.
+                return;
+            }
+            break;
+        }
+        case TBlockDragKind::Rotation:
+            m = RotationTransform(centre, a0, pFlat);
+            break;
+        }
+        outline.SetTransform(m, *tr);
+        Repaint();
+    };
+
+    QPointer<TCustomContainer> alive(this);
+    const int oldForced = FForceCursor;
+    SetForceCursor(FCursor);
+    AddEventHandler(&outline);
+    TPoint finish = start;
+    TTrackResult result = TTrackResult::trCancelled;
+    auto restore = [&] {
+        if (!alive)
+            return;
+        RemoveEventHandler(&outline);
+        SetForceCursor(oldForced);
+    };
+    try {
+        TTrackingLoop loop(viewport());
+        result = loop.Run([&](QObject*, QEvent& event) {
+            switch (event.type()) {
+            case QEvent::MouseButtonRelease: {
+                const auto& mouse = static_cast<QMouseEvent&>(event);
+                if (mouse.button() != Qt::LeftButton)
+                    return TTrackAction::taContinue;
+                const QPoint at = viewport()->mapFromGlobal(mouse.globalPosition().toPoint());
+                finish = {at.x(), at.y()};
+                return TTrackAction::taFinish;
+            }
+            case QEvent::MouseMove: {
+                const QPoint at = viewport()->mapFromGlobal(
+                    static_cast<QMouseEvent&>(event).globalPosition().toPoint());
+                FLastMousePos = {at.x(), at.y()};
+                break;
+            }
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                break;
+            default:
+                // Every other input is the drag's and goes nowhere.
+                return TTrackAction::taContinue;
+            }
+            const TPoint p = FLastMousePos;
+            MouseMove(0, p.X, p.Y);
+            UpdateCursor();
+            follow(p);
+            return TTrackAction::taContinue;
+        });
+    } catch (...) {
+        restore();
+        if (BlockPointType)
+            *BlockPointType = bptNone;
+        throw;
+    }
+    restore();
+    if (result != TTrackResult::trFinished && BlockPointType)
+        *BlockPointType = bptNone;
+    if (result == TTrackResult::trTargetDestroyed || !alive)
+        throw EAbort();
+    if (result != TTrackResult::trFinished) {
+        // Escape: the picture as it was, the block untouched.
+        RefreshContent(true, true);
+        throw EAbort();
+    }
+    bool moved = false;
+    if (finish.X != start.X || finish.Y != start.Y) {
+        follow(finish);
+        moved = kind == TBlockDragKind::Rotation || !IsZeroSized(lastRect);
+        const TAffine& m = outline.Transform();
+        A = m.A, B = m.B, C = m.C, D = m.D, E = m.E, F = m.F;
+        try {
+            RefreshContent(true, true);
+        } catch (const Exception&) {
+            Invalidate();
+        }
+    } else {
+        Invalidate();
+    }
+    if (!moved && BlockPointType)
+        *BlockPointType = bptNone;
+    return moved;
+}
+
+} // namespace ovl

@@ -1,0 +1,581 @@
+// The map view's input: mouse, wheel and keys reach the active mode first,
+// then the view's own behaviour (context menu, panning with the middle or
+// right button, navigation with the wheel, points of a running track, the
+// cursor and the hint).
+
+#include "base/CodeTiming.h"
+#include "base/gui/Cursors.h"
+#include "base/gui/KeyState.h"
+#include "geometry/transforms/CoordinateTransformator.h"
+#include "mapview/MapViewUnit.h"
+#include "mapview/modes/TrackExceptions.h"
+#include "mapview/modes/TrackHandler.h"
+#include "mapview/view/CustomContainer.h"
+#include "mapview/view/TickClock.h"
+#include "platform/rtl/Exception.h"
+#include "platform/ui/BarItems.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace ovl {
+
+namespace {
+
+/// The arrow cursor.
+constexpr int CursorArrow = -2;
+/// The format cursors: the plain one becomes the multiple one with Ctrl or Shift.
+constexpr int CursorFormat = 119;
+constexpr int CursorFormatMulti = 124;
+/// A wheel notch in Qt's eighths of a degree.
+constexpr int NotchDelta = 120;
+/// Names of the mouse-move timings in the unit's timing context.
+constexpr const char* SMeasureMouseMove = "TCustomContainer.MouseMove";
+constexpr const char* SMeasureModeMouseMove = "TCustomContainer.MouseMove:ActiveMode.MouseMove";
+constexpr const char* SMeasureUpdateCursor = "TCustomContainer.MouseMove:UpdateCursor";
+constexpr const char* SMeasureWindowFromPoint = "TCustomContainer.UpdateCursor:WindowFromPoint";
+
+TMouseButton ButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+
+} // namespace
+
+template <class F> void TCustomContainer::GuardInput(F handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (FTracking) {
+            if (!FTrackError)
+                FTrackError = std::current_exception();
+            FTracking = false;
+            return;
+        }
+        try {
+            throw;
+        } catch (const EAbort&) {
+            // Swallowed: a cancelled track or pan ends quietly.
+        } catch (const std::exception& error) {
+            FUnit.ShowException(error);
+        }
+    }
+}
+
+// ---- Qt's events -------------------------------------------------------------------------
+
+void TCustomContainer::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    FLastMousePos = {at.x(), at.y()};
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    if (event->button() == Qt::LeftButton)
+        FLeftButtonDown = true;
+    QPointer<TCustomContainer> alive(this);
+    GuardInput([&] { MouseDown(ButtonOf(event->button()), shift, at.x(), at.y()); });
+    if (alive)
+        event->accept();
+}
+
+void TCustomContainer::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    FLastMousePos = {at.x(), at.y()};
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons()) | ssDouble;
+    GuardInput([&] { MouseDown(ButtonOf(event->button()), shift, at.x(), at.y()); });
+}
+
+void TCustomContainer::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    FLastMousePos = {at.x(), at.y()};
+    GuardInput(
+        [&] { MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
+}
+
+bool TCustomContainer::event(QEvent* event)
+{
+    // The scroll bars take their own presses; the frame's reach the view
+    // only here.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (FTracking && (press || event->type() == QEvent::MouseButtonRelease)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (press)
+                QApplication::beep();
+            QMouseEvent client(event->type(), viewport()->mapFrom(this, mouse->position()),
+                               mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                               mouse->modifiers(), mouse->pointingDevice());
+            if (press)
+                mousePressEvent(&client);
+            else
+                mouseReleaseEvent(&client);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TCustomContainer::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    FLastMousePos = {at.x(), at.y()};
+    if (event->button() == Qt::LeftButton)
+        FLeftButtonDown = false;
+    GuardInput([&] {
+        MouseUp(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()),
+                at.x(), at.y());
+    });
+}
+
+void TCustomContainer::wheelEvent(QWheelEvent* event)
+{
+    // Smooth wheels send parts of a notch; a notch acts once it is whole.
+    FWheelRemainder += event->angleDelta().y();
+    const QPoint global = event->globalPosition().toPoint();
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    while (FWheelRemainder >= NotchDelta || FWheelRemainder <= -NotchDelta) {
+        const bool down = FWheelRemainder < 0;
+        FWheelRemainder += down ? NotchDelta : -NotchDelta;
+        GuardInput([&] { WheelNotch(down, shift, {global.x(), global.y()}); });
+    }
+    event->accept();
+}
+
+void TCustomContainer::keyPressEvent(QKeyEvent* event)
+{
+    int key = QtKeyToVirtualKey(event->key());
+    const TShiftState shift = ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons());
+    GuardInput([&] { KeyDown(key, shift); });
+    const std::u32string text = event->text().toStdU32String();
+    for (char32_t c : text) {
+        char32_t k = c;
+        GuardInput([&] { KeyPress(k); });
+    }
+}
+
+void TCustomContainer::keyReleaseEvent(QKeyEvent* event)
+{
+    int key = QtKeyToVirtualKey(event->key());
+    GuardInput(
+        [&] { KeyUp(key, ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons())); });
+}
+
+void TCustomContainer::enterEvent(QEnterEvent* event)
+{
+    QAbstractScrollArea::enterEvent(event);
+    if (FActiveMode)
+        GuardInput([&] { FActiveMode->MouseEnter(); });
+}
+
+void TCustomContainer::leaveEvent(QEvent* event)
+{
+    QAbstractScrollArea::leaveEvent(event);
+    if (FActiveMode)
+        GuardInput([&] { FActiveMode->MouseLeave(); });
+}
+
+void TCustomContainer::focusOutEvent(QFocusEvent* event)
+{
+    HideCrossCursor();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+void TCustomContainer::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The context menu opens on the right press instead.
+    event->accept();
+}
+
+// ---- the view's handlers ----------------------------------------------------------------
+
+void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    // A view being designed is a picture on a form: the mouse does nothing
+    // to it, not even its events.
+    if (FDesigning)
+        return;
+    FTrackDownUsed = false;
+    if (FInputEvents.OnMouseDown)
+        FInputEvents.OnMouseDown(*this, button, shift, x, y);
+    FLastMouseDownPos = {x, y};
+    if (!AllowMouseEvents())
+        return;
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    if (!FTracking || button != mbLeft) {
+        if (!FTracking && FActiveMode) {
+            bool handled = false;
+            FActiveMode->MouseDown(button, shift, x, y, handled);
+            if (handled)
+                return;
+        }
+        if (button == mbRight) {
+            FCurrentPopupPoint = {x, y};
+            ShowPopupMenu();
+        } else if (button == mbMiddle) {
+            TrackPan(true, mbMiddle);
+        }
+        return;
+    }
+    // A press while tracking feeds the track.
+    if ((shift & ssDouble) && !IsDragFigure(TrackFigure())) {
+        FinishTrack();
+        return;
+    }
+    TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat({x, y}));
+}
+
+void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
+{
+    if (FDesigning || !AllowMouseEvents())
+        return;
+    TTimeMeasureContext* measures = FUnit.Measures();
+    StartMeasure(measures, SMeasureMouseMove);
+    try {
+        TimedMouseMove(shift, x, y);
+    } catch (...) {
+        StopMeasure(measures, SMeasureMouseMove);
+        throw;
+    }
+    StopMeasure(measures, SMeasureMouseMove);
+}
+
+void TCustomContainer::TimedMouseMove(TShiftState shift, int x, int y)
+{
+    TTimeMeasureContext* measures = FUnit.Measures();
+    TCoordinateTransformator* t = CurrentTransformator(nullptr);
+    if (FSnapToPoints) {
+        TFlatPoint flat = t->PointDeviceToFlat({x, y});
+        TFlatPoint previous = TrackPrevPos();
+        flat = SnapToNearestPoint(flat, nullptr);
+        if (FTrackHandler)
+            FTrackHandler->SnapPosition(*this, previous, flat);
+        const TPoint snapped = t->PointFlatToDevice(flat);
+        x = snapped.X;
+        y = snapped.Y;
+    }
+    if (FInputEvents.OnCursorPosChange)
+        FInputEvents.OnCursorPosChange(*this, t->PointDeviceToFlat({x, y}));
+    if (FTracking)
+        TrackFeed(TrackMovePos(x, y));
+    if (FActiveMode) {
+        StartMeasure(measures, SMeasureModeMouseMove);
+        FActiveMode->MouseMove(shift, x, y);
+        StopMeasure(measures, SMeasureModeMouseMove);
+    }
+    if (FCrossCursorVisible && (FCrossCursorPos.X != x || FCrossCursorPos.Y != y)) {
+        HideCrossCursor();
+        FCrossCursorPos = {x, y};
+        DrawCrossCursor();
+    }
+    StartMeasure(measures, SMeasureUpdateCursor);
+    UpdateCursor();
+    StopMeasure(measures, SMeasureUpdateCursor);
+    if (FInputEvents.OnMouseMove)
+        FInputEvents.OnMouseMove(*this, -1, shift, x, y);
+    std::string hint;
+    DoGetHint(x, y, hint);
+    UpdateHint(hint);
+}
+
+void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (FDesigning)
+        return;
+    if (FTracking && button == mbLeft && IsDragFigure(TrackFigure())) {
+        const TPoint p0 = TrackedCount() > 0 ? FTrackState->DevicePoint(0) : TPoint{x, y};
+        const bool counts = IsReleaseAlwaysFigure(TrackFigure()) || TrackedCount() > 1 ||
+                            std::hypot(double(x - p0.X), double(y - p0.Y)) >
+                                TCoordinateTransformator::DeltaDevicePixels();
+        if (counts && TrackedCount() > 0)
+            TrackAccept(TrackMovePos(x, y));
+    }
+    bool handled = false;
+    if (FActiveMode)
+        FActiveMode->MouseUp(button, shift, x, y, handled);
+    if (!handled && button != mbRight && FInputEvents.OnMouseUp)
+        FInputEvents.OnMouseUp(*this, button, shift, x, y);
+}
+
+void TCustomContainer::WheelNotch(bool down, TShiftState shift, const TPoint& mousePos)
+{
+    // The modes and descendants see the wheel with the modifiers held now.
+    const TShiftState now = (IsShiftDown(true) ? TShiftState(ssShift) : 0) |
+                            (IsAltDown(true) ? TShiftState(ssAlt) : 0) |
+                            (IsCtrlDown(true) ? TShiftState(ssCtrl) : 0) |
+                            (shift & (ssLeft | ssRight | ssMiddle));
+    if (down)
+        DoMouseWheelDown(now, mousePos);
+    else
+        DoMouseWheelUp(now, mousePos);
+}
+
+namespace {
+
+/// The wheel's action for the modifiers held: none, Shift, Shift+Alt, Ctrl,
+/// Ctrl+Alt; -1 for other combinations.
+int WheelAction(TShiftState shift)
+{
+    switch (shift & (ssShift | ssAlt | ssCtrl)) {
+    case 0:
+        return 0;
+    case ssShift:
+        return 1;
+    case ssShift | ssAlt:
+        return 2;
+    case ssCtrl:
+        return 3;
+    case ssCtrl | ssAlt:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+bool TCustomContainer::DoMouseWheelDown(TShiftState shift, const TPoint& mousePos)
+{
+    if (!FDesigning)
+        WheelNavigate(true, shift, mousePos);
+    return true;
+}
+
+bool TCustomContainer::DoMouseWheelUp(TShiftState shift, const TPoint& mousePos)
+{
+    if (!FDesigning)
+        WheelNavigate(false, shift, mousePos);
+    return true;
+}
+
+void TCustomContainer::WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos)
+{
+    if (FActiveMode) {
+        bool handled = false;
+        FActiveMode->MouseWheel(shift, mousePos, down, handled);
+        if (handled)
+            return;
+    }
+    const QPoint local = viewport()->mapFromGlobal(QPoint(mousePos.X, mousePos.Y));
+    const TPoint p{local.x(), local.y()};
+    const TFlatRect v = VisibleFlatExtent();
+    // A notch moves a 3000th of the view per scroll line the system sets.
+    const double step = (down ? -NotchDelta : NotchDelta) /
+                        double(std::max(1, QApplication::wheelScrollLines())) / 3000;
+    switch (WheelAction(shift)) {
+    case 0:
+        if (down)
+            ZoomOutCenter(&p, asQuick, true);
+        else
+            ZoomInCenter(&p, asQuick, true);
+        break;
+    case 1:
+        PanToDistance(0, step * (v.Ymax - v.Ymin), nullptr, asQuick);
+        break;
+    case 2:
+        PanToDistance(-step * (v.Xmax - v.Xmin), 0, nullptr, asQuick);
+        break;
+    case 3:
+        ZoomXYCenter(down, true, &p, asQuick, true);
+        break;
+    case 4:
+        ZoomXYCenter(down, false, &p, asQuick, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomContainer::KeyDown(int& key, TShiftState shift)
+{
+    if (FActiveMode)
+        FActiveMode->KeyDown(key, shift);
+    if (FInputEvents.OnKeyDown)
+        FInputEvents.OnKeyDown(*this, key, shift);
+    if (key == TContainerModeHandler::VkEscape)
+        SelectDefaultMode(false);
+}
+
+void TCustomContainer::KeyUp(int& key, TShiftState shift)
+{
+    if (FActiveMode)
+        FActiveMode->KeyUp(key, shift);
+}
+
+void TCustomContainer::KeyPress(char32_t& key)
+{
+    if (FActiveMode)
+        FActiveMode->KeyPress(key);
+}
+
+// ---- context menu -------------------------------------------------------------------------
+
+void TCustomContainer::ShowPopupMenu()
+{
+    if (FUnit.ContextMenuShown())
+        return;
+    FUnit.SetContextMenuShown(true);
+    // The unit outlives the view, which a menu's command may destroy.
+    TMapViewUnit& unit = FUnit;
+    QPointer<TCustomContainer> alive(this);
+    try {
+        if (FInputEvents.OnPopupMenu || FPopupMenu) {
+            QMenu* menu = FPopupMenu;
+            bool handled = false;
+            if (FInputEvents.OnPopupMenu)
+                FInputEvents.OnPopupMenu(*this, menu, handled);
+            if (!handled && menu) {
+                FInsidePopupMenu = true;
+                if (FInputEvents.OnBeforePopupMenu)
+                    FInputEvents.OnBeforePopupMenu(*this);
+                // Below and right of the press, keeping the 30 x 30 square
+                // round it free.
+                const QPoint at = viewport()->mapToGlobal(
+                    QPoint(FCurrentPopupPoint.X + 15, FCurrentPopupPoint.Y + 15));
+                menu->exec(at);
+                if (alive) {
+                    QCoreApplication::processEvents();
+                    if (FInputEvents.OnAfterPopupMenu)
+                        FInputEvents.OnAfterPopupMenu(*this);
+                }
+            }
+        } else if (FInputEvents.OnBarPopupMenu) {
+            ShowBarOrPanMenu();
+        }
+    } catch (...) {
+        unit.SetContextMenuShown(false);
+        if (alive)
+            FInsidePopupMenu = false;
+        throw;
+    }
+    unit.SetContextMenuShown(false);
+    if (alive)
+        FInsidePopupMenu = false;
+}
+
+void TCustomContainer::ShowBarOrPanMenu()
+{
+    TBarPopupMenu* menu = nullptr;
+    TBarContainerItem* localItems = nullptr;
+    FInputEvents.OnBarPopupMenu(*this, menu, localItems);
+    if (!menu) {
+        // The pan is no menu: another view's menu may open meanwhile.
+        FUnit.SetContextMenuShown(false);
+        TrackPan(true, mbRight);
+        return;
+    }
+    FInsidePopupMenu = true;
+    if (FActiveMode) {
+        bool handled = false;
+        if (localItems) {
+            // The local items are the mode's: what it put there for the
+            // last menu goes before it fills them again.
+            TBarItemLinks& links = localItems->ItemLinks();
+            links.BeginUpdate();
+            try {
+                links.Clear();
+                localItems->DestroyComponents();
+                FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu,
+                                             localItems, handled);
+            } catch (...) {
+                links.EndUpdate();
+                throw;
+            }
+            links.EndUpdate();
+        } else {
+            FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu, nullptr,
+                                         handled);
+        }
+        if (handled)
+            return;
+    }
+    if (FInputEvents.OnBeforePopupMenu)
+        FInputEvents.OnBeforePopupMenu(*this);
+    QPointer<TCustomContainer> alive(this);
+    const QPoint at =
+        viewport()->mapToGlobal(QPoint(FCurrentPopupPoint.X + 15, FCurrentPopupPoint.Y + 15));
+    menu->Popup(at.x(), at.y());
+    if (!alive)
+        return;
+    QCoreApplication::processEvents();
+    if (FInputEvents.OnAfterPopupMenu)
+        FInputEvents.OnAfterPopupMenu(*this);
+    if (FActiveMode)
+        FActiveMode->AfterMenuPopup();
+}
+
+// ---- cursor and hint ------------------------------------------------------------------------
+
+void TCustomContainer::SetForceCursor(int value)
+{
+    if (value == FForceCursor)
+        return;
+    FForceCursor = value;
+    UpdateCursor();
+}
+
+void TCustomContainer::UpdateCursor()
+{
+    if (!isVisible())
+        return;
+    StartMeasure(FUnit.Measures(), SMeasureWindowFromPoint);
+    const QPoint global = QCursor::pos();
+    const bool over = viewport()->rect().contains(viewport()->mapFromGlobal(global)) ||
+                      viewport()->underMouse() || QWidget::mouseGrabber() == viewport();
+    StopMeasure(FUnit.Measures(), SMeasureWindowFromPoint);
+    if (!over && !FTracking)
+        return;
+    int id = FForceCursor;
+    if (id == CursorFormat && (IsCtrlDown(true) || IsShiftDown(true)))
+        id = CursorFormatMulti;
+    if (id == 0)
+        id = GetModeCursor(GetCurrentShiftState(), FLastMousePos.X, FLastMousePos.Y);
+    SetCursor(id);
+}
+
+int TCustomContainer::GetModeCursor(TShiftState shift, int x, int y)
+{
+    return FActiveMode ? FActiveMode->GetCursor(shift, x, y) : CursorArrow;
+}
+
+void TCustomContainer::DoGetHint(int x, int y, std::string& hint)
+{
+    hint.clear();
+    if (FInputEvents.OnGetHint)
+        FInputEvents.OnGetHint(*this, x, y, hint);
+}
+
+void TCustomContainer::UpdateHint(const std::string& hint)
+{
+    const TTickCount now = FUnit.Clock().Ticks();
+    if (hint == FCurrentHint && now <= FHintExpireTime)
+        return;
+    FCurrentHint = hint;
+    // Qt shows a tool tip after its own wake-up pause; the hint pause is that.
+    constexpr TTickCount HintPause = 700;
+    FHintExpireTime = now + HintPause;
+    QToolTip::hideText();
+    viewport()->setToolTip(QString::fromStdString(hint));
+}
+
+void TCustomContainer::EnableMouseEvents()
+{
+    if (FMouseEventsLock > 0)
+        --FMouseEventsLock;
+}
+
+} // namespace ovl

@@ -1,0 +1,69 @@
+#include "mapview/view/ViewComposition.h"
+
+#include "mapview/view/CustomContainer.h"
+
+#include <algorithm>
+
+namespace ovl {
+
+TViewComposition::~TViewComposition()
+{
+    const std::vector<TCustomContainer*> views = FContainers;
+    FContainers.clear();
+    for (TCustomContainer* view : views)
+        view->CompositionGone(this);
+}
+
+void TViewComposition::AddContainer(TCustomContainer* item)
+{
+    if (item && std::find(FContainers.begin(), FContainers.end(), item) == FContainers.end())
+        FContainers.push_back(item);
+}
+
+void TViewComposition::RemoveContainer(TCustomContainer* item)
+{
+    std::erase(FContainers, item);
+    if (FUpdateContainer == item)
+        FUpdateContainer = nullptr;
+}
+
+void TViewComposition::AddTransformationSteps(const void*, TTransformationSteps&) {}
+
+void TViewComposition::UpdateContentSmooth(TCanvas&, TCoordinateTransformator&, TTickClock&,
+                                           TTickCount, std::uint8_t, int&, bool& done, bool,
+                                           TCustomContainer*)
+{
+    done = true;
+}
+
+void TViewComposition::PaintPicture(TCanvas& canvas, TCoordinateTransformator& transformator)
+{
+    TCompositionCache cache;
+    std::unique_ptr<TObject> updateData;
+    bool finished = true;
+    UpdateContent(canvas, &cache, transformator, dpStarting, NoTimeLimit, updateData, finished);
+    do {
+        finished = true;
+        UpdateContent(canvas, &cache, transformator, dpDrawing, NoTimeLimit, updateData, finished);
+    } while (!finished);
+    finished = true;
+    UpdateContent(canvas, &cache, transformator, dpFinishing, NoTimeLimit, updateData, finished);
+}
+
+void TViewComposition::Print(TPrinter&, const std::string&, const TFlatRect&, TModelUnit) {}
+
+void TViewComposition::BeforeLayerDraw(const void* layer, TCanvas& canvas,
+                                       TCoordinateTransformator& transformator)
+{
+    if (FUpdateContainer)
+        FUpdateContainer->DoBeforeLayerDraw(layer, canvas, transformator);
+}
+
+void TViewComposition::AfterLayerDraw(const void* layer, TCanvas& canvas,
+                                      TCoordinateTransformator& transformator)
+{
+    if (FUpdateContainer)
+        FUpdateContainer->DoAfterLayerDraw(layer, canvas, transformator);
+}
+
+} // namespace ovl

@@ -1,0 +1,164 @@
+#include "platform/gdi/codecs/GifCodec.h"
+
+#include "platform/gdi/GdiError.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gif_lib.h>
+#include <memory>
+
+namespace ovl {
+
+namespace {
+
+struct TGifInput {
+    std::span<const std::uint8_t> Data;
+    std::size_t Position = 0;
+};
+
+int ReadGif(GifFileType* gif, GifByteType* out, int count)
+{
+    auto* input = static_cast<TGifInput*>(gif->UserData);
+    const std::size_t n =
+        std::min(std::size_t(std::max(count, 0)), input->Data.size() - input->Position);
+    std::memcpy(out, input->Data.data() + input->Position, n);
+    input->Position += n;
+    return int(n);
+}
+
+int WriteGif(GifFileType* gif, const GifByteType* data, int count)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + count);
+    return count;
+}
+
+struct TGifReadCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+struct TGifWriteCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+
+void Check(bool condition)
+{
+    if (!condition)
+        throw EGdiError(SGifDamaged);
+}
+
+/// Skips the blocks of an extension.
+void SkipExtension(GifFileType* gif)
+{
+    int code = 0;
+    GifByteType* block = nullptr;
+    Check(DGifGetExtension(gif, &code, &block) == GIF_OK);
+    while (block)
+        Check(DGifGetExtensionNext(gif, &block) == GIF_OK);
+}
+
+/// The row of the picture that line `line` of an image of `height` rows
+/// goes to, in the interlaced order.
+int InterlacedRow(int line, int height)
+{
+    const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (const auto& pass : passes) {
+        const int rows = (height - pass[0] + pass[1] - 1) / pass[1];
+        if (line < rows)
+            return pass[0] + line * pass[1];
+        line -= std::max(rows, 0);
+    }
+    return height - 1;
+}
+
+} // namespace
+
+bool IsGif(std::span<const std::uint8_t> data)
+{
+    return data.size() >= 6 && std::memcmp(data.data(), "GIF8", 4) == 0;
+}
+
+TDecodedPicture DecodeGif(std::span<const std::uint8_t> data)
+{
+    TGifInput input{data, 0};
+    int error = 0;
+    std::unique_ptr<GifFileType, TGifReadCloser> gif(DGifOpen(&input, ReadGif, &error));
+    Check(gif != nullptr);
+    TDecodedPicture picture;
+    AllocateDecodedPicture(picture, gif->SWidth, gif->SHeight, 8, SGifDamaged);
+    std::fill(picture.Bits.begin(), picture.Bits.end(), std::uint8_t(gif->SBackGroundColor));
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        Check(DGifGetRecordType(gif.get(), &type) == GIF_OK);
+        if (type == EXTENSION_RECORD_TYPE) {
+            SkipExtension(gif.get());
+            continue;
+        }
+        Check(type == IMAGE_DESC_RECORD_TYPE);
+        Check(DGifGetImageDesc(gif.get()) == GIF_OK);
+        const GifImageDesc& desc = gif->Image;
+        Check(desc.Width > 0 && desc.Height > 0 && desc.Left >= 0 && desc.Top >= 0 &&
+              desc.Left + desc.Width <= picture.Width && desc.Top + desc.Height <= picture.Height);
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        Check(map != nullptr && map->Colors != nullptr);
+        for (int i = 0; i < map->ColorCount && i < 256; ++i)
+            picture.Palette.push_back(0xFF000000u | std::uint32_t(map->Colors[i].Red) << 16 |
+                                      std::uint32_t(map->Colors[i].Green) << 8 |
+                                      map->Colors[i].Blue);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+        for (int i = 0; i < desc.Height; ++i) {
+            Check(DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_OK);
+            const int row = desc.Interlace ? InterlacedRow(i, desc.Height) : i;
+            std::memcpy(picture.Row(desc.Top + row) + desc.Left, line.data(), line.size());
+        }
+        return picture;
+    }
+}
+
+std::vector<std::uint8_t> EncodeGif(const TDecodedPicture& picture)
+{
+    const int bits = picture.BitCount;
+    if (bits != 1 && bits != 4 && bits != 8)
+        throw EGdiError(SGifDamaged);
+    std::vector<std::uint8_t> out;
+    int error = 0;
+    {
+        std::unique_ptr<GifFileType, TGifWriteCloser> gif(EGifOpen(&out, WriteGif, &error));
+        Check(gif != nullptr);
+        const int mapSize = std::max(2, 1 << bits);
+        std::vector<GifColorType> colours(std::size_t(mapSize), GifColorType{0, 0, 0});
+        for (std::size_t i = 0; i < colours.size() && i < picture.Palette.size(); ++i) {
+            const std::uint32_t c = picture.Palette[i];
+            colours[i] = {GifByteType(c >> 16), GifByteType(c >> 8), GifByteType(c)};
+        }
+        ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
+        Check(map != nullptr);
+        const bool screen =
+            EGifPutScreenDesc(gif.get(), picture.Width, picture.Height, bits, 0, map) == GIF_OK;
+        const bool image = screen && EGifPutImageDesc(gif.get(), 0, 0, picture.Width,
+                                                      picture.Height, false, nullptr) == GIF_OK;
+        GifFreeMapObject(map);
+        Check(image);
+        std::vector<GifPixelType> line(static_cast<std::size_t>(picture.Width));
+        for (int y = 0; y < picture.Height; ++y) {
+            const std::uint8_t* row = picture.Row(y);
+            for (int x = 0; x < picture.Width; ++x)
+                line[std::size_t(x)] =
+                    bits == 8   ? row[x]
+                    : bits == 4 ? GifPixelType(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F)
+                                : GifPixelType((row[x / 8] >> (7 - x % 8)) & 1);
+            Check(EGifPutLine(gif.get(), line.data(), picture.Width) == GIF_OK);
+        }
+    }
+    return out;
+}
+
+} // namespace ovl

@@ -1,0 +1,42 @@
+#pragma once
+// TIFF files (classic and BigTIFF) through libtiff: the first page, in its
+// own layout where it is 1, 4 or 8 bits of one sample, else as colour with
+// alpha as it is; written with a palette or as colour in one of the
+// compressions TIFF offers.
+
+#include "platform/gdi/codecs/DecodedPicture.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ovl {
+
+inline constexpr const char* STiffDamaged = "Файл TIFF поврежден или имеет неверный формат";
+
+/// Compressions of written TIFF files.
+enum TTiffWriteCompression {
+    twcNone,   ///< uncompressed
+    twcLzw,    ///< LZW
+    twcCcitt4, ///< CCITT group 4 (1 bit only)
+    twcCcitt3, ///< CCITT group 3 (1 bit only)
+    twcRle,    ///< CCITT modified Huffman run lengths (1 bit only)
+};
+
+/// True when data starts like a TIFF or BigTIFF file (either byte order).
+bool IsTiff(std::span<const std::uint8_t> data);
+/// Decodes the first page, striped or tiled: 1, 4 and 8 bits of one sample
+/// stay indices (into its colour map, or grays with Gray set), 16-bit grays
+/// become 8 bits (the high byte), anything else 24 bits, or 32 with Alpha
+/// when an extra sample is alpha: unassociated alpha as it is, associated
+/// (premultiplied) colour divided by its alpha. Raises EGdiError
+/// (STiffDamaged).
+TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data);
+/// Encodes 1, 4 or 8 bits with their palette, 24 bits as RGB and 32 bits
+/// as RGB with an alpha sample (Alpha set) or without (the fourth byte
+/// left out). Raises EGdiError for other layouts and for the CCITT
+/// compressions of more than 1 bit.
+std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
+                                     TTiffWriteCompression compression);
+
+} // namespace ovl

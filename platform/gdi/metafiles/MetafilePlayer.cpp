@@ -1,0 +1,1449 @@
+#include "platform/gdi/metafiles/MetafilePlayer.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/PainterDC.h"
+#include "platform/gdi/metafiles/RecordingDC.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/Utf8.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace ovl {
+
+namespace {
+
+// Drawing kinds of Poly.
+enum TPolyKind {
+    pkPolyline,
+    pkPolygon,
+    pkBezier,
+    pkBezierTo,
+    pkLineTo,
+    pkPolyPolyline,
+    pkPolyPolygon
+};
+// Kinds of ArcShape.
+enum TArcKind { akArc, akPie, akChord };
+
+// Enhanced record types.
+enum : std::uint32_t {
+    emrHeader = 1,
+    emrPolyBezier = 2,
+    emrPolygon = 3,
+    emrPolyline = 4,
+    emrPolyBezierTo = 5,
+    emrPolylineTo = 6,
+    emrPolyPolyline = 7,
+    emrPolyPolygon = 8,
+    emrSetWindowExtEx = 9,
+    emrSetWindowOrgEx = 10,
+    emrSetViewportExtEx = 11,
+    emrSetViewportOrgEx = 12,
+    emrEof = 14,
+    emrSetPixelV = 15,
+    emrSetMapMode = 17,
+    emrSetBkMode = 18,
+    emrSetPolyFillMode = 19,
+    emrSetRop2 = 20,
+    emrSetStretchBltMode = 21,
+    emrSetTextAlign = 22,
+    emrSetTextColor = 24,
+    emrSetBkColor = 25,
+    emrMoveToEx = 27,
+    emrSaveDC = 33,
+    emrRestoreDC = 34,
+    emrSetWorldTransform = 35,
+    emrModifyWorldTransform = 36,
+    emrSelectObject = 37,
+    emrCreatePen = 38,
+    emrCreateBrushIndirect = 39,
+    emrDeleteObject = 40,
+    emrEllipse = 42,
+    emrRectangle = 43,
+    emrArc = 45,
+    emrChord = 46,
+    emrPie = 47,
+    emrLineTo = 54,
+    emrSetArcDirection = 57,
+    emrBeginPath = 59,
+    emrEndPath = 60,
+    emrCloseFigure = 61,
+    emrFillPath = 62,
+    emrStrokeAndFillPath = 63,
+    emrStrokePath = 64,
+    emrFlattenPath = 65,
+    emrAbortPath = 68,
+    emrBitBlt = 76,
+    emrStretchBlt = 77,
+    emrStretchDIBits = 81,
+    emrExtCreateFontIndirectW = 82,
+    emrExtTextOutA = 83,
+    emrExtTextOutW = 84,
+    emrPolyBezier16 = 85,
+    emrPolygon16 = 86,
+    emrPolyline16 = 87,
+    emrPolyBezierTo16 = 88,
+    emrPolylineTo16 = 89,
+    emrPolyPolyline16 = 90,
+    emrPolyPolygon16 = 91,
+    emrExtCreatePen = 95,
+};
+
+// Windows metafile functions.
+enum : std::uint16_t {
+    wmfEof = 0x0000,
+    wmfSaveDC = 0x001E,
+    wmfCreatePalette = 0x00F7,
+    wmfSetBkColor = 0x0201,
+    wmfSetBkMode = 0x0102,
+    wmfSetMapMode = 0x0103,
+    wmfSetRop2 = 0x0104,
+    wmfSetPolyFillMode = 0x0106,
+    wmfSetStretchBltMode = 0x0107,
+    wmfRestoreDC = 0x0127,
+    wmfSelectObject = 0x012D,
+    wmfSetTextAlign = 0x012E,
+    wmfDibCreatePatternBrush = 0x0142,
+    wmfDeleteObject = 0x01F0,
+    wmfCreatePatternBrush = 0x01F9,
+    wmfSetTextColor = 0x0209,
+    wmfSetWindowOrg = 0x020B,
+    wmfSetWindowExt = 0x020C,
+    wmfSetViewportOrg = 0x020D,
+    wmfSetViewportExt = 0x020E,
+    wmfLineTo = 0x0213,
+    wmfMoveTo = 0x0214,
+    wmfCreatePenIndirect = 0x02FA,
+    wmfCreateFontIndirect = 0x02FB,
+    wmfCreateBrushIndirect = 0x02FC,
+    wmfPolygon = 0x0324,
+    wmfPolyline = 0x0325,
+    wmfEllipse = 0x0418,
+    wmfRectangle = 0x041B,
+    wmfSetPixel = 0x041F,
+    wmfTextOut = 0x0521,
+    wmfPolyPolygon = 0x0538,
+    wmfCreateRegion = 0x06FF,
+    wmfArc = 0x0817,
+    wmfPie = 0x081A,
+    wmfChord = 0x0830,
+    wmfDibBitBlt = 0x0940,
+    wmfExtTextOut = 0x0A32,
+    wmfDibStretchBlt = 0x0B41,
+    wmfStretchDib = 0x0F43,
+};
+
+// Mapping modes.
+constexpr int MmLoMetric = 2;
+constexpr int MmHiMetric = 3;
+constexpr int MmLoEnglish = 4;
+constexpr int MmHiEnglish = 5;
+constexpr int MmTwips = 6;
+constexpr int MmIsotropic = 7;
+constexpr int MmAnisotropic = 8;
+
+// Ways of MODIFYWORLDTRANSFORM.
+constexpr std::uint32_t MwtIdentity = 1;
+constexpr std::uint32_t MwtLeftMultiply = 2;
+constexpr std::uint32_t MwtRightMultiply = 3;
+constexpr std::uint32_t MwtSet = 4;
+
+constexpr std::uint32_t StockObjectFlag = 0x80000000;
+constexpr std::uint32_t StockDefaultFont = 10;
+constexpr std::uint32_t StockLastFont = 17;
+constexpr unsigned EtoPdy = 0x2000;
+constexpr unsigned EtoClipOrOpaque = ETO_OPAQUE | ETO_CLIPPED;
+constexpr std::size_t FaceNameCharacters = 32;
+constexpr int LastPenStyle = PS_INSIDEFRAME;
+constexpr std::uint32_t PenGeometric = 0x00010000;
+
+/// Device coordinates stay far inside int, whatever the records say.
+constexpr double CoordinateLimit = 1 << 28;
+/// The outline font size of texts turned into paths: large enough that
+/// rounding to whole units does not show.
+constexpr double PathFontHeight = 1024;
+
+int Rounded(double V)
+{
+    if (!std::isfinite(V))
+        return 0;
+    return static_cast<int>(std::nearbyint(std::clamp(V, -CoordinateLimit, CoordinateLimit)));
+}
+
+COLORREF ColorOf(std::uint32_t V)
+{
+    return V & 0xFFFFFF;
+}
+
+TLogBrush BrushOf(std::uint32_t Style, std::uint32_t Color, std::uint32_t Hatch)
+{
+    if (Style == BS_NULL)
+        return NullBrush();
+    if (Style == BS_HATCHED && Hatch <= HS_DIAGCROSS)
+        return HatchBrush(static_cast<int>(Hatch), ColorOf(Color));
+    return SolidBrush(ColorOf(Color));
+}
+
+int PenStyleOf(std::uint32_t Style)
+{
+    const int basic = static_cast<int>(Style & 0xF);
+    return basic <= LastPenStyle ? basic : PS_SOLID;
+}
+
+std::string Utf16ToUtf8(const TMetafileBytes& R, std::size_t Offset, std::size_t Count)
+{
+    std::u16string text;
+    text.reserve(Count);
+    for (std::size_t i = 0; i < Count; ++i)
+        text.push_back(static_cast<char16_t>(R.U16(Offset + 2 * i)));
+    return QString::fromStdU16String(text).toStdString();
+}
+
+/// Ends a UTF-16 face name at its first NUL.
+std::string FaceName(const TMetafileBytes& R, std::size_t Offset)
+{
+    std::size_t count = 0;
+    while (count < FaceNameCharacters && R.Fits(Offset + 2 * count, 2) &&
+           R.U16(Offset + 2 * count) != 0)
+        ++count;
+    return Utf16ToUtf8(R, Offset, count);
+}
+
+std::size_t CodePointCount(const std::string& Utf8)
+{
+    std::size_t count = 0, pos = 0;
+    char32_t c = 0;
+    while (pos < Utf8.size() && NextUtf8CodePoint(Utf8, pos, c))
+        ++count;
+    return count;
+}
+
+/// The bytes of a BMP file made of a device-independent bitmap's header with
+/// its colour table, and its bits.
+std::vector<std::uint8_t> BmpFile(const TMetafileBytes& Info, const TMetafileBytes& Bits)
+{
+    constexpr std::size_t FileHeader = 14;
+    const std::size_t size = FileHeader + Info.Size() + Bits.Size();
+    std::vector<std::uint8_t> file(FileHeader);
+    const auto put32 = [&](std::size_t At, std::uint32_t V) {
+        for (int i = 0; i < 4; ++i)
+            file[At + std::size_t(i)] = static_cast<std::uint8_t>(V >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(size));
+    put32(10, static_cast<std::uint32_t>(FileHeader + Info.Size()));
+    file.insert(file.end(), Info.At(0, Info.Size()), Info.At(0, Info.Size()) + Info.Size());
+    file.insert(file.end(), Bits.At(0, Bits.Size()), Bits.At(0, Bits.Size()) + Bits.Size());
+    return file;
+}
+
+/// The size of a packed bitmap's header and colour table.
+std::size_t PackedInfoSize(const TMetafileBytes& Dib)
+{
+    constexpr std::uint32_t CoreHeader = 12;
+    constexpr std::uint32_t InfoHeader = 40;
+    constexpr std::uint32_t BitFields = 3;
+    const std::uint32_t header = Dib.U32(0);
+    if (header == CoreHeader) {
+        const int bits = Dib.U16(10);
+        return header + (bits <= 8 ? 3u << bits : 0u);
+    }
+    if (header < InfoHeader)
+        throw EGdiError("Неверный заголовок растра в метафайле");
+    const int bits = Dib.U16(14);
+    const std::uint32_t compression = Dib.U32(16);
+    std::size_t colors = Dib.U32(32);
+    if (colors == 0 && bits <= 8)
+        colors = std::size_t(1) << bits;
+    std::size_t size = header + 4 * colors;
+    if (compression == BitFields && header == InfoHeader)
+        size += 12;
+    return size;
+}
+
+/// Bytes in the code page of a font's character set as UTF-8: Windows-1251
+/// for the Cyrillic set, Latin-1 for the others.
+std::string CharsetText(const std::uint8_t* Bytes, std::size_t Count, std::uint8_t CharSet)
+{
+    const std::string_view raw(reinterpret_cast<const char*>(Bytes), Count);
+    if (CharSet == RUSSIAN_CHARSET)
+        return Cp1251ToUtf8(raw);
+    std::string text;
+    for (unsigned char c : raw)
+        AppendUtf8(text, c);
+    return text;
+}
+
+/// Count points of 32-bit (Wide) or 16-bit coordinates from Offset on; the
+/// record must hold them all before any is taken.
+std::vector<TXFormPoint> PointsAt(const TMetafileBytes& R, std::size_t Offset, std::size_t Count,
+                                  bool Wide)
+{
+    const std::size_t size = Wide ? 8 : 4;
+    if (Count > R.Size() / size || !R.Fits(Offset, Count * size))
+        throw EGdiError("число точек больше, чем вмещает запись");
+    std::vector<TXFormPoint> points;
+    points.reserve(Count);
+    for (std::size_t i = 0; i < Count; ++i) {
+        const std::size_t at = Offset + i * size;
+        points.push_back(Wide ? TXFormPoint{double(R.I32(at)), double(R.I32(at + 4))}
+                              : TXFormPoint{double(R.I16(at)), double(R.I16(at + 2))});
+    }
+    return points;
+}
+
+/// Count counts of 32-bit or 16-bit width from Offset on.
+std::vector<int> CountsAt(const TMetafileBytes& R, std::size_t Offset, std::size_t Count, bool Wide)
+{
+    const std::size_t size = Wide ? 4 : 2;
+    if (Count > R.Size() / size || !R.Fits(Offset, Count * size))
+        throw EGdiError("число частей больше, чем вмещает запись");
+    std::vector<int> counts;
+    counts.reserve(Count);
+    for (std::size_t i = 0; i < Count; ++i)
+        counts.push_back(
+            Wide ? static_cast<int>(std::min<std::uint32_t>(R.U32(Offset + i * 4), 1u << 30))
+                 : R.U16(Offset + i * 2));
+    return counts;
+}
+
+TXFormPoint PointAt(const TMetafileBytes& R, std::size_t Offset)
+{
+    return {double(R.I32(Offset)), double(R.I32(Offset + 4))};
+}
+
+/// A Windows metafile keeps Y before X.
+TXFormPoint WindowsPointAt(const TMetafileBytes& R, std::size_t Offset)
+{
+    return {double(R.I16(Offset + 2)), double(R.I16(Offset))};
+}
+
+/// The source rectangle of a bitmap record, kept within the range of device
+/// coordinates whatever the record says.
+TRect SourceRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H)
+{
+    const auto limit = [](std::int64_t V) {
+        return static_cast<int>(std::clamp<std::int64_t>(V, -(1 << 28), 1 << 28));
+    };
+    return {limit(X), limit(Y), limit(X + W), limit(Y + H)};
+}
+
+bool Finite(const TXForm& X)
+{
+    return std::isfinite(X.M11) && std::isfinite(X.M12) && std::isfinite(X.M21) &&
+           std::isfinite(X.M22) && std::isfinite(X.Dx) && std::isfinite(X.Dy);
+}
+
+struct TBezierArc {
+    std::vector<TXFormPoint> Points; ///< 1 + 3k
+};
+
+/// Cubic pieces of the arc of the ellipse about (Cx, Cy) with radii Rx, Ry
+/// from angle A0 through Sweep (radians, counter-clockwise with Y down).
+TBezierArc EllipseArc(double Cx, double Cy, double Rx, double Ry, double A0, double Sweep)
+{
+    const int pieces =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(Sweep) / (std::numbers::pi / 2) - 1e-9)));
+    const double step = Sweep / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    const auto at = [&](double A) {
+        return TXFormPoint{Cx + Rx * std::cos(A), Cy - Ry * std::sin(A)};
+    };
+    const auto tangent = [&](double A) {
+        return TXFormPoint{-Rx * std::sin(A), -Ry * std::cos(A)};
+    };
+    TBezierArc arc;
+    arc.Points.push_back(at(A0));
+    for (int i = 0; i < pieces; ++i) {
+        const double a = A0 + step * i, b = a + step;
+        const TXFormPoint p = at(a), q = at(b), tp = tangent(a), tq = tangent(b);
+        arc.Points.push_back({p.X + k * tp.X, p.Y + k * tp.Y});
+        arc.Points.push_back({q.X - k * tq.X, q.Y - k * tq.Y});
+        arc.Points.push_back(q);
+    }
+    return arc;
+}
+
+} // namespace
+
+TMetafilePlayer::TMetafilePlayer(const TMetafileReader& Reader, TDeviceContext& Dc,
+                                 const TXForm& ToTarget, const TMetafilePlayOptions& Options)
+    : FReader(Reader), FDc(Dc), FToTarget(ToTarget), FOptions(Options)
+{
+}
+
+void TMetafilePlayer::Run()
+{
+    const int saved = FDc.SaveDC();
+    try {
+        FDc.SelectPen(BlackPen());
+        FDc.SelectBrush(WhiteBrush());
+        FDc.SetTextColor(RGB(0, 0, 0));
+        FDc.SetBkColor(RGB(255, 255, 255));
+        FDc.SetBkMode(OPAQUE);
+        FDc.SetTextAlign(TA_TOP | TA_LEFT);
+        FDc.SetROP2(R2_COPYPEN);
+        FDc.SetPolyFillMode(ALTERNATE);
+        FDc.SetArcDirection(AD_COUNTERCLOCKWISE);
+        FState.Pen.Kind = TObject::okPen;
+        FState.Pen.Pen = BlackPen();
+        FState.Font.Kind = TObject::okFont;
+        if (FReader.Format() == TMetafileFormat::mfPlaceable) {
+            // The frame's box is the window and the viewport until the records
+            // choose their own window.
+            const TMetafileFrame& f = FReader.Frame();
+            FState.MapMode = MmAnisotropic;
+            FState.WindowOrg = FState.ViewportOrg = {f.Left, f.Top};
+            FState.WindowExt = FState.ViewportExt = {f.Width, f.Height};
+        }
+        MappingChanged();
+        if (FReader.Format() == TMetafileFormat::mfEnhanced)
+            PlayEnhanced();
+        else
+            PlayWindows();
+    } catch (...) {
+        FDc.AbortPath();
+        FDc.RestoreDC(saved);
+        throw;
+    }
+    if (FInPath)
+        FDc.AbortPath();
+    FDc.RestoreDC(saved);
+}
+
+namespace {
+
+EGdiError RecordError(std::size_t Index, std::uint32_t Type, const std::string& What)
+{
+    return EGdiError("Запись " + std::to_string(Index) + " метафайла (тип " + std::to_string(Type) +
+                     "): " + What);
+}
+
+} // namespace
+
+void TMetafilePlayer::PlayEnhanced()
+{
+    const TMetafileBytes all(FReader.Bytes().data(), FReader.Bytes().size());
+    std::size_t offset = 0;
+    for (std::size_t index = 0; all.Fits(offset, 8); ++index) {
+        const std::uint32_t type = all.U32(offset);
+        const std::uint32_t size = all.U32(offset + 4);
+        if (size < 8 || size % 4 != 0 || !all.Fits(offset, size))
+            throw RecordError(index, type, "указанный размер не совпадает с данными");
+        if (type == emrEof)
+            return;
+        if (index > 0) {
+            try {
+                EnhancedRecord(type, all.Part(offset, size));
+            } catch (const EGdiError& e) {
+                throw RecordError(index, type, e.what());
+            }
+        }
+        offset += size;
+    }
+}
+
+void TMetafilePlayer::PlayWindows()
+{
+    const TMetafileBytes all(FReader.Bytes().data(), FReader.Bytes().size());
+    std::size_t offset = PlaceableHeaderSize + std::size_t(all.U16(PlaceableHeaderSize + 2)) * 2;
+    for (std::size_t index = 0; all.Fits(offset, 6); ++index) {
+        const std::size_t size = std::size_t(all.U32(offset)) * 2;
+        const std::uint16_t function = all.U16(offset + 4);
+        if (size < 6 || !all.Fits(offset, size))
+            throw RecordError(index, function, "указанный размер не совпадает с данными");
+        if (function == wmfEof)
+            return;
+        try {
+            WindowsRecord(function, all.Part(offset, size));
+        } catch (const EGdiError& e) {
+            throw RecordError(index, function, e.what());
+        }
+        offset += size;
+    }
+}
+
+void TMetafilePlayer::Skip(std::uint32_t Type)
+{
+    if (FSkipped.insert(Type).second && FOptions.OnSkipped)
+        FOptions.OnSkipped(Type);
+}
+
+// ------------------------------------------------------------------ records
+
+void TMetafilePlayer::EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R)
+{
+    if (!EnhancedState(Type, R) && !EnhancedDrawing(Type, R))
+        Skip(Type);
+}
+
+bool TMetafilePlayer::EnhancedState(std::uint32_t Type, const TMetafileBytes& R)
+{
+    switch (Type) {
+    case emrSetMapMode:
+        FState.MapMode = static_cast<int>(R.U32(8));
+        MappingChanged();
+        return true;
+    case emrSetWindowExtEx:
+        FState.WindowExt = PointAt(R, 8);
+        MappingChanged();
+        return true;
+    case emrSetWindowOrgEx:
+        FState.WindowOrg = PointAt(R, 8);
+        MappingChanged();
+        return true;
+    case emrSetViewportExtEx:
+        FState.ViewportExt = PointAt(R, 8);
+        MappingChanged();
+        return true;
+    case emrSetViewportOrgEx:
+        FState.ViewportOrg = PointAt(R, 8);
+        MappingChanged();
+        return true;
+    case emrSetWorldTransform:
+    case emrModifyWorldTransform: {
+        const TXForm x{R.F32(8), R.F32(12), R.F32(16), R.F32(20), R.F32(24), R.F32(28)};
+        const std::uint32_t mode = Type == emrSetWorldTransform ? MwtSet : R.U32(32);
+        if (mode == MwtIdentity)
+            FState.World = {};
+        else if (!Finite(x))
+            return true;
+        else if (mode == MwtSet)
+            FState.World = x;
+        else if (mode == MwtLeftMultiply)
+            FState.World = x.Then(FState.World);
+        else if (mode == MwtRightMultiply)
+            FState.World = FState.World.Then(x);
+        MappingChanged();
+        return true;
+    }
+    case emrSetBkMode:
+        FDc.SetBkMode(static_cast<int>(R.U32(8)));
+        return true;
+    case emrSetPolyFillMode:
+        FDc.SetPolyFillMode(static_cast<int>(R.U32(8)));
+        return true;
+    case emrSetRop2:
+        FDc.SetROP2(static_cast<int>(R.U32(8)));
+        return true;
+    case emrSetStretchBltMode:
+        FDc.SetStretchBltMode(static_cast<int>(R.U32(8)));
+        return true;
+    case emrSetTextAlign:
+        FDc.SetTextAlign(R.U32(8));
+        return true;
+    case emrSetTextColor:
+        FDc.SetTextColor(ColorOf(R.U32(8)));
+        return true;
+    case emrSetBkColor:
+        FDc.SetBkColor(ColorOf(R.U32(8)));
+        return true;
+    case emrSetArcDirection:
+        FDc.SetArcDirection(static_cast<int>(R.U32(8)));
+        return true;
+    case emrSaveDC:
+        SaveState();
+        return true;
+    case emrRestoreDC:
+        RestoreState(R.I32(8));
+        return true;
+    case emrSelectObject: {
+        const std::uint32_t index = R.U32(8);
+        if ((index & StockObjectFlag) != 0)
+            SelectStockObject(index & ~StockObjectFlag);
+        else if (const auto it = FEnhancedObjects.find(index); it != FEnhancedObjects.end())
+            SelectObject(it->second);
+        return true;
+    }
+    case emrDeleteObject:
+        FEnhancedObjects.erase(R.U32(8));
+        return true;
+    case emrCreatePen: {
+        TObject o;
+        o.Kind = TObject::okPen;
+        o.Pen = {PenStyleOf(R.U32(12)), 1, ColorOf(R.U32(24))};
+        o.PenWidth = R.I32(16);
+        FEnhancedObjects[R.U32(8)] = o;
+        return true;
+    }
+    case emrExtCreatePen: {
+        TObject o;
+        o.Kind = TObject::okPen;
+        const std::uint32_t style = R.U32(28);
+        o.Pen = {PenStyleOf(style), 1, ColorOf(R.U32(40))};
+        o.PenWidth = (style & PenGeometric) != 0 ? R.U32(32) : 0;
+        FEnhancedObjects[R.U32(8)] = o;
+        return true;
+    }
+    case emrCreateBrushIndirect: {
+        TObject o;
+        o.Kind = TObject::okBrush;
+        o.Brush = BrushOf(R.U32(12), R.U32(16), R.U32(20));
+        FEnhancedObjects[R.U32(8)] = o;
+        return true;
+    }
+    case emrExtCreateFontIndirectW:
+        FEnhancedObjects[R.U32(8)] = EnhancedFont(R);
+        return true;
+    case emrMoveToEx: {
+        const TPoint p = Device(R.I32(8), R.I32(12));
+        FDc.MoveToEx(p.X, p.Y);
+        return true;
+    }
+    case emrBeginPath:
+        FInPath = FDc.BeginPath();
+        return true;
+    case emrEndPath:
+        FDc.EndPath();
+        FInPath = false;
+        return true;
+    case emrAbortPath:
+        FDc.AbortPath();
+        FInPath = false;
+        return true;
+    case emrCloseFigure:
+        FDc.CloseFigure();
+        return true;
+    case emrFlattenPath:
+        FDc.FlattenPath();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& R)
+{
+    switch (Type) {
+    case emrPolyBezier:
+    case emrPolygon:
+    case emrPolyline:
+    case emrPolyBezierTo:
+    case emrPolylineTo:
+    case emrPolyBezier16:
+    case emrPolygon16:
+    case emrPolyline16:
+    case emrPolyBezierTo16:
+    case emrPolylineTo16: {
+        static constexpr std::array<int, 5> Kinds = {pkBezier, pkPolygon, pkPolyline, pkBezierTo,
+                                                     pkLineTo};
+        const bool wide = Type < emrPolyBezier16;
+        const std::size_t kind = wide ? Type - emrPolyBezier : Type - emrPolyBezier16;
+        Poly(Kinds[kind], PointsAt(R, 28, R.U32(24), wide), {});
+        return true;
+    }
+    case emrPolyPolyline:
+    case emrPolyPolygon:
+    case emrPolyPolyline16:
+    case emrPolyPolygon16: {
+        const bool wide = Type <= emrPolyPolygon;
+        const std::size_t parts = R.U32(24);
+        const std::vector<int> counts = CountsAt(R, 32, parts, true);
+        const std::vector<TXFormPoint> points = PointsAt(R, 32 + 4 * parts, R.U32(28), wide);
+        const bool polygon = Type == emrPolyPolygon || Type == emrPolyPolygon16;
+        Poly(polygon ? pkPolyPolygon : pkPolyPolyline, points, counts);
+        return true;
+    }
+    case emrSetPixelV: {
+        const TPoint p = Device(R.I32(8), R.I32(12));
+        FDc.SetPixel(p.X, p.Y, ColorOf(R.U32(16)));
+        return true;
+    }
+    case emrLineTo: {
+        const TPoint p = Device(R.I32(8), R.I32(12));
+        FDc.LineTo(p.X, p.Y);
+        return true;
+    }
+    case emrRectangle:
+        RectangleShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20));
+        return true;
+    case emrEllipse:
+        EllipseShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20));
+        return true;
+    case emrArc:
+    case emrChord:
+    case emrPie:
+        ArcShape(Type == emrArc   ? akArc
+                 : Type == emrPie ? akPie
+                                  : akChord,
+                 R.I32(8), R.I32(12), R.I32(16), R.I32(20), PointAt(R, 24), PointAt(R, 32));
+        return true;
+    case emrFillPath:
+        FDc.FillPath();
+        return true;
+    case emrStrokeAndFillPath:
+        FDc.StrokeAndFillPath();
+        return true;
+    case emrStrokePath:
+        FDc.StrokePath();
+        return true;
+    case emrExtTextOutA:
+    case emrExtTextOutW: {
+        const std::size_t count = R.U32(44);
+        const std::size_t at = R.U32(48);
+        const unsigned options = R.U32(52);
+        const bool wide = Type == emrExtTextOutW;
+        if (count > R.Size() || !R.Fits(at, count * (wide ? 2 : 1)))
+            throw EGdiError("текст выходит за конец записи");
+        const std::string text =
+            wide ? Utf16ToUtf8(R, at, count) : AnsiText(R.At(at, count), count);
+        std::vector<double> dx;
+        if (const std::size_t dxAt = R.U32(72); dxAt != 0) {
+            const std::size_t step = (options & EtoPdy) != 0 ? 8 : 4;
+            if (!R.Fits(dxAt, count * step))
+                throw EGdiError("межсимвольные расстояния выходят за конец записи");
+            for (std::size_t i = 0; i < count; ++i)
+                dx.push_back(R.I32(dxAt + i * step));
+            // Advances of the two halves of a surrogate pair belong to one character.
+            if (wide && CodePointCount(text) != count)
+                dx.clear();
+        }
+        const TRect clip{R.I32(56), R.I32(60), R.I32(64), R.I32(68)};
+        const TXFormPoint ref = PointAt(R, 36);
+        Text(ref.X, ref.Y, options, clip, text, dx);
+        return true;
+    }
+    case emrStretchDIBits: {
+        const std::uint32_t infoAt = R.U32(48), infoSize = R.U32(52);
+        const std::uint32_t bitsAt = R.U32(56), bitsSize = R.U32(60);
+        const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
+        Bitmap(R.I32(24), R.I32(28), R.I32(72), R.I32(76), R.Part(infoAt, infoSize),
+               R.Part(bitsAt, bitsSize), source, R.U32(68), true);
+        return true;
+    }
+    case emrBitBlt:
+    case emrStretchBlt: {
+        const std::uint32_t infoAt = R.U32(84), infoSize = R.U32(88);
+        const std::uint32_t bitsAt = R.U32(92), bitsSize = R.U32(96);
+        const double x = R.I32(24), y = R.I32(28), w = R.I32(32), h = R.I32(36);
+        if (infoSize == 0) {
+            // No source: the raster operation works with the brush alone.
+            if (FTransform.KeepsAxes()) {
+                const TPoint a = Device(x, y), b = Device(x + w, y + h);
+                FDc.PatBlt(a.X, a.Y, b.X - a.X, b.Y - a.Y, R.U32(40));
+            } else {
+                Skip(Type);
+            }
+            return true;
+        }
+        const bool stretch = Type == emrStretchBlt;
+        const TRect source = SourceRect(R.I32(44), R.I32(48), stretch ? R.I32(100) : R.I32(32),
+                                        stretch ? R.I32(104) : R.I32(36));
+        Bitmap(x, y, w, h, R.Part(infoAt, infoSize), R.Part(bitsAt, bitsSize), source, R.U32(40),
+               false);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TMetafilePlayer::WindowsRecord(std::uint16_t Function, const TMetafileBytes& R)
+{
+    if (!WindowsState(Function, R) && !WindowsDrawing(Function, R))
+        Skip(Function);
+}
+
+bool TMetafilePlayer::WindowsState(std::uint16_t Function, const TMetafileBytes& R)
+{
+    switch (Function) {
+    case wmfSetMapMode:
+        FState.MapMode = R.I16(6);
+        MappingChanged();
+        return true;
+    case wmfSetWindowOrg:
+        FState.WindowOrg = WindowsPointAt(R, 6);
+        MappingChanged();
+        return true;
+    case wmfSetWindowExt:
+        FState.WindowExt = WindowsPointAt(R, 6);
+        MappingChanged();
+        return true;
+    case wmfSetViewportOrg:
+        FState.ViewportOrg = WindowsPointAt(R, 6);
+        MappingChanged();
+        return true;
+    case wmfSetViewportExt:
+        FState.ViewportExt = WindowsPointAt(R, 6);
+        MappingChanged();
+        return true;
+    case wmfSetBkMode:
+        FDc.SetBkMode(R.U16(6));
+        return true;
+    case wmfSetPolyFillMode:
+        FDc.SetPolyFillMode(R.U16(6));
+        return true;
+    case wmfSetRop2:
+        FDc.SetROP2(R.U16(6));
+        return true;
+    case wmfSetStretchBltMode:
+        FDc.SetStretchBltMode(R.U16(6));
+        return true;
+    case wmfSetTextAlign:
+        FDc.SetTextAlign(R.U16(6));
+        return true;
+    case wmfSetTextColor:
+        FDc.SetTextColor(ColorOf(R.U32(6)));
+        return true;
+    case wmfSetBkColor:
+        FDc.SetBkColor(ColorOf(R.U32(6)));
+        return true;
+    case wmfSaveDC:
+        SaveState();
+        return true;
+    case wmfRestoreDC:
+        RestoreState(R.I16(6));
+        return true;
+    case wmfCreatePenIndirect: {
+        TObject o;
+        o.Kind = TObject::okPen;
+        o.Pen = {PenStyleOf(R.U16(6)), 1, ColorOf(R.U32(12))};
+        o.PenWidth = R.I16(8);
+        AddWindowsObject(o);
+        return true;
+    }
+    case wmfCreateBrushIndirect: {
+        TObject o;
+        o.Kind = TObject::okBrush;
+        o.Brush = BrushOf(R.U16(6), R.U32(8), R.U16(12));
+        AddWindowsObject(o);
+        return true;
+    }
+    case wmfCreateFontIndirect:
+        AddWindowsObject(WindowsFont(R));
+        return true;
+    case wmfCreatePalette:
+    case wmfCreatePatternBrush:
+    case wmfDibCreatePatternBrush:
+    case wmfCreateRegion:
+        // Not drawn, but it takes its slot, or later indexes would miss.
+        AddWindowsObject({});
+        Skip(Function);
+        return true;
+    case wmfSelectObject:
+        if (const std::size_t i = R.U16(6); i < FWindowsObjects.size() && FWindowsObjects[i])
+            SelectObject(*FWindowsObjects[i]);
+        return true;
+    case wmfDeleteObject:
+        if (const std::size_t i = R.U16(6); i < FWindowsObjects.size())
+            FWindowsObjects[i].reset();
+        return true;
+    case wmfMoveTo: {
+        const TXFormPoint p = WindowsPointAt(R, 6);
+        const TPoint d = Device(p.X, p.Y);
+        FDc.MoveToEx(d.X, d.Y);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TMetafilePlayer::WindowsDrawing(std::uint16_t Function, const TMetafileBytes& R)
+{
+    switch (Function) {
+    case wmfLineTo: {
+        const TXFormPoint p = WindowsPointAt(R, 6);
+        const TPoint d = Device(p.X, p.Y);
+        FDc.LineTo(d.X, d.Y);
+        return true;
+    }
+    case wmfPolygon:
+    case wmfPolyline:
+        Poly(Function == wmfPolygon ? pkPolygon : pkPolyline,
+             PointsAt(R, 8, std::size_t(std::max<int>(0, R.I16(6))), false), {});
+        return true;
+    case wmfPolyPolygon: {
+        const std::size_t parts = R.U16(6);
+        const std::vector<int> counts = CountsAt(R, 8, parts, false);
+        std::size_t total = 0;
+        for (int c : counts)
+            total += std::size_t(c);
+        Poly(pkPolyPolygon, PointsAt(R, 8 + 2 * parts, total, false), counts);
+        return true;
+    }
+    case wmfRectangle:
+    case wmfEllipse: {
+        const double b = R.I16(6), r = R.I16(8), t = R.I16(10), l = R.I16(12);
+        if (Function == wmfRectangle)
+            RectangleShape(l, t, r, b);
+        else
+            EllipseShape(l, t, r, b);
+        return true;
+    }
+    case wmfArc:
+    case wmfPie:
+    case wmfChord:
+        ArcShape(Function == wmfArc   ? akArc
+                 : Function == wmfPie ? akPie
+                                      : akChord,
+                 R.I16(20), R.I16(18), R.I16(16), R.I16(14), WindowsPointAt(R, 10),
+                 WindowsPointAt(R, 6));
+        return true;
+    case wmfSetPixel: {
+        const TXFormPoint p = WindowsPointAt(R, 10);
+        const TPoint d = Device(p.X, p.Y);
+        FDc.SetPixel(d.X, d.Y, ColorOf(R.U32(6)));
+        return true;
+    }
+    case wmfTextOut: {
+        const std::size_t count = std::size_t(std::max<int>(0, R.I16(6)));
+        const std::size_t after = 8 + (count + 1) / 2 * 2;
+        const std::string text = AnsiText(R.At(8, count), count);
+        const TXFormPoint p = WindowsPointAt(R, after);
+        Text(p.X, p.Y, 0, std::nullopt, text, {});
+        return true;
+    }
+    case wmfExtTextOut: {
+        const TXFormPoint p = WindowsPointAt(R, 6);
+        const std::size_t count = std::size_t(std::max<int>(0, R.I16(10)));
+        const unsigned options = R.U16(12);
+        std::size_t at = 14;
+        std::optional<TRect> clip;
+        if ((options & EtoClipOrOpaque) != 0) {
+            clip = TRect{R.I16(14), R.I16(16), R.I16(18), R.I16(20)};
+            at += 8;
+        }
+        const std::string text = AnsiText(R.At(at, count), count);
+        at += (count + 1) / 2 * 2;
+        std::vector<double> dx;
+        if (R.Fits(at, count * 2))
+            for (std::size_t i = 0; i < count; ++i)
+                dx.push_back(R.I16(at + 2 * i));
+        if (CodePointCount(text) != dx.size())
+            dx.clear();
+        Text(p.X, p.Y, options, clip, text, dx);
+        return true;
+    }
+    case wmfStretchDib: {
+        const TRect source{R.I16(18), R.I16(16), R.I16(18) + R.I16(14), R.I16(16) + R.I16(12)};
+        PackedBitmap(R.I16(26), R.I16(24), R.I16(22), R.I16(20), R.Part(28, R.Size() - 28), source,
+                     R.U32(6), true);
+        return true;
+    }
+    case wmfDibStretchBlt: {
+        const TRect source{R.I16(16), R.I16(14), R.I16(16) + R.I16(12), R.I16(14) + R.I16(10)};
+        PackedBitmap(R.I16(24), R.I16(22), R.I16(20), R.I16(18), R.Part(26, R.Size() - 26), source,
+                     R.U32(6), false);
+        return true;
+    }
+    case wmfDibBitBlt: {
+        const int w = R.I16(16), h = R.I16(14);
+        const TRect source{R.I16(12), R.I16(10), R.I16(12) + w, R.I16(10) + h};
+        PackedBitmap(R.I16(20), R.I16(18), w, h, R.Part(22, R.Size() - 22), source, R.U32(6),
+                     false);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ------------------------------------------------------------------ mapping
+
+TXForm TMetafilePlayer::PageTransform() const
+{
+    const TState& s = FState;
+    double sx = 1, sy = 1;
+    const auto metric = [&](double MillimetresPerUnit) {
+        sx = FReader.PixelsPerMillimetreX() * MillimetresPerUnit;
+        sy = -FReader.PixelsPerMillimetreY() * MillimetresPerUnit;
+    };
+    switch (s.MapMode) {
+    case MmLoMetric:
+        metric(0.1);
+        break;
+    case MmHiMetric:
+        metric(0.01);
+        break;
+    case MmLoEnglish:
+        metric(0.254);
+        break;
+    case MmHiEnglish:
+        metric(0.0254);
+        break;
+    case MmTwips:
+        metric(25.4 / 1440);
+        break;
+    case MmIsotropic:
+    case MmAnisotropic: {
+        const double wx = s.WindowExt.X != 0 ? s.WindowExt.X : 1;
+        const double wy = s.WindowExt.Y != 0 ? s.WindowExt.Y : 1;
+        sx = s.ViewportExt.X / wx;
+        sy = s.ViewportExt.Y / wy;
+        if (s.MapMode == MmIsotropic) {
+            const double m = std::min(std::fabs(sx), std::fabs(sy));
+            sx = std::copysign(m, sx);
+            sy = std::copysign(m, sy);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return {
+        sx, 0, 0, sy, s.ViewportOrg.X - s.WindowOrg.X * sx, s.ViewportOrg.Y - s.WindowOrg.Y * sy};
+}
+
+void TMetafilePlayer::MappingChanged()
+{
+    FTransform = FState.World.Then(PageTransform()).Then(FToTarget);
+    RealizePen();
+    RealizeFont();
+}
+
+TPoint TMetafilePlayer::Device(double X, double Y) const
+{
+    const TXFormPoint p = FTransform.Apply(X, Y);
+    return {Rounded(p.X), Rounded(p.Y)};
+}
+
+std::vector<TPoint> TMetafilePlayer::DevicePoints(const std::vector<TXFormPoint>& Points) const
+{
+    std::vector<TPoint> result;
+    result.reserve(Points.size());
+    for (const TXFormPoint& p : Points)
+        result.push_back(Device(p.X, p.Y));
+    return result;
+}
+
+// ------------------------------------------------------------------ objects
+
+void TMetafilePlayer::RealizePen()
+{
+    TLogPen pen = FState.Pen.Pen;
+    const double scale = std::sqrt(std::fabs(FTransform.Determinant()));
+    pen.Width = FState.Pen.PenWidth <= 0 ? 1 : std::max(1, Rounded(FState.Pen.PenWidth * scale));
+    FDc.SelectPen(pen);
+}
+
+void TMetafilePlayer::RealizeFont()
+{
+    TLogFont font = FState.Font.Font;
+    const TXFormPoint ux = FTransform.ApplyVector(1, 0);
+    const TXFormPoint uy = FTransform.ApplyVector(0, 1);
+    const double h = FState.Font.FontHeight * std::hypot(uy.X, uy.Y);
+    font.Height = Rounded(h);
+    if (font.Height == 0 && h != 0)
+        font.Height = h < 0 ? -1 : 1;
+    font.Width = Rounded(FState.Font.FontWidth * std::hypot(ux.X, ux.Y));
+    // The turn of the picture's X axis adds to the font's own (Y runs down).
+    const int turn = Rounded(std::atan2(-ux.Y, ux.X) * 1800 / std::numbers::pi);
+    font.Escapement = (font.Escapement + turn) % 3600;
+    FDc.SelectFont(font);
+}
+
+void TMetafilePlayer::SelectObject(const TObject& Object)
+{
+    switch (Object.Kind) {
+    case TObject::okPen:
+        FState.Pen = Object;
+        RealizePen();
+        break;
+    case TObject::okBrush:
+        FDc.SelectBrush(Object.Brush);
+        break;
+    case TObject::okFont:
+        FState.Font = Object;
+        RealizeFont();
+        break;
+    case TObject::okNone:
+        break;
+    }
+}
+
+void TMetafilePlayer::SelectStockObject(std::uint32_t Index)
+{
+    static constexpr std::array<COLORREF, 5> BrushColors = {
+        RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
+    TObject o;
+    if (Index < BrushColors.size()) {
+        o.Kind = TObject::okBrush;
+        o.Brush = SolidBrush(BrushColors[Index]);
+    } else if (Index == 5) {
+        o.Kind = TObject::okBrush;
+        o.Brush = NullBrush();
+    } else if (Index >= 6 && Index <= 8) {
+        o.Kind = TObject::okPen;
+        o.Pen = Index == 6   ? TLogPen{PS_SOLID, 1, RGB(255, 255, 255)}
+                : Index == 7 ? BlackPen()
+                             : NullPen();
+    } else if (Index >= StockDefaultFont && Index <= StockLastFont) {
+        o.Kind = TObject::okFont;
+    }
+    SelectObject(o);
+}
+
+TMetafilePlayer::TObject TMetafilePlayer::EnhancedFont(const TMetafileBytes& R) const
+{
+    TObject o;
+    o.Kind = TObject::okFont;
+    o.FontHeight = R.I32(12);
+    o.FontWidth = R.I32(16);
+    o.Font.Escapement = R.I32(20) % 3600;
+    o.Font.Weight = R.I32(28);
+    o.Font.Italic = R.U8(32) != 0;
+    o.Font.Underline = R.U8(33) != 0;
+    o.Font.StrikeOut = R.U8(34) != 0;
+    o.Font.CharSet = R.U8(35);
+    o.Font.FaceName = FaceName(R, 40);
+    return o;
+}
+
+TMetafilePlayer::TObject TMetafilePlayer::WindowsFont(const TMetafileBytes& R) const
+{
+    TObject o;
+    o.Kind = TObject::okFont;
+    o.FontHeight = R.I16(6);
+    o.FontWidth = R.I16(8);
+    o.Font.Escapement = R.I16(10) % 3600;
+    o.Font.Weight = R.I16(14);
+    o.Font.Italic = R.U8(16) != 0;
+    o.Font.Underline = R.U8(17) != 0;
+    o.Font.StrikeOut = R.U8(18) != 0;
+    o.Font.CharSet = R.U8(19);
+    std::size_t length = 0;
+    while (length < FaceNameCharacters && R.Fits(24 + length, 1) && R.U8(24 + length) != 0)
+        ++length;
+    if (length > 0)
+        o.Font.FaceName = CharsetText(R.At(24, length), length, o.Font.CharSet);
+    return o;
+}
+
+void TMetafilePlayer::AddWindowsObject(const TObject& Object)
+{
+    // A new object takes the lowest free slot, as the records' indexes expect.
+    for (auto& slot : FWindowsObjects)
+        if (!slot) {
+            slot = Object;
+            return;
+        }
+    FWindowsObjects.emplace_back(Object);
+}
+
+void TMetafilePlayer::SaveState()
+{
+    FSaved.push_back(FState);
+    FDc.SaveDC();
+}
+
+void TMetafilePlayer::RestoreState(int Level)
+{
+    const std::size_t depth = FSaved.size();
+    std::size_t count = 0;
+    if (Level < 0)
+        count = std::size_t(-std::int64_t(Level));
+    else if (Level > 0 && std::size_t(Level) <= depth)
+        count = depth - std::size_t(Level) + 1;
+    if (count == 0 || count > depth)
+        return;
+    FState = FSaved[depth - count];
+    FSaved.resize(depth - count);
+    FDc.RestoreDC(-static_cast<int>(count));
+    MappingChanged();
+}
+
+// ------------------------------------------------------------------ drawing
+
+void TMetafilePlayer::Poly(int Kind, const std::vector<TXFormPoint>& Points,
+                           const std::vector<int>& Counts)
+{
+    const std::vector<TPoint> d = DevicePoints(Points);
+    switch (Kind) {
+    case pkPolyline:
+        FDc.Polyline(d);
+        break;
+    case pkPolygon:
+        FDc.Polygon(d);
+        break;
+    case pkBezier:
+        FDc.PolyBezier(d);
+        break;
+    case pkBezierTo:
+        FDc.PolyBezierTo(d);
+        break;
+    case pkLineTo:
+        FDc.PolylineTo(d);
+        break;
+    case pkPolyPolyline:
+        FDc.PolyPolyline(d, Counts);
+        break;
+    case pkPolyPolygon:
+        FDc.PolyPolygon(d, Counts);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMetafilePlayer::RectangleShape(double L, double T, double R, double B)
+{
+    if (FTransform.KeepsAxes()) {
+        const TPoint a = Device(L, T), b = Device(R, B);
+        FDc.Rectangle(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                      std::max(a.Y, b.Y));
+        return;
+    }
+    Poly(pkPolygon, {{L, T}, {R, T}, {R, B}, {L, B}}, {});
+}
+
+void TMetafilePlayer::EllipseShape(double L, double T, double R, double B)
+{
+    if (FTransform.KeepsAxes()) {
+        const TPoint a = Device(L, T), b = Device(R, B);
+        FDc.Ellipse(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+        return;
+    }
+    // A turned ellipse: four cubic quarters, which an affine map keeps exact.
+    const TBezierArc arc =
+        EllipseArc((L + R) / 2, (T + B) / 2, (R - L) / 2, (B - T) / 2, 0, 2 * std::numbers::pi);
+    const bool ownPath = !FInPath;
+    if (ownPath)
+        FDc.BeginPath();
+    FDc.PolyBezier(DevicePoints(arc.Points));
+    FDc.CloseFigure();
+    if (ownPath) {
+        FDc.EndPath();
+        FDc.StrokeAndFillPath();
+    }
+}
+
+void TMetafilePlayer::ArcShape(int Kind, double L, double T, double R, double B, TXFormPoint Start,
+                               TXFormPoint End)
+{
+    static constexpr std::array<bool (TDeviceContext::*)(int, int, int, int, int, int, int, int), 3>
+        Calls = {&TDeviceContext::Arc, &TDeviceContext::Pie, &TDeviceContext::Chord};
+    if (FTransform.KeepsAxes()) {
+        const TPoint a = Device(L, T), b = Device(R, B);
+        TPoint s = Device(Start.X, Start.Y), e = Device(End.X, End.Y);
+        // A mirror turns the arc's direction round on the screen.
+        if (FTransform.M11 * FTransform.M22 < 0)
+            std::swap(s, e);
+        (FDc.*Calls[std::size_t(Kind)])(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                                        std::max(a.Y, b.Y), s.X, s.Y, e.X, e.Y);
+        return;
+    }
+    const double cx = (L + R) / 2, cy = (T + B) / 2, rx = (R - L) / 2, ry = (B - T) / 2;
+    if (rx == 0 || ry == 0)
+        return;
+    const double a0 = std::atan2(-(Start.Y - cy) / ry, (Start.X - cx) / rx);
+    const double a1 = std::atan2(-(End.Y - cy) / ry, (End.X - cx) / rx);
+    const bool counterClockwise =
+        (FDc.GetArcDirection() == AD_COUNTERCLOCKWISE) == (FTransform.Determinant() > 0);
+    double sweep = a1 - a0;
+    if (counterClockwise && sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    else if (!counterClockwise && sweep >= 0)
+        sweep -= 2 * std::numbers::pi;
+    const std::vector<TPoint> d = DevicePoints(EllipseArc(cx, cy, rx, ry, a0, sweep).Points);
+    if (Kind == akArc) {
+        FDc.PolyBezier(d);
+        return;
+    }
+    const bool ownPath = !FInPath;
+    const TPoint oldPosition = FDc.State().CurrentPos;
+    if (ownPath)
+        FDc.BeginPath();
+    if (Kind == akPie) {
+        const TPoint c = Device(cx, cy);
+        FDc.MoveToEx(c.X, c.Y);
+        FDc.LineTo(d[0].X, d[0].Y);
+    } else {
+        FDc.MoveToEx(d[0].X, d[0].Y);
+    }
+    FDc.PolyBezierTo(std::span(d).subspan(1));
+    FDc.CloseFigure();
+    if (ownPath) {
+        FDc.EndPath();
+        FDc.StrokeAndFillPath();
+    }
+    FDc.MoveToEx(oldPosition.X, oldPosition.Y);
+}
+
+void TMetafilePlayer::Text(double X, double Y, unsigned Options, const std::optional<TRect>& Clip,
+                           const std::string& Utf8, const std::vector<double>& Dx)
+{
+    if (FOptions.TextAsPaths) {
+        TextPath(X, Y, Utf8);
+        return;
+    }
+    const TPoint ref = Device(X, Y);
+    std::optional<TRect> rect;
+    if (Clip && (Options & EtoClipOrOpaque) != 0 && FTransform.KeepsAxes()) {
+        const TPoint a = Device(Clip->Left, Clip->Top), b = Device(Clip->Right, Clip->Bottom);
+        rect =
+            TRect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+    }
+    std::vector<int> dx;
+    if (!Dx.empty() && Dx.size() == CodePointCount(Utf8)) {
+        // Advances from rounded running sums, so that rounding does not add up.
+        const TXFormPoint ux = FTransform.ApplyVector(1, 0);
+        const double scale = std::hypot(ux.X, ux.Y);
+        double sum = 0;
+        int placed = 0;
+        for (double d : Dx) {
+            sum += d * scale;
+            dx.push_back(Rounded(sum) - placed);
+            placed += dx.back();
+        }
+    }
+    FDc.ExtTextOut(ref.X, ref.Y, rect ? Options & EtoClipOrOpaque : 0, rect ? &*rect : nullptr,
+                   Utf8, dx);
+}
+
+void TMetafilePlayer::TextPath(double X, double Y, const std::string& Utf8)
+{
+    // The outline is taken at a large size on a scratch device in the picture's
+    // own axes, then carried by the picture's transform point by point.
+    const double height = FState.Font.FontHeight;
+    const double s = std::fabs(height) > 1e-9 ? PathFontHeight / std::fabs(height) : 1;
+    TLogFont font = FState.Font.Font;
+    font.Height = Rounded(height * s);
+    font.Width = Rounded(FState.Font.FontWidth * s);
+    TRecordingDC scratch({16, 16});
+    scratch.SelectFont(font);
+    scratch.SetTextAlign(FDc.GetTextAlign() & ~TA_UPDATECP);
+    scratch.BeginPath();
+    scratch.TextOut(0, 0, Utf8);
+    scratch.EndPath();
+    std::vector<TPoint> points;
+    std::vector<std::uint8_t> types;
+    if (scratch.GetPath(points, types) <= 0)
+        return;
+    const TXFormPoint o = FTransform.Apply(X, Y);
+    const TXFormPoint ux = FTransform.ApplyVector(1, 0);
+    const TXFormPoint uy = FTransform.ApplyVector(0, 1);
+    const double lx = std::hypot(ux.X, ux.Y), ly = std::hypot(uy.X, uy.Y);
+    // Letters stay upright however the picture's axes are mirrored.
+    const TXFormPoint down =
+        lx > 0 ? TXFormPoint{-ux.Y / lx * ly, ux.X / lx * ly} : TXFormPoint{0, ly};
+    std::vector<TPoint> device;
+    device.reserve(points.size());
+    for (const TPoint& q : points)
+        device.push_back({Rounded(o.X + (q.X * ux.X + q.Y * down.X) / s),
+                          Rounded(o.Y + (q.X * ux.Y + q.Y * down.Y) / s)});
+    if (FInPath) {
+        FDc.PolyDraw(device, types);
+        return;
+    }
+    const int saved = FDc.SaveDC();
+    FDc.SelectPen(NullPen());
+    FDc.SelectBrush(SolidBrush(FDc.GetTextColor()));
+    FDc.SetPolyFillMode(WINDING);
+    FDc.BeginPath();
+    FDc.PolyDraw(device, types);
+    FDc.EndPath();
+    FDc.FillPath();
+    FDc.RestoreDC(saved);
+}
+
+void TMetafilePlayer::Bitmap(double X, double Y, double W, double H, const TMetafileBytes& Info,
+                             const TMetafileBytes& Bits, TRect Source, std::uint32_t Rop,
+                             bool FromBottom)
+{
+    TBitmap bitmap;
+    try {
+        TBytesStream file(BmpFile(Info, Bits));
+        bitmap.LoadFromStream(file);
+    } catch (const Exception&) {
+        // A picture with a broken bitmap still shows the rest of itself.
+        Skip(emrStretchDIBits);
+        return;
+    }
+    const QImage image = bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return;
+    // The source rectangle of a bottom-up bitmap is counted from its last row.
+    if (FromBottom && (Info.U32(0) == 12 || Info.I32(8) > 0))
+        Source = {Source.Left, image.height() - Source.Bottom, Source.Right,
+                  image.height() - Source.Top};
+    Source = {std::max(Source.Left, 0), std::max(Source.Top, 0),
+              std::min(Source.Right, image.width()), std::min(Source.Bottom, image.height())};
+    if (Source.Width() <= 0 || Source.Height() <= 0)
+        return;
+    int mode = 0;
+    if (FOptions.StretchModeFor) {
+        const double scale =
+            std::max(std::fabs(W / Source.Width()), std::fabs(H / Source.Height())) *
+            FTransform.LargerScale();
+        mode = FOptions.StretchModeFor(Source.Width(), Source.Height(), scale);
+    }
+    const int saved = FDc.SaveDC();
+    if (mode != 0)
+        FDc.SetStretchBltMode(mode);
+    if (FTransform.KeepsAxes()) {
+        QImage pixels = image;
+        TPainterDC source(pixels);
+        const TPoint a = Device(X, Y), b = Device(X + W, Y + H);
+        FDc.StretchBlt(a.X, a.Y, b.X - a.X, b.Y - a.Y, source, Source.Left, Source.Top,
+                       Source.Width(), Source.Height(), Rop);
+    } else {
+        TurnedBitmap(image, Source, X, Y, W, H, FDc.GetStretchBltMode());
+    }
+    FDc.RestoreDC(saved);
+}
+
+void TMetafilePlayer::TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y,
+                                   double W, double H, int Mode)
+{
+    // A device context copies only upright rectangles: the turned copy is
+    // painted into an image of its bounds and blended in.
+    const TXFormPoint c0 = FTransform.Apply(X, Y), cx = FTransform.Apply(X + W, Y),
+                      cy = FTransform.Apply(X, Y + H), c3 = FTransform.Apply(X + W, Y + H);
+    const double xs[] = {c0.X, cx.X, cy.X, c3.X}, ys[] = {c0.Y, cx.Y, cy.Y, c3.Y};
+    const int left = Rounded(std::floor(*std::min_element(xs, xs + 4)));
+    const int top = Rounded(std::floor(*std::min_element(ys, ys + 4)));
+    const int right = Rounded(std::ceil(*std::max_element(xs, xs + 4)));
+    const int bottom = Rounded(std::ceil(*std::max_element(ys, ys + 4)));
+    constexpr double LargestImage = 1 << 26;
+    if (right <= left || bottom <= top || double(right - left) * (bottom - top) > LargestImage)
+        return;
+    QImage target(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    {
+        QPainter p(&target);
+        const double sw = Source.Width(), sh = Source.Height();
+        p.setTransform(QTransform((cx.X - c0.X) / sw, (cx.Y - c0.Y) / sw, (cy.X - c0.X) / sh,
+                                  (cy.Y - c0.Y) / sh, c0.X - left, c0.Y - top));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, Mode == HALFTONE);
+        p.drawImage(QPointF(0, 0), Image,
+                    QRectF(Source.Left, Source.Top, Source.Width(), Source.Height()));
+    }
+    TPainterDC source(target);
+    TBlendFunction blend;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    FDc.AlphaBlend(left, top, target.width(), target.height(), source, 0, 0, target.width(),
+                   target.height(), blend);
+}
+
+void TMetafilePlayer::PackedBitmap(double X, double Y, double W, double H,
+                                   const TMetafileBytes& Dib, TRect Source, std::uint32_t Rop,
+                                   bool FromBottom)
+{
+    const std::size_t info = PackedInfoSize(Dib);
+    if (!Dib.Fits(0, info)) {
+        Skip(wmfStretchDib);
+        return;
+    }
+    Bitmap(X, Y, W, H, Dib.Part(0, info), Dib.Part(info, Dib.Size() - info), Source, Rop,
+           FromBottom);
+}
+
+std::string TMetafilePlayer::AnsiText(const std::uint8_t* Bytes, std::size_t Count) const
+{
+    return CharsetText(Bytes, Count, FState.Font.Font.CharSet);
+}
+
+} // namespace ovl

@@ -1,0 +1,113 @@
+#pragma once
+// The playing of one metafile's records onto a device context: the objects
+// and mapping state the records build up, and the drawing calls they make,
+// with every point carried through the mapping and the caller's transform.
+
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/XForm.h"
+#include "platform/gdi/metafiles/MetafileBytes.h"
+#include "platform/gdi/metafiles/MetafileReader.h"
+
+class QImage;
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+/// Plays a metafile once; made and run by TMetafileReader::Play.
+class TMetafilePlayer {
+public:
+    /// Plays Reader's records into Dc under ToTarget (see TMetafileReader::Play).
+    TMetafilePlayer(const TMetafileReader& Reader, TDeviceContext& Dc, const TXForm& ToTarget,
+                    const TMetafilePlayOptions& Options);
+    TMetafilePlayer(const TMetafilePlayer&) = delete;
+    TMetafilePlayer& operator=(const TMetafilePlayer&) = delete;
+
+    /// Plays every record; Dc's state is restored even when a record raises.
+    void Run();
+
+private:
+    /// A pen, brush or font as the records made it, sizes in logical units.
+    struct TObject {
+        enum TKind { okNone, okPen, okBrush, okFont } Kind = okNone;
+        TLogPen Pen;
+        double PenWidth = 0; ///< logical; 0 draws one pixel wide
+        TLogBrush Brush;
+        TLogFont Font;
+        double FontHeight = 0; ///< logical, signed as TLogFont::Height
+        double FontWidth = 0;
+    };
+    /// What the records' SaveDC keeps beside the device context's own state.
+    struct TState {
+        int MapMode = 1;
+        TXFormPoint WindowOrg;
+        TXFormPoint WindowExt{1, 1};
+        TXFormPoint ViewportOrg;
+        TXFormPoint ViewportExt{1, 1};
+        TXForm World;
+        TObject Pen;
+        TObject Font;
+    };
+
+    void PlayEnhanced();
+    void PlayWindows();
+    void EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R);
+    void WindowsRecord(std::uint16_t Function, const TMetafileBytes& R);
+    bool EnhancedState(std::uint32_t Type, const TMetafileBytes& R);
+    bool EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& R);
+    bool WindowsState(std::uint16_t Function, const TMetafileBytes& R);
+    bool WindowsDrawing(std::uint16_t Function, const TMetafileBytes& R);
+    void Skip(std::uint32_t Type);
+
+    // the mapping of logical units onto the target
+    TXForm PageTransform() const;
+    void MappingChanged();
+    TPoint Device(double X, double Y) const;
+    std::vector<TPoint> DevicePoints(const std::vector<TXFormPoint>& Points) const;
+
+    // objects
+    void SelectObject(const TObject& Object);
+    void SelectStockObject(std::uint32_t Index);
+    void RealizePen();
+    void RealizeFont();
+    TObject EnhancedFont(const TMetafileBytes& R) const;
+    TObject WindowsFont(const TMetafileBytes& R) const;
+    void AddWindowsObject(const TObject& Object);
+    void SaveState();
+    void RestoreState(int Level);
+
+    // drawing in logical units
+    void Poly(int Kind, const std::vector<TXFormPoint>& Points, const std::vector<int>& Counts);
+    void RectangleShape(double L, double T, double R, double B);
+    void EllipseShape(double L, double T, double R, double B);
+    void ArcShape(int Kind, double L, double T, double R, double B, TXFormPoint Start,
+                  TXFormPoint End);
+    void Text(double X, double Y, unsigned Options, const std::optional<TRect>& Clip,
+              const std::string& Utf8, const std::vector<double>& Dx);
+    void TextPath(double X, double Y, const std::string& Utf8);
+    void Bitmap(double X, double Y, double W, double H, const TMetafileBytes& Info,
+                const TMetafileBytes& Bits, TRect Source, std::uint32_t Rop, bool FromBottom);
+    void PackedBitmap(double X, double Y, double W, double H, const TMetafileBytes& Dib,
+                      TRect Source, std::uint32_t Rop, bool FromBottom);
+    void TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y, double W,
+                      double H, int Mode);
+    std::string AnsiText(const std::uint8_t* Bytes, std::size_t Count) const;
+
+    const TMetafileReader& FReader;
+    TDeviceContext& FDc;
+    TXForm FToTarget;
+    const TMetafilePlayOptions& FOptions;
+    TState FState;
+    std::vector<TState> FSaved;
+    TXForm FTransform; ///< logical units to the target's: world, page, ToTarget
+    bool FInPath = false;
+    std::map<std::uint32_t, TObject> FEnhancedObjects;
+    std::vector<std::optional<TObject>> FWindowsObjects;
+    std::set<std::uint32_t> FSkipped;
+};
+
+} // namespace ovl
