@@ -37,7 +37,8 @@ std::string BDEProcedureNameOf(const std::string& Value)
 
 TLinkedBDEStoredProc::TLinkedBDEStoredProc(const TLinkedDatasetClass& Class,
                                            TLinkedDatabase& Database, TLinkedDatabaseFolder* Parent)
-    : TLinkedBDEDataset(Class, Database, Parent), FParams(BDEProcParams(std::make_unique<TParams>()))
+    : TLinkedBDEDataset(Class, Database, Parent),
+      FParams(BDEProcParams(std::make_unique<TParams>()))
 {
     SetDatasetClass([](TComponent* AOwner) { return new TStoredProc(AOwner); });
 }
