@@ -69,7 +69,8 @@ TExpResult FieldValue(const TField& field, bool noCalcFields)
 }
 
 /// Keeps a dataset's record and quiets its controls for the time of an
-/// aggregate; the record comes back on every exit.
+/// aggregate; the record comes back on every exit, so that a total asked
+/// from a browser does not leave the user's record at the end of the table.
 class TCursorKeeper {
 public:
     explicit TCursorKeeper(TDataSet& dataset) : FDataset(dataset)
@@ -181,6 +182,8 @@ TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int erro
     if (close == std::string::npos)
         return ErrorResult(SClosingBracketLacking, errorPos);
     const std::string argument = rest.substr(0, close);
+    // The blanks that part the bracket from the format are no part of it:
+    // "#SUM(AREA) %.1f m" reports "6.5 m", as "#SUM(AREA)%.1f m" does.
     std::u16string format =
         Utf8ToUtf16(TrimBlanks(std::string_view(rest).substr(close + 1), true, false));
     if (format.size() > MaxAggregateFormat)

@@ -249,6 +249,9 @@ std::vector<TNamedDataset> TLinkedDatabase::GetDatasets() const
 {
     std::vector<TNamedDataset> List;
     CollectDatasets(*FRoot, List);
+    // Names that differ only in case are both kept: dropping the later one
+    // would hide that dataset from the selectors and leave it out of
+    // OpenDatasets and DatasetCount.
     std::stable_sort(List.begin(), List.end(), [](const TNamedDataset& A, const TNamedDataset& B) {
         return AnsiCompareText(A.first, B.first) < 0;
     });

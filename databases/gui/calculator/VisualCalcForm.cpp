@@ -45,6 +45,8 @@ constexpr TCalcKey CalcKeypadRows[][6] = {
     {{"4", "4"}, {"5", "5"}, {"6", "6"}, {"*", "*"}, {"and", "and"}, {"xor", "xor"}},
     {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"-", "-"}, {"shl", "shl"}, {"shr", "shr"}},
     {{"0", "0"}, {".", "."}, {"^", "^"}, {"+", "+"}, {"<", "<"}, {">", ">"}},
+    // The signs themselves: the symbol font that once drew them from other
+    // letters is not there to rely on.
     {{"\u2260", "<>"}, {"\u2264", "<="}, {"\u2265", ">="}, {}, {}, {}},
 };
 
