@@ -193,7 +193,8 @@ TEST(ReaderBombs, PackedBlockFarBeyondItsStoredSizeIsStreamedOrRefused)
         },
         [&] { Stream.BeginReadStream("Huge"); },
     };
-    for (const auto& Read : WholeInMemory) {
+    for (int caseIndex = 0; const auto& Read : WholeInMemory) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             Read();
             ADD_FAILURE() << "read whole";

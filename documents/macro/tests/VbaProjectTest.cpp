@@ -302,12 +302,13 @@ TEST_F(VbaProjectTest, ForeignProjectsComeBackByteForByte)
     EXPECT_EQ(depository.ValueByName("kept"), Variant(7));
     ASSERT_TRUE(Project->Available());
     EXPECT_TRUE(Project->ApcProj()->Foreign());
-    for (const auto& call : std::vector<std::function<void()>>{
-             [&] { Project->ExecuteMacro("Module1.Test", Variant()); },
-             [&] { Project->DebugMacro("Test", Variant()); },
-             [&] { Project->CreateMacro("Module1.Test", false); },
-             [&] { Project->ExecuteLine("1"); },
-         }) {
+    for (int caseIndex = 0; const auto& call : std::vector<std::function<void()>>{
+                                [&] { Project->ExecuteMacro("Module1.Test", Variant()); },
+                                [&] { Project->DebugMacro("Test", Variant()); },
+                                [&] { Project->CreateMacro("Module1.Test", false); },
+                                [&] { Project->ExecuteLine("1"); },
+                            }) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             call();
             ADD_FAILURE() << "ran";
