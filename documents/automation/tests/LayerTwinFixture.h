@@ -18,6 +18,7 @@
 #include "mapview/MapViewUnit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Startup.h"
+#include "testsupport/documents/CompositionFixture.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -104,12 +105,10 @@ public:
 
 } // namespace layer_twin_fixture
 
-class LayerTwinFixture : public ::testing::Test {
+class LayerTwinFixture : public CompositionFixture {
 protected:
-    LayerTwinFixture() : Unit(Formats)
+    LayerTwinFixture()
     {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
         layer_twin_fixture::CurrentBoard() = &Board;
         // Registered first, so it wins over the library's folder interface.
         Unit.LayerClasses().RegisterLayerGui(TFolderLayer::StaticClass(),
@@ -164,9 +163,6 @@ protected:
         return view;
     }
 
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
     layer_twin_fixture::TVerbBoard Board;
     TMapViewUnit ViewUnit;
     bool ViewUnitStarted = false;

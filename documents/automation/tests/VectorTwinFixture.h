@@ -17,6 +17,7 @@
 #include "model/Figure.h"
 #include "platform/automation/Unknown.h"
 #include "platform/rtl/Startup.h"
+#include "testsupport/documents/CompositionFixture.h"
 #include "testsupport/documents/FigureListLayer.h"
 #include "testsupport/units/LinkedUnits.h"
 
@@ -80,12 +81,10 @@ private:
 /// four figures: points of DefId 1 at (1, 1) and (3, 5), squares of DefId 2
 /// at (10, 10) size 2 and (20, 0) size 4; the registry of component twins
 /// started as the program starts it.
-class VectorTwinFixture : public ::testing::Test {
+class VectorTwinFixture : public CompositionFixture {
 protected:
-    VectorTwinFixture() : Unit(Formats)
+    VectorTwinFixture()
     {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
         StartLinkedUnits();
         RegisterDocumentLayers(Unit.LayerClasses());
         Composition = std::make_unique<TVectorComposition>(Unit);
@@ -108,9 +107,6 @@ protected:
     /// The figures of the dataset's records, walked from the first.
     static std::vector<TFigure*> Records(TLayerDataset& dataset) { return DatasetRecords(dataset); }
 
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
     std::unique_ptr<TVectorComposition> Composition;
     TRenderedTestLayer* Layer = nullptr;
     TFigure* P1 = nullptr;

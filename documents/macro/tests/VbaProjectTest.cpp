@@ -20,6 +20,7 @@
 #include "platform/storage/CompoundFile.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
+#include "testsupport/documents/CompositionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,10 @@ namespace ovl::test {
 
 namespace {
 
-class VbaProjectTest : public ::testing::Test {
+class VbaProjectTest : public CompositionFixture {
 protected:
-    VbaProjectTest() : Unit(Formats)
+    VbaProjectTest()
     {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
         Composition = std::make_unique<TComposition>(Unit);
         Composition->SetOwnUndoManager(true);
         Manager.Start(nullptr);
@@ -72,9 +71,6 @@ protected:
         Project->LoadFromStream(stream, false, depository);
     }
 
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
     std::unique_ptr<TComposition> Composition;
     TVbaManager Manager{Formats};
     std::unique_ptr<TVbaProject> Project;
