@@ -20,8 +20,10 @@ TEST(AccelKeysTest, CyrillicKeyToLatinFollowsTheTableOrder)
         {U'Й', U'q'}, {U'ф', U'a'},  {U'О', U'j'}, {U'Х', U'['}, {U'Ъ', U']'},
         {U'Ж', U';'}, {U'Э', U'\''}, {U'Б', U','}, {U'ю', U'.'}, {U'Ё', U'`'},
         {U'?', U'/'}, {U'Q', 0},     {U'1', 0}};
-    for (auto [cyrillic, latin] : cases)
+    for (auto [cyrillic, latin] : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(cyrillic));
         EXPECT_EQ(CyrillicKeyToLatin(cyrillic), latin) << static_cast<unsigned>(cyrillic);
+    }
 }
 
 TEST(AccelKeysTest, AcceleratorInBothLayouts)
@@ -37,9 +39,11 @@ TEST(AccelKeysTest, AcceleratorInBothLayouts)
         {U'О', "&Join", false},   {U'j', "&Join", true},    {U'J', "Открыть", false},
         {U'О', "Открыть", false}, {U'x', "E&xit", true},    {0, "&Exit", false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Caption << " " << c.Fires);
         EXPECT_EQ(IsAccelAnyLayout(c.Key, c.Caption), c.Fires)
             << c.Caption << " " << static_cast<unsigned>(c.Key);
+    }
 }
 
 } // namespace

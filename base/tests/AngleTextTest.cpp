@@ -59,8 +59,10 @@ TEST(AngleText, DegreesMinutesSeconds)
         {12, 1, 59.9999999, "60°00'00\""}, // unrounded seconds carry into the minutes
         {3, 1, 359.99, "0°00'"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(AngleToDMSText(c.precision, c.pad, c.degrees * Deg), c.text) << c.degrees;
+    }
     EXPECT_EQ(AngleToDMSText(6, 1, UndefinedValue), "");
     // Angles of many turns keep their whole degrees, beyond any int.
     EXPECT_EQ(AngleToDMSText(2, 1, 1e8), "5729577951°");
@@ -88,6 +90,7 @@ TEST(AngleText, BearingsBothWays)
         {200, "ЮЗ: 70° 0'"}, {100, "СЗ: 10° 0'"}, {44.5, "СВ: 45°30'"}, {180, "ЮЗ: 90° 0'"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(AngleToBearingText(c.direction * Deg), c.text) << c.direction;
         double expected = std::fmod(c.direction + 360, 360);
         EXPECT_NEAR(ParseBearingText(c.text), expected, 1e-9) << c.text;
@@ -102,6 +105,7 @@ TEST(AngleText, BearingsBothWays)
 TEST(AngleText, BearingParserErrors)
 {
     for (const char* bad : {"", "XX: 10°0'", "СВ: 10°", "СВ 10 20", "СВ: a°5'", "С"}) {
+        SCOPED_TRACE(bad);
         try {
             ParseBearingText(bad);
             ADD_FAILURE() << bad;
@@ -128,9 +132,12 @@ TEST(AngleText, ParseDMSAngle)
         {"°'", 0},
         {"359°59'59\"", 359 + 59.0 / 60 + (59 + 1e-6) / 3600},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_NEAR(ParseDMSAngle(c.text), c.degrees, 1e-12) << c.text;
+    }
     for (const char* bad : {"360", "10°60'", "10°5'60\"", "-5", "1.5", "x°"}) {
+        SCOPED_TRACE(bad);
         try {
             ParseDMSAngle(bad);
             ADD_FAILURE() << bad;

@@ -38,8 +38,10 @@ TEST(AngleNormalisation, IntoTheirRanges)
         {NormalizeLatitudeRad, std::numbers::pi / 2, -std::numbers::pi / 2},
         {NormalizeLatitudeRad, std::numbers::pi / 4, std::numbers::pi / 4},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_NEAR(c.f(c.in), c.out, 1e-12) << c.in;
+    }
 }
 
 TEST(AngleNormalisation, HugeAnglesLandInTheirRangeAndStayThere)
@@ -53,7 +55,8 @@ TEST(AngleNormalisation, HugeAnglesLandInTheirRangeAndStayThere)
         {NormalizeRadians, 0, 2 * std::numbers::pi},
         {NormalizeRadiansSigned, -std::numbers::pi, std::numbers::pi},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " " << c.high);
         for (const double in : {9.61276249046606e+281, -1e300, 1e20, -4.5e15 - 0.5,
                                 std::numeric_limits<double>::max()}) {
             SCOPED_TRACE(in);
@@ -62,6 +65,7 @@ TEST(AngleNormalisation, HugeAnglesLandInTheirRangeAndStayThere)
             EXPECT_LE(once, c.high);
             EXPECT_EQ(c.f(once), once);
         }
+    }
     long double a = 1e30L;
     ReduceRadians(a);
     EXPECT_LT(std::abs(a), 2 * std::numbers::pi_v<long double>);
@@ -94,6 +98,7 @@ TEST(Orientation, TurnTests)
         {{0, 0}, {1, 0}, {2, 0}, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.sign);
         EXPECT_EQ(GetTurnSign(c.a, c.o, c.b), c.sign);
         EXPECT_EQ(IsNotLeftTurn(c.a, c.o, c.b), c.sign >= 0);
         EXPECT_EQ(IsNotRightTurn(c.a, c.o, c.b), c.sign <= 0);
@@ -130,8 +135,10 @@ TEST(DirectionAngles, VertexTriangleAndPseudoAngles)
         {{1, 0}, {5, 0}, 0},   {{1, 0}, {0, 2}, 1},   {{1, 0}, {-1, 0}, 2},
         {{1, 0}, {0, -1}, -1}, {{1, 0}, {1, 1}, 0.5}, {{1, 0}, {-1, -1}, -1.5},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pseudo);
         EXPECT_NEAR(GetPseudoAngle(c.a, c.b), c.pseudo, 1e-15);
+    }
 }
 
 TEST(DirectionAngles, BisectorModes)

@@ -26,6 +26,7 @@ TEST(BinaryText, EncodesPairsAndALastSingleByte)
         {{0x00, 0x00, 0x07}, "AAAHA"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(EncodeBinaryText(c.data.data(), c.data.size()), c.text);
         Bytes back(c.data.size(), 0xEE);
         EXPECT_TRUE(DecodeBinaryText(c.text, back.data(), back.size()));

@@ -112,6 +112,7 @@ TEST(CodeTimingShiftTest, ShiftsAreClampedTo0Through48)
 {
     const std::pair<int, int> cases[] = {{60, 48}, {-3, 0}, {12, 12}};
     for (auto [given, stored] : cases) {
+        SCOPED_TRACE(given);
         EXPECT_EQ(TTimeMeasureContext("c", given).Shift(), stored);
         EXPECT_EQ(TTimeMeasurer(given).Shift(), stored);
     }

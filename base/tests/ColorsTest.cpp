@@ -40,9 +40,11 @@ TEST(ColorScales, ColourAtRatio)
         {51, 0.5, 0x000000},         {-1, 0.5, 0x000000}, // no such scale
         {4, std::nan(""), 0xFFFFFF}, {4, 1e300, 0x000000},
     };
-    for (const TScaleCase& c : cases)
+    for (const TScaleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Scale << " " << c.Ratio);
         EXPECT_EQ(GetScaleColor(c.Scale, c.Ratio), Rgb(c.Expected))
             << "scale " << c.Scale << " ratio " << c.Ratio;
+    }
 }
 
 TEST(ColorScales, GradientInterpolatesBetweenNeighbours)
@@ -90,8 +92,10 @@ TEST(ColorText, NamesElseDollarAndEightHexDigits)
         {0xC0DCC0, "clMoneyGreen"}, {0x804020, "$00804020"}, {-1, "$FFFFFFFF"},
         {0x0000FE, "$000000FE"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(ColorToString(c.Color), c.Text) << c.Text;
+    }
 }
 
 TEST(ColorMixing, WeightedChannels)
@@ -104,6 +108,7 @@ TEST(ColorMixing, WeightedChannels)
         {clBlack, clWhite, 2, -1, 0x000000, 0x000000},
     };
     for (const TMixCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W1 << " " << c.W2 << " " << c.Int);
         EXPECT_EQ(MixColors(c.C1, c.C2, c.W1, c.W2), Rgb(c.Int)) << c.W1 << "," << c.W2;
         EXPECT_EQ(MixColorsFloat(c.C1, c.C2, c.W1, c.W2), Rgb(c.Float)) << c.W1 << "," << c.W2;
     }
@@ -170,6 +175,7 @@ TEST(ColorConversion, HueSaturationBrightnessBothWays)
         {0x800000, {0, 255, 128}},
     };
     for (const THsbCase& c : cases) {
+        SCOPED_TRACE(c.Rrggbb);
         THSB hsb;
         RGBToHSB(hsb, c.Rrggbb);
         EXPECT_EQ(hsb, c.Hsb) << std::hex << c.Rrggbb;

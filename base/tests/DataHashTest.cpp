@@ -56,6 +56,7 @@ TEST(DataHash, StreamHashReadsFromTheStartAndKeepsThePosition)
     stream.WriteBuffer("abc", 3);
     stream.SetPosition(2);
     for (int block : {1, 2, 64}) {
+        SCOPED_TRACE(block);
         Digest hash{};
         ASSERT_TRUE(GetStreamHash(stream, hash.data(), 16, block));
         EXPECT_EQ(hash, kAbcMd5);

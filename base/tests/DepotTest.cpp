@@ -274,8 +274,10 @@ TEST_F(DepotTest, DirectoryOperationsCheckNamesAndReplace)
          "Каталога (потока) с указанным именем не существует"},
         {[&] { Root.CreateStream("a:b"); }, "Неправильное имя каталога (файла)"},
     };
-    for (const auto& [Action, Message] : Cases)
+    for (const auto& [Action, Message] : Cases) {
+        SCOPED_TRACE(Message);
         EXPECT_EQ(MessageOf(Action), Message);
+    }
     EXPECT_FALSE(Root.OpenDir("", Dir, false, false));
     EXPECT_FALSE(Root.OpenDir("None", Dir, false, false));
     EXPECT_TRUE(Root.OpenDir("None", Dir, true, false));
@@ -420,6 +422,7 @@ TEST(DepotErrors, StorageCodesGiveTheirTexts)
         {StgEFail, "Неизвестная ошибка с кодом -2147467259"},
     };
     for (const auto& [Code, Text] : Cases) {
+        SCOPED_TRACE(Code);
         try {
             CheckStorageResult(Code);
             ADD_FAILURE() << Code;
@@ -437,8 +440,10 @@ TEST(DepotNames, ColonNamesAreDatabaseDepotsThatCannotBeMadeHere)
     TAllFormats Formats;
     const std::vector<std::pair<std::string, std::string>> Extracted = {
         {":Base:table", "Base"}, {":Base", "Base"}, {"::x", ""}, {"plan.map", "plan.map"}};
-    for (const auto& [Name, Db] : Extracted)
+    for (const auto& [Name, Db] : Extracted) {
+        SCOPED_TRACE(Name);
         EXPECT_EQ(ExtractDBDepotName(Name), Db) << Name;
+    }
     EXPECT_EQ(GetDepotKey(":base:one"), GetDepotKey(":BASE:two"));
     EXPECT_EQ(GetDepotKey("/tmp/dir/../Plan.map"), "/TMP/PLAN.MAP");
     EXPECT_FALSE(IsDBDepotName("plan:map"));

@@ -107,6 +107,7 @@ TEST(JobCrew, HelpersForFewJobsOrFewCores)
     EXPECT_EQ(TJobCrew::HelpersFor(1, 3), 0);
     EXPECT_EQ(TJobCrew::HelpersFor(100, 0), 0);
     for (std::size_t Jobs : {std::size_t{2}, std::size_t{3}, std::size_t{100}, SIZE_MAX}) {
+        SCOPED_TRACE(Jobs);
         const int Helpers = TJobCrew::HelpersFor(Jobs, 3);
         EXPECT_GE(Helpers, 0);
         EXPECT_LE(Helpers, 3);

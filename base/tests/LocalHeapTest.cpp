@@ -15,6 +15,7 @@ TEST(LocalHeap, NonPositiveSizesGiveNothing)
 {
     TLocalHeap Heap;
     for (int Size : {0, -5}) {
+        SCOPED_TRACE(Size);
         EXPECT_EQ(Heap.GetMem(Size), nullptr);
         EXPECT_EQ(TLocalHeap::GetMem(nullptr, Size), nullptr);
     }
@@ -54,6 +55,7 @@ TEST(LocalHeap, PiecesAreZeroedAndAligned)
 {
     TLocalHeap Heap;
     for (int Size : {1, 3, 24, 100, 8192, 9000}) {
+        SCOPED_TRACE(Size);
         void* P = Heap.GetMem(Size);
         EXPECT_TRUE(AllZero(P, Size)) << Size;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(P) % TLocalHeap::PieceAlignment, 0u) << Size;
@@ -81,6 +83,7 @@ TEST(LocalHeap, BlockSizeIsRoundedToMultipleOf32)
     TLocalHeap Heap;
     const std::pair<int, int> Cases[] = {{0, 32}, {-1, 32}, {31, 32}, {33, 64}, {4096, 4096}};
     for (auto [Set, Expected] : Cases) {
+        SCOPED_TRACE(Set);
         Heap.SetBlockSize(Set);
         EXPECT_EQ(Heap.BlockSize(), Expected) << Set;
     }

@@ -266,9 +266,11 @@ TEST(LogFolder, BesideAWritableProgramElseInTheUserStateFolder)
         ScopedEnv xdg("XDG_STATE_HOME", c.xdgStateHome);
         EXPECT_EQ(TLogFile::LogFolder(c.programFolder), c.expected);
     }
-    for (const std::string& made : {state + "/ostravelin", home + "/.local/state/ostravelin"})
+    for (const std::string& made : {state + "/ostravelin", home + "/.local/state/ostravelin"}) {
+        SCOPED_TRACE(made);
         EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all)
             << made;
+    }
 }
 
 TEST(DebugErrorTest, RaisesInDeveloperModeAndIsAlwaysLoggedOtherwise)

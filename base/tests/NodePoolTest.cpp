@@ -205,8 +205,10 @@ TEST(NodePool, PiecesKeepTheAlignmentSetWithTheirSize)
                       Case.Piece);
     }
     TNodePool Pool;
-    for (std::int32_t Alignment : {0, 4, 12, 2 * TNodePool::PieceAlignment})
+    for (std::int32_t Alignment : {0, 4, 12, 2 * TNodePool::PieceAlignment}) {
+        SCOPED_TRACE(Alignment);
         EXPECT_THROW(Pool.SetPieceSize(40, Alignment), std::invalid_argument) << Alignment;
+    }
     EXPECT_EQ(Pool.PieceSize(), 0);
 }
 

@@ -75,7 +75,8 @@ TEST(PackSelection, ObjectCombinationsAddWithoutDuplicates)
         std::vector<int> expected;
     };
     const Case cases[] = {{ssShift, {0, 1, 2}}, {ssCtrl, {0}}, {ssAlt, {0}}, {0, {1, 2}}};
-    for (const Case& c : cases) {
+    for (int caseIndex = 0; const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         auto dest = make({0, 1});
         auto source = make({1, 2, 2});
         CombineObjectPacks(*dest, *source, c.shift);

@@ -299,8 +299,9 @@ TEST(Pack, OrderStatisticsCountedOnFirstQuestionAndKeptAfter)
     TIntegerPack Ordered(false, false);
     TThreeWayPack<int, TNaturalOrder<int>> ThreeWay;
     unsigned Seed = 40;
-    for (TPack<int>* Pack :
-         {static_cast<TPack<int>*>(&Ordered), static_cast<TPack<int>*>(&ThreeWay)})
+    for (int caseIndex = 0; TPack<int> * Pack : {static_cast<TPack<int>*>(&Ordered),
+                                                 static_cast<TPack<int>*>(&ThreeWay)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         for (const TAsk& Ask : Asks) {
             SCOPED_TRACE(Ask.Name);
             SCOPED_TRACE(Pack == &Ordered ? "ordered" : "three-way");
@@ -339,6 +340,7 @@ TEST(Pack, OrderStatisticsCountedOnFirstQuestionAndKeptAfter)
                 EXPECT_FALSE(Pack->OrderStatisticsKept());
             }
         }
+    }
 }
 
 // Keys at the ends of their range, where a comparison done as a subtraction
@@ -379,8 +381,10 @@ TEST(Pack, DoubleDescentsKeepNaNAfterNumbers)
 TEST(Pack, DuplicatesAndOrder)
 {
     TIntegerPack Pack(false, false);
-    for (int V : {1, 2, 2, 3})
+    for (int V : {1, 2, 2, 3}) {
+        SCOPED_TRACE(V);
         ASSERT_NE(Pack.Add(V, true), nullptr);
+    }
     EXPECT_EQ(Pack.Add(2, false), nullptr);
     EXPECT_EQ(Pack.Count(), 4);
     std::vector<int> Values(Pack.begin(), Pack.end());
@@ -401,6 +405,7 @@ TEST(Pack, IndexErrors)
     EXPECT_EQ(Pack.NodeIndex(nullptr), -1);
     Pack.Add(7, false);
     for (int Index : {-1, 1}) {
+        SCOPED_TRACE(Index);
         try {
             Pack.NodeByIndex(Index);
             ADD_FAILURE() << Index;
@@ -435,8 +440,10 @@ TEST(Pack, NearestSearch)
     Pack.Add(10, false);
     Pack.Add(20, false);
     const std::pair<int, int> Cases[] = {{15, 10}, {16, 20}, {5, 10}, {25, 20}, {10, 10}, {14, 10}};
-    for (auto [Value, Expected] : Cases)
+    for (auto [Value, Expected] : Cases) {
+        SCOPED_TRACE(Value);
         EXPECT_EQ(Pack.NodeValue(Pack.FindNode(Value, true)), Expected) << Value;
+    }
     EXPECT_EQ(Pack.FindNode(15, false), nullptr);
 }
 

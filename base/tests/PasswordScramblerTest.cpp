@@ -15,6 +15,7 @@ TEST(PasswordScramblerTest, RoundTripsLatinCyrillicAndEveryByte)
     const std::string cases[] = {"", "secret", "Пароль №1", "ёЁ mixed Текст 123",
                                  Cp1251ToUtf8(allBytes)};
     for (const std::string& s : cases) {
+        SCOPED_TRACE(s);
         const std::string scrambled = ScrambleString(s);
         EXPECT_EQ(UnscrambleString(scrambled), s) << s;
         EXPECT_EQ(Utf8ToCp1251(scrambled).size(), Utf8ToCp1251(s).size()) << s;

@@ -19,8 +19,10 @@ TEST(PathNames, RelativeOrAbsolute)
     };
     const Case cases[] = {{"", true},        {"a/b", true},    {"../x", true}, {"/usr/x", false},
                           {"\\x\\y", false}, {"C:\\x", false}, {"c:", false},  {"x:y", false}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(IsRelativePath(c.name), c.relative) << c.name;
+    }
 }
 
 TEST(PathNames, MakeRelativeClimbsTheBase)
@@ -39,8 +41,10 @@ TEST(PathNames, MakeRelativeClimbsTheBase)
         {"/A/B/", "", ""},
         {"", "y/x.txt", "y/x.txt"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         EXPECT_EQ(MakeRelativePath(c.base, c.file), c.expected) << c.base << " " << c.file;
+    }
 }
 
 TEST(PathNames, MakeAbsoluteJoinsOnlyRelativeNames)
@@ -73,8 +77,10 @@ TEST(PathNames, ShortenPathText)
         // Characters, not bytes.
         {"/дом/пользователь/документы/проекты/отчёт.docx", 30, "/дом/пользовател.../отчёт.docx"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         EXPECT_EQ(ShortenPathText(c.path, c.max), c.expected) << c.path;
+    }
 }
 
 class DictionaryTest : public ::testing::Test {
@@ -118,8 +124,10 @@ TEST_F(DictionaryTest, TranslatesSingularKeysAndFramedNames)
         {"", ""},
         {"Улица", "Улица"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(FDictionary.Translate(c.name), c.expected) << c.name;
+    }
 }
 
 TEST_F(DictionaryTest, CaptionsFromFileNames)

@@ -25,8 +25,10 @@ TEST(ProductFacts, RegistryBranchOfAProgramFile)
         {"/opt/bin/viewer", 0, "\\Software\\Trelvanex\\viewer\\0"},
         {"/opt/my.app/tool.bin", 12, "\\Software\\Trelvanex\\tool\\12"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         EXPECT_EQ(CurrentProduct::RegistryBranchOf(c.file, c.major), c.branch);
+    }
 }
 
 TEST(ProductFacts, RunningProgramBranchAndSubKeys)
@@ -93,8 +95,10 @@ TEST(ProductFacts, CommandLineSwitches)
         {{"-"}, "", false},
         {{}, "embedded", false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(FindCmdLineSwitch(c.args, c.name), c.found) << c.name;
+    }
     EXPECT_FALSE(CurrentProduct::IsRegistering());
     EXPECT_FALSE(CurrentProduct::IsAutomated());
 }

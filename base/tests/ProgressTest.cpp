@@ -47,6 +47,7 @@ TEST_F(ProgressTest, StepsSetHowOftenTheDisplayRefreshes)
         std::size_t Refreshes;
     };
     for (const Case& c : {Case{1000, 100, 100}, Case{1000, 0, 1000}, Case{10, 1, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.Count << " " << c.Steps << " " << c.Refreshes);
         FShown.clear();
         P.BeginProgress(c.Count, "x", c.Steps);
         for (int i = 1; i <= c.Count; ++i)

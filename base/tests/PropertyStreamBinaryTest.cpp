@@ -132,6 +132,7 @@ TEST(PropertyStreamBinary, PackedNumberLimits)
         {268435455, {0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const auto& [Value, Packed] : Cases) {
+        SCOPED_TRACE(Value);
         TBytes Out;
         AppendPackedNumber(Out, Value);
         EXPECT_EQ(Out, Packed) << Value;
@@ -191,6 +192,7 @@ TEST(PropertyStreamBinary, LargeDirectoriesKeepTheStableNameOrder)
     };
     for (const TCase& Case :
          {TCase{"Item_", 100}, TCase{"Item_", 3000}, TCase{"", 3000}, TCase{"Item_", 70000}}) {
+        SCOPED_TRACE(testing::Message() << Case.Prefix << " " << Case.Count);
         std::vector<std::string> Names;
         unsigned Seed = 12345;
         for (int I = 0; I < Case.Count; ++I) {
@@ -344,6 +346,7 @@ TEST(PropertyStreamBinary, DefaultsAreNotWritten)
         [](TPropertyStream& S) { S.WriteImage("v", nullptr); },
     };
     for (std::size_t I = 0; I < Writes.size(); ++I) {
+        SCOPED_TRACE(I);
         TPropertyStreamBinary S("");
         Writes[I](S);
         EXPECT_EQ(S.Count(), 0) << I;
@@ -393,6 +396,7 @@ TEST(PropertyStreamBinary, ReadsOfAnotherTypeConvert)
         {"xy", 111, 222, 333},    {"absent", 111, 222, 333},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         EXPECT_EQ(S->ReadInteger(C.Name, 111), C.Integer) << C.Name;
         EXPECT_EQ(S->ReadInt64(C.Name, 222), C.Int64) << C.Name;
         EXPECT_EQ(S->ReadDouble(C.Name, 333), C.Double) << C.Name;
@@ -482,6 +486,7 @@ TEST(PropertyStreamBinary, TablesOfOtherWritersReadByTheirFirstEntries)
         {"one offset shared", "a,b", {0, 0}, {{"a", 1}, {"b", 1}}},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.What);
         auto S = Reader(HandMadeRoot(Case.Names, Case.Offsets));
         for (const auto& [Name, Value] : Case.Reads)
             EXPECT_EQ(S->ReadInteger(Name, 0), Value) << Case.What << ": " << Name;
@@ -496,8 +501,10 @@ TEST(PropertyStreamBinary, BinaryBlockSizeMustMatch)
     S.WriteBinaryDirect("b", Block, 4);
     S.OpenRoot();
     std::uint8_t Out[8] = {};
-    for (int Size : {3, 5, 0, -1})
+    for (int Size : {3, 5, 0, -1}) {
+        SCOPED_TRACE(Size);
         EXPECT_FALSE(S.ReadBinaryDirect("b", Out, Size)) << Size;
+    }
     EXPECT_EQ(Out[0], 0);
     EXPECT_TRUE(S.ReadBinaryDirect("b", Out, 4));
 }
@@ -505,6 +512,7 @@ TEST(PropertyStreamBinary, BinaryBlockSizeMustMatch)
 TEST(PropertyStreamBinary, OffsetWidthGrowsWithTheValueBlock)
 {
     for (auto [Count, Width] : {std::pair{2, 1}, std::pair{60, 2}, std::pair{8000, 4}}) {
+        SCOPED_TRACE(Count);
         const TBytes Data = Written([Count = Count](TPropertyStreamBinary& S) {
             for (int I = 0; I < Count; ++I)
                 S.WriteDouble("v" + std::to_string(I), I, -1);
@@ -531,7 +539,8 @@ TEST(PropertyStreamBinary, WritesWhileReadingRaise)
         [&] { S->WriteXY("n", 1, 2); },      [&] { S->WriteBinaryDirect("n", "abc", 3); },
         [&] { S->CreateDir("n"); },
     };
-    for (const auto& Write : Writes) {
+    for (int caseIndex = 0; const auto& Write : Writes) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             Write();
             ADD_FAILURE();
@@ -646,7 +655,8 @@ TEST(PropertyStreamBinary, ShortSignatureWriteIsReported)
         [] { return std::make_unique<TShortWrites>(); },
         [] { return std::make_unique<TFailingWrites>(); },
     };
-    for (const auto& Make : Streams) {
+    for (int caseIndex = 0; const auto& Make : Streams) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             TPropertyStreamBinary S(Make(), "");
             ADD_FAILURE();
@@ -800,6 +810,7 @@ TEST(PropertyStreamBinary, TruncatedAndCorruptedInputFailsCleanly)
                                     "cut at " + std::to_string(Length));
     for (std::size_t I = 0; I < Golden.size(); ++I)
         for (std::uint8_t Mask : {0xFF, 0x80, 0x01, 0x7F}) {
+            SCOPED_TRACE(Mask);
             TBytes Mutated = Golden;
             Mutated[I] ^= Mask;
             ExpectCleanFailureOrSuccess(Mutated, "byte " + std::to_string(I));
@@ -822,6 +833,7 @@ TEST(PropertyStreamBinary, DamagedTablesRaiseTheFormatError)
         {"no reserved number", Signature()},
     };
     for (const auto& [What, Data] : Cases) {
+        SCOPED_TRACE(What);
         try {
             Reader(Data);
             ADD_FAILURE() << What;

@@ -200,8 +200,10 @@ TEST_F(PropertyStreamFilesTest, Refusals)
               "Файл имеет неверный формат");
     EXPECT_THROW(FFormats.OpenPropertyStreamFile(Path("missing"), fmOpenRead, "", nullptr),
                  EFOpenError);
-    for (std::uint16_t Mode : {fmOpenWrite, std::uint16_t(fmOpenReadWrite | fmShareDenyNone)})
+    for (std::uint16_t Mode : {fmOpenWrite, std::uint16_t(fmOpenReadWrite | fmShareDenyNone)}) {
+        SCOPED_TRACE(Mode);
         EXPECT_EQ(Message(Path("missing"), Mode, nullptr), "Недопустимый режим работы с файлом");
+    }
     EXPECT_FALSE(TPropertyStreamBinary::Class().IsValidFile(Path("missing"), ""));
 }
 

@@ -245,6 +245,7 @@ TEST(PropertyStreamOld, RepeatedNamesInStoredDataKeepTheFirstItem)
             S.WriteInteger("n" + std::to_string(100 + I), I, -1);
     });
     for (const char* Later : {"n105", "n130"}) {
+        SCOPED_TRACE(Later);
         const std::string Twice = "n139", Again = Later;
         const auto At = std::search(Data.begin(), Data.end(), Again.begin(), Again.end());
         ASSERT_NE(At, Data.end());
@@ -480,9 +481,11 @@ TEST(PropertyStreamOld, AcceptedSignatures)
         {"{7780C003-170B-11D7-A13A-0050BF5A903A}", false},
         {"{7770C003-170B-11D7-A13A-0050BF5A903B}", false},
     };
-    for (const Case& C : Cases)
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Guid << " " << C.Accepted);
         EXPECT_EQ(TPropertyStreamOld::IsAcceptedSignature(StringToGUID(C.Guid)), C.Accepted)
             << C.Guid;
+    }
 
     // Detection looks at position 0 and keeps the position.
     TBytesStream Data(WrittenOld([](TPropertyStreamOld&) {}));
@@ -532,6 +535,7 @@ TEST(PropertyStreamOld, DamagedDataRaiseClearErrors)
 TEST(PropertyStreamOld, LargeDirectoriesShowProgressWhileTheyAreRead)
 {
     for (const int Items : {1000, 1001}) {
+        SCOPED_TRACE(Items);
         TBytesStream Data(WrittenOld([Items](TPropertyStreamOld& S) {
             for (int I = 0; I < Items; ++I)
                 S.WriteInteger(Format("Value_%d", I), I, -1);

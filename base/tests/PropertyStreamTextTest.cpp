@@ -40,6 +40,7 @@ TEST(PropertyStreamText, NumbersReadToTheNearestDouble)
                            "0.30000000000000004",
                            "123456.000000000000000000001"};
     for (const std::string Text : Texts) {
+        SCOPED_TRACE(Text);
         double V = 1;
         ASSERT_TRUE(TryReadPropertyNumber(Text, V)) << Text;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(V), std::bit_cast<std::uint64_t>(FullRead(Text)))
@@ -55,6 +56,7 @@ TEST(PropertyStreamText, NumbersReadToTheNearestDouble)
                   {".", false, 0},      {"1.2.3", false, 0}, {"1,5", false, 0},
                   {"0x10", false, 0},   {"", false, 0}};
     for (const auto& O : Others) {
+        SCOPED_TRACE(O.Text);
         double V = -7;
         EXPECT_EQ(TryReadPropertyNumber(O.Text, V), O.Read) << O.Text;
         EXPECT_EQ(V, O.Read ? O.Value : -7) << O.Text;

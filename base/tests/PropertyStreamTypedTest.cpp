@@ -106,6 +106,7 @@ TEST(PropertyStreamTyped, StreamsInAndOut)
         EXPECT_THROW(S.WriteStream("none", nullptr), EPropertyStreamError);
     });
     for (const char* Name : {"mem", "other"}) {
+        SCOPED_TRACE(Name);
         TMemoryStream M;
         EXPECT_TRUE(S->ReadStream(Name, &M)) << Name;
         EXPECT_EQ(TBytes(M.Memory(), M.Memory() + M.Size()), Data) << Name;
@@ -234,6 +235,7 @@ TEST(PropertyStreamTyped, StringListCountIsBoundedByTheItemsPresent)
     });
     TStringList L;
     for (const char* Name : {"huge", "many"}) {
+        SCOPED_TRACE(Name);
         EXPECT_THROW(S->ReadStrings(Name, &L), EPropertyStreamError) << Name;
         EXPECT_FALSE(S->Close()); // the list's directory was left
         S->OpenRoot();
@@ -298,6 +300,7 @@ TEST(PropertyStreamTyped, VariantsRoundTrip)
         S.WriteVariant("empty", Variant());
     });
     for (std::size_t I = 0; I < Values.size(); ++I) {
+        SCOPED_TRACE(I);
         const Variant Back = S->ReadVariant("v" + std::to_string(I));
         EXPECT_EQ(Back.VarType(), Values[I].VarType()) << I;
         if (!Values[I].IsNull()) {
@@ -315,8 +318,10 @@ TEST(PropertyStreamTyped, VariantsRoundTrip)
 TEST(PropertyStreamTyped, VariantsThatCannotBeStoredRaise)
 {
     TPropertyStreamBinary S("");
-    for (const Variant& V : {Variant::FromError(5), VarArrayOf({Variant(1)})})
+    for (int caseIndex = 0; const Variant& V : {Variant::FromError(5), VarArrayOf({Variant(1)})}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_THROW(S.WriteVariant("v", V), EPropertyStreamError);
+    }
     EXPECT_EQ(S.Count(), 0);
 }
 
@@ -446,6 +451,7 @@ TEST(PropertyStreamTyped, WriteDoubleToleranceAndNaN)
         {-INFINITY, -INFINITY, false},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Value << " " << C.Default << " " << C.Written);
         TPropertyStreamBinary S("");
         S.WriteDouble("d", C.Value, C.Default);
         EXPECT_EQ(S.Count() == 1, C.Written) << C.Value << " " << C.Default;

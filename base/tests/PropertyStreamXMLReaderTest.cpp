@@ -53,6 +53,7 @@ const char* const kPlain[] = {
 TEST(PropertyStreamXMLReader, BuildsTheTreeLibxml2Builds)
 {
     for (const char* Text : kPlain) {
+        SCOPED_TRACE(Text);
         TDoc Ours = Plain(Text);
         ASSERT_TRUE(Ours) << Text;
         TDoc Theirs = Full(Text);
@@ -88,8 +89,10 @@ TEST(PropertyStreamXMLReader, LeavesEverythingElseToLibxml2)
              "<R a=\"\xC0\xAF\"/>",
              "<R a=\"\xEF\xBF\xBE\"/>",
              "<1R/>",
-         })
+         }) {
+        SCOPED_TRACE(Text);
         EXPECT_FALSE(Plain(Text)) << Text;
+    }
 }
 
 // Damaged documents: whatever this reader accepts, libxml2 accepts too and
@@ -99,6 +102,7 @@ TEST(PropertyStreamXMLReader, AcceptsNothingLibxml2Refuses)
     std::mt19937 Random(7);
     const std::string Alphabet = "<>/=\"'& \r\n\t;#xAa1:-!?\x80\xD0\xAF";
     for (const char* Source : kPlain) {
+        SCOPED_TRACE(Source);
         for (int Round = 0; Round < 2000; ++Round) {
             std::string Text = Source;
             for (int N = 1 + Round % 3; N > 0 && !Text.empty(); --N) {

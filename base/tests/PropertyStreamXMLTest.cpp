@@ -102,6 +102,7 @@ TEST(PropertyStreamXML, NumberTextsRoundTripAndOldFormsAreRead)
         {-std::numeric_limits<double>::infinity(), "-INF"},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text);
         TPropertyStreamXML S("");
         S.WriteDoubleDirect("v", C.Value);
         EXPECT_EQ(S.ReadDouble("v", 7), C.Value) << C.Text;
@@ -134,8 +135,10 @@ TEST(PropertyStreamXML, NamesBeginningWithADigitGetALetterInvalidNamesAreRefused
     ASSERT_TRUE(S.GetItem(0, Type, Name));
     EXPECT_EQ(Name, "1st");
     EXPECT_NE(S.XMLText().find("<A1st "), std::string::npos);
-    for (const char* Bad : {"", "a b", "x~", "a:b", "<", "-x"})
+    for (const char* Bad : {"", "a b", "x~", "a:b", "<", "-x"}) {
+        SCOPED_TRACE(Bad);
         EXPECT_THROW(S.WriteInteger(Bad, 1, 0), EPropertyStreamError) << Bad;
+    }
     S.WriteInteger("Имя", 4, 0); // letters of any script
     EXPECT_EQ(S.ReadInteger("Имя", 0), 4);
 }
@@ -153,6 +156,7 @@ TEST(PropertyStreamXML, NamesOfLettersAndADigitStayApartFromDigitNames)
     TPropertyStreamXML R(BorrowStream(Data), "");
     ASSERT_EQ(R.GetCount(), static_cast<int>(Names.size()));
     for (std::size_t I = 0; I < Names.size(); ++I) {
+        SCOPED_TRACE(I);
         EXPECT_EQ(R.ReadInteger(Names[I], 0), static_cast<int>(I) + 1) << Names[I];
         TPropertyItemType Type;
         std::string Name;
@@ -325,6 +329,7 @@ TEST(PropertyStreamXML, TextsXMLCannotHoldAreRefusedAndTheRestReadsBack)
     {
         TPropertyStreamXML W(BorrowStream(Data), "");
         for (const auto& Case : Cases) {
+            SCOPED_TRACE(Case.Text);
             try {
                 W.WriteString("Bad", Case.Text, "");
                 ADD_FAILURE() << "accepted " << Case.Cause;
@@ -420,6 +425,7 @@ TEST(PropertyStreamXML, ANameTwiceReadsAsItsFirstElementInAnyOrderOfReading)
     } Cases[] = {
         {"abac", {1, 2, 1, 4}}, {"cab", {4, 1, 2}}, {"bac", {2, 1, 4}}, {"aabxc", {1, 1, 2, 0, 4}}};
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Names);
         TBytesStream Data(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
         TPropertyStreamXML S(BorrowStream(Data), "");
         std::vector<int> Values;
@@ -438,6 +444,7 @@ TEST(PropertyStreamXML, DataThatAreNoDocumentOfTheTypeAreRefusedAndKept)
     const std::string Good = "<?xml version=\"1.0\"?><Shapes><n Value=\"1\"/></Shapes>";
     for (const std::string& Bad :
          {std::string("not xml"), Good.substr(0, Good.size() - 5), std::string(Good)}) {
+        SCOPED_TRACE(Bad);
         TBytesStream Data(std::vector<std::uint8_t>(Bad.begin(), Bad.end()));
         EXPECT_THROW(TPropertyStreamXML(BorrowStream(Data), ""), EPropertyStreamError);
         EXPECT_EQ(Text(Data), Bad);
@@ -461,6 +468,7 @@ TEST(PropertyStreamXML, WhatElseADocumentHoldsIsSavedAgain)
              "<?xml version=\"1.0\" standalone=\"yes\"?><R><c><![CDATA[<x>]]></c></R>",
              "<p:R xmlns:p=\"urn:p\" xmlns=\"urn:d\"><p:a p:Value=\"2\"/></p:R>",
          }) {
+        SCOPED_TRACE(Xml);
         TBytesStream Data(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
         std::string Saved;
         {
@@ -550,6 +558,7 @@ TEST(PropertyStreamFormatsDetection, TriesOldThenBinaryThenXML)
     EXPECT_EQ(Formats.Classes()[2], &TPropertyStreamXML::Class());
 
     for (const TPropertyStreamClass* Class : Formats.Classes()) {
+        SCOPED_TRACE(Class->ClassName());
         TBytesStream Data;
         {
             auto S = Class->Create(BorrowStream(Data), "");
@@ -651,6 +660,7 @@ TEST(PropertyStreamCopy, EveryValueSurvivesEachFormatAndCopiesBetweenThem)
                                              &TPropertyStreamBinary::Class(),
                                              &TPropertyStreamXML::Class()};
     for (const TPropertyStreamClass* From : Classes) {
+        SCOPED_TRACE(From->ClassName());
         // Through the stored bytes of the format.
         TBytesStream Data;
         {
@@ -661,6 +671,7 @@ TEST(PropertyStreamCopy, EveryValueSurvivesEachFormatAndCopiesBetweenThem)
         auto Source = From->Create(BorrowStream(Data), "");
         ExpectEveryKind(*Source, From->ClassName());
         for (const TPropertyStreamClass* To : Classes) {
+            SCOPED_TRACE(To->ClassName());
             TBytesStream Copy;
             {
                 auto Target = To->Create(BorrowStream(Copy), "");

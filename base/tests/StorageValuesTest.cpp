@@ -42,6 +42,7 @@ TEST_F(StorageValuesTest, TypedValuesRoundTrip)
     values.WriteBoolean("b", true);
     const double doubles[] = {0.1, 1.0 / 3.0, -2.5e-300, 1.7e308, 0.0};
     for (double d : doubles) {
+        SCOPED_TRACE(d);
         values.WriteDouble("d", d);
         EXPECT_EQ(values.ReadDouble("d", 99), d);
     }
@@ -145,6 +146,7 @@ TEST(StorageBranchTest, BadPartsAreRefusedAndKeepTheOldValue)
         {&TStorageBranch::SetSection, "a\\\\b", "Недопустимая секция в реестре"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Value << " " << c.Message);
         try {
             (branch.*c.Set)(c.Value);
             ADD_FAILURE() << c.Value;

@@ -93,6 +93,7 @@ TEST(StreamHelpers, StringCountsAreBounded)
     };
     for (const TCase& C :
          {TCase{8388609, false}, TCase{8388609, true}, TCase{-1, false}, TCase{-1, true}}) {
+        SCOPED_TRACE(testing::Message() << C.Count << " " << C.Wide);
         TBytesStream S;
         WriteStreamInteger(S, C.Count);
         S.SetPosition(0);
@@ -129,7 +130,8 @@ TEST(StreamHelpers, StringListsRoundTripAndRefuseImpossibleCounts)
     EXPECT_EQ(ReadStreamStrings(S, nullptr), 3);
     EXPECT_EQ(S.Position(), S.Size());
 
-    for (std::int32_t Count : {-1, 2}) { // 2 strings need at least 8 more bytes
+    for (std::int32_t Count : {-1, 2}) {
+        SCOPED_TRACE(Count); // 2 strings need at least 8 more bytes
         TBytesStream Bad;
         WriteStreamInteger(Bad, Count);
         WriteStreamInteger(Bad, 0);
@@ -143,6 +145,7 @@ TEST(StreamHelpers, Signature)
     TBytesStream S;
     WriteStreamString(S, "SIG2");
     for (auto [Second, Expected] : {std::pair{"", false}, std::pair{"SIG2", true}}) {
+        SCOPED_TRACE(Second);
         S.SetPosition(0);
         EXPECT_EQ(CheckStreamSignature(S, "SIG1", Second), Expected);
     }
@@ -210,6 +213,7 @@ TEST(StreamHelpers, TaggedVariants)
         {{9, 0, 0, 0, 0xAA}, varEmpty, "", 4},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text);
         TBytesStream S(C.Data);
         Variant V;
         ReadStreamVariant(S, V);

@@ -63,6 +63,7 @@ TEST(StringPack, CompareFollowsUtf16Order)
         {"z", "\u0430", -1},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.A << " " << C.B << " " << C.Sign);
         const int R = CompareUtf16Order(C.A, C.B, false);
         EXPECT_EQ((R > 0) - (R < 0), C.Sign) << C.A << " vs " << C.B;
         const int Back = CompareUtf16Order(C.B, C.A, false);
@@ -102,6 +103,7 @@ TEST(StringPack, DelimitedTextRead)
         {{"слово"}, "слово"},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text);
         TStringPack Pack(true, false, false);
         for (const auto& S : C.Strings)
             Pack.Add(S, true);
@@ -133,6 +135,7 @@ TEST(StringPack, DelimitedTextWrite)
         {"", {}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text);
         TStringPack Pack(true, false, false);
         Pack.Add("old", false);
         Pack.SetDelimitedText(C.Text);
@@ -170,6 +173,7 @@ TEST(StringPack, TextLines)
         {"", {}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text);
         TStringPack Pack(true, false, false);
         Pack.SetText(C.Text);
         EXPECT_EQ(Entries(Pack), C.Lines) << C.Text;
@@ -265,8 +269,10 @@ TEST(NameValuePack, OrderAndValues)
     Pack.Add("plain", false);
     const std::pair<const char*, int> Names[] = {
         {"a", 0}, {"B", 1}, {"plain", 2}, {"c", -1}, {"a=2", -1}};
-    for (auto [Name, Index] : Names)
+    for (auto [Name, Index] : Names) {
+        SCOPED_TRACE(Name);
         EXPECT_EQ(Pack.IndexOfName(Name), Index) << Name;
+    }
     EXPECT_EQ(Pack.ValueFromIndex(1), "3");
     EXPECT_EQ(Pack.ValueFromIndex(2), "plain");
     Pack.Add("d=x=y", false);

@@ -31,6 +31,7 @@ TEST(DelimitedFields, CountGetAndSet)
         {"a;b", 0, "", ";b"},      {"a;b", -1, "x", "a;b"},
     };
     for (const Case& c : sets) {
+        SCOPED_TRACE(c.text);
         std::string text = c.text;
         SetDelimitedField(text, c.index, c.value, ';');
         EXPECT_EQ(text, c.expected) << c.text << " / " << c.index;
@@ -49,6 +50,7 @@ TEST(DelimitedFields, SetFieldCountCutsOrPads)
         {"a;b", 0, "a;b"},   {"a;b", 2, "a;b"}, {"", 2, ";"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         std::string text = c.text;
         SetFieldCount(text, c.count, ';');
         EXPECT_EQ(text, c.expected) << c.text << " / " << c.count;
@@ -103,8 +105,10 @@ TEST(ByteFormat, SizeTakesTheLargestUnitReached)
         {0, INT64_MIN, "-8192 Пб"},
         {1, 3LL * 1024 * 1024 * 1024 / 2, "1,5 Гб"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatByteSize(c.decimals, c.size, ru), c.text) << c.size;
+    }
     EXPECT_EQ(FormatByteSize(1, 1536, FormatSettingsInvariant()), "1.5 Кб");
 }
 

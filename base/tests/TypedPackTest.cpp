@@ -22,8 +22,10 @@ TEST(DoublePack, NearestTiesGoToTheNeighbour)
     for (double V : {1.0, 2.0, 3.0})
         Pack.Add(V, false);
     const std::pair<double, double> Cases[] = {{2.4, 2}, {2.5, 2}, {2.6, 3}, {-7, 1}, {9, 3}};
-    for (auto [Value, Expected] : Cases)
+    for (auto [Value, Expected] : Cases) {
+        SCOPED_TRACE(Value);
         EXPECT_EQ(Pack.NodeValue(Pack.FindNode(Value, true)), Expected) << Value;
+    }
 }
 
 TEST(DoublePack, NaNKeysKeepTheOrder)
@@ -36,8 +38,10 @@ TEST(DoublePack, NaNKeysKeepTheOrder)
     EXPECT_EQ(Values[0], -HUGE_VAL);
     EXPECT_EQ(Values[3], 3.0);
     EXPECT_TRUE(std::isnan(Values[4]) && std::isnan(Values[5]));
-    for (double V : {1.0, 2.0, 3.0, -HUGE_VAL})
+    for (double V : {1.0, 2.0, 3.0, -HUGE_VAL}) {
+        SCOPED_TRACE(V);
         EXPECT_TRUE(Pack.Exists(V)) << V;
+    }
     EXPECT_EQ(Pack.IndexOf(NaN), 4);
     EXPECT_EQ(Pack.Add(NaN, false), nullptr);
     // NaN is never "near" a number.
@@ -225,6 +229,7 @@ TEST(ModelPointPack, TolerantLookupFindsWhatSameDoubleAccepts)
         {-2.613103124570865e-13, -1.2613103124570866e-12},
     };
     for (const auto& Pair : Pairs) {
+        SCOPED_TRACE(testing::Message() << Pair.Stored << " " << Pair.Sought);
         ASSERT_TRUE(SameDouble(Pair.Stored, Pair.Sought));
         TModelPointPack Pack(false, false, false);
         Pack.Add({Pair.Stored, 4}, false);

@@ -10,6 +10,7 @@ namespace {
 TEST(XMLDocument, AttributesKeepTheirOrderAndTextIsEscaped)
 {
     for (bool Indent : {false, true}) {
+        SCOPED_TRACE(Indent);
         auto Doc = CreateXMLDocument(Indent);
         EXPECT_TRUE(Doc->DocumentElement().IsNull());
         IXMLNode Root = Doc->Node().AddChild("Root");

@@ -209,6 +209,7 @@ private:
 TEST(ZStreams, TheSourceIsLeftRightAfterTheStreamHoweverItsBytesCome)
 {
     for (std::size_t Size : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
+        SCOPED_TRACE(Size);
         const auto Data = Sample(Size);
         auto Packed = Deflate(Data, TZCompressionLevel::Max);
         const auto End = static_cast<int64_t>(Packed.size());
@@ -235,8 +236,10 @@ TEST(ZStreams, TheSourceIsLeftRightAfterTheStreamHoweverItsBytesCome)
 TEST(ZStreams, SmallReadsGetEveryGoodByteBeforeDamageOrACut)
 {
     const auto Data = Sample(300000);
-    for (std::size_t At : {std::size_t{1000}, std::size_t{70000}, std::size_t{262145}})
+    for (std::size_t At : {std::size_t{1000}, std::size_t{70000}, std::size_t{262145}}) {
+        SCOPED_TRACE(At);
         for (bool Cut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << At << " " << Cut);
             std::size_t Split = 0;
             auto Packed = DeflateSplit(Data, At, Split);
             if (Cut)
@@ -263,6 +266,7 @@ TEST(ZStreams, SmallReadsGetEveryGoodByteBeforeDamageOrACut)
                                                           Data.begin() + static_cast<long>(At)));
             }
         }
+    }
 }
 
 // Everything a pipe hands out, and whether it ended in EZLibError.
@@ -300,6 +304,7 @@ TEST(InflatePipe, HandsOutWhatInflateAllGives)
 {
     for (std::size_t Size :
          {std::size_t{0}, std::size_t{1}, Piece - 1, Piece, Piece + 1, 3 * Piece + 5}) {
+        SCOPED_TRACE(Size);
         auto Packed = Deflate(Sample(Size), TZCompressionLevel::Max);
         const auto End = static_cast<int64_t>(Packed.size());
         Packed.insert(Packed.end(), {0xDE, 0xAD});
@@ -341,7 +346,8 @@ TEST(InflatePipe, DamageRaisesWhereTheReaderGetsThere)
     };
     Cases[0].Bytes[Split] = 0xFF;
     Cases[2].Bytes.back() ^= 1;
-    for (const TCase& C : Cases)
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         for (bool Worker : {false, true}) {
             SCOPED_TRACE(testing::Message() << C.Name << (Worker ? " worker" : " caller"));
             TBytesStream Source(C.Bytes);
@@ -354,6 +360,7 @@ TEST(InflatePipe, DamageRaisesWhereTheReaderGetsThere)
             EXPECT_THROW(Pipe.Next(), EZLibError);
             EXPECT_THROW(Pipe.Finish(), EZLibError);
         }
+    }
 }
 
 // Claims are taken at once while the compressed bytes could inflate to
@@ -382,7 +389,8 @@ TEST(InflatePipe, ClaimsBeyondTheBytesAreRefused)
         {"past plausible and the damage", true, &Damaged, Plausible + 1, Raises},
         {"the good bytes before damage", false, &Damaged, Piece, Yes},
     };
-    for (const TCase& C : Cases)
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         for (bool Worker : {false, true}) {
             SCOPED_TRACE(testing::Message() << C.Name << (Worker ? " worker" : " caller"));
             TBytesStream Memory(*C.Bytes);
@@ -397,6 +405,7 @@ TEST(InflatePipe, ClaimsBeyondTheBytesAreRefused)
                 EXPECT_EQ(Pipe.CanFollow(C.Count - First), C.Answer == Yes);
             }
         }
+    }
 }
 
 TEST(InflatePipe, AReaderThatStopsEarlyLeavesNoWorker)

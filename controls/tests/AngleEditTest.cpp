@@ -253,10 +253,14 @@ TEST(AngleEditTest, FieldsFollowTheTabStop)
 {
     TAngleForm f;
     for (bool Stop : {false, true}) {
+        SCOPED_TRACE(Stop);
         f.Edit->SetTabStop(Stop);
         EXPECT_EQ(f.Edit->TabStop(), Stop);
-        for (QWidget* Field : {f.Edit->MinutesField(), f.Edit->SecondsField()})
+        for (int caseIndex = 0;
+             QWidget * Field : {f.Edit->MinutesField(), f.Edit->SecondsField()}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             EXPECT_EQ(Field->focusPolicy(), f.Edit->focusPolicy()) << Stop;
+        }
     }
     // Without a Tab stop the edit still takes a click.
     f.Edit->SetTabStop(false);

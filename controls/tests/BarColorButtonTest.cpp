@@ -56,7 +56,8 @@ TEST(BarColorButtonTest, GlyphStripeFollowsTheColour)
         {White, QColor(255, 255, 255), QColor(255, 255, 255)},
         {-1, clear, grey}, // no colour after white: the frame again
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         button.SetColor(c.color);
         const QImage glyph = GlyphOf(button);
         ASSERT_EQ(glyph.size(), QSize(16, 16));
@@ -97,7 +98,8 @@ TEST(BarColorButtonTest, NoneUndefinedAndStyles)
         {cbsButton, bsDefault, odNone},
         {cbsDropDown, bsDefault, odWhole},
     };
-    for (const auto& s : styles) {
+    for (int caseIndex = 0; const auto& s : styles) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         button.SetColorButtonStyle(s.style);
         EXPECT_EQ(button.ButtonStyle(), s.buttonStyle) << s.style;
         EXPECT_EQ(button.OwnDropDown(), s.dropDown) << s.style;

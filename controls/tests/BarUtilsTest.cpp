@@ -38,6 +38,7 @@ TEST(BarUtils, SetBitmapAlphaRows)
         {9, 1, {7, 7, 255, 255}}, {3, 1, {255, 255, 255, 255}}, // to < from: nothing
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.From << " " << c.To);
         auto bitmap = Solid(2, 4, 10, 20, 30, 255);
         SetBitmapAlpha(bitmap.get(), 7, c.From, c.To);
         for (int y = 0; y < 4; ++y)

@@ -70,6 +70,7 @@ TEST(CalculatorHook, MoreIsOfferedOnlyWhileACalculatorOfTheKindIsInForce)
                            {"integer only", false, true},
                            {"both", true, true}};
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TCalculatorHook hook = calc.Hook();
         if (!c.Float)
             hook.FloatCalculator = nullptr;
@@ -80,8 +81,9 @@ TEST(CalculatorHook, MoreIsOfferedOnlyWhileACalculatorOfTheKindIsInForce)
         auto* floats = new TFloatEdit(&form);
         auto* integers = new TIntegerEdit(&form);
         Activate(&form, floats);
-        for (TNumericEdit* edit :
-             {static_cast<TNumericEdit*>(floats), static_cast<TNumericEdit*>(integers)}) {
+        for (int caseIndex = 0; TNumericEdit * edit : {static_cast<TNumericEdit*>(floats),
+                                                       static_cast<TNumericEdit*>(integers)}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             edit->DropDown();
             Drain();
             auto* panel = dynamic_cast<TCalculatorPanel*>(edit->PopupControl());
@@ -132,6 +134,7 @@ TEST(CalculatorHook, CancelOrTheSameValueOrAReadOnlyEditChangeNothing)
         {"read-only edit", 3, true, 0},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TStandIn calc;
         calc.Answer = c.Answer;
         TScopedCalculatorHook scope(calc.Hook());

@@ -68,6 +68,7 @@ TEST(Calculator, KeyScriptsGiveTheirResults)
         {"10^999\r", "999", false},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         const TRun run = RunKeys(c.Keys);
         EXPECT_EQ(run.State.Text, c.Text) << c.Keys;
         EXPECT_EQ(run.Ok, c.Ok) << c.Keys;
@@ -116,6 +117,7 @@ TEST(Calculator, KeysFlashTheirButtons)
     };
     TCalculatorPanel panel({});
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Flash);
         TCalculatorAction action = cakDigit;
         char digit = 0;
         std::string flash;
@@ -203,8 +205,9 @@ TEST(CalculatorPopup, MoreIsOfferedOnlyWhenTheEditHasIt)
     auto* plain = new TIntegerEdit(&form);
     auto* more = new TMoreEdit(&form);
     test::Activate(&form, plain);
-    for (TNumericEdit* edit :
-         {static_cast<TNumericEdit*>(plain), static_cast<TNumericEdit*>(more)}) {
+    for (int caseIndex = 0; TNumericEdit * edit :
+                            {static_cast<TNumericEdit*>(plain), static_cast<TNumericEdit*>(more)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         edit->DropDown();
         Drain();
         auto* panel = dynamic_cast<TCalculatorPanel*>(edit->PopupControl());

@@ -29,6 +29,7 @@ struct TControlsForm {
 TEST(ColorControlsTest, EqualColourAndPageSwitchesReportNothing)
 {
     for (TColor color : {Red, Blue, clWhite, clBlack}) {
+        SCOPED_TRACE(color);
         TControlsForm f;
         f.Controls->SetColorValue(color);
         f.Changes = 0;
@@ -36,6 +37,7 @@ TEST(ColorControlsTest, EqualColourAndPageSwitchesReportNothing)
         EXPECT_EQ(f.Changes, 0);
         for (int page :
              {ctHSBWheel, ctHSBBrightness, ct3DAdditive, ct3DSubtractive, ctHSBHue, ctHSBWheel}) {
+            SCOPED_TRACE(page);
             f.Controls->SetColorControlType(page);
             EXPECT_EQ(f.Controls->ColorValue(), color) << page << " " << color;
         }
@@ -46,6 +48,7 @@ TEST(ColorControlsTest, EqualColourAndPageSwitchesReportNothing)
 TEST(ColorControlsTest, ASetColourStaysExactOnEveryPage)
 {
     for (int page : {ctHSBHue, ctHSBBrightness, ctHSBWheel, ct3DAdditive, ct3DSubtractive}) {
+        SCOPED_TRACE(page);
         TControlsForm f;
         f.Controls->SetColorControlType(page);
         f.Changes = 0;
@@ -122,6 +125,7 @@ TEST(ColorControlsTest, PaletteKeysAcrossScales)
         {0, 5, Qt::Key_PageUp, 0, 5},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.cell << " " << c.key);
         TControlsForm f;
         f.Controls->SetColorControlType(ctPalette);
         f.Controls->SetPaletteIndex(c.scale);
@@ -158,6 +162,7 @@ TEST(ColorControlsTest, BarsKeepAMinimumWidth)
         {300, 26, 272, 266}, {150, 14, 134, 132}, // 13 would be too narrow
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.barWidth << " " << c.barLeft);
         TControlsForm f;
         f.Controls->resize(c.width, 266);
         EXPECT_EQ(f.Controls->CircleBar()->width(), c.barWidth) << c.width;

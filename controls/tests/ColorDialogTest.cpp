@@ -132,6 +132,7 @@ TEST(ColorDialogTest, ButtonsMoveWithTheApplyButton)
         int ok, cancel;
     } cases[] = {{true, 201, 281}, {false, 281, 361}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.apply << " " << c.ok << " " << c.cancel);
         TColorDialogRun run;
         TExColorDialog dialog;
         dialog.SetApplyButtonVisible(c.apply);
@@ -164,6 +165,7 @@ TEST(ColorDialogTest, PagesOpenOnTheirTab)
         {cdpHSBWheel, cdpHSBWheel, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " " << c.readOnly);
         TColorDialogRun run;
         TExColorDialog dialog;
         dialog.SetActivePage(c.page);

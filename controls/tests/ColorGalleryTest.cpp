@@ -37,6 +37,7 @@ TEST(ColorGalleryTest, NamesAndCaptions)
         {2, "Красный с осветлением 20%", 0x3333FF},
     };
     for (const auto& s : shades) {
+        SCOPED_TRACE(s.name);
         const std::vector<TGalleryColor> row = GetShadeColors(s.level);
         ASSERT_EQ(row.size(), 12u);
         EXPECT_EQ(row[0].Name, s.name);
@@ -91,6 +92,7 @@ TEST(ColorGalleryTest, ImagesAndTheirFrames)
         {143, true, false}, {250, false, true}, // lighter block
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.top << " " << c.bottom);
         const QImage image = images.Image(c.index);
         ASSERT_EQ(image.size(), QSize(13, 13)) << c.index;
         EXPECT_EQ(image.pixelColor(6, 0) == silver, c.top) << c.index;

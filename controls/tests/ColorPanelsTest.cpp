@@ -47,6 +47,7 @@ TEST(ColorPanelsTest, CircleColoursPerType)
         {ccHorizontalBar, {360, 255}, {240, 255}, true, clWhite}, // no saturation
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.valid);
         TColorCircle circle;
         circle.SetColorCircleType(c.type);
         circle.SetInsideRadius(10);
@@ -73,7 +74,8 @@ TEST(ColorPanelsTest, MarkerFromValue)
         {ccCircle, {101, 101}, clWhite, {50, 50}},  {ccHorizontalBar, {360, 255}, Blue, {240, 0}},
         {ccVerticalBar, {16, 256}, Green, {8, 85}},
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TColorCircle circle;
         circle.SetColorCircleType(c.type);
         circle.resize(c.size);
@@ -94,7 +96,8 @@ TEST(ColorPanelsTest, WheelPositionsArePulledToTheRim)
         {{50, 130}, {50, 99}},  // straight below
         {{60, 40}, {60, 40}},   // inside stays
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TColorCircle circle;
         circle.SetColorCircleType(ccCircle);
         circle.resize(101, 101);
@@ -153,6 +156,7 @@ TEST(ColorPanelsTest, WheelNotchesAreFineArrowSteps)
         {120, Qt::AltModifier, {51, 50}}, {120, Qt::ControlModifier, {49, 50}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta);
         TColorBar bar;
         bar.resize(100, 100);
         bar.show();
@@ -236,6 +240,7 @@ TEST(ColorPanelsTest, CubeFaces)
         {{135, 233}, 0, 196, 196}, // straight down: green and blue
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.red << " " << c.green << " " << c.blue);
         bool valid = false;
         const TColor color = cube.ColorAt(c.at.x(), c.at.y(), valid);
         ASSERT_TRUE(valid) << c.at.x() << "," << c.at.y();
@@ -267,6 +272,7 @@ TEST(ColorPanelsTest, CubeRimStaysBright)
 TEST(ColorPanelsTest, CubeBufferShowsItsColours)
 {
     for (const bool cmy : {false, true}) {
+        SCOPED_TRACE(cmy);
         TColorCube cube;
         cube.resize(270, 266);
         cube.show();
@@ -325,8 +331,9 @@ TEST(ColorPanelsTest, CubeMarkerDrag)
 
 TEST(ColorPanelsTest, MinimumSize)
 {
-    for (TColorPanel* panel :
-         std::initializer_list<TColorPanel*>{new TColorCircle, new TColorBar, new TColorCube}) {
+    for (int caseIndex = 0; TColorPanel * panel : std::initializer_list<TColorPanel*>{
+                                new TColorCircle, new TColorBar, new TColorCube}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         panel->resize(5, 3);
         EXPECT_EQ(panel->size(), QSize(12, 12));
         delete panel;

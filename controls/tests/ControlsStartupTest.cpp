@@ -48,6 +48,7 @@ TEST(ControlsStartupTest, EveryUnitInForceAfterTheList)
                                                 "TVerbBarButton", "TdxBarColorButton"};
         EXPECT_EQ(registry.ClassNames(), kinds);
         for (const std::string& name : kinds) {
+            SCOPED_TRACE(name);
             std::unique_ptr<TBarItem> item(registry.CreateItem(name, nullptr));
             ASSERT_NE(item, nullptr) << name;
             EXPECT_EQ(item->ClassName(), name);

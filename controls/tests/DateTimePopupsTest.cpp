@@ -33,8 +33,10 @@ TEST(DateTimePickingTest, GridStartsOnTheMondayBeforeTheFirst)
         {2001, 1, "01-01-2001"}, // Monday the first
         {2001, 4, "26-03-2001"}, // Sunday the first
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Year << " " << c.Month << " " << c.First);
         EXPECT_EQ(c.First, DateText(CalendarFirstCell(c.Year, c.Month))) << c.Month;
+    }
 
     const TDateTime first = CalendarFirstCell(2001, 3);
     struct Hit {
@@ -51,6 +53,7 @@ TEST(DateTimePickingTest, GridStartsOnTheMondayBeforeTheFirst)
         {100, 106, ""},
     };
     for (const Hit& h : hits) {
+        SCOPED_TRACE(testing::Message() << h.X << " " << h.Y << " " << h.Date);
         const TDateTime date = CalendarDateAt(first, h.X, h.Y);
         EXPECT_EQ(h.Date, date == 0 ? std::string() : DateText(date)) << h.X << "," << h.Y;
     }
@@ -86,6 +89,7 @@ TEST(DateTimePickingTest, ClockTakesTheNearerHalfOfTheDay)
         {0, 10, "23:00", "18:00"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Dx << " " << c.Dy << " " << c.Current);
         const TDateTime current = ReadDateTimeText(c.Current, dtTime);
         EXPECT_EQ(c.Picked, TimeText(ClockPickTime(c.Dx, c.Dy, current))) << c.Current;
     }

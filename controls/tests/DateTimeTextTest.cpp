@@ -38,8 +38,10 @@ TEST(DateTimeTextTest, ReadsTheLayouts)
         {"31-01-2001 08:05:30.5", dtDateTime, D(2001, 1, 31, 8, 5, 30, 500)},
         {"31-01-2001", dtDateTime, D(2001, 1, 31)},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_NEAR(c.Expected, ReadDateTimeText(c.Text, c.Style), 1e-9) << c.Text;
+    }
 }
 
 TEST(DateTimeTextTest, ShowsValues)
@@ -64,9 +66,11 @@ TEST(DateTimeTextTest, ShowsValues)
         {-0.25, dtTime, dtHourMin, false, "18:00"},
         {0, dtTime, dtHourMin, true, "00:00"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.AllowNone);
         EXPECT_EQ(c.Expected, DateTimeValueText(c.Value, c.Style, c.View, c.AllowNone))
             << c.Value << " " << c.Style << " " << c.View;
+    }
 }
 
 TEST(DateTimeTextTest, SettersWrapTheirPart)
@@ -85,8 +89,10 @@ TEST(DateTimeTextTest, SettersWrapTheirPart)
         {WithDay, 0, "31-01-2001 10:20:30.4"},        {WithYear, 2004, "31-01-2004 10:20:30.4"},
         {WithYear, -1, "31-01-9999 10:20:30.4"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Part);
         EXPECT_EQ(c.Expected, Shown(c.With(v, c.Part), dtDateTime, dtHourMinSecMil)) << c.Part;
+    }
     EXPECT_EQ("29-02-2004", Shown(WithDay(D(2004, 2, 10), 0), dtDate));
     EXPECT_EQ("28-02-2001", Shown(WithYear(D(2004, 2, 29), 2001), dtDate));
 }

@@ -75,8 +75,10 @@ TEST(EditMaskTest, AcceptsByKind)
         {3, '7', true},  {3, 'a', false}, {4, '+', true},   {4, '5', true},  {5, 'x', true},
         {5, 'y', false}, {6, 'a', false}, {-1, 'a', false}, {0, U'ж', true},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Pos << " " << c.Accepted);
         EXPECT_EQ(c.Accepted, mask.Accepts(c.Pos, c.Char)) << c.Pos << " " << int(c.Char);
+    }
 }
 
 // The edit keeps the fields in place while the user types and deletes.
@@ -139,8 +141,10 @@ TEST(EditMaskTest, FormatMaskTextShowsTheMaskedText)
         {">LL<ll;1;_", "abCD", "ABcd"},
         {"", "как есть", "как есть"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Mask << " " << c.Value << " " << c.Shown);
         EXPECT_EQ(c.Shown, FormatMaskText(c.Mask, c.Value)) << c.Mask << " " << c.Value;
+    }
 }
 
 } // namespace

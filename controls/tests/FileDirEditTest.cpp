@@ -68,6 +68,7 @@ protected:
         FDir = FTemp.path().toStdString();
         QDir(FTemp.path()).mkdir("sub");
         for (const char* name : {"a.txt", "b file.txt"}) {
+            SCOPED_TRACE(name);
             QFile f(FTemp.filePath(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
@@ -122,6 +123,7 @@ TEST_F(FileDirEditTest, FileNamesAndText)
          {"/my files/a.txt", "/x/b.txt"}},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
         TFileEdit edit;
         if (c.multi)
             edit.SetDialogOptions(edit.DialogOptions() | ofAllowMultiSelect);
@@ -165,8 +167,10 @@ TEST_F(FileDirEditTest, ValidFileName)
         {Path("a.txt"), true}, {Path("new.txt"), true},
         {Path("sub/"), false}, {Path("missing/a.txt"), false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(TFileEdit::ValidFileName(c.name), c.valid) << c.name;
+    }
 }
 
 TEST_F(FileDirEditTest, DialogStartsAtTheTextAndTakesTheChoice)
@@ -251,6 +255,7 @@ TEST_F(FileDirEditTest, DialogKindByStyleAndBeforeDialog)
         {fnsSave, nullptr, true, QFileDialog::AcceptOpen}, // no class: the open dialog
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.replace);
         TFileEdit edit;
         edit.SetStyle(c.style);
         if (c.replace)

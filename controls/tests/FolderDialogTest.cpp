@@ -138,6 +138,7 @@ TEST(ComputerDialog, TheNameGivenComesBack)
     EXPECT_EQ(dialog.Computer(), "SERVER2");
 
     for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
         dialogs->OnInput = [confirm](const std::string&, std::string& value) {
             value = "  ";
             return confirm;

@@ -30,6 +30,7 @@ TEST(GroupPanelTest, LayoutTable)
         {true, {50, 14}, 16, 200, false, -3, {8, 0, 59, 14}, 7},  // non-positive margin
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hasCaption << " " << c.lineHeight << " " << c.width);
         const TGroupPanelLayout l = TGroupPanel::ComputeLayout(
             c.hasCaption, c.caption, c.lineHeight, c.width, c.rtl, c.topMargin);
         EXPECT_EQ(l.CaptionRect, c.rect) << c.caption.cx << " rtl " << c.rtl;

@@ -165,6 +165,7 @@ TEST_F(ModeButtons, SetupChoosesPlainOrDropDown)
          {"[Группа 0]", "А1", "А2", "[Группа 1]", "Б1"}},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.Image);
         TContainerModeBarButton button(&Manager);
         button.Setup(&TestModeClass(), GetView(), &c.Profile);
         EXPECT_EQ(button.ButtonStyle(), c.Style) << c.Profile.Caption;
@@ -293,6 +294,7 @@ TEST(ModeBarButtonsUnit, RegistersTheButtonKinds)
     startup.Initialize();
     for (const char* name :
          {"TContainerModeBarButton", "TContainerModeBarLargeButton", "TSubModeBarButton"}) {
+        SCOPED_TRACE(name);
         const TBarItemRegistry::TEntry* entry = registry.Find(name);
         ASSERT_NE(entry, nullptr) << name;
         EXPECT_TRUE(entry->VisibleToUser);

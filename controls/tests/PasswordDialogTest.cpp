@@ -64,6 +64,7 @@ TEST(InputPassword, ModesLayOutTheirFields)
         {ipmReplace, 3, SPasswordOld, SPasswordConfirm, 150},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Fields << " " << c.First << " " << c.Last);
         TInputPassword d("T", c.Mode, false);
         QLabel* labels[3] = {d.LabelPrompt1, d.LabelPrompt2, d.LabelPrompt3};
         TTextEdit* edits[3] = {d.EditPassword1, d.EditPassword2, d.EditPassword3};
@@ -152,6 +153,7 @@ TEST(AskPassword, TriesWaitsAndCancel)
         {"cancel ends at once", 10, {wrong, cancel, right}, false, 2, {0}},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TAsk ask;
         ask.Service->Turns.assign(c.Turns.begin(), c.Turns.end());
         EXPECT_EQ(AskPasswordText("Ex", "secret", c.Tries, false, ask.Wait), c.Result) << c.Name;

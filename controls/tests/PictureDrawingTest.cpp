@@ -61,9 +61,11 @@ TEST(PictureDrawingTest, ChooseStretchMode)
         {3, 100, 100, 256, HALFTONE},
         {3, 100, 100, 256.5, COLORONCOLOR},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.width << " " << c.height);
         EXPECT_EQ(ChooseStretchMode(c.index, c.width, c.height, c.scale), c.mode)
             << c.index << " " << c.width << "x" << c.height << " at " << c.scale;
+    }
 }
 
 TEST(PictureDrawingTest, ClippedStretchMatchesTheWholeDrawing)
@@ -97,6 +99,7 @@ TEST(PictureDrawingTest, ClippedStretchMatchesTheWholeDrawing)
         int mode;
     } modes[] = {{3, HALFTONE}, {0, COLORONCOLOR}, {-1, BLACKONWHITE}, {7, BLACKONWHITE}};
     for (const auto& m : modes) {
+        SCOPED_TRACE(testing::Message() << m.index << " " << m.mode);
         TRecordingDC dc;
         StretchDrawBitmapClipped(dc, dest, bitmap, m.index, true, SRCCOPY, {});
         ASSERT_EQ(dc.Blits().size(), 1u);
@@ -181,7 +184,8 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
         {{{{50, 10}, {50, 30}, {10, 30}}}, {45, 20}, {15, 20}}, // mirrored
         {{{{50, 10}, {10, 10}, {10, 50}}}, {30, 15}, {30, 45}}, // turned a quarter
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         QImage target = WhiteImage();
         {
             TPainterDC dc(target);
@@ -215,7 +219,8 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
         TBytesStream s(w.Finish());
         read.LoadFromStream(s);
     }
-    for (const auto& [picture, c] : Pairs({&metafile, &read}, cases)) {
+    for (int caseIndex = 0; const auto& [picture, c] : Pairs({&metafile, &read}, cases)) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         QImage target = WhiteImage();
         {
             TPainterDC dc(target);
@@ -243,6 +248,7 @@ TEST(PictureDrawingTest, ParallelogramTransformMapsTheBoxCorners)
         TSurfacePoint Expected;
     } cases[] = {{0, 0, {50, 10}}, {0, 100, {10, 10}}, {200, 100, {10, 50}}, {200, 0, {50, 50}}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << " " << c.Y);
         const TXFormPoint p = world.Apply(c.X, c.Y);
         EXPECT_NEAR(p.X, c.Expected.X, 1e-9) << c.X << "," << c.Y;
         EXPECT_NEAR(p.Y, c.Expected.Y, 1e-9) << c.X << "," << c.Y;
@@ -379,7 +385,8 @@ TEST(PictureDrawingTest, LargePicturesDrawThemselvesIntoTheParallelogram)
          {QPointF(50, 10), QPointF(50, 50), QPointF(10, 10)},
          {30, 30}},
     };
-    for (const auto& c : cases)
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         for (const int quality : {0, 3}) {
             SCOPED_TRACE(testing::Message()
                          << c.Inside.x() << "," << c.Inside.y() << " quality " << quality);
@@ -396,6 +403,7 @@ TEST(PictureDrawingTest, LargePicturesDrawThemselvesIntoTheParallelogram)
             EXPECT_EQ(target.pixel(c.Inside), qRgb(255, 0, 0));
             EXPECT_EQ(target.pixel(70, 70), qRgb(255, 255, 255));
         }
+    }
 }
 
 TEST(PictureDrawingTest, ButtonWidths)
@@ -414,6 +422,7 @@ TEST(PictureDrawingTest, ButtonWidths)
         {"", 3, true, 21},   {"Ok", -1, false, text + 9}, {"Ok", 0, false, text + 20},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(GetButtonWidth(canvas, c.text, c.image, c.narrow), c.width) << c.text << c.image;
         EXPECT_EQ(GetButtonWidthInRect(canvas, {0, 0, 15, 20}, c.text, c.image, c.narrow),
                   std::min(15, c.width));
@@ -427,6 +436,7 @@ TEST(PictureDrawingTest, ColorCell)
 {
     const TRect r{0, 0, 20, 16};
     for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
         TRecordingDC dc;
         TCanvas canvas(&dc);
         canvas.Brush().SetColor(RGB(1, 2, 3));
@@ -450,6 +460,7 @@ TEST(PictureDrawingTest, ColorCell)
         EXPECT_EQ(fills[0].Call.Brush.Color, RGB(255, 0, 0));
     }
     for (TColor special : {clNone, TColor(-1)}) {
+        SCOPED_TRACE(special);
         TRecordingDC dc;
         TCanvas canvas(&dc);
         DrawColorCell(canvas, special, r, false);

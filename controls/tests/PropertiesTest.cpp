@@ -101,6 +101,7 @@ TEST(PropertiesBuilder, ChecksRunInOrderWithTheirMessages)
         {&TValueRow::ClassInfo, std::span<const int32_t>(five, 0), SPropertyIdsMissing},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
         try {
             list.Add(c.Class, "x", c.Ids);
             FAIL() << c.Message;

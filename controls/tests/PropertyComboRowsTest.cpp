@@ -41,6 +41,7 @@ TEST(PropertyIntCombo, ValuesByIndex)
         bool Boolean;
     } cases[] = {{5, "", true}, {1, "b", true}, {0, "a", false}, {-1, "", true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
         TProperties list(nullptr);
         TPropertyIntCombo* row = list.AddIntCombo("c", c.Value, {"a", "b", "c"}, {1});
         EXPECT_EQ(row->AsString(), c.Text) << c.Value;
@@ -75,6 +76,7 @@ TEST(PropertyRowValues, ByClass)
          true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(c.Row->AsString(), c.Text) << c.Name;
         EXPECT_EQ(c.Row->AsInteger(), c.Integer) << c.Name;
         EXPECT_DOUBLE_EQ(c.Row->AsDouble(), c.Double) << c.Name;
@@ -120,6 +122,7 @@ TEST(PropertyIntCombo, Merges)
         {"counts differ", {"a", "b"}, {"a"}, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TProperties a(nullptr), b(nullptr);
         a.AddIntCombo("c", c.ValueA, std::span<const std::string>(c.ItemsA), {1})
             ->SetControlWidth(c.WidthA);
@@ -148,6 +151,7 @@ TEST(PropertyIntCombo, EditorWidthAndValueFromCode)
         int ControlWidth, Width;
     } cases[] = {{80, 80}, {0, 200}, {300, 200}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ControlWidth << " " << c.Width);
         TProperties list(nullptr);
         TPropertyIntCombo* row = list.AddIntCombo("c", 1, {"a", "b", "c"}, {1});
         row->SetControlWidth(c.ControlWidth);
@@ -192,6 +196,7 @@ TEST(PropertyIntComboPictures, ItemsAndPainting)
         {1, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Index);
         TRecordingDC dc;
         TCanvas canvas(&dc);
         row->DrawItem(c.Index, canvas, {0, 0, 300, 42}, 0, false);
@@ -269,6 +274,7 @@ TEST(PropertyPlacementRows, LineStyleLists)
         {lsSolid10, 15, "Сплошная (толщина 10)", 3662},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Count << " " << c.Last << " " << c.LastImage);
         TProperties list(nullptr);
         TPropertyLineStyle* row = list.AddLineStyle("s", lsDot, {1}, c.Max);
         ASSERT_EQ(row->ItemCount(), c.Count);

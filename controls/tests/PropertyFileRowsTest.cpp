@@ -129,9 +129,11 @@ TEST(PropertyPicture, KeepsItsAspectRatio)
         {3, 2, {0, 0, 100, 67}},
         {100, 100, {0, 0, 100, 100}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " " << c.Height);
         EXPECT_EQ(FitPictureRect({0, 0, 100, 100}, c.Width, c.Height), c.Expected)
             << c.Width << "x" << c.Height;
+    }
 
     TProperties list(nullptr);
     TBitmap bitmap(200, 100);
@@ -155,6 +157,7 @@ TEST(PropertyBinary, DumpsSixteenBytesALineWhileLinesFit)
         std::size_t Lines;
     } cases[] = {{60, 2}, {20, 1}, {10, 0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Height << " " << c.Lines);
         TProperties list(nullptr);
         TPropertyBinary* row = list.AddBinary("b", bytes, 3, {1});
         TRecordingDC dc;

@@ -91,6 +91,7 @@ TEST(PropertyFlags, ClickTogglesOnlyWithinOneCell)
         {"further left", -16, -16, 0b001},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TProperties list(nullptr);
         TPropertyFlags* row = list.AddFlags("f", 1, ThreeImages, {1});
         row->ClickValue(c.Press, c.Release);

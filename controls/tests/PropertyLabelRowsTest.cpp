@@ -48,6 +48,7 @@ TEST(PropertyProgress, ValuesByMode)
         {"none shows no text", ppmNone, 0.5, 1, "", 50, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TRootProperties root;
         root.Clear(); // two decimals
         TPropertyProgress* row = root.AddProgress("p", {1});

@@ -50,6 +50,7 @@ TEST(PropertyMemo, TextFromFields)
         {"empty blob", &empty, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TProperties list(nullptr);
         EXPECT_EQ(list.AddMemo("m", *c.Field, 3, {1})->Text(), c.Text) << c.Name;
     }

@@ -321,6 +321,7 @@ TEST_F(RowEditingTest, PointEditorsSplitTheWidthAndTabThroughThem)
 
     Open(space);
     for (A::TAxis axis : {A::axX, A::axY, A::axZ}) {
+        SCOPED_TRACE(static_cast<int>(axis));
         ASSERT_TRUE(space->Editor(axis));
         EXPECT_TRUE(space->Editor(axis)->hasFocus()) << axis;
         Key(QApplication::focusWidget(), Qt::Key_Tab);

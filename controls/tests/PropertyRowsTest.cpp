@@ -113,8 +113,10 @@ TEST(PropertyIds, CounterAndOrder)
         {{-7, 9, 9, 9}, {2}, -1},
         {{1, 1, 1, 2}, {1, 1, 1, 1}, 1},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected);
         EXPECT_EQ(CompareIds(c.A, c.B), c.Expected) << c.A.Id << "," << c.A.Id2;
+    }
 }
 
 TEST(PropertyIds, PacksReplaceAndDefault)
@@ -169,6 +171,7 @@ TEST(PropertyRow, DefaultsAndValueReading)
         {"-12", -12, -12, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
         row->Text = c.Text;
         EXPECT_EQ(row->AsInteger(), c.Integer) << c.Text;
         EXPECT_DOUBLE_EQ(row->AsDouble(), c.Double) << c.Text;
@@ -363,6 +366,7 @@ TEST(PropertyRow, ComboItemLayout)
         {"edit part in the value", 1, ppfComboEdit, true, 32, 20, 12, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TRootProperties root;
         TPictureRow row(&root);
         TRecordingDC dc;
@@ -400,6 +404,7 @@ TEST(PropertyActions, IndexErrorsAndButtonsWithoutHandler)
     EXPECT_FALSE(menu->Verbs(0)->FEnabled);
 
     for (int bad : {-1, 2}) {
+        SCOPED_TRACE(bad);
         try {
             row->Actions(bad);
             FAIL();
@@ -519,6 +524,7 @@ TEST(PropertyVerbs, DirectionArrowInDevicePixels)
     ASSERT_EQ(head.size(), 3u);
     EXPECT_EQ(head[1], p1);
     for (const TPoint& end : {head[0], head[2]}) {
+        SCOPED_TRACE(testing::Message() << end.X << " " << end.Y);
         const double length = std::hypot(end.X - p1.X, end.Y - p1.Y);
         EXPECT_NEAR(length, 15, 1);
         EXPECT_LT(end.X, p1.X);

@@ -55,6 +55,7 @@ TEST(PropertyText, MergeOfTextsAndLengths)
         {"", "x", 0, 0, "", 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
         TProperties a(nullptr), b(nullptr);
         a.AddText("t", c.A, {1})->SetMaxLength(c.LengthA);
         b.AddText("t", c.B, {1})->SetMaxLength(c.LengthB);
@@ -83,6 +84,7 @@ TEST(PropertyText, ComboItemsMerge)
         {{"a", "b"}, {"a"}, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Count);
         TProperties a(nullptr), b(nullptr);
         a.AddTextCombo("t", "x", std::span<const std::string>(c.A), {1});
         b.AddTextCombo("t", "x", std::span<const std::string>(c.B), {1});
@@ -122,6 +124,7 @@ TEST(PropertyMemo, RowsAndMerge)
         int RowCount, Min, Row;
     } cases[] = {{1, 1, 1}, {2, 2, 2}, {5, 2, 5}, {30, 2, 20}, {0, 1, 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.RowCount << " " << c.Min << " " << c.Row);
         TProperties list(nullptr);
         TPropertyMemo* row = list.AddMemo("m", "text", c.RowCount, {1});
         EXPECT_EQ(row->MinRowNumber(), c.Min) << c.RowCount;

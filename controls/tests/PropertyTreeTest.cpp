@@ -504,6 +504,7 @@ TEST_F(PropertyTreeTest, ValueColumnPainting)
         {2, MixColors(clBtnFace, clBtnFace, 1, 1), 0xC0C0C0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Row);
         TRecordingDC dc;
         TCanvas canvas(&dc);
         tree->PaintValueCell(Rows().Properties(c.Row)->Node(), canvas, 0, {150, 0, 300, 21},

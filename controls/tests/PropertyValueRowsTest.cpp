@@ -50,9 +50,11 @@ TEST(CheckBoxImages, StateImageTable)
          {TCase{cbChecked, false, false, false, 1}, TCase{cbUnchecked, false, false, true, 4},
           TCase{cbGrayed, false, false, false, 5}, TCase{cbGrayed, false, true, false, 9},
           TCase{cbChecked, false, true, true, 8}, TCase{cbGrayed, true, false, true, 16},
-          TCase{cbUnchecked, true, true, true, 20}, TCase{cbChecked, true, true, false, 17}})
+          TCase{cbUnchecked, true, true, true, 20}, TCase{cbChecked, true, true, false, 17}}) {
+        SCOPED_TRACE(testing::Message() << c.Small << " " << c.Radio << " " << c.Locked);
         EXPECT_EQ(CheckBoxStateImage(c.State, c.Small, c.Radio, c.Locked), c.Image)
             << c.State << c.Small << c.Radio << c.Locked;
+    }
     EXPECT_EQ(CheckBoxSmallImage(cbGrayed, false, false), 1582);
     EXPECT_EQ(CheckBoxSmallImage(cbChecked, true, true), 1589);
     // A mixed radio button never shows checked, locked or not.
@@ -201,8 +203,10 @@ TEST_F(ValueRowsTest, NumberTexts)
     for (const TCase& c :
          {TCase{dotChainage, "12+05.50"}, TCase{chainage, "12+05,50"}, TCase{paired, "5;12"},
           TCase{plain, "1,50"}, TCase{withPaired, "1,50; 1500,000"}, TCase{whole, "2; 1500"},
-          TCase{scale, "1:25000"}, TCase{angle, "45°00'"}})
+          TCase{scale, "1:25000"}, TCase{angle, "45°00'"}}) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(c.Row->AsString(), c.Text) << c.Row->Name();
+    }
     EXPECT_EQ(whole->AsInteger(), 2); // 1.5 to even
     EXPECT_EQ(angle->AsInteger(), 45);
     EXPECT_EQ(scale->AsInteger(), 0);
@@ -325,6 +329,7 @@ TEST(DateRowTexts, StylesAndTimeViewsInTwoLocales)
              TCase{&twelve, dtTime, dtHourMinSecMil, "1:05:07.250 PM"},
              TCase{&ampmFirst, dtTime, dtHourMinSecMil, "PM 01:05:07.250"},
          }) {
+        SCOPED_TRACE(c.Text);
         TRootProperties root;
         root.Clear();
         root.SetFormatSettings(*c.Fs);

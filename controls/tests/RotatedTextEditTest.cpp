@@ -140,6 +140,7 @@ TEST(RotatedTextEditTest, ConfirmsAndCancels)
          false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TEditFixture f;
         std::string text = "old";
         int begun = 0, ended = 0;

@@ -59,7 +59,8 @@ TEST(SelectorGlyphsTest, NoneAndUndefinedPainters)
         {DrawNoneValue, {{10, 20}, {30, 39}, {10, 39}, {30, 20}}},
         {DrawNoneCell, {{10, 20}, {31, 41}, {10, 40}, {31, 19}}},
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TRecordingDC dc;
         TCanvas canvas(&dc);
         c.paint(canvas, r);

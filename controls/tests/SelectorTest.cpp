@@ -535,6 +535,7 @@ TEST_F(SelectorTest, CellsAreClampedAndBrushIndexesPastTheLastIgnored)
     };
     const TCase cases[] = {{-3, 2, 0, 2}, {20, 9, 10, 5}, {4, -1, 4, 0}};
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Col << " " << c.Row);
         FFirst->SelectCell(c.Col, c.Row);
         EXPECT_EQ(FFirst->CurCol(), c.ExpectCol);
         EXPECT_EQ(FFirst->CurRow(), c.ExpectRow);
@@ -603,6 +604,7 @@ TEST(SelectorBase, SelectingTheCurrentCellLeavesNoneOnce)
 TEST(SelectorBase, LayoutsKeepTheDesignedHeight)
 {
     for (const TBorderStyle border : {bsSingle, bsNone}) {
+        SCOPED_TRACE(static_cast<int>(border));
         QWidget form;
         auto* layout = new QGridLayout(&form);
         auto* selector = new TBrushSelector;
@@ -652,7 +654,9 @@ TEST_F(PictureSelectorsTest, PaintEveryCellAndValue)
     TTextAlignSelector align;
     TColorSelector color;
     color.SetAllowNone(true);
-    for (TCustomSelector* s : std::initializer_list<TCustomSelector*>{&brush, &align, &color}) {
+    for (int caseIndex = 0;
+         TCustomSelector * s : std::initializer_list<TCustomSelector*>{&brush, &align, &color}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         s->DropDown();
         const QImage popup = s->PopupControl()->grab().toImage();
         EXPECT_FALSE(popup.isNull());

@@ -81,6 +81,7 @@ TEST_F(StatusBarTest, AutoSizeWithGranularity)
         {40, 77},                      // too narrow: wanted + 20
     };
     for (const TGranularityCase& c : cases) {
+        SCOPED_TRACE(c.Width);
         Bar->Panels().BeginUpdate();
         p.SetWidth(c.Width);
         p.SetAutoSize(true);

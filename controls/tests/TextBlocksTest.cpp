@@ -41,6 +41,7 @@ TEST(TextBlocksTest, Measures)
         {"", 12, 0, one.Height},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         const TTextBlockSize s = MeasureTextBlock(c.text, Face, 0, DEFAULT_CHARSET, c.size);
         EXPECT_NEAR(s.Width, c.width, 1e-9) << c.text << " at " << c.size;
         EXPECT_NEAR(s.Height, c.height, 1e-9) << c.text << " at " << c.size;
@@ -84,9 +85,11 @@ TEST(TextBlocksTest, WrapTextToWidth)
         {"aa\r\nbb", Width("aa bb") + slack, "aa\r\nbb"},
         {"", 10, ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(WrapTextToWidth(c.text, Face, 0, c.width, 12, DEFAULT_CHARSET), c.wrapped)
             << c.text << " in " << c.width;
+    }
 }
 
 TEST(TextBlocksTest, ParallelogramPlacesTheAnchor)
@@ -94,7 +97,9 @@ TEST(TextBlocksTest, ParallelogramPlacesTheAnchor)
     const TTextBlockSize block{40, 10};
     const TModelPoint anchor{100, 50};
     for (double skew : {0.0, 0.3, -0.4}) {
+        SCOPED_TRACE(skew);
         for (double rotation : {0.0, 0.7, 3.5}) {
+            SCOPED_TRACE(rotation);
             for (int p = 0; p <= 8; ++p) {
                 const TModelParallelogram q = TextParallelogramOfBlock(
                     anchor, block, false, 1.5, skew, TPointTextPlacement(p), rotation);
@@ -130,6 +135,7 @@ TEST(TextBlocksTest, ShiftToBaseline)
     dc.SelectFont(font);
     const double h = MeasureTextBlock("M", Face, 0, DEFAULT_CHARSET, 12).Height;
     for (double rotation : {0.0, M_PI / 2}) {
+        SCOPED_TRACE(rotation);
         for (int row = 0; row < 3; ++row) {
             TSurfacePoint p{100, 100};
             const double descent =

@@ -67,6 +67,7 @@ TEST(TextDrawingTest, Passes)
         {"outline only without outline", false, 2, 0, true, false, 12, {1}, 0, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TRecordingDC dc;
         dc.SetBkMode(TRANSPARENT);
         TTextDrawStyle s = Style(c.size);
@@ -86,6 +87,7 @@ TEST(TextDrawingTest, Passes)
 TEST(TextDrawingTest, TinyAndEmptyTextsDrawNothing)
 {
     for (TTextPass pass : {tpHalo, tpOutline, tpText}) {
+        SCOPED_TRACE(static_cast<int>(pass));
         TRecordingDC dc;
         DrawTextLine(dc, {10, 10}, "Ab", Style(0.5), pass, 1, 0);
         EXPECT_TRUE(dc.Calls().empty()) << pass;

@@ -50,10 +50,16 @@ TEST(TextMeasureCache, AnswersAsQtForEveryFaceStyleAndLine)
                                  "A"};
     TTextMeasureCache cache;
     for (int round = 0; round < 2; ++round)
-        for (const std::string& face : faces)
-            for (const unsigned flags : styles)
-                for (const std::string& line : lines)
+        for (const std::string& face : faces) {
+            SCOPED_TRACE(face);
+            for (const unsigned flags : styles) {
+                SCOPED_TRACE(flags);
+                for (const std::string& line : lines) {
+                    SCOPED_TRACE(line);
                     ExpectAnswersAsQt(cache, face, flags, line);
+                }
+            }
+        }
 }
 
 TEST(TextMeasureCache, StartsAfreshBeyondItsLinesAndStillAnswers)

@@ -40,6 +40,7 @@ TEST(Verbs, IdsAreCheckedBeforeTheListChanges)
          "значение"},
     };
     for (const auto& c : bad) {
+        SCOPED_TRACE(c.Message);
         try {
             verbs.Add("X", c.Ids, 0);
             ADD_FAILURE() << "no error";

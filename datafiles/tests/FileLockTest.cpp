@@ -81,8 +81,10 @@ TEST(FileLock, LockInfoFileNames)
         const char* Info;
     };
     for (const Case C : {Case{"d/map.shp", "d/map.$shp"}, Case{"d/data", "d/data.$"},
-                         Case{"d/data.", "d/data.$"}, Case{"d/a.b/c.trn", "d/a.b/c.$trn"}})
+                         Case{"d/data.", "d/data.$"}, Case{"d/a.b/c.trn", "d/a.b/c.$trn"}}) {
+        SCOPED_TRACE(testing::Message() << C.Given << " " << C.Info);
         EXPECT_EQ(GetLockInfoFileName(C.Given), C.Info) << C.Given;
+    }
 }
 
 TEST(FileLock, LockInfoBytesWithAndWithoutOrganisation)

@@ -88,6 +88,7 @@ TEST_F(FileManagerTest, OwnTypesTakeTheFirstEighteenIndexes)
         {bfXml, "XML", ".xml", "XML-файлы"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Prefix << " " << C.Ext << " " << C.Names);
         EXPECT_EQ(FManager.BuiltInFileType(C.Kind), static_cast<int>(C.Kind));
         const TFileTypeRegistration* R = FManager.Registration(C.Kind);
         ASSERT_NE(R, nullptr);
@@ -270,6 +271,7 @@ TEST_F(FileManagerTest, SaveInternalAnswersForTheOtherOwners)
     };
     const Case Cases[] = {{1, mrNone, false}, {2, mrYes, false}, {2, mrNo, true}};
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Users);
         const std::string Name = File("in.dat", "bytes");
         TDataClient* Client = Open(Name);
         if (C.Users == 2)
@@ -391,6 +393,7 @@ TEST_F(FileManagerTest, CompactReferenceCountPastTheEndIsRefused)
         int Present;
     };
     for (const Case C : {Case{5, 4}, Case{-1, 0}, Case{0x7FFFFFFF, 2}}) {
+        SCOPED_TRACE(testing::Message() << C.Count << " " << C.Present);
         TBytesStream S;
         WriteStreamVersion(S, 2);
         WriteStreamBoolean(S, true);
@@ -460,6 +463,7 @@ TEST_F(FileManagerTest, TypeNamesFiltersAndTitles)
          "Файл не найден, выберите его"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         EXPECT_EQ(FManager.FileTypeName(C.List), C.Name);
         if (C.List.size() == 1 && C.List.front() == Picture)
             EXPECT_EQ(FManager.FileTypeFilter(C.List), C.DialogFilter);
@@ -481,10 +485,14 @@ TEST_F(FileManagerTest, UniqueAndValidFileNames)
         const char* Unique;
     };
     for (const Case C : {Case{"Grid.ggd", "Grid1.ggd"}, Case{"Map12.shp", "Map14.shp"},
-                         Case{"Free.shp", "Free.shp"}, Case{"Plain", "Plain2"}})
+                         Case{"Free.shp", "Free.shp"}, Case{"Plain", "Plain2"}}) {
+        SCOPED_TRACE(testing::Message() << C.Given << " " << C.Unique);
         EXPECT_EQ(MakeUniqueFileName(FFolder / C.Given), FFolder / C.Unique) << C.Given;
-    for (const char* Bad : {"", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"})
+    }
+    for (const char* Bad : {"", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b"}) {
+        SCOPED_TRACE(Bad);
         EXPECT_FALSE(IsValidFileName(Bad)) << Bad;
+    }
     EXPECT_FALSE(IsValidFileName(std::string("a\0b", 3)));
     EXPECT_TRUE(IsValidFileName("maps/roads.shp"));
 }
@@ -684,6 +692,7 @@ TEST_F(FileManagerTest, LastCloseOffersUnsavedChanges)
         const char* OnDisk;
     };
     for (const Case C : {Case{mrYes, "edited"}, Case{mrNo, "old"}}) {
+        SCOPED_TRACE(C.OnDisk);
         const std::string Name = File("edit.dat", "old");
         const std::size_t Before = FDialogs->Asked().size();
         TDataClient* Client = Open(Name);

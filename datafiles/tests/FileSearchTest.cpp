@@ -114,9 +114,11 @@ TEST(FileNameMaskTest, MatchesWholeNamesWithoutRegardToCase)
         {"*", "", true},
         {"", "a", false},
     };
-    for (const Case& C : Cases)
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         EXPECT_EQ(TFileNameMask(C.Pattern).Matches(C.Name), C.Matches)
             << C.Pattern << " / " << C.Name;
+    }
     EXPECT_TRUE(TFileNameMask("*.shp").HasWildcards());
     EXPECT_FALSE(TFileNameMask("map.shp").HasWildcards());
 }

@@ -241,7 +241,8 @@ TEST(CompositionTransformationStep, PointsAndAnglesRoundTripInEveryOrientation)
             SCOPED_TRACE(std::to_string(axes) + " " + std::to_string(rotation));
             TCompositionTransformationStep step;
             step.Setup(TSystemAxes(axes), rotation);
-            for (const auto& p : points) {
+            for (int caseIndex = 0; const auto& p : points) {
+                SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
                 TDoublePoint flat;
                 TDoublePoint back;
                 step.ModelToFlat(1, &p, &flat);
@@ -250,6 +251,7 @@ TEST(CompositionTransformationStep, PointsAndAnglesRoundTripInEveryOrientation)
                 EXPECT_NEAR(back.Y, p.Y, 1e-9 * (1 + std::abs(p.Y)));
             }
             for (const double angle : {0.0, 0.7, 2.5, -1.2}) {
+                SCOPED_TRACE(angle);
                 // The flat angle is the direction of the converted unit step.
                 const TDoublePoint from{10, 20};
                 const TDoublePoint to{10 + std::cos(angle), 20 + std::sin(angle)};

@@ -1,25 +1,5 @@
 #pragma once
-// A documents unit over the three registered property-stream formats.
+// The fixture is shared with the tests of the automation twins and of the
+// macros, so it lives in the test-support library.
 
-#include "base/streams/PropertyStreamFormats.h"
-#include "documents/DocumentsUnit.h"
-#include "platform/rtl/Startup.h"
-
-#include <gtest/gtest.h>
-
-namespace ovl::test {
-
-class CompositionFixture : public ::testing::Test {
-protected:
-    CompositionFixture() : Unit(Formats)
-    {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
-    }
-
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
-};
-
-} // namespace ovl::test
+#include "testsupport/documents/CompositionFixture.h"

@@ -106,6 +106,7 @@ TEST_F(CompositionLayerTest, AFolderStateFollowsItsChildren)
         {"hidden folder", false, {true, true}, lvsUnchecked},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         auto& folder = AddFolder(c.Name);
         folder.SetVisible(c.FolderVisible);
         for (bool visible : c.Children)
@@ -148,6 +149,7 @@ TEST_F(CompositionLayerTest, UsedTransparencyCombinesTheFolders)
         {"fully transparent folder", 255, true, 10, true, 255},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         auto& folder = AddFolder(c.Name);
         folder.SetTransparency(c.Folder);
         folder.SetVisible(c.FolderVisible);
@@ -307,6 +309,7 @@ TEST_F(CompositionLayerTest, MakeUniqueCaptionTakesTheFirstFreeNumber)
         {{"дороги"}, "Дороги", "Дороги 1"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Caption);
         Root().Clear();
         for (const char* other : c.Others)
             AddProbe(other);
@@ -343,6 +346,7 @@ TEST_F(CompositionLayerTest, StoredOldClassNamesFindTheirNewClasses)
                           {"TGraphicLayer", 2},
                           {"tgisdrawinglayer", 2}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
         const auto* found = registry.FindLayerClassRegistration(GUID_NULL, c.Stored);
         ASSERT_NE(found, nullptr) << c.Stored;
         EXPECT_EQ(found->LayerClass, classes[size_t(c.Expected)].get()) << c.Stored;
@@ -438,6 +442,7 @@ TEST_F(CompositionLayerTest, TheActiveLayerMovesOffADeletedLayer)
         {"last: the previous", &c, &Root(), folderA},
     };
     for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.Name);
         Page().SetActiveLayer(cs.Active);
         const int index = cs.Active->GetIndex();
         cs.Folder->DeleteLayer(index);
@@ -547,7 +552,8 @@ TEST_F(CompositionLayerTest, UnknownAndFailingChildrenFollowTheErrorMode)
     Root().DeleteLayer(1);
     auto failing = Formats.CreateMemoryPropertyStream("", nullptr);
     Composition->SaveTo(*failing);
-    for (auto* stream : {withUnknown.get(), failing.get()}) {
+    for (int caseIndex = 0; auto* stream : {withUnknown.get(), failing.get()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         stream->OpenRoot();
         ASSERT_TRUE(stream->OpenDir("Layers"));
         TLayeredComposition target(Unit);
@@ -595,6 +601,7 @@ TEST_F(CompositionLayerTest, ALayerTwoFoldersDeepChainsProjectionThenAffines)
         folder->Affine().FromModel(n, direct.data(), direct.data());
     auto& modelFlat = Composition->ModelFlat(&layer);
     for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
         const auto flat = modelFlat.PointModelToFlat({points[i].X, points[i].Y});
         EXPECT_NEAR(flat.X, direct[i].X, 1e-6);
         EXPECT_NEAR(flat.Y, direct[i].Y, 1e-6);
@@ -717,6 +724,7 @@ TEST_F(CompositionLayerTest, ALayerCacheNestsOneLevelPerFolder)
          SCompositionCacheNoPage},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         try {
             c.Call();
             ADD_FAILURE() << c.Name;

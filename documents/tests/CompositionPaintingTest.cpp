@@ -98,6 +98,7 @@ TEST_F(CompositionPainting, UnofferedFactorsDrawNothing)
     TPaintFlatTransformator t({0, 0, 100, 100}, {0, 300}, 1, 1, 1, muUnknown);
     CountingClock clock;
     for (const std::uint8_t factor : {1, 3, 5, 32}) {
+        SCOPED_TRACE(factor);
         int tileIndex = INT_MAX;
         bool done = false;
         Composition.UpdateContentSmooth(picture.Canvas(), t, clock, 0, factor, tileIndex, done,

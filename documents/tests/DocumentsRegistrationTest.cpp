@@ -29,7 +29,9 @@ TEST(DocumentsRegistration, TheStartedProgramHasOneDocumentsUnitOverItsFormats)
     EXPECT_EQ(unit->DefaultSmoothFactor(), TDocumentsUnit::InitialSmoothFactor);
     // Stored folders and feature layers can be read back, by id or by name.
     const auto& classes = unit->LayerClasses();
-    for (auto layerClass : {TFolderLayer::StaticClass(), TFeatureLayer::StaticClass()}) {
+    for (int caseIndex = 0;
+         auto layerClass : {TFolderLayer::StaticClass(), TFeatureLayer::StaticClass()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         const auto* byId = classes.FindLayerClassRegistration(layerClass->LayerClassID(), "");
         ASSERT_NE(byId, nullptr) << layerClass->ClassName();
         EXPECT_EQ(byId->LayerClass, layerClass);

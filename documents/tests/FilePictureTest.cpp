@@ -77,7 +77,8 @@ TEST_F(FilePictureTest, TheLimitDiscardsTheLeastRecentlyDrawn)
     EXPECT_EQ(A->Status(), isClosed);
     EXPECT_EQ(A->Image(), nullptr) << "nothing is read before the first drawing";
 
-    for (TFilePicture* P : {A.get(), B.get(), C.get()}) {
+    for (int caseIndex = 0; TFilePicture * P : {A.get(), B.get(), C.get()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         ASSERT_NE(P->GetImage(), nullptr) << P->FileName();
         EXPECT_EQ(P->GetImage()->Width(), 40);
         EXPECT_EQ(P->GetImage()->Height(), 30);
@@ -120,6 +121,7 @@ TEST_F(FilePictureTest, UnreadableOrEmptyPicturesAreInvalidWithoutImage)
     WriteText(Folder / "broken.emf", std::string(200, '\x07'));
     WriteText(Folder / "text.jpg", "");
     for (const char* Name : {"zero.bmp", "broken.png", "broken.emf", "text.jpg", "missing.png"}) {
+        SCOPED_TRACE(Name);
         auto P = TFilePicture::CreateFromFile(Manager, Folder / Name);
         EXPECT_EQ(P->GetImage(), nullptr) << Name;
         EXPECT_EQ(P->Status(), isInvalid) << Name;

@@ -103,13 +103,17 @@ TEST(FindFileTextsTest, PluralsSizesTimesAndTypes)
         {11, "Найдено 11 файлов"}, {12, "Найдено 12 файлов"},   {13, "Найдено 13 файлов"},
         {14, "Найдено 14 файлов"}, {21, "Найден 21 файл"},      {22, "Найдено 22 файла"},
         {25, "Найдено 25 файлов"}, {111, "Найдено 111 файлов"}, {0, "Найдено 0 файлов"}};
-    for (const auto& [Count, Text] : Plurals)
+    for (const auto& [Count, Text] : Plurals) {
+        SCOPED_TRACE(Count);
         EXPECT_EQ(FoundFilesText(Count), Text) << Count;
+    }
 
     const std::pair<double, const char*> Sizes[] = {
         {0, ""}, {0.1, "0Кб"}, {1.5, "2Кб"}, {2.5, "2Кб"}, {1023.6, "1024Кб"}};
-    for (const auto& [Size, Text] : Sizes)
+    for (const auto& [Size, Text] : Sizes) {
+        SCOPED_TRACE(Size);
         EXPECT_EQ(FoundFileSizeText(Size), Text) << Size;
+    }
 
     EXPECT_TRUE(std::regex_match(FoundFileTimeText(1700000000),
                                  std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)")))

@@ -189,6 +189,7 @@ TEST_F(FolderLegendTest, TheHiddenLayerIconTellsWhy)
          "изображения"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         folder.SetVisible(c.FolderVisible);
         folder.SetScaleCheck(c.FolderScaleOut);
         folder.SetDrawScaleRange(100, 200);

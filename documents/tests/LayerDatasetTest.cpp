@@ -95,8 +95,10 @@ TEST_F(LayerDatasetTest, BuiltInValuesFollowTheFigureWithoutAView)
         {"_CenterX", 22.0}, {"_CenterY", 2.0},   {"_BoxLeft", 20.0},
         {"_BoxTop", 4.0},   {"_BoxRight", 24.0}, {"_BoxBottom", 0.0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
         EXPECT_TRUE(dataset->FieldByName(c.Field).AsVariant() == c.Value) << c.Field;
+    }
     EXPECT_EQ(static_cast<TFigureField&>(dataset->FieldByName("_Figure")).Figure(), S2);
     EXPECT_EQ(dataset->FieldByName("_Figure").AsString(), S2->Caption());
 }
@@ -108,8 +110,10 @@ TEST_F(LayerDatasetTest, AFigureWithoutBoundsHasNoCentreOrBox)
     dataset->SetFigure(&empty);
     ASSERT_EQ(dataset->Figure(), &empty);
     for (const char* name :
-         {"_CenterX", "_CenterY", "_BoxLeft", "_BoxTop", "_BoxRight", "_BoxBottom"})
+         {"_CenterX", "_CenterY", "_BoxLeft", "_BoxTop", "_BoxRight", "_BoxBottom"}) {
+        SCOPED_TRACE(name);
         EXPECT_TRUE(dataset->FieldByName(name).IsNull()) << name;
+    }
     EXPECT_FALSE(dataset->FieldByName("_DefId").IsNull());
 }
 
@@ -214,6 +218,7 @@ TEST_F(LayerDatasetTest, FetchWalksBothWaysWithRecordNumbers)
     };
     const Case cases[] = {{3, S1}, {1, P1}, {4, S2}, {0, P1}, {5, P1}, {-2, P1}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Set);
         dataset->SetRecNo(c.Set);
         EXPECT_EQ(dataset->Figure(), c.Figure) << c.Set;
     }
@@ -310,7 +315,8 @@ TEST_F(LayerDatasetTest, ADatasetOnTheLayersListShowsItsChangesOnceTold)
 TEST_F(LayerDatasetTest, SettingTheFigureMovesToItsRecord)
 {
     auto dataset = OpenDataset(-1);
-    for (TFigure* figure : {S2, S1, P1, S2, P2}) {
+    for (int caseIndex = 0; TFigure * figure : {S2, S1, P1, S2, P2}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         dataset->SetFigure(figure);
         EXPECT_EQ(dataset->Figure(), figure);
     }
@@ -339,6 +345,7 @@ TEST_F(LayerDatasetTest, FilterTextsSelectRecords)
     auto dataset = OpenDataset(-1);
     dataset->SetFiltered(true);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
         dataset->SetFilter(c.Text);
         EXPECT_EQ(Records(*dataset), c.Expected) << c.Text;
     }
@@ -395,6 +402,7 @@ TEST_F(LayerDatasetTest, LocateMatchesEveryKeyAsText)
         {"_CenterY", Variant(6), 0, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fields);
         dataset->SetRecNo(2);
         EXPECT_EQ(dataset->Locate(c.Fields, c.Keys, c.Options), c.Found != nullptr) << c.Fields;
         EXPECT_EQ(dataset->Figure(), c.Found != nullptr ? c.Found : P2) << c.Fields;
@@ -430,6 +438,7 @@ TEST_F(LayerDatasetTest, SortRecordsOrdersByUpToThreeKeys)
         {"_DefId", "_Snapshot", "", false, true, true, {S2, S1, P1, &P3, P2, &P4}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.F1 << " " << c.F2 << " " << c.F3);
         dataset->SortRecords(c.F1, c.F2, c.F3, c.A1, c.A2, c.A3);
         EXPECT_EQ(dataset->RecNo(), 1);
         EXPECT_EQ(Records(*dataset), c.Expected) << c.F1 << " " << c.F2 << " " << c.F3;
@@ -479,12 +488,15 @@ TEST_F(LayerDatasetTest, SelectionOperationsAnswerWhetherAnythingChanged)
     };
     const std::vector<TFigure*> figures{P1, P2, S1, S2};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         for (size_t i = 0; i < figures.size(); ++i)
             figures[i]->SetSelected(c.Before[i]);
         dataset->SetFigure(S1);
         EXPECT_EQ((dataset.get()->*c.Operation)(), c.Answer) << c.Name;
-        for (size_t i = 0; i < figures.size(); ++i)
+        for (size_t i = 0; i < figures.size(); ++i) {
+            SCOPED_TRACE(i);
             EXPECT_EQ(figures[i]->Selected(), c.After[i]) << c.Name << " " << i;
+        }
         EXPECT_EQ(dataset->Figure(), S1) << c.Name << ": the position is kept";
     }
     TLayerDataset closed;
@@ -500,6 +512,7 @@ TEST_F(LayerDatasetTest, ExcludeSelectedNarrowsTheRecordsForGood)
         std::vector<TFigure*> Kept;
     };
     for (const Case& c : {Case{false, {P1, S1}}, Case{true, {P2, S2}}}) {
+        SCOPED_TRACE(c.NonSelected);
         auto dataset = OpenDataset(-1, ldmFiguresSubset);
         dataset->SetFigure(S1);
         dataset->ExcludeSelected(c.NonSelected);
@@ -599,8 +612,10 @@ TEST_F(LayerDatasetTest, SnapshotDrawsTheFigureSelectedAroundItsCentre)
     EXPECT_EQ(atOne.pixelColor(3, 3), QColor(0, 0, 255));
     EXPECT_EQ(atOne.pixelColor(1, 1), QColor(0, 0, 0));
     EXPECT_FALSE(S1->Selected());
-    for (const double scale : {0.0, -3.0})
+    for (const double scale : {0.0, -3.0}) {
+        SCOPED_TRACE(scale);
         EXPECT_EQ(picture(scale), atOne) << scale << " draws at 1";
+    }
     const QImage atFour = picture(4);
     EXPECT_EQ(atFour.pixelColor(1, 1), QColor(0, 0, 255)) << "8 pixels wide now";
     field.SetSelectShape(false);

@@ -30,6 +30,7 @@ TEST_F(LayeredCompositionTest, ANewCompositionHasOnePlainPage)
         {"DeletePage", [this] { Composition->DeletePage(0); }, SPagesNotSupported},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         try {
             c.Call();
             ADD_FAILURE() << c.Name;
@@ -73,6 +74,7 @@ TEST_F(LayeredCompositionTest, TheCounterRisesAboveStoredIdsWhenMissingOrLower)
     const int highest = AddProbe("b").GetSeqID();
     // The content of an older writer: the layers, then the counter or none.
     for (const int stored : {0, 1, 100}) {
+        SCOPED_TRACE(stored);
         auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
         stream->CreateDir("Layers");
         Root().SaveTo(*stream);
@@ -152,8 +154,10 @@ TEST_F(LayeredCompositionTest, FilesFindTheirClassByTheWholeExtension)
         {"roads.sh", nullptr},  {"roads.dat", nullptr}, {"roads", nullptr},
         {"shp", nullptr},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
         EXPECT_EQ(registry.FindClassForFile(c.File), c.Expected) << c.File;
+    }
     EXPECT_EQ(registry.GetLayerFileFilter().find("Скрытые"), std::string::npos);
 
     // Through the page: the probe class takes ".prb"; others are refused.

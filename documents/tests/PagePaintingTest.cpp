@@ -66,6 +66,7 @@ TEST_F(PagePaintingTest, TheFirstLayerOfAFolderIsDrawnLastUnlessReversed)
     };
     for (const Case& c : {Case{false, {"d", "c", "b", "a"}, RGB(255, 0, 0)},
                           Case{true, {"a", "b", "c", "d"}, RGB(0, 0, 0)}}) {
+        SCOPED_TRACE(c.reverse);
         Log.clear();
         Composition->SetReverseLayerOrder(c.reverse);
         PaintAll();
@@ -87,6 +88,7 @@ TEST_F(PagePaintingTest, TransparentLayersBlendByCoverageNotByColour)
          {Case{0, RGB(255, 0, 0), RGB(255, 0, 0)}, Case{128, RGB(255, 0, 0), RGB(255, 128, 128)},
           Case{128, RGB(0, 0, 1), RGB(128, 128, 128)},
           Case{255, RGB(255, 0, 0), RGB(255, 255, 255)}}) {
+        SCOPED_TRACE(c.transparency);
         Target.Canvas().Brush().SetColor(RGB(255, 255, 255));
         Target.Canvas().FillRect({0, 0, 10, 10});
         auto& layer = AddSwatch("слой", c.color);
@@ -168,6 +170,7 @@ TEST_F(PagePaintingTest, AFailingLayerCountsAsFinishedAndThePageGoesOn)
     // Failing at once, and failing after reporting that work remains: with
     // no deadline the second used to be retried forever.
     for (int succeeding : {0, 1}) {
+        SCOPED_TRACE(succeeding);
         Log.clear();
         auto& above = AddSwatch("над", RGB(0, 0, 255));
         above.Area = {5, 10, 10, 0};

@@ -154,6 +154,7 @@ TEST_F(PgLayerLookupTest, LookupFieldsShowFilterAndClassifyByTheTable)
     // Classified from the records, or from the table itself when the user
     // says so (the table's titles sort as texts).
     for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
         auto dialogs = std::make_unique<OneAnswerDialogs>(answer);
         OneAnswerDialogs& asked = *dialogs;
         TScopedDialogService scope(std::move(dialogs));

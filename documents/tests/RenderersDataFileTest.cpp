@@ -145,6 +145,7 @@ TEST_F(RenderersDataFile, ReadsVersionsOneToThree)
                             Le(8)})},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TLabelRenderer* fresh = FreshRenderer();
         TMemoryStream stream;
         stream.WriteBuffer(c.bytes.data(), std::int64_t(c.bytes.size()));
@@ -224,6 +225,7 @@ TEST_F(RenderersDataFile, FilesOfAnotherKindOrANewerVersionAreNotRead)
         {"cut short", good.size() - 1, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> bytes = good;
         if (std::string(c.name) == "cut short")
             bytes.resize(c.at);

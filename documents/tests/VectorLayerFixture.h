@@ -13,23 +13,20 @@
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "model/Figure.h"
 #include "platform/gdi/Canvas.h"
-#include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeFigure.h"
-#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/figures/ShapePoint.h"
+#include "testsupport/documents/FigureListLayer.h"
 
-#include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ovl::test {
 
-class TTestVectorLayer : public TVectorLayer {
+class TTestVectorLayer : public TFigureListLayer {
 public:
-    using TVectorLayer::TVectorLayer;
+    using TFigureListLayer::TFigureListLayer;
     static TCompositionLayerClass StaticClass()
     {
         static const TCompositionLayerClassInfo info(
@@ -41,66 +38,8 @@ public:
     }
     TCompositionLayerClass ClassType() const override { return StaticClass(); }
 
-    /// Adds a figure of DefId; the layer owns it.
-    template <class T> T& Add(std::unique_ptr<T> figure, int defId)
-    {
-        T& result = *figure;
-        FDefIds[&result] = defId;
-        FAll.push_back(&result);
-        FOwned.push_back(std::move(figure));
-        return result;
-    }
-    /// Takes a figure out of the layer (freed with the layer).
-    void Remove(TFigure* figure) { std::erase(FAll, figure); }
-
     bool ReadOnlySupport = false;
-    /// The layer gives no list: opening fails.
-    bool NoList = false;
-
-    TLayerFigureList GetAllFigures() override { return TLayerFigureList::Borrow(FAll); }
-    TLayerFigureList GetDefIDFigures(int DefID, bool WantCopy) override
-    {
-        if (NoList)
-            return {};
-        if (DefID < 0)
-            return WantCopy ? TLayerFigureList::Own(FAll) : TLayerFigureList::Borrow(FAll);
-        TLayerFigures list;
-        for (TFigure* figure : FAll)
-            if (FDefIds[figure] == DefID)
-                list.push_back(figure);
-        return TLayerFigureList::Own(std::move(list));
-    }
-    int GetFigureDefId(TFigure* Figure) override
-    {
-        const auto it = FDefIds.find(Figure);
-        return it == FDefIds.end() ? AllDefIds : it->second;
-    }
     bool FigureReadOnlySupport() override { return ReadOnlySupport; }
-    void GetFiguresAtRect(const TModelRect& R, TLayerFigures& Figures) override
-    {
-        Figures.clear();
-        for (TFigure* figure : FAll) {
-            const TModelRect b = figure->Bounds();
-            if (b.Xmax >= R.Xmin && b.Xmin <= R.Xmax && b.Ymax >= R.Ymin && b.Ymin <= R.Ymax)
-                Figures.push_back(figure);
-        }
-    }
-    TFigure* GetFigureAtPoint(const TModelPoint& P, double Delta, TFigureFilterFunc FilterProc,
-                              void* Data) override
-    {
-        for (TFigure* figure : FAll)
-            if ((FilterProc == nullptr || FilterProc(figure, Data)) &&
-                figure->DistanceTo(P, 0) <= Delta)
-                return figure;
-        return nullptr;
-    }
-    void GetSelectedFigures(TLayerFigures& Figures) override
-    {
-        Figures.clear();
-        for (TFigure* figure : FAll)
-            if (figure->Selected())
-                Figures.push_back(figure);
-    }
     TShapeFigure* GetFigureShape(TFigure* Figure, bool& Copy) override
     {
         Copy = false;
@@ -157,38 +96,7 @@ public:
         UpdateFinished = true;
     }
     int Transformed = 0;
-
-protected:
-    void FillDefIDList(std::vector<int>& DefIDList) override
-    {
-        DefIDList.push_back(1);
-        DefIDList.push_back(2);
-    }
-
-protected:
-    std::vector<std::unique_ptr<TFigure>> FOwned;
-    TLayerFigures FAll;
-    std::map<TFigure*, int> FDefIds;
 };
-
-inline std::unique_ptr<TShapePoint> MakePoint(double x, double y)
-{
-    auto point = std::make_unique<TShapePoint>(nullptr);
-    point->SetPosition({x, y});
-    return point;
-}
-
-inline std::unique_ptr<TShapeMultipart> MakeSquare(double x, double y, double size)
-{
-    return CreateRectangleShape({x, y + size, x + size, y}, 0, 5, nullptr);
-}
-
-inline std::unique_ptr<TShapeMultipart> MakeLine(const TModelPointDynArray& points)
-{
-    auto line = CreatePolylineByType(3, nullptr);
-    line->AddPart(points);
-    return line;
-}
 
 /// A vector composition whose active page holds one test layer.
 class VectorLayerFixture : public CompositionFixture {
@@ -206,31 +114,21 @@ protected:
     /// DefId 2 at (10, 10) size 2 and (20, 0) size 4.
     void AddFourFigures()
     {
-        P1 = &Layer->Add(MakePoint(1, 1), 1);
-        P2 = &Layer->Add(MakePoint(3, 5), 1);
-        S1 = &Layer->Add(MakeSquare(10, 10, 2), 2);
-        S2 = &Layer->Add(MakeSquare(20, 0, 4), 2);
+        const FourFigures added = ovl::test::AddFourFigures(*Layer);
+        P1 = added.P1;
+        P2 = added.P2;
+        S1 = added.S1;
+        S2 = added.S2;
     }
 
     /// An open dataset of the layer for DefId (not the layer's own).
     std::unique_ptr<TLayerDataset> OpenDataset(int defId, TLayerDatasetMode mode = ldmLayerFigures)
     {
-        auto dataset = std::make_unique<TLayerDataset>();
-        dataset->SetLayer(Layer);
-        dataset->SetDefId(defId);
-        dataset->SetMode(mode);
-        dataset->Open();
-        return dataset;
+        return OpenLayerDataset(Layer, defId, mode);
     }
 
     /// The figures of the dataset's records, walked from the first.
-    static std::vector<TFigure*> Records(TLayerDataset& dataset)
-    {
-        std::vector<TFigure*> result;
-        for (dataset.First(); !dataset.Eof(); dataset.Next())
-            result.push_back(dataset.Figure());
-        return result;
-    }
+    static std::vector<TFigure*> Records(TLayerDataset& dataset) { return DatasetRecords(dataset); }
 
     std::unique_ptr<TVectorComposition> Composition;
     TTestVectorLayer* Layer = nullptr;

@@ -106,6 +106,7 @@ TEST(AffineTransformation, MatrixDecomposition)
                        {0.01, 20, -0.7, -3.0, 1e6, -1e6},
                        {3, 1, std::numbers::pi, 0.5, 0, 0}}; // skew pi mirrors Y
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Scale << " " << c.Ratio << " " << c.Skew);
         TAffineTransformation a;
         a.SetScale(c.Scale);
         a.SetRatioXY(c.Ratio);
@@ -144,6 +145,7 @@ TEST(AffineTransformation, RatioIsClampedAndKeptWithItsInverse)
         double Set, Stored;
     } const cases[] = {{0, 1e-10}, {-5, 1e-10}, {1e12, 1e10}, {4, 4}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Set << " " << c.Stored);
         t.SetRatioXY(c.Set);
         EXPECT_DOUBLE_EQ(t.RatioXY(), c.Stored) << c.Set;
         EXPECT_DOUBLE_EQ(t.RatioYX(), 1 / c.Stored) << c.Set;
@@ -287,8 +289,10 @@ TEST(SystemAxes, Angles)
                        {saXdown_Yright, 0.3 + 3 * std::numbers::pi / 2},
                        {saXup_Yleft, 0.3 + std::numbers::pi / 2},
                        {saXdown_Yleft, 3 * std::numbers::pi / 2 - 0.3}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected);
         EXPECT_DOUBLE_EQ(SystemAxesAngle(c.Axes, 0.3), c.Expected) << int(c.Axes);
+    }
     EXPECT_DOUBLE_EQ(SystemAxesAngle(saXup_Yleft, 0), std::numbers::pi / 2);
     EXPECT_DOUBLE_EQ(SystemAxesAngle(TSystemAxes(128 + saXright_Ydown), 0.3), -0.3);
 }

@@ -42,8 +42,10 @@ TEST(Bezier, SplittingKeepsTheCurve)
         SCOPED_TRACE(c.t1);
         const TModelBezier3Segment part = SubBezier(s, c.t1, c.t2);
         // The part at u is the whole at t1 + u*(t2 - t1).
-        for (double u : {0.0, 0.3, 0.5, 1.0})
+        for (double u : {0.0, 0.3, 0.5, 1.0}) {
+            SCOPED_TRACE(u);
             ExpectPoint(BezierPoint(part, u), BezierPoint(s, c.t1 + u * (c.t2 - c.t1)), 1e-12);
+        }
     }
     const TModelBezier3Segment start = SubBezier(s, 0, 0);
     for (const TModelPoint& p : start.P)
@@ -258,8 +260,10 @@ TEST(Bezier, PathDataToChains)
         TIntegerDynArray counts = {9};
         PolyDrawToBezierParts(c.points, c.types, chains, counts);
         ASSERT_EQ(chains.size(), c.chains.size());
-        for (std::size_t i = 0; i < chains.size(); ++i)
+        for (std::size_t i = 0; i < chains.size(); ++i) {
+            SCOPED_TRACE(i);
             EXPECT_TRUE(PointsEqual(chains[i], c.chains[i])) << i;
+        }
         EXPECT_EQ(counts, c.counts);
     }
 }

@@ -89,6 +89,7 @@ TEST(Clothoids, ArcOffsetsAndRadius)
         {0.01, 0.01, 80, 0, 80},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.k1 << " " << k.k2 << " " << k.length);
         TClothoidPart part;
         part.Curvature1 = k.k1;
         part.Curvature2 = k.k2;
@@ -208,6 +209,7 @@ TEST(Clothoids, SamplingStraightsArcsAndSinglePoints)
         TModelPoint end;
     };
     for (const Case& k : {Case{false, {100, 100}}, Case{true, {100, -100}}}) {
+        SCOPED_TRACE(k.right);
         TClothoidPart arc;
         arc.Length = 157.08;
         arc.Curvature1 = arc.Curvature2 = 0.01;

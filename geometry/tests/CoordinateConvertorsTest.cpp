@@ -43,8 +43,10 @@ TEST(CoordinateConvertors, ConvertDistanceIsTheMeanOfBothAxesWithItsSign)
         {turn, 0.2, 0.2},
         {shear, 1, (1 + std::sqrt(2.0)) / 2},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Distance);
         EXPECT_NEAR(ConvertDistance(c.Convertor, c.Distance), c.Expected, 1e-12) << c.Distance;
+    }
 }
 
 TEST(CoordinateConvertors, TransformerConvertor)

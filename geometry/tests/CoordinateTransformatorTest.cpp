@@ -28,6 +28,7 @@ TEST(CoordinateTransformator, BaseViewRoundsHalfToEvenAndFlipsY)
         int DeviceY;
     } const cases[] = {{2.5, 2, -2}, {3.5, 4, -4}, {-2.5, -2, 2}, {0.5, 0, 0}, {1.5, 2, -2}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Flat << " " << c.DeviceX << " " << c.DeviceY);
         EXPECT_EQ(t.PointFlatToDevice({c.Flat, c.Flat}), (TPoint{c.DeviceX, c.DeviceY})) << c.Flat;
     }
 }
@@ -289,8 +290,10 @@ TEST(CoordinateTransformator, DistancesInPixels)
     TTestTransformator t;
     t.Scale = 2;
     EXPECT_EQ(t.DistanceModelToDevice(0), 0);
-    for (const TModelPoint p : {TModelPoint{0, 0}, TModelPoint{1e6, -3e5}, TModelPoint{-7, 2}})
+    for (const TModelPoint p : {TModelPoint{0, 0}, TModelPoint{1e6, -3e5}, TModelPoint{-7, 2}}) {
+        SCOPED_TRACE(testing::Message() << p.X << " " << p.Y);
         EXPECT_NEAR(t.DistanceModelToDevice(p, 1), 2, 1e-6) << p.X;
+    }
     EXPECT_DOUBLE_EQ(t.DistanceDeviceToModel(5), 2.5);
     EXPECT_DOUBLE_EQ(t.DeltaModelPixels(), 2.5);
     EXPECT_DOUBLE_EQ(t.DeltaModelPixels(TPoint{40, 40}), 2.5);

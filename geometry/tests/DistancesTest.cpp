@@ -16,6 +16,7 @@ TEST(SegmentDistance, NegativeOnTheLeftAndCollinearPositive)
         {{0.5, 1}, -1}, {{0.5, -1}, 1}, {{3, 0}, 2}, {{-1, 0}, 1}, {{2, 1}, -1.4142135623730951},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.signedDistance);
         EXPECT_DOUBLE_EQ(ModelSegmentDistance(c.p, a, b, false), c.signedDistance);
         EXPECT_DOUBLE_EQ(ModelSegmentDistance(c.p, a, b, true), std::fabs(c.signedDistance));
     }

@@ -149,7 +149,8 @@ TEST(Ellipses, DegenerateArcsGiveTheWholeEllipse)
     TModelEllipseArc same = ArcOfAngles(1, 1);
     TModelEllipseArc atCentre = ArcOfAngles(1, 2);
     atCentre.Start = {0, 0};
-    for (const TModelEllipseArc& arc : {same, atCentre}) {
+    for (int caseIndex = 0; const TModelEllipseArc& arc : {same, atCentre}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TModelPointDynArray points;
         EllipseArcToBeziers(arc, points, false);
         ASSERT_EQ(points.size(), 13u);

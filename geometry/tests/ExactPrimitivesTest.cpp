@@ -294,8 +294,10 @@ TEST(ExactPrimitives, ConvexHullAgreesWithRationals)
                                        [&](auto& P) { return P.X == A.X && P.Y == A.Y; }),
                           Points.end());
                 ASSERT_LT(ExactSide(A, B, C), 0) << Case << " corner " << i;
-                for (const TModelPoint& P : Points)
+                for (const TModelPoint& P : Points) {
+                    SCOPED_TRACE(testing::Message() << P.X << " " << P.Y);
                     ASSERT_LE(ExactSide(A, B, P), 0) << Case << " edge " << i;
+                }
             }
         }
     }

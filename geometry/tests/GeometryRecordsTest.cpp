@@ -17,6 +17,7 @@ TEST(Tolerance, SameDoubleIsRelativeToTheSmallerMagnitudeWithAnAbsoluteFloor)
         {1.7e308, -1.7e308, false}, {1.7e308, 1.7e308, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.same);
         EXPECT_EQ(SameDouble(c.a, c.b), c.same) << c.a << " vs " << c.b;
         EXPECT_EQ(SameDouble(c.b, c.a), c.same) << c.b << " vs " << c.a;
     }

@@ -49,6 +49,7 @@ TEST(SegmentTests, CrossMeetAndTouch)
                                     {1e300, {0, 0}},       {std::ldexp(1.0, -500), {0, 0}},
                                     {0.5, {7e6, 6e6}}};
     for (const Placement& at : placements) {
+        SCOPED_TRACE(at.scale);
         auto place = [&at](const TModelPoint& p) {
             return TModelPoint{p.X * at.scale + at.offset.X, p.Y * at.scale + at.offset.Y};
         };
@@ -84,8 +85,10 @@ TEST(LineTests, LineIntersectionPointsAndFailures)
         {{0, 0}, {2, 2}, {0, 2}, {2, 0}, {1, 1}},
         {{0, 0}, {1, 1}, {10, 0}, {11, 2}, {20, 20}}, // beyond both segments
     };
-    for (const Case& c : cases)
+    for (int caseIndex = 0; const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(SameModelPoint(LineIntersection(c.a1, c.a2, c.b1, c.b2), c.p));
+    }
     EXPECT_THROW(LineIntersection({0, 0}, {1, 1}, {0, 1}, {1, 2}), EParallelLines);
     EXPECT_THROW(LineIntersection({0, 1}, {5, 1}, {0, 2}, {4, 2}), EParallelLines);
     EXPECT_THROW(LineXAtY({0, 1}, {5, 1}, 3), EParallelLines);
@@ -408,8 +411,11 @@ TEST(CrossingTests, SelfIntersectionOfLongRingsAgreesWithThePairwiseScan)
         }
         SCOPED_TRACE(round);
         for (const bool closed : {true, false}) {
-            for (const bool touch : {true, false})
+            SCOPED_TRACE(closed);
+            for (const bool touch : {true, false}) {
+                SCOPED_TRACE(touch);
                 intersecting += CheckedPairwise(figure, closed, touch);
+            }
         }
     }
     EXPECT_GT(intersecting, 60);
@@ -426,6 +432,7 @@ TEST(CrossingTests, SelfIntersectionOfZigzagsAgreesWithThePairwiseScan)
     const int n = 200;
     int intersecting = 0;
     for (const double dip : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(dip);
         for (const int at : {0, 8, 150, n - 2}) {
             TModelPointDynArray dipping, below, above;
             for (int i = 0; i < n; ++i) {
@@ -434,10 +441,14 @@ TEST(CrossingTests, SelfIntersectionOfZigzagsAgreesWithThePairwiseScan)
                 above.push_back({double(n - 1 - i), 4.0 + i % 2});
             }
             SCOPED_TRACE(testing::Message() << "dip " << dip << " at " << at);
-            for (const auto& figure : {TModelPointDynMatrix{dipping, below, above},
+            for (int caseIndex = 0;
+                 const auto& figure : {TModelPointDynMatrix{dipping, below, above},
                                        TModelPointDynMatrix{below, above, dipping}}) {
-                for (const bool touch : {true, false})
+                SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
+                for (const bool touch : {true, false}) {
+                    SCOPED_TRACE(touch);
                     intersecting += CheckedPairwise(figure, false, touch);
+                }
             }
         }
     }

@@ -31,8 +31,10 @@ TEST(NumberTexts, FloatToStrNoZeros)
         {15, inf, "INF"},
         {15, -inf, "-INF"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(FloatToStrNoZeros(c.decimals, c.x), c.text) << c.x;
+    }
     EXPECT_EQ(FloatToStrInvariant(0.1), "0.1");
     EXPECT_EQ(FloatToStrNoZeros(5, 2.5, FormatSettingsRussian()), "2,5");
 }
@@ -49,6 +51,7 @@ TEST(NumberTexts, TextToFloatDef)
         {"-2e3", -2000, false},
     };
     for (const Case& c : pointLocale) {
+        SCOPED_TRACE(c.text);
         bool failed = !c.failed;
         EXPECT_DOUBLE_EQ(TextToFloatDef(c.text, failed, -1), c.value) << c.text;
         EXPECT_EQ(failed, c.failed) << c.text;
@@ -84,6 +87,7 @@ TEST(PicketTexts, BothWays)
         {0, 2, 1250, "12+50"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(PicketToStr(c.decimals, c.digits, c.x), c.text) << c.x;
         if (c.digits > 0 && c.digits <= 6) {
             EXPECT_NEAR(StrToPicket(c.text, c.digits), c.x, 0.01) << c.text;
@@ -111,8 +115,10 @@ TEST(PicketTexts, Reading)
         {"-5", 2, -5},
         {"1+5", 3, 1005},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_NEAR(StrToPicket(c.text, c.digits), c.value, 1e-9) << c.text;
+    }
 }
 
 } // namespace

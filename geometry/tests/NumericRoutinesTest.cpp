@@ -26,6 +26,7 @@ TEST(NumericUtils, TolerantRoundingAndModulo)
         {0, 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.floor << " " << c.ceil);
         EXPECT_EQ(FloorTolerant(c.x), c.floor) << c.x;
         EXPECT_EQ(CeilTolerant(c.x), c.ceil) << c.x;
     }
@@ -78,8 +79,10 @@ TEST(SurfaceNormals, SlopesInEveryUnit)
         {{1, 0, -1}, smPercents, 0}, // facing down: no negative
         {{1, 0, -1}, smDegrees, 90}, {{0, 3, 4}, smPermiles, 750},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slope);
         EXPECT_NEAR(NormalSlope(c.n, c.mode), c.slope, 1e-9) << c.n.X << c.n.Y << c.n.Z;
+    }
 }
 
 TEST(SurfaceNormals, ExpositionIsCounterClockwiseFromX)

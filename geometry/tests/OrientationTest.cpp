@@ -119,8 +119,10 @@ TEST(Orientation, AgreesWithExactRationals)
     const double offsets[] = {0, 1e5, 1e7};
     TRationalOrientation exact;
     int checked = 0, roundedWrong = 0;
-    for (const double scale : scales)
-        for (const double offset : offsets)
+    for (const double scale : scales) {
+        SCOPED_TRACE(scale);
+        for (const double offset : offsets) {
+            SCOPED_TRACE(testing::Message() << scale << " " << offset);
             for (int i = 0; i < 1500; ++i) {
                 const TModelPoint a{offset + scale * unit(random), offset + scale * unit(random)};
                 const TModelPoint b{offset + scale * unit(random), offset + scale * unit(random)};
@@ -136,6 +138,8 @@ TEST(Orientation, AgreesWithExactRationals)
                 roundedWrong += (rounded > 0) - (rounded < 0) != want;
                 ++checked;
             }
+        }
+    }
     // The cases are hard ones: a rounded product misjudges a share of them.
     EXPECT_GT(roundedWrong, checked / 100);
 }

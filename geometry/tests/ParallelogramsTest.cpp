@@ -45,6 +45,7 @@ TEST(Parallelogram, RoundTripOfRotatedSkewedValues)
         {true, 4, 1, 3 * std::numbers::pi / 2, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mirrored << " " << c.width << " " << c.height);
         const TModelParallelogram q = ModelParallelogramAroundCenter({10, -5}, c.mirrored, c.width,
                                                                      c.height, c.rotation, c.skew);
         const TParallelogramValues v = DecomposeParallelogram(q);

@@ -33,7 +33,8 @@ TEST(PointArrays, SplitRefusesCountsThatDoNotMatch)
 {
     const int tooFew[] = {2, 2};
     const int negative[] = {-1, 6};
-    for (const int* counts : {tooFew, negative}) {
+    for (int caseIndex = 0; const int* counts : {tooFew, negative}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             SplitModelPointParts(Five, 4, counts, 1);
             ADD_FAILURE() << "no exception";

@@ -96,8 +96,10 @@ TEST(PointMath, AngleBetweenRaysIsCounterClockwiseInOneTurn)
         {{1, 0}, {0, 0}, {1, 0}, 0},
         {{2, 1}, {1, 1}, {0, 1}, std::numbers::pi},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
         EXPECT_NEAR(AngleBetweenRays(c.a, c.v, c.b), c.angle, 1e-15);
+    }
 }
 
 TEST(PointMath, ConvertorScaleKeepsTheSignOfTheStep)

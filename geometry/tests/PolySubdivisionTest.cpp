@@ -34,6 +34,7 @@ TEST(PolySubdivision, AffineChainKeepsThePoints)
     t.Steps = {&shift};
     const TModelPoint pts[] = {{0, 0}, {1000, 0}, {1000, 1000}};
     for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
         const TPoint* device = nullptr;
         int n = 0;
         t.PolyModelToDevice(pts, closed, device, n, 0);

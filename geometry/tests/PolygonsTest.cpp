@@ -66,6 +66,7 @@ TEST(PointInPolygon, EvenOddRuleWithItsEdgeConventions)
         {{1.5, 0.5}, false}, {{-0.5, 0.5}, false}, {{0.5, 1e-300}, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.inside);
         EXPECT_EQ(PointInPolygonArray(c.p, ClockwiseSquare), c.inside) << c.p.X << "," << c.p.Y;
         EXPECT_EQ(PointInPolygonArray(c.p, Reversed(ClockwiseSquare)), c.inside);
     }
@@ -78,6 +79,7 @@ TEST(PointInPolygon, AnswersDoNotDependOnTheSizeOfTheRing)
     const TModelPointDynArray triangle = {{0, 0}, {1, 2}, {2, 0}};
     const double scales[] = {1, 1e-13, 1e-300, std::ldexp(1.0, -500), 1e300};
     for (double s : scales) {
+        SCOPED_TRACE(s);
         TModelPointDynArray ring;
         for (const TModelPoint& p : triangle)
             ring.push_back({p.X * s, p.Y * s});

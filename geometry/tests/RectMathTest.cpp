@@ -130,8 +130,10 @@ TEST(DoubleRect, RelationModes)
         {touching, rrmTouch, true},
         {ModelRect(-1, -1, 11, 11), rrmInsideStrong, true},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
         EXPECT_EQ(RectInRectMode(a, c.b, c.mode), c.result) << c.mode;
+    }
     EXPECT_FALSE(ModelRectsIntersect(a, touching, false));
     EXPECT_TRUE(ModelRectsIntersect(a, touching, true));
     EXPECT_TRUE(ModelRectsIntersect(a, ModelRect(10 + 1e-14, 0, 20, 10), true));

@@ -60,7 +60,8 @@ TEST(RectifyPolygon, RotatedAlignment)
 TEST(RectifyPolygon, FarFromRightAnglesRaisesAndKeepsTheRing)
 {
     const TModelPointDynArray spike = {{0, 0}, {10, 0}, {0, 0.5}};
-    for (const auto& input : {spike, TModelPointDynArray{}}) {
+    for (int caseIndex = 0; const auto& input : {spike, TModelPointDynArray{}}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TModelPointDynArray ring = input;
         TDoubleDynArray m, z;
         try {

@@ -157,12 +157,14 @@ TEST_F(BuiltinModesTest, CursorsWithAndWithoutTheLeftButton)
     const bool captions = cursors.ShowCursorCaptions();
     cursors.SetShowCursorCaptions(false);
     for (const TCursorRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.Up << " " << row.Down);
         EXPECT_EQ(row.Cursor(0, 0, 0), row.Up);
         EXPECT_EQ(row.Cursor(ssLeft, 0, 0), row.Down);
     }
     // With captions the composite cursor stands in, one picture per state.
     cursors.SetShowCursorCaptions(true);
     for (const TCursorRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.Up << " " << row.Down);
         ASSERT_EQ(row.Cursor(0, 0, 0), crComposite);
         const QImage up = cursors.CompositeImage();
         ASSERT_EQ(row.Cursor(ssLeft, 0, 0), crComposite);
@@ -175,6 +177,7 @@ TEST_F(BuiltinModesTest, CursorsWithAndWithoutTheLeftButton)
     const std::pair<TContainerMode, int> shown[] = {
         {cmPan, crPan}, {cmMeasureDistance, 125}, {cmMeasureSquare, 126}};
     for (const auto& [mode, cursor] : shown) {
+        SCOPED_TRACE(mode);
         Map->SetMode(mode);
         Move(30, 30);
         Move(31, 30);
@@ -197,6 +200,7 @@ TEST_F(BuiltinModesTest, ModePropertyReadsAndWritesTheActiveMode)
 {
     EXPECT_EQ(Map->Mode(), cmNone);
     for (const TModeRow& row : ModeRows) {
+        SCOPED_TRACE(row.Description);
         Map->SetMode(row.Mode);
         EXPECT_EQ(Map->Mode(), row.Mode);
         EXPECT_EQ(Map->GetActiveModeClass(), &row.Class());
@@ -366,6 +370,7 @@ TEST_F(BuiltinModesTest, MeasuringAnAreaReportsTheTrackedPolygon)
 TEST_F(BuiltinModesTest, MeasuringModesClearTheStatusWhenTheyGo)
 {
     for (TContainerMode mode : {cmMeasureDistance, cmMeasureSquare}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         Map->SetMode(mode);
         Map->StatusMessage("Длина = 5");
         const TContainerModeClass* cls = Map->GetActiveModeClass();
@@ -382,8 +387,10 @@ TEST(ContainerModeClasses, TheStartUpUnitRegistersEveryModeClassByName)
     AddContainerModesUnit(list, classes);
     EXPECT_EQ(classes.Find("TContainerModeZoomIn"), nullptr);
     list.Initialize();
-    for (const TModeRow& row : ModeRows)
+    for (const TModeRow& row : ModeRows) {
+        SCOPED_TRACE(row.Description);
         EXPECT_EQ(classes.Find(row.Class().ClassName()), &row.Class()) << row.Caption;
+    }
     EXPECT_EQ(classes.Find("tcontainermodecom"), &TContainerModeCOM::Class());
     EXPECT_EQ(classes.Find("TContainerModeSkew"), nullptr);
     // A class that a descendant adds is found beside them; twice is once.

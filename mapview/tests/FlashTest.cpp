@@ -40,6 +40,7 @@ TEST_F(Flashing, FourPassesLeaveTheWindowAsItWas)
     int passes = 0;
     const TModelPoint points[] = {{10, 10}, {30, 20}, {10, 10}};
     for (TFlashPointsMode mode : {fpmPoints, fpmLines, fpmPolyline, fpmPolygon}) {
+        SCOPED_TRACE(static_cast<int>(mode));
         passes = 0;
         View->FlashModelPoints(points, nullptr, true, CountPass, &passes, mode);
         EXPECT_EQ(passes, 4) << mode;

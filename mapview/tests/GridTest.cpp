@@ -64,8 +64,10 @@ TEST_F(Grid, DotsCrossesAndTheirArms)
 
     // A Y step of 10 pixels: arms of 1 pixel.
     QImage crosses = Draw(cgtCrossesBeneath, true);
-    for (const TPoint d : {TPoint{-1, 0}, TPoint{1, 0}, TPoint{0, -1}, TPoint{0, 1}})
+    for (const TPoint d : {TPoint{-1, 0}, TPoint{1, 0}, TPoint{0, -1}, TPoint{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << d.X << " " << d.Y);
         EXPECT_EQ(crosses.pixel(n.X + d.X, n.Y + d.Y), RedPixel);
+    }
     EXPECT_EQ(crosses.pixel(n.X + 2, n.Y), White);
     EXPECT_EQ(crosses.pixel(n.X - 2, n.Y), White);
     // A step of 30 pixels: arms of 5 (the crosses 30 pixels apart).

@@ -291,6 +291,7 @@ TEST_F(Modes, OwnerDrawnGlyphsAndPopupVerbs)
     auto* button = new TBarButton(&manager);
     button->SetImageIndex(5);
     for (bool large : {false, true}) {
+        SCOPED_TRACE(large);
         ASSERT_TRUE(mode->MakeSubModeGlyph(0, 0, *button, large));
         ASSERT_NE(button->Glyph(), nullptr);
         const QImage glyph = button->Glyph()->ToImage();

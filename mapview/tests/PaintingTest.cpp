@@ -79,6 +79,7 @@ TEST_F(Painting, ContentGrowsInStepsOf64)
         int W, H, ContentW, ContentH;
     } cases[] = {{65, 10, 128, 64}, {64, 64, 64, 64}, {1, 1, 64, 64}, {130, 200, 192, 256}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W << " " << c.H << " " << c.ContentW);
         auto view = MakeView(c.W, c.H);
         ASSERT_EQ(view->ClientWidth(), c.W);
         EXPECT_EQ(view->Content().Width(), c.ContentW) << c.W << "x" << c.H;

@@ -62,6 +62,7 @@ TEST_F(PointInputMenuTest, ItemsShowTheImagesOfTheViewsPopupMenu)
         Click(10, 10);
         OpenMenuAndThen(50, 60, [&](QMenu& menu) {
             for (const auto& [command, image] : imageOfCommand) {
+                SCOPED_TRACE(command);
                 QAction* item = Item(menu, command);
                 ASSERT_NE(item, nullptr) << command;
                 shown.emplace_back(command, item->icon().pixmap(16, 16).toImage().pixelColor(8, 8));

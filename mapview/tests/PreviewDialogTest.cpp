@@ -272,6 +272,7 @@ TEST_F(PreviewDialog, WithoutAutoOnlyTheViewButtonLoads)
 TEST_F(PreviewDialog, PicturesOfBothDialogs)
 {
     for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
         std::unique_ptr<TOpenRasterDialog> dialog = save
                                                         ? std::make_unique<TSaveRasterDialog>(Unit)
                                                         : std::make_unique<TOpenRasterDialog>(Unit);
@@ -290,9 +291,12 @@ TEST_F(PreviewDialog, PicturesOfBothDialogs)
             RunRefresher();
             Drain();
             // The panel stands at the right of the file list and the buttons.
-            for (QWidget* w : {static_cast<QWidget*>(list), d.findChild<QWidget*>("buttonBox")})
+            for (int caseIndex = 0;
+                 QWidget * w : {static_cast<QWidget*>(list), d.findChild<QWidget*>("buttonBox")}) {
+                SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
                 EXPECT_GT(d.Extension()->mapTo(&d, QPoint(0, 0)).x(),
                           w->mapTo(&d, QPoint(w->width(), 0)).x());
+            }
             d.grab().save(ToQString(
                 ArtifactPath(save ? "preview-save-dialog.png" : "preview-open-dialog.png")));
             return int(QDialog::Rejected);

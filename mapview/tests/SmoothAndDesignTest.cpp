@@ -103,6 +103,7 @@ TEST_F(SmoothRedraw, RunsThePartsUnderTheLockAndShowsTheResult)
     EXPECT_EQ(doc.UpdateContainer(), nullptr);
     const QImage window = View->WindowImage();
     for (int y : {5, 15, 25}) {
+        SCOPED_TRACE(y);
         EXPECT_EQ(window.pixel(20, y) & 0xFFFFFF, 0x808080u) << y;
     }
     EXPECT_EQ(window.pixel(20, 35) & 0xFFFFFF, 0xFFFFFFu);

@@ -150,9 +150,11 @@ TEST_F(ViewState, HotAdjustPointIsTheNearestWithinTheTolerance)
         int Index;
     } cases[] = {{{12.6, 10}, false, 2}, {{12.6, 10}, true, 3}, {{12, 10}, true, 0},
                  {{30, 10}, false, -1},  {{10, 14.9}, true, 0}, {{10, 15.1}, true, -1}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.OnlySelectable << " " << c.Index);
         EXPECT_EQ(View->FindHotAdjustPointIndex(nullptr, items, c.OnlySelectable, c.At), c.Index)
             << c.At.X << "," << c.At.Y << " " << c.OnlySelectable;
+    }
     EXPECT_EQ(View->FindHotAdjustPointIndex(nullptr, {}, false, {0, 0}), -1);
 }
 

@@ -101,6 +101,7 @@ TEST_F(FigureAttrsTest, FieldNameRules)
     } Cases[] = {
         {"Ab9_x", "Ab9_x"}, {"_a", "_a"}, {"Имя", "___"}, {"a-b c", "a_b_c"}, {"", "Ab9_x"}};
     for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Given << " " << C.Stored);
         B.SetFieldName(C.Given);
         if (!C.Given.empty())
             EXPECT_EQ(B.FieldName(), C.Stored) << C.Given;
@@ -223,6 +224,7 @@ TEST(FigureAttrsPacked, InvalidAndBooleanDefaults)
         {ftBoolean, "Ä", "0"},      {ftBoolean, "yes", "0"}, {ftBoolean, "0", "0"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Default << " " << C.Packed);
         TFigureAttrs Attrs;
         TFigureAttr* A = Attrs.Add();
         A->SetFieldType(C.Type);

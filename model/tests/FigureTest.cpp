@@ -292,7 +292,8 @@ TEST_F(FigureTest, ModifyingOperationsRefuseAReadOnlyFigure)
         [&] { Figure.LoadFromStream(Stream); },
         [&] { Figure.Assign(&Free); },
     };
-    for (const auto& Operation : Operations) {
+    for (int caseIndex = 0; const auto& Operation : Operations) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             Operation();
             ADD_FAILURE() << "no exception";
@@ -395,6 +396,7 @@ TEST_F(FigureTest, AssignFromAnotherClassRaises)
     TOtherFigure Derived(nullptr);
     const std::pair<TFigure*, TFigure*> Cases[] = {{&Figure, &Derived}, {&Derived, &Figure}};
     for (const auto& [Target, Source] : Cases) {
+        SCOPED_TRACE(Target);
         try {
             Target->Assign(Source);
             ADD_FAILURE() << "no exception";
@@ -603,8 +605,10 @@ TEST(FigureGuiRegistry, FindsTheNearestRegisteredAncestor)
         {&TPointFigure::StaticClass(), &TFigureGui::StaticClass()},
         {&TFigure::StaticClass(), &TFigureGui::StaticClass()},
     };
-    for (const auto& Case : Cases)
+    for (int caseIndex = 0; const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(Registry.Find(Case.Class), Case.Expected) << Case.Class->ClassName();
+    }
 }
 
 TEST(FigureGuiRegistry, FigureMakesItsCompanionFromTheProcessRegistryOnce)

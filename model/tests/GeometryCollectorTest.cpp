@@ -215,6 +215,7 @@ TEST(GeometryCollector, ShortFormsEmitTheListedPrimitives)
          {}},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TRecordingCollector Collector(U);
         Case.Feed(Collector);
         EXPECT_EQ(Collector.Lines, Case.Expected) << Case.Name;
@@ -306,9 +307,11 @@ TEST(GeometryAnalyser, InsideAndContactOfWhatWasCollected)
          false, false},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TGeometryAnalyser Analyser;
         Case.Feed(Analyser);
         for (bool Flag : {false, true}) {
+            SCOPED_TRACE(Flag);
             EXPECT_EQ(Analyser.IsInsidePolygon(Square, Flag), Case.Inside) << Case.Name;
             EXPECT_EQ(Analyser.ContactsWithPolygon(Square, Flag), Case.Contacts) << Case.Name;
         }
@@ -336,6 +339,7 @@ TEST(GeometryAnalyser, PrimitivesItDoesNotKeepRaise)
         },
     };
     for (std::size_t i = 0; i < std::size(Calls); ++i) {
+        SCOPED_TRACE(i);
         TGeometryAnalyser Analyser;
         EXPECT_THROW(Calls[i](Analyser), EAbstractError) << "call " << i;
         EXPECT_FALSE(Analyser.ContactsWithPolygon({{-9, -9}, {9, -9}, {9, 9}}, true))

@@ -128,10 +128,12 @@ TEST(RectTree, OverlayModesRefuseWhatMeetsAStoredValue)
         {"apart", ModelRect(10.5, 0, 20, 10), true, true, true},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         const std::pair<TTreeOverlayMode, bool> Modes[] = {{tomAllowOverlay, C.AllowOverlay},
                                                            {tomDisableOverlay, C.DisableOverlay},
                                                            {tomDisableAny, C.DisableAny}};
         for (const auto& [Mode, Accepted] : Modes) {
+            SCOPED_TRACE(Mode);
             TBoxTree Tree;
             TModelRect Stored = ModelRect(0, 0, 10, 10);
             TModelRect Candidate = C.Rect;
@@ -173,8 +175,10 @@ TEST(RectTree, SearchModesRelateValuesToTheRegion)
         {rrmIntersect, &TCase::Intersect},
         {rrmTouch, &TCase::Touch}};
     for (const auto& [Mode, Expected] : Modes) {
+        SCOPED_TRACE(Mode);
         const std::vector<void*> Found = Search(Tree, Region, Mode);
         for (std::size_t i = 0; i < Rects.size(); ++i) {
+            SCOPED_TRACE(Cases[i].Name);
             const bool WasFound = std::binary_search(Found.begin(), Found.end(), &Rects[i]);
             EXPECT_EQ(WasFound, Cases[i].*Expected) << Cases[i].Name << ", mode " << Mode;
         }
@@ -253,6 +257,7 @@ TEST(RectTree, SixteenthEntrySplitsTheRootIntoTwoNodesOfAtLeastSeven)
     };
     for (const TCase& C : {TCase{"along X", true, false}, TCase{"along Y", false, false},
                            TCase{"all the same rectangle", true, true}}) {
+        SCOPED_TRACE(C.Name);
         std::deque<TModelRect> Rects = RowOfRects(16, C.AlongX, C.Same);
         TBoxTree Tree;
         for (int i = 0; i < 15; ++i)
@@ -545,6 +550,7 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
             const double X = At(Random), Y = At(Random);
             const TModelRect Region = ModelRect(X, Y, X + Size(Random), Y + Size(Random));
             for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+                SCOPED_TRACE(static_cast<int>(Mode));
                 std::vector<void*> Expected;
                 for (int Id : LiveIds) {
                     if (RectInRectMode(Rects[Id], Region, Mode))
@@ -665,6 +671,7 @@ TEST(RectTree, ValuesTouchingTheRegionAreFoundAtEveryMagnitude)
     };
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         std::mt19937 Random(5);
         std::uniform_real_distribution<double> At(0, 1), Size(0, 0.05);
         std::vector<TModelRect> Rects(700);
@@ -686,6 +693,7 @@ TEST(RectTree, ValuesTouchingTheRegionAreFoundAtEveryMagnitude)
             const TModelRect Region = ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
                                                 std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin));
             for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+                SCOPED_TRACE(static_cast<int>(Mode));
                 std::vector<void*> Expected;
                 for (TModelRect& R : Rects) {
                     if (RectInRectMode(R, Region, Mode))

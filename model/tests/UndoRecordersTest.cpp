@@ -362,8 +362,10 @@ TEST(UndoRecorders, InterfacesCountWhatTheyReport)
     } Cases[] = {{"reported", new TReportingUnknown(100000), 100000 - 64},
                  {"a failing report", new TReportingUnknown(-1), -64},
                  {"none", nullptr, -64}};
-    for (const auto& Case : Cases)
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         EXPECT_EQ(Usage(Case.Value) - Plain, Case.Extra) << Case.Name;
+    }
     M.Clear();
     EXPECT_EQ(Live, 0);
 }

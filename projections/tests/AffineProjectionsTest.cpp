@@ -70,6 +70,7 @@ TEST_F(AffineProjectionsTest, ProjectiveMatrixRoundTripsExactly)
     a.SetOrigin(10, -20);
     a.SetMatrix(2, 0.5, -0.3, 1.5, 0.001, 0.002, 2);
     for (const TModelPoint m : {TModelPoint{0, 0}, TModelPoint{30, 40}, TModelPoint{-500, 250}}) {
+        SCOPED_TRACE(testing::Message() << m.X << " " << m.Y);
         const TModelPoint back = a.PointUnproject(a.PointProject(m));
         EXPECT_NEAR(back.X, m.X, 1e-9 * std::max(1.0, std::fabs(m.X)));
         EXPECT_NEAR(back.Y, m.Y, 1e-9 * std::max(1.0, std::fabs(m.Y)));

@@ -46,13 +46,16 @@ TEST_F(AnamorphousProjectionTest, ZeroOffsetsAndDegenerateAreasAreTheIdentity)
     std::vector<TFlatPoint> out(points.size());
     p.Project(static_cast<int>(points.size()), points.data(), out.data());
     for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(out[i].X, points[i].X);
         EXPECT_EQ(out[i].Y, points[i].Y);
     }
 
     p.SetOffset(3, 3, {7, 7});
-    for (const TModelRect& area :
+    for (int caseIndex = 0;
+         const TModelRect& area :
          {TModelRect{0, 5, 0, 0}, TModelRect{0, 5, 10, 5}, TModelRect{10, 5, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         p.SetArea(area);
         const TFlatPoint f = p.PointProject({0, 0});
         EXPECT_EQ(f.X, 0);
@@ -137,8 +140,9 @@ TEST_F(AnamorphousProjectionTest, CountsClampAndKeepTheOverlap)
     p.SetCountY(2);
     EXPECT_EQ(p.GetCountY(), 2);
     EXPECT_THROW(p.GetOffset(2, 3), EListError);
-    for (const auto& [value, clamped] :
-         std::vector<std::pair<int, int>>{{0, 1}, {-5, 1}, {1000, 1000}, {1001, 1000}}) {
+    for (int caseIndex = 0; const auto& [value, clamped] : std::vector<std::pair<int, int>>{
+                                {0, 1}, {-5, 1}, {1000, 1000}, {1001, 1000}}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         p.SetCountX(value);
         p.SetCountY(value);
         EXPECT_EQ(p.GetCountX(), clamped);
@@ -146,8 +150,9 @@ TEST_F(AnamorphousProjectionTest, CountsClampAndKeepTheOverlap)
     }
     p.SetCountX(3);
     p.SetCountY(3);
-    for (const auto& [col, row] :
-         std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {4, 0}, {0, 4}}) {
+    for (int caseIndex = 0; const auto& [col, row] :
+                            std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {4, 0}, {0, 4}}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_THROW(p.SetOffset(col, row, {1, 1}), EListError) << col << " " << row;
         EXPECT_THROW(p.GetOffset(col, row), EListError) << col << " " << row;
     }

@@ -179,7 +179,9 @@ TEST_F(AzimuthalProjectionsTest, GnomonicInverseReachesTheEdgeOfItsCircle)
         std::vector<TFlatPoint> targets;
         std::vector<TModelPoint> expected;
         for (const double z : distances) {
+            SCOPED_TRACE(z);
             for (const double a : azimuths) {
+                SCOPED_TRACE(a);
                 const double rho = Nominal * std::tan(static_cast<double>(Rad(z)));
                 const double along = static_cast<double>(Rad(a));
                 const double turned = static_cast<double>(Rad(a + c.Rotation));
@@ -228,7 +230,9 @@ TEST_F(AzimuthalProjectionsTest, OrthographicInverseReachesItsRim)
         ASSERT_TRUE(oracle.Valid());
         auto p = AboutPole<TOrthographicAzimuthalProjection>(c.PoleLat, c.PoleLon, c.Rotation);
         for (const double z : {0.0, 0.5, 30.0, 89.0, 89.9, 90.0}) {
+            SCOPED_TRACE(z);
             for (const double a : {0.0, 75.0, 180.0, 250.0}) {
+                SCOPED_TRACE(a);
                 const double rho = Nominal * std::sin(static_cast<double>(Rad(z)));
                 const double along = static_cast<double>(Rad(a));
                 const double turned = static_cast<double>(Rad(a + c.Rotation));
@@ -262,7 +266,9 @@ TEST_F(AzimuthalProjectionsTest, PolarConformalAtAndNearThePoleAsProj)
         // Degrees from the pole: none, a millimetre, a centimetre, a metre,
         // a kilometre and ten.
         for (const double away : {0.0, 9e-9, 9e-8, 9e-6, 9e-3, 9e-2}) {
+            SCOPED_TRACE(away);
             for (const double lon : {25.0, -60.0, 130.0}) {
+                SCOPED_TRACE(lon);
                 const TModelPoint m{lon, pole > 0 ? pole - away : pole + away};
                 const TFlatPoint ours = p->PointProject(m);
                 const TFlatPoint theirs = oracle.Forward(m);
@@ -291,6 +297,7 @@ TEST_F(AzimuthalProjectionsTest, BoundaryCircles)
         {"gnomonic beyond", AboutPole<TGnomonicAzimuthalProjection>(60, 20), Nominal, {20, -10}},
     };
     for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         const TFlatPoint f = c.P->PointProject(c.Point);
         EXPECT_NEAR(std::hypot(f.X - 100, f.Y - 200), c.Radius, 1e-6) << c.Name;
     }
@@ -319,10 +326,13 @@ TEST_F(AzimuthalProjectionsTest, ConformalClassesKeepTheirParallel)
     // Both keep the standard parallel at its true length about the north
     // pole of the sphere: its image is a circle of radius r(lat0).
     for (const double lat0 : {70.0, 45.0}) {
+        SCOPED_TRACE(lat0);
         auto polar = AboutPole<TPoleConformalAzimuthalProjection>(90, 0);
         auto spheroidal = AboutPole<TEllipsoidConformalAzimuthalProjection>(90, 0);
-        for (TAzimuthalProjection* p : {static_cast<TAzimuthalProjection*>(polar.get()),
-                                        static_cast<TAzimuthalProjection*>(spheroidal.get())}) {
+        for (int caseIndex = 0;
+             TAzimuthalProjection * p : {static_cast<TAzimuthalProjection*>(polar.get()),
+                                         static_cast<TAzimuthalProjection*>(spheroidal.get())}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             p->SetStandardParallel(lat0);
             const TFlatPoint f = p->PointProject({33, lat0});
             EXPECT_NEAR(std::hypot(f.X - 100, f.Y - 200), Nominal * std::cos(Rad(lat0)), 1e-3)
@@ -432,6 +442,7 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
     };
     const Pole poles[] = {{90, 0, 0}, {-90, 0, 0}, {60, 20, 0}, {0, 170, 0}, {-35, 140, 30}};
     for (const auto& [name, make] : classes) {
+        SCOPED_TRACE(name);
         for (const Pole& pole : poles) {
             SCOPED_TRACE(testing::Message() << name << " about " << pole.Lat << " " << pole.Lon
                                             << " turned " << pole.Rotation);
@@ -441,7 +452,9 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
             const auto around = [&](std::initializer_list<double> distances) {
                 std::vector<TModelPoint> points;
                 for (const double z : distances) {
+                    SCOPED_TRACE(z);
                     for (const double a : {0.0, 75.0, 180.0, 250.0}) {
+                        SCOPED_TRACE(a);
                         double lon = 0, lat = 0, back = 0;
                         EXPECT_TRUE(SolveGeodesicDirect(lon, lat, back, Nominal, Nominal, pole.Lon,
                                                         pole.Lat, a, z * DegToRad * Nominal));
@@ -477,6 +490,7 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
             // equator's quarter is its widest reach).
             const double edge = p->GetRho(gnomonic ? std::numbers::pi / 4 : std::numbers::pi / 2);
             for (const double beyond : {edge + (ellipsoid ? 0.01 * edge : 0.01), 3 * edge}) {
+                SCOPED_TRACE(beyond);
                 const TFlatPoint off{100, 200 + beyond};
                 EXPECT_TRUE(IsUndefinedPoint(p->PointUnproject(off))) << beyond;
                 EXPECT_TRUE(IsUndefinedPoint(p->InvertByIteration(off))) << beyond;

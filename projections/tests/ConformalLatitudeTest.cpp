@@ -30,6 +30,7 @@ TEST(ConformalLatitude, AgreesWithTheIsometricLatitude)
         if (!c.Holds)
             continue;
         for (const double lat : {-90.0, -89.9999, -60.0, -1e-9, 0.0, 12.5, 45.0, 77.7, 90.0}) {
+            SCOPED_TRACE(lat);
             const double phi = lat * DegToRad;
             const double chi = std::atan(std::sinh(IsometricLatitude(e, phi)));
             const double s = std::sin(phi), cp = std::cos(phi);

@@ -547,6 +547,7 @@ TEST_F(ConicProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
         const TFlatPoint farOff{pole.X + 50 * (equator.X - pole.X),
                                 pole.Y + 50 * (equator.Y - pole.Y)};
         for (const TFlatPoint& off : {offCut, farOff}) {
+            SCOPED_TRACE(testing::Message() << off.X << " " << off.Y);
             const bool iteratedMisses = IsUndefinedValue(p->InvertByIteration(off).X);
             EXPECT_EQ(IsUndefinedValue(p->PointUnproject(off).X), iteratedMisses)
                 << off.X << " " << off.Y;

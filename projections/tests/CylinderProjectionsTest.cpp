@@ -42,21 +42,25 @@ TEST_F(CylinderProjectionsTest, GaussKrugerKnownPoints)
     EXPECT_NEAR(gk->PointProject({0, 90}).Y, 10002137.50, 0.005);
 
     auto wide = OnEllipsoid<TWideGaussKrugerProjection>(KrasovskyA, KrasovskyB);
-    for (double lat : {-70.0, 0.0, 45.0, 80.0})
+    for (double lat : {-70.0, 0.0, 45.0, 80.0}) {
+        SCOPED_TRACE(lat);
         for (double lon : {-3.0, 1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << lat << " " << lon);
             const TFlatPoint a = gk->PointProject({lon, lat});
             const TFlatPoint b = wide->PointProject({lon, lat});
             EXPECT_NEAR(a.X, b.X, 0.01) << lon << " " << lat;
             EXPECT_NEAR(a.Y, b.Y, 0.01) << lon << " " << lat;
         }
+    }
 }
 
 TEST_F(CylinderProjectionsTest, CentralMeridianIsTheScaledArc)
 {
     auto gk = OnEllipsoid<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
     auto utm = OnEllipsoid<TUTMProjection>(KrasovskyA, KrasovskyB);
-    for (auto* p : {static_cast<TGaussKrugerProjection*>(gk.get()),
-                    static_cast<TGaussKrugerProjection*>(utm.get())}) {
+    for (int caseIndex = 0; auto* p : {static_cast<TGaussKrugerProjection*>(gk.get()),
+                                       static_cast<TGaussKrugerProjection*>(utm.get())}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         p->SetCentralMeridian(33);
         p->SetOrigin(500000, 100);
         const TFlatPoint f = p->PointProject({33, 55});
@@ -77,7 +81,8 @@ TEST_F(CylinderProjectionsTest, LongitudeDifferencesAreLimited)
         OnEllipsoid<TGaussKrugerProjection>(KrasovskyA, KrasovskyB),
         OnEllipsoid<TUTMProjection>(KrasovskyA, KrasovskyB),
     };
-    for (auto& p : narrow) {
+    for (int caseIndex = 0; auto& p : narrow) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         p->SetCentralMeridian(10);
         const TFlatPoint at50 = p->PointProject({60, 30});
         const TFlatPoint at45 = p->PointProject({55, 30});
@@ -104,8 +109,10 @@ TEST_F(CylinderProjectionsTest, MercatorLimitsAndInverse)
 
     // The inverse takes the eccentricity into account.
     auto ellipsoid = OnEllipsoid<TConformalCylinderProjection>(KrasovskyA, KrasovskyB);
-    for (double lat : {-60.0, 30.0, 45.0, 60.0, 84.0})
+    for (double lat : {-60.0, 30.0, 45.0, 60.0, 84.0}) {
+        SCOPED_TRACE(lat);
         EXPECT_NEAR(ellipsoid->PointUnproject(ellipsoid->PointProject({20, lat})).Y, lat, 1e-10);
+    }
 }
 
 TEST_F(CylinderProjectionsTest, NormalFamilyKnownValues)
@@ -133,6 +140,7 @@ TEST_F(CylinderProjectionsTest, NormalFamilyKnownValues)
 TEST_F(CylinderProjectionsTest, AuthalicNeedsAParallelOffThePole)
 {
     for (double parallel : {90.0, -90.0}) {
+        SCOPED_TRACE(parallel);
         auto p = OnEllipsoid<TAuthalicCylinderProjection>(KrasovskyA, KrasovskyB);
         p->SetStandardParallel(parallel);
         EXPECT_THROW(p->PointProject({0, 0}), EProjectionError);
@@ -170,7 +178,9 @@ TEST_F(CylinderProjectionsTest, ComboPerspectiveStoresItsOwnCoefficients)
 TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
 {
     for (TProjectionClass c : BuiltInProjectionClasses()) {
+        SCOPED_TRACE(c->ClassName());
         for (double centralMeridian : {0.0, 27.0}) {
+            SCOPED_TRACE(centralMeridian);
             std::unique_ptr<TProjection> made = c->Create();
             auto* p = dynamic_cast<TWorldProjection*>(made.get());
             if (!p)
@@ -189,8 +199,10 @@ TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
             p->SetOrigin(-3000, 5000);
             const double lon0 = p->CentralMeridianUse() ? centralMeridian : 0;
             p->SetCentralMeridian(lon0);
-            for (double dLon : {-40.0, -3.0, 0.0, 2.5, 35.0})
+            for (double dLon : {-40.0, -3.0, 0.0, 2.5, 35.0}) {
+                SCOPED_TRACE(dLon);
                 for (double lat : {-75.0, -10.0, 0.0, 33.0, 70.0}) {
+                    SCOPED_TRACE(testing::Message() << dLon << " " << lat);
                     const TModelPoint start{lon0 + dLon, lat};
                     // The gnomonic puts everything 45 degrees or more from
                     // its pole (0, 0) on one circle.
@@ -213,6 +225,7 @@ TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
                     EXPECT_NEAR(back.Y, start.Y, 1e-7 + flatBand)
                         << c->ClassName() << " " << dLon << " " << lat;
                 }
+            }
         }
     }
 }
@@ -273,6 +286,7 @@ TEST_F(CylinderProjectionsTest, AgreesWithProj)
          "+proj=eqc +R=6370997", 180, 90},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         ProjOracle oracle(c.Definition);
         ASSERT_TRUE(oracle.Valid()) << c.Definition;
         std::unique_ptr<TWorldProjection> p = c.Make();
@@ -356,13 +370,16 @@ TEST_F(CylinderProjectionsTest, TransverseInversesEndWhereTheIterativeOnesDo)
         ExpectClosedInverseAsIterative(p, points);
         // On the limit itself, from either side.
         for (const double lat : {-70.0, 0.0, 45.0}) {
+            SCOPED_TRACE(lat);
             const TModelPoint edge = p.PointUnproject(p.PointProject({lon0 + c.Limit, lat}));
             EXPECT_NEAR(std::remainder(edge.X - lon0 - c.Limit, 360.0), 0, 1e-9) << lat;
             EXPECT_NEAR(edge.Y, lat, 1e-9);
         }
         for (const double lat : {-30.0, 10.0}) {
+            SCOPED_TRACE(lat);
             const TFlatPoint beyond = p.PointProject({lon0 - c.Limit, lat});
             for (const double metres : {1.0, 50000.0}) {
+                SCOPED_TRACE(metres);
                 const TFlatPoint off{beyond.X - metres, beyond.Y};
                 EXPECT_TRUE(IsUndefinedValue(p.PointUnproject(off).X)) << lat << " " << metres;
                 EXPECT_TRUE(IsUndefinedValue(p.InvertByIteration(off).X)) << lat << " " << metres;

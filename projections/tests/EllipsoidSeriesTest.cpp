@@ -20,6 +20,7 @@ TEST(EllipsoidSeries, OnASphere)
 {
     const double r = 6370997;
     for (double lat : {-60.0, 0.0, 30.0, 89.0}) {
+        SCOPED_TRACE(lat);
         const double phi = lat * DegToRad;
         EXPECT_EQ(FirstEccentricity(r, r), 0);
         EXPECT_DOUBLE_EQ(PrimeVerticalRadius(r, r, lat), r);
@@ -78,6 +79,7 @@ TEST(GeodesicDirect, KnownEnds)
         {"westwards on the equator", r, r, 10, 0, 270, r * std::numbers::pi / 18, 0, 0, 90, 1e-9},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         double lon = 0, lat = 0, back = 0;
         ASSERT_TRUE(
             SolveGeodesicDirect(lon, lat, back, c.A, c.B, c.Lon1, c.Lat1, c.Azimuth, c.Distance))
@@ -95,12 +97,15 @@ TEST(GeodesicDirect, EndsOnThePoleItRunsTo)
 {
     const auto [ka, kb] = Krasovsky;
     for (const double lat1 : {-30.0, 0.0, 50.0, 89.0}) {
+        SCOPED_TRACE(lat1);
         for (const double north : {1.0, -1.0}) {
+            SCOPED_TRACE(north);
             // From north * lat1 to the pole north * 90, and a few roundings
             // of that length (the first one Postel's projection met).
             const double arc = MeridianArcLength(ka, kb, 90) - MeridianArcLength(ka, kb, lat1);
             for (const double distance :
                  {arc, std::nextafter(arc, 0.0), std::nextafter(arc, 1e9), 4461193.0299270796}) {
+                SCOPED_TRACE(distance);
                 double lon = 0, lat = 0, back = 0;
                 ASSERT_TRUE(SolveGeodesicDirect(lon, lat, back, ka, kb, 177, north * lat1,
                                                 north > 0 ? 0 : 180, distance))
@@ -121,6 +126,7 @@ TEST(GeodesicDirect, NearAntipodalEndsTerminate)
     // answer is a point on the globe.
     const auto [a, b] = Krasovsky;
     for (double distance : {20003931.0, 20015000.0, 20037000.0}) {
+        SCOPED_TRACE(distance);
         double lon = 0, lat = 0, back = 0;
         if (SolveGeodesicDirect(lon, lat, back, a, b, 0, 0.5, 90, distance)) {
             EXPECT_GE(lon, -180);
@@ -139,6 +145,7 @@ TEST(PolePolarCoordinates, PoleAndNorthPole)
     EXPECT_EQ(azimuth, 0);
 
     for (double lon : {-120.0, 0.0, 30.0, 170.0}) {
+        SCOPED_TRACE(lon);
         const double lat = 35;
         PolePolarCoordinates(z, azimuth, lon, lat, 10, 90, 0);
         const double delta = (lon - 10) * DegToRad;
@@ -158,6 +165,7 @@ TEST(PolePolarCoordinates, OnTheEllipsoidNearThePoleFollowTheGeodesic)
     geod_init(&g, a, 1 - b / a);
     const double e2 = FirstEccentricitySqr(a, b);
     for (const double poleLat : {90.0, 61.5, 0.0, -45.0, -90.0}) {
+        SCOPED_TRACE(poleLat);
         const double poleLon = 37.5;
         double z = 1, azimuth = 1;
         PolePolarCoordinates(z, azimuth, poleLon, poleLat, poleLon, poleLat, e2);
@@ -165,7 +173,9 @@ TEST(PolePolarCoordinates, OnTheEllipsoidNearThePoleFollowTheGeodesic)
         EXPECT_EQ(azimuth, 0) << poleLat;
         const double n = PrimeVerticalRadius(a, b, poleLat);
         for (const double distance : {1e-3, 1e-2, 1.0, 10.0}) {
+            SCOPED_TRACE(distance);
             for (const double toward : {0.0, 45.0, 170.0, 260.0}) {
+                SCOPED_TRACE(toward);
                 double lat = 0, lon = 0, back = 0;
                 geod_direct(&g, poleLat, poleLon, toward, distance, &lat, &lon, &back);
                 // At a geographic pole the azimuth is the direction of the
@@ -200,6 +210,7 @@ TEST(EllipsoidSeries, LatitudeOfAuthalicAreaGivesTheAreaBack)
         const double e = FirstEccentricity(c.A, c.B);
         for (const double lat :
              {-90.0, -89.9999999, -75.0, -1e-9, 0.0, 1e-7, 33.3, 60.0, 89.99, 89.9999999, 90.0}) {
+            SCOPED_TRACE(lat);
             const double area = AuthalicArea(c.B, e, std::sin(lat * DegToRad));
             const double phi = LatitudeOfAuthalicArea(c.B, e, area);
             EXPECT_NEAR(AuthalicArea(c.B, e, std::sin(phi)), area, 1e-4 * c.A) << lat;

@@ -46,6 +46,7 @@ double Distance(const TFlatPoint& a, const TFlatPoint& b)
 TEST(InverseSeedsTest, NearGivesTheNearestRegularNode)
 {
     for (const int step : {5, 1}) {
+        SCOPED_TRACE(step);
         const TInverseSeeds seeds(Projector(Bent), step);
         ASSERT_FALSE(seeds.Empty());
         const TModelPoint points[] = {{0.3, 0.2},    {-179.9, -89.9}, {101.7, 33.3},
@@ -115,7 +116,8 @@ TEST(InverseSeedsTest, NothingToStartFrom)
     const TInverseSeeds undefined(Projector([](const TModelPoint&) { return UndefinedFlatPoint; }),
                                   5);
     const TInverseSeeds flat(Projector([](const TModelPoint& m) { return TFlatPoint{m.X, 0}; }), 5);
-    for (const TInverseSeeds* seeds : {&undefined, &flat}) {
+    for (int caseIndex = 0; const TInverseSeeds* seeds : {&undefined, &flat}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(seeds->Empty());
         TInverseSeed seed;
         EXPECT_FALSE(seeds->Near({0, 0}, seed));

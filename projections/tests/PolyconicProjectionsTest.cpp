@@ -322,6 +322,7 @@ TEST_F(PolyconicProjectionsTest, SpecialPointsAndGuards)
     // Stab-Werner: the north pole is the origin.
     auto heart = Made<THeartPseudoconicProjection>();
     for (const double lon : {-120.0, 30.0, 170.0}) {
+        SCOPED_TRACE(lon);
         const TFlatPoint pole = heart->PointProject({lon, 90});
         EXPECT_EQ(pole.X, 100);
         EXPECT_NEAR(pole.Y, 200, 1e-9);
@@ -391,6 +392,7 @@ TEST_F(PolyconicProjectionsTest, BonneInverseEndsWhereTheIterativeOneDoes)
         for (const double lat : {-90.0, -89.99999, -60.0, -1e-9, 0.0, 45.0, 89.99999, 90.0})
             points.push_back({static_cast<double>(Lon0) + dlon, lat});
     for (const double lat0 : {50.0, -35.0, 0.0, 1e-13}) {
+        SCOPED_TRACE(lat0);
         for (const bool sphere : {false, true}) {
             SCOPED_TRACE(testing::Message() << "parallel " << lat0 << (sphere ? " sphere" : ""));
             auto p = Made<TBonnPseudoconicProjection>();
@@ -453,7 +455,8 @@ TEST_F(PolyconicProjectionsTest, WernerInverseEndsWhereTheIterativeOneDoes)
 // cut of the stereographic case (K2 = 1) the images run off to infinity.
 TEST_F(PolyconicProjectionsTest, LagrangeInverseEndsWhereTheIterativeOneDoes)
 {
-    for (const double k2 : {0.5, 1.0})
+    for (const double k2 : {0.5, 1.0}) {
+        SCOPED_TRACE(k2);
         for (const bool sphere : {false, true}) {
             SCOPED_TRACE(testing::Message() << "K2 " << k2 << (sphere ? " sphere" : ""));
             std::vector<TModelPoint> points;
@@ -467,6 +470,7 @@ TEST_F(PolyconicProjectionsTest, LagrangeInverseEndsWhereTheIterativeOneDoes)
                 p->SetEllipsoid(Nominal, Nominal);
             ExpectClosedInverseAsIterative(*p, points);
         }
+    }
 }
 
 // The simple polyconic projection inverts by Newton steps in the latitude
@@ -500,9 +504,11 @@ TEST_F(PolyconicProjectionsTest, PolyconicInverseReturnsTheAntimeridian)
         if (sphere)
             p->SetEllipsoid(Nominal, Nominal);
         const double metres = static_cast<double>(p->EllipsoidA()) * DegToRad;
-        for (const double dlon : {180.0, -180.0})
+        for (const double dlon : {180.0, -180.0}) {
+            SCOPED_TRACE(dlon);
             for (const double lat :
                  {-89.0, -60.0, -10.0, -1e-9, 0.0, 1e-9, 0.5, 30.0, 70.0, 89.0}) {
+                SCOPED_TRACE(testing::Message() << dlon << " " << lat);
                 const TModelPoint m{static_cast<double>(Lon0) + dlon, lat};
                 const TModelPoint back = p->PointUnproject(p->PointProject(m));
                 ASSERT_FALSE(IsUndefinedPoint(back)) << dlon << " " << lat;
@@ -511,6 +517,7 @@ TEST_F(PolyconicProjectionsTest, PolyconicInverseReturnsTheAntimeridian)
                 EXPECT_NEAR(turn * std::cos(lat * DegToRad), 0, 1e-4 / metres)
                     << dlon << " " << lat << " " << back.X;
             }
+        }
     }
 }
 

@@ -111,6 +111,7 @@ TEST_F(ProjectionPropertiesTest, LongitudesWrapAboutTheCentralMeridian)
     gk->SetCentralMeridian(177);
     const ProjOracle tmerc("+proj=tmerc +a=6378245 +b=6356863.0188 +lon_0=177 +k_0=1");
     for (const TModelPoint m : {TModelPoint{-179.5, 65}, TModelPoint{180.5, 65}}) {
+        SCOPED_TRACE(testing::Message() << m.X << " " << m.Y);
         const TFlatPoint got = gk->PointProject(m), want = tmerc.Forward(m);
         EXPECT_NEAR(got.X, want.X, 1e-3) << m.X;
         EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X;
@@ -274,6 +275,7 @@ TEST_F(ProjectionPropertiesTest, SphereAzimuthalsIgnoreTheHiddenAxes)
 TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
 {
     for (const double ts : {70.0, 90.0, 45.0}) {
+        SCOPED_TRACE(ts);
         for (const double pole : {90.0, -90.0}) {
             SCOPED_TRACE(Format("ts %g", ts) + Format(" pole %g", pole));
             auto p = On<TPoleConformalAzimuthalProjection>(Wgs84A, Wgs84B);
@@ -310,6 +312,7 @@ TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
 TEST_F(ProjectionPropertiesTest, EllipsoidConformalIsStereographicOfTheConformalSphere)
 {
     for (const double pole : {90.0, -90.0, 60.0, 10.0}) {
+        SCOPED_TRACE(pole);
         for (const double ts : {70.0, 90.0}) {
             SCOPED_TRACE(Format("pole %g", pole) + Format(" ts %g", ts));
             auto p = On<TEllipsoidConformalAzimuthalProjection>(KrasovskyA, KrasovskyB);
@@ -373,6 +376,7 @@ TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
 {
     auto urmaev = On<TUrmaevCylinderProjection>(Nominal, Nominal);
     for (const auto& [lat, m] : {std::pair{0.0, 1.0}, std::pair{60.0, 1.5}, std::pair{80.0, 2.0}}) {
+        SCOPED_TRACE(lat);
         const Distortion d = DistortionAt(*urmaev, Nominal, Nominal, 10, lat);
         EXPECT_NEAR(d.Meridian, m, 1e-4) << lat;
         EXPECT_NEAR(d.Parallel * std::cos(lat * DegToRad), 1, 1e-8) << lat;
@@ -380,6 +384,7 @@ TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
     // Equal area on its standard parallel's cylinder, on the sphere
     // and on the ellipsoid, PROJ's cea.
     for (const auto& [a, b] : {std::pair{KrasovskyA, KrasovskyB}, std::pair{Nominal, Nominal}}) {
+        SCOPED_TRACE(a);
         auto cea = On<TAuthalicCylinderProjection>(a, b);
         cea->SetStandardParallel(30);
         const ProjOracle peer(Format("+proj=cea +lat_ts=30 +a=%.10g", a) + Format(" +b=%.12g", b));
@@ -516,6 +521,7 @@ TEST_F(ProjectionPropertiesTest, EqualAreaPseudocylindersKeepAreas)
          4695072.3711795420},
     };
     for (NearPole& n : near) {
+        SCOPED_TRACE(testing::Message() << n.Lat << " " << n.X);
         EXPECT_NEAR(n.P->PointProject({100, n.Lat}).X, n.X, 1e-4) << n.Lat;
     }
     // Wiechel is not mirrored.
@@ -559,6 +565,7 @@ TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
         SCOPED_TRACE(p->ClassType()->ClassName());
         p->SetCentralMeridian(0);
         for (const double lon : {0.0, 30.0, -120.0, 180.0}) {
+            SCOPED_TRACE(lon);
             EXPECT_EQ(p->PointProject({lon, 0}).Y, 0) << lon;
             const TFlatPoint north = p->PointProject({lon, 1e-9});
             const TFlatPoint south = p->PointProject({lon, -1e-9});
@@ -692,6 +699,7 @@ TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
         // one; the least scale 1 where that is the parallel of least scale.
         auto& e2 = *equidistant[1];
         for (const double lat0 : {45.0, 60.0}) {
+            SCOPED_TRACE(lat0);
             e2.SetStandardParallel(lat0);
             const std::vector<double> k = scales(e2, a, b, {40, lat0, 70});
             EXPECT_NEAR(k[0], k[2], 1e-8) << lat0;
@@ -751,6 +759,7 @@ TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
 
         // Lagrange's map is conformal, of scale K1 at its centre.
         for (const double k2 : {0.5, 1.0, 2.0}) {
+            SCOPED_TRACE(k2);
             auto lagrange = On<TLagrangePolyconicProjection>(a, b);
             lagrange->SetStandardParallel(40);
             lagrange->SetCentralMeridian(20);
@@ -780,13 +789,18 @@ TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
         auto trapezoid = On<TTrapezoidPseudocylinderProjection>(a, b);
         trapezoid->SetStandardParallels(40, 70);
         trapezoid->SetMeridians(20, 60);
-        for (const double lon : {20.0, 35.0, 60.0})
-            for (const double lat : {40.0, 70.0})
+        for (const double lon : {20.0, 35.0, 60.0}) {
+            SCOPED_TRACE(lon);
+            for (const double lat : {40.0, 70.0}) {
+                SCOPED_TRACE(testing::Message() << lon << " " << lat);
                 EXPECT_NEAR(DistortionAt(*trapezoid, a, b, lon, lat).Parallel, 1, 1e-8)
                     << lon << " " << lat;
+            }
+        }
         const EarthL earth{a, b};
         const double arc = static_cast<double>(earth.M(70) - earth.M(40));
         for (const double lon : {20.0, 60.0}) {
+            SCOPED_TRACE(lon);
             const TFlatPoint s = trapezoid->PointProject({lon, 40});
             const TFlatPoint n = trapezoid->PointProject({lon, 70});
             EXPECT_NEAR(std::hypot(n.X - s.X, n.Y - s.Y), arc, 1e-3) << lon;
@@ -926,6 +940,7 @@ TEST_F(ProjectionPropertiesTest, ClassesAgreeWithProjOverTheirDomains)
          "+proj=gnom +lat_0=90 +lon_0=%g" + sphere, -180, 180, 46, 90},
     };
     for (const SweepCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         for (const double lon0 : {0.0, 177.0, -179.5}) {
             SCOPED_TRACE(c.Name + Format(" central meridian %g", lon0));
             auto p = c.Make(lon0);
@@ -1123,9 +1138,11 @@ RoundingSpread RoundingSpreadAt(TWorldProjection& p, const TModelPoint& m, doubl
 // points 0.1 mm apart, the inverse is held to what they can tell.
 TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
 {
-    for (const RoundTripLimit& limit : RoundTripLimits())
+    for (const RoundTripLimit& limit : RoundTripLimits()) {
+        SCOPED_TRACE(limit.ClassName);
         EXPECT_NE(ProjectionClasses().FindProjectionClass(limit.ClassName), nullptr)
             << limit.ClassName;
+    }
     std::vector<TModelPoint> points = Grid(-180, 180, -90, 90, 24);
     for (const double lat : {90 - 1e-5, 1e-9, -1e-9, -90 + 1e-5})
         for (const double lon : {-180.0, -100.0, 0.0, 35.0, 179.9})

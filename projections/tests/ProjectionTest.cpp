@@ -61,8 +61,10 @@ TEST(ProjectionRegistry, FindsExactNamesOnly)
     EXPECT_EQ(registry.FindProjectionClass("tutmprojection"), nullptr);
     EXPECT_EQ(registry.FindProjectionClass("TProjection"), nullptr);
     EXPECT_EQ(registry.FindProjectionClass(""), nullptr);
-    for (TProjectionClass c : BuiltInProjectionClasses())
+    for (TProjectionClass c : BuiltInProjectionClasses()) {
+        SCOPED_TRACE(c->ClassName());
         EXPECT_EQ(registry.FindProjectionClass(c->ClassName()), c) << c->ClassName();
+    }
 }
 
 TEST(ProjectionRegistry, HoldsEveryClassInOrder)
@@ -377,6 +379,7 @@ TEST_F(ProjectionBaseTest, LoadLeavesTheProjectionWhenNothingFits)
         {"lower-case name", true, "tgausskrugerprojection"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         TBytesStream bytes;
         {
             TPropertyStreamBinary stream(BorrowStream(bytes), "");

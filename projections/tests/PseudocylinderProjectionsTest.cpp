@@ -267,8 +267,10 @@ TEST_F(PseudocylinderProjectionsTest, PoleImages)
 {
     // Sanson: the pole is a point.
     auto sanson = Made<TPointSinusoidalIsometricPseudocylinderProjection>();
-    for (const double lon : {-180.0, -30.0, 0.0, 77.0, 180.0})
+    for (const double lon : {-180.0, -30.0, 0.0, 77.0, 180.0}) {
+        SCOPED_TRACE(lon);
         EXPECT_NEAR(sanson->PointProject({lon, 90}).X, 100, 1e-6);
+    }
 
     // Eckert IV: the pole line is half as long as the equator.
     auto eckert = Made<TEkkertEllipticIsometricPseudocylinderProjection>();
@@ -301,12 +303,15 @@ TEST_F(PseudocylinderProjectionsTest, ClosedInversesReturnTheProjectedPoint)
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
         auto p = make();
-        for (const double lon : {-179.0, -90.0, -20.0, 0.0, 45.0, 90.0, 179.0})
+        for (const double lon : {-179.0, -90.0, -20.0, 0.0, 45.0, 90.0, 179.0}) {
+            SCOPED_TRACE(lon);
             for (const double lat : {-85.0, -40.0, 0.0, 12.5, 60.0, 85.0}) {
+                SCOPED_TRACE(testing::Message() << lon << " " << lat);
                 const TModelPoint back = p->PointUnproject(p->PointProject({lon, lat}));
                 EXPECT_NEAR(back.X, lon, 1e-7) << lon << " " << lat;
                 EXPECT_NEAR(back.Y, lat, 1e-7) << lon << " " << lat;
             }
+        }
     }
 }
 

@@ -78,8 +78,10 @@ TEST(ReferenceEllipsoids, IndexesOfKnownModels)
         {6370997, 6370997, 2},         {6378137, 6356752.314245, 9},    {6378137, 6356752.31414, 8},
         {6378166.0, 6356784.2836, 33}, {6378166.0, 6356784.283666, 32}, {6378000, 6356000, -1},
     };
-    for (const Case& c : ellipsoids)
+    for (const Case& c : ellipsoids) {
+        SCOPED_TRACE(testing::Message() << c.A << " " << c.B << " " << c.Index);
         EXPECT_EQ(FindReferenceEllipsoid(c.A, c.B), c.Index) << c.A << " " << c.B;
+    }
     EXPECT_EQ(FindReferenceSphere(6378245), 0);
     EXPECT_EQ(FindReferenceSphere(6371000), 1);
     EXPECT_EQ(FindReferenceSphere(6370997), 2);
@@ -102,6 +104,7 @@ TEST_F(WorldProjectionTest, EarthModelChecks)
                           {6378245, std::numeric_limits<long double>::quiet_NaN(), false},
                           {std::numeric_limits<long double>::infinity(), 6356863, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.B << " " << c.Valid);
         TGaussKrugerProjection p;
         p.SetEllipsoid(c.A, c.B);
         if (c.Valid) {
@@ -221,7 +224,8 @@ TEST_F(WorldProjectionTest, RememberedAnglesAreDegrees)
         {ppMeridian1, &TProjectionRememberedValues::Meridian1},
         {ppAngle, &TProjectionRememberedValues::Angle},
     };
-    for (const Case& c : cases) {
+    for (int caseIndex = 0; const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         RememberProjectionProperty(ProjectionPropertyId(c.Index), 0.5);
         EXPECT_NEAR(ProjectionRememberedValues().*c.Field, 0.5 * RadToDeg, 1e-12) << c.Index;
     }
@@ -237,9 +241,11 @@ TEST_F(WorldProjectionTest, IterativeInverseReturnsTheProjectedPoint)
     equidistant.SetEllipsoid(6378245, 6356863.0188);
     TGaussKrugerProjection gk;
     gk.SetEllipsoid(6378245, 6356863.0188);
-    for (TWorldProjection* p :
-         {static_cast<TWorldProjection*>(&equidistant), static_cast<TWorldProjection*>(&gk)}) {
+    for (int caseIndex = 0; TWorldProjection * p : {static_cast<TWorldProjection*>(&equidistant),
+                                                    static_cast<TWorldProjection*>(&gk)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         for (double centralMeridian : {0.0, 27.0}) {
+            SCOPED_TRACE(centralMeridian);
             p->SetCentralMeridian(centralMeridian);
             p->SetOrigin(500000, -100000);
             const TModelPoint start{30, 45};
@@ -318,9 +324,11 @@ TEST_F(WorldProjectionTest, IterativeInverseFollowsChangedParameters)
         polar.SetPole(40, 10);
         TGaussKrugerProjection gk;
         gk.SetEllipsoid(6378245, 6356863.0188);
-        for (TWorldProjection* p :
-             {static_cast<TWorldProjection*>(&polar), static_cast<TWorldProjection*>(&gk)}) {
+        for (int caseIndex = 0; TWorldProjection * p : {static_cast<TWorldProjection*>(&polar),
+                                                        static_cast<TWorldProjection*>(&gk)}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             for (const bool before : {false, true}) {
+                SCOPED_TRACE(before);
                 if (before) // the same object, inverted once before the change
                     c.Change(*p);
                 for (const TModelPoint& m : points) {
@@ -341,6 +349,7 @@ TEST_F(WorldProjectionTest, IterativeInverseAtAndNearTheGeographicPoles)
     // About a geographic pole longitude means little and the steps must not
     // get stuck on the pole itself; the pole's own image comes back to it.
     for (const double pole : {90.0, -90.0}) {
+        SCOPED_TRACE(pole);
         TStereographicAzimuthalProjection polar;
         polar.SetPole(pole, 0);
         TLambertConformalConicProjection cone;
@@ -380,13 +389,18 @@ TEST_F(WorldProjectionTest, FlatExtentSamplesIncludeEveryCorner)
         {fem4Corners, 8}, {fem8Edges, 12}, {fem256Sides, 260}, {fem256Matrix, 256}};
     const TModelRect r{10, 50, 20, 40};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Count);
         RecordingProjection p;
         p.SetFlatExtentMode(c.Mode);
         const TFlatRect e = p.GetFlatExtent(r);
         EXPECT_EQ(p.Seen.size(), c.Count) << c.Mode;
-        for (double x : {10.0, 20.0})
-            for (double y : {40.0, 50.0})
+        for (double x : {10.0, 20.0}) {
+            SCOPED_TRACE(x);
+            for (double y : {40.0, 50.0}) {
+                SCOPED_TRACE(testing::Message() << x << " " << y);
                 EXPECT_TRUE(Contains(p.Seen, x, y)) << c.Mode << " " << x << " " << y;
+            }
+        }
         EXPECT_EQ(e.Xmin, 10);
         EXPECT_EQ(e.Xmax, 20);
         EXPECT_EQ(e.Ymin, 40);

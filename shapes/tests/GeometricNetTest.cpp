@@ -107,6 +107,7 @@ TEST(GeometricNet, NodesMergeOnlyWithinThePrecision)
         {"the nearest of several within the precision", 0.1, {{0, 0}, {0.15, 0}, {0.09, 0}}, 2},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TGeometricNet Net(1);
         Net.SetPrecision(Case.Precision);
         for (const TModelPoint& P : Case.Points)
@@ -184,6 +185,7 @@ TEST(GeometricNet, SegmentsBecomeRibsWithUseCounts)
          true},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TGeometricNet Net(2);
         Net.SetPrecision(1e-9);
         for (const auto& [Ring, Index] : Case.Rings) {
@@ -264,6 +266,7 @@ TEST(GeometricNet, CrossingHeightsAndMeasuresFollowEachSegment)
          5},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TGeometricNet Net(1);
         Net.InsertContour(Case.First, &Case.FirstValues, &Case.FirstValues, 0, false);
         Net.ProceedStack();
@@ -313,6 +316,7 @@ TEST(GeometricNet, ContoursAreTracedFromTheirLowestLeftNode)
          {"0,1 2,3 2,2", "0,1 2,0 2,-1"}},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TNetBuilder B(1);
         for (const TRing& Ring : Case.Rings)
             B.Ring(Ring);
@@ -413,6 +417,7 @@ TEST(GeometricNet, NormalizeRewritesTheCountsOfRibsRunningWithTheTrace)
           {"1,1 2,2", "-3"}}},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TNetBuilder B(1);
         for (const TRing& Ring : Case.Rings)
             B.Ring(Ring);
@@ -442,6 +447,7 @@ TEST(GeometricNet, SuperfluousNodesGoAndTheirRibStaysFindable)
         {"more than two polygons: nothing goes", 3, {{{{0, 0}, {0, 1}, {0, 2}, {2, 2}}, 0}}, 4},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         TNetBuilder B(Case.Polygons);
         for (const auto& [Ring, Index] : Case.Rings)
             B.Ring(Ring, Index);
@@ -476,9 +482,11 @@ TEST(GeometricNet, ErrorsKeepWhatWasInserted)
     EXPECT_EQ(Net.GetNodeCount(), 4);
 
     TGeomNetRib* Rib = Net.GetRib(0);
-    for (int Index : {-1, 2})
+    for (int Index : {-1, 2}) {
+        SCOPED_TRACE(Index);
         EXPECT_EQ(ErrorOf([&] { Rib->SetUsage(Index, 1); }),
                   "Недопустимый номер полигона (" + std::to_string(Index) + ")");
+    }
     EXPECT_EQ(ErrorOf([&] {
                   Net.InsertContour(TRing{{5, 5}, {6, 6}}, 2, false);
               }),
@@ -500,6 +508,7 @@ TEST(GeometricNet, SegmentPointsAtY)
         {SegmentPointAtY, 0, 0},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Z << " " << Case.M);
         const TModelPointMZ R = Case.Routine(P1, P2, 1);
         EXPECT_EQ(R.X, 2);
         EXPECT_EQ(R.Y, 1);
@@ -591,6 +600,7 @@ TEST(GeometricNet, AreaOfCrossingContoursAgreesWithOracles)
         double (*Oracle)(const TRing&);
     } const Cases[] = {{"free", false, GeosMakeValidArea}, {"on a grid", true, SlabEvenOddArea}};
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         std::mt19937 Random(7);
         std::uniform_real_distribution<double> Coordinate(-100, 100);
         std::uniform_int_distribution<int> Node(0, 6);

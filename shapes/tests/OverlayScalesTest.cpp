@@ -265,6 +265,7 @@ TEST(OverlayScales, NotFiniteVerticesAreRefused)
             TShapeMultipart::CreateNew<TShapePolygon>(TParts{{{0, 0}, {0, 1}, {Bad, 1}, {1, 0}}});
         auto B = TShapeMultipart::CreateNew<TShapePolygon>(TParts{Square(0.5, 0, 1.5, 1)});
         for (const TOverlayOperation Operation : {oopAnd, oopOr, oopDif, oopXor}) {
+            SCOPED_TRACE(static_cast<int>(Operation));
             EXPECT_THROW(PolygonOverlay(A.get(), B.get(), Operation), EShapeError);
             EXPECT_THROW(PolygonOverlay(B.get(), A.get(), Operation), EShapeError);
         }

@@ -318,6 +318,7 @@ TEST_F(PolygonOperationsTest, MissingOperandsGoToTheOverlayEngine)
     for (TOverlayOperation Operation : {oopAnd, oopOr, oopDif}) {
         SCOPED_TRACE(static_cast<int>(Operation));
         for (bool SelfMissing : {true, false}) {
+            SCOPED_TRACE(SelfMissing);
             auto Result = TriangulatedPolygonOverlay(SelfMissing ? nullptr : A.get(),
                                                      SelfMissing ? A.get() : nullptr, Operation,
                                                      -20, -4, FactoryOf(Script));

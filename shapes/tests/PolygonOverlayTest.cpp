@@ -146,10 +146,12 @@ TEST(PolygonOverlay, VerticesWithoutAPositionAreRefused)
     const double Inf = std::numeric_limits<double>::infinity();
     auto Good = Polygon({Square(0, 0, 1, 1)});
     for (const TModelPoint Bad : {TModelPoint{NaN, 0.5}, TModelPoint{0.5, Inf}}) {
+        SCOPED_TRACE(testing::Message() << Bad.X << " " << Bad.Y);
         TModelPointDynArray Ring = Square(0.5, 0, 1.5, 1);
         Ring[2] = Bad;
         auto Broken = Polygon({Ring});
         for (const TOverlayOperation Operation : {oopAnd, oopOr, oopDif, oopXor, oopFragment}) {
+            SCOPED_TRACE(static_cast<int>(Operation));
             EXPECT_EQ(ErrorOf([&] { PolygonOverlay(Good.get(), Broken.get(), Operation); }),
                       SShapeNoPosition);
             EXPECT_EQ(ErrorOf([&] { PolygonOverlay(Broken.get(), Good.get(), Operation); }),
@@ -439,6 +441,7 @@ TEST(PolygonOverlayGeos, CellPolygonsFarOut)
     TGeos Geos;
     std::mt19937 Random(4104);
     for (const double Offset : {1e5, 1e7}) {
+        SCOPED_TRACE(Offset);
         for (int Case = 0; Case < 20; ++Case) {
             SCOPED_TRACE(Case);
             ExpectAgreesWithGeos(Geos, Moved(CellPolygon(Geos, Random, 0.55), Offset),

@@ -310,6 +310,7 @@ TEST(ShapeBuffersGeos, TouchingOutlinesGiveValidBuffers)
          0.25},
     };
     for (const double Offset : {0.0, 1e7}) {
+        SCOPED_TRACE(Offset);
         for (const TCase& Case : Cases) {
             SCOPED_TRACE(testing::Message() << Case.Name << " at " << Offset);
             TModelPointDynMatrix Parts;

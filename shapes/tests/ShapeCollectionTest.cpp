@@ -150,6 +150,7 @@ TEST(ShapeCollection, AdmittedMemberCodes)
         {36, {35}, {5, 33}},
     };
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Collection);
         auto Figure = CreateShapeByType(static_cast<TShapeType>(c.Collection), nullptr);
         auto& Collection = static_cast<TShapeCollection&>(*Figure);
         for (int Code : c.Accepted) {

@@ -153,7 +153,8 @@ TEST(ShapeConversion, EverySourceToEveryTarget)
         {5, 3, {{0, 1, 2, 0}, {3, 4, 5, 3}}, {}},
         {5, 5, {{0, 1, 2}, {3, 4, 5}}, {}},
     };
-    for (const TCase& c : Cases) {
+    for (int caseIndex = 0; const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         for (int SourceDimension = 0; SourceDimension <= 3; ++SourceDimension) {
             for (int TargetDimension = 0; TargetDimension <= 3; ++TargetDimension) {
                 const TShapeType S = ShapeTypeOf(c.Source, SourceDimension);

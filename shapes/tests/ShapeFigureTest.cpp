@@ -39,6 +39,7 @@ TEST(ShapeFigure, TotalsOfPointsAndMultipoints)
         int Points, Parts, MPoints, ZPoints;
     } const Cases[] = {{Point.get(), 1, 1, 1, 1}, {&Multi, 3, 1, 0, 3}};
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Points << " " << c.Parts << " " << c.MPoints);
         EXPECT_EQ(c.Figure->TotalPointNumber(), c.Points);
         EXPECT_EQ(c.Figure->TotalPartNumber(), c.Parts);
         EXPECT_EQ(c.Figure->TotalMPointNumber(), c.MPoints);
@@ -104,8 +105,9 @@ TEST(ShapeFigure, ClosedLinesAsContoursAreNotClosedAgain)
     TShapePolyline_Z Polyline(nullptr);
     Polyline.SetAllPointsMZ(TModelPointDynMatrix{Ring, {{5, 5}, {6, 5}}}, {},
                             TDoubleDynMatrix{{1, 2, 3, 1}, {4, 5}});
-    for (TShapeFigure* Figure :
-         {static_cast<TShapeFigure*>(&Line), static_cast<TShapeFigure*>(&Polyline)}) {
+    for (int caseIndex = 0; TShapeFigure * Figure : {static_cast<TShapeFigure*>(&Line),
+                                                     static_cast<TShapeFigure*>(&Polyline)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TModelPointDynMatrix Parts;
         TDoubleDynMatrix Zs;
         Figure->GetTotalParts(true, Parts, nullptr, &Zs);
@@ -411,6 +413,7 @@ TEST(ShapeFigure, CutByRectOfAPoint)
 {
     auto Point = TShapePoint::CreateNew({1, 1});
     for (const bool Asked : {false, true}) {
+        SCOPED_TRACE(Asked);
         bool Copy = Asked;
         EXPECT_EQ(CutByRect(Point.get(), {0, 2, 2, 0}, Copy, true), Point.get());
         EXPECT_FALSE(Copy);

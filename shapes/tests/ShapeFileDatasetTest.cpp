@@ -245,9 +245,11 @@ TEST(ShapeFileDataset, ChecksAndTheBlankIdColumn)
     } Cases[] = {{"", SShapeDatasetNoFieldName},
                  {"GEOM", SShapeDatasetFieldNotFound},
                  {"LANES", SShapeDatasetBadField}};
-    for (const auto& c : Cases)
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Field << " " << c.Error);
         EXPECT_EQ(ErrorOf([&] { File.OpenFromDataset(stPoint, &Roads.Ds, c.Field); }), c.Error)
             << c.Field;
+    }
 
     TRowsDataSet Only;
     Only.FieldDefs().Add("SHAPE", ftBlob);

@@ -204,6 +204,7 @@ TEST_P(ShapefileGoldenTest, OneFigureWritesTheFormatsBytesAndReadsBack)
     EXPECT_EQ(Triple.Shx, Shx);
 
     for (const bool UseIndex : {false, true}) {
+        SCOPED_TRACE(UseIndex);
         TShapeFile Read;
         ReadTriple(Read, Triple, UseIndex);
         EXPECT_EQ(Read.ShapeType(), Code);
@@ -352,6 +353,7 @@ TEST(ShapefileRecords, MissingMeasuresReadAsNoneAndStayLeftOut)
 {
     // Writers may leave out the measure block of records with heights.
     for (const TShapeType Code : {TShapeType{11}, TShapeType{13}, TShapeType{18}}) {
+        SCOPED_TRACE(static_cast<int>(Code));
         auto File = SampleFile(Code);
         TShapefileHeader Ranges;
         std::vector<std::uint8_t> Content;
@@ -400,6 +402,7 @@ TEST(ShapefileRecords, CountsAndStartsBeyondTheRecordAreRefused)
     std::vector<std::uint8_t> Content;
     EncodeShapeRecord(*File->Shapes().Shapes(0), stPolyline, Content, Ranges);
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
         std::vector<std::uint8_t> Bad = Content;
         Poke(Bad, Case.Offset, Case.Value, false);
         auto Figure = File->CreateAloneShape();
@@ -454,6 +457,7 @@ TEST(ShapefileReader, RefusalsNameTheirCause)
     const TTriple Good = WriteTriple(*File);
     ASSERT_EQ(ReadError(Good), "");
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
         TTriple Bad = Good;
         Case.Damage(Bad);
         EXPECT_EQ(ReadError(Bad, Case.UseIndex), Case.Message) << Case.What;
@@ -463,6 +467,7 @@ TEST(ShapefileReader, RefusalsNameTheirCause)
 TEST(ShapefileReader, TablesOf255And256Columns)
 {
     for (const int Columns : {255, 256}) {
+        SCOPED_TRACE(Columns);
         auto File = SampleFile(stPoint);
         for (int I = 0; I < 255; ++I)
             File->AddField("F" + std::to_string(I), fkString, 1, 0, true, false);
@@ -524,6 +529,7 @@ TEST(ShapefileReader, MainRecordsBeyondTheTableAreCounted)
     TTriple Triple = WriteTriple(*File);
     Poke(Triple.Dbf, 4, 1, false);
     for (const bool UseIndex : {false, true}) {
+        SCOPED_TRACE(UseIndex);
         TShapeFile Read;
         ReadTriple(Read, Triple, UseIndex);
         EXPECT_EQ(Read.Shapes().Count(), 1) << UseIndex;
@@ -537,6 +543,7 @@ TEST(ShapefileReader, CutFilesGiveAnErrorAtEveryLength)
     File->Shapes().Add();
     const TTriple Good = WriteTriple(*File);
     for (const int Which : {0, 1, 2}) {
+        SCOPED_TRACE(Which);
         const std::size_t Size = Which == 0   ? Good.Shp.size()
                                  : Which == 1 ? Good.Shx.size()
                                               : Good.Dbf.size();

@@ -165,8 +165,10 @@ TEST_P(ShapefileInteropTest, PeersReadWhatWeWrite)
     EXPECT_NE(Shp.find("# of Shapes: 1"), std::string::npos) << Shp;
     const std::string Dbf = Cp1251ToUtf8(
         RunCommand("dbfdump -r -m " + ChangeFileExt(Name, ShapeTypeHasM(Code) ? ".DBF" : ".dbf")));
-    for (const char* Line : {"ID: 7", "Num: 12.5", "Name: Москва", "Day: 20100907", "Flag: Y"})
+    for (const char* Line : {"ID: 7", "Num: 12.5", "Name: Москва", "Day: 20100907", "Flag: Y"}) {
+        SCOPED_TRACE(Line);
         EXPECT_NE(Dbf.find(Line), std::string::npos) << Line << "\n" << Dbf;
+    }
 }
 
 TEST_P(ShapefileInteropTest, WeReadWhatOgr2ogrWrites)
@@ -225,6 +227,7 @@ TEST_P(ShapefileInteropTest, WeReadWhatOgr2ogrWrites)
     ASSERT_FALSE(Written.empty()) << "ogr2ogr wrote nothing";
 
     for (const bool UseIndex : {false, true}) {
+        SCOPED_TRACE(UseIndex);
         TShapeFile Read;
         Read.SetUseIndexFile(UseIndex);
         Read.OpenFromFile(Written);

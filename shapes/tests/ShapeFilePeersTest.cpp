@@ -293,6 +293,7 @@ const TPeerCase PeerCases[] = {
      },
      [](TShapeFile& File, const TestFolder& Folder) {
          for (const int Row : {0, 1}) {
+             SCOPED_TRACE(Row);
              File.SetCurrent(Row);
              for (int F = 0; F < File.FieldCount(); ++F) {
                  SCOPED_TRACE(File.Fields(F)->Name());
@@ -986,6 +987,7 @@ TEST(ShapeFileNulls, NullsOursWritesAreNullToThePeers)
 
     const std::string Ogr = RunCommand("ogrinfo -al " + Name);
     for (const char* Column : {"NUM (Real)", "DAY (Date)", "NAME (String)", "FLAG (String)"}) {
+        SCOPED_TRACE(Column);
         std::size_t Count = 0;
         for (std::size_t At = 0;
              (At = Ogr.find(std::string(Column) + " = (null)", At)) != std::string::npos; ++At)

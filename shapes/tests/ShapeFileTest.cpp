@@ -71,6 +71,7 @@ TEST(ShapeFileColumns, WidthsAndScalesAreLimitedByKind)
     };
     auto File = SampleFile(stPoint);
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Width << " " << Case.Scale);
         TShapeField* Field = File->AddField("x", Case.Kind, Case.Width, Case.Scale, true, true);
         EXPECT_EQ(Field->Size(), Case.WantWidth) << Case.Width;
         EXPECT_EQ(Field->Scale(), Case.WantScale) << Case.Width;
@@ -162,6 +163,7 @@ TEST(ShapeFileColumns, ValuesReadAndWriteAsTheirKindsText)
          [](TShapeField& F) { F.SetAsString("Привет"); }, "При", nullptr},
     };
     for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.What);
         auto File = SampleFile(stPoint);
         TShapeField* Field = File->CreateNewField("V", Case.Kind, Case.Width, Case.Scale);
         Case.Write(*Field);
@@ -235,6 +237,7 @@ TEST(ShapeFileColumns, CurrentIsClampedToTheFigures)
     auto File = ThreeNames();
     const std::pair<int, int> Cases[] = {{10, 2}, {-5, 0}, {1, 1}};
     for (const auto& [Set, Want] : Cases) {
+        SCOPED_TRACE(Set);
         File->SetCurrent(Set);
         EXPECT_EQ(File->Current(), Want) << Set;
     }
@@ -387,6 +390,7 @@ TEST_F(ShapeFileSaveTest, SiblingsTakeTheCaseOfTheMainFile)
 {
     for (const std::string& Name :
          {std::string("a.shp"), std::string("B.SHP"), std::string("c.Shp")}) {
+        SCOPED_TRACE(Name);
         auto File = ThreeNames();
         File->SaveCopyTo(Path(Name));
         const std::string Ext = ExtractFileExt(Name);
@@ -431,8 +435,10 @@ TEST_F(ShapeFileSaveTest, SavingOverTheFileKeepsThePreviousTriple)
 
     File->SetKeepShapeFileBackups(false);
     File->Save();
-    for (const char* Backup : {"a.sh~", "a.sx~", "a.db~", "a.sh$", "a.sx$", "a.db$"})
+    for (const char* Backup : {"a.sh~", "a.sx~", "a.db~", "a.sh$", "a.sx$", "a.db$"}) {
+        SCOPED_TRACE(Backup);
         EXPECT_FALSE(FileExists(Path(Backup))) << Backup;
+    }
 }
 
 TEST_F(ShapeFileSaveTest, AFailedSaveLeavesTheOldTriple)
@@ -466,6 +472,7 @@ TEST_F(ShapeFileSaveTest, ATripleKeepsItsModesAndLinks)
     File->Shapes().Delete(0);
     File->SaveCopyTo(Path("a.shp"));
     for (const char* Ext : {".shp", ".shx", ".dbf"}) {
+        SCOPED_TRACE(Ext);
         EXPECT_TRUE(std::filesystem::is_symlink(Path(std::string("a") + Ext))) << Ext;
         struct stat St {};
         ASSERT_EQ(::stat((Elsewhere / (std::string("real") + Ext)).c_str(), &St), 0);
@@ -542,6 +549,7 @@ TEST_F(ShapeFileSaveTest, TemporaryFilesGoWithTheirFile)
 TEST_F(ShapeFileSaveTest, RibsOfANetGetOneUsageColumnPerPolygon)
 {
     for (const int Polygons : {1, 2}) {
+        SCOPED_TRACE(Polygons);
         TGeometricNet Net(Polygons);
         Net.SetPrecision(1e-9);
         Net.InsertContour(TModelPointDynArray{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 0, true);

@@ -196,7 +196,8 @@ const std::vector<TCutCase> PieceCases = {
 
 TEST(ShapeMultipartCutsTest, EdgeCasesOnEverySide)
 {
-    for (const TSide& Side : Sides())
+    for (const TSide& Side : Sides()) {
+        SCOPED_TRACE(Side.Name);
         for (const TCutCase& Case : PieceCases) {
             if (Case.VertexOnLine && Side.Name == "slanted line")
                 continue;
@@ -220,6 +221,7 @@ TEST(ShapeMultipartCutsTest, EdgeCasesOnEverySide)
                                         [&](TModelPoint P) { return Side.FromWorld(P, Case.c); });
             EXPECT_TRUE(SameParts(Back, Case.Expected, Case.Code == stPolygon));
         }
+    }
 }
 
 // Lines that leave the figure whole or take all of it, on every side.
@@ -243,7 +245,8 @@ TEST(ShapeMultipartCutsTest, WholeOrNothingAndTheCopyFlag)
         {"polyline, line on the highest vertex, exclusive", stPolyline, 2, true, false,
          TCase::Nothing},
     };
-    for (const TSide& Side : Sides())
+    for (const TSide& Side : Sides()) {
+        SCOPED_TRACE(Side.Name);
         for (const TCase& Case : Cases) {
             SCOPED_TRACE(Side.Name + ": " + Case.Name);
             auto Figure = CreateMultipartByType(Case.Code, nullptr);
@@ -273,6 +276,7 @@ TEST(ShapeMultipartCutsTest, WholeOrNothingAndTheCopyFlag)
                 break;
             }
         }
+    }
 }
 
 TEST(ShapeMultipartCutsTest, LineWithoutDirectionLeavesTheFigure)
@@ -280,6 +284,7 @@ TEST(ShapeMultipartCutsTest, LineWithoutDirectionLeavesTheFigure)
     TShapePolygon Figure(nullptr);
     Figure.SetAllPoints(Square);
     for (const TModelPoint& P : {TModelPoint{1, 1}, TModelPoint{5, -3}}) {
+        SCOPED_TRACE(testing::Message() << P.X << " " << P.Y);
         bool Copy = false;
         EXPECT_EQ(Figure.CutByLine(P, P, Copy, false), &Figure);
         EXPECT_FALSE(Copy);
@@ -306,7 +311,8 @@ TEST(ShapeMultipartCutsTest, CrossingsInterpolateValuesAndKeepTheClass)
         {5, &TShapePolygon::StaticClass()},    {15, &TShapePolygonMZ::StaticClass()},
         {25, &TShapePolygonM::StaticClass()},  {35, &TShapePolygon_Z::StaticClass()},
     };
-    for (const TSide& Side : Sides())
+    for (const TSide& Side : Sides()) {
+        SCOPED_TRACE(Side.Name);
         for (const TCase& Case : Cases) {
             SCOPED_TRACE(Side.Name + ": code " + std::to_string(Case.Code));
             auto Figure = CreateMultipartByType(Case.Code, nullptr);
@@ -333,6 +339,7 @@ TEST(ShapeMultipartCutsTest, CrossingsInterpolateValuesAndKeepTheClass)
                 }
             EXPECT_EQ(Crossings, IsPolygonShapeType(Case.Code) ? 2 : 1);
         }
+    }
 }
 
 TEST(ShapeMultipartCutsTest, ByRectangle)
@@ -396,7 +403,8 @@ TEST(ShapeMultipartCutsTest, WindowsThatNoContourEnters)
         {"in the small hole", Rect(0.6, 3.3, 0.8, 3.7), {}},
         {"beside the polygon", Rect(5, 0, 6, 4), {}},
     };
-    for (TShapeType Code : {stPolygon, TShapeType(35)})
+    for (TShapeType Code : {stPolygon, TShapeType(35)}) {
+        SCOPED_TRACE(static_cast<int>(Code));
         for (const TCase& Case : Cases) {
             SCOPED_TRACE(Case.Name + ", code " + std::to_string(Code));
             auto Figure = CreateMultipartByType(Code, nullptr);
@@ -412,6 +420,7 @@ TEST(ShapeMultipartCutsTest, WindowsThatNoContourEnters)
             EXPECT_EQ(Result->GetShapeType(), Code);
             EXPECT_TRUE(SameParts(Result->GetAllPoints(), Case.Expected, true));
         }
+    }
 }
 
 TEST(ShapeMultipartCutsTest, TheFigureStaysUnchanged)
@@ -422,6 +431,7 @@ TEST(ShapeMultipartCutsTest, TheFigureStaysUnchanged)
     const auto Before = CompactBytes(Figure);
     const int Reports = Owner.Reports;
     for (const TSide& Side : Sides()) {
+        SCOPED_TRACE(Side.Name);
         bool Copy = false;
         std::unique_ptr<TShapeMultipart> Result(Side.Cut(Figure, 2, Copy, false));
         EXPECT_TRUE(Copy);

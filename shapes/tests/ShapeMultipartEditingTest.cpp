@@ -605,8 +605,10 @@ TEST_F(ShapeMultipartEditingTest, SplitPolylinesAtTheNearestPlace)
         EXPECT_EQ(Text(Rest->GetAllPoints()), Case.Second);
     }
     auto F = Make(Two);
-    for (const TModelPoint& P : {TModelPoint{0, 0}, TModelPoint{6, 6}, TModelPoint{3, 3}})
+    for (const TModelPoint& P : {TModelPoint{0, 0}, TModelPoint{6, 6}, TModelPoint{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << P.X << " " << P.Y);
         EXPECT_FALSE(F->CanSplitPolyline(P, 0.1));
+    }
     EXPECT_FALSE(Make(Shape<TShapePolygon>(Square))->CanSplitPolyline({0, 1}, 0.1));
 }
 

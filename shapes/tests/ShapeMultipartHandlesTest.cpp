@@ -205,8 +205,10 @@ TEST(ShapeMultipartHandles, CursorTextsNameThePointsAndThePart)
         {TwoLines.get(), 11, "Перемещение точки $ic3$i0 в контуре $ic2$i0"},
         {TwoLines.get(), 0, "Перемещение точки $ic1$i0 в контуре $ic1$i0"},
     };
-    for (const TCase& c : Cases)
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(c.Figure->GetAdjustPointCursorText(c.Handle, false), c.Text) << c.Handle;
+    }
 }
 
 // -- Dragging -------------------------------------------------------------------------------
@@ -265,6 +267,7 @@ TEST(ShapeMultipartHandles, DropMovesAVertexOrAddsAPointInOneStep)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         for (TMoveAdjustPointPhase Phase : {mppMoved, mppSimple}) {
+            SCOPED_TRACE(static_cast<int>(Phase));
             TShapeOwner Owner;
             auto Figure = Shape<TShapePolyline>(&Owner, {Corner});
             Owner.Manager.Clear();
@@ -574,6 +577,7 @@ TEST(ShapeMultipartHandles, InsertPointInsideDividesTheSegmentAsThePointDoes)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         for (bool CheckOnly : {true, false}) {
+            SCOPED_TRACE(CheckOnly);
             TShapeOwner Owner;
             auto Figure = Make(c.Polygon, {Corner}, &Owner);
             int Part = -7, Rib = -7;

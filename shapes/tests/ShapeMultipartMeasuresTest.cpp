@@ -132,8 +132,10 @@ TEST(ShapeMultipartMeasures, PartMeasuresCheckThePart)
     EXPECT_EQ(Figure->PartPerimeter(1), 4);
     EXPECT_EQ(Shape({UnitCw})->PartPerimeter(0), 0);
     EXPECT_EQ(Shape({UnitCw})->PartLength(0), 3);
-    for (int Bad : {-1, 2})
+    for (int Bad : {-1, 2}) {
+        SCOPED_TRACE(Bad);
         EXPECT_EQ(ErrorOf([&] { Figure->PartLength(Bad); }), SShapeBadPartIndex) << Bad;
+    }
 }
 
 TEST(ShapeMultipartMeasures, DiameterAverageAngleAndLargestSegment)
@@ -445,8 +447,10 @@ TEST(ShapeMultipartMeasures, QualityTests)
          },
          false},
     };
-    for (const TCase& c : Cases)
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(c.Test(), c.Expected) << c.Name;
+    }
 }
 
 TEST(ShapeMultipartMeasures, CoincidentPoints)
@@ -456,8 +460,10 @@ TEST(ShapeMultipartMeasures, CoincidentPoints)
         double Precision;
         bool Expected;
     } const Cases[] = {{0, false}, {1e-10, false}, {1e-9, true}, {1, true}, {-1, false}};
-    for (const TCase& c : Cases)
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Precision);
         EXPECT_EQ(Figure->HasCoincidentPoints(c.Precision), c.Expected) << c.Precision;
+    }
     EXPECT_TRUE(Shape({{{3, 3}}, {{1, 1}, {3, 3}}})->HasCoincidentPoints(0));
     EXPECT_FALSE(Shape({{{3, 3}}})->HasCoincidentPoints(10));
 }
@@ -550,6 +556,7 @@ TEST(ShapeMultipartMeasures, MinAnglePoint)
         bool Back;
     } const Cases[] = {{false, 0, 0, false}, {true, 1, 0, true}};
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.SearchBack << " " << c.Part << " " << c.Point);
         int Part = -7, Point = -7;
         bool Back = !c.Back;
         Figure->FindMinAnglePoint({0, 0}, 0, Part, Point, Back, c.SearchBack);
@@ -601,8 +608,10 @@ TEST(ShapeMultipartMeasures, ContainmentInOtherShapes)
         {"container without points", Shape({{{1, 1}}}), Empty.get(), 100, false},
         {"nothing to hold", Shape({{}}), Holed.get(), 0, false},
     };
-    for (TCase& c : Cases)
+    for (TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(c.Self->IsInside(c.Container, c.Precision), c.Inside) << c.Name;
+    }
 }
 
 TEST(ShapeMultipartMeasures, PointsInsideAndIntersectionsOfShapes)
@@ -634,8 +643,10 @@ TEST(ShapeMultipartMeasures, PointsInsideAndIntersectionsOfShapes)
         {"the point asks", &In, Holed.get(), true},
         {"nothing", Holed.get(), nullptr, false},
     };
-    for (const TCase& c : Cases)
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(c.A->IsIntersectedWith(c.B, 0), c.Meet) << c.Name;
+    }
 
     EXPECT_TRUE(Holed->IsIntersectedWith(TModelPoint{5, 1}, TModelPoint{15, 1}, 0));
     EXPECT_TRUE(Holed->IsIntersectedWith(TModelPoint{4.5, 1}, TModelPoint{4.5, 9}, 0));

@@ -466,8 +466,10 @@ TEST(ShapeMultipart, HeightsOfHandles)
         auto f = Make(nullptr);
         f->SetAllPointsMZ(Points, {}, Zs);
         SCOPED_TRACE(f->GetShapeType());
-        for (const TCase& c : Cases)
+        for (const TCase& c : Cases) {
+            SCOPED_TRACE(testing::Message() << c.Handle << " " << c.Z);
             EXPECT_EQ(f->ZByAdjustPointIndex(c.Handle), c.Z) << c.Handle;
+        }
     }
     // The class with measures and heights keeps the figure's neutral answer.
     TShapePolylineMZ Both(nullptr);

@@ -136,7 +136,8 @@ TEST(ShapeMultipointCutsTest, KeepTables)
          true,
          {1, 3}},
     };
-    for (TShapeType Code : {8, 18, 28, 38})
+    for (TShapeType Code : {8, 18, 28, 38}) {
+        SCOPED_TRACE(static_cast<int>(Code));
         for (const TCase& Case : Cases) {
             SCOPED_TRACE(Case.Name + ", code " + std::to_string(Code));
             auto Figure = Multipoint(Code, {0, 2, 5, 2, -1});
@@ -161,6 +162,7 @@ TEST(ShapeMultipointCutsTest, KeepTables)
                 EXPECT_EQ(Kept->GetPointZ(i), Kept->HasZ() ? 100 * x : 0);
             }
         }
+    }
 }
 
 // The rectangle's copy rule: when nothing is cut away, a copy asked for is a
@@ -229,6 +231,7 @@ TEST(ShapeMultipointCutsTest, LinestringsBecomePolylines)
                                Points->MsRef() ? TDoubleDynArray{0, 4, 8} : TDoubleDynArray(),
                                Points->ZsRef() ? TDoubleDynArray{0, 20, 0} : TDoubleDynArray());
         for (double c : {-1.0, 1.0}) {
+            SCOPED_TRACE(c);
             bool Copy = false;
             std::unique_ptr<TShapeFigure> Result(CutBottom(Line.get(), c, Copy, false));
             ASSERT_NE(Result, nullptr);
@@ -316,6 +319,7 @@ TEST(ShapeMultipointCombineTest, ListsAndPointArrays)
         {{A.get(), &Point}, SNotAFigureInList},
     };
     for (const auto& Case : Bad) {
+        SCOPED_TRACE(Case.second);
         EXPECT_EQ(ErrorOf([&] { Target.CombineFrom(&Case.first, true); }), Case.second);
         EXPECT_EQ(Xs(&Target), (std::vector<double>{7, 8, 9, 1}));
     }

@@ -241,7 +241,8 @@ TEST_F(ShapeMultipointTest, ReadOnlyRefusesAndShowsNoHandles)
     Figure->SetReadOnly(true);
     EXPECT_EQ(Figure->GetAdjustPointCount(), 0);
     const TState Before = TState::Of(*Figure);
-    for (const auto& Op : std::vector<std::function<void()>>{[&] {
+    for (int caseIndex = 0;
+         const auto& Op : std::vector<std::function<void()>>{[&] {
                                                                  Figure->SetPoint(0, {5, 5});
                                                              },
                                                              [&] {
@@ -251,8 +252,10 @@ TEST_F(ShapeMultipointTest, ReadOnlyRefusesAndShowsNoHandles)
                                                              [&] { Figure->InvertPointOrder(); },
                                                              [&] {
                                                                  Figure->SetAllZs({1, 2, 3, 4});
-                                                             }})
+                                                             }}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(ErrorOf(Op), "Фигура защищена от изменений");
+    }
     EXPECT_EQ(TState::Of(*Figure), Before);
 }
 

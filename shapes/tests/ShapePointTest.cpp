@@ -208,6 +208,7 @@ TEST(ShapePoint, Cuts)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         for (const bool Strict : {true, false}) {
+            SCOPED_TRACE(Strict);
             bool Copy = true;
             TShapeFigure* Kept = c.Cut(&Point, Copy, Strict);
             EXPECT_EQ(Kept, (Strict ? c.KeptStrict : c.Kept) ? &Point : nullptr) << Strict;

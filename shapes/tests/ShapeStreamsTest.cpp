@@ -171,6 +171,7 @@ TEST(ShapeStreams, EveryCodeReadsBackWhatItWrote)
         auto Figure = Sample(Code);
         const auto Expected = CompactBytes(*Figure);
         for (bool Binary : {false, true}) {
+            SCOPED_TRACE(Binary);
             for (bool SubDir : {false, true}) {
                 SCOPED_TRACE(testing::Message()
                              << int(Code) << (Binary ? " binary" : " xml") << " " << SubDir);
@@ -237,6 +238,7 @@ TEST(ShapeStreams, EmptyFiguresWriteNothingAndReadBackEmpty)
         EXPECT_EQ(SavedItems(*Empty, true, false),
                   "<ShapeType Value=\"" + std::to_string(Code) + "\"/>");
         for (bool SubDir : {false, true}) {
+            SCOPED_TRACE(SubDir);
             TPropertyStreamXML S("");
             SaveShapeFigureTo(S, *Empty, false, SubDir);
             auto Full = Sample(Code);

@@ -98,6 +98,7 @@ TEST(ShapeTypes, EveryCodeByte)
 TEST(ShapeTypes, DimensionGivesBackTheCode)
 {
     for (const auto& [Code, Row] : KnownCodes()) {
+        SCOPED_TRACE(Code);
         if (Code == 40)
             continue;
         EXPECT_EQ(ShapeTypeOf(static_cast<TShapeType>(Row.Base), Row.Dimension), Code);

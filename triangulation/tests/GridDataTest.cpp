@@ -226,6 +226,7 @@ TEST(GridData, HeightsInsideTheGridOnly)
         {99.9, 50, false, 0},        {100, 50.1, false, 0},
     };
     for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.X << " " << C.Y << " " << C.Inside);
         double H = -1;
         EXPECT_EQ(G.GetHeight(C.X, C.Y, H), C.Inside) << C.X << " " << C.Y;
         EXPECT_NEAR(H, C.Height, 1e-9) << C.X << " " << C.Y;

@@ -212,6 +212,7 @@ TEST(TrnRibSlots, HoldRibsByEdge)
     };
     TTrnTriangle T(nullptr);
     for (const TStep& s : Steps) {
+        SCOPED_TRACE(s.Index);
         if (s.Index < 0)
             T.R = {s.To, s.To, s.To};
         else
@@ -255,6 +256,7 @@ TEST(TrnRibSlots, KeepTheRegionsApart)
     };
     TTrnTriangle T(nullptr);
     for (const TStep& s : Steps) {
+        SCOPED_TRACE(s.Regions);
         switch (s.Action) {
         case SetRib:
             T.R[1] = &A;

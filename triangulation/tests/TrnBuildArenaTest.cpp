@@ -33,10 +33,12 @@ TEST(TrnBuildArena, TablesFillTheRoomThenTheHeap)
     const std::span<std::uint64_t> A = Arena.Take<std::uint64_t>(40);  // 320 bytes
     const std::span<std::int32_t> B = Arena.Take<std::int32_t>(101);   // 404 bytes
     const std::span<std::uint64_t> C = Arena.Take<std::uint64_t>(100); // 800: beyond the room
-    for (const auto& [P, Bytes, InRoom] :
+    for (int caseIndex = 0;
+         const auto& [P, Bytes, InRoom] :
          {std::tuple<const void*, std::size_t, bool>{A.data(), A.size_bytes(), true},
           {B.data(), B.size_bytes(), true},
           {C.data(), C.size_bytes(), false}}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(Within(P, Bytes, Room), InRoom) << Bytes;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(P) % alignof(std::max_align_t), 0u) << Bytes;
     }

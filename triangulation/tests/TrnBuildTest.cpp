@@ -232,7 +232,8 @@ TEST_F(BuildTest, CollinearPointsAreRefusedWhateverTheSlope)
                            {"y = x / 2", 1, 0.5},
                            {"y = -x / 3", 1, -1.0 / 3},
                            {"y = 7x / 11", 1.1, 0.7}};
-    for (const TTriangulationFormat Format : {tfInteger, tfDouble})
+    for (const TTriangulationFormat Format : {tfInteger, tfDouble}) {
+        SCOPED_TRACE(static_cast<int>(Format));
         for (const TLine& L : Lines) {
             SCOPED_TRACE(testing::Message()
                          << L.Name << (Format == tfInteger ? " on the grid" : " mapped"));
@@ -248,6 +249,7 @@ TEST_F(BuildTest, CollinearPointsAreRefusedWhateverTheSlope)
             CheckModel();
             EXPECT_GT(LiveTriangles(), 0);
         }
+    }
 }
 
 TEST_F(BuildTest, TooFewPointsWithHeightsLeaveAnEmptyModelSilently)
@@ -584,8 +586,10 @@ TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
                 EXPECT_EQ(N->FZ, 7);
             }
     }
-    for (int Count : Counts)
+    for (int Count : Counts) {
+        SCOPED_TRACE(Count);
         EXPECT_GT(Count, 0);
+    }
     // Nodes and ribs that no surface triangle uses (outside the boundary or
     // inside the hole) are cut off.
     for (int i = 0; i < Trn.GetNodes().Count(); ++i) {
@@ -662,6 +666,7 @@ TEST_F(BuildTest, ForcedFlipsTurnTheirDiagonal)
         {{{{150, -20}, {0, 0}, {150, 20}, {400, 400}}}, false},
     };
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Applied);
         Trn.Clear();
         for (auto [X, Y] : {std::pair{0, 0}, {300, 0}, {150, 20}, {150, -20}})
             Source(X, Y, 0);
@@ -691,6 +696,7 @@ TEST_F(BuildTest, SoftRibsTurnToThePreferredDirection)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Direction);
         for (bool Rhombus : {false, true}) {
+            SCOPED_TRACE(Rhombus);
             Trn.Clear();
             Trn.SetPreferredRibDirection(c.Direction);
             Trn.SetPreferredAnglePrecision(c.Precision);

@@ -103,6 +103,7 @@ TEST(TrnElementPool, ReservedRoomIsWhereTheNextRunStarts)
     TTrnElementPool Pool(sizeof(TTrnTriangle));
     static_cast<void>(Pool.Allocate());
     for (const std::size_t Count : {std::size_t(100), std::size_t(50000)}) {
+        SCOPED_TRACE(Count);
         std::byte* Room = Pool.ReserveRun(Count);
         ASSERT_TRUE(Room);
         EXPECT_TRUE(Pool.Owns(Room));

@@ -143,7 +143,8 @@ TEST_F(TrnElementsTest, DataFormatPicksTheSourceClassAndClears)
     } Cases[] = {{tfInteger, &TTrnIntSource::StaticClass()},
                  {tfSingle, &TTrnSglSource::StaticClass()},
                  {tfDouble, &TTrnDblSource::StaticClass()}};
-    for (const auto& C : Cases) {
+    for (int caseIndex = 0; const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         AddSource();
         Trn.SetDataFormat(C.Format == tfDouble ? tfInteger : C.Format);
         Trn.SetDataFormat(C.Format);
@@ -206,10 +207,12 @@ TEST_F(TrnElementsTest, SettingsRefuseValuesNoModelCanKeep)
     constexpr double Inf = std::numeric_limits<double>::infinity();
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     for (double Direction : {NaN, Inf, -Inf}) {
+        SCOPED_TRACE(Direction);
         EXPECT_EQ(ErrorOf([&] { Trn.SetPreferredRibDirection(Direction); }), STrnBadRibDirection);
         EXPECT_EQ(Trn.PreferredRibDirection(), 135);
     }
     for (double Precision : {NaN, Inf}) {
+        SCOPED_TRACE(Precision);
         EXPECT_EQ(ErrorOf([&] { Trn.SetPreferredAnglePrecision(Precision); }),
                   STrnBadAnglePrecision);
         EXPECT_EQ(Trn.PreferredAnglePrecision(), -1);
@@ -279,6 +282,7 @@ TEST_F(TrnElementsTest, ElementStreamsAreGoldenInEveryFormat)
     } Cases[] = {
         {tfInteger, 2.5, 2, 36}, {tfSingle, 0.1, double(0.1f), 36}, {tfDouble, 0.1, 0.1, 72}};
     for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.In << " " << C.Stored << " " << C.LineBytes);
         Trn.SetDataFormat(C.Format);
         TTrnSource& S = AddSource();
         S.FId = 77;
@@ -476,11 +480,13 @@ TEST_F(TrnElementsTest, EveryEditUndoesRedoesAndInvalidates)
         EXPECT_EQ(StreamOf(Element), Before);
     };
     for (const auto& [Name, Edit] : SourceEdits) {
+        SCOPED_TRACE(Name);
         TTrnSource& S = AddSource();
         S.SetPosition3D({1, 2, 3});
         Check(Name, S, [&, &Edit = Edit] { Edit(S); });
     }
     for (const auto& [Name, Edit] : LineEdits) {
+        SCOPED_TRACE(Name);
         TTrnBreak& L = AddLine({{0, 0, 0}, {0, 0, 5}, {2, 0, 1}, {4, 0, 2}});
         Check(Name, L, [&, &Edit = Edit] { Edit(L); });
     }
@@ -495,11 +501,13 @@ TEST_F(TrnElementsTest, SourcesRoundOrRefuseWhatTheirStorageCannotHold)
     const std::pair<double, double> Rounded[] = {
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {2147483647, 2147483647}};
     for (const auto& [In, Out] : Rounded) {
+        SCOPED_TRACE(In);
         I.SetX(In);
         EXPECT_EQ(I.GetX(), Out) << In;
     }
     const double Inf = std::numeric_limits<double>::infinity();
     for (double Bad : {3e9, -3e9, 2147483647.5, std::nan(""), Inf}) {
+        SCOPED_TRACE(Bad);
         I.SetPosition({1, 1});
         EXPECT_THROW(I.SetX(Bad), ETrnCoordinateRange) << Bad;
         EXPECT_THROW(I.SetPosition({5, Bad}), ETrnCoordinateRange) << Bad;
@@ -509,6 +517,7 @@ TEST_F(TrnElementsTest, SourcesRoundOrRefuseWhatTheirStorageCannotHold)
     Trn.SetDataFormat(tfSingle);
     TTrnSource& S = AddSource();
     for (double Bad : {1e40, -1e40, std::nan(""), Inf}) {
+        SCOPED_TRACE(Bad);
         S.SetZ(4);
         EXPECT_THROW(S.SetPosition3D({1, 1, Bad}), ETrnCoordinateRange) << Bad;
         EXPECT_EQ(S.GetX(), 0);
@@ -579,6 +588,7 @@ TEST_F(TrnElementsTest, LineDeletionKeepsTwoPoints)
 {
     TTrnBreak& L = AddLine({{0, 0, 0}, {1, 1, 1}});
     for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(ErrorOf([&] { L.DeletePoint(i); }), STrnBreakMinPoints);
         EXPECT_EQ(L.GetPointCount(), 2);
     }

@@ -654,6 +654,7 @@ TEST_F(TrnFileTest, SaveModesOmitTheirHalf)
 
     // A source-only copy has no model but keeps the built flag.
     for (bool Built : {true, false}) {
+        SCOPED_TRACE(Built);
         Trn.SetBuilt(Built);
         std::unique_ptr<TTriangulation> Copy = Trn.MakeCopy(tsmSourceOnly);
         EXPECT_EQ(Copy->GetNodes().Count(), 0);
@@ -704,6 +705,7 @@ TEST_F(TrnFileTest, EveryKindOfStreamReadsTheSameModel)
     Fill(Trn, S);
     enum { InMemory, Buffered, Unsized };
     for (TTrnCompressionLevel Level : {TTrnCompressionLevel::None, TTrnCompressionLevel::Max}) {
+        SCOPED_TRACE(static_cast<int>(Level));
         Trn.SetCompressionLevel(Level);
         TBytes Bytes = Saved(Trn);
         const auto End = static_cast<int64_t>(Bytes.size());

@@ -165,6 +165,7 @@ TEST_F(TrnForcedFlipsTest, NoFlipWhereNoneCanBeMade)
     Rhombus();
     Undo().Clear();
     for (const TModelPoint& At : {TModelPoint{5, 2}, TModelPoint{10, 5}, TModelPoint{12, 0}}) {
+        SCOPED_TRACE(testing::Message() << At.X << " " << At.Y);
         EXPECT_EQ(FlipAtPoint(Trn, At, 0.1, true), nullptr);
     }
     EXPECT_EQ(Trn.GetFlips().Count(), 0);

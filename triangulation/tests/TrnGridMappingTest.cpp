@@ -33,6 +33,7 @@ TEST(TrnGridMapping, OneScaleForBothAxes)
         {-1e300, -2147483647 - 1, 'Y'},
     };
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Model << " " << c.Grid);
         const std::int32_t Grid = c.Axis == 'X'   ? M.ModelToIntX(c.Model)
                                   : c.Axis == 'Y' ? M.ModelToIntY(c.Model)
                                                   : M.ModelToIntZ(c.Model);
@@ -68,8 +69,10 @@ TEST(TrnGridMapping, NoPlanExtentRaisesAndNoHeightsMapToTheOrigin)
     EXPECT_EQ(M.GridHeader().ModelOrgZ, 0);
     EXPECT_EQ(M.GridHeader().ModelMaxZ, 0);
     EXPECT_EQ(M.GridHeader().IMScaleZ, 0);
-    for (double Z : {0.0, 17.0, -1e6, 1e9})
+    for (double Z : {0.0, 17.0, -1e6, 1e9}) {
+        SCOPED_TRACE(Z);
         EXPECT_EQ(M.ModelToIntZ(Z), TrnGridMin);
+    }
     EXPECT_EQ(M.IntToModelZ(TrnGridMin), 0);
 }
 
@@ -94,6 +97,7 @@ TEST(TrnGridMapping, CoordinatesRoundAsRoundDoes)
     for (const double V : {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, -7.5, 2.4999999999999996,
                            2.5000000000000004, 0.49999999999999994, -0.49999999999999994, 123456.5,
                            -123457.5, 1e9 + 0.5, -1e9 - 1.5, 2147483646.5}) {
+        SCOPED_TRACE(V);
         EXPECT_EQ(M.ModelToIntX(V), Round(V)) << V;
         EXPECT_EQ(M.ModelToIntZ(-V), Round(-V)) << V;
     }

@@ -121,6 +121,7 @@ TEST_F(TrnGridModelTest, FailuresLeaveAnEmptyModel)
     MakeGrid(3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     Trn.BuildFromGrid(Grid, 0, 0);
     for (double Step : {0.0, -10.0, std::nan("")}) {
+        SCOPED_TRACE(Step);
         Grid.FStepX = Step;
         EXPECT_THROW(Trn.BuildFromGrid(Grid, 0, 0), ETrnException);
         EXPECT_EQ(Trn.GetNodes().Count(), 0);

@@ -160,6 +160,7 @@ TEST_F(TrnIsolinesTest, ValidateLevels)
         {{}, true, {}},
     };
     for (auto& Case : Cases) {
+        SCOPED_TRACE(Case.MinMaxCheck);
         EXPECT_TRUE(ValidateLevels(Trn, Case.Levels, Case.MinMaxCheck));
         EXPECT_EQ(Case.Levels, Case.Expected);
     }
@@ -274,8 +275,10 @@ TEST_F(TrnIsolinesTest, SingleResultOperationsAtTheEdgesOfTheRange)
     Surface(11, 100, [](double, double Y) { return 10 + Y / 10; }); // heights 10 .. 20
     const double Whole = 100 * 100;
     EXPECT_TRUE(BuildIsoline(Trn, 15, {}, -1));
-    for (double Level : {5.0, 10.0, 20.0, 25.0, NaN})
+    for (double Level : {5.0, 10.0, 20.0, 25.0, NaN}) {
+        SCOPED_TRACE(Level);
         EXPECT_FALSE(BuildIsoline(Trn, Level, {}, -1)) << Level;
+    }
 
     struct TAboveBelow {
         double Level;
@@ -289,6 +292,8 @@ TEST_F(TrnIsolinesTest, SingleResultOperationsAtTheEdgesOfTheRange)
         {NaN, 0, 0},
     };
     for (const TAboveBelow& Case : AboveBelow) {
+        SCOPED_TRACE(testing::Message()
+                     << Case.Level << " " << Case.AboveArea << " " << Case.BelowArea);
         std::unique_ptr<TShapePolygon> Above, Below;
         BuildIsobandsAboveBelow(Trn, Case.Level, Above, Below, {});
         EXPECT_EQ(bool(Above), Case.AboveArea > 0) << Case.Level;
@@ -316,6 +321,7 @@ TEST_F(TrnIsolinesTest, SingleResultOperationsAtTheEdgesOfTheRange)
         {NaN, 15, 0},
     };
     for (const TBand& Case : Bands) {
+        SCOPED_TRACE(testing::Message() << Case.Level1 << " " << Case.Level2 << " " << Case.Area);
         const auto Band = BuildIsoband(Trn, Case.Level1, Case.Level2, {});
         EXPECT_EQ(bool(Band), Case.Area > 0) << Case.Level1 << " " << Case.Level2;
         EXPECT_NEAR(BandArea(Band.get()), Case.Area, 1e-6) << Case.Level1 << " " << Case.Level2;
@@ -366,6 +372,7 @@ TEST_F(TrnIsolinesTest, BandsOfRandomModelsTileTheEligibleTriangles)
         double Eligible = 0;
         double Sum = 0;
         for (std::size_t b = 0; b < Bands.size(); ++b) {
+            SCOPED_TRACE(b);
             double Expected = 0;
             for (int i = 0; i < Trn.TriangleCount(); ++i) {
                 const TTrnTriangle& T = *Trn.TriangleAt(i);
@@ -413,7 +420,8 @@ TEST_F(TrnIsolinesTest, LabelsAndHachuresSitWhereModifiersCrossContours)
         BuildIsolines(Trn, Levels, Result, Bands, {}, &LabelList, &HachureList, 0, -1);
         ASSERT_EQ(LabelList.size(), 3u);
         ASSERT_EQ(HachureList.size(), 3u);
-        for (const auto* List : {&LabelList, &HachureList}) {
+        for (int caseIndex = 0; const auto* List : {&LabelList, &HachureList}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             std::vector<TBergstrich> Sorted = *List;
             std::sort(Sorted.begin(), Sorted.end(),
                       [](const auto& A, const auto& B) { return A.FPosition.Y < B.FPosition.Y; });
@@ -526,6 +534,7 @@ TEST_F(TrnIsolinesTest, AnInconsistentModelRaisesAndRestoresTags)
         T->T[Edge] = Trn.TriangleAt((T->T[Edge]->Index() + 1) % Trn.TriangleCount());
 
     for (bool Bands : {false, true}) {
+        SCOPED_TRACE(Bands);
         TDoubleDynArray Levels{10, 30, 50, 70, 90};
         TIsolineList Result;
         EXPECT_THROW(BuildIsolines(Trn, Levels, Result, Bands, {}, nullptr, nullptr, 0, -1),

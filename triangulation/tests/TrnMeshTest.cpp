@@ -104,6 +104,7 @@ TEST_F(MeshTest, CoincidentNodesJoinTheExistingOne)
     const TCase Cases[] = {{40, 30, false, 0}, {40, 30, true, 0}, {43, 34, false, 5},
                            {40, 30, true, 0},  {37, 30, true, 3}, {100, 100, false, 0}};
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.X << " " << c.Y << " " << c.AllowDuplicates);
         TTrnNode& New = Mesh.AddNode(c.X, c.Y);
         TTrnNode* Result = Mesh.InsertNode(New, c.AllowDuplicates, false, false, c.Precision);
         EXPECT_EQ(Result, c.X == 100 ? Far : Inner) << c.X << "," << c.Y;
@@ -130,6 +131,7 @@ TEST_F(MeshTest, NodeOnHardRibSplitsIt)
     };
     // The inner diagonal (two triangles to split) and a hull edge (one).
     for (const TCase& c : {TCase{50, 50, 0, 100, 100, 0, 4}, TCase{0, 40, 0, 0, 0, 100, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.X << " " << c.Y << " " << c.AX);
         TTestMesh M;
         M.Start({0, 0}, {0, 100}, {100, 0});
         M.Insert(100, 100);
@@ -149,7 +151,8 @@ TEST_F(MeshTest, NodeOnHardRibSplitsIt)
         CheckAll(M);
         EXPECT_EQ(M.TriangleCount(), c.TrianglesAfter);
         ASSERT_EQ(M.FRibs.size(), 2u);
-        for (TTrnNode* End : {&A, &B}) {
+        for (int caseIndex = 0; TTrnNode * End : {&A, &B}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             TTrnRib* Part = M.RibBetween(*New, *End);
             ASSERT_NE(Part, nullptr);
             EXPECT_TRUE(Part->Smooth());
@@ -164,6 +167,7 @@ TEST_F(MeshTest, NodeOnHardRibSplitsIt)
 TEST(TrnMesh, OutsideNodeBecomesHullCornerSeeingEveryEdge)
 {
     for (bool NoDelaunay : {false, true}) {
+        SCOPED_TRACE(NoDelaunay);
         TTestMesh M;
         M.Start({0, 0}, {200, 0}, {100, -50});
         M.Insert(100, 300);
@@ -196,8 +200,10 @@ TEST(TrnMesh, CocircularNodesKeepTheDiagonalTheyGot)
     };
     // The square's fourth corner inside the first triangle's circle only
     // touches it: no flip, whichever diagonal the first triangle gave.
-    for (const TCase& c : {TCase{{0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 10}, {10, 0}},
+    for (int caseIndex = 0;
+         const TCase& c : {TCase{{0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 10}, {10, 0}},
                            TCase{{0, 0}, {10, 10}, {0, 10}, {10, 0}, {0, 0}, {10, 10}}}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TTestMesh M;
         M.Start(c.A, c.B, c.C);
         M.Insert(c.D[0], c.D[1]);
@@ -258,6 +264,7 @@ TEST(TrnMesh, FlipsOfQuadrangles)
         {{4, 4}, true, true, false},
     };
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Hard << " " << c.DeleteRib << " " << c.Flipped);
         TTestMesh M;
         // (4, 4) lies inside: build the concave quadrangle without flips.
         M.Start({0, 0}, {0, 10}, {10, 0});

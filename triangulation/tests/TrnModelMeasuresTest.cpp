@@ -57,6 +57,7 @@ TEST_F(TrnModelMeasuresTest, HorizontalTriangleHasNoSlope)
     EXPECT_EQ(T.SlopeAngle(), 0);
     EXPECT_EQ(T.SlopePercent(1000), 0);
     for (double MinSlope : {-1.0, 0.0, 0.5}) {
+        SCOPED_TRACE(MinSlope);
         double Exp = 7;
         EXPECT_FALSE(T.Exposition(Exp, MinSlope, smRadians));
         EXPECT_EQ(Exp, 0);
@@ -95,6 +96,7 @@ TEST_F(TrnModelMeasuresTest, SlopedTriangle)
     EXPECT_DOUBLE_EQ(T.Perimeter(), 20 + std::sqrt(200.0));
     EXPECT_NEAR(T.SpacePerimeter(0), T.Perimeter(), 1e-12);
     for (double k : {0.0, 1.0, 3.0}) {
+        SCOPED_TRACE(k);
         const double Sum = T.SpaceAngle(0, k) + T.SpaceAngle(1, k) + T.SpaceAngle(2, k);
         EXPECT_NEAR(Sum, std::numbers::pi, 1e-12) << k;
     }
@@ -116,6 +118,7 @@ TEST_F(TrnModelMeasuresTest, CentroidsAndPerpendicular)
         {-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647},
     };
     for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.X0 << " " << C.X1 << " " << C.X2);
         TTrnTriangle& T = Make({{{C.X0, C.X0, 0}, {C.X1, C.X1, 0}, {C.X2, C.X2, 0}}});
         std::int32_t X = 0, Y = 0;
         T.CentroidInt(X, Y);
@@ -158,6 +161,7 @@ TEST_F(TrnModelMeasuresTest, LineIntersectionOrdersHitsFromTheStart)
         {{20, 20}, {30, 30}, 0, 0} // outside
     };
     for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Count << " " << C.FirstX);
         int Count = -1, R1 = 7, R2 = 7;
         TDoublePoint3D I1{}, I2{};
         T.LineIntersection(C.P1, C.P2, Count, I1, I2, &R1, &R2);

@@ -143,6 +143,7 @@ TEST_F(TrnModifiersTest, BadIndicesRaiseTheListMessage)
         {3, [&] { M.InsertPoint(3, {}); }},
     };
     for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Index);
         try {
             C.Call();
             ADD_FAILURE() << C.Index;
@@ -189,8 +190,10 @@ TEST_F(TrnModifiersTest, KindAndColourRecordInvalidateAndRefuseBadKinds)
     Undo().Redo(2);
     EXPECT_EQ(M.Kind(), tmkCutter);
     EXPECT_EQ(M.Color(), 0xFF);
-    for (int Bad : {-1, 5, 255})
+    for (int Bad : {-1, 5, 255}) {
+        SCOPED_TRACE(Bad);
         EXPECT_THROW(M.SetKind(Bad), ETrnException) << Bad;
+    }
     EXPECT_EQ(M.Kind(), tmkCutter);
 }
 

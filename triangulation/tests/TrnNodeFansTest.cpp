@@ -166,7 +166,9 @@ TEST_F(TrnNodeFansTest, LocatingFailsForForeignNodes)
     Build({{0, 0, 0}, {0, 100, 0}, {100, 0, 0}});
     TTrnNode& Outside = Node(500, 500);
     TTrnNode& Duplicate = Node(0, 0);
-    for (TTrnNode* N : {static_cast<TTrnNode*>(nullptr), &Outside, &Duplicate}) {
+    for (int caseIndex = 0;
+         TTrnNode * N : {static_cast<TTrnNode*>(nullptr), &Outside, &Duplicate}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         bool Internal = true;
         EXPECT_TRUE(Fan(N, &Internal).empty());
         EXPECT_FALSE(Internal);
@@ -194,6 +196,7 @@ TEST_F(TrnNodeFansTest, ZErrors)
         std::int32_t CentreZ, NeighbourZ, Error;
     };
     for (const TCase& c : {TCase{100, 100, 0}, TCase{90, 100, 10}, TCase{100, 90, -10}}) {
+        SCOPED_TRACE(testing::Message() << c.CentreZ << " " << c.NeighbourZ << " " << c.Error);
         Trn.Reset();
         auto N = Build({{-100, 0, c.NeighbourZ},
                         {100, 0, c.NeighbourZ},
@@ -315,6 +318,7 @@ TEST_F(TrnNodeFansTest, CoreDeletionOfInnerNodes)
          4},
     };
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Remaining);
         Trn.Reset();
         auto N = Build(c.Points);
         MakeHard(Trn, *N.back(), *N[0]); // at the node: goes with it

@@ -205,6 +205,7 @@ TEST_F(TrnOutlinesTest, TheBorderBoundsTheVisibleSurface)
         if (TTrnTriangle* T = Trn.TriangleAt(t); T->Visible())
             Visible += T->Square();
     for (bool VisibleOnly : {true, false}) {
+        SCOPED_TRACE(VisibleOnly);
         std::unique_ptr<TShapePolygon> Border = ExtractBorder(Trn, VisibleOnly);
         EXPECT_NEAR(NetArea(*Border), Visible, 1e-6 * Visible);
         // Every contour is closed and none repeats its first point.

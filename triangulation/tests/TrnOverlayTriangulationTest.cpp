@@ -184,7 +184,8 @@ TEST_F(TrnOverlayTriangulationTest, SquaresCombineAsTheOperationsSay)
         {"shared edge intersection", oopAnd, Left, Beside, 0, 0},
         {"hole punched", oopDif, Around, Left, 800, 2},
     };
-    for (const TEngine& Engine : Engines)
+    for (const TEngine& Engine : Engines) {
+        SCOPED_TRACE(Engine.Name);
         for (const TCase& Case : Cases) {
             SCOPED_TRACE(std::string(Engine.Name) + ": " + Case.Name);
             auto A = PolygonOf(Case.A);
@@ -202,6 +203,7 @@ TEST_F(TrnOverlayTriangulationTest, SquaresCombineAsTheOperationsSay)
             EXPECT_EQ(Result->PartNumber(), Case.Parts);
             EXPECT_NEAR(NetArea(Result.get()), Case.Area, 1e-6 * Case.Area);
         }
+    }
     // A missing operand goes to the overlay engine: no intersection, and
     // the union is a copy.
     auto A = PolygonOf(Left);

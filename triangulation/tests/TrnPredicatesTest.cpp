@@ -123,9 +123,11 @@ TEST(TrnKernels, ExactAtTheirLimits)
         {INT64_MIN, INT64_MAX, INT64_MAX, INT64_MAX, false},
         {0, 0, 0, 0, true},
     };
-    for (const TCase& c : Cases)
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.A << " " << c.B << " " << c.C);
         EXPECT_EQ(IsSumOfProductsNonNegative(c.A, c.B, c.C, c.D), c.NonNegative)
             << c.A << " " << c.B << " " << c.C << " " << c.D;
+    }
 }
 
 TEST(TrnPredicates, BordersCountAsInsideAndNotAsSeparating)
@@ -141,6 +143,7 @@ TEST(TrnPredicates, BordersCountAsInsideAndNotAsSeparating)
     };
     for (const TCase& c : {TCase{5, 5, true}, TCase{0, 5, true}, TCase{0, 0, true},
                            TCase{10, 0, true}, TCase{6, 5, false}, TCase{-1, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.X << " " << c.Y << " " << c.Inside);
         TQuad::Put(Q.D, c.X, c.Y);
         EXPECT_EQ(NodeInTriangle(Q.D, Q.T), c.Inside) << c.X << "," << c.Y;
         EXPECT_EQ(NodeInNodeTriangle(Q.D, Q.A, Q.B, Q.C), c.Inside);
@@ -225,6 +228,7 @@ TEST(TrnPredicates, LevelSplitsKeepThePlanArea)
         {{0, 0, 1}, {0, 4, 0}, {4, 0, -1}, 0, 4, 4},
     };
     for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Level << " " << c.Below << " " << c.Above);
         const TLevelVolumes V = TriangleLevelVolumes(c.P0, c.P1, c.P2, c.Level);
         EXPECT_NEAR(V.BelowSquare, c.Below, 1e-9);
         EXPECT_NEAR(V.AboveSquare, c.Above, 1e-9);

@@ -177,6 +177,7 @@ TEST_F(ProfileTest, RandomWalksCrossEveryEdgeOnTheirWay)
             Triangles[s]->InterpolateWeights(Mid.X, Mid.Y, W0, W1, W2);
             EXPECT_GT(std::min({W0, W1, W2}), -1e-9) << s;
             for (const TDoublePoint3D& P : {P1, P2}) {
+                SCOPED_TRACE(testing::Message() << P.X << " " << P.Y << " " << P.Z);
                 const double Along = (P.X - A.X) * (B.X - A.X) + (P.Y - A.Y) * (B.Y - A.Y);
                 EXPECT_GE(Along, Last - 1e-6);
                 Last = Along;

@@ -113,8 +113,10 @@ TEST_F(TrnRegionsTest, KindChangeKeepsTheOptionsAndRefusesUnknownKinds)
                  {takBoundary, false}, {takBoundaryZ, true}, {takBoundaryComZ, true},
                  {takHole, false},     {takHoleZ, true},     {takHoleComZ, true},
                  {takEqualZ, true}};
-    for (const auto& K : Kinds)
+    for (const auto& K : Kinds) {
+        SCOPED_TRACE(K.HasZ);
         EXPECT_EQ(TrnAreaKindHasZ(K.Kind), K.HasZ) << int(K.Kind);
+    }
 }
 
 TEST_F(TrnRegionsTest, ContourEditsMoveRecordsWithTheirHeights)
@@ -183,6 +185,7 @@ TEST_F(TrnRegionsTest, PlainIndicesRunThroughTheContours)
         int Plain, Part, Point;
     } Cases[] = {{0, 0, 0}, {1, 2, 0}, {4, 2, 3}, {5, -1, -1}, {-1, -1, -1}};
     for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Plain << " " << C.Part << " " << C.Point);
         int p = 7, i = 7;
         Area.PlainIndexToIndices(C.Plain, p, i);
         EXPECT_EQ(p, C.Part) << C.Plain;
@@ -428,6 +431,7 @@ TEST_F(TrnRegionsTest, StreamsRoundTripInEveryFormat)
     TTrnArea& Area = AddArea({Square4});
     TBytes Bytes = StreamOf(Area);
     for (std::size_t Cut : {Bytes.size() - 1, std::size_t(30), std::size_t(12)}) {
+        SCOPED_TRACE(Cut);
         TBytesStream S;
         S.Write(Bytes.data(), static_cast<std::int64_t>(Cut));
         S.SetPosition(0);
@@ -451,8 +455,10 @@ TEST_F(TrnRegionsTest, BoundsDistanceAndShape)
         TModelPoint P;
         double Expected;
     } Cases[] = {{{5, 5}, -1}, {{15, 5}, 5}, {{-3, 14}, 5}, {{5, 11}, 1}};
-    for (const auto& C : Cases)
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Expected);
         EXPECT_DOUBLE_EQ(Area.DistanceTo(C.P, -1), C.Expected) << C.P.X << "," << C.P.Y;
+    }
 
     const std::unique_ptr<TShapeFigure> Shape = Area.AsShape();
     auto* Polygon = dynamic_cast<TShapePolygonMZ*>(Shape.get());
@@ -529,8 +535,10 @@ TEST_F(TrnRegionsTest, InsideTestCountsRibsLeftOfThePoint)
         bool Inside;
     } Cases[] = {{6, 6, true},   {36, 6, false}, {-1, 6, false}, {15, 29, true},
                  {15, 30, true}, {15, 0, false}, {0, 15, false}, {30, 15, true}};
-    for (const auto& C : Cases)
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.X3 << " " << C.Y3 << " " << C.Inside);
         EXPECT_EQ(Area.ContainsTriplePoint(C.X3, C.Y3), C.Inside) << C.X3 << "," << C.Y3;
+    }
 
     TTrnArea& Empty = AddArea({Square4});
     Empty.FRibs = std::make_unique<std::vector<TTrnRib*>>();

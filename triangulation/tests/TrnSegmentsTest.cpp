@@ -129,7 +129,8 @@ TEST_F(SegmentTest, ManySourcesBesideABreaklineAllBendIt)
 {
     constexpr std::int32_t Size = 1'000'000;
     constexpr std::int32_t Middle = Size / 2;
-    for (const int Count : {50, 200, 1000})
+    for (const int Count : {50, 200, 1000}) {
+        SCOPED_TRACE(Count);
         for (const bool Alternating : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << Count << (Alternating ? " alternating" : " one side"));
@@ -160,6 +161,7 @@ TEST_F(SegmentTest, ManySourcesBesideABreaklineAllBendIt)
             EXPECT_GE(Length, Size);
             EXPECT_LT(Length, Size + 20.0 * Count);
         }
+    }
 }
 
 TEST_F(SegmentTest, CutTrianglesModeSplitsEveryCrossedEdge)

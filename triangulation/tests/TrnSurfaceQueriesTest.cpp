@@ -126,7 +126,8 @@ TEST(TrnSurfaceQueriesTest, ABoundaryFanGivesOneNormalFromEachOfItsTriangles)
 {
     TQueryMesh M;
     M.Build(Grid3x3(), [](double X, double Y) { return X * X / 1000 + 3 * Y; });
-    for (TNodeWeightMode Mode : {nwmSquare, nwmAngle, nwmLengths, nwmReverse, nwmRootCos})
+    for (TNodeWeightMode Mode : {nwmSquare, nwmAngle, nwmLengths, nwmReverse, nwmRootCos}) {
+        SCOPED_TRACE(static_cast<int>(Mode));
         for (const TModelPoint& P : Grid3x3()) {
             SCOPED_TRACE(testing::Message() << int(Mode) << ": " << P.X << ", " << P.Y);
             TTrnNode& Node = M.NodeAt(P.X, P.Y);
@@ -137,6 +138,7 @@ TEST(TrnSurfaceQueriesTest, ABoundaryFanGivesOneNormalFromEachOfItsTriangles)
             for (TTrnTriangle* T : Fan)
                 ExpectSame(NodeNormal(T, T->NodeIndex(&Node), Mode, 1, false), First);
         }
+    }
 }
 
 TEST(TrnSurfaceQueriesTest, HeightIsTheMedianOfTheProbes)
@@ -207,6 +209,7 @@ TEST(TrnSurfaceQueriesTest, SlopeAndExpositionFailOutsideAndOnTheFlat)
     EXPECT_TRUE(SlopeAtPoint(M, {100, 100}, smDegrees, nwmSquare, Value));
     EXPECT_EQ(Value, 0);
     for (double MinSlope : {-1.0, 0.0}) {
+        SCOPED_TRACE(MinSlope);
         Value = 9;
         EXPECT_FALSE(ExpositionAtPoint(M, {100, 100}, MinSlope, smDegrees, nwmSquare, Value));
         EXPECT_EQ(Value, 0);
@@ -348,6 +351,7 @@ TEST_F(TrnQueriesOnABuiltModel, HeightsSlopesAreasAndChecksFollowTheRegions)
     ASSERT_TRUE(HeightAtPoint(Trn, {200, 700}, H, -1, &T, true));
     EXPECT_EQ(T->Kind(), trkEqualZ);
     for (const TModelPoint& Cut : {TModelPoint{500, 500}, TModelPoint{50, 50}}) {
+        SCOPED_TRACE(testing::Message() << Cut.X << " " << Cut.Y);
         EXPECT_FALSE(HeightAtPoint(Trn, Cut, H, -1, nullptr, true));
         EXPECT_EQ(H, -1);
         EXPECT_TRUE(HeightAtPoint(Trn, Cut, H, -1, nullptr, false));

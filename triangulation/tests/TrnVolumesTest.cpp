@@ -56,6 +56,7 @@ TEST_F(TrnVolumesTest, EarthVolumeOfAPlane)
         {100, 500000, 10000, 0, 0}, {120, 700000, 10000, 0, 0},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Level << " " << C.Below << " " << C.BelowSquare);
         double Bv, Bs, Av, As;
         EarthVolume(Trn, C.Level, Bv, Bs, Av, As);
         EXPECT_NEAR(Bv, C.Below, 1e-6) << C.Level;
@@ -85,7 +86,8 @@ TEST_F(TrnVolumesTest, ZeroEarthVolumesOfAPlane)
         {vtSolid, vtLayers, {60000, 20000, 55000, 105000, 20000}},
     };
     const std::vector<double> Squares{2000, 2000, 1000, 3000, 2000};
-    for (const TCase& C : Cases) {
+    for (int caseIndex = 0; const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TDoubleDynArray Levels{80, 20, 50, 50};
         TDoubleDynArray Volumes{1, 2}, ZoneSquares;
         ZeroEarthVolumes(Trn, 40, Levels, Volumes, ZoneSquares, C.Covering, C.Clipping);
@@ -116,6 +118,7 @@ TEST(TrnSimpleBorderIntersection, CommonAreaWithoutOverlay)
         {"sharing a side", {0, 0, 10, 10}, {0, 0, 10, 5}, '-'},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         auto A = Rectangle(C.A[0], C.A[1], C.A[2], C.A[3]);
         auto B = Rectangle(C.B[0], C.B[1], C.B[2], C.B[3]);
         const auto Common = SimpleBorderIntersection(*A, *B);
@@ -228,6 +231,7 @@ TEST(TrnSurfaceEarthVolume, CutAndFillOfTwoPlanes)
     // 1.6e-9.
     const double Relative = 5e-9;
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         auto A = Surface({0, 0, 100, 100}, C.ExtraA, Upper);
         auto B = Surface({0, 0, 100, 100}, C.ExtraB, Lower);
         double Bv, Bs, Av, As;
@@ -284,6 +288,7 @@ TEST(TrnSurfaceEarthVolume, SurfacesThatShareLittle)
         {"apart", {200, 0, 300, 100}, {}, {}, Flat, 0, 0, 0, 0, 0},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
         auto A = Surface({0, 0, 100, 100}, C.ExtraA, Rising);
         auto B = Surface(C.BoxB, C.ExtraB, C.ZB);
         double Bv = -1, Bs = -1, Av = -1, As = -1;

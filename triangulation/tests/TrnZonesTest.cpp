@@ -106,6 +106,7 @@ TEST_F(TrnIsoexposTest, SectorsOfTheDelimiters)
         {{135, 315, 45, 225}, {45, 135, 225, 315}, 30, {0, 0, 0, 0, 0}, {10000, 0, 0, 0, 0}},
     };
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.MinSlope);
         TDoubleDynArray Delimiters = C.Delimiters;
         TOutlinePolygonList Zones;
         Zones.push_back(TShapeMultipart::CreateEmpty<TShapePolygon>(0));

@@ -105,7 +105,9 @@ TEST(CollectionTwins, ReadOnlyRefusesAddingAndRemovingOnly)
          true, nullptr, 3},
     };
     for (const TKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.Name);
         for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Member << " " << c.Put << " " << c.Refusal);
             for (const bool readOnly : {false, true}) {
                 SCOPED_TRACE(std::string(kind.Name) + " " + c.Member +
                              (readOnly ? " read-only" : ""));
@@ -134,6 +136,7 @@ TEST(CollectionTwins, ReadOnlyRefusesAddingAndRemovingOnly)
 TEST(CollectionTwins, IndexOutsideTheItemsFailsWithTheIndex)
 {
     for (const TKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.Name);
         for (const int index : {3, -1}) {
             SCOPED_TRACE(std::string(kind.Name) + " " + std::to_string(index));
             ComPtr<IDispatch> collection = kind.Make(false);
@@ -171,9 +174,10 @@ TEST(CollectionTwins, ReferenceActsOnTheCallersArrayAndCopyDoesNot)
     EXPECT_EQ(*doubles, (TDoubleDynArray{1.5, 2}));
 
     EXPECT_EQ(TCIntegerCollection::CreateCopy(nullptr, true)->Count().Value(), 0);
-    for (const auto& make : std::vector<std::function<void()>>{
-             [] { TCIntegerCollection::CreateReference(nullptr, false); },
-             [] { TCDoubleCollection::CreateReference(nullptr, true); }}) {
+    for (int caseIndex = 0; const auto& make : std::vector<std::function<void()>>{
+                                [] { TCIntegerCollection::CreateReference(nullptr, false); },
+                                [] { TCDoubleCollection::CreateReference(nullptr, true); }}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             make();
             ADD_FAILURE() << "a reference to nothing was made";
@@ -198,7 +202,9 @@ TEST(CollectionTwins, AddArrayTakesOnlyWhatFits)
 
     ComPtr<TCIntegerCollection> integers = CreateComObject<TCIntegerCollection>();
     ComPtr<TCDoubleCollection> doubles = CreateComObject<TCDoubleCollection>();
-    for (const Variant& nothing : {Variant(5), Variant("1,2"), VarArrayOf({}), Variant()}) {
+    for (int caseIndex = 0;
+         const Variant& nothing : {Variant(5), Variant("1,2"), VarArrayOf({}), Variant()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         objects->AddArray(nothing).Check();
         integers->AddArray(nothing).Check();
         doubles->AddArray(nothing).Check();
@@ -247,7 +253,8 @@ TEST(CollectionTwins, SortIsAscendingAndStable)
         {{5}, {5}},
         {{2, 2, -7, 2, 0}, {-7, 0, 2, 2, 2}},
     };
-    for (const auto& c : integerCases) {
+    for (int caseIndex = 0; const auto& c : integerCases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         ComPtr<TCIntegerCollection> collection = TCIntegerCollection::CreateCopy(&c.In, true);
         CallByName(*collection, "Sort").Check();
         EXPECT_EQ(collection->Items(), c.Out);

@@ -145,6 +145,7 @@ TEST_F(ComboEditTest, AutoHint)
         {"Тип", "%d", 2, LongItem}, // a format that does not take text still shows it
     };
     for (const THintCase& c : cases) {
+        SCOPED_TRACE(c.Format);
         Combo->SetAutoHintSimple(c.Simple);
         Combo->SetAutoHintFormat(c.Format);
         Combo->setCurrentIndex(c.Item);

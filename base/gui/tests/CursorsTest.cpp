@@ -21,8 +21,10 @@ TEST(Cursors, SelectionCursorByModifierKeys)
         {ssAlt, 112},  {ssShift | ssCtrl, 111}, {ssCtrl | ssAlt, 113},
         {ssLeft, 110},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Cursor);
         EXPECT_EQ(CursorForShiftState(c.Shift), c.Cursor) << c.Shift;
+    }
 }
 
 TEST(Cursors, RegisteredNames)

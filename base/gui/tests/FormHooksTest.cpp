@@ -94,7 +94,8 @@ TEST(FormHooksTest, CenteredPositionIsKeptOnTheScreen)
         {{0, 700, 200, 800}, {100, 200}, {50, 600}},     // pushed up
         {{0, 0, 1000, 800}, {1200, 900}, {0, 0}},        // larger than the screen
     };
-    for (const Case& c : cases) {
+    for (int caseIndex = 0; const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         const TPoint p = CenteredPosition(c.Reference, c.Size, screen);
         EXPECT_EQ(p, c.Expected) << c.Reference.Left << "," << c.Reference.Top;
     }

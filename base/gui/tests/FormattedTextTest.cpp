@@ -107,6 +107,7 @@ TEST_F(FormattedTextTest, RunsLevelsAndSigns)
         {"$cFF0000red$i0", U"red", "NNN"},
     };
     for (const TRunCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         const auto glyphs = Draw(c.Text);
         EXPECT_EQ(Chars(glyphs), c.Chars) << c.Text;
         if (std::string(c.Levels).size() == glyphs.size())
@@ -153,6 +154,7 @@ TEST_F(FormattedTextTest, Colours)
         {"$i1t", false, grey},
     };
     for (const TColorCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         const auto glyphs = Draw(c.Text, {10, 20, 500, 100}, taLeftJustify, false, c.Enabled);
         ASSERT_FALSE(glyphs.empty()) << c.Text;
         EXPECT_EQ(glyphs.back().Color, c.Expected) << c.Text;
@@ -302,8 +304,10 @@ TEST(FormattedTextToPlain, Table)
         {"a&b", true, "a&b"}, // an accelerator is not a mark
         {"line1\rline2", true, "line1\rline2"},
     };
-    for (const TPlainCase& c : cases)
+    for (const TPlainCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(FormattedTextToPlain(c.Text, c.DropAmpersand), c.Plain) << c.Text;
+    }
 }
 
 struct THighlightCase {
@@ -322,8 +326,10 @@ TEST(HighlightFoundText, Table)
         {"", "A", ""},
         {"abc", "X", "abc"},
     };
-    for (const THighlightCase& c : cases)
+    for (const THighlightCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(HighlightFoundText(c.Text, c.Sub), c.Result) << c.Text << " / " << c.Sub;
+    }
 }
 
 } // namespace

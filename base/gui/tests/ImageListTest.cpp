@@ -144,6 +144,7 @@ TEST(SmallImages, StandardIndexesShowImages)
     TKalvoSmallImages& images = GetSmallImages();
     EXPECT_EQ(&images, &GetSmallImages());
     for (int index : {16, 31, 361, 389, 922, 3068, 3069, 3464, 3470}) {
+        SCOPED_TRACE(index);
         const QImage image = images.Image(index);
         ASSERT_EQ(image.size(), QSize(16, 16)) << index;
     }

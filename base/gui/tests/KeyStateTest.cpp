@@ -49,6 +49,7 @@ TEST(KeyState, ModifiersAndButtonsOfTheEventHandled)
         {Qt::ShiftModifier | Qt::ControlModifier, true, true, false, ssShift | ssCtrl},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Shift << " " << c.Ctrl << " " << c.Alt);
         probe.Seen.clear();
         // The modifiers are pressed first, then A: the last press is A's.
         QTest::keyClick(&probe, Qt::Key_A, c.Modifiers);
@@ -67,7 +68,8 @@ TEST(KeyState, ModifiersAndButtonsOfTheEventHandled)
         {Qt::RightButton, Qt::ShiftModifier, ssRight | ssShift},
         {Qt::MiddleButton, Qt::ControlModifier, ssMiddle | ssCtrl},
     };
-    for (const auto& p : presses) {
+    for (int caseIndex = 0; const auto& p : presses) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         probe.Seen.clear();
         QTest::mousePress(&probe, p.Button, p.Modifiers, QPoint(10, 10));
         ASSERT_EQ(probe.Seen.size(), 1u);
@@ -95,8 +97,10 @@ TEST(KeyState, VirtualKeysOfQtKeys)
         {Qt::Key_A, 65},      {Qt::Key_F1, 0x70},     {Qt::Key_F12, 0x7B},  {Qt::Key_Control, 17},
         {Qt::Key_Left, 0x25}, {Qt::Key_Delete, 0x2E}, {Qt::Key_Launch0, 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Qt << " " << c.Vk);
         EXPECT_EQ(QtKeyToVirtualKey(c.Qt), c.Vk) << c.Qt;
+    }
 }
 
 } // namespace

@@ -138,6 +138,7 @@ TEST_F(StorageTest, MinimisedFormWithRestoreToMaximizedComesBackMaximised)
     PutUser("TPlacedForm", "NormPos", "40,50,360,290");
     PutUser("TPlacedForm", "ShowCmd", "2");
     for (const int flags : {0, 2}) {
+        SCOPED_TRACE(flags);
         PutUser("TPlacedForm", "Flags", std::to_string(flags));
         TPlacedForm form;
         form.show();
@@ -181,7 +182,8 @@ TEST_F(StorageTest, DefaultRectanglesOfTheAnchors)
         {dwpMainFormRightTop, {900, 50}}, {dwpLastFormRightBottom, {900, 750}},
         {dwpWorkAreaBottom, {500, 750}},
     };
-    for (const Case& c : cases) {
+    for (int caseIndex = 0; const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         const TRect r = DefaultWindowRect(c.Pos, area, size);
         EXPECT_EQ(r.TopLeft(), c.At) << c.Pos;
         EXPECT_EQ(r.Width(), 200);

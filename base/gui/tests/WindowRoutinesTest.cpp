@@ -58,7 +58,9 @@ TEST(WindowRoutines, ScrollBarsAsTheStyleDrawsThem)
     }
     EXPECT_TRUE(hasVert);
     EXPECT_TRUE(hasHorz);
-    for (QScrollBar* bar : {area.verticalScrollBar(), area.horizontalScrollBar()}) {
+    for (int caseIndex = 0;
+         QScrollBar * bar : {area.verticalScrollBar(), area.horizontalScrollBar()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         const QImage drawn = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect where(bar->mapTo(&area, QPoint(0, 0)), bar->size());
         EXPECT_EQ(image.copy(where), drawn);

@@ -31,8 +31,10 @@ TEST(ConnectionString, ParameterValuesFollowTheReadingRules)
          "ParadoxNetPath", "/net"},
         {"Provider=X", "Missing", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(GetConnectionStringParam(c.text, c.name), c.value) << c.text;
+    }
 }
 
 struct LayoutCase {
@@ -95,8 +97,10 @@ TEST(ConnectionString, LayoutPerProviderAndFlags)
          "Data Source=srv;Initial Catalog=model;User ID=ivan;"
          "Integrated Security=SSPI"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.provider << " " << c.nt << " " << c.save);
         EXPECT_EQ(MakeSet(c).ConnectionString(), c.stored) << c.provider << c.nt << c.save;
+    }
     TADOConnectionSet empty;
     empty.ConnectionStringFromParams();
     EXPECT_EQ(empty.ConnectionString(), "");

@@ -210,6 +210,7 @@ TEST(ConnectionWarning, FirstMissingParameterOfTheSelectedSet)
         {"Other.1", "", "", "", false, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.provider << " " << c.server << " " << c.db);
         TADOConnectionSets sets;
         TADOConnectionSet& s = sets.AddNewConnection();
         s.SetProvider(c.provider);

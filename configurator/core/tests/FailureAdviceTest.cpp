@@ -44,8 +44,10 @@ TEST(FailureAdvice, ServerTextsAreReadIntoKinds)
         {"The INSERT permission was denied on the object 'Attribute'", fkNoRights},
         {"", fkOther},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(ClassifyFailure(c.Text), c.Kind) << c.Text;
+    }
 }
 
 TEST(FailureAdvice, AdviceSaysWhatToDoInRussian)

@@ -31,10 +31,15 @@ TModelRules Limits(int width)
 
 TEST(ModelRules, ServiceNamesAreIdentifiers)
 {
-    for (const char* good : {"Building", "_x", "Road2", "A_B_c"})
+    for (const char* good : {"Building", "_x", "Road2", "A_B_c"}) {
+        SCOPED_TRACE(good);
         EXPECT_TRUE(IsServiceName(good)) << good;
-    for (const char* bad : {"", "2Road", "Мост", "Two words", "Q'uote", "x-y", "\xF0\x9F\x8C\x89"})
+    }
+    for (const char* bad :
+         {"", "2Road", "Мост", "Two words", "Q'uote", "x-y", "\xF0\x9F\x8C\x89"}) {
+        SCOPED_TRACE(bad);
         EXPECT_FALSE(IsServiceName(bad)) << bad;
+    }
 }
 
 TEST(ModelRules, AttributeRefusals)

@@ -19,8 +19,10 @@ TEST(Regex, MatchIgnoresCaseOnUtf8)
         {"ё", "ЁЛКА", true},
         {"a", "", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pattern << " " << c.subject << " " << c.match);
         EXPECT_EQ(RegexIsMatch(c.pattern, c.subject), c.match) << c.pattern << " / " << c.subject;
+    }
 }
 
 TEST(Regex, ReplaceAllRunsOnAfterEachReplacement)
@@ -40,8 +42,10 @@ TEST(Regex, ReplaceAllRunsOnAfterEachReplacement)
         {"(д)", "дд", "[$1]", "[д][д]"},
         {"q", "Qq", "$0$0", "QQqq"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pattern << " " << c.subject << " " << c.replacement);
         EXPECT_EQ(RegexReplaceAll(c.pattern, c.subject, c.replacement), c.result) << c.pattern;
+    }
 }
 
 TEST(Regex, BadPatternRaises)

@@ -225,9 +225,11 @@ TEST_F(DBConMgrFormTest, ANewSetShowsNothingOfThePreviousOneAndKeepsWhatIsTyped)
     TDBConMgrForm& form = Open();
     ASSERT_EQ(S(form.DBNameEdit()->text()), "model");
     form.ToolButtonAdd()->click();
-    for (QLineEdit* edit :
-         {form.ServerEdit(), form.DBNameEdit(), form.UserNameEdit(), form.PasswordEdit()})
+    for (int caseIndex = 0; QLineEdit * edit : {form.ServerEdit(), form.DBNameEdit(),
+                                                form.UserNameEdit(), form.PasswordEdit()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(S(edit->text()), "");
+    }
 
     // Typed before a server type is chosen, saved and read back.
     form.ServerEdit()->setText("srv");
@@ -456,10 +458,12 @@ TEST_F(DBConMgrFormTest, AuthorizationButtonsEnableTheLogin)
     EXPECT_TRUE(form.UserNameEdit()->isEnabled());
     form.NTAuthorizationButton()->click();
     EXPECT_TRUE(set.NTAuthorization());
-    for (QWidget* w :
-         {static_cast<QWidget*>(form.UserNameEdit()), static_cast<QWidget*>(form.PasswordEdit()),
-          static_cast<QWidget*>(form.CheckBoxSavePass())})
+    for (int caseIndex = 0; QWidget * w : {static_cast<QWidget*>(form.UserNameEdit()),
+                                           static_cast<QWidget*>(form.PasswordEdit()),
+                                           static_cast<QWidget*>(form.CheckBoxSavePass())}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_FALSE(w->isEnabled());
+    }
     form.SQLAuthorizationButton()->click();
     EXPECT_FALSE(set.NTAuthorization());
     EXPECT_TRUE(form.PasswordEdit()->isEnabled());
@@ -493,14 +497,17 @@ TEST_F(DBConMgrFormTest, ReadOnlyAllUsersSetsCannotBeEdited)
     EXPECT_FALSE(form.HKLMEnable());
     ASSERT_EQ(S(form.NameEdit()->text()), "Общее");
     EXPECT_FALSE(Selected().CanModify());
-    for (QWidget* w :
+    for (int caseIndex = 0;
+         QWidget * w :
          {static_cast<QWidget*>(form.NameEdit()), static_cast<QWidget*>(form.ProviderEdit()),
           static_cast<QWidget*>(form.ServerEdit()), static_cast<QWidget*>(form.DBNameEdit()),
           static_cast<QWidget*>(form.UserNameEdit()),
           static_cast<QWidget*>(form.ToolButtonRemove()),
           static_cast<QWidget*>(form.ToolButtonMaster()),
-          static_cast<QWidget*>(form.CheckBoxForAll())})
+          static_cast<QWidget*>(form.CheckBoxForAll())}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_FALSE(w->isEnabled());
+    }
     EXPECT_TRUE(form.ToolButtonAddCopy()->isEnabled());
 
     form.ListBoxConnections()->setCurrentRow(1);

@@ -523,8 +523,10 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryPasswordRefusalsMendingParentsLostSer
     for (const char* cause :
          {"повторите запись. Сообщение сервера: ERROR: new row for relation \"attribute\" "
           "violates check constraint \"attribute_reserved\"",
-          "Не удалось прочитать типы данных", "password authentication failed"})
+          "Не удалось прочитать типы данных", "password authentication failed"}) {
+        SCOPED_TRACE(cause);
         EXPECT_NE(log.find(cause), std::string::npos) << cause;
+    }
     EXPECT_EQ(log.find(kPassword), std::string::npos);
 
     // The typed password never reached the registry, and no set was doubled.

@@ -375,6 +375,7 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         {"box-warning", "Необходимо указать, какое подключение использовать.", mtWarning, mbOK},
     };
     for (const Box& box : boxes) {
+        SCOPED_TRACE(box.Name);
         bool seen = false;
         QTimer::singleShot(0, [&] {
             auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

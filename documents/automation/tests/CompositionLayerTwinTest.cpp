@@ -279,8 +279,10 @@ TEST_F(CompositionLayerTwin, ADeletedLayersTwinAnswersNeutrallyAndIgnoresSetters
         [&] { return twin->EditRenderer(); },      [&] { return twin->Save(); },
         [&] { return twin->SetFileLocked(true); }, [&] { return twin->SetProjection(nullptr); },
     };
-    for (const auto& call : ignored)
+    for (int caseIndex = 0; const auto& call : ignored) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(call().Succeeded());
+    }
     EXPECT_TRUE(Board.Executed.empty());
 }
 

@@ -1,14 +1,12 @@
 #include "documents/automation/CompositionTwin.h"
 
-#include "base/streams/PropertyStreamFormats.h"
-#include "documents/DocumentsUnit.h"
 #include "documents/automation/ContainerBookmarkTwin.h"
 #include "documents/automation/StandardScaleTwin.h"
 #include "documents/composition/Composition.h"
 #include "documents/states/StandardScale.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Startup.h"
+#include "testsupport/documents/CompositionFixture.h"
 #include "typelibs/core/DepositoryIntf.h"
 #include "typelibs/core/GeometryIntf.h"
 
@@ -21,19 +19,14 @@ namespace ovl::test {
 
 namespace {
 
-class CompositionTwin : public ::testing::Test {
+class CompositionTwin : public CompositionFixture {
 protected:
-    CompositionTwin() : Unit(Formats)
+    CompositionTwin()
     {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
         Composition = std::make_unique<TComposition>(Unit);
         Composition->SetOwnUndoManager(true);
     }
 
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
     std::unique_ptr<TComposition> Composition;
 };
 

@@ -24,6 +24,7 @@ template <class I> std::vector<TDispID> IdsOf(const std::vector<std::string>& na
 {
     std::vector<TDispID> ids;
     for (const auto& name : names) {
+        SCOPED_TRACE(name);
         const ComResult<TDispID> id = I::DispatchTable().IDOfName(name);
         EXPECT_TRUE(id.Succeeded()) << name;
         ids.push_back(id.ValueOr(-1));

@@ -19,6 +19,7 @@
 #include "mapview/MapViewUnit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Startup.h"
+#include "testsupport/documents/CompositionFixture.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -105,12 +106,10 @@ public:
 
 } // namespace layer_twin_fixture
 
-class LayerTwinFixture : public ::testing::Test {
+class LayerTwinFixture : public CompositionFixture {
 protected:
-    LayerTwinFixture() : Unit(Formats)
+    LayerTwinFixture()
     {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
         layer_twin_fixture::CurrentBoard() = &Board;
         // Registered first, so it wins over the library's folder interface.
         Unit.LayerClasses().RegisterLayerGui(TFolderLayer::StaticClass(),
@@ -166,9 +165,6 @@ protected:
         return view;
     }
 
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
     layer_twin_fixture::TVerbBoard Board;
     TMapViewUnit ViewUnit;
     bool ViewUnitStarted = false;

@@ -18,15 +18,13 @@
 #include "model/Figure.h"
 #include "platform/automation/Unknown.h"
 #include "platform/rtl/Startup.h"
-#include "shapes/figures/ShapeFactories.h"
-#include "shapes/figures/ShapeMultipart.h"
-#include "shapes/figures/ShapePoint.h"
+#include "testsupport/documents/CompositionFixture.h"
+#include "testsupport/documents/FigureListLayer.h"
 #include "testsupport/units/LinkedUnits.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -35,9 +33,9 @@ namespace ovl::test {
 
 /// A vector layer over figures of two definition ids (1 and 2) that the
 /// test makes, with a list of renderers for DefId 1.
-class TRenderedTestLayer : public TVectorLayer {
+class TRenderedTestLayer : public TFigureListLayer {
 public:
-    using TVectorLayer::TVectorLayer;
+    using TFigureListLayer::TFigureListLayer;
     static TCompositionLayerClass StaticClass()
     {
         static const TCompositionLayerClassInfo info(
@@ -49,67 +47,12 @@ public:
     }
     TCompositionLayerClass ClassType() const override { return StaticClass(); }
 
-    /// Adds a figure of DefId; the layer owns it.
-    TFigure& Add(std::unique_ptr<TFigure> figure, int defId)
-    {
-        TFigure& result = *figure;
-        FDefIds[&result] = defId;
-        FAll.push_back(&result);
-        FOwned.push_back(std::move(figure));
-        return result;
-    }
     /// Frees the renderers as a layer reloading them does.
     void DropRenderers() { FRenderers.reset(); }
-    /// The layer gives no list: a dataset cannot open.
-    bool NoList = false;
-
-    TLayerFigureList GetAllFigures() override { return TLayerFigureList::Borrow(FAll); }
-    TLayerFigureList GetDefIDFigures(int DefID, bool WantCopy) override
-    {
-        if (NoList)
-            return {};
-        if (DefID < 0)
-            return WantCopy ? TLayerFigureList::Own(FAll) : TLayerFigureList::Borrow(FAll);
-        TLayerFigures list;
-        for (TFigure* figure : FAll)
-            if (FDefIds[figure] == DefID)
-                list.push_back(figure);
-        return TLayerFigureList::Own(std::move(list));
-    }
     int GetDefIDFigureCount(int DefID) override
     {
         const TLayerFigureList list = GetDefIDFigures(DefID, false);
         return list.List() ? int(list.List()->size()) : 0;
-    }
-    int GetFigureDefId(TFigure* Figure) override
-    {
-        const auto it = FDefIds.find(Figure);
-        return it == FDefIds.end() ? AllDefIds : it->second;
-    }
-    TFigure* GetFigureAtPoint(const TModelPoint& P, double Delta, TFigureFilterFunc FilterProc,
-                              void* Data) override
-    {
-        for (TFigure* figure : FAll)
-            if ((FilterProc == nullptr || FilterProc(figure, Data)) &&
-                figure->DistanceTo(P, 0) <= Delta)
-                return figure;
-        return nullptr;
-    }
-    void GetFiguresAtRect(const TModelRect& R, TLayerFigures& Figures) override
-    {
-        Figures.clear();
-        for (TFigure* figure : FAll) {
-            const TModelRect b = figure->Bounds();
-            if (b.Xmax >= R.Xmin && b.Xmin <= R.Xmax && b.Ymax >= R.Ymin && b.Ymin <= R.Ymax)
-                Figures.push_back(figure);
-        }
-    }
-    void GetSelectedFigures(TLayerFigures& Figures) override
-    {
-        Figures.clear();
-        for (TFigure* figure : FAll)
-            if (figure->Selected())
-                Figures.push_back(figure);
     }
     void SelectFigures(const std::vector<TFigure*>& Figures, bool* Need) override
     {
@@ -131,17 +74,7 @@ public:
         return DefID == 1 && FRenderers ? FRenderers->Count() : 0;
     }
 
-protected:
-    void FillDefIDList(std::vector<int>& DefIDList) override
-    {
-        DefIDList.push_back(1);
-        DefIDList.push_back(2);
-    }
-
 private:
-    std::vector<std::unique_ptr<TFigure>> FOwned;
-    TLayerFigures FAll;
-    std::map<TFigure*, int> FDefIds;
     std::unique_ptr<TRenderers> FRenderers;
 };
 
@@ -149,12 +82,10 @@ private:
 /// four figures: points of DefId 1 at (1, 1) and (3, 5), squares of DefId 2
 /// at (10, 10) size 2 and (20, 0) size 4; the registry of component twins
 /// started as the program starts it.
-class VectorTwinFixture : public ::testing::Test {
+class VectorTwinFixture : public CompositionFixture {
 protected:
-    VectorTwinFixture() : Unit(Formats)
+    VectorTwinFixture()
     {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
         StartLinkedUnits();
         RegisterDocumentLayers(Unit.LayerClasses());
         RegisterDocumentLayerGuis(Unit.LayerClasses());
@@ -163,44 +94,21 @@ protected:
         // The layer joins the folder it is made in, which frees it.
         Layer =
             new TRenderedTestLayer(Composition->ActivePage(), &Composition->ActivePage()->Layers());
-        P1 = &Layer->Add(MakePoint(1, 1), 1);
-        P2 = &Layer->Add(MakePoint(3, 5), 1);
-        S1 = &Layer->Add(MakeSquare(10, 10, 2), 2);
-        S2 = &Layer->Add(MakeSquare(20, 0, 4), 2);
+        const FourFigures added = AddFourFigures(*Layer);
+        P1 = added.P1;
+        P2 = added.P2;
+        S1 = added.S1;
+        S2 = added.S2;
     }
 
-    static std::unique_ptr<TFigure> MakePoint(double x, double y)
-    {
-        auto point = std::make_unique<TShapePoint>(nullptr);
-        point->SetPosition({x, y});
-        return point;
-    }
-    static std::unique_ptr<TFigure> MakeSquare(double x, double y, double size)
-    {
-        return CreateRectangleShape({x, y + size, x + size, y}, 0, 5, nullptr);
-    }
     /// An open dataset of the layer for DefId (not the layer's own).
     std::unique_ptr<TLayerDataset> OpenDataset(int defId, TLayerDatasetMode mode = ldmLayerFigures)
     {
-        auto dataset = std::make_unique<TLayerDataset>();
-        dataset->SetLayer(Layer);
-        dataset->SetDefId(defId);
-        dataset->SetMode(mode);
-        dataset->Open();
-        return dataset;
+        return OpenLayerDataset(Layer, defId, mode);
     }
     /// The figures of the dataset's records, walked from the first.
-    static std::vector<TFigure*> Records(TLayerDataset& dataset)
-    {
-        std::vector<TFigure*> result;
-        for (dataset.First(); !dataset.Eof(); dataset.Next())
-            result.push_back(dataset.GetFigure());
-        return result;
-    }
+    static std::vector<TFigure*> Records(TLayerDataset& dataset) { return DatasetRecords(dataset); }
 
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
     std::unique_ptr<TVectorComposition> Composition;
     TRenderedTestLayer* Layer = nullptr;
     TFigure* P1 = nullptr;

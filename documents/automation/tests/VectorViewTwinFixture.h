@@ -70,11 +70,8 @@ public:
     {
         PastedInto = &Container;
         auto& layer = static_cast<TRenderedTestLayer&>(VectorLayer());
-        for (const TModelPoint& at : Clipboard) {
-            auto point = std::make_unique<TShapePoint>(nullptr);
-            point->SetPosition(at);
-            layer.Add(std::move(point), 1).SetSelected(true);
-        }
+        for (const TModelPoint& at : Clipboard)
+            layer.Add(MakePoint(at.X, at.Y), 1).SetSelected(true);
         return !Clipboard.empty();
     }
 

@@ -84,7 +84,8 @@ TEST_F(VbaManagerTest, WithoutTheEngineCallsSayItIsNotRunning)
         [&] { Manager.ShowSecurityDialog(); },
         [&] { Manager.CheckStarted(); },
     };
-    for (const auto& call : checked) {
+    for (int caseIndex = 0; const auto& call : checked) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             call();
             ADD_FAILURE() << "no error";
@@ -209,7 +210,8 @@ TEST_F(VbaManagerTest, MiniBitmapsOfImageListsTakeTheMaskColour)
         {-1, 0x0000FF},       // the list's background colour
         {0xFF0000, 0xFF0000}, // blue as given
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         Manager.RegisterMiniBitmap("Doc", &list, 0, c.Mask);
         const TMiniBitmap& mini = *Manager.MiniBitmaps().back();
         EXPECT_EQ(mini.ProjectItemClass(), "Doc");

@@ -20,6 +20,7 @@
 #include "platform/storage/CompoundFile.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
+#include "testsupport/documents/CompositionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,10 @@ namespace ovl::test {
 
 namespace {
 
-class VbaProjectTest : public ::testing::Test {
+class VbaProjectTest : public CompositionFixture {
 protected:
-    VbaProjectTest() : Unit(Formats)
+    VbaProjectTest()
     {
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
         Composition = std::make_unique<TComposition>(Unit);
         Composition->SetOwnUndoManager(true);
         Manager.Start(nullptr);
@@ -72,9 +71,6 @@ protected:
         Project->LoadFromStream(stream, false, depository);
     }
 
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
     std::unique_ptr<TComposition> Composition;
     TVbaManager Manager{Formats};
     std::unique_ptr<TVbaProject> Project;
@@ -302,12 +298,13 @@ TEST_F(VbaProjectTest, ForeignProjectsComeBackByteForByte)
     EXPECT_EQ(depository.ValueByName("kept"), Variant(7));
     ASSERT_TRUE(Project->Available());
     EXPECT_TRUE(Project->ApcProj()->Foreign());
-    for (const auto& call : std::vector<std::function<void()>>{
-             [&] { Project->ExecuteMacro("Module1.Test", Variant()); },
-             [&] { Project->DebugMacro("Test", Variant()); },
-             [&] { Project->CreateMacro("Module1.Test", false); },
-             [&] { Project->ExecuteLine("1"); },
-         }) {
+    for (int caseIndex = 0; const auto& call : std::vector<std::function<void()>>{
+                                [&] { Project->ExecuteMacro("Module1.Test", Variant()); },
+                                [&] { Project->DebugMacro("Test", Variant()); },
+                                [&] { Project->CreateMacro("Module1.Test", false); },
+                                [&] { Project->ExecuteLine("1"); },
+                            }) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             call();
             ADD_FAILURE() << "ran";

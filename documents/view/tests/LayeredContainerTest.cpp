@@ -152,16 +152,22 @@ TEST_F(LayeredContainerTest, FindersListLayersDocumentsAndViewsOnce)
 
     using Layers = std::vector<TCompositionLayer*>;
     const TObject* data = client->Data();
-    for (const auto& found :
-         {FindByClient(Unit, client, fsmLayers), FindByData(Unit, data, fsmLayers)})
+    for (int caseIndex = 0; const auto& found : {FindByClient(Unit, client, fsmLayers),
+                                                 FindByData(Unit, data, fsmLayers)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(found.Layers, (Layers{&a, &b, &d}));
-    for (const auto& found :
-         {FindByClient(Unit, client, fsmCompositions), FindByData(Unit, data, fsmCompositions)})
+    }
+    for (int caseIndex = 0; const auto& found : {FindByClient(Unit, client, fsmCompositions),
+                                                 FindByData(Unit, data, fsmCompositions)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(found.Compositions,
                   (std::vector<TLayeredComposition*>{Composition.get(), &second}));
-    for (const auto& found :
-         {FindByClient(Unit, client, fsmContainers), FindByData(Unit, data, fsmContainers)})
+    }
+    for (int caseIndex = 0; const auto& found : {FindByClient(Unit, client, fsmContainers),
+                                                 FindByData(Unit, data, fsmContainers)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(found.Containers, (std::vector<TCustomContainer*>{&v1, &v2, &v3}));
+    }
     EXPECT_EQ(FindLayersOfClient(Unit, client), (Layers{&a, &b, &d}));
     EXPECT_TRUE(FindByClient(Unit, nullptr, fsmLayers).Layers.empty());
     EXPECT_TRUE(FindByData(Unit, nullptr, fsmContainers).Containers.empty());

@@ -217,6 +217,7 @@ TEST_F(Renderers, VisibleStateOfTheList)
         {{true, true}, false, cbUnchecked},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.listVisible);
         TRenderers list(Layer, 1, 1);
         for (const bool v : c.visible)
             list.Add(TRenderer::StaticClass())->SetVisible(v);
@@ -401,8 +402,10 @@ TEST_F(Renderers, HotAdjustPointFindsHandlesTheLabelOrNothing)
         {{1.5, 1.5}, -1}, // inside: the whole label
         {{10, 10}, -2},   // far away
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         EXPECT_EQ(label->HotAdjustPoint(P1, c.pos, 0.2), c.expected) << c.pos.X << " " << c.pos.Y;
+    }
     EXPECT_NEAR(label->GetDistanceToRend(P1, {5, 1}), 2, 1e-12);
     EXPECT_EQ(label->GetDistanceToRend(P1, {1, 1}), 0);
 }

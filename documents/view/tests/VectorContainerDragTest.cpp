@@ -775,6 +775,7 @@ TEST_F(VectorContainerDrag, TheBlockFrameAndTheAdjustPointsShowOnTheWindow)
     // The layer offers the even vertices of a line for selection: those
     // show, the selected ones marked.
     for (const int index : {0, 2}) {
+        SCOPED_TRACE(index);
         const TModelPoint p = Edit->GetAdjustPoint(A, index, nullptr).Position;
         EXPECT_TRUE(marked(shown, Device(p.X, p.Y))) << "adjust point " << index;
     }

@@ -84,9 +84,10 @@ TEST_F(VectorContainerModes, EachModeDescribesItselfForButtonsAndMenus)
 TEST_F(VectorContainerModes, AnotherKindOfViewIsRefusedWithTheModesName)
 {
     TLayeredContainer other(ViewUnit);
-    for (const TContainerModeClass* mode :
-         {&TContainerModeEdit::Class(), &TContainerModeEditPoints::Class(),
-          &TContainerModeDraw::Class()}) {
+    for (int caseIndex = 0; const TContainerModeClass* mode :
+                            {&TContainerModeEdit::Class(), &TContainerModeEditPoints::Class(),
+                             &TContainerModeDraw::Class()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(ErrorOf([&] { mode->Create(&other, nullptr); }),
                   "Режим " + mode->ClassName() +
                       " может быть применен только для TVectorContainer и его потомков");
@@ -219,8 +220,10 @@ TEST_F(VectorContainerModes, CursorsFollowWhatIsUnderTheMouse)
         TShiftState Shift;
         int Cursor;
     } keys[] = {{0, 110}, {ssShift, 111}, {ssCtrl, 113}, {ssAlt, 112}};
-    for (const auto& k : keys)
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.Cursor);
         EXPECT_EQ(edit.GetCursor(k.Shift, nothing.x(), nothing.y()), k.Cursor);
+    }
 
     // One figure: its adjust points have the layer's cursors.
     Edited({L}, epSelect);
@@ -370,6 +373,7 @@ TEST_F(VectorContainerModes, DraggingTheBlockMovesItAsOneUndoStep)
 
     // Two pixels or less, or a plain click, move nothing.
     for (const QPoint to : {At(15, 15) + QPoint(2, 0), At(15, 15) + QPoint(1, 1), At(15, 15)}) {
+        SCOPED_TRACE(testing::Message() << to.x() << " " << to.y());
         DragTo(At(15, 15), to);
         EXPECT_EQ(BoxOf(*A), (Box{10, 10, 20, 20}));
         EXPECT_EQ(View->EditedFigures(), (TLayerFigures{A, B}));

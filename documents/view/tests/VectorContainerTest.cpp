@@ -29,7 +29,8 @@ TEST_F(VectorContainer, TheEditedFigureIsTheOnlyOne)
         TLayerFigures Edited;
         TFigure* Expected;
     } cases[] = {{{}, nullptr}, {{A}, A}, {{A, B}, nullptr}};
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         View->SetEditedFigures(c.Edited);
         EXPECT_EQ(View->GetEditedFigure(), c.Expected) << c.Edited.size() << " figures";
     }
@@ -178,6 +179,7 @@ TEST_F(VectorContainer, ACtrlAltClickAsksForTheFigureAtThePoint)
          &EditModeClass()},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Answer << " " << c.Notifications);
         View->SelectMode(nullptr, nullptr, -1, -1);
         View->SetEditedFigures({A, B});
         View->SetDefaultEditPhase(epGroup);
@@ -270,7 +272,8 @@ TEST_F(VectorContainer, AClickSelectsTheNearestSelectablePointOrNothing)
         {Device(30, 80), {}},
         {Device(40, 40), {}},
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         Script({[&] {
             QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(c.At.X, c.At.Y));
         }});
@@ -561,7 +564,8 @@ TEST_F(VectorContainer, FormatByExampleCopiesNeitherStateNorPositionFields)
     EXPECT_EQ(Edit->Applied, (std::vector<std::pair<TFigure*, int>>{{A, 7}, {B, 7}}))
         << "the colour rows differ in class";
     EXPECT_FALSE(L->ReadOnly()) << "not picked";
-    for (TFigure* target : {A, B}) {
+    for (int caseIndex = 0; TFigure * target : {A, B}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(target->Visible());
         EXPECT_FALSE(target->Selected());
     }

@@ -87,6 +87,7 @@ TEST_F(VectorLayerSnapping, APointGoesToTheNearestSnapGeometryWithinThePrecision
         {"a later equal point wins", {{0.5, 0}, {0, 0.5}}, {}, {}, true, {0, 0.5}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         static_cast<TShapePoint*>(Mover)->SetPosition({0, 0});
         TFigure* target = TargetFigure(0, 0);
         Target->SnapPoints[target] = c.points;

@@ -159,8 +159,10 @@ TEST_F(VectorLayerTest, DescriptionsReplaceNamesAndKeepDoublePercents)
         {"начало %_DefId", "начало "}, {"[%Нет такого%]", "[]"},
         {"%_CenterX * 2%", "44"},      {"%_DefId +%", ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Format);
         EXPECT_EQ(Layer->GetFigureDescription(S2, c.Format), c.Expected) << c.Format;
+    }
     Layer->SetInfoFormat(2, "Фигура %_DefId%");
     EXPECT_EQ(Layer->GetFigureDescription(S1), "Фигура 2");
     TModelPoint at{11, 11};
@@ -180,9 +182,11 @@ TEST_F(VectorLayerTest, UniqueValuesSortNumbersByValueBeforeTexts)
         {"9", "10", -1},   {"10", "9", 1},    {"9", "abc", -1},  {"abc", "10", 1}, {"9a", "10", -1},
         {"9a", "abc", -1}, {"2,5", "10", -1}, {"10", "10.0", 0}, {"nan", "1", 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.A << " " << c.B);
         EXPECT_EQ(TVectorLayer::CompareUniqueValues(c.A, c.B, ','), c.Expected)
             << c.A << " " << c.B;
+    }
 
     std::vector<std::string> values;
     Layer->Add(MakePoint(10, 0), 1);
@@ -247,6 +251,7 @@ TEST_F(VectorLayerTest, PolygonAndPolylineSelectFiguresByTheirKind)
         std::vector<TFigure*> Expected;
     };
     for (const Case& c : {Case{false, {P1, P2, S1}}, Case{true, {P1, P2}}}) {
+        SCOPED_TRACE(c.OnlyInside);
         TLayerFigures figures;
         Layer->GetFiguresInPolygon(*area, figures, c.OnlyInside);
         EXPECT_EQ(figures, c.Expected) << c.OnlyInside;
@@ -343,8 +348,10 @@ TEST_F(VectorLayerTest, AdjustPointsAreMovedFromWhereTheyStand)
 TEST_F(VectorLayerTest, FlagsOfAllFiguresFollowTheValueGiven)
 {
     Layer->SetAllFiguresVisible(false);
-    for (TFigure* figure : {P1, P2, S1, S2})
+    for (int caseIndex = 0; TFigure * figure : {P1, P2, S1, S2}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_FALSE(figure->Visible());
+    }
     Layer->SetFiguresVisible({P1, S2}, true);
     EXPECT_TRUE(P1->Visible());
     EXPECT_FALSE(P2->Visible());
@@ -352,8 +359,10 @@ TEST_F(VectorLayerTest, FlagsOfAllFiguresFollowTheValueGiven)
     EXPECT_FALSE(P1->Visible());
     EXPECT_TRUE(P2->Visible());
     Layer->SetAllFiguresVisible(true);
-    for (TFigure* figure : {P1, P2, S1, S2})
+    for (int caseIndex = 0; TFigure * figure : {P1, P2, S1, S2}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(figure->Visible());
+    }
     S1->SetSelected(true);
     Layer->UnselectAll();
     EXPECT_FALSE(S1->Selected());
@@ -454,6 +463,7 @@ TEST_F(VectorLayerTest, LayerCalculatorAveragesOverTheSelectedRecords)
     const Case cases[] = {
         {lrsFromSet, "6"}, {lrsRemove, "6"}, {lrsAppend, "3"}, {lrsNewSet, "4,5"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Expected);
         TLayerCalculator calculator;
         calculator.SetLayer(Layer);
         calculator.SetDefId(1);

@@ -205,6 +205,7 @@ TEST(SafeArrayReaders, ModelPointsFromAlternatingCoordinates)
         EXPECT_EQ(SafeArrayToModelPointDynArray(c.array, out), c.ok);
         ASSERT_EQ(out.size(), c.points.size());
         for (std::size_t i = 0; i < out.size(); ++i) {
+            SCOPED_TRACE(i);
             EXPECT_EQ(out[i].X, c.points[i].X);
             EXPECT_EQ(out[i].Y, c.points[i].Y);
         }

@@ -131,7 +131,8 @@ TEST(ModelSurface, ErrorsBeforeAttachAndOutsideTheMode)
             s.DrawText({0, 0}, "x");
         },
     };
-    for (const auto& op : ops) {
+    for (int caseIndex = 0; const auto& op : ops) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             op();
             ADD_FAILURE() << "no error";
@@ -283,7 +284,8 @@ TEST(ModelSurface, BothModesDrawTheSameArcPixels)
                        {{50, -100}, {200, 50}}, // north to east: three quarters
                        {{0, 0}, {100, 100}},    // diagonal half
                        {{90, 10}, {90, 10}}};   // equal rays: the whole ellipse
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         QImage images[2];
         for (int mode = 0; mode < 2; ++mode) {
             images[mode] = QImage(120, 120, QImage::Format_RGB32);
@@ -355,6 +357,7 @@ TEST(ModelSurface, DrawsOnAWindowWhileItPaints)
         }
     };
     for (bool gdiPlus : {false, true}) {
+        SCOPED_TRACE(gdiPlus);
         TModelSurface surface;
         TSurfaceWidget w;
         w.resize(20, 20);

@@ -30,6 +30,7 @@ TEST(SurfaceGraphics, CustomDashesDrawWithTheStyledPenOfTheirLengths)
     };
     const std::array<TSinglePoint, 2> Line{{{0, 0}, {10, 0}}};
     for (const TCase& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Width << " " << C.Style);
         TRecordingDC DC;
         TSurfaceGraphics G(DC);
         TGraphicsPen Pen;
@@ -45,8 +46,9 @@ TEST(SurfaceGraphics, CustomDashesDrawWithTheStyledPenOfTheirLengths)
 TEST(SurfaceGraphics, AntiAliasModeSmoothsLikeHighQuality)
 {
     const std::array<TSinglePoint, 2> Line{{{0, 0}, {10, 5}}};
-    for (TSmoothingMode Mode :
-         {SmoothingModeDefault, SmoothingModeHighQuality, SmoothingModeAntiAlias}) {
+    for (int caseIndex = 0; TSmoothingMode Mode : {SmoothingModeDefault, SmoothingModeHighQuality,
+                                                   SmoothingModeAntiAlias}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TRecordingDC DC;
         TSurfaceGraphics G(DC);
         G.SetSmoothingMode(Mode);

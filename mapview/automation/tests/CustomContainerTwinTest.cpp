@@ -537,7 +537,8 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetMemoryDeviceSurface", &I::GetMemoryDeviceSurface,
          &TCustomContainer::MemoryDeviceSurface},
     };
-    for (const auto& s : surfaces)
+    for (const auto& s : surfaces) {
+        SCOPED_TRACE(s.Name);
         cases.push_back({s.Name,
                          {},
                          [s](I& i) { return AsVariant((i.*s.Get)()); },
@@ -545,6 +546,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
                              EXPECT_EQ(UnknownFromVariant(r.Value()).get(),
                                        static_cast<IUnknown*>(Com(((*View).*s.Surface)()).get()));
                          }});
+    }
     auto paintsCounted = std::make_shared<int>(0);
     const std::vector<TCase> modes = {
         {"Invalidate",
@@ -848,6 +850,7 @@ TEST_F(CustomContainerTwinTest, EveryMemberThroughTheInterfaceAndByNameInOrder)
         SCOPED_TRACE(c.Name);
         ASSERT_EQ(table.Member(k + 1).Name, c.Name) << "member " << k + 1;
         for (bool byName : {false, true}) {
+            SCOPED_TRACE(byName);
             Home();
             if (c.Arrange)
                 c.Arrange();
@@ -864,8 +867,9 @@ TEST_F(CustomContainerTwinTest, OnceTheViewIsGoneEveryMemberAnswersItsNeutralVal
     View.reset();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        for (const ComResult<Variant>& r :
-             {c.ByInterface(*Twin), CallByName(*Twin, c.Name, c.Args)}) {
+        for (int caseIndex = 0; const ComResult<Variant>& r :
+                                {c.ByInterface(*Twin), CallByName(*Twin, c.Name, c.Args)}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             ASSERT_TRUE(r.Succeeded()) << r.Message();
             const Variant& value = r.Value();
             if (std::string(c.Name) == "GetViewScale") {

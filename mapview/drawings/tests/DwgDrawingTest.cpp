@@ -173,8 +173,10 @@ TEST(DwgDrawing, FilesOfEzdxfDrawTheirEntitiesAtKnownPixels)
         const QImage image = DrawFixture(drawing);
         image.save(
             QString::fromStdString(DrawingArtifactPath(std::string("drawing-") + file + ".png")));
-        for (const auto& p : pixels)
+        for (const auto& p : pixels) {
+            SCOPED_TRACE(p.What);
             EXPECT_EQ(image.pixel(p.X, p.Y) & 0xFFFFFF, p.Color & 0xFFFFFF) << p.What;
+        }
         // The circle in true colour where the version has it.
         const QRgb circle =
             std::string(file) == "entities_r2000.dxf" ? qRgb(0, 0, 255) : qRgb(0, 128, 255);

@@ -349,12 +349,18 @@ TEST(DwgSaveAs, FilterIndexesAndExtensions)
         EXPECT_EQ(Dwg::GetFilterSaveAsType(i), values[i - 1]) << i;
     EXPECT_EQ(Dwg::GetFilterSaveAsType(0), 48);
     EXPECT_EQ(Dwg::GetFilterSaveAsType(25), -5);
-    for (int v : {1, 5, 9, 13, 25, 37, 49, -4, -5})
+    for (int v : {1, 5, 9, 13, 25, 37, 49, -4, -5}) {
+        SCOPED_TRACE(v);
         EXPECT_EQ(Dwg::GetAcSaveAsExt(v), ".dxf") << v;
-    for (int v : {14, 26, 38, 50})
+    }
+    for (int v : {14, 26, 38, 50}) {
+        SCOPED_TRACE(v);
         EXPECT_EQ(Dwg::GetAcSaveAsExt(v), ".dwt") << v;
-    for (int v : {-3, 48, 0, 100})
+    }
+    for (int v : {-3, 48, 0, 100}) {
+        SCOPED_TRACE(v);
         EXPECT_EQ(Dwg::GetAcSaveAsExt(v), ".dwg") << v;
+    }
 }
 
 TEST_F(DwgTest, BoundsAndPolylinePointsReadBack)

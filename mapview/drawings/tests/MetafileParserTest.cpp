@@ -273,6 +273,7 @@ TEST_F(MetafileParserTest, ConvertedPictureSavesAsADrawingEzdxfReads)
     Dwg::ParseMetafile(Model(), "Рисунок", &picture, target, true, "Знак");
     TestFolder dir;
     for (int saveAs : {25, 1}) {
+        SCOPED_TRACE(saveAs);
         const std::string file = dir / ("picture" + std::to_string(saveAs) + ".dxf");
         FDatabase.SaveAs(file, saveAs);
         const auto out =

@@ -155,10 +155,12 @@ TEST_F(GdalInterop, JpegFilesReadNearTheirSources)
     EXPECT_EQ(colour.FileFormat(), ffJpeg);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            for (int shift : {0, 8, 16})
+            for (int shift : {0, 8, 16}) {
+                SCOPED_TRACE(shift);
                 ASSERT_NEAR(int(colour.GetPixel(x, y) >> shift & 0xFF),
                             int(expected.GetPixel(x, y) >> shift & 0xFF), 12)
                     << x << "," << y;
+            }
 
     test::WriteText(FFolder / "gray.pgm", RampPgm());
     TRaster gray(&FManager);

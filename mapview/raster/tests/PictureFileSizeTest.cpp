@@ -80,6 +80,7 @@ TEST(PictureFileSize, TheHeadersOfEveryKindAreRead)
         EXPECT_EQ(height, kHeight);
         // Cut inside the header: no size, and nothing read out of bounds.
         for (const std::size_t cut : {std::size_t(3), std::size_t(12), std::size_t(20)}) {
+            SCOPED_TRACE(cut);
             std::int64_t w = -1, h = -1;
             if (!PictureFileSize(std::span(file).first(cut), w, h))
                 EXPECT_EQ(w, -1);

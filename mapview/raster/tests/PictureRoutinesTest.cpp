@@ -54,6 +54,7 @@ TEST_F(PictureRoutinesTest, RastersTakeOverTheRasterExtensions)
 {
     for (const char* e :
          {"dib", "rle", "bmp", "png", "gif", "tiff", "tif", "jfif", "jpe", "jpg", "jpeg", "rst"}) {
+        SCOPED_TRACE(e);
         ASSERT_NE(ExFileFormats().FindExt(e), nullptr) << e;
         EXPECT_EQ(ExFileFormats().FindExt(e)->Name, "TRaster") << e;
         EXPECT_EQ(PictureRegistry().FindExtension(e)->Name, "TRaster") << e;

@@ -173,7 +173,8 @@ TEST(RasterGridRenderer, ChangesRedrawTheVisualLevels)
          },
          220, 0xFF123456u},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         for (const bool fromRst : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.Name << (fromRst ? " from RST" : ""));
             TRasterManager manager;
@@ -202,6 +203,7 @@ TEST(RasterGridRenderer, ChangesRedrawTheVisualLevels)
                 EXPECT_NE(coarsest.GetPixel(0, 0), before);
             }
         }
+    }
 }
 
 } // namespace

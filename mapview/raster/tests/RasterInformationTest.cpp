@@ -66,8 +66,10 @@ TEST(RasterInformation, WindowShowsTheRaster)
     for (const QLabel* label : form.findChildren<QLabel*>())
         shown << label->text();
     for (const char* text : {"Windows Bitmap", "1300 x 700", "24 бита (16 млн. цветов)",
-                             "Ортофотоплан листа N-37-4", "(не задана)", "(не известен)"})
+                             "Ортофотоплан листа N-37-4", "(не задана)", "(не известен)"}) {
+        SCOPED_TRACE(text);
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    }
     ASSERT_EQ(form.findChildren<QLineEdit*>().size(), 1);
     EXPECT_EQ(form.findChildren<QLineEdit*>()[0]->text(), QStringLiteral("(файл не задан)"));
     const auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("LevelsMemo"));

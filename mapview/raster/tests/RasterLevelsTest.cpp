@@ -182,9 +182,11 @@ TEST(RasterLevels, CompressionByKindLevelAndQuality)
         {rtBitmap16bppARGB1555, 3, 80, TCompressionMethod::cmPng},
         {rtGrid16bppInt, 0, 80, TCompressionMethod::cmZlib},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Level << " " << c.Quality);
         EXPECT_EQ(TRasterLayer::ChooseCompression(c.Kind, c.Level, c.Quality), c.Method)
             << c.Kind << " level " << c.Level << " quality " << c.Quality;
+    }
 }
 
 TEST(RasterManagerBudget, PercentIsClampedAndHasAFloor)

@@ -50,8 +50,10 @@ TEST(RasterFileFormats, ExtensionsMapToFormatsAndBack)
         {"a.jfif", ffJpeg}, {"a.tif", ffTiff}, {"a.tiff", ffTiff}, {"a.png", ffPng},
         {"a.gif", ffGif},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(RasterFormatOfFileName(c.Name), c.Format) << c.Name;
+    }
     EXPECT_THROW(RasterFormatOfFileName("a.xyz"), ERasterError);
     EXPECT_EQ(RasterNameWithFormat("dir.x/map", ffRst), "dir.x/map.rst");
     EXPECT_EQ(RasterNameWithFormat("a.bmp", ffPng), "a.png");
@@ -97,9 +99,11 @@ TEST(RasterFileFormats, EncoderParametersOfEachFormat)
         {ffBmp, rtcLZW, rtcd8bit, {}},
         {ffGif, rtcLZW, rtcd8bit, {}},
     };
-    for (const auto& c : cases)
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(RasterEncoderParameters(c.Format, 40, c.Compression, c.Depth), c.Expected)
             << int(c.Format) << " " << int(c.Compression) << " " << int(c.Depth);
+    }
 }
 
 class RasterSaveTest : public testing::Test {

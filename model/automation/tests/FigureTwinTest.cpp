@@ -216,7 +216,8 @@ TEST_F(FigureTwinTest, StateTravelsAsBytes)
     EXPECT_EQ(Figure.P.X, 1);
     EXPECT_TRUE(Figure.Visible());
 
-    for (const Variant& Bad : {Variant(), Variant(5), VarArrayOf({"x"})}) {
+    for (int caseIndex = 0; const Variant& Bad : {Variant(), Variant(5), VarArrayOf({"x"})}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         const ComResult<void> Result = Twin->RestoreState(Bad);
         EXPECT_EQ(Result.Message(), SFigureRestoreState);
     }
@@ -314,11 +315,13 @@ TEST(FigureTwin, AnswersNeutrallyOnceItsFigureIsGone)
         {"RememberState", {}, Variant()},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         const ComResult<Variant> Result = CallByName(*Twin, Case.Name, Case.Args);
         ASSERT_TRUE(Result.Succeeded()) << Case.Name << ": " << Result.Message();
         EXPECT_TRUE(Result.Value() == Case.Expected) << Case.Name;
     }
     for (const char* Name : {"Bounds", "Clone", "AdjustPoint", "ContactPos"}) {
+        SCOPED_TRACE(Name);
         TDispArgs Args = std::string(Name) == "Clone"    ? TDispArgs{Variant(false)}
                          : std::string(Name) == "Bounds" ? TDispArgs{}
                                                          : TDispArgs{Variant(0)};

@@ -255,6 +255,7 @@ TEST_F(UndoManagerTwinTest, BadArgumentsFailWithTheirMessages)
         {Twin->Finish(3, nullptr, 0), "Недопустимый режим завершения блока Undo"},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Message);
         EXPECT_TRUE(Case.Result.Failed()) << Case.Message;
         EXPECT_EQ(Case.Result.Message(), Case.Message);
     }
@@ -366,6 +367,7 @@ TEST(UndoManagerTwin, AnswersNeutrallyOnceTheManagerIsGone)
         {"RememberInteger", {Variant(), Variant(1), Variant("Ш"), Variant(0)}, Variant()},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         const ComResult<Variant> Result = CallByName(*Twin, Case.Name, Case.Args);
         ASSERT_TRUE(Result.Succeeded()) << Case.Name << ": " << Result.Message();
         EXPECT_TRUE(Result.Value() == Case.Expected) << Case.Name;

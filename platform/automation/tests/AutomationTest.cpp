@@ -164,8 +164,10 @@ TEST_F(DispatchTest, TypedInterfaceArgumentIsAskedForItsInterface)
     ASSERT_TRUE(CallByName(*disp, "Add", {Variant()}).Succeeded());
     EXPECT_EQ(counter->Value().Value(), expected);
     // An object without the interface, or no object at all, does not fit.
-    for (const Variant& v :
+    for (int caseIndex = 0;
+         const Variant& v :
          {VariantFromInterface(ComPtr<IUnknown>(new TSink(false))), Variant(5), Variant("x")}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(CallByName(*disp, "Add", {v}).Code(), DISP_E_TYPEMISMATCH);
         EXPECT_EQ(counter->Value().Value(), expected);
     }
@@ -286,9 +288,12 @@ TEST(SafeArrays, CarryBytes)
     // Variant arrays of small numbers are bytes too; anything else is refused.
     EXPECT_EQ(SafeArrayToBytes(VarArrayOf({Variant(7), Variant("8")})),
               (std::vector<std::uint8_t>{7, 8}));
-    for (const Variant& bad : {Variant(1), VarArrayOf({Variant(256)}), VarArrayOf({Variant(-1)}),
-                               VarArrayOf({Variant("x")}), VarArrayOf({Variant()})})
+    for (int caseIndex = 0;
+         const Variant& bad : {Variant(1), VarArrayOf({Variant(256)}), VarArrayOf({Variant(-1)}),
+                               VarArrayOf({Variant("x")}), VarArrayOf({Variant()})}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_THROW(SafeArrayToBytes(bad), EOleException);
+    }
 }
 
 } // namespace

@@ -148,6 +148,7 @@ TEST_F(DataSetTest, OperationsInEveryStateGiveTheStateOrAClearError)
         {"read-only", "Next", dsBrowse},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.op << " " << c.after);
         TPeople t;
         states.at(c.state)(t);
         const TDataSetState before = t.Ds.State();
@@ -312,6 +313,7 @@ TEST_F(DataSetTest, LocatesOnTwoFieldsAndLooksUp)
         {VarArrayOf({"Иван", "Казань"}), loCaseInsensitive, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
         Ds.SetRecNo(2);
         const bool found = Ds.Locate("Name;City", c.keys, c.options);
         EXPECT_EQ(found, c.id != 0) << VarToStr(VarArrayGet(c.keys, 0));

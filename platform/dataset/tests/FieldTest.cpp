@@ -22,8 +22,10 @@ TEST(FieldType, OrdinalsAndNamesAreTheStoredOnes)
         {ftGuid, "Guid"},       {ftWideMemo, "WideMemo"},    {ftTimeStampOffset, "TimeStampOffset"},
         {ftSingle, "Single"},   {TFieldType(52), "Unknown"}, {TFieldType(-1), "Unknown"},
     };
-    for (auto [type, name] : cases)
+    for (auto [type, name] : cases) {
+        SCOPED_TRACE(type);
         EXPECT_EQ(FieldTypeName(type), name) << int(type);
+    }
     EXPECT_EQ(int(ftLargeint), 25);
     EXPECT_EQ(int(ftTimeStamp), 36);
     EXPECT_TRUE(IsBlobType(ftGraphic));
@@ -149,6 +151,7 @@ TEST(Field, AccessorsConvertOrRefuse)
         {ftDateTime, [](TField& f) { f.SetAsBoolean(true); }, str, Refused},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         TOneField one(c.type, c.type == ftString ? 20 : 0);
         std::string got;
         try {
@@ -166,6 +169,7 @@ TEST(Field, AccessorsConvertOrRefuse)
 TEST(Field, NullReadsAsEmptyValues)
 {
     for (TFieldType type : {ftString, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime}) {
+        SCOPED_TRACE(static_cast<int>(type));
         TOneField one(type, type == ftString ? 10 : 0);
         EXPECT_TRUE(one.F().IsNull());
         EXPECT_EQ(one.F().AsString(), "") << FieldTypeName(type);

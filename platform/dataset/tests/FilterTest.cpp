@@ -49,9 +49,11 @@ protected:
 
 TEST_F(FilterTest, EachCaseSelectsItsRecords)
 {
-    for (const TFilterCase& filterCase : FilterCases())
+    for (const TFilterCase& filterCase : FilterCases()) {
+        SCOPED_TRACE(filterCase.Text);
         EXPECT_EQ(FilteredIds(Ds, filterCase), filterCase.Ids)
             << filterCase.Text << " options " << filterCase.Options;
+    }
 }
 
 TEST_F(FilterTest, BadTextIsRefusedWithItsPositionAndTheFilterStays)
@@ -78,6 +80,7 @@ TEST_F(FilterTest, BadTextIsRefusedWithItsPositionAndTheFilterStays)
     Ds.SetFilter("ID = 2");
     Ds.SetFiltered(true);
     for (const TBad& b : bad) {
+        SCOPED_TRACE(b.Text);
         try {
             Ds.SetFilter(b.Text);
             ADD_FAILURE() << b.Text << " was taken";
@@ -143,6 +146,7 @@ TEST(FilterExpressionTest, ConstantsKeepTheirWidth)
         {"18446744073709551616", varDouble}, {"1.5", varDouble},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
         const TFilterExpression expr(c.Text, 0);
         EXPECT_EQ(expr.Nodes().back().Value.VarType(), c.Type) << c.Text;
     }
@@ -168,6 +172,7 @@ TEST(FilterExpressionTest, ArithmeticFollowsTheRuntime)
         {"9223372036854775807 + 1", "9.22337203685478E18"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
         const Variant v = TFilterExpression(c.Text, 0).Evaluate();
         EXPECT_EQ(v.IsNull() ? std::string() : v.AsString(), c.Result) << c.Text;
     }

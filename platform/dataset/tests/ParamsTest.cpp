@@ -106,6 +106,7 @@ TEST(ParamsTest, ParseSqlFindsParametersOutsideQuotesCommentsAndCasts)
          "CREATE FUNCTION f() AS $b$ SELECT :no $b$; SELECT $1, ?"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sql);
         TParams params;
         EXPECT_EQ(params.ParseSQL(c.Sql, true), c.Parsed) << c.Sql;
         std::vector<std::string> names;

@@ -132,8 +132,10 @@ TEST_F(AdoDataSetTest, TableInsertsEditsAndDeletesEveryFieldType)
     t.Post();
     const int empty = t.FieldByName("ID").AsInteger();
     EXPECT_EQ(empty, id + 1);
-    for (const char* column : {"Small", "Big", "Flag", "Real", "Day", "Stamp", "Note", "Data"})
+    for (const char* column : {"Small", "Big", "Flag", "Real", "Day", "Stamp", "Note", "Data"}) {
+        SCOPED_TRACE(column);
         EXPECT_TRUE(t.FieldByName(column).IsNull()) << column;
+    }
 
     t.Close();
     t.Open();

@@ -26,8 +26,10 @@ TEST(OleDbConnectionString, ParsesQuotedAndPlainValues)
         {"Extended Properties=\"Driver={X};DefaultDir=c:\\db;\";Initial Catalog=c:\\db",
          "Extended Properties", "Driver={X};DefaultDir=c:\\db;"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(TOleDbConnectionString::Parse(c.text).Value(c.name), c.value) << c.text;
+    }
 }
 
 TEST(OleDbConnectionString, UnterminatedQuoteRaises)
@@ -87,6 +89,7 @@ TEST(DriverParams, AnSQLiteDriverOfAnODBCStringOpensTheFileDirectly)
          "DRIVER={SQLite3};Database='a"},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
         const TDriverParams Params = DriverParamsFromConnectionString(Case.Text);
         EXPECT_EQ(Params.Driver, Case.Driver) << Case.Text;
         EXPECT_EQ(Params.DatabaseName, Case.DatabaseName) << Case.Text;
@@ -104,6 +107,7 @@ TEST(DriverParams, RefusesWhatCannotConnectHere)
         "Provider=SQLOLEDB.1;Data Source=s;Initial Catalog=d;Integrated Security=SSPI",
     };
     for (const char* cs : refused) {
+        SCOPED_TRACE(cs);
         try {
             DriverParamsFromConnectionString(cs);
             ADD_FAILURE() << "accepted: " << cs;

@@ -43,9 +43,11 @@ TEST(FilterQueryTest, EachCaseSelectsItsRecords)
     TADOQuery query(connection);
     query.SetSQL("SELECT * FROM FilterProbe ORDER BY \"ID\"");
     query.Open();
-    for (const TFilterCase& filterCase : FilterCases())
+    for (const TFilterCase& filterCase : FilterCases()) {
+        SCOPED_TRACE(filterCase.Text);
         EXPECT_EQ(FilteredIds(query, filterCase), filterCase.Ids)
             << filterCase.Text << " options " << filterCase.Options;
+    }
     query.Close();
     connection.Execute("DROP TABLE FilterProbe");
 }

@@ -106,6 +106,7 @@ TEST(PgPositionalText, PlaceholdersAreNumberedAsQtFindsThem)
         {"SELECT a : b, :", "SELECT a : b, :", {}},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Sql);
         std::vector<std::string> Names;
         EXPECT_EQ(PgPositionalText(Case.Sql, Names), Case.Expected) << Case.Sql;
         EXPECT_EQ(Names, Case.Names) << Case.Sql;
@@ -165,6 +166,7 @@ TEST_F(PgFetchTest, ErrorsCarryTheSameServerText)
         {"failing value", "SELECT 1 / 0"},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
         const auto [Qt, Libpq] = BothWays(Case.Sql);
         EXPECT_EQ(Libpq, Qt) << Case.Name;
         ASSERT_EQ(Qt.size(), 1u) << Case.Name;

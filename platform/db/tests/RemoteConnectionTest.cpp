@@ -59,6 +59,7 @@ TEST(RemoteConnectionTest, EachKeepsItsPropertiesAndRefusesToConnect)
     } cases[] = {
         {rds, "RDS"}, {dcom, "DCOM"}, {socket, "Socket"}, {web, "Web"}, {ole, "OLEnterprise"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
         const std::string message = RefusalOf([&] { c.Connection.Open(); });
         EXPECT_NE(message.find(c.Kind), std::string::npos) << message;
         EXPECT_NE(message.find("невозможно"), std::string::npos) << message;

@@ -27,6 +27,7 @@ TEST(SqlErrorText, ServerTextsAreTidiedAndNeverEmpty)
         {" ()", "", "Сервер не сообщил причину (возможно, подключение к серверу потеряно)."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.databaseText << " " << c.driverText);
         const QSqlError error(QString::fromUtf8(c.driverText), QString::fromUtf8(c.databaseText),
                               QSqlError::StatementError);
         EXPECT_EQ(SqlErrorText(error), c.expected) << c.databaseText;

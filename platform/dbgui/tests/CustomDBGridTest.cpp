@@ -401,6 +401,7 @@ TEST_F(CustomDBGridScrollTest, GridLinesLieWhereTheTableViewDrawsThem)
         {"right to left", [&] { Grid->setLayoutDirection(Qt::RightToLeft); }},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         c.Arrange();
         Grid->setGridStyle(Qt::NoPen);
         const QImage own = Grid->grab().toImage();

@@ -75,7 +75,8 @@ TEST(ShapedTextCache, DrawsThePixelsOfDrawTextOnceAndAgain)
     QFont italic;
     italic.setItalic(true);
     ShapedTextCache cache;
-    for (const QFont& font : {QFont(), bold, large, italic}) {
+    for (int caseIndex = 0; const QFont& font : {QFont(), bold, large, italic}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         for (const std::string& text : Texts) {
             SCOPED_TRACE(text + " in " + font.toString().toStdString());
             const QImage expected = Paint(text, font, nullptr);
@@ -150,9 +151,11 @@ TEST(ShapedTextCache, PlacesSimpleTextsOnTheSamePixels)
     fonts[3].setItalic(true);
     ShapedTextCache cache;
     for (const QFont& font : fonts)
-        for (const std::string& text : texts)
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
             ASSERT_EQ(Paint(text, font, &cache), Paint(text, font, nullptr))
                 << text << " in " << font.toString().toStdString();
+        }
 }
 
 // A scaled painter (a screen of twice the resolution) still draws the
@@ -161,6 +164,7 @@ TEST(ShapedTextCache, ScaledPaintingDrawsThePixelsOfDrawText)
 {
     ShapedTextCache cache;
     for (const char* text : {"12.05.2024", "Город 132", "-0.333333333333333"}) {
+        SCOPED_TRACE(text);
         QImage expected(280, 280, QImage::Format_RGB32);
         QImage drawn(280, 280, QImage::Format_RGB32);
         for (QImage* image : {&expected, &drawn}) {
@@ -239,8 +243,10 @@ TEST(ShapedTextCache, LaysOutOnlyTextsOfOneGlyphPerCharacter)
         {"\xC0\xAF", false},     // an overlong slash
         {"\xED\xA0\x80", false}, // a surrogate
     };
-    for (const TCase& c : cases)
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(ShapedTextCache::Cacheable(c.Text), c.Cacheable) << c.Text;
+    }
 }
 
 } // namespace

@@ -48,8 +48,10 @@ TEST(DrawingPalette, NamedEntriesAndNearestSearch)
           TCase{7, RGB(0, 0, 0)}, TCase{8, RGB(127, 127, 127)}, TCase{9, RGB(191, 191, 191)},
           TCase{10, RGB(255, 0, 0)}, TCase{11, RGB(255, 127, 127)}, TCase{130, RGB(0, 255, 255)},
           TCase{250, RGB(84, 84, 84)}, TCase{251, RGB(118, 118, 118)},
-          TCase{254, RGB(220, 220, 220)}, TCase{255, RGB(255, 255, 255)}})
+          TCase{254, RGB(220, 220, 220)}, TCase{255, RGB(255, 255, 255)}}) {
+        SCOPED_TRACE(c.Index);
         EXPECT_EQ(DrawingPaletteColor(c.Index), c.Color) << c.Index;
+    }
     EXPECT_EQ(DrawingPaletteColor(0), RGB(0, 0, 0));
 
     EXPECT_EQ(NearestDrawingPaletteIndex(RGB(250, 5, 5)), 1);
@@ -92,6 +94,7 @@ TEST(DrawingDatabase, NamesCompareWithoutCaseAndBadNamesAddNothing)
     EXPECT_NE(db.FindLayer("дороги"), nullptr);
     EXPECT_EQ(db.FindLayer("Реки"), nullptr);
     for (const char* bad : {"", "a/b", "a:b", "x*", "line\nbreak", "q?", "<n>"}) {
+        SCOPED_TRACE(bad);
         EXPECT_THROW(db.AddLayer(bad), EDrawingError) << bad;
         EXPECT_THROW(db.AddTextStyle(bad), EDrawingError) << bad;
         EXPECT_THROW(db.AddBlock(bad), EDrawingError) << bad;
@@ -134,8 +137,10 @@ TEST(DrawingDatabase, FilesOfManyNamesReadInLinearTime)
     for (int i = 0; i < 25000; ++i)
         layers += "0\nPOINT\n8\nL" + std::to_string(i) + "\n";
     layers += "0\nENDSEC\n0\nEOF\n";
-    for (const std::string* text : {&flat, &nested, &layers})
+    for (int caseIndex = 0; const std::string* text : {&flat, &nested, &layers}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         ASSERT_LE(text->size() + 40, std::size_t(1) << 20);
+    }
 
     TDrawingDatabase flatDb;
     TDxfReader::Read(blocks(flat), flatDb);
@@ -187,11 +192,13 @@ TEST(DrawingDatabase, SaveAsRefusesWhatItCannotWriteBeforeTouchingTheFile)
     const std::string file = dir / "old.dxf";
     WriteText(file, "old contents");
     TDrawingDatabase db;
-    for (int binary : {48, 36, 24, 12, 8, 4, -3, 50, 38, 26, 14})
+    for (int binary : {48, 36, 24, 12, 8, 4, -3, 50, 38, 26, 14}) {
+        SCOPED_TRACE(binary);
         EXPECT_EQ(ErrorOf([&] { db.SaveAs(file, binary); }),
                   "Сохранение в формате DWG или DWT (шаблон) не поддерживается: выберите один из "
                   "форматов DXF")
             << binary;
+    }
     EXPECT_EQ(ErrorOf([&] { db.SaveAs(file, 7); }),
               "Неизвестный формат сохранения чертежа (7): выберите один из форматов DXF");
     // A coordinate that is not a number fails half way; the old file stays.

@@ -128,13 +128,16 @@ TEST(DxfWriter, SaveAsValuesMapToTheirVersions)
                            TCase{9, TDxfVersion::dxfR14}, TCase{5, TDxfVersion::dxfR13},
                            TCase{1, TDxfVersion::dxfR12}, TCase{-4, TDxfVersion::dxfR10},
                            TCase{-5, TDxfVersion::dxfR9}}) {
+        SCOPED_TRACE(c.SaveAs);
         TDxfVersion v{};
         ASSERT_TRUE(TDxfWriter::VersionOfSaveAsType(c.SaveAs, v)) << c.SaveAs;
         EXPECT_EQ(v, c.Version) << c.SaveAs;
     }
     TDxfVersion v{};
-    for (int other : {48, 50, 0, 2, -1})
+    for (int other : {48, 50, 0, 2, -1}) {
+        SCOPED_TRACE(other);
         EXPECT_FALSE(TDxfWriter::VersionOfSaveAsType(other, v)) << other;
+    }
 }
 
 TEST(DxfWriter, R12HoldsChainsPaletteColoursAndFilledQuadrilaterals)
@@ -321,8 +324,10 @@ TEST_P(DxfReadBackTest, EzdxfFindsWhatWasWritten)
     const bool r12 = BeforeR13();
     const bool trueColour = GetParam() == 25 || GetParam() == 37 || GetParam() == 49;
     EXPECT_TRUE(Contains(lines, "errors 0")) << *out;
-    for (const char* layer : {"layer 0", "layer Дороги", "layer Water"})
+    for (const char* layer : {"layer 0", "layer Дороги", "layer Water"}) {
+        SCOPED_TRACE(layer);
         EXPECT_TRUE(Contains(lines, layer)) << layer << "\n" << *out;
+    }
     EXPECT_TRUE(Contains(lines, "block Знак 1")) << *out;
     const std::string red = trueColour ? "fa0505" : "-";
     EXPECT_TRUE(Contains(lines, (GetParam() == 5 || r12 ? "entity|POLYLINE|Дороги|1|"
@@ -346,8 +351,10 @@ TEST_P(DxfReadBackTest, EzdxfFindsWhatWasWritten)
     if (GetParam() != 5 && !r12) {
         EXPECT_TRUE(Contains(lines, "entity|IMAGE|0|256|-|снимок.png|400,200|40,20")) << *out;
     }
-    for (const char* kind : {"LINE", "CIRCLE", "ARC", "SOLID", "3DFACE", "POINT"})
+    for (const char* kind : {"LINE", "CIRCLE", "ARC", "SOLID", "3DFACE", "POINT"}) {
+        SCOPED_TRACE(kind);
         EXPECT_TRUE(Contains(lines, std::string("entity|") + kind + "|0|256|-")) << kind;
+    }
 }
 
 TEST_P(DxfReadBackTest, OgrinfoFindsTheSameGeometry)

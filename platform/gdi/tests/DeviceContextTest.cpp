@@ -734,6 +734,7 @@ TEST(DeviceContextPaths, TextInAPathBracketBecomesOutlines)
     EXPECT_EQ(types[0], PT_MOVETO);
     int closed = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
+        SCOPED_TRACE(i);
         closed += (types[i] & PT_CLOSEFIGURE) != 0;
         EXPECT_GE(pts[i].X, 10);
         EXPECT_LE(pts[i].Y, 31); // "O" sits on the base line
@@ -803,6 +804,7 @@ TEST(DeviceContextDevice, CapabilitiesFollowTheKindOfDevice)
         {TDeviceKind::dkMetafile, DT_METAFILE, OBJ_ENHMETADC},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Technology << " " << c.ObjectType);
         TRecordingDC dc({640, 480}, c.Kind);
         EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), c.Technology);
         EXPECT_EQ(dc.GetObjectType(), c.ObjectType);

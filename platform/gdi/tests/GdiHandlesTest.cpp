@@ -62,8 +62,10 @@ TEST(GdiHandles, WindowsAndSavedClipsAndErrors)
     EXPECT_FALSE(table.TakeSavedClip(none).has_value());
     EXPECT_THROW(table.TakeSavedClip(saved), EGdiError);
 
-    for (std::int32_t bad : {0, -1, 1 << 30})
+    for (std::int32_t bad : {0, -1, 1 << 30}) {
+        SCOPED_TRACE(bad);
         EXPECT_THROW(table.DeviceContextOf(bad), EGdiError) << bad;
+    }
 }
 
 } // namespace

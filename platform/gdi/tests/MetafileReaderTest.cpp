@@ -278,14 +278,18 @@ TEST(MetafileReader, BadBytesRaiseBeforeAnythingIsDrawn)
         {"a record lies about its size", lying, "Запись 1 метафайла (тип 43)"},
         {"a frame without area", noFrame, "не имеет площади"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_NE(ErrorOf([&] { TMetafileReader r(c.Bytes); }).find(c.Message), std::string::npos)
             << c.Name;
-    for (const auto* bytes : {&emf, &wmf})
+    }
+    for (int caseIndex = 0; const auto* bytes : {&emf, &wmf}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         for (std::size_t cut = 0; cut < bytes->size(); ++cut)
             EXPECT_THROW(TMetafileReader(std::vector(bytes->begin(), bytes->begin() + cut)),
                          EGdiError)
                 << cut;
+    }
 }
 
 TEST(MetafileReader, RecordShorterThanItsPointsEndsThePictureWithAnError)

@@ -190,10 +190,15 @@ TEST(ThinLines, RunsDrawTheSamePixelsAsThePixelRule)
                                {"argb32 premultiplied", QImage::Format_ARGB32_Premultiplied},
                                {"rgb16", QImage::Format_RGB16}};
     for (const TDevice& device : devices) {
+        SCOPED_TRACE(device.Name);
         for (const TFigure& figure : Figures()) {
+            SCOPED_TRACE(figure.Name);
             for (const TClip& clip : clips) {
+                SCOPED_TRACE(clip.Name);
                 for (int style : styles) {
+                    SCOPED_TRACE(style);
                     for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+                        SCOPED_TRACE(rop);
                         for (bool opaque : {false, true}) {
                             SCOPED_TRACE(std::string(device.Name) + ", " + figure.Name + ", " +
                                          clip.Name + ", style " + std::to_string(style) + ", rop " +

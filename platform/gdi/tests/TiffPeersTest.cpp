@@ -362,12 +362,15 @@ void ExpectReadAsGdalReads(const TPeerLayout& layout, const char* compression, b
 
 TEST_F(TiffPeers, OursReadsEveryLayoutGdalWritesAsGdalDoes)
 {
-    for (const TPeerLayout& layout : PeerLayouts())
+    for (const TPeerLayout& layout : PeerLayouts()) {
+        SCOPED_TRACE(layout.Name);
         for (const bool tiled : {false, true}) {
+            SCOPED_TRACE(tiled);
             for (const char* compression : layout.Compressions)
                 ExpectReadAsGdalReads(layout, compression, tiled, false);
             ExpectReadAsGdalReads(layout, layout.Compressions.back(), tiled, true);
         }
+    }
 }
 
 /// A picture of the layout with every index and colour in use, and alpha

@@ -46,6 +46,7 @@ TEST(FileStream, CreateMakesNewFileOrEmptiesExistingOne)
     TestFolder dir;
     WriteText(dir / "old", "previous contents");
     for (const char* name : {"new", "old"}) {
+        SCOPED_TRACE(name);
         TFileStream s(dir / name, fmCreate);
         EXPECT_EQ(s.Size(), 0) << name;
         s.WriteBuffer("abc", 3);
@@ -80,6 +81,7 @@ TEST(FileStream, WritingAReadOnlyStreamRaisesWithTheCause)
     TestFolder dir;
     WriteText(dir / "f", "data");
     for (uint16_t share : {fmShareDenyNone, fmShareDenyWrite, fmShareExclusive}) {
+        SCOPED_TRACE(share);
         TFileStream s(dir / "f", fmOpenRead | share);
         try {
             s.WriteBuffer("x", 1);
@@ -100,6 +102,7 @@ TEST(FileStream, AnyMixOfOperationsMatchesAMemoryStream)
     TestFolder dir;
     for (uint16_t mode : {uint16_t(fmCreate), uint16_t(fmOpenReadWrite | fmShareDenyWrite),
                           uint16_t(fmOpenReadWrite | fmShareDenyNone)}) {
+        SCOPED_TRACE(mode);
         WriteText(dir / "f", "");
         std::vector<uint8_t> model;
         int64_t at = 0;
@@ -186,6 +189,7 @@ TEST(FileStream, SmallTransfersAcrossTheBufferEdge)
         WriteText(dir / "in", bytes);
         for (uint16_t mode : {uint16_t(fmOpenRead | fmShareDenyWrite),
                               uint16_t(fmOpenReadWrite | fmShareExclusive)}) {
+            SCOPED_TRACE(mode);
             TFileStream s(dir / "in", mode);
             s.Seek(c.start, soBeginning);
             std::vector<uint8_t> got(static_cast<size_t>(c.step));

@@ -35,6 +35,7 @@ TEST(FileUtils, PartsOfAFileName)
         {"", "", "", "", ".new"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(ExtractFilePath(c.name), c.path) << c.name;
         EXPECT_EQ(ExtractFileName(c.name), c.file) << c.name;
         EXPECT_EQ(ExtractFileExt(c.name), c.ext) << c.name;
@@ -56,8 +57,10 @@ TEST(FileUtils, ExpandAndNormalisePaths)
         {"/a/b/../c/./d", "/a/c/d"}, {"/a/b/..", "/a"}, {"/a/b/", "/a/b/"},
         {"x/y", cwd + "/x/y"},       {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(ExpandFileName(c.in), c.out) << c.in;
+    }
     EXPECT_EQ(NormalizeStoredPath("..\\Data\\Карта.shp"), "../Data/Карта.shp");
     EXPECT_EQ(NormalizeStoredPath("\\\\server\\share\\x"), "//server/share/x");
 }
@@ -107,8 +110,10 @@ TEST(FileUtils, ResolvesNamesWhateverTheirLetterCase)
         {dir / "Data/Карты/roads.prj", ""},
         {dir / "Other/roads.shp", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked << " " << c.found);
         EXPECT_EQ(ResolveFileNameCase(c.asked), c.found) << c.asked;
+    }
     EXPECT_EQ(FindSiblingFile(base + "roads.shp", ".shx"), base + "ROADS.SHX");
     EXPECT_EQ(FindSiblingFile(base + "ROADS.SHX", ".DBF"), base + "Roads.dbf");
     EXPECT_EQ(FindSiblingFile(base + "roads.shp", ".prj"), "");
@@ -128,6 +133,7 @@ TEST(FileUtils, ResolveWithSeveralCaseMatchesPrefersTheExactName)
 TEST(SafeReplaceFile, NewContentsTakeTheNameAndBackupIsKeptOnRequest)
 {
     for (const bool keepBackup : {false, true}) {
+        SCOPED_TRACE(keepBackup);
         TestFolder dir;
         const std::string target = dir / "plan.map";
         WriteText(target, "old");
@@ -467,6 +473,7 @@ TEST(WindowsErrorCode, FileFailuresAreToldApart)
         {dir.Path(), fmOpenRead, weAccessDenied, EISDIR},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto [code, osError] = codeOf(c.name, c.mode);
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_EQ(osError, c.osError) << c.name;
@@ -481,9 +488,11 @@ TEST(WindowsErrorCode, FileFailuresAreToldApart)
                     {EACCES, weAccessDenied},
                     {EEXIST, weFileExists},
                     {EIO, weOther}};
-    for (const auto& c : bySystem)
+    for (const auto& c : bySystem) {
+        SCOPED_TRACE(c.osError);
         EXPECT_EQ(WindowsErrorCode(EFCreateError(dir / "plan.map", c.osError)), c.code)
             << c.osError;
+    }
     EXPECT_EQ(WindowsErrorCode(EFOpenError("wrong mode", "plan.map")), weOther);
 }
 

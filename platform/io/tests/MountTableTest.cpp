@@ -72,6 +72,7 @@ TEST(MountTable, FixturesClassEachPath)
         {kContainer, "/usr/share/x", mkFixed, "/"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         const TMountTable table = TMountTable::FromText(c.table, sys.Path());
         EXPECT_EQ(table.KindOf(c.path), c.kind) << c.path;
         ASSERT_NE(table.MountOf(c.path), nullptr) << c.path;
@@ -88,6 +89,7 @@ TEST(MountTable, AnUnreadableTableClassesEverythingFixed)
 {
     for (const char* text :
          {"", "garbage\n", "1 2 3\n", "1 0 8:1 / relative rw - ext4 /dev/x rw\n"}) {
+        SCOPED_TRACE(text);
         const TMountTable table = TMountTable::FromText(text);
         EXPECT_TRUE(table.Mounts().empty()) << text;
         EXPECT_NE(table.Problem(), "") << text;

@@ -153,6 +153,7 @@ TEST(Stream, SeekFromEachOrigin)
         {3, -1, soFromBeginning, std::nullopt},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.offset);
         TBytesStream s = BytesOf("0123456789");
         s.SetPosition(c.start);
         if (c.expected) {

@@ -44,6 +44,7 @@ TEST(TempFile, TempFolderComesFromTmpDirOrDefaultsToTmp)
         const char* expected;
     } cases[] = {{nullptr, "/tmp"}, {"", "/tmp"}, {"/var/x/", "/var/x"}, {"/", "/"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.tmpdir);
         TmpDirOverride env(c.tmpdir);
         EXPECT_EQ(GetTempFolder(), c.expected) << (c.tmpdir ? c.tmpdir : "(unset)");
     }
@@ -60,6 +61,7 @@ TEST(TempFile, UniqueNamesTakeThreeCharactersOfThePrefixAndTheExtension)
                  {"", "", ".tmp"},         {"Файлы", "Фай", ".tmp"}, {"Tmp", "Tmp", ".Tmp"},
                  {"Tmp", "Tmp", ".shp"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.prefix << " " << c.head << " " << c.extension);
         const std::string name = GetTempFileName(dir.Path(), c.prefix, c.extension);
         const std::string head = dir / c.head;
         ASSERT_EQ(name.size(), head.size() + 4 + c.extension.size()) << name;

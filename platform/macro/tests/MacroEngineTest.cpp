@@ -261,6 +261,7 @@ TEST_F(MacroEngineTest, MembersWithoutArgumentsAndResultRunOncePerCall)
         {"for (var i = 0; i < 5; ++i) Application.Clear();", 5},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Body << " " << c.Calls);
         const int before = Tally->Calls().Value();
         RunBody(c.Body);
         EXPECT_EQ(Tally->Calls().Value() - before, c.Calls) << c.Body;
@@ -452,12 +453,13 @@ TEST_F(MacroEngineTest, ForeignStoragesOpenAsProjectsThatRunNothing)
     TMacroProject& foreign = Engine.OpenProject(storage.Root());
     EXPECT_TRUE(foreign.Foreign());
     EXPECT_EQ(foreign.ModuleCount(), 0);
-    for (const auto& call : std::vector<std::function<void()>>{
-             [&] { foreign.Run("Module1", "A", {}); },
-             [&] { foreign.ExecuteLine("1"); },
-             [&] { foreign.ParseLine("1"); },
-             [&] { foreign.AddModule("M"); },
-         }) {
+    for (int caseIndex = 0; const auto& call : std::vector<std::function<void()>>{
+                                [&] { foreign.Run("Module1", "A", {}); },
+                                [&] { foreign.ExecuteLine("1"); },
+                                [&] { foreign.ParseLine("1"); },
+                                [&] { foreign.AddModule("M"); },
+                            }) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         try {
             call();
             ADD_FAILURE() << "ran";

@@ -28,6 +28,7 @@ TEST(MacroSource, FindsTopLevelFunctionsOnly)
         {"function Привет() {}", {{"Привет", 1}}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
         std::vector<std::pair<std::string, int>> found;
         for (const TMacroProcedure& p : ScanMacroProcedures(c.Source))
             found.emplace_back(p.Name, p.Line);
@@ -53,8 +54,10 @@ TEST(MacroSource, IdentifiersAreAsciiNamesOfAtMost31Characters)
         {"A23456789012345678901234567890B", true},
         {"A23456789012345678901234567890BC", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(IsMacroIdentifier(c.Name), c.Valid) << c.Name;
+    }
 }
 
 } // namespace ovl::test

@@ -83,6 +83,7 @@ TEST_F(RegIniFileTest, IntegerText)
         {"$100000000", -5}, {"12abc", -5},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         ini.WriteString("S", "v", c.text);
         EXPECT_EQ(ini.ReadInteger("S", "v", -5), c.expected) << '"' << c.text << '"';
     }

@@ -109,8 +109,10 @@ TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
     }
     const std::string odd[] = {"\xD0",         "a\xD1", "\xD1\x80\x80я",
                                "\xFF\xC0\xAF", "𝄞ÿı",   std::string(200, 'b') + "Ж"};
-    for (const std::string& name : odd)
+    for (const std::string& name : odd) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(FoldRegistryName(name), AnsiUpperCase(name)) << name;
+    }
     // Long runs of ASCII or of two-byte letters, where a word is folded at
     // once: every ASCII byte and every such code point, at every offset.
     std::string ascii;
@@ -144,7 +146,9 @@ TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
         key.AddChild(name);
     }
     for (const std::string& name : longNames) {
+        SCOPED_TRACE(name);
         for (const std::string& asked : {name, AnsiUpperCase(name), AnsiLowerCase(name)}) {
+            SCOPED_TRACE(asked);
             const TRegistryValue* found = key.FindValue(asked);
             ASSERT_NE(found, nullptr) << asked;
             EXPECT_EQ(found->Data, name);
@@ -172,11 +176,13 @@ TEST(TRegistryHive, RemovedValuesLeaveTheOthersFound)
         ASSERT_TRUE(key.RemoveValue(gone));
         EXPECT_FALSE(key.RemoveValue(gone));
         const auto copy = key.Clone("copy");
-        for (const TRegistryKey* k : {&key, copy.get()})
+        for (int caseIndex = 0; const TRegistryKey* k : {&key, copy.get()}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             for (const TRegistryValue& v : k->Values()) {
                 ASSERT_NE(k->FindValue(AnsiUpperCase(v.Name)), nullptr) << v.Name;
                 EXPECT_EQ(k->FindValue(AnsiUpperCase(v.Name))->Data, v.Name);
             }
+        }
     }
     key.SetValue({"ТРЕТИЙ", REG_SZ, "again"});
     EXPECT_EQ(key.FindValue("третий")->Data, "again");
@@ -246,7 +252,8 @@ TEST(TRegistryHive, SectionsReachTheirKeysInAnyOrder)
         {{"A", "B", "C"}, {"abc", "abc2"}},
         {{"A", "B", "D"}, {"abd"}},
     };
-    for (const auto& k : keys) {
+    for (int caseIndex = 0; const auto& k : keys) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         const TRegistryKey* key = hive.FindKey(k.path);
         ASSERT_NE(key, nullptr) << JoinRegistryPath(k.path);
         std::vector<std::string> names;
@@ -392,8 +399,10 @@ TEST(RegistryPath, Split)
         {"\\\\A", std::nullopt},
         {"A\nB", std::nullopt},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         EXPECT_EQ(SplitRegistryPath(c.path), c.names) << c.path;
+    }
 }
 
 } // namespace

@@ -86,6 +86,7 @@ TEST_F(RegistryTest, DataTypesAndSizes)
         {"Missing", rdUnknown, -1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(reg.GetDataType(c.name), c.type) << c.name;
         EXPECT_EQ(reg.GetDataSize(c.name), c.size) << c.name;
     }
@@ -114,8 +115,10 @@ TEST_F(RegistryTest, ReadErrors)
         {"binary too big", [&] { reg.ReadBinaryData("Bin", small, 2); },
          "Invalid data type for 'Bin'"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(Message(c.action), c.message) << c.what;
+    }
     EXPECT_EQ(reg.ReadString("None"), "");
     EXPECT_EQ(reg.ReadBinaryData("None", small, 2), 0);
 }
@@ -142,8 +145,10 @@ TEST_F(RegistryTest, KeysOpenRelativeOrFromTheRoot)
 TEST_F(RegistryTest, KeyNamesEnumerateAlphabetically)
 {
     TRegistry reg;
-    for (const char* key : {"K\\beta", "K\\Alpha", "K\\gamma\\deep"})
+    for (const char* key : {"K\\beta", "K\\Alpha", "K\\gamma\\deep"}) {
+        SCOPED_TRACE(key);
         ASSERT_TRUE(reg.CreateKey(key));
+    }
     ASSERT_TRUE(reg.OpenKey("K", false));
     EXPECT_EQ(reg.GetKeyNames(), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
 }

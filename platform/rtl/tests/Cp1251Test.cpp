@@ -23,6 +23,7 @@ TEST(Cp1251, RoundTripsCyrillicAndSymbols)
         {"Привет, мир!", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.utf8 << " " << c.cp1251);
         EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
         EXPECT_EQ(Cp1251ToUtf8(c.cp1251), c.utf8) << c.utf8;
     }

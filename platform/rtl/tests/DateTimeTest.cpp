@@ -22,6 +22,7 @@ TEST(DateTime, EncodeDateCountsDaysFromEpoch)
         {2024, 12, 31, 45657}, {1, 1, 1, -693593},   {9999, 12, 31, 2958465},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << " " << c.month << " " << c.day);
         EXPECT_EQ(EncodeDate(c.year, c.month, c.day), c.expected)
             << c.day << "." << c.month << "." << c.year;
         int y = 0, m = 0, d = 0;
@@ -38,6 +39,7 @@ TEST(DateTime, EncodeRejectsInvalidFields)
     const Case badDates[] = {{1900, 2, 29}, {2023, 2, 29}, {2024, 4, 31}, {2024, 0, 1},
                              {2024, 13, 1}, {2024, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
     for (const auto& c : badDates) {
+        SCOPED_TRACE(testing::Message() << c.year << " " << c.month << " " << c.day);
         EXPECT_THROW(EncodeDate(c.year, c.month, c.day), EConvertError)
             << c.day << "." << c.month << "." << c.year;
         TDateTime untouched = 42;
@@ -73,6 +75,7 @@ TEST(DateTime, TimeIsFractionAndNegativeDatesKeepItPositive)
         {36585.0 + (86400000 - 0.4) / 86400000, 2000, 3, 1, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dt << " " << c.year << " " << c.month);
         int y, m, d, h, n, s, z;
         DecodeDateTime(c.dt, y, m, d, h, n, s, z);
         EXPECT_EQ(y * 10000 + m * 100 + d, c.year * 10000 + c.month * 100 + c.day) << c.dt;
@@ -86,6 +89,7 @@ TEST(DateTime, DecodeRejectsValuesThatAreNoDate)
 {
     const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 2958466.0, -693594.0, 1e300};
     for (const double dt : bad) {
+        SCOPED_TRACE(dt);
         int y, m, d;
         EXPECT_THROW(DecodeDate(dt, y, m, d), EConvertError) << dt;
         EXPECT_THROW(FormatDateTime("dd", dt, FormatSettingsInvariant()), EConvertError) << dt;
@@ -130,6 +134,7 @@ TEST(DateTime, DosDateTimeRoundTripsInTwoSecondSteps)
          EncodeDateTime(2107, 12, 31, 23, 59, 58, 0)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.dos);
         EXPECT_EQ(DateTimeToDosDateTime(c.dt), c.dos) << std::hex << c.dos;
         EXPECT_EQ(DosDateTimeToDateTime(c.dos), c.back) << std::hex << c.dos;
     }
@@ -138,8 +143,10 @@ TEST(DateTime, DosDateTimeRoundTripsInTwoSecondSteps)
     const std::uint32_t badDos[] = {0, 0x00200000 /* day 0 */,
                                     (4u << 21) | (31u << 16) /* 31 April */,
                                     0x00210000 | (24u << 11), 0x00210000 | 30u /* second 60 */};
-    for (const auto dos : badDos)
+    for (const auto dos : badDos) {
+        SCOPED_TRACE(dos);
         EXPECT_THROW(DosDateTimeToDateTime(dos), EConvertError) << std::hex << dos;
+    }
 }
 
 TEST(DateTime, FormatDateTimeSpecifiers)
@@ -183,8 +190,10 @@ TEST(DateTime, FormatDateTimeSpecifiers)
         {"dd.mm.yyyy hh:nn", -1.25, &inv, "29.12.1899 06:00"},
         {"yyyy y", EncodeDate(7, 1, 1), &inv, "0007 07"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
         EXPECT_EQ(FormatDateTime(c.format, c.dt, *c.fs), c.expected) << c.format;
+    }
 }
 
 TEST(DateTime, FormatDoesNotRecurseForever)
@@ -225,13 +234,16 @@ TEST(DateTime, StrToDateTimeReadsWhatSettingsWrite)
         {"2 pm", &inv, EncodeTime(14, 0, 0, 0)},
         {"29.12.1899 06:00", &ru, -1.25},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToDateTime(c.text, *c.fs), c.expected) << c.text;
+    }
 
     const char* bad[] = {
         "",        "abc",      "32.01.2024", "29.02.2023",    "05.03.2024 25:00", "05.03.2024 x",
         "1.2.3.4", "13:00 PM", "14",         "05.03.2024 14", "05.03.2024 12:"};
     for (const char* text : bad) {
+        SCOPED_TRACE(text);
         TDateTime untouched = 7;
         EXPECT_FALSE(TryStrToDateTime(text, ru, untouched)) << text;
         EXPECT_EQ(untouched, 7) << text;

@@ -15,6 +15,7 @@ TEST(DeveloperMode, ReadsTheVariableOnEveryCall)
         {"", false}, {"no", false},  {"2", false},   {"truex", false}, {"off", false},
     };
     for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
         ::setenv(kDeveloperModeVariable, value, 1);
         EXPECT_EQ(IsDeveloperMode(), expected) << '"' << value << '"';
     }

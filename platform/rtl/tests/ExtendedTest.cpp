@@ -44,6 +44,7 @@ TEST(Extended, RoundTripsAndNaN)
 {
     for (long double V :
          {1e-300L, 1e300L, 3.14159265358979323846L, -123456.789L, 1e-4940L, 1e4930L}) {
+        SCOPED_TRACE(static_cast<double>(V));
         TBytes B{};
         LongDoubleToExtended(V, B.data());
         EXPECT_EQ(ExtendedToLongDouble(B.data()), V);

@@ -85,8 +85,10 @@ TEST(Format, Texts)
         {"%.*d", {3, 7}, "007"},
         {"%*d", {-5, 42}, "42"},
     };
-    for (const Row& r : rows)
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         EXPECT_EQ(FormatV(r.format, r.args), r.text) << r.format;
+    }
 }
 
 TEST(Format, VariadicFormAndSettings)
@@ -130,6 +132,7 @@ TEST(Format, MismatchesRaiseConvertError)
         {"%s", {}, "No argument for format '%s'"},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         try {
             FormatV(r.format, r.args);
             ADD_FAILURE() << r.format << " did not raise";

@@ -43,6 +43,7 @@ TEST(Guid, BadTextsRaise)
         "{+770C003-170B-11D7-A13A-0050BF5A903A}",
     };
     for (const char* text : bad) {
+        SCOPED_TRACE(text);
         TGUID untouched = kSample;
         EXPECT_FALSE(TryStringToGUID(text, untouched)) << text;
         EXPECT_EQ(untouched, kSample);

@@ -47,8 +47,10 @@ TEST(LargeAllocator, MappedBlocksAreAlignedToTheirSize)
     }
     UnmapAligned(nullptr, LargeAllocationSize);
     for (const std::size_t Size :
-         {std::size_t{0}, LargeAllocationSize / 2, 3 * LargeAllocationSize})
+         {std::size_t{0}, LargeAllocationSize / 2, 3 * LargeAllocationSize}) {
+        SCOPED_TRACE(Size);
         EXPECT_THROW(MapAligned(Size), std::invalid_argument) << Size;
+    }
 }
 
 } // namespace

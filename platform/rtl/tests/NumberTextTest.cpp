@@ -60,8 +60,10 @@ TEST(FloatToStr, GeneralFormWith15Digits)
         {-kInf, "-INF"},
         {kNaN, "NAN"},
     };
-    for (const Row& r : rows)
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         EXPECT_EQ(FloatToStr(r.value), r.text) << static_cast<double>(r.value);
+    }
     EXPECT_EQ(FloatToStr(1234.5L, Rus()), "1234,5");
     EXPECT_EQ(FloatToStr(1.5e-7L, Rus()), "1,5E-7");
 }
@@ -127,6 +129,7 @@ TEST(FloatToStrF, Layouts)
         {kNaN, ffExponent, 15, 3, "NAN"},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         EXPECT_EQ(FloatToStrF(r.value, r.format, r.precision, r.digits), r.text)
             << static_cast<double>(r.value) << " format " << r.format << " " << r.precision << "/"
             << r.digits;
@@ -300,12 +303,15 @@ std::vector<double> OracleValues()
 TEST(FloatToStrF, DoublesRoundLikeTheirExactExpansion)
 {
     for (const double v : OracleValues()) {
+        SCOPED_TRACE(v);
         for (const int precision : {1, 2, 3, 5, 7, 10, 14, 15, 16, 17, 18}) {
+            SCOPED_TRACE(precision);
             const TExactRounding r = RoundExactly(v, precision, INT_MAX / 2);
             ASSERT_EQ(FloatToStrF(v, ffExponent, precision, 2), ExponentText(r, precision, 2))
                 << std::hexfloat << v << " precision " << precision;
         }
         for (const int decimals : {0, 1, 2, 4, 9}) {
+            SCOPED_TRACE(decimals);
             const TExactRounding r = RoundExactly(v, 15, decimals);
             if (r.Exponent > 15)
                 continue;
@@ -345,9 +351,11 @@ TEST(FloatToStrF, GeneralFormOfTypicalFieldValues)
         {std::numeric_limits<double>::denorm_min(), 15, "4.94065645841247E-324"},
         {std::numeric_limits<double>::max(), 15, "1.79769313486232E308"},
     };
-    for (const Row& r : rows)
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         EXPECT_EQ(FloatToStrF(r.value, ffGeneral, r.precision, 0), r.text)
             << r.value << " precision " << r.precision;
+    }
 }
 
 TEST(FormatFloat, Pictures)
@@ -398,9 +406,11 @@ TEST(FormatFloat, Pictures)
         {"0.00", kNaN, "NAN"},
         {"0.00", -kInf, "-INF"},
     };
-    for (const Row& r : rows)
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         EXPECT_EQ(FormatFloat(r.format, r.value), r.text)
             << r.format << " " << static_cast<double>(r.value);
+    }
 }
 
 TEST(FormatFloat, RussianSeparators)
@@ -433,6 +443,7 @@ TEST(StrToFloat, ReadsTextsOfTheSettings)
         {"-inf", false, -kInf},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         const TFormatSettings& fs = r.russian ? Rus() : Inv();
         EXPECT_EQ(StrToFloat(r.text, fs), r.value) << r.text;
         long double v = 0;
@@ -455,6 +466,7 @@ TEST(StrToFloat, RejectsMalformedText)
         {"e5", false},  {"1_0", false},  {"1,000.5", false}, {"INFINITY", false},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         const TFormatSettings& fs = r.russian ? Rus() : Inv();
         long double v = 42;
         EXPECT_FALSE(TryStrToFloat(r.text, v, fs)) << r.text;
@@ -502,6 +514,7 @@ TEST(StrToFloat, DoubleReaderRoundsOnceJustAboveAMidpoint)
         {"-" + midpoint + "1e0", FormatSettingsInvariant(), -up},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         double d = 0;
         ASSERT_TRUE(TryStrToFloat(r.text, d, r.fs)) << r.text;
         EXPECT_EQ(d, r.expected) << r.text;
@@ -548,6 +561,7 @@ TEST(IntegerText, StrToIntFollowsValRules)
         {"-2147483648", INT32_MIN},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
         EXPECT_EQ(StrToInt(r.text), r.value) << r.text;
         int v = 0;
         EXPECT_TRUE(TryStrToInt(r.text, v)) << r.text;
@@ -557,6 +571,7 @@ TEST(IntegerText, StrToIntFollowsValRules)
                          "$",   "0x",  "$1FFFFFFFF", "abc", "- 5",        "1e3",
                          "\t5", "--5", "5-",         "$G"};
     for (const char* text : bad) {
+        SCOPED_TRACE(text);
         int v = 99;
         EXPECT_FALSE(TryStrToInt(text, v)) << text;
         EXPECT_EQ(v, 99) << text;

@@ -25,6 +25,7 @@ TEST(ShortCutText, TextsAndCodesBothWays)
         {"Shift+0", scShift | '0'},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
         EXPECT_EQ(TextToShortCut(c.Text), c.Code) << c.Text;
         EXPECT_EQ(ShortCutToText(c.Code), c.Text) << c.Text;
     }
@@ -38,8 +39,10 @@ TEST(ShortCutText, ReadingIgnoresCaseAndModifierOrder)
 
 TEST(ShortCutText, TextsNamingNoKeyGiveZero)
 {
-    for (const char* text : {"", "Ctrl+", "Ctrl+Foo", "Shift", "S+", "Ctrl+SS", "+"})
+    for (const char* text : {"", "Ctrl+", "Ctrl+Foo", "Shift", "S+", "Ctrl+SS", "+"}) {
+        SCOPED_TRACE(text);
         EXPECT_EQ(TextToShortCut(text), 0) << text;
+    }
     EXPECT_EQ(ShortCutToText(0), "");
     EXPECT_EQ(ShortCutToText(scCtrl | 0xFF), ""); // a code without a name
 }

@@ -25,8 +25,10 @@ TEST(StartupList, OrderBytesRankTwoHundredFiftyFiveFirstThenZeroToNine)
         std::uint8_t order;
         int rank;
     };
-    for (const Case& c : {Case{255, 0}, Case{0, 1}, Case{9, 10}, Case{10, -1}, Case{254, -1}})
+    for (const Case& c : {Case{255, 0}, Case{0, 1}, Case{9, 10}, Case{10, -1}, Case{254, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.order << " " << c.rank);
         EXPECT_EQ(TStartupList::OrderRank(c.order), c.rank) << int(c.order);
+    }
 }
 
 TEST(StartupList, RunsEverythingInOrderAndFinalisesInReverse)

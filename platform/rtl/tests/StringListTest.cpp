@@ -71,6 +71,7 @@ TEST(StringListDelimitedText, WritesWithQuoting)
         {{""}, false, ';', '\'', "''"},
     };
     for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.strict);
         TStringList list;
         list.SetStrictDelimiter(c.strict);
         list.SetDelimiter(c.delimiter);
@@ -113,6 +114,7 @@ TEST(StringListDelimitedText, ReadsTokens)
         {std::string("a\0b", 3), true, {std::string("a\0b", 3)}},
     };
     for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.text);
         TStringList list;
         list.SetStrictDelimiter(c.strict);
         list.SetDelimitedText(c.text);
@@ -133,7 +135,9 @@ TEST(StringListDelimitedText, RoundTripsAnyItems)
         {"Ёж, ёлка", "x\ty", "a\r\nb", std::string("nul\0!", 5)},
     };
     for (bool strict : {false, true}) {
+        SCOPED_TRACE(strict);
         for (char delimiter : {',', ';'}) {
+            SCOPED_TRACE(delimiter);
             for (const Items& items : lists) {
                 TStringList source;
                 source.SetStrictDelimiter(strict);
@@ -189,6 +193,7 @@ TEST(StringListText, SplitsAtAnyLineBreak)
         {" keep blanks ", {" keep blanks "}},
     };
     for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
         TStringList list;
         list.SetText(text);
         EXPECT_THAT(ItemsOf(list), ElementsAreArray(expected)) << testing::PrintToString(text);
@@ -226,7 +231,8 @@ TEST(StringListSorted, AddAppliesTheDuplicatesMode)
         {dupIgnore, {"A", "b", "c"}},
         {dupAccept, {"a", "A", "b", "c"}},
     };
-    for (const DuplicateCase& c : cases) {
+    for (int caseIndex = 0; const DuplicateCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TStringList list;
         list.SetSorted(true);
         list.SetDuplicates(c.mode);
@@ -266,6 +272,7 @@ TEST(StringListSorted, FindGivesMatchOrInsertionPoint)
         {dupIgnore, "c", true, 4},   {dupIgnore, "ba", false, 4},
     };
     for (const FindCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.found << " " << c.index);
         TStringList list;
         list.SetSorted(true);
         list.SetDuplicates(dupAccept);
@@ -374,6 +381,7 @@ TEST(StringListErrors, IndexOutOfBoundsNamesTheIndex)
         {[&] { list.Names(7); }, "List index out of bounds (7)"},
     };
     for (const auto& [call, message] : cases) {
+        SCOPED_TRACE(message);
         try {
             call();
             ADD_FAILURE() << "no error for " << message;
@@ -503,6 +511,7 @@ TEST(StringListNames, NamesAndValues)
         {"", "anon", 3},     {"EMPTY", "", 4}, {"missing", "", -1},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
         EXPECT_EQ(list.IndexOfName(r.name), r.index) << r.name;
         EXPECT_EQ(list.Values(r.name), r.value) << r.name;
     }
@@ -657,6 +666,7 @@ TEST(StringListStream, LoadDetectsThePreamble)
         {"\xFF\xFEx\0y"s, {"x\xEF\xBF\xBD"}}, // a lone last byte
     };
     for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes);
         TMemoryStream stream;
         SetBytes(stream, bytes);
         TStringList list;
@@ -680,6 +690,7 @@ TEST(StringListStream, SaveWritesEachEncodingAndLoadsBack)
         {seUnicode, "\xFF\xFE\x01\x04\x36\x04\r\0\n\0\xE4\0\r\0\n\0"s},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
         TStringList list;
         Fill(list, {"Ёж", "ä"});
         TMemoryStream stream;

@@ -29,6 +29,7 @@ TEST(TextCase, CompareTextFoldsOnlyAsciiToUpper)
         {"Z", "a", 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.sign);
         const int r = CompareText(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
         EXPECT_EQ(SameText(c.a, c.b), c.sign == 0) << c.a << " vs " << c.b;
@@ -49,6 +50,7 @@ TEST(TextCase, AnsiFoldingCoversLatinAndCyrillic)
         {"12 №-_ ×÷ ß", "12 №-_ ×÷ ß"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lower << " " << c.upper);
         EXPECT_EQ(AnsiUpperCase(c.lower), c.upper);
         EXPECT_EQ(AnsiLowerCase(c.upper), c.lower);
     }
@@ -88,6 +90,7 @@ TEST(TextCase, AnsiCompareTextOrdersAsRussianDictionary)
         {"", "а", -1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.sign);
         EXPECT_EQ(AnsiCompareText(c.a, c.b), c.sign) << c.a << " vs " << c.b;
         EXPECT_EQ(AnsiCompareText(c.b, c.a), -c.sign) << c.b << " vs " << c.a;
         EXPECT_EQ(AnsiSameText(c.a, c.b), c.sign == 0) << c.a << " vs " << c.b;

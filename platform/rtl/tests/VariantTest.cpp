@@ -52,8 +52,10 @@ TEST(Variant, ConstructorsSetTheTypeCode)
         {Variant::FromError(1), varError},
         {VarArrayCreate(0, 1, varByte), varArray | varByte},
     };
-    for (const auto& c : cases)
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(VarType(c.v), c.type) << VarTypeAsText(c.type);
+    }
     EXPECT_TRUE(VarIsEmpty(Variant()));
     EXPECT_TRUE(VarIsNull(Variant::Null()));
     EXPECT_FALSE(VarIsNull(Variant()));
@@ -112,7 +114,8 @@ TEST(Variant, ConversionsFollowTheRuntimeRules)
         {Variant(7), varEmpty, Variant()},
         {Variant(nan), varString, Variant("NAN")},
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         const Variant result = VarAsType(c.from, c.to);
         EXPECT_EQ(VarType(result), c.to) << VarToStr(c.from) << " to " << VarTypeAsText(c.to);
         EXPECT_EQ(VarCompareValue(result, c.expected), vrEqual)
@@ -210,6 +213,7 @@ TEST(Variant, ArraysHaveBoundsAndTypedElements)
     EXPECT_EQ(VarArrayGet(a, 3).AsInteger(), 0);
 
     for (const int bad : {0, 4, -1, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(bad);
         ExpectRaises<EVariantBadIndexError>([&] { VarArrayGet(a, bad); },
                                             "Variant or safe array index out of bounds");
         EXPECT_THROW(VarArrayPut(a, Variant(1), bad), EVariantBadIndexError);
@@ -313,7 +317,8 @@ TEST(Variant, CompareValue)
         {VarArrayOf({1}), Variant(1), vrNotEqual},
         {VarArrayCreate(0, 1, varInteger), VarArrayCreate(1, 2, varInteger), vrNotEqual},
     };
-    for (const auto& c : cases) {
+    for (int caseIndex = 0; const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(VarCompareValue(c.a, c.b), c.expected)
             << VarTypeAsText(VarType(c.a)) << " vs " << VarTypeAsText(VarType(c.b));
     }

@@ -76,9 +76,11 @@ void FillSample(TStgStorage& Root)
 
 void CheckSample(TStgStorage& Root)
 {
-    for (const auto& [Name, Size] : kStreams)
+    for (const auto& [Name, Size] : kStreams) {
+        SCOPED_TRACE(Name);
         EXPECT_EQ(ReadAllOf(*Root.OpenStream(Name)), Pattern(Size, static_cast<std::uint8_t>(Size)))
             << Name;
+    }
     auto Sub = Root.OpenStorage("Папка");
     EXPECT_EQ(GUIDToString(Sub->ClassId()), "{01234567-89AB-CDEF-0123-456789ABCDEF}");
     EXPECT_EQ(ReadAllOf(*Sub->OpenStream("Inner")), Pattern(100, 3));
@@ -119,8 +121,10 @@ TEST(CompoundFile, NamesAreFoundWithoutCaseAndCheckedForForm)
     EXPECT_NO_THROW(Root->OpenStream("ЯЩИК"));
 
     for (const std::string& Bad :
-         std::vector<std::string>{"", "a/b", "a\\b", "a:b", "a!b", std::string(32, 'x')})
+         std::vector<std::string>{"", "a/b", "a\\b", "a:b", "a!b", std::string(32, 'x')}) {
+        SCOPED_TRACE(Bad);
         EXPECT_EQ(CodeOf([&] { Root->CreateStream(Bad); }), STG_E_INVALIDNAME) << Bad;
+    }
     EXPECT_NO_THROW(Root->CreateStream(std::string(31, 'x')));
 }
 
@@ -489,8 +493,10 @@ TEST(CompoundFileInterop, TheOtherToolsReadOurFiles)
     const auto Listing = RunTool("gsf list " + Q(Name));
     ASSERT_TRUE(Listing);
     for (const std::string& Line : std::vector<std::string>{
-             " 10000 Large", " 4096 Cutoff", " 100 Папка/Inner", " 0 Папка/Deeper/Leaf"})
+             " 10000 Large", " 4096 Cutoff", " 100 Папка/Inner", " 0 Папка/Deeper/Leaf"}) {
+        SCOPED_TRACE(Line);
         EXPECT_NE(Listing->find(Line), std::string::npos) << Line << " in\n" << *Listing;
+    }
     const auto Inner = RunTool("gsf cat " + Q(Name) + " Папка/Inner");
     ASSERT_TRUE(Inner);
     EXPECT_EQ(std::vector<std::uint8_t>(Inner->begin(), Inner->end()), Pattern(100, 3));

@@ -61,6 +61,7 @@ TEST(ClipboardFormat, BlocksHaveTheirLengthFirst)
         {{}, false, "kept"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.read << " " << c.payload);
         std::vector<uint8_t> payload = Bytes("kept");
         EXPECT_EQ(ReadClipboardBlock(c.block, payload), c.read) << c.payload;
         EXPECT_EQ(payload, Bytes(c.payload));

@@ -126,6 +126,7 @@ TEST_F(ProjectionRowsTest, RowsFollowTheParametersInUse)
                            {ppStandardParallel2, 80, ar90_90},
                            {ppRotation, -30, ar180_180}};
     for (const Case& c : angles) {
+        SCOPED_TRACE(c.Degrees);
         auto* row = dynamic_cast<TPropertyAngle*>(FindRow(FRows, c.Index));
         ASSERT_NE(row, nullptr) << c.Index;
         EXPECT_NEAR(row->Radians(), c.Degrees * DegToRad, 1e-15) << c.Index;

@@ -275,8 +275,10 @@ TEST(WorldMap, DrawsContinentsGraticuleAndIndicatrices)
         {"secondary graticule", 180, 10, Rgb(ColorToRGB(clSilver))},
         {"continent outline", 80, 60, Rgb(ColorToRGB(clGray))},
     };
-    for (const Pixel& p : pixels)
+    for (const Pixel& p : pixels) {
+        SCOPED_TRACE(p.What);
         EXPECT_EQ(plain.pixelColor(p.X, p.Y), p.Color) << p.What;
+    }
     EXPECT_EQ(CountPixels(plain, red), 0);
 
     const QImage marked = Drawn(map, view.Transformator(), true, 360, 180);

@@ -377,12 +377,15 @@ TEST_F(ShapeFileTwinTest, DetachedTwinAnswersNeutralValues)
     }
     EXPECT_FALSE(Twin->FieldByName("NAME").Value());
     EXPECT_FALSE(Twin->GetFields(0).Value());
-    for (const ComResult<void>& Done :
+    for (int caseIndex = 0;
+         const ComResult<void>& Done :
          {Twin->CreateNewTemporal(5), Twin->CreateNew("x.shp", 5), Twin->AddShape(),
           Twin->DeleteCurrentShape(), Twin->DeleteAllShapes(), Twin->Close(), Twin->Save(),
           Twin->SetCurrent(3), Twin->SetCurrentShape(nullptr), Twin->SetUseIndexFile(true),
-          Twin->CreateNewLike(5, nullptr), Twin->DeleteAllFields()})
+          Twin->CreateNewLike(5, nullptr), Twin->DeleteAllFields()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(Done.Succeeded());
+    }
     EXPECT_FALSE(FileExists("x.shp"));
 }
 

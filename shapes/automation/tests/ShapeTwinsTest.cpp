@@ -90,7 +90,8 @@ TEST_F(ShapeTwinsTest, ShapeTestsGateTheirArgument)
 
     // Anything that is not a shape twin gets the neutral answer, no error.
     ComPtr<IDispatch> NotAShape = MakeModelPointIntf({1, 0});
-    for (const ComPtr<IDispatch>& Arg : {NotAShape, ComPtr<IDispatch>()}) {
+    for (int caseIndex = 0; const ComPtr<IDispatch>& Arg : {NotAShape, ComPtr<IDispatch>()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(Twin->DistanceToShape(Arg).Value(), 1.7e308);
         EXPECT_FALSE(Twin->IsInside(Arg, 1e9).Value());
         EXPECT_FALSE(Twin->IsIntersectedWith(Arg, 1e9).Value());
@@ -118,9 +119,11 @@ TEST_F(ShapeTwinsTest, DetachedTwinAnswersNeutrally)
     EXPECT_EQ(Twin->DistanceToShape(Other).Value(), 1.7e308);
     EXPECT_FALSE(Twin->GetPosition().Value());
     EXPECT_TRUE(Twin->SetPosition(MakeModelPointIntf({1, 1})).Succeeded());
-    for (double v :
-         {Twin->GetX().Value(), Twin->GetY().Value(), Twin->GetZ().Value(), Twin->GetM().Value()})
+    for (int caseIndex = 0; double v : {Twin->GetX().Value(), Twin->GetY().Value(),
+                                        Twin->GetZ().Value(), Twin->GetM().Value()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(v, 0);
+    }
     EXPECT_TRUE(Twin->SetX(1).Succeeded());
     EXPECT_TRUE(Twin->SetM(1).Succeeded());
     // Other figures' tests against the detached twin are neutral too.
@@ -165,7 +168,9 @@ TEST_F(ShapeTwinsTest, MultipointAnswersThroughTheInterfaceAndByName)
     EXPECT_EQ(Twin->GetPointNumber().Value(), 3);
     EXPECT_EQ(CallByName(*Twin, "PointNumber").Value().AsInteger(), 3);
     // Arrays that do not convert change nothing.
-    for (const Variant& Bad : {Variant(), Variant(5), VarArrayOf({}), VarArrayOf({1})}) {
+    for (int caseIndex = 0;
+         const Variant& Bad : {Variant(), Variant(5), VarArrayOf({}), VarArrayOf({1})}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         Twin->SetPoints(Bad).Check();
         EXPECT_EQ(Figure.PointNumber(), 3);
     }
@@ -234,6 +239,7 @@ TEST_F(ShapeTwinsTest, AddedPointsKeepTheValuesTheFigureCarries)
         CallByName(*Twin, "AddPointM", Values({}, {7, 8, 9})).Check();
         const int Last = Figure->TotalPointNumber() - 1;
         for (int i : {0, Last - 1}) {
+            SCOPED_TRACE(i);
             EXPECT_EQ(CallByName(*Twin, "M", At(i)).Value().AsDouble(), c.M) << i;
             EXPECT_EQ(CallByName(*Twin, "Z", At(i)).Value().AsDouble(), c.Z) << i;
         }
@@ -252,7 +258,8 @@ TEST_F(ShapeTwinsTest, MultipartAnswersThroughTheInterfaceAndByName)
     PutByName(*Twin, "Points", {VarArrayOf({0, 0, 1, 2, 3, 4})}).Check();
     EXPECT_EQ(Twin->GetPartNumber().Value(), 1);
     EXPECT_EQ(Twin->GetPartPointNumber(0).Value(), 3);
-    for (const Variant& Bad : {Variant(), VarArrayOf({}), VarArrayOf({"x"})}) {
+    for (int caseIndex = 0; const Variant& Bad : {Variant(), VarArrayOf({}), VarArrayOf({"x"})}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         Twin->SetPoints(Bad).Check();
         Twin->SetPartPoints(0, Bad).Check();
         EXPECT_EQ(Figure.PointNumber(), 3);
@@ -307,22 +314,28 @@ TEST_F(ShapeTwinsTest, DetachedMultiTwinsAnswerNeutrally)
     EXPECT_EQ(PointsTwin->GetPointNumber().Value(), 0);
     EXPECT_FALSE(PointsTwin->GetPoint(0).Value());
     EXPECT_EQ(PointsTwin->GetZ(0).Value(), 0);
-    for (const ComResult<void>& r :
+    for (int caseIndex = 0;
+         const ComResult<void>& r :
          {PointsTwin->SetPointNumber(3), PointsTwin->SetPoints(VarArrayOf({1, 2})),
           PointsTwin->AddPointZM(1, 2, 3, 4), PointsTwin->InsertPoint(0, 1, 1),
-          PointsTwin->SetM(0, 1)})
+          PointsTwin->SetM(0, 1)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(r.Succeeded());
+    }
 
     EXPECT_EQ(PartsTwin->GetPointNumber().Value(), 0);
     EXPECT_EQ(PartsTwin->GetPartNumber().Value(), 0);
     EXPECT_EQ(PartsTwin->GetPartPointNumber(0).Value(), 0);
     EXPECT_FALSE(PartsTwin->GetPoint(0, 0).Value());
     EXPECT_EQ(PartsTwin->GetM(0, 0).Value(), 0);
-    for (const ComResult<void>& r :
+    for (int caseIndex = 0;
+         const ComResult<void>& r :
          {PartsTwin->SetPartNumber(3), PartsTwin->SetPartCounts(VarArrayOf({1})),
           PartsTwin->SetPoints(VarArrayOf({1, 2})), PartsTwin->AddPointZM(1, 2, 3, 4),
-          PartsTwin->InsertPointM(0, 0, 1, 1, 1), PartsTwin->SetZ(0, 0, 1)})
+          PartsTwin->InsertPointM(0, 0, 1, 1, 1), PartsTwin->SetZ(0, 0, 1)}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(r.Succeeded());
+    }
 }
 
 TEST_F(ShapeTwinsTest, ClientMadeMultiTwinsCreateTheirClass)
@@ -349,8 +362,10 @@ TEST_F(ShapeTwinsTest, ClientMadeMultiTwinsCreateTheirClass)
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolygonM>()); }, 25},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolygon_Z>()); }, 35},
     };
-    for (const TCase& c : Cases)
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Code);
         EXPECT_EQ(c.Make()->GetShapeType().Value(), c.Code);
+    }
 }
 
 TEST_F(ShapeTwinsTest, PolylineAndPolygonAnswerThroughTheInterfaceAndByName)
@@ -492,9 +507,11 @@ TEST_F(ShapeTwinsTest, DetachedPolylineAndPolygonTwinsAnswerNeutrally)
     Line.reset();
     Ring.reset();
 
-    for (const ComResult<double>& r :
+    for (int caseIndex = 0;
+         const ComResult<double>& r :
          {LineTwin->GetLength(), LineTwin->GetLength3D(), RingTwin->GetPerimeter(),
           RingTwin->GetPerimeter3D(), RingTwin->GetSquare()}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         ASSERT_TRUE(r.Succeeded());
         EXPECT_EQ(r.Value(), 0);
     }

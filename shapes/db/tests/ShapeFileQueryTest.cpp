@@ -109,8 +109,10 @@ TEST_F(ShapeFileQueryTest, ColumnsFiguresAndValuesFromAQuery)
 
     File.SetCurrent(1);
     EXPECT_EQ(Value("KM")->AsInteger(), 4);
-    for (const char* Blank : {"ROADNAMELO", "NOTE", "REF"})
+    for (const char* Blank : {"ROADNAMELO", "NOTE", "REF"}) {
+        SCOPED_TRACE(Blank);
         EXPECT_EQ(Value(Blank)->AsString(), "") << Blank;
+    }
 }
 
 } // namespace

@@ -127,7 +127,8 @@ TEST_F(ClipRegionTest, CompactFormHasTheGoldenLayout)
     Huge[3] = 0x0F;
     auto Cut = Expected.Bytes();
     Cut.resize(Cut.size() - 40);
-    for (const auto& Bad : {Huge, Cut}) {
+    for (int caseIndex = 0; const auto& Bad : {Huge, Cut}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         TBytesStream S(Bad);
         EXPECT_THROW(Copy.LoadRegionFromStream(S), EReadError);
         EXPECT_TRUE(Copy.IsEqualTo(&Region));
@@ -138,6 +139,7 @@ TEST_F(ClipRegionTest, PropertyStreamKeepsPolygonAndMode)
 {
     Region.SetSmoothMode(psmBSpline);
     for (bool SubDir : {false, true}) {
+        SCOPED_TRACE(SubDir);
         TPropertyStreamXML S("");
         Region.SaveTo(S, SubDir);
         EXPECT_EQ(S.ItemExistsDirect("Polygon"), SubDir);

@@ -278,9 +278,11 @@ TEST(DrawingPrimitives, PenStylesBecomePatternsOfTwiceThePenWidth)
         {psClear, 1, {}},
         {psInsideFrame, 1, {}},
     };
-    for (const auto& c : Cases)
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Width);
         EXPECT_EQ(PenStyleDashPattern(c.Style, c.Width), c.Pattern)
             << int(c.Style) << " " << c.Width;
+    }
 }
 
 TEST(DrawingPrimitives, StyledLinesEmulateDashedPensAndOutlineClosedParts)
@@ -420,10 +422,12 @@ TEST(DrawingPrimitives, PathModesStrokeFillOrBoth)
                  {PathStroke, TDrawCall::dcStrokePath},
                  {PathFill, TDrawCall::dcFillPath}};
     for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Mode);
         TRecordingDC Contours, Path;
         ASSERT_TRUE(PolyBezierContours(Contours, P, std::vector<int>{4}, c.Mode));
         ASSERT_TRUE(PolyBezierPath(Path, P, c.Mode));
-        for (const TRecordingDC* DC : {&Contours, &Path}) {
+        for (int caseIndex = 0; const TRecordingDC* DC : {&Contours, &Path}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             ASSERT_EQ(DC->Calls().size(), 1u) << c.Mode;
             EXPECT_EQ(DC->Calls()[0].Call.Kind, c.Kind) << c.Mode;
         }

@@ -315,7 +315,8 @@ TEST(Splines, ChordKindsWeighTheChordsAroundAVertex)
         {skHordaV, {5. / 6, -1. / 6}, {5. / 3, -1. / 3}},
     };
     auto F = Polyline({{0, 0}, {2, 0}, {2, 1}});
-    for (const auto& c : Cases) {
+    for (int caseIndex = 0; const auto& c : Cases) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         auto R = Smooth(*F, c.Kind, ecNull);
         const std::string Name = CurveKindName(c.Kind);
         ExpectPoint(R->GetPoint(0, 1), c.B1.X, c.B1.Y, Name + " B1");

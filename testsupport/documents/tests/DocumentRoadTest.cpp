@@ -319,8 +319,10 @@ TEST_F(DocumentRoad, BuiltDrawnEditedSavedAndOpenedInAFreshProcess)
     const std::string expected = Summary(*composition);
     for (const char* part : {"TShapeFileLayer \"Страны\" 2", "TSurfaceLayer \"Рельеф\" 4",
                              "TPictureLayer \"Снимок\" 40x20", "TTableLayer \"Пункты\" 3 ",
-                             "projection TConformalCylinderProjection"})
+                             "projection TConformalCylinderProjection"}) {
+        SCOPED_TRACE(part);
         EXPECT_NE(expected.find(part), std::string::npos) << part << "\n" << expected;
+    }
     composition.reset();
 
     // A fresh process opens what this one saved.

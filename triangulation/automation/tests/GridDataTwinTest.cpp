@@ -25,8 +25,10 @@ TEST(GridDataTwin, AnswersByInterfaceAndByName)
 
     // Described through the twin: nothing is read until Load.
     PutByName(*Twin, "FileName", {Variant::FromOleStr(Dir / "g.raw")}).Check();
-    for (const char* Name : {"StepX", "StepY", "CellFactor"})
+    for (const char* Name : {"StepX", "StepY", "CellFactor"}) {
+        SCOPED_TRACE(Name);
         PutByName(*Twin, Name, {Variant(2.0)}).Check();
+    }
     Twin->SetLeft(10).Check();
     Twin->SetTop(20).Check();
     Twin->SetCellOffset(1).Check();

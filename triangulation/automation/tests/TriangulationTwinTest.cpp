@@ -41,12 +41,14 @@ protected:
     // A square of four sources round a raised middle one, built.
     void BuildSquare()
     {
-        for (auto [X, Y, Z] : {std::array<double, 3>{0, 0, 0},
-                               {100, 0, 100},
-                               {100, 100, 200},
-                               {0, 100, 100},
-                               {50, 50, 300}})
+        for (int caseIndex = 0; auto [X, Y, Z] : {std::array<double, 3>{0, 0, 0},
+                                                  {100, 0, 100},
+                                                  {100, 100, 200},
+                                                  {0, 100, 100},
+                                                  {50, 50, 300}}) {
+            SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             Twin->AddSource(X, Y, Z).Check();
+        }
         Twin->Build().Check();
     }
 
@@ -104,6 +106,7 @@ TEST_F(TriangulationTwinTest, ListsAndSettingsForward)
         {"IgnoreRibSourceLines", Variant(true), -1, [&] { return Trn->IgnoreRibSourceLines(); }},
     };
     for (const Setting& s : Settings) {
+        SCOPED_TRACE(s.Name);
         PutByName(*Twin, s.Name, {s.Value}).Check();
         EXPECT_TRUE(s.Stored()) << s.Name;
         EXPECT_EQ(CallByName(*Twin, s.Name).Value().AsInteger(), s.ReadBack) << s.Name;
@@ -164,8 +167,10 @@ TEST_F(TriangulationTwinTest, PointQueriesForwardAndAnswerOffTheSurface)
 
 TEST_F(TriangulationTwinTest, BuildFailuresAndReservedMembersAnswer)
 {
-    for (double X : {0.0, 1.0, 2.0})
+    for (double X : {0.0, 1.0, 2.0}) {
+        SCOPED_TRACE(X);
         Twin->AddSource(X, X, 0).Check();
+    }
     auto Failed = Twin->Build();
     EXPECT_LT(Failed.Code(), 0);
     EXPECT_FALSE(Failed.Message().empty());
@@ -224,8 +229,10 @@ TEST_F(TriangulationTwinTest, ShapeArgumentsMustBeShapeTwinsOfTheirClass)
     ASSERT_TRUE(Area);
     EXPECT_EQ(Area->GetPartPointCount(0).Value(), 4);
     // Another shape twin, or none, gives the neutral answer without an error.
-    for (const ComPtr<IDispatch>& Wrong : {ComPtr<IDispatch>(Polyline), ComPtr<IDispatch>(),
+    for (int caseIndex = 0;
+         const ComPtr<IDispatch>& Wrong : {ComPtr<IDispatch>(Polyline), ComPtr<IDispatch>(),
                                            ComPtr<IDispatch>(MakeModelPointIntf({}))}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         auto Got = Twin->AddPolygonFigure(Wrong, 0);
         EXPECT_EQ(Got.Code(), S_OK);
         EXPECT_FALSE(Got.Value());
@@ -330,8 +337,10 @@ TEST_F(TriangulationTwinTest, IsolinesAndCutsHandOutOwnedResults)
     EXPECT_LT(Twin->BuildIsoline(150, 42, 0, 1, 0).Code(), 0);
 
     auto Levels = CreateComObject<TCDoubleCollection>();
-    for (double Level : {250.0, 50.0, 50.0, 9999.0})
+    for (double Level : {250.0, 50.0, 50.0, 9999.0}) {
+        SCOPED_TRACE(Level);
         Levels->Add(Level).Check();
+    }
     ComPtr<IDoubleCollection> LevelsIntf(Levels);
     Twin->ValidateLevels(LevelsIntf, true).Check();
     EXPECT_EQ(Levels->Items(), (std::vector<double>{50, 250}));
@@ -449,8 +458,10 @@ TEST_F(TriangulationTwinTest, HashesAndFlipsForward)
     EXPECT_FALSE(Hard);
     EXPECT_EQ(T1->GetNeighbour(L1).Value().get(), T2.get());
     EXPECT_EQ(T2->GetNeighbour(L2).Value().get(), T1.get());
-    for (TModelPoint At : {TModelPoint{75, 75}, TModelPoint{50, 1}, TModelPoint{500, 500}})
+    for (TModelPoint At : {TModelPoint{75, 75}, TModelPoint{50, 1}, TModelPoint{500, 500}}) {
+        SCOPED_TRACE(testing::Message() << At.X << " " << At.Y);
         EXPECT_EQ(Twin->CanFlipAtPoint(At.X, At.Y, 5).Value(), CanFlipAtPoint(*Trn, At, 5));
+    }
     auto None = Twin->FlipAtPoint(50, 1, 5, true);
     EXPECT_EQ(None.Code(), S_OK);
     EXPECT_FALSE(None.Value());
@@ -480,8 +491,11 @@ TEST_F(TriangulationTwinTest, VolumesZonesAndCellsForward)
     // A second surface, flat at 150, over the same square.
     auto Other = std::make_unique<TTriangulation>(nullptr);
     ComPtr<ITriangulation> Flat = GetCom(*Other);
-    for (auto [X, Y] : {std::array<double, 2>{0, 0}, {100, 0}, {100, 100}, {0, 100}})
+    for (int caseIndex = 0;
+         auto [X, Y] : {std::array<double, 2>{0, 0}, {100, 0}, {100, 100}, {0, 100}}) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         Flat->AddSource(X, Y, 150).Check();
+    }
     Flat->Build().Check();
     ComPtr<IShapePolygon> Total, Below, Above;
     Twin->SurfaceEarthVolume(Flat, nullptr, V[0], V[1], V[2], V[3], Total, Below, Above).Check();
@@ -494,8 +508,10 @@ TEST_F(TriangulationTwinTest, VolumesZonesAndCellsForward)
     EXPECT_FALSE(Twin->SurfaceDifference(nullptr, Region).Value());
 
     auto Delimiters = CreateComObject<TCDoubleCollection>();
-    for (double D : {0.0, 90.0, 180.0, 270.0})
+    for (double D : {0.0, 90.0, 180.0, 270.0}) {
+        SCOPED_TRACE(D);
         Delimiters->Add(D).Check();
+    }
     ComPtr<ICollection> Zones;
     Twin->BuildIsoexpos(ComPtr<IDoubleCollection>(Delimiters), Zones, 0, smDegrees).Check();
     ASSERT_TRUE(Zones);

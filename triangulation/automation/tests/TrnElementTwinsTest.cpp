@@ -176,8 +176,10 @@ TEST_F(TrnElementTwinsTest, TriangleMeasuresForwardWithTheirArguments)
          [&] { return IntfToPoint3D(Tw->GetNodeNormalEx(Index4, 1, 99, 2).Value()).Z; },
          NodeNormal(&T, 1, nwmAngle, 2, false).Z},
     };
-    for (const Case& c : Cases)
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
         EXPECT_DOUBLE_EQ(c.ThroughTwin(), c.Direct) << c.Name;
+    }
 
     double X = 0, Y = 0, R = 0;
     Tw->GetCircumCircle(X, Y, R).Check();
@@ -257,9 +259,11 @@ TEST_F(TrnElementTwinsTest, IndexesOutsideTheirRangeFailAlsoOnceDetached)
         {[&](std::int32_t i) { return Tw->GetRib(i).Code(); }, 3, 2},
     };
     for (bool Detached : {false, true}) {
+        SCOPED_TRACE(Detached);
         if (Detached)
             Trn.reset();
         for (const Case& c : Cases) {
+            SCOPED_TRACE(testing::Message() << c.BadIndex << " " << c.GoodIndex);
             EXPECT_EQ(c.Call(c.GoodIndex), S_OK);
             EXPECT_LT(c.Call(c.BadIndex), 0) << c.BadIndex;
         }

@@ -96,6 +96,7 @@ TEST_F(TrnInputTwinsTest, LinePointsAreRangeCheckedAndWriteBack)
     EXPECT_EQ(Tw->GetElementKind().Value(), 2);
     EXPECT_EQ(CallByName(*Tw, "PointCount").Value().AsInteger(), 3);
     for (std::int32_t Bad : {-1, 3, 1 << 20}) {
+        SCOPED_TRACE(Bad);
         auto Got = Tw->GetPoint(Bad);
         EXPECT_LT(Got.Code(), 0);
         EXPECT_EQ(Got.Message(), "Индекс списка слишком велик (" + std::to_string(Bad) + ")");
@@ -119,6 +120,7 @@ TEST_F(TrnInputTwinsTest, LinePointsAreRangeCheckedAndWriteBack)
     EXPECT_LT(Last->SetX(1).Code(), 0);
 
     for (const char* Flag : {"Smooth", "WithoutZ", "CutTriangles"}) {
+        SCOPED_TRACE(Flag);
         PutByName(*Tw, Flag, {Variant(true)}).Check();
         EXPECT_TRUE(CallByName(*Tw, Flag).Value().AsBoolean()) << Flag;
     }
@@ -168,8 +170,10 @@ TEST_F(TrnInputTwinsTest, RegionKindsColoursAndFarPointsWriteBack)
 
     Tw->SetCommonZ(7.5).Check();
     Tw->SetColor(0x00FF00).Check();
-    for (const char* Flag : {"Smooth", "CutTriangles", "NoIsolines"})
+    for (const char* Flag : {"Smooth", "CutTriangles", "NoIsolines"}) {
+        SCOPED_TRACE(Flag);
         PutByName(*Tw, Flag, {Variant(true)}).Check();
+    }
     Tw->SetId(3).Check();
     EXPECT_EQ(Area.CommonZ(), 7.5);
     EXPECT_EQ(Area.Color(), 0x00FF00);
@@ -228,7 +232,8 @@ TEST_F(TrnInputTwinsTest, DetachedTwinsAnswerNeutralValuesAndChangeNothing)
     Trn.reset();
 
     const ComPtr<ITrnFigure> All[] = {S, B, A, F, M};
-    for (const auto& E : All) {
+    for (int caseIndex = 0; const auto& E : All) {
+        SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_EQ(E->GetElementKind().Value(), 0);
         EXPECT_FALSE(E->GetTriangulation().Value());
         EXPECT_EQ(E->DistanceTo(0, 0, 0).Value(), 1.7e308);

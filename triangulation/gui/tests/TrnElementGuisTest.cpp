@@ -160,6 +160,7 @@ TEST_F(TrnElementGuisTest, ModelRowsAreReadOnlyAndNamedByTheView)
 
     // A flat triangle shows its common height and plan corners.
     for (TTriangleKind Kind : {trkNormal, trkEqualZ}) {
+        SCOPED_TRACE(static_cast<int>(Kind));
         T.SetKind(Kind);
         TRootProperties Rows;
         T.GetProperties(&View, Rows, 0);
@@ -254,6 +255,7 @@ TEST_F(TrnElementGuisTest, LineRowsEditOptionsCountAndPoints)
     EXPECT_EQ(L.GetPointCount(), 3);
     EXPECT_EQ(L.GetPoint3D(1).X, 2); // the last segment divided
     for (std::int32_t Option : {Id.PropIdSmooth, Id.PropIdCutTriangles, Id.PropIdNoHeight}) {
+        SCOPED_TRACE(Option);
         auto& Check = static_cast<TPropertyBoolean&>(Row(Rows, Option));
         Check.SetState(cbChecked);
         EXPECT_TRUE(L.SetProperty(&View, Check));
