@@ -30,12 +30,14 @@ const char* const SSeveralLayers = "(слои %s) ";
 const char* const SAnd = " и ";
 
 // The question asked before a shared client moves to another file or into
-// the document; Yes: every owner moves, No: only the caller.
-int AskAboutOtherOwners(const TFileManager* Manager, TFileType Type)
+// the document; Yes: every owner moves, No: only the caller. Data that are
+// used elsewhere than in layers say so themselves.
+int AskAboutOtherOwners(const TFileManager* Manager, TFileType Type, TObject* Data)
 {
     const TFileTypeRegistration* R = Manager ? Manager->Registration(Type) : nullptr;
-    const std::string Text =
-        Format(SMultipleUse, R ? R->FileName : std::string()) + "\r" + SSaveAllUsers;
+    const IMultipleUseMessage* Own = DataInterface<IMultipleUseMessage>(Data);
+    const std::string First = Own ? Own->GetMultipleUseMessage() : std::string(SMultipleUse);
+    const std::string Text = Format(First, R ? R->FileName : std::string()) + "\r" + SSaveAllUsers;
     const int Answer = MessageDlg(Text, mtWarning, mbYes | mbNo | mbCancel);
     if (Answer != mrYes && Answer != mrNo)
         throw EAbort();
@@ -318,7 +320,7 @@ TDataClient* TDataClient::SaveAsForOwners(const std::string& Name)
 {
     if (FileNameKey(Name) == FFullFileName || FUsageCount <= 1)
         return SaveAs(Name, false);
-    return SaveAs(Name, AskAboutOtherOwners(FManager, FClientType) == mrNo);
+    return SaveAs(Name, AskAboutOtherOwners(FManager, FClientType, FData.get()) == mrNo);
 }
 
 TDataClient* TDataClient::SaveAsDialog()
@@ -335,7 +337,7 @@ TDataClient* TDataClient::SaveInternal()
         return this;
     }
     if (FUsageCount >= 2)
-        return SaveAs("", AskAboutOtherOwners(FManager, FClientType) == mrNo);
+        return SaveAs("", AskAboutOtherOwners(FManager, FClientType, FData.get()) == mrNo);
     return SaveAs("", false);
 }
 

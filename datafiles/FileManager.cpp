@@ -298,6 +298,8 @@ TDataClient* TFileManager::OpenClient(const std::string& AClientFileName, TFileT
         if (!CreateEmptyIfFailed)
             throw EInOutError(std::string(SLoadFailed) + ": " + E.Message());
         Client->FData.reset();
+        // The load's own message rather than a fixed "файл не найден": a
+        // damaged or unreadable file must not be reported as a missing one.
         Client->FErrorMessage = E.Message();
     }
     AddClient(Client.get());

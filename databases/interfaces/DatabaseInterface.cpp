@@ -457,6 +457,10 @@ HRESULT TDatabaseInterface::QueryInterface(const TGUID& iid, void** object)
         *object = static_cast<IDataFile*>(this);
         return S_OK;
     }
+    if (iid == IMultipleUseMessage::IID) {
+        *object = static_cast<IMultipleUseMessage*>(this);
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }

@@ -38,7 +38,7 @@ using TInterfaceFileLocator = std::function<std::string(const std::string& AFile
 
 /// An interface: its texts, its id and its databases (owned, in order).
 /// As data of the file manager it answers IDataFile.
-class TDatabaseInterface : public TObject, public IDataFile {
+class TDatabaseInterface : public TObject, public IDataFile, public IMultipleUseMessage {
 public:
     /// A new interface named "Интерфейс" with the registered organisation
     /// and the user as copyright and author, and a new id. Registry (not
@@ -78,7 +78,7 @@ public:
     /// Where the interface lives, for display.
     std::string Location() const;
     /// The message shown when the interface is used in several places.
-    std::string GetMultipleUseMessage() const;
+    std::string GetMultipleUseMessage() const override;
     /// The interface id.
     const TGUID& Id() const { return FId; }
     /// Sets the id (a paste that would repeat an id gives a new one).

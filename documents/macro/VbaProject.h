@@ -36,7 +36,8 @@ inline constexpr const char* SVbaProjectUnreadable =
 /// Description of a macro: its name; then date, user and organisation. The
 /// first letter of the second line is a Latin "C", as stored texts have it.
 inline constexpr const char* SVbaMacroInfo = "Макрос \"%s\"\rCоздан %s %s (%s)";
-/// The comment a new macro starts with: date, user and organisation.
+/// The comment a new macro starts with: date, user and organisation. Macros
+/// are JavaScript, so the line starts with its comment mark "//".
 inline constexpr const char* SVbaMacroCreated = "  // Создана %s %s (%s)";
 
 /// A project of the manager's engine.

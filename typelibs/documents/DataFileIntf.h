@@ -58,6 +58,17 @@ public:
     virtual void SaveClientVariantTo(TPropertyStream& Stream, const std::string& RootPath) = 0;
 };
 
+/// Data that say where else they are used, for the question asked when a
+/// shared client is saved under a new name.
+class IMultipleUseMessage : public IUnknown {
+public:
+    static constexpr TGUID IID{
+        0x7C1E52A4, 0x3D0B, 0x4F6E, {0x9A, 0x51, 0x2B, 0x84, 0xC6, 0x0D, 0x73, 0xE9}};
+    /// The format of the question's first line: one %s, the type's name of
+    /// one file.
+    virtual std::string GetMultipleUseMessage() const = 0;
+};
+
 /// Interface I of the data object Data; nullptr for nullptr or data without
 /// it. No reference is taken.
 template <class I> I* DataInterface(TObject* Data)
