@@ -52,13 +52,12 @@ protected:
     /// gone.
     template <class TItem, class R, class F> ComResult<R> CallAs(R neutral, F&& fn) const noexcept
     {
-        return FLinkedDatabaseItem.Call(std::move(neutral),
-                                        [&](auto& i) { return R(fn(dynamic_cast<TItem&>(i))); });
+        return FLinkedDatabaseItem.template CallAs<TItem>(std::move(neutral), std::forward<F>(fn));
     }
     /// fn(item as TItem); nothing once the item is gone.
     template <class TItem, class F> ComResult<void> DoAs(F&& fn) const noexcept
     {
-        return FLinkedDatabaseItem.Do([&](auto& i) { fn(dynamic_cast<TItem&>(i)); });
+        return FLinkedDatabaseItem.template DoAs<TItem>(std::forward<F>(fn));
     }
 
 private:

@@ -124,13 +124,12 @@ protected:
     /// database is gone.
     template <class TEngine, class R, class F> ComResult<R> CallAs(R neutral, F&& fn) const noexcept
     {
-        return FLinkedDatabase.Call(std::move(neutral),
-                                    [&](auto& d) { return R(fn(dynamic_cast<TEngine&>(d))); });
+        return FLinkedDatabase.template CallAs<TEngine>(std::move(neutral), std::forward<F>(fn));
     }
     /// fn(database as TEngine); nothing once the database is gone.
     template <class TEngine, class F> ComResult<void> DoAs(F&& fn) const noexcept
     {
-        return FLinkedDatabase.Do([&](auto& d) { fn(dynamic_cast<TEngine&>(d)); });
+        return FLinkedDatabase.template DoAs<TEngine>(std::forward<F>(fn));
     }
 
 private:

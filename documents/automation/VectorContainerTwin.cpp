@@ -85,14 +85,12 @@ TCVectorContainer::TCVectorContainer(TVectorContainer* AView) : TCCustomContaine
 template <class R, class F> ComResult<R> TCVectorContainer::Get(R neutral, F&& fn) const noexcept
 {
     // Only editing views are linked to this twin.
-    return FView.Call(std::move(neutral), [&](TCustomContainer& v) {
-        return R(fn(static_cast<TVectorContainer&>(v)));
-    });
+    return FView.CallAs<TVectorContainer>(std::move(neutral), std::forward<F>(fn));
 }
 
 template <class F> ComResult<void> TCVectorContainer::Put(F&& fn) const noexcept
 {
-    return FView.Do([&](TCustomContainer& v) { fn(static_cast<TVectorContainer&>(v)); });
+    return FView.DoAs<TVectorContainer>(std::forward<F>(fn));
 }
 
 // ---- selection and clipboard -----------------------------------------------------

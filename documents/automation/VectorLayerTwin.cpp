@@ -88,18 +88,12 @@ TVectorLayer* TCVectorLayer::VectorLayer() const
 
 template <class R, class F> ComResult<R> TCVectorLayer::Get(R neutral, F&& fn) const noexcept
 {
-    return SafeCall([&]() -> R {
-        TVectorLayer* layer = VectorLayer();
-        return layer ? R(fn(*layer)) : std::move(neutral);
-    });
+    return FCompositionLayer.CallAs<TVectorLayer>(std::move(neutral), std::forward<F>(fn));
 }
 
 template <class F> ComResult<void> TCVectorLayer::Put(F&& fn) const noexcept
 {
-    return SafeCall([&] {
-        if (TVectorLayer* layer = VectorLayer())
-            fn(*layer);
-    });
+    return FCompositionLayer.DoAs<TVectorLayer>(std::forward<F>(fn));
 }
 
 ComResult<bool> TCVectorLayer::HotLinkSupported()

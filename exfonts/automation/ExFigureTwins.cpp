@@ -125,17 +125,16 @@ template <class I>
 template <class TFig, class R, class F>
 ComResult<R> TCExFontFigureImpl<I>::Read(R Neutral, F&& Fn) const
 {
-    return FFigure.Call(Neutral,
-                        [&](TExFontFigure& Figure) { return Fn(static_cast<TFig&>(Figure)); });
+    return FFigure.template CallAs<TFig>(Neutral, std::forward<F>(Fn));
 }
 
 template <class I>
 template <class TFig, class F>
 ComResult<void> TCExFontFigureImpl<I>::Edit(F&& Fn, bool ResetRadius) const
 {
-    return FFigure.Do([&](TExFontFigure& Figure) {
+    return FFigure.template DoAs<TFig>([&](TFig& Figure) {
         if (CanModify(ResetRadius))
-            Fn(static_cast<TFig&>(Figure));
+            Fn(Figure);
     });
 }
 

@@ -69,9 +69,9 @@ template <class I>
 template <class T, class F>
 ComResult<void> TCExSymbolStateImpl<I>::Edit(F&& Fn) const
 {
-    return FState.Do([&](TCustomSymbol& State) {
-        if (FManager && State.CheckCanModify(*FManager))
-            Fn(static_cast<T&>(State));
+    return FState.template DoAs<T>([&](T& State) {
+        if (FManager && static_cast<const TCustomSymbol&>(State).CheckCanModify(*FManager))
+            Fn(State);
     });
 }
 
@@ -79,7 +79,7 @@ template <class I>
 template <class T, class R, class F>
 ComResult<R> TCExSymbolStateImpl<I>::Read(R Neutral, F&& Fn) const
 {
-    return FState.Call(Neutral, [&](TCustomSymbol& State) { return Fn(static_cast<T&>(State)); });
+    return FState.template CallAs<T>(Neutral, std::forward<F>(Fn));
 }
 
 template <class I> ComResult<std::string> TCExSymbolStateImpl<I>::GetDescription()

@@ -26,20 +26,9 @@ TTopoFillKind KindOf(std::int32_t Value)
 
 TCTopoFillStyle::TCTopoFillStyle(TTopoFillStyle* AStyle) : TCTopoSignStyleImpl(AStyle) {}
 
-template <class R, class F> ComResult<R> TCTopoFillStyle::CallFill(R Neutral, F&& Fn) const
-{
-    return FStyle.Call(Neutral,
-                       [&](TTopoSignStyle& s) { return Fn(static_cast<TTopoFillStyle&>(s)); });
-}
-
-template <class F> ComResult<void> TCTopoFillStyle::DoFill(F&& Fn) const
-{
-    return FStyle.Do([&](TTopoSignStyle& s) { Fn(static_cast<TTopoFillStyle&>(s)); });
-}
-
 ComResult<void> TCTopoFillStyle::Assign(const ComPtr<ITopoFillStyle>& Source)
 {
-    return DoFill([&](TTopoFillStyle& Target) {
+    return FStyle.DoAs<TTopoFillStyle>([&](TTopoFillStyle& Target) {
         if (!Source)
             return;
         Target.SetKind(topo_fill_style_twin::KindOf(Source->GetKind().Value()));
@@ -53,39 +42,43 @@ ComResult<void> TCTopoFillStyle::Assign(const ComPtr<ITopoFillStyle>& Source)
 
 ComResult<std::int32_t> TCTopoFillStyle::GetKind()
 {
-    return CallFill(std::int32_t{0}, [](TTopoFillStyle& s) { return std::int32_t(s.Kind()); });
+    return FStyle.CallAs<TTopoFillStyle>(std::int32_t{0},
+                                         [](TTopoFillStyle& s) { return std::int32_t(s.Kind()); });
 }
 
 ComResult<void> TCTopoFillStyle::SetKind(std::int32_t Value)
 {
-    return DoFill([&](TTopoFillStyle& s) { s.SetKind(topo_fill_style_twin::KindOf(Value)); });
+    return FStyle.DoAs<TTopoFillStyle>(
+        [&](TTopoFillStyle& s) { s.SetKind(topo_fill_style_twin::KindOf(Value)); });
 }
 
 ComResult<std::int32_t> TCTopoFillStyle::GetBackColor()
 {
-    return CallFill(std::int32_t{0}, [](TTopoFillStyle& s) { return s.BackColor(); });
+    return FStyle.CallAs<TTopoFillStyle>(std::int32_t{0},
+                                         [](TTopoFillStyle& s) { return s.BackColor(); });
 }
 
 ComResult<void> TCTopoFillStyle::SetBackColor(std::int32_t Value)
 {
-    return DoFill([&](TTopoFillStyle& s) { s.SetBackColor(Value); });
+    return FStyle.DoAs<TTopoFillStyle>([&](TTopoFillStyle& s) { s.SetBackColor(Value); });
 }
 
 ComResult<double> TCTopoFillStyle::GetScale()
 {
-    return CallFill(0.0, [](TTopoFillStyle& s) { return double(s.Scale()); });
+    return FStyle.CallAs<TTopoFillStyle>(0.0, [](TTopoFillStyle& s) { return double(s.Scale()); });
 }
 
 ComResult<void> TCTopoFillStyle::SetScale(double Value)
 {
-    return DoFill([&](TTopoFillStyle& s) { s.SetScale(topo_fill_style_twin::SizeOf(Value)); });
+    return FStyle.DoAs<TTopoFillStyle>(
+        [&](TTopoFillStyle& s) { s.SetScale(topo_fill_style_twin::SizeOf(Value)); });
 }
 
 ComResult<void> TCTopoFillStyle::SetStyle(std::int32_t AKind, std::int32_t ASign,
                                           std::int32_t ABackColor, std::int32_t ASignColor,
                                           double AScale)
 {
-    return DoFill([&](TTopoFillStyle& s) {
+    return FStyle.DoAs<TTopoFillStyle>([&](TTopoFillStyle& s) {
         s.SetStyle(topo_fill_style_twin::KindOf(AKind), static_cast<TTopoSignCode>(ASign),
                    ABackColor, ASignColor, topo_fill_style_twin::SizeOf(AScale));
     });
@@ -94,7 +87,7 @@ ComResult<void> TCTopoFillStyle::SetStyle(std::int32_t AKind, std::int32_t ASign
 ComResult<void> TCTopoFillStyle::SetSignStyle(std::int32_t ASign, std::int32_t ASignColor,
                                               double AScale)
 {
-    return DoFill([&](TTopoFillStyle& s) {
+    return FStyle.DoAs<TTopoFillStyle>([&](TTopoFillStyle& s) {
         s.SetSignStyle(static_cast<TTopoSignCode>(ASign), ASignColor,
                        topo_fill_style_twin::SizeOf(AScale));
     });
@@ -103,7 +96,7 @@ ComResult<void> TCTopoFillStyle::SetSignStyle(std::int32_t ASign, std::int32_t A
 ComResult<void> TCTopoFillStyle::SetSignOverSolidStyle(std::int32_t ASign, std::int32_t ABackColor,
                                                        std::int32_t ASignColor, double AScale)
 {
-    return DoFill([&](TTopoFillStyle& s) {
+    return FStyle.DoAs<TTopoFillStyle>([&](TTopoFillStyle& s) {
         s.SetSignOverSolidStyle(static_cast<TTopoSignCode>(ASign), ABackColor, ASignColor,
                                 topo_fill_style_twin::SizeOf(AScale));
     });
@@ -111,7 +104,7 @@ ComResult<void> TCTopoFillStyle::SetSignOverSolidStyle(std::int32_t ASign, std::
 
 ComResult<void> TCTopoFillStyle::SetSolidStyle(std::int32_t ABackColor)
 {
-    return DoFill([&](TTopoFillStyle& s) { s.SetSolidStyle(ABackColor); });
+    return FStyle.DoAs<TTopoFillStyle>([&](TTopoFillStyle& s) { s.SetSolidStyle(ABackColor); });
 }
 
 ComPtr<ITopoFillStyle> Com(TTopoFillStyle& Style)

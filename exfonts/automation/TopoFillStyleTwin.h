@@ -30,13 +30,6 @@ public:
     ComResult<void> SetSignOverSolidStyle(std::int32_t ASign, std::int32_t ABackColor,
                                           std::int32_t ASignColor, double AScale) override;
     ComResult<void> SetSolidStyle(std::int32_t ABackColor) override;
-
-private:
-    /// Fn(the fill style) as an automation result; neutral once the style
-    /// is gone.
-    template <class R, class F> ComResult<R> CallFill(R Neutral, F&& Fn) const;
-    /// Fn(the fill style); nothing once the style is gone.
-    template <class F> ComResult<void> DoFill(F&& Fn) const;
 };
 
 /// The fill style's own twin, made on the first request (the style does

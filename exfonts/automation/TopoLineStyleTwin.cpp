@@ -26,20 +26,9 @@ TTopoLineKind KindOf(std::int32_t Value)
 
 TCTopoLineStyle::TCTopoLineStyle(TTopoLineStyle* AStyle) : TCTopoSignStyleImpl(AStyle) {}
 
-template <class R, class F> ComResult<R> TCTopoLineStyle::CallLine(R Neutral, F&& Fn) const
-{
-    return FStyle.Call(Neutral,
-                       [&](TTopoSignStyle& s) { return Fn(static_cast<TTopoLineStyle&>(s)); });
-}
-
-template <class F> ComResult<void> TCTopoLineStyle::DoLine(F&& Fn) const
-{
-    return FStyle.Do([&](TTopoSignStyle& s) { Fn(static_cast<TTopoLineStyle&>(s)); });
-}
-
 ComResult<void> TCTopoLineStyle::Assign(const ComPtr<ITopoLineStyle>& Source)
 {
-    return DoLine([&](TTopoLineStyle& Target) {
+    return FStyle.DoAs<TTopoLineStyle>([&](TTopoLineStyle& Target) {
         if (!Source)
             return;
         Target.SetKind(topo_line_style_twin::KindOf(Source->GetKind().Value()));
@@ -53,58 +42,62 @@ ComResult<void> TCTopoLineStyle::Assign(const ComPtr<ITopoLineStyle>& Source)
 
 ComResult<std::int32_t> TCTopoLineStyle::GetKind()
 {
-    return CallLine(std::int32_t{0}, [](TTopoLineStyle& s) { return std::int32_t(s.Kind()); });
+    return FStyle.CallAs<TTopoLineStyle>(std::int32_t{0},
+                                         [](TTopoLineStyle& s) { return std::int32_t(s.Kind()); });
 }
 
 ComResult<void> TCTopoLineStyle::SetKind(std::int32_t Value)
 {
-    return DoLine([&](TTopoLineStyle& s) { s.SetKind(topo_line_style_twin::KindOf(Value)); });
+    return FStyle.DoAs<TTopoLineStyle>(
+        [&](TTopoLineStyle& s) { s.SetKind(topo_line_style_twin::KindOf(Value)); });
 }
 
 ComResult<double> TCTopoLineStyle::GetWidth()
 {
-    return CallLine(0.0, [](TTopoLineStyle& s) { return s.Width(); });
+    return FStyle.CallAs<TTopoLineStyle>(0.0, [](TTopoLineStyle& s) { return s.Width(); });
 }
 
 ComResult<void> TCTopoLineStyle::SetWidth(double Value)
 {
-    return DoLine([&](TTopoLineStyle& s) { s.SetWidth(Value); });
+    return FStyle.DoAs<TTopoLineStyle>([&](TTopoLineStyle& s) { s.SetWidth(Value); });
 }
 
 ComResult<double> TCTopoLineStyle::GetScale()
 {
-    return CallLine(0.0, [](TTopoLineStyle& s) { return double(s.Scale()); });
+    return FStyle.CallAs<TTopoLineStyle>(0.0, [](TTopoLineStyle& s) { return double(s.Scale()); });
 }
 
 ComResult<void> TCTopoLineStyle::SetScale(double Value)
 {
-    return DoLine([&](TTopoLineStyle& s) { s.SetScale(topo_line_style_twin::SizeOf(Value)); });
+    return FStyle.DoAs<TTopoLineStyle>(
+        [&](TTopoLineStyle& s) { s.SetScale(topo_line_style_twin::SizeOf(Value)); });
 }
 
 ComResult<bool> TCTopoLineStyle::GetDrawBySegments()
 {
-    return CallLine(false, [](TTopoLineStyle& s) { return s.DrawBySegments(); });
+    return FStyle.CallAs<TTopoLineStyle>(false,
+                                         [](TTopoLineStyle& s) { return s.DrawBySegments(); });
 }
 
 ComResult<void> TCTopoLineStyle::SetDrawBySegments(bool Value)
 {
-    return DoLine([&](TTopoLineStyle& s) { s.SetDrawBySegments(Value); });
+    return FStyle.DoAs<TTopoLineStyle>([&](TTopoLineStyle& s) { s.SetDrawBySegments(Value); });
 }
 
 ComResult<bool> TCTopoLineStyle::GetReverseDraw()
 {
-    return CallLine(false, [](TTopoLineStyle& s) { return s.ReverseDraw(); });
+    return FStyle.CallAs<TTopoLineStyle>(false, [](TTopoLineStyle& s) { return s.ReverseDraw(); });
 }
 
 ComResult<void> TCTopoLineStyle::SetReverseDraw(bool Value)
 {
-    return DoLine([&](TTopoLineStyle& s) { s.SetReverseDraw(Value); });
+    return FStyle.DoAs<TTopoLineStyle>([&](TTopoLineStyle& s) { s.SetReverseDraw(Value); });
 }
 
 ComResult<void> TCTopoLineStyle::SetStyle(std::int32_t AKind, std::int32_t ASign,
                                           std::int32_t AColor, double AWidth, double AScale)
 {
-    return DoLine([&](TTopoLineStyle& s) {
+    return FStyle.DoAs<TTopoLineStyle>([&](TTopoLineStyle& s) {
         s.SetStyle(topo_line_style_twin::KindOf(AKind), static_cast<TTopoSignCode>(ASign), AColor,
                    AWidth, topo_line_style_twin::SizeOf(AScale));
     });
@@ -113,7 +106,7 @@ ComResult<void> TCTopoLineStyle::SetStyle(std::int32_t AKind, std::int32_t ASign
 ComResult<void> TCTopoLineStyle::SetSignStyle(std::int32_t ASign, std::int32_t AColor,
                                               double AScale)
 {
-    return DoLine([&](TTopoLineStyle& s) {
+    return FStyle.DoAs<TTopoLineStyle>([&](TTopoLineStyle& s) {
         s.SetSignStyle(static_cast<TTopoSignCode>(ASign), AColor,
                        topo_line_style_twin::SizeOf(AScale));
     });
@@ -121,7 +114,7 @@ ComResult<void> TCTopoLineStyle::SetSignStyle(std::int32_t ASign, std::int32_t A
 
 ComResult<void> TCTopoLineStyle::SetSolidStyle(std::int32_t AColor, double AWidth)
 {
-    return DoLine([&](TTopoLineStyle& s) { s.SetSolidStyle(AColor, AWidth); });
+    return FStyle.DoAs<TTopoLineStyle>([&](TTopoLineStyle& s) { s.SetSolidStyle(AColor, AWidth); });
 }
 
 ComPtr<ITopoLineStyle> Com(TTopoLineStyle& Style)

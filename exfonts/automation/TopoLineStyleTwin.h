@@ -31,13 +31,6 @@ public:
                              double AWidth, double AScale) override;
     ComResult<void> SetSignStyle(std::int32_t ASign, std::int32_t AColor, double AScale) override;
     ComResult<void> SetSolidStyle(std::int32_t AColor, double AWidth) override;
-
-private:
-    /// Fn(the line style) as an automation result; neutral once the style
-    /// is gone.
-    template <class R, class F> ComResult<R> CallLine(R Neutral, F&& Fn) const;
-    /// Fn(the line style); nothing once the style is gone.
-    template <class F> ComResult<void> DoLine(F&& Fn) const;
 };
 
 /// The line style's own twin, made on the first request (the style does

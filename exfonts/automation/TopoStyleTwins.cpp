@@ -85,18 +85,11 @@ template class TCTopoSignStyleImpl<ITopoFillStyle>;
 
 TCTopoSymbolStyle::TCTopoSymbolStyle(TTopoSymbolStyle* AStyle) : TCTopoSignStyleImpl(AStyle) {}
 
-template <class R, class F> ComResult<R> TCTopoSymbolStyle::CallSymbol(R Neutral, F&& Fn) const
-{
-    return FStyle.Call(Neutral,
-                       [&](TTopoSignStyle& s) { return Fn(static_cast<TTopoSymbolStyle&>(s)); });
-}
-
 ComResult<void> TCTopoSymbolStyle::Assign(const ComPtr<ITopoSymbolStyle>& Source)
 {
-    return FStyle.Do([&](TTopoSignStyle& s) {
+    return FStyle.DoAs<TTopoSymbolStyle>([&](TTopoSymbolStyle& Target) {
         if (!Source)
             return;
-        auto& Target = static_cast<TTopoSymbolStyle&>(s);
         // No twin here offers the interface of a kind, so the kind stays.
         Target.SetSign(static_cast<TTopoSignCode>(Source->GetSign().Value()));
         for (int i = 0; i < 4; ++i)
@@ -108,35 +101,30 @@ ComResult<void> TCTopoSymbolStyle::Assign(const ComPtr<ITopoSymbolStyle>& Source
 
 ComResult<double> TCTopoSymbolStyle::GetRotation()
 {
-    return CallSymbol(0.0, [](TTopoSymbolStyle& s) { return s.Rotation(); });
+    return FStyle.CallAs<TTopoSymbolStyle>(0.0, [](TTopoSymbolStyle& s) { return s.Rotation(); });
 }
 
 ComResult<void> TCTopoSymbolStyle::SetRotation(double Value)
 {
-    return FStyle.Do([&](TTopoSignStyle& Sign) {
-        auto& s = static_cast<TTopoSymbolStyle&>(Sign);
-        s.SetRotation(Value);
-    });
+    return FStyle.DoAs<TTopoSymbolStyle>([&](TTopoSymbolStyle& s) { s.SetRotation(Value); });
 }
 
 ComResult<double> TCTopoSymbolStyle::GetScale()
 {
-    return CallSymbol(0.0, [](TTopoSymbolStyle& s) { return double(s.Scale()); });
+    return FStyle.CallAs<TTopoSymbolStyle>(0.0,
+                                           [](TTopoSymbolStyle& s) { return double(s.Scale()); });
 }
 
 ComResult<void> TCTopoSymbolStyle::SetScale(double Value)
 {
-    return FStyle.Do([&](TTopoSignStyle& Sign) {
-        auto& s = static_cast<TTopoSymbolStyle&>(Sign);
-        s.SetScale(static_cast<float>(std::clamp(Value, -1e9, 1e9)));
-    });
+    return FStyle.DoAs<TTopoSymbolStyle>(
+        [&](TTopoSymbolStyle& s) { s.SetScale(static_cast<float>(std::clamp(Value, -1e9, 1e9))); });
 }
 
 ComResult<void> TCTopoSymbolStyle::SetStyle(std::int32_t ASign, std::int32_t AColor, double AAngle,
                                             double AScale)
 {
-    return FStyle.Do([&](TTopoSignStyle& Sign) {
-        auto& s = static_cast<TTopoSymbolStyle&>(Sign);
+    return FStyle.DoAs<TTopoSymbolStyle>([&](TTopoSymbolStyle& s) {
         s.SetStyle(static_cast<TTopoSignCode>(ASign), AColor, AAngle,
                    static_cast<float>(std::clamp(AScale, -1e9, 1e9)));
     });

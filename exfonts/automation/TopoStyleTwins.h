@@ -61,11 +61,6 @@ public:
     ComResult<void> SetScale(double Value) override;
     ComResult<void> SetStyle(std::int32_t ASign, std::int32_t AColor, double AAngle,
                              double AScale) override;
-
-private:
-    /// Fn(the point sign style) as an automation result; neutral once the
-    /// style is gone.
-    template <class R, class F> ComResult<R> CallSymbol(R Neutral, F&& Fn) const;
 };
 
 /// The point sign style's own twin, made on the first request (the style

@@ -6,20 +6,9 @@ namespace ovl {
 
 TCTopoTextStyle::TCTopoTextStyle(TTopoTextStyle* AStyle) : TCTopoFontStyleImpl(AStyle) {}
 
-template <class R, class F> ComResult<R> TCTopoTextStyle::CallText(R Neutral, F&& Fn) const
-{
-    return FStyle.Call(Neutral,
-                       [&](TTopoFontStyle& s) { return Fn(static_cast<TTopoTextStyle&>(s)); });
-}
-
-template <class F> ComResult<void> TCTopoTextStyle::DoText(F&& Fn) const
-{
-    return FStyle.Do([&](TTopoFontStyle& s) { Fn(static_cast<TTopoTextStyle&>(s)); });
-}
-
 ComResult<void> TCTopoTextStyle::Assign(const ComPtr<ITopoFontStyle>& Source)
 {
-    return DoText([&](TTopoTextStyle& Target) {
+    return FStyle.DoAs<TTopoTextStyle>([&](TTopoTextStyle& Target) {
         const ComPtr<ITopoTextStyle> Text = Source ? Source.As<ITopoTextStyle>() : nullptr;
         if (!Text)
             return;
@@ -35,33 +24,34 @@ ComResult<void> TCTopoTextStyle::Assign(const ComPtr<ITopoFontStyle>& Source)
 
 ComResult<bool> TCTopoTextStyle::GetTransparent()
 {
-    return CallText(false, [](TTopoTextStyle& s) { return s.Transparent(); });
+    return FStyle.CallAs<TTopoTextStyle>(false, [](TTopoTextStyle& s) { return s.Transparent(); });
 }
 
 ComResult<void> TCTopoTextStyle::SetTransparent(bool Value)
 {
-    return DoText([&](TTopoTextStyle& s) { s.SetTransparent(Value); });
+    return FStyle.DoAs<TTopoTextStyle>([&](TTopoTextStyle& s) { s.SetTransparent(Value); });
 }
 
 ComResult<std::int32_t> TCTopoTextStyle::GetBackColor()
 {
-    return CallText(std::int32_t{0}, [](TTopoTextStyle& s) { return s.BackColor(); });
+    return FStyle.CallAs<TTopoTextStyle>(std::int32_t{0},
+                                         [](TTopoTextStyle& s) { return s.BackColor(); });
 }
 
 ComResult<void> TCTopoTextStyle::SetBackColor(std::int32_t Value)
 {
-    return DoText([&](TTopoTextStyle& s) { s.SetBackColor(Value); });
+    return FStyle.DoAs<TTopoTextStyle>([&](TTopoTextStyle& s) { s.SetBackColor(Value); });
 }
 
 ComResult<std::int32_t> TCTopoTextStyle::GetTextPlacement()
 {
-    return CallText(std::int32_t{0},
-                    [](TTopoTextStyle& s) { return std::int32_t(s.TextPlacement()); });
+    return FStyle.CallAs<TTopoTextStyle>(
+        std::int32_t{0}, [](TTopoTextStyle& s) { return std::int32_t(s.TextPlacement()); });
 }
 
 ComResult<void> TCTopoTextStyle::SetTextPlacement(std::int32_t Value)
 {
-    return DoText([&](TTopoTextStyle& s) {
+    return FStyle.DoAs<TTopoTextStyle>([&](TTopoTextStyle& s) {
         // The setter ignores a value outside the nine placements.
         if (Value >= ptpRightBottom && Value <= ptpLeftTop)
             s.SetTextPlacement(static_cast<TPointTextPlacement>(Value));
@@ -70,32 +60,32 @@ ComResult<void> TCTopoTextStyle::SetTextPlacement(std::int32_t Value)
 
 ComResult<double> TCTopoTextStyle::GetRotation()
 {
-    return CallText(0.0, [](TTopoTextStyle& s) { return s.Rotation(); });
+    return FStyle.CallAs<TTopoTextStyle>(0.0, [](TTopoTextStyle& s) { return s.Rotation(); });
 }
 
 ComResult<void> TCTopoTextStyle::SetRotation(double Value)
 {
-    return DoText([&](TTopoTextStyle& s) { s.SetRotation(Value); });
+    return FStyle.DoAs<TTopoTextStyle>([&](TTopoTextStyle& s) { s.SetRotation(Value); });
 }
 
 ComResult<double> TCTopoTextStyle::GetSkew()
 {
-    return CallText(0.0, [](TTopoTextStyle& s) { return s.Skew(); });
+    return FStyle.CallAs<TTopoTextStyle>(0.0, [](TTopoTextStyle& s) { return s.Skew(); });
 }
 
 ComResult<void> TCTopoTextStyle::SetSkew(double Value)
 {
-    return DoText([&](TTopoTextStyle& s) { s.SetSkew(Value); });
+    return FStyle.DoAs<TTopoTextStyle>([&](TTopoTextStyle& s) { s.SetSkew(Value); });
 }
 
 ComResult<double> TCTopoTextStyle::GetRatioXY()
 {
-    return CallText(0.0, [](TTopoTextStyle& s) { return s.RatioXY(); });
+    return FStyle.CallAs<TTopoTextStyle>(0.0, [](TTopoTextStyle& s) { return s.RatioXY(); });
 }
 
 ComResult<void> TCTopoTextStyle::SetRatioXY(double Value)
 {
-    return DoText([&](TTopoTextStyle& s) { s.SetRatioXY(Value); });
+    return FStyle.DoAs<TTopoTextStyle>([&](TTopoTextStyle& s) { s.SetRatioXY(Value); });
 }
 
 ComPtr<ITopoTextStyle> Com(TTopoTextStyle& Style)

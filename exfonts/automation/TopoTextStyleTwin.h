@@ -30,13 +30,6 @@ public:
     ComResult<void> SetSkew(double Value) override;
     ComResult<double> GetRatioXY() override;
     ComResult<void> SetRatioXY(double Value) override;
-
-private:
-    /// Fn(the text style) as an automation result; neutral once the style
-    /// is gone.
-    template <class R, class F> ComResult<R> CallText(R Neutral, F&& Fn) const;
-    /// Fn(the text style); nothing once the style is gone.
-    template <class F> ComResult<void> DoText(F&& Fn) const;
 };
 
 /// The text style's own twin, made on the first request.

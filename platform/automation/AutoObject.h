@@ -180,6 +180,19 @@ public:
                 fn(*FObject);
         });
     }
+    /// fn(object as T, a class derived from TObject) as an automation result;
+    /// `neutral` without an object. An object of another class fails the call
+    /// (std::bad_cast) instead of reaching fn.
+    template <class T, class R, class F> ComResult<R> CallAs(R neutral, F&& fn) const noexcept
+    {
+        return Call(std::move(neutral), [&](TObject& object) { return R(fn(As<T>(object))); });
+    }
+    /// fn(object as T, a class derived from TObject); nothing without an
+    /// object. An object of another class fails the call (std::bad_cast).
+    template <class T, class F> ComResult<void> DoAs(F&& fn) const noexcept
+    {
+        return Do([&](TObject& object) { fn(As<T>(object)); });
+    }
 
     IUnknown* Twin() override { return FTwin.Unknown(); }
     std::size_t TwinInstanceSize() override { return FTwin.InstanceSize(); }
@@ -190,6 +203,15 @@ public:
     }
 
 private:
+    template <class T> static T& As(TObject& object)
+    {
+        static_assert(std::derived_from<T, TObject>, "a twin reaches its object's own classes");
+        if constexpr (std::same_as<T, TObject>)
+            return object;
+        else
+            return dynamic_cast<T&>(object);
+    }
+
     TAutoObject& FTwin;
     TObject* FObject = nullptr;
     bool FOwns = false;

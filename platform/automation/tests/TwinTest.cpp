@@ -45,6 +45,56 @@ private:
     TTwinRef<TModel> FModel{*this};
 };
 
+/// A family of model objects; the twin below knows one class of it.
+class TShape {
+public:
+    virtual ~TShape() = default;
+    TTwinSlot& ComSlot() { return FCom; }
+
+private:
+    TTwinSlot FCom;
+};
+class TSquare : public TShape {
+public:
+    int Side = 3;
+};
+class TCircle : public TShape {};
+
+class TCSquare final : public TAutoImpl<TAutoObject, IProbe> {
+public:
+    explicit TCSquare(TShape* shape) { FShape.Attach(shape, false); }
+    ComResult<std::int32_t> Value() override
+    {
+        return FShape.CallAs<TSquare>(-1, [](TSquare& s) { return s.Side; });
+    }
+    ComResult<void> Grow()
+    {
+        return FShape.DoAs<TSquare>([](TSquare& s) { ++s.Side; });
+    }
+
+private:
+    TTwinRef<TShape> FShape{*this};
+};
+
+TEST(Twins, ATwinReachesItsObjectAsTheClassItKnows)
+{
+    auto square = std::make_unique<TSquare>();
+    ComPtr<TCSquare> twin = CreateComObject<TCSquare>(square.get());
+    EXPECT_TRUE(twin->Grow().Succeeded());
+    EXPECT_EQ(twin->Value().Value(), 4);
+
+    // An object of another class is an error, never reached as a square.
+    TCircle circle;
+    ComPtr<TCSquare> wrong = CreateComObject<TCSquare>(&circle);
+    EXPECT_TRUE(wrong->Value().Failed());
+    EXPECT_TRUE(wrong->Grow().Failed());
+
+    // Once the object is gone: the neutral value, and nothing done.
+    square.reset();
+    EXPECT_EQ(twin->Value().Value(), -1);
+    EXPECT_TRUE(twin->Grow().Succeeded());
+}
+
 TEST(Twins, EveryTwinOfAnObjectLearnsOfItsEnd)
 {
     int alive = 0;
