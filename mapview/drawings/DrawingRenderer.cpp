@@ -43,11 +43,10 @@ constexpr long long kVerticesPerWork = 8;
 
 /// The work of visiting one entity of each kind.
 struct TVisitWork {
-    long long operator()(const TDrawingLwPolylineData& d) const
-    {
-        return 1 + static_cast<long long>(d.Vertices.size()) / kVerticesPerWork;
-    }
-    long long operator()(const TDrawingPolyline3DData& d) const
+    /// Chains: light and 3D polylines.
+    template <class TChain>
+    requires requires(const TChain& d) { d.Vertices.size(); }
+    long long operator()(const TChain& d) const
     {
         return 1 + static_cast<long long>(d.Vertices.size()) / kVerticesPerWork;
     }
