@@ -34,6 +34,8 @@ namespace {
 constexpr double TextInRectWidthShare = 0.77;
 /// The height of the font a framed text is first measured with.
 constexpr double TextInRectProbeHeight = 100;
+/// The smallest width and height an icon is drawn at, pixels.
+constexpr int MinIconPixels = 4;
 constexpr TColor PlaceholderColor = clSilver;
 constexpr TColor ConstructionColor = clYellow;
 constexpr TColor ContactLetterColor = clNavy;
@@ -541,6 +543,9 @@ void DrawExPictureInRect(TDeviceContext& DC, const TRect& R, const TFigurePictur
 void DrawExPicture(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,
                    std::uint32_t Rop)
 {
+    // An icon squeezed below a few pixels shows nothing recognisable.
+    if (Picture.Type() == fptIcon && (R.Width() < MinIconPixels || R.Height() < MinIconPixels))
+        return;
     Picture.Draw(DC, R, Rop);
 }
 

@@ -2,6 +2,7 @@
 
 #include "exfonts/figures/BitmapFigure.h"
 #include "exfonts/figures/FigureFactory.h"
+#include "exfonts/render/SymbolRenderer.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiError.h"
@@ -162,6 +163,22 @@ TEST(FigurePicture, IconsAreReadByTheIconReaderAndBlendedByTheirAlpha)
     TRecordingDC dc;
     broken.Draw(dc, {0, 0, 10, 10}, SRCCOPY);
     EXPECT_TRUE(dc.Blits().empty());
+}
+
+TEST(FigurePicture, IconsNarrowerOrLowerThanFourPixelsAreLeftOut)
+{
+    TFigurePicture picture;
+    picture.SetData(fptIcon, Icon());
+    const std::pair<TRect, bool> cases[] = {{{0, 0, 3, 20}, false},
+                                            {{0, 0, 20, 3}, false},
+                                            {{0, 0, 4, 4}, true},
+                                            {{5, 5, 25, 9}, true}};
+    for (const auto& [rect, drawn] : cases) {
+        SCOPED_TRACE(testing::Message() << rect.Width() << " x " << rect.Height());
+        TRecordingDC dc;
+        DrawExPicture(dc, rect, picture, SRCCOPY);
+        EXPECT_EQ(dc.Blits().empty(), !drawn);
+    }
 }
 
 } // namespace
