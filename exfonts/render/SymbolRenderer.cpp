@@ -273,6 +273,8 @@ void DrawContact(TDeviceContext& DC, TPoint C, const TExDrawParams& Params, doub
     Guard.SaveText();
     DC.SetTextColor(ColorRefOf(ContactLetterColor));
     DC.SetBkMode(TRANSPARENT);
+    // Letters run A to Z and start again: counting on past Z would reach
+    // punctuation and then bytes that are no text at all.
     const std::string Letter(1, static_cast<char>('A' + ContactIndex % 26));
     DrawExServiceText(DC, {C.X, C.Y - T * 3 / 4}, Letter, ptpCenter, 0, T, PlaceholderCharset, 0,
                       "Arial");
