@@ -166,6 +166,13 @@ TEST(DrawLineTest, ScaleByWholePeriodFitsWholePeriods)
     EXPECT_DOUBLE_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1000.0 / (20 + 33 * 30));
     line.SetPeriodLength(0); // no period: left as it is rather than divided by 0
     EXPECT_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1.0);
+    // Half a period over rounds to the even count, as every rounding of the
+    // renderer does: 2.5 periods become 2, 3.5 become 4.
+    line.SetBeginLength(0);
+    line.SetEndLength(0);
+    line.SetPeriodLength(10);
+    EXPECT_DOUBLE_EQ(AdjustScaleByWholePeriod(line, 1.0, {{{0, 0}, {25, 0}}}, false), 25.0 / 20);
+    EXPECT_DOUBLE_EQ(AdjustScaleByWholePeriod(line, 1.0, {{{0, 0}, {35, 0}}}, false), 35.0 / 40);
     line.SetPeriodLength(30);
     line.SetScaleByWholePeriod(false);
     EXPECT_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1.0);
