@@ -207,7 +207,8 @@ bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockEx
             if (IsZeroSized(r))
                 break;
             try {
-                TPaintFlatTransformator plain(FViewOrigin, FViewScale, 1, 1, muUnknown);
+                TPaintFlatTransformator plain(FScale->ViewOrigin(), FScale->ViewScale(), 1, 1,
+                                              muUnknown);
                 m = ScaleTransform(tr->RectDeviceToFlat(block),
                                    plain.PointDeviceToFlat({r.Left, r.Top}),
                                    plain.PointDeviceToFlat({r.Right, r.Bottom}), handle);

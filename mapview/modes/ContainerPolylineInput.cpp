@@ -35,14 +35,14 @@ void TCustomContainer::ContinueInputPolyline(TShapeMultipart* Polyline, const TM
             return;
     }
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
-    FTrackState->Clear();
+    FTrack->State().Clear();
     TFlatPoint end = t->PointModelToFlat(Polyline->GetPoint(part, point));
     // A view that edits no figures takes the end as the track's first point
     // itself: the user's first click is then a new point, not the end.
     if (!AddTrackPoint(end))
-        FTrackState->AddPoint() = end;
-    FTracking = false;
-    FTrackState->SetKeepPointsBeforeNextTrack(true);
+        FTrack->State().AddPoint() = end;
+    FTrack->SetTracking(false);
+    FTrack->State().SetKeepPointsBeforeNextTrack(true);
 
     StatusMessage(SContinuePolylineStatus);
     try {

@@ -136,7 +136,7 @@ void TCustomContainer::FlashDevicePoints(std::span<const TPoint> points, int con
                     marked[i] = false;
                     break;
                 }
-    TCounterScope busy(FUpdatingDepth);
+    const TCounterScope busy = FRefresh->Updating();
     TFlashInputWatch input;
     TFlashInputWatch* outer = FFlashInput;
     FFlashInput = &input;
@@ -229,7 +229,7 @@ void TCustomContainer::HighlightDevicePoint(const TPoint& point)
     if (bigRadius < 2)
         return;
     {
-        TCounterScope busy(FUpdatingDepth);
+        const TCounterScope busy = FRefresh->Updating();
         TCanvas& canvas = Canvas();
         canvas.Pen().SetMode(pmNot);
         canvas.Pen().SetStyle(psSolid);

@@ -78,7 +78,7 @@ TTrackResult TCustomContainer::RunDrag(Qt::MouseButton button,
 
 bool TCustomContainer::CanZoomBy(double factor)
 {
-    const double s = FViewScale;
+    const double s = FScale->ViewScale();
     return std::fabs(ValidateScale(s * factor) - s * factor) <= s * 1e-10;
 }
 
@@ -127,15 +127,15 @@ void TCustomContainer::TrackZoomOut()
             DrawMasterFrame(Content().Canvas());
         const TFlatRect v = VisibleFlatExtent();
         const double k = (r.Xmax - r.Xmin) / (v.Xmax - v.Xmin);
-        const double s = FViewScale;
+        const double s = FScale->ViewScale();
         const double scale = ValidateScale(s * k);
         if (std::fabs(scale - s * k) <= s * 1e-10) {
             // The present view shrinks into the rectangle.
-            const TFlatPoint o = FViewOrigin;
+            const TFlatPoint o = FScale->ViewOrigin();
             ZoomToView(scale, UsedScaleXY(), {o.X - (r.Xmin - o.X) / k, o.Y - (r.Ymax - o.Y) / k},
                        asNormal);
         } else {
-            ZoomToScale(scale, FScaleXY, asNormal);
+            ZoomToScale(scale, FScale->ScaleXY(), asNormal);
         }
     } catch (const EPointTracked&) {
         if (!alive)
@@ -187,8 +187,10 @@ void TCustomContainer::TrackPan(bool forceDragging, TMouseButton dragButton)
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
     const TFlatPoint zero = t->PointDeviceToFlat({0, 0});
     const TFlatPoint moved = t->PointDeviceToFlat(offset);
-    ZoomToView(FViewScale, FScaleXY,
-               {FViewOrigin.X + moved.X - zero.X, FViewOrigin.Y + moved.Y - zero.Y}, asNone);
+    ZoomToView(
+        FScale->ViewScale(), FScale->ScaleXY(),
+        {FScale->ViewOrigin().X + moved.X - zero.X, FScale->ViewOrigin().Y + moved.Y - zero.Y},
+        asNone);
     RefreshContent(true, true);
 }
 
