@@ -4,6 +4,7 @@
 
 #include "base/gui/ImageList.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "platform/qt/QtString.h"
 
 #include <QAction>
@@ -103,15 +104,11 @@ void TCustomContainer::ShowTrackPointsMenu(const QPoint& at)
     FTrack->PointsMenu()->actions().at(DeleteLastPointIndex)->setEnabled(TrackedCount() > 1);
     FTrack->SetMenuOpen(true);
     QPointer<TCustomContainer> alive(this);
-    try {
-        FTrack->PointsMenu()->exec(at);
-    } catch (...) {
+    const TScopeExit closed([&alive] {
         if (alive)
-            FTrack->SetMenuOpen(false);
-        throw;
-    }
-    if (alive)
-        FTrack->SetMenuOpen(false);
+            alive->FTrack->SetMenuOpen(false);
+    });
+    FTrack->PointsMenu()->exec(at);
 }
 
 } // namespace ovl

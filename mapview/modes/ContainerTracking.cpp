@@ -11,6 +11,7 @@
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Canvas.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -160,8 +161,12 @@ void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
     };
     TTrackLoopFilter filter(*this);
     QCoreApplication::instance()->installEventFilter(&filter);
+    const TScopeExit ended([&] {
+        if (alive)
+            cleanUp();
+    });
     TFlatPoint p = UndefinedFlatPoint;
-    try {
+    {
         if (IsKeyDown(VkLButton, true) && !FTrack->TrackDownUsed())
             TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat(FLastMouseDownPos));
         while (FTrack->Tracking()) {
@@ -179,12 +184,7 @@ void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
                 p = TrackPrevPos();
             }
         }
-    } catch (...) {
-        if (alive)
-            cleanUp();
-        throw;
     }
-    cleanUp();
 }
 
 void TCustomContainer::ExecuteTrackCommand(TFlatPoint& p, const void* layer)
@@ -311,19 +311,7 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
     if (FActiveMode)
         FActiveMode->DoTracking(previous, currentPos);
     if (FTrack->SnapTracking()) {
-        const bool invert = IsShiftDown(true);
-        const bool snap = SnapToGrid();
-        if (invert)
-            SetSnapToGrid(!snap);
-        try {
-            PointSnapToGrid(currentPos, false);
-        } catch (...) {
-            if (invert)
-                SetSnapToGrid(snap);
-            throw;
-        }
-        if (invert)
-            SetSnapToGrid(snap);
+        SnapTrackedToGrid(currentPos);
         currentPos = SnapToNearestPoint(currentPos, nullptr);
     }
     if (FTrack->OnTracking())
@@ -349,18 +337,24 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
     Invalidate();
 }
 
+void TCustomContainer::SnapTrackedToGrid(TFlatPoint& point)
+{
+    // Shift held turns the grid snapping the other way for this point.
+    if (!IsShiftDown(true)) {
+        PointSnapToGrid(point, false);
+        return;
+    }
+    const bool snap = SnapToGrid();
+    SetSnapToGrid(!snap);
+    const TScopeExit restore([this, snap] { SetSnapToGrid(snap); });
+    PointSnapToGrid(point, false);
+}
+
 void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTracking)
 {
     continueTracking = true;
-    if (FTrack->SnapTracking()) {
-        const bool invert = IsShiftDown(true);
-        const bool snap = SnapToGrid();
-        if (invert)
-            SetSnapToGrid(!snap);
-        PointSnapToGrid(point, false);
-        if (invert)
-            SetSnapToGrid(snap);
-    }
+    if (FTrack->SnapTracking())
+        SnapTrackedToGrid(point);
     point = SnapToNearestPoint(point, nullptr);
     if (FActiveMode) {
         FActiveMode->DoTrackedPos(point, continueTracking);
@@ -520,7 +514,12 @@ void TCustomContainer::DrawTrackState(TCanvas& canvas, const TTrackState& state)
     pen.SetMode(pmNotXor);
     pen.SetWidth(1);
     pen.SetColor(0);
-    try {
+    const TScopeExit copyPen([&pen] {
+        pen.SetMode(pmCopy);
+        pen.SetWidth(1);
+        pen.SetStyle(psSolid);
+    });
+    {
         bool solidFrame = true;
         const bool leftOfStart = c.X < p0.X;
         switch (figure) {
@@ -628,13 +627,7 @@ void TCustomContainer::DrawTrackState(TCanvas& canvas, const TTrackState& state)
         default:
             break;
         }
-    } catch (...) {
-        pen.SetMode(pmCopy);
-        throw;
     }
-    pen.SetMode(pmCopy);
-    pen.SetWidth(1);
-    pen.SetStyle(psSolid);
 }
 
 // ---- flat results ------------------------------------------------------------------------
@@ -720,15 +713,17 @@ TFlatRect TCustomContainer::TrackFlatRectangle(int internalLineCountX, int inter
 {
     FTrack->State().SetRectangleLineCountX(internalLineCountX);
     FTrack->State().SetRectangleLineCountY(internalLineCountY);
-    try {
+    {
+        // The view may die inside the track: it is not touched then.
+        QPointer<TCustomContainer> alive(this);
+        const TScopeExit plain([&alive] {
+            if (!alive)
+                return;
+            alive->FTrack->State().SetRectangleLineCountX(0);
+            alive->FTrack->State().SetRectangleLineCountY(0);
+        });
         TrackPoints(tfRectangle, layer);
-    } catch (...) {
-        FTrack->State().SetRectangleLineCountX(0);
-        FTrack->State().SetRectangleLineCountY(0);
-        throw;
     }
-    FTrack->State().SetRectangleLineCountX(0);
-    FTrack->State().SetRectangleLineCountY(0);
     return TwoPointRect(true);
 }
 
@@ -755,15 +750,14 @@ TFlatRect TCustomContainer::TrackZoomRect(double widthAspect, double heightAspec
     FTrack->SetAspect(widthAspect, heightAspect);
     const bool snap = FTrack->SnapTracking();
     FTrack->SetSnapTracking(false);
-    QPointer<TCustomContainer> alive(this);
-    try {
+    {
+        QPointer<TCustomContainer> alive(this);
+        const TScopeExit restore([&alive, snap] {
+            if (alive)
+                alive->FTrack->SetSnapTracking(snap);
+        });
         TrackPoints(tfZoomRectangle, layer);
-    } catch (...) {
-        if (alive)
-            FTrack->SetSnapTracking(snap);
-        throw;
     }
-    FTrack->SetSnapTracking(snap);
     return TwoPointRect(true);
 }
 

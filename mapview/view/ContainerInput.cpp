@@ -11,6 +11,7 @@
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "mapview/view/TickClock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/BarItems.h"
@@ -243,13 +244,8 @@ void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
         return;
     TTimeMeasureContext* measures = FUnit.Measures();
     StartMeasure(measures, SMeasureMouseMove);
-    try {
-        TimedMouseMove(shift, x, y);
-    } catch (...) {
-        StopMeasure(measures, SMeasureMouseMove);
-        throw;
-    }
-    StopMeasure(measures, SMeasureMouseMove);
+    const TScopeExit stop([measures] { StopMeasure(measures, SMeasureMouseMove); });
+    TimedMouseMove(shift, x, y);
 }
 
 void TCustomContainer::TimedMouseMove(TShiftState shift, int x, int y)
@@ -430,7 +426,12 @@ void TCustomContainer::ShowPopupMenu()
     // The unit outlives the view, which a menu's command may destroy.
     TMapViewUnit& unit = FUnit;
     QPointer<TCustomContainer> alive(this);
-    try {
+    const TScopeExit shown([&unit, &alive] {
+        unit.SetContextMenuShown(false);
+        if (alive)
+            alive->FInsidePopupMenu = false;
+    });
+    {
         if (FInputEvents.OnPopupMenu || FPopupMenu) {
             QMenu* menu = FPopupMenu;
             bool handled = false;
@@ -454,15 +455,7 @@ void TCustomContainer::ShowPopupMenu()
         } else if (FInputEvents.OnBarPopupMenu) {
             ShowBarOrPanMenu();
         }
-    } catch (...) {
-        unit.SetContextMenuShown(false);
-        if (alive)
-            FInsidePopupMenu = false;
-        throw;
     }
-    unit.SetContextMenuShown(false);
-    if (alive)
-        FInsidePopupMenu = false;
 }
 
 void TCustomContainer::ShowBarOrPanMenu()
@@ -484,16 +477,11 @@ void TCustomContainer::ShowBarOrPanMenu()
             // last menu goes before it fills them again.
             TBarItemLinks& links = localItems->ItemLinks();
             links.BeginUpdate();
-            try {
-                links.Clear();
-                localItems->DestroyComponents();
-                FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu,
-                                             localItems, handled);
-            } catch (...) {
-                links.EndUpdate();
-                throw;
-            }
-            links.EndUpdate();
+            const TScopeExit endUpdate([&links] { links.EndUpdate(); });
+            links.Clear();
+            localItems->DestroyComponents();
+            FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu,
+                                         localItems, handled);
         } else {
             FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu, nullptr,
                                          handled);

@@ -7,6 +7,7 @@
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/TrackingLoop.h"
@@ -91,6 +92,8 @@ void TCustomContainer::ZoomAboutClick(bool zoomIn)
         else
             ZoomOutCenter(&p, asNormal, false);
     } catch (...) {
+        // Not an undo: a zoom that failed halfway may have drawn its
+        // animation on the window, which is painted again from the content.
         Invalidate();
         throw;
     }
@@ -163,6 +166,9 @@ void TCustomContainer::TrackPan(bool forceDragging, TMouseButton dragButton)
                 DrawShiftedView(Content(), offset, nullptr);
             });
         } catch (...) {
+            // Not an undo: the window shows the shifted preview, painted
+            // again from the content (on success only after the checks
+            // below).
             if (alive)
                 Invalidate();
             throw;
@@ -233,7 +239,13 @@ void TCustomContainer::MasterPan()
         window.Pen().SetWidth(2);
         window.Pen().SetMode(pmXor);
         window.Pen().SetColor(0x7F7FFF);
-        try {
+        const TScopeExit copyPen([this, &alive] {
+            if (!alive)
+                return;
+            Canvas().Pen().SetMode(pmCopy);
+            Canvas().Pen().SetWidth(1);
+        });
+        {
             result = RunDrag(Qt::LeftButton, [&](const TPoint& delta) {
                 const int dx = delta.X;
                 const int dy = delta.Y;
@@ -249,15 +261,9 @@ void TCustomContainer::MasterPan()
                 window.Rectangle(current);
                 FlushWindow();
             });
-        } catch (...) {
-            if (alive)
-                Canvas().Pen().SetMode(pmCopy);
-            throw;
         }
         if (result == TTrackResult::trTargetDestroyed || !alive)
             throw EAbort();
-        window.Pen().SetMode(pmCopy);
-        window.Pen().SetWidth(1);
     }
     Invalidate();
     if (result != TTrackResult::trFinished || !master)

@@ -8,6 +8,7 @@
 #include "mapview/view/CounterScope.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/TickClock.h"
+#include "mapview/view/ValueScope.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 
@@ -412,14 +413,8 @@ void TCustomContainer::RestoreLastView()
         return;
     const TContainerView view = FLastViews.back();
     FLastViews.pop_back();
-    FDontSaveScale = true;
-    try {
-        ZoomToView(view.ViewScale(), view.ScaleXY(), view.ViewOrigin(), asNormal);
-    } catch (...) {
-        FDontSaveScale = false;
-        throw;
-    }
-    FDontSaveScale = false;
+    const TValueScope<bool> dontSave(FDontSaveScale, true);
+    ZoomToView(view.ViewScale(), view.ScaleXY(), view.ViewOrigin(), asNormal);
 }
 
 const TContainerView* TCustomContainer::LastView() const

@@ -8,7 +8,9 @@
 #include "mapview/view/ContainerTaskResult.h"
 #include "mapview/view/ContentPhases.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
+#include "mapview/view/ScopeExit.h"
 #include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -580,17 +582,11 @@ void TCustomContainer::UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount
     done = true;
     if (!FComposition)
         return;
-    LockRefresh();
-    try {
-        TUpdateLink link(FComposition, this);
-        FComposition->UpdateContentSmooth(Content().Canvas(), *CurrentTransformator(nullptr),
-                                          FUnit.Clock(), timeOverTick, smoothFactor,
-                                          FRefresh->UpdateSmoothRef(), done, showProgress, this);
-    } catch (...) {
-        UnlockRefresh();
-        throw;
-    }
-    UnlockRefresh();
+    const TRefreshLockScope lock(*this);
+    TUpdateLink link(FComposition, this);
+    FComposition->UpdateContentSmooth(Content().Canvas(), *CurrentTransformator(nullptr),
+                                      FUnit.Clock(), timeOverTick, smoothFactor,
+                                      FRefresh->UpdateSmoothRef(), done, showProgress, this);
 }
 
 void TCustomContainer::DrawContentSmooth(std::uint8_t smoothFactor)
@@ -754,14 +750,10 @@ void TCustomContainer::PaintOverlaysAndWindow()
     DoBeforePaint();
     if (FTaskResult) {
         TCanvas& memory = Memory().Canvas();
-        FTaskResult->SetContainer(this);
-        try {
-            FTaskResult->Draw(memory, *CurrentTransformator(nullptr));
-        } catch (...) {
-            FTaskResult->SetContainer(nullptr);
-            throw;
-        }
-        FTaskResult->SetContainer(nullptr);
+        TContainerTaskResult& result = *FTaskResult;
+        result.SetContainer(this);
+        const TScopeExit unlink([&result] { result.SetContainer(nullptr); });
+        result.Draw(memory, *CurrentTransformator(nullptr));
     }
     PaintOverlay();
     if (ShowsTrackFigures())

@@ -785,6 +785,9 @@ private:
     /// Lets the running tracking loops go (the view is being destroyed).
     void ReleaseTrackFilters();
     void TrackPointPipeline(const TFlatPoint& previousPos, TFlatPoint& currentPos);
+    /// Snaps a tracked point to the grid, Shift turning the snapping the
+    /// other way for it.
+    void SnapTrackedToGrid(TFlatPoint& point);
     TFlatPoint CursorFlatPos();
     TPoint CursorClientPos() const;
     void ExecuteTrackCommand(TFlatPoint& p, const void* layer);
