@@ -145,11 +145,13 @@ void TCustomContainer::ReleaseTrackFilters()
 void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
 {
     QPointer<QWidget> focused = QApplication::focusWidget();
+    // A track asked for while another runs is refused before it touches
+    // anything: the running track keeps its kind and its pending command.
+    if (FTracking)
+        Abort();
     setFocus(Qt::OtherFocusReason);
     SetTrackFigure(figure);
     FTrackPointsPopupMenuVariant = -1;
-    if (FTracking)
-        Abort();
     UpdateContentAll();
     Repaint();
     FTrackState->Clear();

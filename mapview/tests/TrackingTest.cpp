@@ -235,6 +235,7 @@ TEST_F(Tracking, KeptPointsAndRefusedNestedTracks)
         } catch (const EAbort&) {
             refused = true;
         }
+        EXPECT_EQ(View->TrackFigure(), tfPolyline) << "the running track keeps its kind";
         Click(30, 40);
         Key(Qt::Key_Return);
     }});
