@@ -409,7 +409,9 @@ void TCustomContainer::TrackPush()
     auto kept = std::make_unique<TTrackState>(this);
     kept->CopyFrom(FTrackState.get());
     FTrackStack.push_back(std::move(kept));
+    FTrackState->Clear();
     FTracking = false;
+    Invalidate();
 }
 
 void TCustomContainer::TrackPop()

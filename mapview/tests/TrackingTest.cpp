@@ -260,6 +260,7 @@ public:
         Commands.push_back(sender.TrackPointsPopupMenuVariant());
         if (Commands.back() == 21) {
             FView.TrackPush();
+            CountAfterPush = FView.TrackedCount();
             Nested = FView.TrackFlatPoint(nullptr);
             StackWhileNested = FView.TrackStackCount();
             FView.TrackPop();
@@ -273,6 +274,7 @@ public:
     std::vector<int> Commands;
     TFlatPoint Nested{};
     int StackWhileNested = -1;
+    int CountAfterPush = -1;
 
 private:
     TCustomContainer& FView;
@@ -307,6 +309,7 @@ TEST_F(Tracking, CommandsReachTheTrackHandler)
     EXPECT_EQ(handler.Commands, (std::vector<int>{10, 19, 11, 12, 13, 14, 20, 15, 16, 17, 18, 21}));
     ExpectFlat(handler.Nested, Flat(70, 70));
     EXPECT_EQ(handler.StackWhileNested, 1);
+    EXPECT_EQ(handler.CountAfterPush, 0) << "a push clears the current state";
     EXPECT_EQ(View->TrackStackCount(), 0);
     ASSERT_EQ(line->PointNumber(), 3);
     EXPECT_DOUBLE_EQ(line->GetPoint(0, 2).X, Flat(90, 20).X);
