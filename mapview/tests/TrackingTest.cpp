@@ -187,6 +187,10 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
         QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
         Release(x, y);
     };
+    int finished = 0;
+    View->InputEvents().OnTrackedObject = [&](TCustomContainer&, const TFlatPoint&) {
+        ++finished;
+    };
     Script({[&] {
         Click(10, 10);
         doubleClick(60, 10);
@@ -194,6 +198,15 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
     auto line = View->TrackFlatPolyline(3, nullptr);
     ASSERT_EQ(line->PointNumber(), 2);
     EXPECT_DOUBLE_EQ(line->GetPoint(0, 1).X, Flat(60, 10).X);
+    EXPECT_EQ(finished, 0) << "a double click ends the track, it does not finish it";
+    Script({[&] {
+        Click(10, 10);
+        Click(60, 10);
+        Key(Qt::Key_Return);
+    }});
+    View->TrackFlatPolyline(3, nullptr);
+    EXPECT_EQ(finished, 1) << "Enter finishes it";
+    View->InputEvents().OnTrackedObject = nullptr;
     // The double click's presses are clicks of the rectangle: both at one
     // place make a click, not a drag.
     Script({[&] { doubleClick(60, 10); }});

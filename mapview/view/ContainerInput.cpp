@@ -231,9 +231,11 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
         }
         return;
     }
-    // A press while tracking feeds the track.
+    // A press while tracking feeds the track. A double click only ends it:
+    // its first press has already added the point, and the track is not
+    // finished at the cursor as Enter or the menu would.
     if ((shift & ssDouble) && !IsDragFigure(TrackFigure())) {
-        FinishTrack();
+        FTracking = false;
         return;
     }
     TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat({x, y}));
