@@ -835,6 +835,8 @@ void Dwg::ParseMetafile(TDrawingBlock& Entities, const std::string& DwgLayer,
 {
     if (!Metafile)
         return;
+    // Points are placed by their share of the frame: without one every
+    // entity would lie at infinity.
     if (Metafile->Width() <= 0 || Metafile->Height() <= 0)
         throw EDrawingError(SNoPictureFrame);
     if (!AsBlock) {
