@@ -38,6 +38,18 @@ TEST(ScopeExit, RunsOnceOnEveryExitUnlessReleased)
     }
 }
 
+TEST(ScopeExit, AFailingUndoReachesTheCallerUnlessAFailureIsPassing)
+{
+    const auto failingUndo = [] { throw std::logic_error("undo"); };
+    EXPECT_THROW({ const TScopeExit undo(failingUndo); }, std::logic_error);
+    EXPECT_THROW(
+        {
+            const TScopeExit undo(failingUndo);
+            throw std::runtime_error("block");
+        },
+        std::runtime_error);
+}
+
 TEST(ScopeExit, NestedScopesUndoInReverseOrder)
 {
     std::string order;
