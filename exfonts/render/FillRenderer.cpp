@@ -142,6 +142,8 @@ bool TFillEngine::ClipToOutline()
         if (Region.IsEmpty() || FDC.ExtSelectClipRgn(&Region, RGN_AND) == 0)
             return false;
     }
+    // The clip rectangle bounds the work of Bezier outlines too: cells that
+    // straddle its edge would otherwise draw past it.
     FDC.IntersectClipRect(FClipRect.Left, FClipRect.Top, FClipRect.Right, FClipRect.Bottom);
     return true;
 }
