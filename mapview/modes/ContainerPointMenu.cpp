@@ -4,7 +4,7 @@
 
 #include "base/gui/ImageList.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/qt/QtString.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/ScopeExit.h"
+#include "platform/rtl/ScopeExit.h"
 #include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
