@@ -11,8 +11,8 @@
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/rtl/ScopeExit.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeMultipoint.h"
@@ -144,11 +144,13 @@ void TCustomContainer::ReleaseTrackFilters()
 void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
 {
     QPointer<QWidget> focused = QApplication::focusWidget();
+    // A track asked for while another runs is refused before it touches
+    // anything: the running track keeps its kind and its pending command.
+    if (FTrack->Tracking())
+        Abort();
     setFocus(Qt::OtherFocusReason);
     SetTrackFigure(figure);
     FTrack->SetPointsPopupMenuVariant(-1);
-    if (FTrack->Tracking())
-        Abort();
     UpdateContentAll();
     Repaint();
     FTrack->Begin();
@@ -385,7 +387,8 @@ void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTrack
 
 void TCustomContainer::TrackPush()
 {
-    FTrack->Push(this);
+    if (FTrack->Push(this))
+        Invalidate();
 }
 
 void TCustomContainer::TrackPop()

@@ -11,9 +11,9 @@
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
 #include "mapview/view/TickClock.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/BarItems.h"
 
 #include <QApplication>
@@ -230,9 +230,11 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
         }
         return;
     }
-    // A press while tracking feeds the track.
+    // A press while tracking feeds the track. A double click only ends it:
+    // its first press has already added the point, and the track is not
+    // finished at the cursor as Enter or the menu would.
     if ((shift & ssDouble) && !IsDragFigure(TrackFigure())) {
-        FinishTrack();
+        FTrack->SetTracking(false);
         return;
     }
     TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat({x, y}));

@@ -39,14 +39,17 @@ void TContainerTrackSession::RethrowFailure() const
         std::rethrow_exception(FTrackError);
 }
 
-void TContainerTrackSession::Push(TCustomContainer* view)
+bool TContainerTrackSession::Push(TCustomContainer* view)
 {
     if (!FTracking)
-        return;
+        return false;
     auto kept = std::make_unique<TTrackState>(view);
     kept->CopyFrom(FTrackState.get());
     FTrackStack.push_back(std::move(kept));
+    // The track that runs next starts from nothing, not from the kept one's points.
+    FTrackState->Clear();
     FTracking = false;
+    return true;
 }
 
 bool TContainerTrackSession::Pop()

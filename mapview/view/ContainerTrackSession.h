@@ -47,8 +47,9 @@ public:
     void Fail(std::exception_ptr error);
     /// Raises the failure kept by Fail, if any.
     void RethrowFailure() const;
-    /// Suspends the running track (kept and drawn); nothing when none runs.
-    void Push(TCustomContainer* view);
+    /// Suspends the running track (kept and drawn) and clears the state the
+    /// next track starts from; false, changing nothing, when none runs.
+    bool Push(TCustomContainer* view);
     /// Brings the last suspended track back; false when there is none.
     bool Pop();
     /// The suspended tracks, oldest first.
