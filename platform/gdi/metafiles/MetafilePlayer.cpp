@@ -69,12 +69,15 @@ enum : std::uint32_t {
     emrCreatePen = 38,
     emrCreateBrushIndirect = 39,
     emrDeleteObject = 40,
+    emrAngleArc = 41,
     emrEllipse = 42,
     emrRectangle = 43,
+    emrRoundRect = 44,
     emrArc = 45,
     emrChord = 46,
     emrPie = 47,
     emrLineTo = 54,
+    emrArcTo = 55,
     emrSetArcDirection = 57,
     emrBeginPath = 59,
     emrEndPath = 60,
@@ -134,6 +137,7 @@ enum : std::uint16_t {
     wmfSetPixel = 0x041F,
     wmfTextOut = 0x0521,
     wmfPolyPolygon = 0x0538,
+    wmfRoundRect = 0x061C,
     wmfCreateRegion = 0x06FF,
     wmfArc = 0x0817,
     wmfPie = 0x081A,
@@ -672,6 +676,24 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
     case emrEllipse:
         EllipseShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20));
         return true;
+    case emrRoundRect:
+        RoundRectShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20), R.I32(24), R.I32(28));
+        return true;
+    case emrArcTo:
+        ArcFromCurrentPosition(
+            BoxArc(R.I32(8), R.I32(12), R.I32(16), R.I32(20), PointAt(R, 24), PointAt(R, 32)));
+        return true;
+    case emrAngleArc: {
+        // Degrees counter-clockwise whatever the arc direction; more than a
+        // full turn draws the same circle again.
+        const double radius = R.U32(16);
+        const double start = R.F32(20) * std::numbers::pi / 180;
+        const double sweep = std::clamp(R.F32(24) * std::numbers::pi / 180, -2 * std::numbers::pi,
+                                        2 * std::numbers::pi);
+        ArcFromCurrentPosition(
+            EllipseArc(R.I32(8), R.I32(12), radius, radius, start, sweep).Points);
+        return true;
+    }
     case emrArc:
     case emrChord:
     case emrPie:
@@ -883,6 +905,9 @@ bool TMetafilePlayer::WindowsDrawing(std::uint16_t Function, const TMetafileByte
             EllipseShape(l, t, r, b);
         return true;
     }
+    case wmfRoundRect:
+        RoundRectShape(R.I16(16), R.I16(14), R.I16(12), R.I16(10), R.I16(8), R.I16(6));
+        return true;
     case wmfArc:
     case wmfPie:
     case wmfChord:
@@ -1235,19 +1260,11 @@ void TMetafilePlayer::ArcShape(int Kind, double L, double T, double R, double B,
                                         std::max(a.Y, b.Y), s.X, s.Y, e.X, e.Y);
         return;
     }
-    const double cx = (L + R) / 2, cy = (T + B) / 2, rx = (R - L) / 2, ry = (B - T) / 2;
-    if (rx == 0 || ry == 0)
+    const std::vector<TXFormPoint> arc = BoxArc(L, T, R, B, Start, End);
+    if (arc.empty())
         return;
-    const double a0 = std::atan2(-(Start.Y - cy) / ry, (Start.X - cx) / rx);
-    const double a1 = std::atan2(-(End.Y - cy) / ry, (End.X - cx) / rx);
-    const bool counterClockwise =
-        (FDc.GetArcDirection() == AD_COUNTERCLOCKWISE) == (FTransform.Determinant() > 0);
-    double sweep = a1 - a0;
-    if (counterClockwise && sweep <= 0)
-        sweep += 2 * std::numbers::pi;
-    else if (!counterClockwise && sweep >= 0)
-        sweep -= 2 * std::numbers::pi;
-    const std::vector<TPoint> d = DevicePoints(EllipseArc(cx, cy, rx, ry, a0, sweep).Points);
+    const double cx = (L + R) / 2, cy = (T + B) / 2;
+    const std::vector<TPoint> d = DevicePoints(arc);
     if (Kind == akArc) {
         FDc.PolyBezier(d);
         return;
@@ -1264,6 +1281,71 @@ void TMetafilePlayer::ArcShape(int Kind, double L, double T, double R, double B,
         FDc.MoveToEx(d[0].X, d[0].Y);
     }
     FDc.PolyBezierTo(std::span(d).subspan(1));
+    FDc.CloseFigure();
+    if (ownPath) {
+        FDc.EndPath();
+        FDc.StrokeAndFillPath();
+    }
+    FDc.MoveToEx(oldPosition.X, oldPosition.Y);
+}
+
+std::vector<TXFormPoint> TMetafilePlayer::BoxArc(double L, double T, double R, double B,
+                                                 TXFormPoint Start, TXFormPoint End) const
+{
+    const double cx = (L + R) / 2, cy = (T + B) / 2, rx = (R - L) / 2, ry = (B - T) / 2;
+    if (rx == 0 || ry == 0)
+        return {};
+    const double a0 = std::atan2(-(Start.Y - cy) / ry, (Start.X - cx) / rx);
+    const double a1 = std::atan2(-(End.Y - cy) / ry, (End.X - cx) / rx);
+    const bool counterClockwise =
+        (FDc.GetArcDirection() == AD_COUNTERCLOCKWISE) == (FTransform.Determinant() > 0);
+    double sweep = a1 - a0;
+    if (counterClockwise && sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    else if (!counterClockwise && sweep >= 0)
+        sweep -= 2 * std::numbers::pi;
+    return EllipseArc(cx, cy, rx, ry, a0, sweep).Points;
+}
+
+void TMetafilePlayer::ArcFromCurrentPosition(const std::vector<TXFormPoint>& Arc)
+{
+    if (Arc.empty())
+        return;
+    const std::vector<TPoint> d = DevicePoints(Arc);
+    FDc.LineTo(d[0].X, d[0].Y);
+    FDc.PolyBezierTo(std::span(d).subspan(1));
+}
+
+void TMetafilePlayer::RoundRectShape(double L, double T, double R, double B, double W, double H)
+{
+    if (L > R)
+        std::swap(L, R);
+    if (T > B)
+        std::swap(T, B);
+    // The corners are quarters of an ellipse W x H, no larger than the box.
+    const double rx = std::min(std::fabs(W), R - L) / 2, ry = std::min(std::fabs(H), B - T) / 2;
+    if (rx <= 0 || ry <= 0) {
+        RectangleShape(L, T, R, B);
+        return;
+    }
+    const double quarter = std::numbers::pi / 2;
+    const std::array<TBezierArc, 4> corners = {
+        EllipseArc(R - rx, T + ry, rx, ry, 0, quarter),
+        EllipseArc(L + rx, T + ry, rx, ry, quarter, quarter),
+        EllipseArc(L + rx, B - ry, rx, ry, 2 * quarter, quarter),
+        EllipseArc(R - rx, B - ry, rx, ry, 3 * quarter, quarter)};
+    const bool ownPath = !FInPath;
+    const TPoint oldPosition = FDc.State().CurrentPos;
+    if (ownPath)
+        FDc.BeginPath();
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const std::vector<TPoint> d = DevicePoints(corners[i].Points);
+        if (i == 0)
+            FDc.MoveToEx(d[0].X, d[0].Y);
+        else
+            FDc.LineTo(d[0].X, d[0].Y);
+        FDc.PolyBezierTo(std::span(d).subspan(1));
+    }
     FDc.CloseFigure();
     if (ownPath) {
         FDc.EndPath();

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -27,15 +29,19 @@ enum : std::uint32_t {
     EmrSetViewportExtEx = 11,
     EmrSetMapMode = 17,
     EmrSetTextColor = 24,
+    EmrMoveToEx = 27,
     EmrSaveDC = 33,
     EmrRestoreDC = 34,
     EmrSetWorldTransform = 35,
     EmrSelectObject = 37,
     EmrCreatePen = 38,
     EmrCreateBrushIndirect = 39,
+    EmrAngleArc = 41,
     EmrEllipse = 42,
     EmrRectangle = 43,
+    EmrRoundRect = 44,
     EmrArc = 45,
+    EmrArcTo = 55,
     EmrGdiComment = 70,
     EmrStretchDIBits = 81,
     EmrExtCreateFontIndirectW = 82,
@@ -51,6 +57,7 @@ enum : std::uint32_t {
     WmfCreateBrushIndirect = 0x02FC,
     WmfRectangle = 0x041B,
     WmfTextOut = 0x0521,
+    WmfRoundRect = 0x061C,
 };
 constexpr std::int32_t StockNullPen = std::int32_t(0x80000008u);
 constexpr int MmAnisotropic = 8;
@@ -165,6 +172,54 @@ TEST(MetafileReader, EnhancedShapesTakeTheirObjectsAndTheTransform)
     EXPECT_EQ(calls[2].State.Pen.Style, PS_NULL);
     EXPECT_EQ(calls[3].Call.Kind, TDrawCall::dcArc);
     EXPECT_EQ(calls[3].Call.Points, (std::vector<TPoint>{{40, 20}, {20, 0}}));
+}
+
+/// The smallest rectangle around Points.
+TRect BoundsOf(const std::vector<TPoint>& Points)
+{
+    TRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TPoint& p : Points)
+        r = {std::min(r.Left, p.X), std::min(r.Top, p.Y), std::max(r.Right, p.X),
+             std::max(r.Bottom, p.Y)};
+    return r;
+}
+
+TEST(MetafileReader, RoundedRectanglesAndArcsFromTheCurrentPosition)
+{
+    TMetafileWriter w = Emf();
+    AddPenAndBrush(w);
+    w.Add(EmrRoundRect, {0, 0, 40, 20, 10, 10});
+    w.Add(EmrMoveToEx, {0, 40});
+    w.Add(EmrArcTo, {0, 0, 20, 20, 20, 10, 10, 0});
+    w.Add(EmrAngleArc, {50, 25, 10, FloatBits(0), FloatBits(90)});
+    const auto calls = Played(w.Finish(), {0, 0, 200, 100});
+    ASSERT_EQ(calls.size(), 5u);
+    // A closed figure of four quarter ellipses 10 x 10 joined by the sides.
+    const TDrawCall& round = calls[0].Call;
+    EXPECT_EQ(round.Kind, TDrawCall::dcStrokeFillPath);
+    EXPECT_EQ(BoundsOf(round.Points), (TRect{0, 0, 80, 40}));
+    EXPECT_TRUE(std::find(round.Points.begin(), round.Points.end(), TPoint{10, 0}) !=
+                round.Points.end());
+    EXPECT_TRUE(round.Types.back() & PT_CLOSEFIGURE);
+    EXPECT_EQ(calls[0].State.Brush, SolidBrush(kBlue));
+    // A line from the current position to the arc's start, then the arc,
+    // counter-clockwise from the right to the top.
+    EXPECT_EQ(calls[1].Call.Kind, TDrawCall::dcPolyline);
+    EXPECT_EQ(calls[1].Call.Points, (std::vector<TPoint>{{0, 80}, {40, 20}}));
+    EXPECT_EQ(calls[2].Call.Kind, TDrawCall::dcBezier);
+    EXPECT_EQ(calls[2].Call.Points.front(), (TPoint{40, 20}));
+    EXPECT_EQ(calls[2].Call.Points.back(), (TPoint{20, 0}));
+    // The angle arc goes on from where the arc ended: a quarter turn
+    // counter-clockwise from 0 degrees.
+    EXPECT_EQ(calls[3].Call.Points, (std::vector<TPoint>{{20, 0}, {120, 50}}));
+    EXPECT_EQ(calls[4].Call.Points.back(), (TPoint{100, 30}));
+
+    TMetafileWriter wmf = Wmf();
+    wmf.Add(WmfRoundRect, {10, 10, 50, 100, 0, 0});
+    const auto placed = Played(wmf.Finish(), {0, 0, 100, 50});
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].Call.Kind, TDrawCall::dcStrokeFillPath);
+    EXPECT_EQ(BoundsOf(placed[0].Call.Points), (TRect{0, 0, 100, 50}));
 }
 
 TEST(MetafileReader, MappingModesWorldTransformAndSavedStatesPlaceThePoints)
