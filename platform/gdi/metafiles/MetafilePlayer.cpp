@@ -89,6 +89,7 @@ enum : std::uint32_t {
     emrAbortPath = 68,
     emrBitBlt = 76,
     emrStretchBlt = 77,
+    emrSetDIBitsToDevice = 80,
     emrStretchDIBits = 81,
     emrExtCreateFontIndirectW = 82,
     emrExtTextOutA = 83,
@@ -743,6 +744,22 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
         const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
         Bitmap(R.I32(24), R.I32(28), R.I32(72), R.I32(76), R.Part(infoAt, infoSize),
                R.Part(bitsAt, bitsSize), source, R.U32(68), true);
+        return true;
+    }
+    case emrSetDIBitsToDevice: {
+        const std::uint32_t infoAt = R.U32(48), infoSize = R.U32(52);
+        const std::uint32_t bitsAt = R.U32(56), bitsSize = R.U32(60);
+        const TMetafileBytes info = R.Part(infoAt, infoSize);
+        const std::int64_t rows = info.U32(0) == 12 ? info.U16(6) : std::abs(info.I32(8));
+        // Bits of some of the rows only (from a start scan) are not a whole
+        // bitmap; such a record is told as not drawn.
+        if (R.U32(68) != 0 || R.U32(72) < rows) {
+            Skip(Type);
+            return true;
+        }
+        const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
+        Bitmap(R.I32(24), R.I32(28), R.I32(40), R.I32(44), info, R.Part(bitsAt, bitsSize), source,
+               SRCCOPY, true);
         return true;
     }
     case emrBitBlt:

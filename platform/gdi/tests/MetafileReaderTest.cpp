@@ -43,6 +43,7 @@ enum : std::uint32_t {
     EmrArc = 45,
     EmrArcTo = 55,
     EmrGdiComment = 70,
+    EmrSetDIBitsToDevice = 80,
     EmrStretchDIBits = 81,
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutW = 84,
@@ -375,17 +376,20 @@ TEST(MetafileReader, UnknownRecordsAreSkippedAndToldOnce)
     EXPECT_EQ(told, (std::vector<std::uint32_t>{EmrGdiComment}));
 }
 
-// A 2 x 2 bitmap of 24 bits drawn into (X, Y, 10, 10).
-void AddBitmap(TMetafileWriter& W, int X, int Y)
+// A 2 x 2 bitmap of 24 bits drawn into (X, Y, 10, 10), or set unstretched
+// into (X, Y, 2, 2).
+void AddBitmap(TMetafileWriter& W, int X, int Y, bool Unstretched = false)
 {
     std::vector<std::uint8_t> r =
-        Words({0, 0, 0, 0, X, Y, 0, 0, 2, 2, 80, 40, 120, 16, 0, int(SRCCOPY), 10, 10});
+        Unstretched
+            ? Words({0, 0, 0, 0, X, Y, 0, 0, 2, 2, 76, 40, 116, 16, 0, 0, 2})
+            : Words({0, 0, 0, 0, X, Y, 0, 0, 2, 2, 80, 40, 120, 16, 0, int(SRCCOPY), 10, 10});
     const std::vector<std::uint8_t> info = Words({40, 2, 2, 0x00180001, 0, 0, 0, 0, 0, 0});
     r.insert(r.end(), info.begin(), info.end());
     // Bottom row blue, blue; top row red, red (rows of 6 bytes padded to 8).
     for (std::uint8_t b : {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0})
         r.push_back(b);
-    W.AddBytes(EmrStretchDIBits, r);
+    W.AddBytes(Unstretched ? EmrSetDIBitsToDevice : EmrStretchDIBits, r);
 }
 
 TEST(MetafileReader, BitmapsGetTheStretchModeOfTheirOwnScale)
@@ -422,6 +426,7 @@ TEST(MetafileReader, PixelsLandWhereTheFrameIsPlaced)
     AddPenAndBrush(w);
     w.Add(EmrRectangle, {50, 0, 100, 50});
     AddBitmap(w, 0, 0);
+    AddBitmap(w, 20, 30, true);
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -436,6 +441,10 @@ TEST(MetafileReader, PixelsLandWhereTheFrameIsPlaced)
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));    // the bitmap's top row
     EXPECT_EQ(image.pixel(5, 15), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(50, 50), qRgb(255, 255, 255));
+    // Set without stretching: two picture units a side.
+    EXPECT_EQ(image.pixel(41, 61), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(42, 63), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(45, 62), qRgb(255, 255, 255));
 }
 
 TEST(MetafileReader, ReadMetafileSavesItsBytesBackUnchanged)
