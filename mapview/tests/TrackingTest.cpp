@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace ovl::test {
 
@@ -398,6 +399,23 @@ TEST_F(Tracking, AViewDestroyedOrHiddenDuringATrackEndsItQuietly)
     Script({[&] { View->hide(); }});
     EXPECT_THROW(View->TrackFlatPoint(nullptr), EAbort);
     EXPECT_FALSE(View->Tracking());
+}
+
+TEST_F(Tracking, FiguresSetUpBeforeTheirTrackLeaveADestroyedViewAlone)
+{
+    // Each sets the track up and puts it back afterwards: not on a view
+    // that died inside the track.
+    const std::function<void(TCustomContainer&)> tracks[] = {
+        [](TCustomContainer& view) { view.TrackFlatRectangle(2, 3, nullptr); },
+        [](TCustomContainer& view) { view.TrackZoomRectangle(nullptr); },
+    };
+    for (const auto& track : tracks) {
+        TCustomContainer* view = View.get();
+        Script({[&] { View.reset(); }});
+        EXPECT_THROW(track(*view), EAbort);
+        EXPECT_FALSE(View);
+        View = MakeView(200, 100);
+    }
 }
 
 TEST_F(Tracking, StateCopiesStayInTheirView)
