@@ -102,6 +102,8 @@ enum : std::uint32_t {
     emrPolyPolyline16 = 90,
     emrPolyPolygon16 = 91,
     emrExtCreatePen = 95,
+    emrAlphaBlend = 114,
+    emrTransparentBlt = 116,
 };
 
 // Windows metafile functions.
@@ -762,6 +764,10 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
                SRCCOPY, true);
         return true;
     }
+    case emrAlphaBlend:
+    case emrTransparentBlt:
+        KeyedBitmap(Type, R);
+        return true;
     case emrBitBlt:
     case emrStretchBlt: {
         const std::uint32_t infoAt = R.U32(84), infoSize = R.U32(88);
@@ -1452,16 +1458,8 @@ void TMetafilePlayer::Bitmap(double X, double Y, double W, double H, const TMeta
                              const TMetafileBytes& Bits, TRect Source, std::uint32_t Rop,
                              bool FromBottom)
 {
-    TBitmap bitmap;
-    try {
-        TBytesStream file(BmpFile(Info, Bits));
-        bitmap.LoadFromStream(file);
-    } catch (const Exception&) {
-        // A picture with a broken bitmap still shows the rest of itself.
-        Skip(emrStretchDIBits);
-        return;
-    }
-    const QImage image = bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        RecordImage(emrStretchDIBits, Info, Bits).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return;
     // The source rectangle of a bottom-up bitmap is counted from its last row.
@@ -1492,6 +1490,70 @@ void TMetafilePlayer::Bitmap(double X, double Y, double W, double H, const TMeta
         TurnedBitmap(image, Source, X, Y, W, H, FDc.GetStretchBltMode());
     }
     FDc.RestoreDC(saved);
+}
+
+QImage TMetafilePlayer::RecordImage(std::uint32_t Type, const TMetafileBytes& Info,
+                                    const TMetafileBytes& Bits)
+{
+    TBitmap bitmap;
+    try {
+        TBytesStream file(BmpFile(Info, Bits));
+        bitmap.LoadFromStream(file);
+    } catch (const Exception&) {
+        // A picture with a broken bitmap still shows the rest of itself.
+        Skip(Type);
+        return QImage();
+    }
+    return bitmap.ToImage();
+}
+
+void TMetafilePlayer::KeyedBitmap(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const double x = R.I32(24), y = R.I32(28), w = R.I32(32), h = R.I32(36);
+    const std::uint32_t key = R.U32(40);
+    const QImage image =
+        RecordImage(Type, R.Part(R.U32(84), R.U32(88)), R.Part(R.U32(92), R.U32(96)));
+    if (image.isNull())
+        return;
+    // Neither a transparent colour nor a blend survives the turned copy.
+    if (!FTransform.KeepsAxes()) {
+        Skip(Type);
+        return;
+    }
+    TRect source = SourceRect(R.I32(44), R.I32(48), R.I32(100), R.I32(104));
+    source = {std::max(source.Left, 0), std::max(source.Top, 0),
+              std::min(source.Right, image.width()), std::min(source.Bottom, image.height())};
+    const TPoint a = Device(x, y), b = Device(x + w, y + h);
+    const int left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+    const int width = std::abs(b.X - a.X), height = std::abs(b.Y - a.Y);
+    if (source.Width() <= 0 || source.Height() <= 0 || width == 0 || height == 0)
+        return;
+    if (Type == emrTransparentBlt) {
+        QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+        TPainterDC from(pixels);
+        FDc.TransparentBlt(left, top, width, height, from, source.Left, source.Top, source.Width(),
+                           source.Height(), ColorOf(key));
+        return;
+    }
+    TBlendFunction blend;
+    blend.BlendOp = std::uint8_t(key);
+    blend.BlendFlags = std::uint8_t(key >> 8);
+    blend.SourceConstantAlpha = std::uint8_t(key >> 16);
+    blend.AlphaFormat = std::uint8_t(key >> 24);
+    // A bitmap's own alpha is premultiplied, as the blend takes it; one of
+    // fewer than 32 bits has none, and blends by the constant alpha alone.
+    QImage pixels;
+    if ((blend.AlphaFormat & AC_SRC_ALPHA) != 0 && image.depth() == 32) {
+        pixels = image.convertToFormat(QImage::Format_ARGB32);
+        pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        pixels = image.convertToFormat(QImage::Format_RGB32)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        blend.AlphaFormat = 0;
+    }
+    TPainterDC from(pixels);
+    FDc.AlphaBlend(left, top, width, height, from, source.Left, source.Top, source.Width(),
+                   source.Height(), blend);
 }
 
 void TMetafilePlayer::TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y,

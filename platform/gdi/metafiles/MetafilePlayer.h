@@ -103,6 +103,12 @@ private:
                 const TMetafileBytes& Bits, TRect Source, std::uint32_t Rop, bool FromBottom);
     void PackedBitmap(double X, double Y, double W, double H, const TMetafileBytes& Dib,
                       TRect Source, std::uint32_t Rop, bool FromBottom);
+    /// The bitmap of a record as its bytes give it; a null image, the record
+    /// told as skipped, when they are no bitmap.
+    QImage RecordImage(std::uint32_t Type, const TMetafileBytes& Info, const TMetafileBytes& Bits);
+    /// An alpha-blended or transparent-coloured copy (the two records share
+    /// their layout); skipped under a turning transform.
+    void KeyedBitmap(std::uint32_t Type, const TMetafileBytes& R);
     void TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y, double W,
                       double H, int Mode);
     std::string AnsiText(const std::uint8_t* Bytes, std::size_t Count) const;

@@ -47,6 +47,8 @@ enum : std::uint32_t {
     EmrStretchDIBits = 81,
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutW = 84,
+    EmrAlphaBlend = 114,
+    EmrTransparentBlt = 116,
     WmfSetWindowOrg = 0x020B,
     WmfPolygon = 0x0324,
     WmfEllipse = 0x0418,
@@ -418,6 +420,45 @@ TEST(MetafileReader, BitmapsGetTheStretchModeOfTheirOwnScale)
     EXPECT_EQ(scales, (std::vector<double>{10, 10}));
     // The modes were the picture's own: the targets keep theirs.
     EXPECT_EQ(upright.GetStretchBltMode(), BLACKONWHITE);
+}
+
+// A 2 x 1 bitmap of 32 bits, half-transparent red (premultiplied) then
+// opaque blue, copied into (X, Y, 10, 10) by an alpha blend or a
+// transparent copy with Key (the blend function or the transparent colour).
+void AddKeyedBitmap(TMetafileWriter& W, std::uint32_t Type, int X, int Y, std::uint32_t Key)
+{
+    std::vector<std::uint8_t> r =
+        Words({0, 0, 0, 0, X,   Y,  10,  10, int(Key), 0, 0, FloatBits(1), 0, 0, FloatBits(1),
+               0, 0, 0, 0, 108, 40, 148, 8,  2,        1});
+    const std::vector<std::uint8_t> info = Words({40, 2, 1, 0x00200001, 0, 0, 0, 0, 0, 0});
+    r.insert(r.end(), info.begin(), info.end());
+    for (std::uint8_t b : {0, 0, 128, 128, 255, 0, 0, 255})
+        r.push_back(b);
+    W.AddBytes(Type, r);
+}
+
+TEST(MetafileReader, BlendedAndTransparentCopiesKeepWhatIsBehind)
+{
+    TMetafileWriter w = Emf();
+    AddKeyedBitmap(w, EmrAlphaBlend, 0, 0, 0x01FF0000); // the bitmap's own alpha
+    AddKeyedBitmap(w, EmrTransparentBlt, 30, 0, RGB(0, 0, 255));
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TPainterDC dc(image);
+        TMetafile picture;
+        TBytesStream s(w.Finish());
+        picture.LoadFromStream(s);
+        picture.PlayInto(dc, {0, 0, 200, 100});
+    }
+    const QRgb half = image.pixel(5, 10);
+    EXPECT_EQ(qRed(half), 255);
+    EXPECT_NEAR(qGreen(half), 127, 2);
+    EXPECT_NEAR(qBlue(half), 127, 2);
+    EXPECT_EQ(image.pixel(15, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(65, 10), qRgb(128, 0, 0));
+    EXPECT_EQ(image.pixel(75, 10), qRgb(255, 255, 255)) << "the transparent colour";
+    EXPECT_EQ(image.pixel(85, 10), qRgb(255, 255, 255));
 }
 
 TEST(MetafileReader, PixelsLandWhereTheFrameIsPlaced)
