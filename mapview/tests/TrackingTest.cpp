@@ -1,3 +1,4 @@
+#include "base/gui/KeyState.h"
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/tests/TrackingFixture.h"
@@ -9,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace ovl::test {
 
@@ -187,6 +189,8 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
         QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
         Release(x, y);
     };
+    int finished = 0;
+    View->InputEvents().OnTrackedObject = [&](TCustomContainer&, const TFlatPoint&) { ++finished; };
     Script({[&] {
         Click(10, 10);
         doubleClick(60, 10);
@@ -194,6 +198,15 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
     auto line = View->TrackFlatPolyline(3, nullptr);
     ASSERT_EQ(line->PointNumber(), 2);
     EXPECT_DOUBLE_EQ(line->GetPoint(0, 1).X, Flat(60, 10).X);
+    EXPECT_EQ(finished, 0) << "a double click ends the track, it does not finish it";
+    Script({[&] {
+        Click(10, 10);
+        Click(60, 10);
+        Key(Qt::Key_Return);
+    }});
+    View->TrackFlatPolyline(3, nullptr);
+    EXPECT_EQ(finished, 1) << "Enter finishes it";
+    View->InputEvents().OnTrackedObject = nullptr;
     // The double click's presses are clicks of the rectangle: both at one
     // place make a click, not a drag.
     Script({[&] { doubleClick(60, 10); }});
@@ -235,6 +248,7 @@ TEST_F(Tracking, KeptPointsAndRefusedNestedTracks)
         } catch (const EAbort&) {
             refused = true;
         }
+        EXPECT_EQ(View->TrackFigure(), tfPolyline) << "the running track keeps its kind";
         Click(30, 40);
         Key(Qt::Key_Return);
     }});
@@ -259,6 +273,7 @@ public:
         Commands.push_back(sender.TrackPointsPopupMenuVariant());
         if (Commands.back() == 21) {
             FView.TrackPush();
+            CountAfterPush = FView.TrackedCount();
             Nested = FView.TrackFlatPoint(nullptr);
             StackWhileNested = FView.TrackStackCount();
             FView.TrackPop();
@@ -272,6 +287,7 @@ public:
     std::vector<int> Commands;
     TFlatPoint Nested{};
     int StackWhileNested = -1;
+    int CountAfterPush = -1;
 
 private:
     TCustomContainer& FView;
@@ -306,6 +322,7 @@ TEST_F(Tracking, CommandsReachTheTrackHandler)
     EXPECT_EQ(handler.Commands, (std::vector<int>{10, 19, 11, 12, 13, 14, 20, 15, 16, 17, 18, 21}));
     ExpectFlat(handler.Nested, Flat(70, 70));
     EXPECT_EQ(handler.StackWhileNested, 1);
+    EXPECT_EQ(handler.CountAfterPush, 0) << "a push clears the current state";
     EXPECT_EQ(View->TrackStackCount(), 0);
     ASSERT_EQ(line->PointNumber(), 3);
     EXPECT_DOUBLE_EQ(line->GetPoint(0, 2).X, Flat(90, 20).X);
@@ -383,6 +400,64 @@ TEST_F(Tracking, AViewDestroyedOrHiddenDuringATrackEndsItQuietly)
     Script({[&] { View->hide(); }});
     EXPECT_THROW(View->TrackFlatPoint(nullptr), EAbort);
     EXPECT_FALSE(View->Tracking());
+}
+
+TEST_F(Tracking, FiguresSetUpBeforeTheirTrackLeaveADestroyedViewAlone)
+{
+    // Each sets the track up and puts it back afterwards: not on a view
+    // that died inside the track.
+    const std::function<void(TCustomContainer&)> tracks[] = {
+        [](TCustomContainer& view) { view.TrackFlatRectangle(2, 3, nullptr); },
+        [](TCustomContainer& view) { view.TrackZoomRectangle(nullptr); },
+    };
+    for (const auto& track : tracks) {
+        TCustomContainer* view = View.get();
+        Script({[&] { View.reset(); }});
+        EXPECT_THROW(track(*view), EAbort);
+        EXPECT_FALSE(View);
+        View = MakeView(200, 100);
+    }
+}
+
+namespace {
+
+/// A view whose grid snapping fails while it is on.
+class TFailingSnapView : public TCustomContainer {
+public:
+    using TCustomContainer::TCustomContainer;
+    bool SnapToGrid() const override { return FSnap; }
+    void SetSnapToGrid(bool value) override { FSnap = value; }
+    void PointSnapToGrid(TFlatPoint&, bool) override
+    {
+        if (FSnap)
+            throw Exception("snapping failed");
+    }
+
+private:
+    bool FSnap = false;
+};
+
+} // namespace
+
+TEST_F(Tracking, GridSnappingTurnedByShiftComesBackWhenItFails)
+{
+    if (!TestKeysAreHeldNow())
+        GTEST_SKIP() << "Shift is read as held now, from the display server's keyboard";
+    TFailingSnapView view(Unit);
+    view.resize(100, 100);
+    view.show();
+    // Shift held, as the last input said.
+    QTest::mouseMove(view.viewport(), QPoint(5, 5));
+    QTest::mousePress(view.viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+    ASSERT_TRUE(IsShiftDown(true));
+    TFlatPoint p{1, 1};
+    bool continueTracking = true;
+    EXPECT_THROW(view.AcceptTrackedPoint(p, continueTracking), Exception);
+    EXPECT_FALSE(view.SnapToGrid());
+    // Shift let go for the tests that follow.
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(IsShiftDown(true));
 }
 
 TEST_F(Tracking, StateCopiesStayInTheirView)
