@@ -550,14 +550,7 @@ void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
     FBitmapCellToLoad = 0;
     FFileSize = 0;
     // A raster read halfway is no raster: what was read goes again.
-    TScopeExit closeHalfRead([this] {
-        try {
-            Close();
-        } catch (...) {
-            // Swallowed: the failed read is the one to report; only the
-            // owner's handler of a released source could raise here.
-        }
-    });
+    TScopeExit closeHalfRead([this] { Close(); });
     if (rst) {
         FFileFormat = ffRst;
         TRstReader::Read(*this, stream);
