@@ -650,7 +650,7 @@ std::unique_ptr<TPropertyStream> SettingsStream(const TRenderer& renderer)
 {
     TVectorLayer* layer = renderer.GetLayer();
     if (layer == nullptr || layer->Composition() == nullptr)
-        throw Exception("A renderer without a layer has no settings stream");
+        throw Exception(SRendererWithoutLayer);
     return layer->Composition()->Unit().Formats().CreateMemoryPropertyStream("", nullptr);
 }
 

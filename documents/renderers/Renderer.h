@@ -44,6 +44,10 @@ using TRendererAdjustPointTypes = std::uint8_t;
 
 /// The object name of the per-figure data in version errors.
 inline constexpr const char* SRendererDataObject = "Данные визуализатора";
+/// A renderer copied or assigned while it belongs to no layer of a
+/// composition: its settings are written in the composition's formats.
+inline constexpr const char* SRendererWithoutLayer =
+    "Визуализатор не принадлежит слою композиции: его настройки нельзя скопировать";
 
 class TRenderer : public TOwnedObject {
 public:

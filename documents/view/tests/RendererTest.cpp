@@ -482,6 +482,15 @@ TEST_F(Renderers, CopyAndAssignCarryTheSettings)
     TRenderer* target = list.Add(TRenderer::StaticClass());
     target->Assign(*source);
     EXPECT_EQ(target->Caption(), "Образец");
+    // Settings travel in the formats of a layer's composition: without one
+    // the copy is refused in words the user reads.
+    TRenderer loose(nullptr);
+    try {
+        std::unique_ptr<TRenderer> none(loose.CreateCopy(nullptr));
+        ADD_FAILURE() << "a renderer without a layer was copied";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), SRendererWithoutLayer);
+    }
 }
 
 TEST_F(Renderers, DragFeedbackDrawnTwiceLeavesTheViewUnchanged)
