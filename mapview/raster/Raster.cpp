@@ -514,9 +514,11 @@ void TRaster::LoadFromFileRelease(const std::string& fileName, bool releaseFile)
     Close();
     FFileName.clear();
     FLoadError.clear();
+    // A file that cannot be opened is the caller's error and raises; only
+    // what is read from it is kept as LoadError.
+    auto file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+    TStream& stream = *file;
     try {
-        auto file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
-        TStream& stream = *file;
         ReadFrom(stream, fileName, std::move(file), releaseFile);
         FFileName = fileName;
     } catch (const std::exception& e) {
