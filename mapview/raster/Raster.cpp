@@ -124,6 +124,7 @@ std::unique_ptr<TBitmap> BitmapOfPicture(const TDecodedPicture& picture)
 struct TSourcePicture {
     std::unique_ptr<TBitmap> Bitmap;
     TFileFormat Format = ffDefault;
+    bool Gray = false; ///< the file said its indices are grays
 };
 
 /// Reads the length bytes of a picture file from stream. Raises ERasterError
@@ -147,6 +148,7 @@ TSourcePicture ReadSourcePicture(TStream& stream, std::int64_t length)
         } else {
             const TDecodedPicture picture = DecodePictureFile(bytes);
             source.Bitmap = BitmapOfPicture(picture);
+            source.Gray = picture.Gray;
         }
     } catch (const ERasterError&) {
         throw;
@@ -560,7 +562,7 @@ void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
         FSourceStream = &stream;
         FOwnedSourceStream = std::move(ownedStream);
     } else {
-        SetBitmapSource(std::move(picture.Bitmap));
+        SetBitmapSource(std::move(picture.Bitmap), picture.Gray);
         FFileFormat = picture.Format;
     }
     FFileSize = size;
@@ -569,7 +571,7 @@ void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
     closeHalfRead.Release();
 }
 
-void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap)
+void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray)
 {
     FFileFormat = ffBmp;
     if (bitmap->PixelFormat() == pfDevice || bitmap->PixelFormat() == pfCustom)
@@ -605,15 +607,11 @@ void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap)
     TColorPalette palette;
     for (const COLORREF c : bitmap->Palette())
         palette.Entries.push_back(ColorRefToArgb(c));
-    // Only the palette tells grays, not the file's gray colour space: a gray
-    // kind's index is written as its brightness (gray PNG and TIFF, gray JPEG
-    // cells), so a white-is-zero file made gray came out inverted when saved.
-    // Such a file stays paletted.
-    if (FKind == rtBitmap1bppPaletted && IsGrayPalette(palette, 2))
+    if (FKind == rtBitmap1bppPaletted && (gray || IsGrayPalette(palette, 2)))
         FKind = rtBitmap1bppGrayscale;
-    else if (FKind == rtBitmap4bppPaletted && IsGrayPalette(palette, 16))
+    else if (FKind == rtBitmap4bppPaletted && (gray || IsGrayPalette(palette, 16)))
         FKind = rtBitmap4bppGrayscale;
-    else if (FKind == rtBitmap8bppPaletted && IsGrayPalette(palette, 256))
+    else if (FKind == rtBitmap8bppPaletted && (gray || IsGrayPalette(palette, 256)))
         FKind = rtBitmap8bppGrayscale;
     FVisualKind = FKind;
     FSourceBitmap = std::move(bitmap);
@@ -979,7 +977,7 @@ void TRaster::AssignBitmap(const TBitmap& bitmap)
     if (bitmap.Empty())
         return;
     try {
-        SetBitmapSource(std::make_unique<TBitmap>(bitmap));
+        SetBitmapSource(std::make_unique<TBitmap>(bitmap), false);
         PrepareData();
     } catch (const std::exception&) {
         // Swallowed: assignment never raises (the clipboard and the generic

@@ -295,9 +295,9 @@ private:
     /// Produces a cell of the visual level of a grid from the grid's values
     /// through the renderer's ranges.
     void RenderGridCell(TRasterCell& cell);
-    /// Sets kind, size and palette from a bitmap and builds the pyramid; a
-    /// palette of the ascending grays makes a paletted kind the gray one.
-    void SetBitmapSource(std::unique_ptr<TBitmap> bitmap);
+    /// Sets kind, size and palette from a bitmap and builds the pyramid;
+    /// gray makes a paletted kind the gray one.
+    void SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray);
     void FreeSources();
     /// Writes fileName (its extension's format) through a replacement.
     void WriteFile(const std::string& fileName);

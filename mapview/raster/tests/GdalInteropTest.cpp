@@ -144,10 +144,11 @@ TEST_F(GdalInterop, SixteenBitGraysBecomeEightBitGrays)
     }
 }
 
-TEST_F(GdalInterop, WhiteIsZeroTiffStaysWhiteWhenSaved)
+TEST_F(GdalInterop, WhiteIsZeroTiffKeepsItsPixelsInEveryCopy)
 {
     // A 1-bit fax-style TIFF whose 0 is white: GDAL writes what is 1 in the
-    // source as black.
+    // source as black. Its gray colour space makes the kind gray, with the
+    // file's white-first palette, and no copy may come out inverted.
     std::string pgm = "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
@@ -156,9 +157,10 @@ TEST_F(GdalInterop, WhiteIsZeroTiffStaysWhiteWhenSaved)
     TRaster raster(&FManager);
     Read(raster, Convert("bits.pgm", "white.tif",
                          "-of GTiff -scale 0 255 0 1 -co NBITS=1 -co PHOTOMETRIC=MINISWHITE"));
-    EXPECT_EQ(raster.Kind(), rtBitmap1bppPaletted);
+    EXPECT_EQ(raster.Kind(), rtBitmap1bppGrayscale);
     auto expected = [](int x, int y) { return (x / 2 + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu; };
-    for (const char* saved : {"", "again.png", "again.rst"}) {
+    for (const char* saved :
+         {"", "again.rst", "again.png", "again.tif", "again.bmp", "again.gif"}) {
         SCOPED_TRACE(saved);
         TRaster back(&FManager);
         if (*saved) {
