@@ -688,8 +688,8 @@ TEST_F(CompositionLayerTest, ALayerCacheNestsOneLevelPerFolder)
     TCompositionCache pageCache;
     auto* folderCache = TCompositionCache::GetLayerCacheFromPage(&pageCache, &folder, &Page());
     auto* layerCache = TCompositionCache::GetLayerCacheFromPage(&pageCache, &layer, &Page());
-    EXPECT_EQ(folderCache, &pageCache.GetChild("Layer" + std::to_string(folder.GetSeqID())));
-    EXPECT_EQ(layerCache, &folderCache->GetChild("Layer" + std::to_string(layer.GetSeqID())));
+    EXPECT_EQ(folderCache, &pageCache.GetChild("Layer" + GUIDToString(folder.LayerID())));
+    EXPECT_EQ(layerCache, &folderCache->GetChild("Layer" + GUIDToString(layer.LayerID())));
     EXPECT_EQ(TCompositionCache::GetLayerCacheFromRoot(&pageCache, &Root(), &Root()), &pageCache);
     EXPECT_EQ(TCompositionCache::GetLayerCacheFromRoot(static_cast<TCompositionCache*>(nullptr),
                                                        &layer, &Root()),
