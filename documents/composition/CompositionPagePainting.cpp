@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace ovl {
@@ -230,6 +232,8 @@ void BlendLayerPicture(TBitmap& picture, TCanvas& canvas, const TPoint& topLeft,
                                picture.Canvas().Handle(), 0, 0, width, picture.Height(), blend);
 }
 
+// How the caches of layers are named: this and the layer's GUID.
+constexpr const char* SLayerCachePrefix = "Layer";
 // The name of the page's picture in the view's cache.
 constexpr const char* SComposedPageItem = "ComposedPage";
 
@@ -337,6 +341,28 @@ bool DrawLayerDirectly(TLayerSlice& s, TCompositionLayer& layer)
         data.FLayerContent.reset();
     }
     return true;
+}
+
+// Frees the caches, with their pictures, of layers no page holds any more
+// (a layer deleted, or kept only by an undo step), below cache.
+void DropCachesNotIn(TCompositionCache& cache, const std::set<std::string>& live)
+{
+    for (const std::string& name : cache.ChildNames()) {
+        if (name.starts_with(SLayerCachePrefix) && live.count(name) == 0)
+            cache.DeleteChild(name);
+        else if (TCompositionCache* child = cache.FindChild(name))
+            DropCachesNotIn(*child, live);
+    }
+}
+
+void DropPicturesOfLayersGone(TCompositionCache& cache, const TLayeredComposition& composition)
+{
+    std::set<std::string> live;
+    for (int i = 0; i < composition.PageCount(); ++i)
+        composition.Pages(i).ForEachLayer([&live](TCompositionLayer& layer) {
+            live.insert(SLayerCachePrefix + GUIDToString(layer.LayerID()));
+        });
+    DropCachesNotIn(cache, live);
 }
 
 // The picture the view keeps of layer, fitted to the view drawn.
@@ -513,6 +539,8 @@ void TCompositionPage::UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Ca
         break;
     case dpFinishing:
         UpdateData.reset();
+        if (Cache != nullptr && !Cache->Transient() && FComposition != nullptr)
+            DropPicturesOfLayersGone(*Cache, *FComposition);
         if (FComposition != nullptr)
             FComposition->DoAfterContentDraw(ACanvas, FlatTransformator);
         break;

@@ -416,6 +416,21 @@ TEST_F(LayerPaintingTest, AnEditRedrawsTheFiguresBoundsInTheChangedLayerOnly)
     EXPECT_EQ(edited.Rects[0], (TRect{0, 0, 40, 12}));
 }
 
+TEST_F(LayerPaintingTest, ThePictureOfADeletedLayerGoesWithTheNextDrawing)
+{
+    AddLayer(2);
+    TBoxLayer& deleted = AddLayer(2, 1);
+    TDrawing view(40, 12, {0, 10}, 1);
+    view.Cache.GetChild("Other");
+    DrawWhole(view);
+    EXPECT_EQ(view.Cache.ChildCount(), 3);
+    // The undo step keeps the layer; its picture still goes.
+    Page().Layers().DeleteLayer(deleted.GetIndex());
+    Repaint(view);
+    EXPECT_EQ(view.Cache.ChildCount(), 2);
+    EXPECT_NE(view.Cache.FindChild("Other"), nullptr) << "what is not a layer's stays";
+}
+
 TEST_F(LayerPaintingTest, PaintingThroughACacheLeavesANewDocumentUnmodified)
 {
     AddLayer(2);

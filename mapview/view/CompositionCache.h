@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace ovl {
 
@@ -79,6 +80,10 @@ public:
     void DeleteChild(const std::string& name);
     /// Number of child caches.
     int ChildCount() const { return static_cast<int>(FChilds.size()); }
+    /// The names of the child caches, in name order.
+    std::vector<std::string> ChildNames() const;
+    /// The child of that name, or nullptr; makes nothing.
+    TCompositionCache* FindChild(const std::string& name) const;
 
     /// Frees every item and child.
     void Clear();
