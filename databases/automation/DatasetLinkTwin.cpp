@@ -92,6 +92,8 @@ ComResult<std::int32_t> TCDatasetLink::GetAddMode()
 
 ComResult<void> TCDatasetLink::SetAddMode(std::int32_t Value)
 {
+    // An ordinal outside the enumeration would be stored as a mode that no
+    // reader of the link knows; it is refused and the mode stays.
     return FDatasetLink.Do([&](auto& l) {
         if (Value < damNone || Value > damAutoinc)
             throw EOleException(Format(SBadLinkAddMode, Value), E_INVALIDARG);

@@ -17,7 +17,7 @@ TParams& Store(const TLinkedParams& Params)
         return *list;
     if (TParameters* parameters = Params.Parameters())
         return parameters->Store();
-    throw EDatabaseError("Список параметров пуст");
+    throw EDatabaseError(SNoParamList);
 }
 
 } // namespace

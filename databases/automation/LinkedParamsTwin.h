@@ -8,6 +8,9 @@ namespace ovl {
 
 class TLinkedParams;
 
+/// "Список параметров пуст": a parameter object that holds neither list.
+inline constexpr const char* SNoParamList = "Список параметров пуст";
+
 /// ILinkedParams over a TLinkedParams, which it does not own: the BDE list
 /// when there is one, else the ADO collection (both over one store).
 class TCLinkedParams final : public TAutoImpl<TComAutoObject, ILinkedParams> {

@@ -11,6 +11,7 @@
 #include "exfonts/figures/RectangleTextFigure.h"
 #include "exfonts/fonts/ExFontReadError.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 
 namespace ovl {
 
@@ -63,12 +64,11 @@ TPooledFigure NewFigureIn(TFigureKind Kind, std::pmr::memory_resource& Pool)
 {
     return MakeFigure(Kind, [&Pool]<class T>(T*, TFigureKind K) {
         void* memory = Pool.allocate(sizeof(T), alignof(T));
-        try {
-            return TPooledFigure(new (memory) T(K), TFigureDeleter{true});
-        } catch (...) {
-            Pool.deallocate(memory, sizeof(T), alignof(T));
-            throw;
-        }
+        // The memory goes back to the pool when the figure cannot be made in it.
+        TScopeExit giveBack([&Pool, memory] { Pool.deallocate(memory, sizeof(T), alignof(T)); });
+        TPooledFigure Figure(new (memory) T(K), TFigureDeleter{true});
+        giveBack.Release();
+        return Figure;
     });
 }
 

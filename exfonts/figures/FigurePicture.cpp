@@ -182,15 +182,7 @@ void TFigurePicture::Draw(TDeviceContext& Dc, const TRect& R, std::uint32_t Rop)
         case fptBitmap: {
             if (FData.empty())
                 break;
-            const std::unique_ptr<TBitmap> bitmap = DecodeBitmap();
-            QImage pixels = bitmap->ToImage().convertToFormat(QImage::Format_RGB32);
-            TPainterDC source(pixels);
-            if (bitmap->Transparent())
-                Dc.TransparentBlt(R.Left, R.Top, R.Width(), R.Height(), source, 0, 0,
-                                  pixels.width(), pixels.height(), bitmap->TransparentColor());
-            else
-                Dc.StretchBlt(R.Left, R.Top, R.Width(), R.Height(), source, 0, 0, pixels.width(),
-                              pixels.height(), Rop);
+            StretchDrawBitmap(Dc, R, *DecodeBitmap(), Rop);
             break;
         }
         case fptIcon: {
@@ -212,6 +204,18 @@ void TFigurePicture::Draw(TDeviceContext& Dc, const TRect& R, std::uint32_t Rop)
     } catch (const EGdiError& e) {
         LogPictureError(e.what());
     }
+}
+
+void StretchDrawBitmap(TDeviceContext& DC, const TRect& R, const TBitmap& Bitmap, std::uint32_t Rop)
+{
+    QImage pixels = Bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
+    TPainterDC source(pixels);
+    if (Bitmap.Transparent())
+        DC.TransparentBlt(R.Left, R.Top, R.Width(), R.Height(), source, 0, 0, pixels.width(),
+                          pixels.height(), Bitmap.TransparentColor());
+    else
+        DC.StretchBlt(R.Left, R.Top, R.Width(), R.Height(), source, 0, 0, pixels.width(),
+                      pixels.height(), Rop);
 }
 
 void TFigurePicture::DrawMetafile(TDeviceContext& Dc, const TRect& R) const

@@ -24,6 +24,13 @@ enum TFigurePictureType : std::uint8_t {
     fptIcon = 3      ///< a Windows icon file
 };
 
+/// Stretches the whole of `Bitmap` into `R` (logical units of `DC`): a
+/// bitmap marked transparent through its mask, so that its transparent
+/// colour leaves the context untouched; any other with the ternary raster
+/// operation `Rop`.
+void StretchDrawBitmap(TDeviceContext& DC, const TRect& R, const TBitmap& Bitmap,
+                       std::uint32_t Rop);
+
 /// One picture, or none. Only the three stored types exist, so every picture
 /// has a record form.
 class TFigurePicture {

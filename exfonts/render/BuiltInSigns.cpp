@@ -5,6 +5,7 @@
 #include "exfonts/render/ExRendererState.h"
 #include "exfonts/render/SymbolCoordinates.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/ScopeExit.h"
 #include "shapes/render/DrawingPrimitives.h"
 
 #include <array>
@@ -265,24 +266,18 @@ void DrawBuiltInLine(TDeviceContext& DC, std::span<const TPoint> Points, bool Be
     const int Sign = Params.SignIndex;
     if (Sign < 0 || Sign >= BuiltInLineCount || Points.size() < 2)
         return;
-    const int Saved = DC.SaveDC();
-    try {
-        for (const TLinePass& Pass : LinePasses(Sign, Params)) {
-            const double W = Pass.FixedPixels ? Pass.Width : Pass.Width * Q;
-            const int Width = RoundPixels(W) + (Selected ? ExSelectionExtraWidth : 0);
-            const TColor Color = Selected ? GetExSelectionColor() : Pass.Color;
-            const int Style = Pass.Style == PS_NULL || Width <= 0 ? PS_NULL : PS_SOLID;
-            DC.SelectPen({Style, Width, ColorRefOf(Color)});
-            DC.SelectBrush(SolidBrush(ColorRefOf(Color)));
-            DrawLinePass(DC, Points, Bezier, Closed, DashPattern(Pass.Style, W));
-            if (Sign == 22 || Sign == 23)
-                DrawArrowhead(DC, Points, Closed, Q * Params.Size / 10.0, Sign == 23);
-        }
-    } catch (...) {
-        DC.RestoreDC(Saved);
-        throw;
+    const TScopeExit restore([&DC, Saved = DC.SaveDC()] { DC.RestoreDC(Saved); });
+    for (const TLinePass& Pass : LinePasses(Sign, Params)) {
+        const double W = Pass.FixedPixels ? Pass.Width : Pass.Width * Q;
+        const int Width = RoundPixels(W) + (Selected ? ExSelectionExtraWidth : 0);
+        const TColor Color = Selected ? GetExSelectionColor() : Pass.Color;
+        const int Style = Pass.Style == PS_NULL || Width <= 0 ? PS_NULL : PS_SOLID;
+        DC.SelectPen({Style, Width, ColorRefOf(Color)});
+        DC.SelectBrush(SolidBrush(ColorRefOf(Color)));
+        DrawLinePass(DC, Points, Bezier, Closed, DashPattern(Pass.Style, W));
+        if (Sign == 22 || Sign == 23)
+            DrawArrowhead(DC, Points, Closed, Q * Params.Size / 10.0, Sign == 23);
     }
-    DC.RestoreDC(Saved);
 }
 
 void GetBuiltInSymbolCaps(int Sign, TExFontItemCaps& Caps)
@@ -338,16 +333,12 @@ void DrawBuiltInSymbol(TDeviceContext& DC, int X, int Y, int PenWidth, double DS
     const int R = RoundPixels(DS * Params.Size);
     const TLogPen OldPen = DC.SelectPen({PS_SOLID, Width, ColorRefOf(Outline)});
     const TLogBrush OldBrush = DC.SelectBrush(Odd ? SolidBrush(ColorRefOf(Filling)) : NullBrush());
-    const TBuiltInSymbolDrawer D(DC, X, Y, DS, Params);
-    try {
-        DrawShape(D, DC, Sign, R, Mark);
-    } catch (...) {
+    const TScopeExit restore([&DC, &OldPen, &OldBrush] {
         DC.SelectBrush(OldBrush);
         DC.SelectPen(OldPen);
-        throw;
-    }
-    DC.SelectBrush(OldBrush);
-    DC.SelectPen(OldPen);
+    });
+    const TBuiltInSymbolDrawer D(DC, X, Y, DS, Params);
+    DrawShape(D, DC, Sign, R, Mark);
 }
 
 } // namespace ovl

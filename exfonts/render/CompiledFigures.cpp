@@ -12,6 +12,7 @@
 #include "exfonts/render/SymbolCoordinates.h"
 #include "exfonts/render/SymbolRenderer.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,14 +151,9 @@ void TCompiledFigures::Compile(const TFigures& Figures, const TExDrawParams& Par
 void TCompiledFigures::Play(TDeviceContext& DC, const TExDrawParams& Params, bool Selected) const
 {
     TExRendererState::Current().EnterTextState(DC);
-    try {
-        for (const TEntry& E : FEntries)
-            PlayEntry(DC, E, Params, Selected);
-    } catch (...) {
-        TExRendererState::Current().LeaveTextState(DC);
-        throw;
-    }
-    TExRendererState::Current().LeaveTextState(DC);
+    const TScopeExit leave([&DC] { TExRendererState::Current().LeaveTextState(DC); });
+    for (const TEntry& E : FEntries)
+        PlayEntry(DC, E, Params, Selected);
 }
 
 void TCompiledFigures::PlayEntry(TDeviceContext& DC, const TEntry& E, const TExDrawParams& Params,

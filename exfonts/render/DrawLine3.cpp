@@ -10,6 +10,7 @@
 #include "exfonts/render/SymbolCoordinates.h"
 #include "exfonts/render/SymbolRenderer.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,35 +90,31 @@ void TDrawLine3::DrawCutFigure(const TExFontFigure& Figure, TPoint Origin, doubl
         RoundPixels(Figure.PenWidth() * FViewScale) + (FSelected ? ExSelectionExtraWidth : 0);
     SelectExPen(FDC, Pen->Style, Width, Pen->Color);
     SelectExBrush(FDC, BS_HOLLOW, Pen->Color, 0);
-    try {
-        if (Kind == fkPolyline) {
-            const TSinglePointDynArray& P = static_cast<const TPolyLineFigure&>(Figure).Points();
-            for (std::size_t I = 1; I < P.size(); ++I)
-                DrawCutPiece(P[I - 1], P[I], Origin, StartCut, EndCut);
-        } else {
-            const auto& Line = static_cast<const TLineFigure&>(Figure);
-            const TSinglePoint A = Line.Pos(0);
-            const TSinglePoint B = Line.Pos(1);
-            if (Kind == fkLine) {
-                // A dot would invert itself away in a rubber band.
-                if (!(A.x == B.x && A.y == B.y && FDC.GetROP2() == R2_NOTXORPEN))
-                    DrawCutPiece(A, B, Origin, StartCut, EndCut);
-            } else {
-                const TSinglePoint C{B.x, A.y};
-                const TSinglePoint D{A.x, B.y};
-                DrawCutPiece(A, C, Origin, StartCut, EndCut);
-                DrawCutPiece(C, B, Origin, StartCut, EndCut);
-                DrawCutPiece(B, D, Origin, StartCut, EndCut);
-                DrawCutPiece(D, A, Origin, StartCut, EndCut);
-            }
-        }
-    } catch (...) {
+    const TScopeExit restore([this] {
         RestoreExBrush(FDC);
         RestoreExPen(FDC);
-        throw;
+    });
+    if (Kind == fkPolyline) {
+        const TSinglePointDynArray& P = static_cast<const TPolyLineFigure&>(Figure).Points();
+        for (std::size_t I = 1; I < P.size(); ++I)
+            DrawCutPiece(P[I - 1], P[I], Origin, StartCut, EndCut);
+    } else {
+        const auto& Line = static_cast<const TLineFigure&>(Figure);
+        const TSinglePoint A = Line.Pos(0);
+        const TSinglePoint B = Line.Pos(1);
+        if (Kind == fkLine) {
+            // A dot would invert itself away in a rubber band.
+            if (!(A.x == B.x && A.y == B.y && FDC.GetROP2() == R2_NOTXORPEN))
+                DrawCutPiece(A, B, Origin, StartCut, EndCut);
+        } else {
+            const TSinglePoint C{B.x, A.y};
+            const TSinglePoint D{A.x, B.y};
+            DrawCutPiece(A, C, Origin, StartCut, EndCut);
+            DrawCutPiece(C, B, Origin, StartCut, EndCut);
+            DrawCutPiece(B, D, Origin, StartCut, EndCut);
+            DrawCutPiece(D, A, Origin, StartCut, EndCut);
+        }
     }
-    RestoreExBrush(FDC);
-    RestoreExPen(FDC);
 }
 
 void TDrawLine3::DrawCutPiece(TSinglePoint A, TSinglePoint B, TPoint Origin, double StartCut,

@@ -34,6 +34,8 @@ namespace {
 constexpr double TextInRectWidthShare = 0.77;
 /// The height of the font a framed text is first measured with.
 constexpr double TextInRectProbeHeight = 100;
+/// The smallest width and height an icon is drawn at, pixels.
+constexpr int MinIconPixels = 4;
 constexpr TColor PlaceholderColor = clSilver;
 constexpr TColor ConstructionColor = clYellow;
 constexpr TColor ContactLetterColor = clNavy;
@@ -271,6 +273,8 @@ void DrawContact(TDeviceContext& DC, TPoint C, const TExDrawParams& Params, doub
     Guard.SaveText();
     DC.SetTextColor(ColorRefOf(ContactLetterColor));
     DC.SetBkMode(TRANSPARENT);
+    // Letters run A to Z and start again: counting on past Z would reach
+    // punctuation and then bytes that are no text at all.
     const std::string Letter(1, static_cast<char>('A' + ContactIndex % 26));
     DrawExServiceText(DC, {C.X, C.Y - T * 3 / 4}, Letter, ptpCenter, 0, T, PlaceholderCharset, 0,
                       "Arial");
@@ -541,6 +545,9 @@ void DrawExPictureInRect(TDeviceContext& DC, const TRect& R, const TFigurePictur
 void DrawExPicture(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,
                    std::uint32_t Rop)
 {
+    // An icon squeezed below a few pixels shows nothing recognisable.
+    if (Picture.Type() == fptIcon && (R.Width() < MinIconPixels || R.Height() < MinIconPixels))
+        return;
     Picture.Draw(DC, R, Rop);
 }
 

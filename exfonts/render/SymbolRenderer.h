@@ -76,7 +76,8 @@ void DrawExPictureInRect(TDeviceContext& DC, const TRect& R, const TFigurePictur
                          bool Selected);
 
 /// Draws `Picture` into `R` with the ternary raster operation `Rop` (a
-/// metafile plays into R whatever the operation).
+/// metafile plays into R whatever the operation); an icon is left out when
+/// R is narrower or lower than 4 pixels.
 void DrawExPicture(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,
                    std::uint32_t Rop);
 

@@ -2,8 +2,10 @@
 
 #include "exfonts/figures/BitmapFigure.h"
 #include "exfonts/figures/FigureFactory.h"
+#include "exfonts/render/SymbolRenderer.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/metafiles/MetafileWriter.h"
@@ -162,6 +164,56 @@ TEST(FigurePicture, IconsAreReadByTheIconReaderAndBlendedByTheirAlpha)
     TRecordingDC dc;
     broken.Draw(dc, {0, 0, 10, 10}, SRCCOPY);
     EXPECT_TRUE(dc.Blits().empty());
+}
+
+// A 2 x 1 bitmap, red and white, stretched over a blue 20 x 10 sheet: the
+// transparent one keeps the sheet under its white half, the other is
+// combined by the raster operation.
+TEST(FigurePicture, StretchedBitmapsLeaveTheirTransparentColourOut)
+{
+    struct TCase {
+        bool Transparent;
+        std::uint32_t Rop;
+        QRgb Left;
+        QRgb Right;
+    };
+    const TCase cases[] = {
+        {false, SRCCOPY, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+        {false, SRCAND, qRgb(0, 0, 0), qRgb(0, 0, 255)},
+        {true, SRCCOPY, qRgb(255, 0, 0), qRgb(0, 0, 255)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Transparent << " " << c.Rop);
+        TBitmap bitmap(2, 1, pf24bit);
+        bitmap.Canvas().Handle().SetPixel(0, 0, RGB(255, 0, 0));
+        bitmap.Canvas().Handle().SetPixel(1, 0, RGB(255, 255, 255));
+        bitmap.SetTransparentColor(RGB(255, 255, 255));
+        bitmap.SetTransparent(c.Transparent);
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(qRgb(0, 0, 255));
+        {
+            TPainterDC dc(image);
+            StretchDrawBitmap(dc, {0, 0, 20, 10}, bitmap, c.Rop);
+        }
+        EXPECT_EQ(image.pixel(5, 5), c.Left);
+        EXPECT_EQ(image.pixel(15, 5), c.Right);
+    }
+}
+
+TEST(FigurePicture, IconsNarrowerOrLowerThanFourPixelsAreLeftOut)
+{
+    TFigurePicture picture;
+    picture.SetData(fptIcon, Icon());
+    const std::pair<TRect, bool> cases[] = {{{0, 0, 3, 20}, false},
+                                            {{0, 0, 20, 3}, false},
+                                            {{0, 0, 4, 4}, true},
+                                            {{5, 5, 25, 9}, true}};
+    for (const auto& [rect, drawn] : cases) {
+        SCOPED_TRACE(testing::Message() << rect.Width() << " x " << rect.Height());
+        TRecordingDC dc;
+        DrawExPicture(dc, rect, picture, SRCCOPY);
+        EXPECT_EQ(dc.Blits().empty(), !drawn);
+    }
 }
 
 } // namespace

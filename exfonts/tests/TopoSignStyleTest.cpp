@@ -7,6 +7,7 @@
 #include "base/streams/StreamHelpers.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoStyleStreams.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "exfonts/topo/TopographicSigns.h"
 #include "platform/io/MemoryStream.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,33 @@ TEST_F(TopoSignStyleTest, PropertyStreamRoundTripInADirectory)
     EXPECT_EQ(Loaded.Texts(1), "Сев");
     EXPECT_EQ(Other.Reports + Other.Undo.GetUndoCount(), 2)
         << "only the text goes through its setter";
+}
+
+// A style whose items fail midway leaves the stream in the directory it was
+// given, so that the next style is not written into, or read from, its own.
+TEST(TopoStyleStreams, ItemsThatRaiseLeaveTheirDirectory)
+{
+    for (const bool Create : {true, false}) {
+        SCOPED_TRACE(Create ? "written" : "read");
+        TPropertyStreamBinary Stream("");
+        if (!Create) {
+            Stream.CreateDir("Node");
+            Stream.WriteInteger("Inside", 1, 0);
+            Stream.Close();
+            Stream.OpenRoot();
+        }
+        EXPECT_THROW(InStreamDirectory(Stream, "Node", Create,
+                                       [&] {
+                                           Stream.ReadInteger("Inside", 0);
+                                           throw std::runtime_error("midway");
+                                       }),
+                     std::runtime_error);
+        ASSERT_EQ(Stream.GetCount(), 1);
+        TPropertyItemType Type{};
+        std::string Name;
+        Stream.GetItem(0, Type, Name);
+        EXPECT_EQ(Name, "Node");
+    }
 }
 
 TEST_F(TopoSignStyleTest, LegacyKeysReadFromTheCurrentDirectory)

@@ -5,9 +5,11 @@
 #include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace ovl {
 
@@ -49,15 +51,9 @@ TCustomTopoStyle::TCustomTopoStyle(IObjectEvents* AEvents, IScaleProvider* AScal
 
 void TCustomTopoStyle::SetDefaultsSilently()
 {
-    IObjectEvents* Events = FOwnerEvents;
-    FOwnerEvents = nullptr;
-    try {
-        SetDefaults();
-    } catch (...) {
-        FOwnerEvents = Events;
-        throw;
-    }
-    FOwnerEvents = Events;
+    const TScopeExit restore(
+        [this, Events = std::exchange(FOwnerEvents, nullptr)] { FOwnerEvents = Events; });
+    SetDefaults();
 }
 
 double TCustomTopoStyle::ScaleFactor()

@@ -5,6 +5,7 @@
 #include "controls/inspector/PropertyComboRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
+#include "exfonts/topo/TopoStyleStreams.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Format.h"
 
@@ -60,23 +61,6 @@ std::array<int, NotchKindCount> NotchImages()
     for (int i = 0; i < NotchKindCount; ++i)
         Result[static_cast<std::size_t>(i)] = NotchKindFirstImage + i;
     return Result;
-}
-
-// Runs Body in directory DirName when one is given, closing it also when
-// Body raises.
-template <class F> void InDirectory(TPropertyStream& Stream, const std::string& DirName, F&& Body)
-{
-    if (DirName.empty()) {
-        Body();
-        return;
-    }
-    try {
-        Body();
-    } catch (...) {
-        Stream.Close();
-        throw;
-    }
-    Stream.Close();
 }
 
 } // namespace
@@ -173,16 +157,12 @@ void TTopoArrowStyle::Assign(const TTopoArrowStyle* Source)
 
 void TTopoArrowStyle::SaveTo(TPropertyStream& Stream, const std::string& DirName) const
 {
-    if (!DirName.empty())
-        Stream.CreateDir(DirName);
-    InDirectory(Stream, DirName, [&] { SaveAppearanceTo(Stream); });
+    InStreamDirectory(Stream, DirName, true, [&] { SaveAppearanceTo(Stream); });
 }
 
 void TTopoArrowStyle::LoadFrom(TPropertyStream& Stream, const std::string& DirName)
 {
-    if (!DirName.empty() && !Stream.OpenDir(DirName))
-        return;
-    InDirectory(Stream, DirName, [&] { LoadAppearanceFrom(Stream); });
+    InStreamDirectory(Stream, DirName, false, [&] { LoadAppearanceFrom(Stream); });
 }
 
 void TTopoArrowStyle::SaveAppearanceTo(TPropertyStream& Stream) const

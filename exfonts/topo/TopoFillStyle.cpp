@@ -20,6 +20,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/ScopeExit.h"
 #include "shapes/render/DrawingPrimitives.h"
 
 #include <algorithm>
@@ -291,15 +292,10 @@ void TTopoFillStyle::DrawSignFill(TCanvas& Canvas, std::span<const TPoint> Point
     // The origin is the renderer's state: set for this fill only, so that
     // whatever is filled next keeps its own.
     const TPoint Previous = SetExFillOrigin(Origin);
-    try {
-        (DrawAsBezier ? DrawExBezierPolygon
-                      : DrawExPolygon)(Canvas.Handle(), Fills.Manager(), Fills.ExFont(), Used,
-                                       Counts, DR, false, DS, Clip, false, 0, &Bounds, Options);
-    } catch (...) {
-        SetExFillOrigin(Previous);
-        throw;
-    }
-    SetExFillOrigin(Previous);
+    const TScopeExit restore([Previous] { SetExFillOrigin(Previous); });
+    (DrawAsBezier ? DrawExBezierPolygon : DrawExPolygon)(Canvas.Handle(), Fills.Manager(),
+                                                         Fills.ExFont(), Used, Counts, DR, false,
+                                                         DS, Clip, false, 0, &Bounds, Options);
 }
 
 void TTopoFillStyle::DrawModelPolygon(TCanvas& Canvas, std::span<const TModelPoint> Points,

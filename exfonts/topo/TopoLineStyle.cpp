@@ -17,6 +17,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <array>
@@ -337,38 +338,33 @@ void TTopoLineStyle::DrawPolyPolyline(TCanvas& Canvas, std::span<const TPoint> P
     // The selection colour is the renderer's state: set for this line only,
     // so that whatever is drawn next keeps its own.
     const TColor Previous = SetExSelectionColor(Locked ? LockedObjectColor : GetFlashColor());
-    try {
-        if (!FDrawBySegments && FReverseDraw) {
-            // Only the parts the points reach are turned, so that the parts
-            // drawn backwards are the ones that would be drawn forwards.
-            std::vector<int> Counts;
-            std::size_t Total = 0;
-            topo_line_style::ForEachPart(Points, PartCounts, [&](std::span<const TPoint> Part) {
-                Counts.insert(Counts.begin(), static_cast<int>(Part.size()));
-                Total += Part.size();
-            });
-            const std::span<const TPoint> Reached = Points.first(Total);
-            const std::vector<TPoint> Backward(Reached.rbegin(), Reached.rend());
-            (DrawAsBezier ? DrawExPolyBezierLine : DrawExPolyLine)(
-                Call.DC, Call.Manager, Call.Font, Backward, Counts, DR, Call.Selected, Factor,
-                Closed, false, 0, Call.Clip, Mode);
-        } else if (!FDrawBySegments) {
-            (DrawAsBezier ? DrawExPolyBezierLine : DrawExPolyLine)(
-                Call.DC, Call.Manager, Call.Font, Points, PartCounts, DR, Call.Selected, Factor,
-                Closed, false, 0, Call.Clip, Mode);
-        } else {
-            topo_line_style::ForEachPart(Points, PartCounts, [&](std::span<const TPoint> Part) {
-                if (DrawAsBezier)
-                    topo_line_style::DrawBezierSegments(Call, Part, Closed, FReverseDraw);
-                else
-                    topo_line_style::DrawSegments(Call, Part, Closed, FReverseDraw);
-            });
-        }
-    } catch (...) {
-        SetExSelectionColor(Previous);
-        throw;
+    const TScopeExit restore([Previous] { SetExSelectionColor(Previous); });
+    if (!FDrawBySegments && FReverseDraw) {
+        // Only the parts the points reach are turned, so that the parts
+        // drawn backwards are the ones that would be drawn forwards.
+        std::vector<int> Counts;
+        std::size_t Total = 0;
+        topo_line_style::ForEachPart(Points, PartCounts, [&](std::span<const TPoint> Part) {
+            Counts.insert(Counts.begin(), static_cast<int>(Part.size()));
+            Total += Part.size();
+        });
+        const std::span<const TPoint> Reached = Points.first(Total);
+        const std::vector<TPoint> Backward(Reached.rbegin(), Reached.rend());
+        (DrawAsBezier ? DrawExPolyBezierLine
+                      : DrawExPolyLine)(Call.DC, Call.Manager, Call.Font, Backward, Counts, DR,
+                                        Call.Selected, Factor, Closed, false, 0, Call.Clip, Mode);
+    } else if (!FDrawBySegments) {
+        (DrawAsBezier ? DrawExPolyBezierLine
+                      : DrawExPolyLine)(Call.DC, Call.Manager, Call.Font, Points, PartCounts, DR,
+                                        Call.Selected, Factor, Closed, false, 0, Call.Clip, Mode);
+    } else {
+        topo_line_style::ForEachPart(Points, PartCounts, [&](std::span<const TPoint> Part) {
+            if (DrawAsBezier)
+                topo_line_style::DrawBezierSegments(Call, Part, Closed, FReverseDraw);
+            else
+                topo_line_style::DrawSegments(Call, Part, Closed, FReverseDraw);
+        });
     }
-    SetExSelectionColor(Previous);
 }
 
 void TTopoLineStyle::DrawModelPolyline(TCanvas& Canvas, std::span<const TModelPoint> Points,

@@ -5,6 +5,7 @@
 // their limits.
 
 #include "base/streams/PropertyStream.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,21 +38,26 @@ template <class TItems>
 bool InStreamDirectory(TPropertyStream& Stream, const std::string& DirName, bool Create,
                        TItems&& Items)
 {
-    if (!DirName.empty()) {
-        if (Create)
-            Stream.CreateDir(DirName);
-        else if (!Stream.OpenDir(DirName))
-            return false;
-    }
-    try {
+    if (DirName.empty()) {
         Items();
-    } catch (...) {
-        if (!DirName.empty())
-            Stream.Close();
-        throw;
+        return true;
     }
-    if (!DirName.empty())
-        Stream.Close();
+    if (Create)
+        Stream.CreateDir(DirName);
+    else if (!Stream.OpenDir(DirName))
+        return false;
+    TScopeExit leave([&Stream] {
+        try {
+            Stream.Close();
+        } catch (...) {
+            // Swallowed: the failure of Items is the one to report, and it is
+            // passing while the directory is left.
+        }
+    });
+    Items();
+    // Closing a written directory writes its table, and that failure is the caller's.
+    leave.Release();
+    Stream.Close();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "exfonts/fonts/ExFontQueries.h"
 #include "exfonts/render/ExRendererState.h"
 #include "exfonts/render/SymbolRenderer.h"
+#include "exfonts/topo/TopoStyleStreams.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "exfonts/topo/TopographicSigns.h"
 #include "geometry/transforms/CoordinateTransformator.h"
@@ -18,6 +19,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,18 +178,13 @@ void TTopoSymbolStyle::DrawModelPoint(TCanvas& Canvas, const TModelPoint& Point,
                                       TCoordinateTransformator& Transformator, double BaseScale,
                                       TDrawContentOptions Options, bool Locked)
 {
-    const double Kept = FRotation;
-    try {
-        FRotation = Transformator.RotationModelToDevice(Point, FRotation);
-        if (Transformator.IsMirror())
-            FRotation = std::numbers::pi / 2 - FRotation;
-        const TPoint Device = Transformator.PointModelToDevice(Point);
-        DrawPoint(Canvas, Device, Transformator, BaseScale, Options, Locked);
-    } catch (...) {
-        FRotation = Kept;
-        throw;
-    }
-    FRotation = Kept;
+    // The turn on the device holds for this drawing only.
+    const TScopeExit restore([this, Kept = FRotation] { FRotation = Kept; });
+    FRotation = Transformator.RotationModelToDevice(Point, FRotation);
+    if (Transformator.IsMirror())
+        FRotation = std::numbers::pi / 2 - FRotation;
+    const TPoint Device = Transformator.PointModelToDevice(Point);
+    DrawPoint(Canvas, Device, Transformator, BaseScale, Options, Locked);
 }
 
 void TTopoSymbolStyle::DrawPoint(TCanvas& Canvas, const TPoint& Point,
@@ -224,14 +221,9 @@ void TTopoSymbolStyle::DrawPoint(TCanvas& Canvas, const TPoint& Point,
     // The selection colour is the renderer's state: set for this sign only,
     // so that whatever is drawn next keeps its own.
     const TColor Previous = SetExSelectionColor(Highlight);
-    try {
-        DrawExSymbol(Canvas.Handle(), Set.Manager(), Set.ExFont(), Point.X, Point.Y, DR, Selected,
-                     DeviceScale, false, 1.0, false);
-    } catch (...) {
-        SetExSelectionColor(Previous);
-        throw;
-    }
-    SetExSelectionColor(Previous);
+    const TScopeExit restore([Previous] { SetExSelectionColor(Previous); });
+    DrawExSymbol(Canvas.Handle(), Set.Manager(), Set.ExFont(), Point.X, Point.Y, DR, Selected,
+                 DeviceScale, false, 1.0, false);
 }
 
 void TTopoSymbolStyle::PaintPreview(TCanvas& Canvas, const TRect& Rect, bool Enabled)
@@ -418,42 +410,26 @@ bool TTopoSymbolStyle::SetSymbolsProperty(const std::vector<TTopoSymbolStyle*>& 
 
 void TTopoSymbolStyle::SaveTo(TPropertyStream& Stream, const std::string& DirName) const
 {
-    if (!DirName.empty())
-        Stream.CreateDir(DirName);
-    try {
+    InStreamDirectory(Stream, DirName, true, [&] {
         TTopoSignStyle::SaveTo(Stream, DirName);
         if (HasKind())
             Stream.WriteByte("Kind", Kind(), tskNone);
         Stream.WriteDouble("Rotation", FRotation, 0.0);
         Stream.WriteDouble("Scale", FScale, 100.0);
-    } catch (...) {
-        if (!DirName.empty())
-            Stream.Close();
-        throw;
-    }
-    if (!DirName.empty())
-        Stream.Close();
+    });
 }
 
 void TTopoSymbolStyle::LoadFrom(TPropertyStream& Stream, const std::string& DirName)
 {
-    if (!DirName.empty() && !Stream.OpenDir(DirName)) {
-        ObsoleteLoadFrom(Stream);
-        return;
-    }
-    try {
+    const bool Found = InStreamDirectory(Stream, DirName, false, [&] {
         TTopoSignStyle::LoadFrom(Stream, DirName);
         if (HasKind())
             StoreKind(Stream.ReadByte("Kind", tskNone) == tskNone ? tskNone : tskSign);
         FRotation = Stream.ReadDouble("Rotation", 0.0);
         FScale = StoredScale(Stream.ReadDouble("Scale", 100.0));
-    } catch (...) {
-        if (!DirName.empty())
-            Stream.Close();
-        throw;
-    }
-    if (!DirName.empty())
-        Stream.Close();
+    });
+    if (!Found)
+        ObsoleteLoadFrom(Stream);
 }
 
 void TTopoSymbolStyle::ObsoleteLoadFrom(TPropertyStream& Stream)

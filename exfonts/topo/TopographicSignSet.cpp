@@ -10,6 +10,7 @@
 #include "platform/registry/RegIniFile.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCase.h"
 
@@ -217,8 +218,9 @@ void TTopographicSignSet::BuildTreeView(TCustomTreeView& TreeView, TTopoSignCode
         Node->SetSelectedIndex(Image);
         return Node;
     };
-    Items.BeginUpdate();
-    try {
+    {
+        Items.BeginUpdate();
+        const TScopeExit endUpdate([&Items] { Items.EndUpdate(); });
         Items.Clear();
         if (AddNone) {
             TTreeNode* Node = AddNode(nullptr, SNoSignNode, NoTopoSign, NoSignImage);
@@ -248,11 +250,7 @@ void TTopographicSignSet::BuildTreeView(TCustomTreeView& TreeView, TTopoSignCode
             GroupNode->SetExpanded(false);
         }
         TreeView.SetSelected(Chosen);
-    } catch (...) {
-        Items.EndUpdate();
-        throw;
     }
-    Items.EndUpdate();
     if (Chosen)
         TreeView.SetTopItem(Chosen);
 }

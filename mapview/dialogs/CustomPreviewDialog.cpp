@@ -6,6 +6,7 @@
 #include "mapview/view/Container.h"
 #include "mapview/view/TickClock.h"
 #include "platform/qt/QtString.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/IdleService.h"
@@ -74,6 +75,14 @@ void TCustomPreviewDialog::SetAutoDefaultExt(bool value)
 bool TCustomPreviewDialog::Execute()
 {
     const std::string given = FFileName;
+    bool accepted = false;
+    // The preview lives only while the dialog is shown, and a name the user
+    // did not choose gives way to the one given, however the dialog ends.
+    const TScopeExit done([this, &given, &accepted] {
+        FreePreview();
+        if (!accepted)
+            FFileName = given;
+    });
     if (FAutoDefaultExt)
         FFileName = std::filesystem::path(FFileName).replace_extension().string();
     setAcceptMode(FSaveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -92,28 +101,16 @@ bool TCustomPreviewDialog::Execute()
     if (!FFileName.empty())
         selectFile(ToQString(start.filename().string()));
     BuildPreview();
-    bool accepted = false;
-    try {
-        accepted = DialogService().ExecDialog(*this) == QDialog::Accepted;
-        if (accepted) {
-            const QStringList chosen = selectedFiles();
-            accepted = !chosen.isEmpty();
-            if (accepted) {
-                FFileName = FromQString(chosen.front());
-                FFilterIndex = int(filters.indexOf(selectedNameFilter())) + 1;
-                DialogService().SetLastFolder(
-                    std::filesystem::path(FFileName).parent_path().string());
-            }
-        }
-    } catch (...) {
-        FreePreview();
-        FFileName = given;
-        throw;
-    }
-    FreePreview();
-    if (!accepted)
-        FFileName = given;
-    return accepted;
+    if (DialogService().ExecDialog(*this) != QDialog::Accepted)
+        return false;
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    FFileName = FromQString(chosen.front());
+    FFilterIndex = int(filters.indexOf(selectedNameFilter())) + 1;
+    DialogService().SetLastFolder(std::filesystem::path(FFileName).parent_path().string());
+    accepted = true;
+    return true;
 }
 
 void TCustomPreviewDialog::BuildPreview()

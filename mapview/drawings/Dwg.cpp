@@ -11,6 +11,7 @@
 #include "platform/gdi/metafiles/Metafile.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Utf8.h"
 
@@ -144,13 +145,10 @@ TDrawingEntity* HatchOfRings(TDrawingBlock& entities, const std::string& layer,
         if (int(i) != outer)
             addLoop(rings[i], false);
     TDrawingEntity& e = entities.Add(std::move(hatch));
-    try {
-        e.SetLayer(layer);
-    } catch (...) {
-        // A hatch that cannot go where it was asked to goes nowhere.
-        entities.Delete(e);
-        throw;
-    }
+    // A hatch that cannot go where it was asked to goes nowhere.
+    TScopeExit dropUnplaced([&entities, &e] { entities.Delete(e); });
+    e.SetLayer(layer);
+    dropUnplaced.Release();
     Dwg::SetEntityColor(e, color);
     return &e;
 }
@@ -837,6 +835,8 @@ void Dwg::ParseMetafile(TDrawingBlock& Entities, const std::string& DwgLayer,
 {
     if (!Metafile)
         return;
+    // Points are placed by their share of the frame: without one every
+    // entity would lie at infinity.
     if (Metafile->Width() <= 0 || Metafile->Height() <= 0)
         throw EDrawingError(SNoPictureFrame);
     if (!AsBlock) {

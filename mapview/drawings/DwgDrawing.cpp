@@ -93,6 +93,8 @@ bool TDwgDrawing::LoadFromFile(const std::string& AFileName)
             FComments = BufferText(buffer);
         }
     } catch (const std::exception& e) {
+        // The reader's reason goes on the next line: the fixed message alone
+        // would not tell a damaged file from one that cannot be read at all.
         Clear();
         throw Exception(std::string(SDwgLoadError) + "\n" + e.what());
     }

@@ -106,6 +106,9 @@ void TMetafileParser::Render(const TDrawCall& call)
                       TColor(call.Color));
         break;
     case TDrawCall::dcPolyline:
+        // A line from the current position, of one point or of a point list,
+        // arrives here as a polyline from that position and stays one: a line
+        // of one point is still drawn, so it is not dropped.
         Polylines(call, false);
         break;
     case TDrawCall::dcPolygon:

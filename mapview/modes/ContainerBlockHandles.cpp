@@ -11,6 +11,7 @@
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/TrackingLoop.h"
 
@@ -207,7 +208,8 @@ bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockEx
             if (IsZeroSized(r))
                 break;
             try {
-                TPaintFlatTransformator plain(FViewOrigin, FViewScale, 1, 1, muUnknown);
+                TPaintFlatTransformator plain(FScale->ViewOrigin(), FScale->ViewScale(), 1, 1,
+                                              muUnknown);
                 m = ScaleTransform(tr->RectDeviceToFlat(block),
                                    plain.PointDeviceToFlat({r.Left, r.Top}),
                                    plain.PointDeviceToFlat({r.Right, r.Bottom}), handle);
@@ -231,50 +233,51 @@ bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockEx
     AddEventHandler(&outline);
     TPoint finish = start;
     TTrackResult result = TTrackResult::trCancelled;
-    auto restore = [&] {
-        if (!alive)
-            return;
-        RemoveEventHandler(&outline);
-        SetForceCursor(oldForced);
-    };
-    try {
-        TTrackingLoop loop(viewport());
-        result = loop.Run([&](QObject*, QEvent& event) {
-            switch (event.type()) {
-            case QEvent::MouseButtonRelease: {
-                const auto& mouse = static_cast<QMouseEvent&>(event);
-                if (mouse.button() != Qt::LeftButton)
-                    return TTrackAction::taContinue;
-                const QPoint at = viewport()->mapFromGlobal(mouse.globalPosition().toPoint());
-                finish = {at.x(), at.y()};
-                return TTrackAction::taFinish;
-            }
-            case QEvent::MouseMove: {
-                const QPoint at = viewport()->mapFromGlobal(
-                    static_cast<QMouseEvent&>(event).globalPosition().toPoint());
-                FLastMousePos = {at.x(), at.y()};
-                break;
-            }
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                break;
-            default:
-                // Every other input is the drag's and goes nowhere.
-                return TTrackAction::taContinue;
-            }
-            const TPoint p = FLastMousePos;
-            MouseMove(0, p.X, p.Y);
-            UpdateCursor();
-            follow(p);
-            return TTrackAction::taContinue;
+    {
+        const TScopeExit restore([&] {
+            if (!alive)
+                return;
+            RemoveEventHandler(&outline);
+            SetForceCursor(oldForced);
         });
-    } catch (...) {
-        restore();
-        if (BlockPointType)
-            *BlockPointType = bptNone;
-        throw;
+        try {
+            TTrackingLoop loop(viewport());
+            result = loop.Run([&](QObject*, QEvent& event) {
+                switch (event.type()) {
+                case QEvent::MouseButtonRelease: {
+                    const auto& mouse = static_cast<QMouseEvent&>(event);
+                    if (mouse.button() != Qt::LeftButton)
+                        return TTrackAction::taContinue;
+                    const QPoint at = viewport()->mapFromGlobal(mouse.globalPosition().toPoint());
+                    finish = {at.x(), at.y()};
+                    return TTrackAction::taFinish;
+                }
+                case QEvent::MouseMove: {
+                    const QPoint at = viewport()->mapFromGlobal(
+                        static_cast<QMouseEvent&>(event).globalPosition().toPoint());
+                    FLastMousePos = {at.x(), at.y()};
+                    break;
+                }
+                case QEvent::KeyPress:
+                case QEvent::KeyRelease:
+                    break;
+                default:
+                    // Every other input is the drag's and goes nowhere.
+                    return TTrackAction::taContinue;
+                }
+                const TPoint p = FLastMousePos;
+                MouseMove(0, p.X, p.Y);
+                UpdateCursor();
+                follow(p);
+                return TTrackAction::taContinue;
+            });
+        } catch (...) {
+            // Not an undo: the caller is told that no handle was dragged.
+            if (BlockPointType)
+                *BlockPointType = bptNone;
+            throw;
+        }
     }
-    restore();
     if (result != TTrackResult::trFinished && BlockPointType)
         *BlockPointType = bptNone;
     if (result == TTrackResult::trTargetDestroyed || !alive)

@@ -53,7 +53,13 @@ template <class F> void TContainerModeCOM::Forward(F call)
         return;
     // The client may let go of this mode inside the call.
     const ComPtr<IContainerModeEvents> handler = FHandler;
-    RunGuarded([&] { call(*handler).Check(); });
+    RunGuarded([&] {
+        const ComResult<void> result = call(*handler);
+        // A client answers E_NOTIMPL for the hooks it leaves alone; that is
+        // no failure to show, least of all on every mouse move.
+        if (result.Code() != E_NOTIMPL)
+            result.Check();
+    });
 }
 
 void TContainerModeCOM::Activate()

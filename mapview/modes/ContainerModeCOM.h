@@ -2,7 +2,8 @@
 // An interaction mode whose behaviour an automation client supplies: each
 // hook of the mode goes to the client's IContainerModeEvents. A failing
 // client call is shown to the user as a failed action, and the view goes
-// on; without a client every hook does nothing.
+// on (E_NOTIMPL is no failure: the client leaves that hook alone); without
+// a client every hook does nothing.
 
 #include "controls/ContainerModes.h"
 #include "platform/automation/Unknown.h"

@@ -1,6 +1,7 @@
 #include "mapview/modes/ContainerModeMeasure.h"
 
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 
 #include <QPointer>
 
@@ -32,15 +33,11 @@ void TContainerModeMeasure::MouseDown(TMouseButton button, TShiftState /*shift*/
     // The track may outlive this mode (a mode change inside it): only the
     // view is touched afterwards.
     QPointer<TCustomContainer> alive(view);
-    try {
-        TrackFigure(*view);
-    } catch (...) {
+    const TScopeExit repaint([&alive] {
         if (alive)
             alive->Invalidate();
-        throw;
-    }
-    if (alive)
-        alive->Invalidate();
+    });
+    TrackFigure(*view);
 }
 
 void TContainerModeMeasure::MouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/)

@@ -4,6 +4,7 @@
 
 #include "base/gui/ImageList.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "platform/qt/QtString.h"
 
 #include <QAction>
@@ -73,45 +74,41 @@ constexpr int DeleteLastPointIndex = 2;
 
 void TCustomContainer::ShowTrackPointsMenu(const QPoint& at)
 {
-    if (!FTrackPointsMenu) {
-        FTrackPointsMenu = new QMenu(this);
+    if (!FTrack->PointsMenu()) {
+        FTrack->SetPointsMenu(new QMenu(this));
         for (const TPointMenuItem& item : PointMenuItems) {
             if (!item.Caption) {
-                FTrackPointsMenu->addSeparator();
+                FTrack->PointsMenu()->addSeparator();
                 continue;
             }
             // The key is shown only (after the tab): the tracking loop takes
             // it itself, and an active shortcut would choose twice.
-            QAction* action = FTrackPointsMenu->addAction(
+            QAction* action = FTrack->PointsMenu()->addAction(
                 ToQString(item.Caption) + u'\t' +
                 QKeySequence(item.Key).toString(QKeySequence::NativeText));
             action->setData(item.Command);
             action->setProperty(PointMenuImageProperty, item.Image);
             connect(action, &QAction::triggered, this,
-                    [this, command = item.Command] { FTrackPointsPopupMenuVariant = command; });
+                    [this, command = item.Command] { FTrack->SetPointsPopupMenuVariant(command); });
         }
     }
     // The images follow the view's popup menu as it is now.
-    for (QAction* action : FTrackPointsMenu->actions()) {
+    for (QAction* action : FTrack->PointsMenu()->actions()) {
         const QVariant image = action->property(PointMenuImageProperty);
         if (image.isValid())
             action->setIcon(FPopupMenuImages
                                 ? QIcon(QPixmap::fromImage(FPopupMenuImages->Image(image.toInt())))
                                 : QIcon());
     }
-    FTrackPointsPopupMenuVariant = -1;
-    FTrackPointsMenu->actions().at(DeleteLastPointIndex)->setEnabled(TrackedCount() > 1);
-    FTrackMenuOpen = true;
+    FTrack->SetPointsPopupMenuVariant(-1);
+    FTrack->PointsMenu()->actions().at(DeleteLastPointIndex)->setEnabled(TrackedCount() > 1);
+    FTrack->SetMenuOpen(true);
     QPointer<TCustomContainer> alive(this);
-    try {
-        FTrackPointsMenu->exec(at);
-    } catch (...) {
+    const TScopeExit closed([&alive] {
         if (alive)
-            FTrackMenuOpen = false;
-        throw;
-    }
-    if (alive)
-        FTrackMenuOpen = false;
+            alive->FTrack->SetMenuOpen(false);
+    });
+    FTrack->PointsMenu()->exec(at);
 }
 
 } // namespace ovl

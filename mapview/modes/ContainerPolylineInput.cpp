@@ -3,6 +3,7 @@
 
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "shapes/figures/ShapeMultipart.h"
 
 namespace ovl {
@@ -35,43 +36,35 @@ void TCustomContainer::ContinueInputPolyline(TShapeMultipart* Polyline, const TM
             return;
     }
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
-    FTrackState->Clear();
+    FTrack->State().Clear();
     TFlatPoint end = t->PointModelToFlat(Polyline->GetPoint(part, point));
     // A view that edits no figures takes the end as the track's first point
     // itself: the user's first click is then a new point, not the end.
     if (!AddTrackPoint(end))
-        FTrackState->AddPoint() = end;
-    FTracking = false;
-    FTrackState->SetKeepPointsBeforeNextTrack(true);
+        FTrack->State().AddPoint() = end;
+    FTrack->SetTracking(false);
+    FTrack->State().SetKeepPointsBeforeNextTrack(true);
 
-    StatusMessage(SContinuePolylineStatus);
-    try {
+    {
+        StatusMessage(SContinuePolylineStatus);
+        const TScopeExit cleared([this] { StatusMessageClear(); });
         TrackModelPolylineShape(3, nullptr);
-    } catch (...) {
-        StatusMessageClear();
-        throw;
     }
-    StatusMessageClear();
 
     const std::vector<TFlatPoint> tracked = TrackedList();
     t = CurrentTransformator(nullptr);
     Polyline->BeginUpdate(SContinuePolylineUndo);
-    try {
-        const int count = Polyline->PartPointNumber(part);
-        if (atStart) {
-            // Each goes before the first: they come out in reverse order.
-            for (size_t i = 1; i < tracked.size(); ++i)
-                Polyline->InsertPoint(part, 0, t->PointFlatToModel(tracked[i]));
-        } else {
-            Polyline->SetPartPointNumber(part, count + int(tracked.size()) - 1);
-            for (size_t i = 1; i < tracked.size(); ++i)
-                Polyline->SetPoint(part, count + int(i) - 1, t->PointFlatToModel(tracked[i]));
-        }
-    } catch (...) {
-        Polyline->EndUpdate();
-        throw;
+    const TScopeExit endUpdate([Polyline] { Polyline->EndUpdate(); });
+    const int count = Polyline->PartPointNumber(part);
+    if (atStart) {
+        // Each goes before the first: they come out in reverse order.
+        for (size_t i = 1; i < tracked.size(); ++i)
+            Polyline->InsertPoint(part, 0, t->PointFlatToModel(tracked[i]));
+    } else {
+        Polyline->SetPartPointNumber(part, count + int(tracked.size()) - 1);
+        for (size_t i = 1; i < tracked.size(); ++i)
+            Polyline->SetPoint(part, count + int(i) - 1, t->PointFlatToModel(tracked[i]));
     }
-    Polyline->EndUpdate();
 }
 
 } // namespace ovl

@@ -11,6 +11,7 @@
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Canvas.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -86,7 +87,7 @@ public:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         // The open point-input menu takes its own keys and clicks.
-        if (!FView || !FView->FTracking || FView->FTrackMenuOpen)
+        if (!FView || !FView->FTrack->Tracking() || FView->FTrack->MenuOpen())
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -122,10 +123,8 @@ private:
         try {
             action();
         } catch (...) {
-            if (FView && !FView->FTrackError)
-                FView->FTrackError = std::current_exception();
             if (FView)
-                FView->FTracking = false;
+                FView->FTrack->Fail(std::current_exception());
         }
     }
 
@@ -139,70 +138,60 @@ void TCustomContainer::ReleaseTrackFilters()
     for (TTrackLoopFilter* filter : FTrackFilters)
         filter->ViewGone();
     FTrackFilters.clear();
-    FTracking = false;
+    FTrack->SetTracking(false);
 }
 
 void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
 {
     QPointer<QWidget> focused = QApplication::focusWidget();
+    // A track asked for while another runs is refused before it touches
+    // anything: the running track keeps its kind and its pending command.
+    if (FTrack->Tracking())
+        Abort();
     setFocus(Qt::OtherFocusReason);
     SetTrackFigure(figure);
-    FTrackPointsPopupMenuVariant = -1;
-    if (FTracking)
-        Abort();
+    FTrack->SetPointsPopupMenuVariant(-1);
     UpdateContentAll();
     Repaint();
-    FTrackState->Clear();
-    SetTrackPrevPos(UndefinedFlatPoint);
-    FTrackMenuPos = UndefinedFlatPoint;
-    FTracking = true;
-    FLastSnapped = false;
-    FTrackError = nullptr;
+    FTrack->Begin();
     QPointer<TCustomContainer> alive(this);
     auto cleanUp = [&] {
-        FTracking = false;
-        FTrackDownUsed = true;
-        FTrackError = nullptr;
+        FTrack->End();
         Repaint();
         if (focused)
             focused->setFocus(Qt::OtherFocusReason);
     };
     TTrackLoopFilter filter(*this);
     QCoreApplication::instance()->installEventFilter(&filter);
+    const TScopeExit ended([&] {
+        if (alive)
+            cleanUp();
+    });
     TFlatPoint p = UndefinedFlatPoint;
-    try {
-        if (IsKeyDown(VkLButton, true) && !FTrackDownUsed)
+    {
+        if (IsKeyDown(VkLButton, true) && !FTrack->TrackDownUsed())
             TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat(FLastMouseDownPos));
-        while (FTracking) {
+        while (FTrack->Tracking()) {
             ExecuteTrackCommand(p, layer);
-            FTrackPointsPopupMenuVariant = -1;
+            FTrack->SetPointsPopupMenuVariant(-1);
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             // The view died inside: nothing of it may be touched any more.
             if (!alive)
                 throw EAbort();
-            if (FTrackError)
-                std::rethrow_exception(FTrackError);
+            FTrack->RethrowFailure();
             if (!isVisible())
                 throw EAbort();
-            if (!IsUndefinedPoint(FTrackMenuPos)) {
-                // The menu's commands act where it was opened.
-                p = FTrackMenuPos;
-                FTrackMenuPos = UndefinedFlatPoint;
-            } else if (!IsUndefinedPoint(TrackPrevPos())) {
+            // The menu's commands act where it was opened.
+            if (!FTrack->TakeMenuPos(p) && !IsUndefinedPoint(TrackPrevPos())) {
                 p = TrackPrevPos();
             }
         }
-    } catch (...) {
-        if (alive)
-            cleanUp();
-        throw;
     }
-    cleanUp();
 }
 
 void TCustomContainer::ExecuteTrackCommand(TFlatPoint& p, const void* layer)
 {
-    const int command = FTrackPointsPopupMenuVariant;
+    const int command = FTrack->PointsPopupMenuVariant();
     if (command == 0)
         throw EEscapeAbort();
     if (command == 1) {
@@ -211,7 +200,7 @@ void TCustomContainer::ExecuteTrackCommand(TFlatPoint& p, const void* layer)
         FinishTrack();
     } else if (command == 2) {
         if (TrackedCount() >= 2) {
-            FTrackState->DeleteLastPoint();
+            FTrack->State().DeleteLastPoint();
             p = CursorFlatPos();
             SetTrackPrevPos(p);
             Invalidate();
@@ -225,14 +214,14 @@ void TCustomContainer::ExecuteTrackCommand(TFlatPoint& p, const void* layer)
             SetTrackPrevPos(p);
         }
         Invalidate();
-        if (FTrackHandler)
-            FTrackHandler->TrackConstruction(*this, q, layer);
+        if (FTrack->Handler())
+            FTrack->Handler()->TrackConstruction(*this, q, layer);
     }
 }
 
 void TCustomContainer::FinishTrack()
 {
-    FTracking = false;
+    FTrack->SetTracking(false);
     const TFlatPoint p = CursorFlatPos();
     if (FInputEvents.OnTrackedObject)
         FInputEvents.OnTrackedObject(*this, p);
@@ -244,11 +233,11 @@ bool TCustomContainer::TrackKeyDown(int qtKey)
     if (key == 0x1B)
         throw EEscapeAbort();
     if (const int command = KeyCommand(key); command >= 0)
-        FTrackPointsPopupMenuVariant = command;
+        FTrack->SetPointsPopupMenuVariant(command);
     else if (key == 0x0D && IsOpenEndedFigure(TrackFigure()))
         FinishTrack();
     else if (key == 0x08 && TrackedCount() > 0 && IsOpenEndedFigure(TrackFigure()))
-        FTrackPointsPopupMenuVariant = 2;
+        FTrack->SetPointsPopupMenuVariant(2);
     UpdateCursor();
     Invalidate();
     return true;
@@ -261,7 +250,8 @@ void TCustomContainer::TrackRightButtonUp(const QMouseEvent& event)
         !event.buttons().testFlag(Qt::LeftButton)) {
         const QPoint at = event.globalPosition().toPoint();
         const QPoint client = viewport()->mapFromGlobal(at);
-        FTrackMenuPos = CurrentTransformator(nullptr)->PointDeviceToFlat({client.x(), client.y()});
+        FTrack->SetMenuPos(
+            CurrentTransformator(nullptr)->PointDeviceToFlat({client.x(), client.y()}));
         ShowTrackPointsMenu(at);
         return;
     }
@@ -269,7 +259,7 @@ void TCustomContainer::TrackRightButtonUp(const QMouseEvent& event)
     if (figure == tfPoint)
         throw EEscapeAbort();
     if (figure == tfFixedRectangle)
-        FTracking = false;
+        FTrack->SetTracking(false);
     else if (IsOpenEndedFigure(figure))
         FinishTrack();
 }
@@ -287,11 +277,11 @@ TFlatPoint TCustomContainer::CursorFlatPos()
 TFlatPoint TCustomContainer::TrackMovePos(int x, int y)
 {
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
-    if (TrackFigure() == tfZoomRectangle && TrackedCount() == 1 && FTrackAspectWidth > 0 &&
-        FTrackAspectHeight > 0) {
-        const TPoint p0 = FTrackState->DevicePoint(0);
-        const TRect fitted =
-            FitRectToAspect({p0.X, p0.Y, x, y}, int(FTrackAspectWidth), int(FTrackAspectHeight));
+    if (TrackFigure() == tfZoomRectangle && TrackedCount() == 1 && FTrack->AspectWidth() > 0 &&
+        FTrack->AspectHeight() > 0) {
+        const TPoint p0 = FTrack->State().DevicePoint(0);
+        const TRect fitted = FitRectToAspect({p0.X, p0.Y, x, y}, int(FTrack->AspectWidth()),
+                                             int(FTrack->AspectHeight()));
         return t->PointDeviceToFlat({fitted.Right, fitted.Bottom});
     }
     return t->PointDeviceToFlat({x, y});
@@ -304,7 +294,7 @@ void TCustomContainer::TrackAccept(TFlatPoint p)
     bool continueTracking = true;
     AcceptTrackedPoint(p, continueTracking);
     if (!continueTracking)
-        FTracking = false;
+        FTrack->SetTracking(false);
 }
 
 void TCustomContainer::TrackFeed(const TFlatPoint& pos)
@@ -322,25 +312,13 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
     TFlatPoint previous = previousPos;
     if (FActiveMode)
         FActiveMode->DoTracking(previous, currentPos);
-    if (FSnapTracking) {
-        const bool invert = IsShiftDown(true);
-        const bool snap = SnapToGrid();
-        if (invert)
-            SetSnapToGrid(!snap);
-        try {
-            PointSnapToGrid(currentPos, false);
-        } catch (...) {
-            if (invert)
-                SetSnapToGrid(snap);
-            throw;
-        }
-        if (invert)
-            SetSnapToGrid(snap);
+    if (FTrack->SnapTracking()) {
+        SnapTrackedToGrid(currentPos);
         currentPos = SnapToNearestPoint(currentPos, nullptr);
     }
-    if (FOnTracking)
-        FOnTracking(this, previous, currentPos);
-    if (figure == tfFixedRectangle && FTrackFixedRectShap) {
+    if (FTrack->OnTracking())
+        FTrack->OnTracking()(this, previous, currentPos);
+    if (figure == tfFixedRectangle && FTrack->FixedRectShap()) {
         // A raster of no size keeps what was snapped so far.
         const TFlatPoint size = TrackFixedRectSize();
         if (SnapToOwnRaster(currentPos.X, size.X))
@@ -350,28 +328,35 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
     if (count > 0 && IsKeyDown(VkControl, true) &&
         (IsAngleStepFigure(figure) || figure == tfLine)) {
         if (count == 1)
-            SnapToAngleStep(FTrackState->Point(0), currentPos, CtrlAngleStep);
+            SnapToAngleStep(FTrack->State().Point(0), currentPos, CtrlAngleStep);
         else
-            SnapToRelativeAngleStep(FTrackState->Point(count - 2), FTrackState->Point(count - 1),
-                                    currentPos, true, CtrlAngleStep);
+            SnapToRelativeAngleStep(FTrack->State().Point(count - 2),
+                                    FTrack->State().Point(count - 1), currentPos, true,
+                                    CtrlAngleStep);
     }
     // Painted once the caller has taken the position: a paint now would
     // show the band one position behind the cursor.
     Invalidate();
 }
 
+void TCustomContainer::SnapTrackedToGrid(TFlatPoint& point)
+{
+    // Shift held turns the grid snapping the other way for this point.
+    if (!IsShiftDown(true)) {
+        PointSnapToGrid(point, false);
+        return;
+    }
+    const bool snap = SnapToGrid();
+    SetSnapToGrid(!snap);
+    const TScopeExit restore([this, snap] { SetSnapToGrid(snap); });
+    PointSnapToGrid(point, false);
+}
+
 void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTracking)
 {
     continueTracking = true;
-    if (FSnapTracking) {
-        const bool invert = IsShiftDown(true);
-        const bool snap = SnapToGrid();
-        if (invert)
-            SetSnapToGrid(!snap);
-        PointSnapToGrid(point, false);
-        if (invert)
-            SetSnapToGrid(snap);
-    }
+    if (FTrack->SnapTracking())
+        SnapTrackedToGrid(point);
     point = SnapToNearestPoint(point, nullptr);
     if (FActiveMode) {
         FActiveMode->DoTrackedPos(point, continueTracking);
@@ -384,7 +369,7 @@ void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTrack
         return;
     TrackPointPipeline(TrackPrevPos(), point);
     SetTrackPrevPos(point);
-    FTrackState->AddPoint() = point;
+    FTrack->State().AddPoint() = point;
     const int count = TrackedCount();
     switch (TrackFigure()) {
     case tfPoint:
@@ -402,21 +387,14 @@ void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTrack
 
 void TCustomContainer::TrackPush()
 {
-    if (!FTracking)
-        return;
-    auto kept = std::make_unique<TTrackState>(this);
-    kept->CopyFrom(FTrackState.get());
-    FTrackStack.push_back(std::move(kept));
-    FTracking = false;
+    if (FTrack->Push(this))
+        Invalidate();
 }
 
 void TCustomContainer::TrackPop()
 {
-    if (FTrackStack.empty())
+    if (!FTrack->Pop())
         return;
-    FTrackState->CopyFrom(FTrackStack.back().get());
-    FTrackStack.pop_back();
-    FTracking = true;
     Invalidate();
 }
 
@@ -424,7 +402,7 @@ TFlatPoint TCustomContainer::GetTrackedPoint(int index)
 {
     if (index < 0 || index >= TrackedCount())
         return UndefinedFlatPoint;
-    return FTrackState->Point(index);
+    return FTrack->State().Point(index);
 }
 
 // ---- drawing -----------------------------------------------------------------------------
@@ -432,30 +410,31 @@ TFlatPoint TCustomContainer::GetTrackedPoint(int index)
 void TCustomContainer::DrawTrackFigures(TCanvas& canvas)
 {
     DrawSnapMarks(canvas);
-    for (auto it = FTrackStack.rbegin(); it != FTrackStack.rend(); ++it)
+    const auto& stack = FTrack->Stack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         DrawTrackState(canvas, **it);
-    if (FTracking)
-        DrawTrackState(canvas, *FTrackState);
+    if (FTrack->Tracking())
+        DrawTrackState(canvas, FTrack->State());
 }
 
 void TCustomContainer::DrawSnapMarks(TCanvas& canvas)
 {
-    if (!FSnapTracking || !FLastSnapped)
+    if (!FTrack->SnapTracking() || !FTrack->LastSnapped())
         return;
-    const TPoint s = FLastSnappedTrackedPoint;
+    const TPoint s = FTrack->LastSnappedTrackedPoint();
     canvas.Pen().SetMode(pmNotXor);
     canvas.Pen().SetColor(0);
     canvas.Pen().SetWidth(1);
     canvas.Pen().SetStyle(psSolid);
     canvas.Brush().SetStyle(bsClear);
-    if (FLastSnappedTrackedPointEllipse & dsCircle)
+    if (FTrack->LastSnappedTrackedPointEllipse() & dsCircle)
         canvas.Ellipse(s.X - 5, s.Y - 5, s.X + 6, s.Y + 6);
-    if (FLastSnappedTrackedPointEllipse & dsCross)
+    if (FTrack->LastSnappedTrackedPointEllipse() & dsCross)
         canvas.Rectangle(s.X - 3, s.Y - 3, s.X + 4, s.Y + 4);
     canvas.Pen().SetStyle(psDot);
-    for (const auto& [flag, to] : {std::pair{dsLineX, FLastSnappedTrackedPointToX},
-                                   std::pair{dsLineY, FLastSnappedTrackedPointToY}})
-        if (FLastSnappedTrackedPointEllipse & flag) {
+    for (const auto& [flag, to] : {std::pair{dsLineX, FTrack->LastSnappedTrackedPointToX()},
+                                   std::pair{dsLineY, FTrack->LastSnappedTrackedPointToY()}})
+        if (FTrack->LastSnappedTrackedPointEllipse() & flag) {
             canvas.MoveTo(s.X, s.Y);
             canvas.LineTo(to.X, to.Y);
         }
@@ -538,7 +517,12 @@ void TCustomContainer::DrawTrackState(TCanvas& canvas, const TTrackState& state)
     pen.SetMode(pmNotXor);
     pen.SetWidth(1);
     pen.SetColor(0);
-    try {
+    const TScopeExit copyPen([&pen] {
+        pen.SetMode(pmCopy);
+        pen.SetWidth(1);
+        pen.SetStyle(psSolid);
+    });
+    {
         bool solidFrame = true;
         const bool leftOfStart = c.X < p0.X;
         switch (figure) {
@@ -589,7 +573,7 @@ void TCustomContainer::DrawTrackState(TCanvas& canvas, const TTrackState& state)
         case tfMultipoint:
             brush.SetStyle(bsClear);
             for (const TPoint& p : points)
-                DrawMarker(canvas, FMultipointTracker, p);
+                DrawMarker(canvas, FTrack->MultipointTracker(), p);
             break;
         case tfRectangle:
         case tfSelectRectangle:
@@ -646,13 +630,7 @@ void TCustomContainer::DrawTrackState(TCanvas& canvas, const TTrackState& state)
         default:
             break;
         }
-    } catch (...) {
-        pen.SetMode(pmCopy);
-        throw;
     }
-    pen.SetMode(pmCopy);
-    pen.SetWidth(1);
-    pen.SetStyle(psSolid);
 }
 
 // ---- flat results ------------------------------------------------------------------------
@@ -667,11 +645,11 @@ void TCustomContainer::RequireTrackedCount(int atLeast, int atMost)
 TFlatRect TCustomContainer::TwoPointRect(bool checkClick)
 {
     RequireTrackedCount(2, 2);
-    const TFlatPoint a = FTrackState->Point(0);
-    const TFlatPoint b = FTrackState->Point(1);
+    const TFlatPoint a = FTrack->State().Point(0);
+    const TFlatPoint b = FTrack->State().Point(1);
     if (checkClick) {
-        const TPoint da = FTrackState->DevicePoint(0);
-        const TPoint db = FTrackState->DevicePoint(1);
+        const TPoint da = FTrack->State().DevicePoint(0);
+        const TPoint db = FTrack->State().DevicePoint(1);
         if (std::abs(da.X - db.X) <= 2 || std::abs(da.Y - db.Y) <= 2)
             RaisePointTracked();
     }
@@ -683,10 +661,10 @@ TFlatRect TCustomContainer::TwoPointRect(bool checkClick)
 TFlatCircle TCustomContainer::TwoPointCircle()
 {
     RequireTrackedCount(2, 2);
-    const TFlatPoint a = FTrackState->Point(0);
-    const TFlatPoint b = FTrackState->Point(1);
+    const TFlatPoint a = FTrack->State().Point(0);
+    const TFlatPoint b = FTrack->State().Point(1);
     const double radius = std::hypot(b.X - a.X, b.Y - a.Y);
-    if (radius * FViewScale < 2)
+    if (radius * FScale->ViewScale() < 2)
         RaisePointTracked();
     return {a, radius};
 }
@@ -710,7 +688,7 @@ TFlatPoint TCustomContainer::TrackFlatPoint(const void* layer)
             try {
                 std::rethrow_exception(current);
             } catch (const EPointTracked&) {
-                return FTrackState->Point(0);
+                return FTrack->State().Point(0);
             } catch (...) {
                 // Swallowed: any other exception holds no click; tracking starts below.
             }
@@ -718,7 +696,7 @@ TFlatPoint TCustomContainer::TrackFlatPoint(const void* layer)
     }
     TrackPoints(tfPoint, layer);
     RequireTrackedCount(1, -1);
-    return FTrackState->Point(0);
+    return FTrack->State().Point(0);
 }
 
 std::unique_ptr<TShapeMultipoint> TCustomContainer::TrackFlatMultipoint(int shapeType,
@@ -736,28 +714,30 @@ std::unique_ptr<TShapeMultipoint> TCustomContainer::TrackFlatMultipoint(int shap
 TFlatRect TCustomContainer::TrackFlatRectangle(int internalLineCountX, int internalLineCountY,
                                                const void* layer)
 {
-    FTrackState->SetRectangleLineCountX(internalLineCountX);
-    FTrackState->SetRectangleLineCountY(internalLineCountY);
-    try {
+    FTrack->State().SetRectangleLineCountX(internalLineCountX);
+    FTrack->State().SetRectangleLineCountY(internalLineCountY);
+    {
+        // The view may die inside the track: it is not touched then.
+        QPointer<TCustomContainer> alive(this);
+        const TScopeExit plain([&alive] {
+            if (!alive)
+                return;
+            alive->FTrack->State().SetRectangleLineCountX(0);
+            alive->FTrack->State().SetRectangleLineCountY(0);
+        });
         TrackPoints(tfRectangle, layer);
-    } catch (...) {
-        FTrackState->SetRectangleLineCountX(0);
-        FTrackState->SetRectangleLineCountY(0);
-        throw;
     }
-    FTrackState->SetRectangleLineCountX(0);
-    FTrackState->SetRectangleLineCountY(0);
     return TwoPointRect(true);
 }
 
 TFlatRect TCustomContainer::TrackFlatSelectRectangle(const void* layer, bool* inverted,
                                                      TSelectModeCallback selectModeCallback)
 {
-    FTrackState->SetSelectModeCallback(std::move(selectModeCallback));
+    FTrack->State().SetSelectModeCallback(std::move(selectModeCallback));
     TrackPoints(tfSelectRectangle, layer);
     const TFlatRect r = TwoPointRect(true);
     if (inverted)
-        *inverted = FTrackState->Point(0).X > FTrackState->Point(1).X;
+        *inverted = FTrack->State().Point(0).X > FTrack->State().Point(1).X;
     return r;
 }
 
@@ -770,19 +750,17 @@ TFlatRect TCustomContainer::TrackFlatFillRectangle(const void* layer)
 TFlatRect TCustomContainer::TrackZoomRect(double widthAspect, double heightAspect,
                                           const void* layer)
 {
-    FTrackAspectWidth = widthAspect;
-    FTrackAspectHeight = heightAspect;
-    const bool snap = FSnapTracking;
-    FSnapTracking = false;
-    QPointer<TCustomContainer> alive(this);
-    try {
+    FTrack->SetAspect(widthAspect, heightAspect);
+    const bool snap = FTrack->SnapTracking();
+    FTrack->SetSnapTracking(false);
+    {
+        QPointer<TCustomContainer> alive(this);
+        const TScopeExit restore([&alive, snap] {
+            if (alive)
+                alive->FTrack->SetSnapTracking(snap);
+        });
         TrackPoints(tfZoomRectangle, layer);
-    } catch (...) {
-        if (alive)
-            FSnapTracking = snap;
-        throw;
     }
-    FSnapTracking = snap;
     return TwoPointRect(true);
 }
 
@@ -793,11 +771,11 @@ TFlatRect TCustomContainer::TrackZoomRectangle(const void* /*layer*/)
 
 TFlatRect TCustomContainer::TrackFlatFixedRect(TFlatPoint& size, bool snap, const void* layer)
 {
-    FTrackFixedRectShap = snap;
+    FTrack->SetFixedRectShap(snap);
     SetTrackFixedRectSize(size);
     TrackPoints(tfFixedRectangle, layer);
     RequireTrackedCount(1, 1);
-    TFlatPoint c = FTrackState->Point(0);
+    TFlatPoint c = FTrack->State().Point(0);
     if (snap && SnapToOwnRaster(c.X, size.X))
         SnapToOwnRaster(c.Y, size.Y);
     return {c.X - size.X / 2, c.Y + size.Y / 2, c.X + size.X / 2, c.Y - size.Y / 2};
@@ -812,7 +790,7 @@ TFlatCircle TCustomContainer::TrackFlatCircle(const void* layer)
 TFlatCircle TCustomContainer::TrackFlatSelectCircle(const void* layer, bool insideOnly,
                                                     TSelectModeCallback selectModeCallback)
 {
-    FTrackState->SetSelectModeCallback(std::move(selectModeCallback));
+    FTrack->State().SetSelectModeCallback(std::move(selectModeCallback));
     TrackPoints(insideOnly ? tfSelectCircle : tfSelectCircle2, layer);
     return TwoPointCircle();
 }
@@ -840,8 +818,8 @@ std::unique_ptr<TShapeMultipart> TCustomContainer::TrackFlatSegment(int shapeTyp
 {
     TrackPoints(tfLine, layer);
     RequireTrackedCount(2, 2);
-    const TPoint a = FTrackState->DevicePoint(0);
-    const TPoint b = FTrackState->DevicePoint(1);
+    const TPoint a = FTrack->State().DevicePoint(0);
+    const TPoint b = FTrack->State().DevicePoint(1);
     if (std::abs(a.X - b.X) + std::abs(a.Y - b.Y) < 3)
         RaisePointTracked();
     return OnePartShape(false, shapeType);
@@ -877,7 +855,7 @@ std::unique_ptr<TShapeMultipart>
 TCustomContainer::TrackFlatSelectPolygon(int shapeType, const void* layer, bool insideOnly,
                                          TSelectModeCallback callback)
 {
-    FTrackState->SetSelectModeCallback(std::move(callback));
+    FTrack->State().SetSelectModeCallback(std::move(callback));
     TrackPoints(insideOnly ? tfSelectPolygon : tfSelectPolygon2, layer);
     RequireTrackedCount(3, -1);
     return OnePartShape(true, shapeType);

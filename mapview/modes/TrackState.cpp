@@ -60,6 +60,8 @@ TTrackState::TTrackState(TCustomContainer* container) : FContainer(container)
 
 void TTrackState::CopyFrom(const TTrackState* state)
 {
+    // A copy replaces the points even when the next track was to keep them:
+    // kept points and copied ones together would be a track no one made.
     FKeepPointsBeforeNextTrack = false;
     Clear();
     if (!state)

@@ -2,6 +2,7 @@
 
 #include "base/Progress.h"
 #include "base/values/Temporal.h"
+#include "mapview/raster/RasterCellLock.h"
 #include "mapview/raster/RasterInformation.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RasterParametersJpegForm.h"
@@ -22,6 +23,7 @@
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogService.h"
 
@@ -547,23 +549,28 @@ void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
     Close();
     FBitmapCellToLoad = 0;
     FFileSize = 0;
-    try {
-        if (rst) {
-            FFileFormat = ffRst;
-            TRstReader::Read(*this, stream);
-            FSourceStream = &stream;
-            FOwnedSourceStream = std::move(ownedStream);
-        } else {
-            SetBitmapSource(std::move(picture.Bitmap), picture.Gray);
-            FFileFormat = picture.Format;
+    // A raster read halfway is no raster: what was read goes again.
+    TScopeExit closeHalfRead([this] {
+        try {
+            Close();
+        } catch (...) {
+            // Swallowed: the failed read is the one to report; only the
+            // owner's handler of a released source could raise here.
         }
-        FFileSize = size;
-        if (releaseFile)
-            ReleaseSourceStream();
-    } catch (...) {
-        Close();
-        throw;
+    });
+    if (rst) {
+        FFileFormat = ffRst;
+        TRstReader::Read(*this, stream);
+        FSourceStream = &stream;
+        FOwnedSourceStream = std::move(ownedStream);
+    } else {
+        SetBitmapSource(std::move(picture.Bitmap), picture.Gray);
+        FFileFormat = picture.Format;
     }
+    FFileSize = size;
+    if (releaseFile)
+        ReleaseSourceStream();
+    closeHalfRead.Release();
 }
 
 void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray)
@@ -1023,8 +1030,8 @@ void TRaster::CopyMainRows(const std::function<std::uint8_t*(int)>& row, int lin
     for (int cy = 0; cy < layer.CellCountY(); ++cy)
         for (int cx = 0; cx < layer.CellCountX(); ++cx) {
             TRasterCell& cell = layer.GetCell(cx, cy);
-            cell.Lock();
-            try {
+            {
+                const TRasterCellLock lock(cell);
                 cell.EnsureLoaded();
                 if (!cell.IsLoaded())
                     throw ERasterError(SRasterDataAccess);
@@ -1036,11 +1043,7 @@ void TRaster::CopyMainRows(const std::function<std::uint8_t*(int)>& row, int lin
                     std::memcpy(row(layer.CellHeight() * cy + y) + offset,
                                 cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory()),
                                 std::size_t(bytes));
-            } catch (...) {
-                cell.Unlock();
-                throw;
             }
-            cell.Unlock();
             progress.Step(1);
         }
 }

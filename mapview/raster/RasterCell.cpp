@@ -1,6 +1,7 @@
 #include "mapview/raster/RasterCell.h"
 
 #include "mapview/raster/Raster.h"
+#include "mapview/raster/RasterCellLock.h"
 #include "mapview/raster/RasterLayer.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RasterPixels.h"
@@ -9,22 +10,6 @@
 #include <cmath>
 
 namespace ovl {
-
-namespace {
-
-/// Keeps a cell locked for a scope.
-class TCellLock {
-public:
-    explicit TCellLock(TRasterCell& cell) : FCell(cell) { FCell.Lock(); }
-    ~TCellLock() { FCell.Unlock(); }
-    TCellLock(const TCellLock&) = delete;
-    TCellLock& operator=(const TCellLock&) = delete;
-
-private:
-    TRasterCell& FCell;
-};
-
-} // namespace
 
 TRasterCell::TRasterCell(TRasterLayer& layer, int originY, int originX, int indexY, int indexX,
                          float height, float width)
@@ -73,7 +58,7 @@ void TRasterCell::EnsureLoaded()
 {
     if (FState == rcsError)
         return;
-    TCellLock lock(*this);
+    TRasterCellLock lock(*this);
     FLayer.Raster().Manager().UseCell(*this);
     if (FState == rcsInvalid) {
         Load();
@@ -97,7 +82,7 @@ void TRasterCell::Load()
     if (FState != rcsInvalid)
         return;
     FState = rcsModified;
-    TCellLock lock(*this);
+    TRasterCellLock lock(*this);
     try {
         EnsureLoaded();
         Produce();

@@ -2,8 +2,10 @@
 
 #include "base/values/Temporal.h"
 #include "mapview/raster/Raster.h"
+#include "mapview/raster/RasterCellLock.h"
 #include "mapview/raster/RasterPixels.h"
 #include "platform/io/FileStream.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +138,7 @@ void TRasterLayer::VisitRow(int x, int y, int count, const TRowVisitor& visit) c
     for (int px = from; px < to;) {
         TRasterCell& cell = GetCell(px / FGeometry.CellWidth, cy);
         const int cellEnd = std::min(to, cell.OriginX() + FGeometry.CellWidth);
-        cell.Lock();
+        const TRasterCellLock lock(cell);
         try {
             cell.EnsureLoaded();
         } catch (...) {
@@ -146,7 +148,6 @@ void TRasterLayer::VisitRow(int x, int y, int count, const TRowVisitor& visit) c
             visit(cell.Data() +
                       std::size_t(y - cell.OriginY()) * std::size_t(FGeometry.CellRowMemory),
                   cell.OriginX(), px, cellEnd);
-        cell.Unlock();
         px = cellEnd;
     }
 }
@@ -184,12 +185,10 @@ THandleStream* TRasterLayer::TemporalStream()
             FTemporalFailed = true;
             return nullptr;
         }
-        try {
-            FTemporalStream = std::make_unique<THandleStream>(handle, true);
-        } catch (...) {
-            ::close(handle);
-            throw;
-        }
+        // The handle is the stream's once it is made, and closed here if it is not.
+        TScopeExit closeHandle([handle] { ::close(handle); });
+        FTemporalStream = std::make_unique<THandleStream>(handle, true);
+        closeHandle.Release();
     }
     return FTemporalStream.get();
 }

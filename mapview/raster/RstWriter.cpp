@@ -3,6 +3,7 @@
 #include "base/Progress.h"
 #include "base/streams/StreamHelpers.h"
 #include "mapview/raster/Raster.h"
+#include "mapview/raster/RasterCellLock.h"
 #include "mapview/raster/RstCellCodec.h"
 #include "mapview/raster/RstReader.h"
 #include "platform/io/Stream.h"
@@ -37,19 +38,12 @@ void WriteLevelRecord(TStream& stream, const TRasterLayer& layer)
 /// The coded bytes of a cell, its pixels produced and held meanwhile.
 std::vector<std::uint8_t> CodedCell(TRasterCell& cell, TCellCoding coding, int jpegQuality)
 {
-    cell.Lock();
-    try {
-        cell.EnsureLoaded();
-        // A cell without pixels would be saved as black: the save fails instead.
-        if (!cell.IsLoaded())
-            throw ERasterError(SRasterDataAccess);
-        std::vector<std::uint8_t> bytes = TRstCellCodec::Encode(cell, coding, jpegQuality);
-        cell.Unlock();
-        return bytes;
-    } catch (...) {
-        cell.Unlock();
-        throw;
-    }
+    const TRasterCellLock lock(cell);
+    cell.EnsureLoaded();
+    // A cell without pixels would be saved as black: the save fails instead.
+    if (!cell.IsLoaded())
+        throw ERasterError(SRasterDataAccess);
+    return TRstCellCodec::Encode(cell, coding, jpegQuality);
 }
 
 } // namespace

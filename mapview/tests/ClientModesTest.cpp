@@ -21,6 +21,8 @@ class TFakeModeClient : public TRefCounted<IContainerModeEvents> {
 public:
     std::vector<std::string> Log;
     std::string FailIn;
+    /// The code FailIn answers with.
+    HRESULT FailCode = E_FAIL;
     /// DoTrackedPos ends every track.
     bool StopTracks = false;
     /// What the client draws sub-mode samples with.
@@ -183,7 +185,7 @@ private:
             entry += " " + std::to_string(a);
         Log.push_back(entry);
         if (!FailIn.empty() && member.rfind(FailIn, 0) == 0)
-            return TComError{E_FAIL, "Клиент не справился: " + member};
+            return TComError{FailCode, "Клиент не справился: " + member};
         return {};
     }
 };
@@ -389,6 +391,12 @@ TEST_F(ClientModesTest, AFailingHookIsShownAndTheViewGoesOn)
     Press(20, 20);
     Release(20, 20);
     EXPECT_EQ(Client->Only({"MouseDown"}).back(), "MouseDown 0 8 20 20");
+    EXPECT_EQ(Dialogs->Asked().size(), 1u);
+    // A hook the client does not implement is no failure.
+    Client->FailIn = "MouseMove";
+    Client->FailCode = E_NOTIMPL;
+    Move(30, 30);
+    EXPECT_EQ(Client->Only({"MouseMove"}).back(), "MouseMove 0 30 30");
     EXPECT_EQ(Dialogs->Asked().size(), 1u);
 }
 

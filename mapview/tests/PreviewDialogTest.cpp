@@ -13,8 +13,10 @@
 #include "mapview/view/Container.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/qt/QtString.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 #include "testsupport/gui/WidgetDriver.h"
 #include "testsupport/units/LinkedUnits.h"
@@ -185,6 +187,22 @@ TEST_F(PreviewDialog, TheDefaultExtensionFollowsTheFilterAndACancelKeepsTheName)
         EXPECT_EQ(seen, c.Extension);
         EXPECT_EQ(dialog.FileName(), Folder / "map.png");
     }
+}
+
+TEST_F(PreviewDialog, AFailureWhileShownKeepsTheNameAndFreesThePreview)
+{
+    TOpenRasterDialog dialog(Unit);
+    dialog.SetFileName(Folder / "map.png");
+    Service->Drive = [&](TCustomPreviewDialog& d) -> int {
+        // Shown, the name has lost its extension and the preview is built.
+        EXPECT_NE(d.Timer(), nullptr);
+        throw Exception("сбой");
+    };
+    EXPECT_EQ(test::ErrorOf([&] { dialog.Execute(); }), "сбой");
+    EXPECT_EQ(dialog.FileName(), Folder / "map.png");
+    EXPECT_EQ(dialog.Timer(), nullptr);
+    EXPECT_EQ(dialog.Extension(), nullptr);
+    EXPECT_EQ(dialog.findChild<QWidget*>("PreviewPanel"), nullptr);
 }
 
 TEST_F(PreviewDialog, TenQuickSelectionsLoadTheLastOnce)

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace ovl::test {
 
@@ -187,6 +188,10 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
         QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
         Release(x, y);
     };
+    int finished = 0;
+    View->InputEvents().OnTrackedObject = [&](TCustomContainer&, const TFlatPoint&) {
+        ++finished;
+    };
     Script({[&] {
         Click(10, 10);
         doubleClick(60, 10);
@@ -194,6 +199,15 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
     auto line = View->TrackFlatPolyline(3, nullptr);
     ASSERT_EQ(line->PointNumber(), 2);
     EXPECT_DOUBLE_EQ(line->GetPoint(0, 1).X, Flat(60, 10).X);
+    EXPECT_EQ(finished, 0) << "a double click ends the track, it does not finish it";
+    Script({[&] {
+        Click(10, 10);
+        Click(60, 10);
+        Key(Qt::Key_Return);
+    }});
+    View->TrackFlatPolyline(3, nullptr);
+    EXPECT_EQ(finished, 1) << "Enter finishes it";
+    View->InputEvents().OnTrackedObject = nullptr;
     // The double click's presses are clicks of the rectangle: both at one
     // place make a click, not a drag.
     Script({[&] { doubleClick(60, 10); }});
@@ -235,6 +249,7 @@ TEST_F(Tracking, KeptPointsAndRefusedNestedTracks)
         } catch (const EAbort&) {
             refused = true;
         }
+        EXPECT_EQ(View->TrackFigure(), tfPolyline) << "the running track keeps its kind";
         Click(30, 40);
         Key(Qt::Key_Return);
     }});
@@ -259,6 +274,7 @@ public:
         Commands.push_back(sender.TrackPointsPopupMenuVariant());
         if (Commands.back() == 21) {
             FView.TrackPush();
+            CountAfterPush = FView.TrackedCount();
             Nested = FView.TrackFlatPoint(nullptr);
             StackWhileNested = FView.TrackStackCount();
             FView.TrackPop();
@@ -272,6 +288,7 @@ public:
     std::vector<int> Commands;
     TFlatPoint Nested{};
     int StackWhileNested = -1;
+    int CountAfterPush = -1;
 
 private:
     TCustomContainer& FView;
@@ -306,6 +323,7 @@ TEST_F(Tracking, CommandsReachTheTrackHandler)
     EXPECT_EQ(handler.Commands, (std::vector<int>{10, 19, 11, 12, 13, 14, 20, 15, 16, 17, 18, 21}));
     ExpectFlat(handler.Nested, Flat(70, 70));
     EXPECT_EQ(handler.StackWhileNested, 1);
+    EXPECT_EQ(handler.CountAfterPush, 0) << "a push clears the current state";
     EXPECT_EQ(View->TrackStackCount(), 0);
     ASSERT_EQ(line->PointNumber(), 3);
     EXPECT_DOUBLE_EQ(line->GetPoint(0, 2).X, Flat(90, 20).X);
@@ -383,6 +401,23 @@ TEST_F(Tracking, AViewDestroyedOrHiddenDuringATrackEndsItQuietly)
     Script({[&] { View->hide(); }});
     EXPECT_THROW(View->TrackFlatPoint(nullptr), EAbort);
     EXPECT_FALSE(View->Tracking());
+}
+
+TEST_F(Tracking, FiguresSetUpBeforeTheirTrackLeaveADestroyedViewAlone)
+{
+    // Each sets the track up and puts it back afterwards: not on a view
+    // that died inside the track.
+    const std::function<void(TCustomContainer&)> tracks[] = {
+        [](TCustomContainer& view) { view.TrackFlatRectangle(2, 3, nullptr); },
+        [](TCustomContainer& view) { view.TrackZoomRectangle(nullptr); },
+    };
+    for (const auto& track : tracks) {
+        TCustomContainer* view = View.get();
+        Script({[&] { View.reset(); }});
+        EXPECT_THROW(track(*view), EAbort);
+        EXPECT_FALSE(View);
+        View = MakeView(200, 100);
+    }
 }
 
 TEST_F(Tracking, StateCopiesStayInTheirView)

@@ -7,6 +7,7 @@
 #include "mapview/view/CounterScope.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/TickClock.h"
+#include "mapview/view/ValueScope.h"
 #include "platform/gdi/Canvas.h"
 
 #include <QApplication>
@@ -136,10 +137,9 @@ void TCustomContainer::FlashDevicePoints(std::span<const TPoint> points, int con
                     marked[i] = false;
                     break;
                 }
-    TCounterScope busy(FUpdatingDepth);
+    const TCounterScope busy = FRefresh->Updating();
     TFlashInputWatch input;
-    TFlashInputWatch* outer = FFlashInput;
-    FFlashInput = &input;
+    const TValueScope<TFlashInputWatch*> watching(FFlashInput, &input);
     const TColor color = ColorToRGB(FUnit.FlashColor());
     auto pass = [&] {
         TCanvas& canvas = Canvas();
@@ -173,23 +173,17 @@ void TCustomContainer::FlashDevicePoints(std::span<const TPoint> points, int con
         canvas.Pen().SetMode(pmCopy);
         FlushWindow();
     };
-    try {
+    pass();
+    if (SleepWhileFlash(FlashWaits[0])) {
         pass();
-        if (SleepWhileFlash(FlashWaits[0])) {
+        if (SleepWhileFlash(FlashWaits[1])) {
             pass();
-            if (SleepWhileFlash(FlashWaits[1])) {
-                pass();
-                SleepWhileFlash(FlashWaits[2]);
-                pass();
-            }
-        } else {
+            SleepWhileFlash(FlashWaits[2]);
             pass();
         }
-    } catch (...) {
-        FFlashInput = outer;
-        throw;
+    } else {
+        pass();
     }
-    FFlashInput = outer;
 }
 
 void TCustomContainer::FlashFlatPoints(std::span<const TFlatPoint> points, int connectKind,
@@ -229,7 +223,7 @@ void TCustomContainer::HighlightDevicePoint(const TPoint& point)
     if (bigRadius < 2)
         return;
     {
-        TCounterScope busy(FUpdatingDepth);
+        const TCounterScope busy = FRefresh->Updating();
         TCanvas& canvas = Canvas();
         canvas.Pen().SetMode(pmNot);
         canvas.Pen().SetStyle(psSolid);

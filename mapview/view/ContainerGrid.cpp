@@ -33,39 +33,31 @@ int DashPhase(int c)
 
 void TCustomContainer::SetShowGrid(bool value)
 {
-    if (value == FShowGrid)
-        return;
-    FShowGrid = value;
-    RefreshContent(true, true);
+    if (FGrid->SetShowGrid(value))
+        RefreshContent(true, true);
 }
 
 void TCustomContainer::SetGridType(TContainerGridType value)
 {
-    if (value == FGridType)
-        return;
-    FGridType = value;
-    if (FShowGrid)
+    if (FGrid->SetGridType(value))
         RefreshContent(true, true);
 }
 
 void TCustomContainer::SetGridSizeX(double value)
 {
-    FGridSizeX = value;
-    if (FShowGrid)
+    if (FGrid->SetGridSizeX(value))
         RefreshContent(true, true);
 }
 
 void TCustomContainer::SetGridSizeY(double value)
 {
-    FGridSizeY = value;
-    if (FShowGrid)
+    if (FGrid->SetGridSizeY(value))
         RefreshContent(true, true);
 }
 
 void TCustomContainer::SetGridColor(TColor value)
 {
-    FGridColor = value;
-    if (FShowGrid)
+    if (FGrid->SetGridColor(value))
         RefreshContent(true, true);
 }
 
@@ -194,7 +186,7 @@ void TCustomContainer::DrawGridOf(TCanvas& canvas, TContainerGridType type, cons
     case cgtSquaresAbove: {
         canvas.Brush().SetStyle(bsSolid);
         canvas.Brush().SetColor(color);
-        const TPoint origin = t->PointFlatToDevice(FViewOrigin);
+        const TPoint origin = t->PointFlatToDevice(FScale->ViewOrigin());
         const int parity = ((origin.X + origin.Y) % 2 + 2) % 2;
         for (double i = std::floor(v.Xmin / sx); i <= std::ceil(v.Xmax / sx); ++i)
             for (double j = std::floor(v.Ymin / sy); j <= std::ceil(v.Ymax / sy); ++j) {

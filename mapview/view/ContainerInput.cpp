@@ -11,6 +11,7 @@
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "mapview/view/TickClock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/BarItems.h"
@@ -59,10 +60,8 @@ template <class F> void TCustomContainer::GuardInput(F handler)
     try {
         handler();
     } catch (...) {
-        if (FTracking) {
-            if (!FTrackError)
-                FTrackError = std::current_exception();
-            FTracking = false;
+        if (FTrack->Tracking()) {
+            FTrack->Fail(std::current_exception());
             return;
         }
         try {
@@ -111,7 +110,7 @@ bool TCustomContainer::event(QEvent* event)
     // The scroll bars take their own presses; the frame's reach the view
     // only here.
     const bool press = event->type() == QEvent::MouseButtonPress;
-    if (FTracking && (press || event->type() == QEvent::MouseButtonRelease)) {
+    if (FTrack->Tracking() && (press || event->type() == QEvent::MouseButtonRelease)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             if (press)
@@ -208,7 +207,7 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
     // to it, not even its events.
     if (FDesigning)
         return;
-    FTrackDownUsed = false;
+    FTrack->SetTrackDownUsed(false);
     if (FInputEvents.OnMouseDown)
         FInputEvents.OnMouseDown(*this, button, shift, x, y);
     FLastMouseDownPos = {x, y};
@@ -216,8 +215,8 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
         return;
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
-    if (!FTracking || button != mbLeft) {
-        if (!FTracking && FActiveMode) {
+    if (!FTrack->Tracking() || button != mbLeft) {
+        if (!FTrack->Tracking() && FActiveMode) {
             bool handled = false;
             FActiveMode->MouseDown(button, shift, x, y, handled);
             if (handled)
@@ -231,9 +230,11 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
         }
         return;
     }
-    // A press while tracking feeds the track.
+    // A press while tracking feeds the track. A double click only ends it:
+    // its first press has already added the point, and the track is not
+    // finished at the cursor as Enter or the menu would.
     if ((shift & ssDouble) && !IsDragFigure(TrackFigure())) {
-        FinishTrack();
+        FTrack->SetTracking(false);
         return;
     }
     TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat({x, y}));
@@ -245,13 +246,8 @@ void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
         return;
     TTimeMeasureContext* measures = FUnit.Measures();
     StartMeasure(measures, SMeasureMouseMove);
-    try {
-        TimedMouseMove(shift, x, y);
-    } catch (...) {
-        StopMeasure(measures, SMeasureMouseMove);
-        throw;
-    }
-    StopMeasure(measures, SMeasureMouseMove);
+    const TScopeExit stop([measures] { StopMeasure(measures, SMeasureMouseMove); });
+    TimedMouseMove(shift, x, y);
 }
 
 void TCustomContainer::TimedMouseMove(TShiftState shift, int x, int y)
@@ -262,15 +258,15 @@ void TCustomContainer::TimedMouseMove(TShiftState shift, int x, int y)
         TFlatPoint flat = t->PointDeviceToFlat({x, y});
         TFlatPoint previous = TrackPrevPos();
         flat = SnapToNearestPoint(flat, nullptr);
-        if (FTrackHandler)
-            FTrackHandler->SnapPosition(*this, previous, flat);
+        if (FTrack->Handler())
+            FTrack->Handler()->SnapPosition(*this, previous, flat);
         const TPoint snapped = t->PointFlatToDevice(flat);
         x = snapped.X;
         y = snapped.Y;
     }
     if (FInputEvents.OnCursorPosChange)
         FInputEvents.OnCursorPosChange(*this, t->PointDeviceToFlat({x, y}));
-    if (FTracking)
+    if (FTrack->Tracking())
         TrackFeed(TrackMovePos(x, y));
     if (FActiveMode) {
         StartMeasure(measures, SMeasureModeMouseMove);
@@ -296,8 +292,8 @@ void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, in
 {
     if (FDesigning)
         return;
-    if (FTracking && button == mbLeft && IsDragFigure(TrackFigure())) {
-        const TPoint p0 = TrackedCount() > 0 ? FTrackState->DevicePoint(0) : TPoint{x, y};
+    if (FTrack->Tracking() && button == mbLeft && IsDragFigure(TrackFigure())) {
+        const TPoint p0 = TrackedCount() > 0 ? FTrack->State().DevicePoint(0) : TPoint{x, y};
         const bool counts = IsReleaseAlwaysFigure(TrackFigure()) || TrackedCount() > 1 ||
                             std::hypot(double(x - p0.X), double(y - p0.Y)) >
                                 TCoordinateTransformator::DeltaDevicePixels();
@@ -432,7 +428,12 @@ void TCustomContainer::ShowPopupMenu()
     // The unit outlives the view, which a menu's command may destroy.
     TMapViewUnit& unit = FUnit;
     QPointer<TCustomContainer> alive(this);
-    try {
+    const TScopeExit shown([&unit, &alive] {
+        unit.SetContextMenuShown(false);
+        if (alive)
+            alive->FInsidePopupMenu = false;
+    });
+    {
         if (FInputEvents.OnPopupMenu || FPopupMenu) {
             QMenu* menu = FPopupMenu;
             bool handled = false;
@@ -456,15 +457,7 @@ void TCustomContainer::ShowPopupMenu()
         } else if (FInputEvents.OnBarPopupMenu) {
             ShowBarOrPanMenu();
         }
-    } catch (...) {
-        unit.SetContextMenuShown(false);
-        if (alive)
-            FInsidePopupMenu = false;
-        throw;
     }
-    unit.SetContextMenuShown(false);
-    if (alive)
-        FInsidePopupMenu = false;
 }
 
 void TCustomContainer::ShowBarOrPanMenu()
@@ -486,16 +479,11 @@ void TCustomContainer::ShowBarOrPanMenu()
             // last menu goes before it fills them again.
             TBarItemLinks& links = localItems->ItemLinks();
             links.BeginUpdate();
-            try {
-                links.Clear();
-                localItems->DestroyComponents();
-                FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu,
-                                             localItems, handled);
-            } catch (...) {
-                links.EndUpdate();
-                throw;
-            }
-            links.EndUpdate();
+            const TScopeExit endUpdate([&links] { links.EndUpdate(); });
+            links.Clear();
+            localItems->DestroyComponents();
+            FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu,
+                                         localItems, handled);
         } else {
             FActiveMode->BeforeMenuPopup(FCurrentPopupPoint.X, FCurrentPopupPoint.Y, menu, nullptr,
                                          handled);
@@ -537,7 +525,7 @@ void TCustomContainer::UpdateCursor()
     const bool over = viewport()->rect().contains(viewport()->mapFromGlobal(global)) ||
                       viewport()->underMouse() || QWidget::mouseGrabber() == viewport();
     StopMeasure(FUnit.Measures(), SMeasureWindowFromPoint);
-    if (!over && !FTracking)
+    if (!over && !FTrack->Tracking())
         return;
     int id = FForceCursor;
     if (id == CursorFormat && (IsCtrlDown(true) || IsShiftDown(true)))

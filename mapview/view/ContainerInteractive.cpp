@@ -7,6 +7,7 @@
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/TrackingLoop.h"
@@ -78,7 +79,7 @@ TTrackResult TCustomContainer::RunDrag(Qt::MouseButton button,
 
 bool TCustomContainer::CanZoomBy(double factor)
 {
-    const double s = FViewScale;
+    const double s = FScale->ViewScale();
     return std::fabs(ValidateScale(s * factor) - s * factor) <= s * 1e-10;
 }
 
@@ -91,6 +92,8 @@ void TCustomContainer::ZoomAboutClick(bool zoomIn)
         else
             ZoomOutCenter(&p, asNormal, false);
     } catch (...) {
+        // Not an undo: a zoom that failed halfway may have drawn its
+        // animation on the window, which is painted again from the content.
         Invalidate();
         throw;
     }
@@ -127,15 +130,15 @@ void TCustomContainer::TrackZoomOut()
             DrawMasterFrame(Content().Canvas());
         const TFlatRect v = VisibleFlatExtent();
         const double k = (r.Xmax - r.Xmin) / (v.Xmax - v.Xmin);
-        const double s = FViewScale;
+        const double s = FScale->ViewScale();
         const double scale = ValidateScale(s * k);
         if (std::fabs(scale - s * k) <= s * 1e-10) {
             // The present view shrinks into the rectangle.
-            const TFlatPoint o = FViewOrigin;
+            const TFlatPoint o = FScale->ViewOrigin();
             ZoomToView(scale, UsedScaleXY(), {o.X - (r.Xmin - o.X) / k, o.Y - (r.Ymax - o.Y) / k},
                        asNormal);
         } else {
-            ZoomToScale(scale, FScaleXY, asNormal);
+            ZoomToScale(scale, FScale->ScaleXY(), asNormal);
         }
     } catch (const EPointTracked&) {
         if (!alive)
@@ -163,6 +166,9 @@ void TCustomContainer::TrackPan(bool forceDragging, TMouseButton dragButton)
                 DrawShiftedView(Content(), offset, nullptr);
             });
         } catch (...) {
+            // Not an undo: the window shows the shifted preview, painted
+            // again from the content (on success only after the checks
+            // below).
             if (alive)
                 Invalidate();
             throw;
@@ -187,8 +193,10 @@ void TCustomContainer::TrackPan(bool forceDragging, TMouseButton dragButton)
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
     const TFlatPoint zero = t->PointDeviceToFlat({0, 0});
     const TFlatPoint moved = t->PointDeviceToFlat(offset);
-    ZoomToView(FViewScale, FScaleXY,
-               {FViewOrigin.X + moved.X - zero.X, FViewOrigin.Y + moved.Y - zero.Y}, asNone);
+    ZoomToView(
+        FScale->ViewScale(), FScale->ScaleXY(),
+        {FScale->ViewOrigin().X + moved.X - zero.X, FScale->ViewOrigin().Y + moved.Y - zero.Y},
+        asNone);
     RefreshContent(true, true);
 }
 
@@ -231,7 +239,13 @@ void TCustomContainer::MasterPan()
         window.Pen().SetWidth(2);
         window.Pen().SetMode(pmXor);
         window.Pen().SetColor(0x7F7FFF);
-        try {
+        const TScopeExit copyPen([this, &alive] {
+            if (!alive)
+                return;
+            Canvas().Pen().SetMode(pmCopy);
+            Canvas().Pen().SetWidth(1);
+        });
+        {
             result = RunDrag(Qt::LeftButton, [&](const TPoint& delta) {
                 const int dx = delta.X;
                 const int dy = delta.Y;
@@ -247,15 +261,9 @@ void TCustomContainer::MasterPan()
                 window.Rectangle(current);
                 FlushWindow();
             });
-        } catch (...) {
-            if (alive)
-                Canvas().Pen().SetMode(pmCopy);
-            throw;
         }
         if (result == TTrackResult::trTargetDestroyed || !alive)
             throw EAbort();
-        window.Pen().SetMode(pmCopy);
-        window.Pen().SetWidth(1);
     }
     Invalidate();
     if (result != TTrackResult::trFinished || !master)

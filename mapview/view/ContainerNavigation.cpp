@@ -8,6 +8,7 @@
 #include "mapview/view/CounterScope.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/TickClock.h"
+#include "mapview/view/ValueScope.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 
@@ -76,13 +77,14 @@ void TCustomContainer::ZoomToView(double scale, double scaleXY, const TFlatPoint
         return;
     scale = ValidateScale(scale);
     scaleXY = ValidateScaleXY(scaleXY);
-    if (SameView(scale, scaleXY, viewOrigin, FViewScale, UsedScaleXY(), FViewOrigin))
+    if (SameView(scale, scaleXY, viewOrigin, FScale->ViewScale(), UsedScaleXY(),
+                 FScale->ViewOrigin()))
         return;
     if (FUnit.ForceAnimation() && animate != asNone && NeedUpdateContent() && isVisible())
         UpdateContentAll();
     const bool animated =
         animate != asNone && !NeedUpdateContent() && !IsEmptyModelRect(FullExtent());
-    const bool zoomingIn = FViewScale < scale;
+    const bool zoomingIn = FScale->ViewScale() < scale;
     TRect sourceRect = ClientRect();
     TRect endRect = ClientRect();
     TFlatRect oldExtent = EmptyFlatRect;
@@ -91,12 +93,10 @@ void TCustomContainer::ZoomToView(double scale, double scaleXY, const TFlatPoint
     if (animated && FMasterContainer)
         DrawMasterFrame(Content().Canvas());
     SaveCurrentView();
-    const TFlatPoint oldOrigin = FViewOrigin;
-    const double oldScale = FViewScale;
-    const double oldScaleXY = FScaleXY;
-    FViewOrigin = viewOrigin;
-    FViewScale = scale;
-    FScaleXY = scaleXY;
+    const TFlatPoint oldOrigin = FScale->ViewOrigin();
+    const double oldScale = FScale->ViewScale();
+    const double oldScaleXY = FScale->ScaleXY();
+    FScale->SetView(scale, scaleXY, viewOrigin);
     if (zoomingIn) {
         TPaintFlatTransformator old(ClientRect(), oldOrigin, oldScale, oldScaleXY, 1, muUnknown);
         sourceRect = old.RectFlatToDevice(VisibleFlatExtent());
@@ -115,7 +115,7 @@ void TCustomContainer::AnimateViewChange(TRect source, TRect start, TRect end,
     if (animate != asNormal || source.Width() == 0 || source.Height() == 0)
         return;
     try {
-        TCounterScope busy(FUpdatingDepth);
+        const TCounterScope busy = FRefresh->Updating();
         TCanvas& window = Canvas();
         TCanvas& content = Content().Canvas();
         const TRect clip{0, 0, ClientWidth(), ClientHeight()};
@@ -156,13 +156,14 @@ void TCustomContainer::ZoomToScale(double scale, double scaleXY, TAnimationSpeed
 {
     scale = ValidateScale(scale);
     scaleXY = ValidateScaleXY(scaleXY);
-    if (SameDouble(scale, FViewScale) && SameDouble(scaleXY, FScaleXY))
+    if (SameDouble(scale, FScale->ViewScale()) && SameDouble(scaleXY, FScale->ScaleXY()))
         return;
     const double cw = ClientWidth();
     const double ch = ClientHeight();
-    const TFlatPoint origin{FViewOrigin.X + (cw / FViewScale - cw / scale) / 2,
-                            FViewOrigin.Y -
-                                (ch / (FViewScale * FScaleXY) - ch / (scale * scaleXY)) / 2};
+    const TFlatPoint origin{
+        FScale->ViewOrigin().X + (cw / FScale->ViewScale() - cw / scale) / 2,
+        FScale->ViewOrigin().Y -
+            (ch / (FScale->ViewScale() * FScale->ScaleXY()) - ch / (scale * scaleXY)) / 2};
     ZoomToView(scale, scaleXY, origin, animate);
 }
 
@@ -208,7 +209,7 @@ void TCustomContainer::ZoomToScaledRect(const TFlatRect& flatRect, TAnimationSpe
     if (IsEmptyModelRect(flatRect) || flatRect.Ymin == flatRect.Ymax)
         return;
     try {
-        if (FAllowScaleXY)
+        if (FScale->AllowScaleXY())
             ZoomToRect(flatRect,
                        ClientHeight() * FlatWidth(flatRect) /
                            (ClientWidth() * FlatHeight(flatRect)),
@@ -225,25 +226,26 @@ void TCustomContainer::ZoomToAll(TAnimationSpeed animate)
     const TFlatRect full = FullExtent();
     if (IsEmptyModelRect(full))
         return;
-    ZoomToRect(InflateFlatRectRel(full, 0.05), FScaleXY, animate);
+    ZoomToRect(InflateFlatRectRel(full, 0.05), FScale->ScaleXY(), animate);
 }
 
 void TCustomContainer::ZoomStep(const TPoint* center, TAnimationSpeed animate, bool smallStep,
                                 bool zoomIn)
 {
     const double step = smallStep ? ZoomStepSmall : ZoomStepNormal;
-    const double target = ValidateScale(zoomIn ? FViewScale * step : FViewScale / step);
+    const double target =
+        ValidateScale(zoomIn ? FScale->ViewScale() * step : FScale->ViewScale() / step);
     if (!center) {
-        ZoomToScale(target, FScaleXY, animate);
+        ZoomToScale(target, FScale->ScaleXY(), animate);
         return;
     }
     const TFlatPoint p = CurrentTransformator(nullptr)->PointDeviceToFlat(*center);
-    const double f = zoomIn ? target / FViewScale : FViewScale / target;
+    const double f = zoomIn ? target / FScale->ViewScale() : FScale->ViewScale() / target;
     const double k = zoomIn ? 1 / f : f;
     const TFlatRect v = VisibleFlatExtent();
     const TFlatRect r{p.X + (v.Xmin - p.X) * k, p.Y + (v.Ymax - p.Y) * k, p.X + (v.Xmax - p.X) * k,
                       p.Y + (v.Ymin - p.Y) * k};
-    ZoomToRect(r, FScaleXY, animate);
+    ZoomToRect(r, FScale->ScaleXY(), animate);
 }
 
 void TCustomContainer::ZoomInCenter(const TPoint* center, TAnimationSpeed animate, bool smallStep)
@@ -259,20 +261,23 @@ void TCustomContainer::ZoomOutCenter(const TPoint* center, TAnimationSpeed anima
 void TCustomContainer::ZoomXYCenter(bool decreaseXY, bool verticalRescale, const TPoint* center,
                                     TAnimationSpeed animate, bool smallStep)
 {
-    if (!FAllowScaleXY)
+    if (!FScale->AllowScaleXY())
         return;
     const double a = smallStep ? ZoomStepSmall : ZoomStepNormal;
     const double b = decreaseXY == !verticalRescale ? a : 1 / a;
-    const double newXY = ValidateScaleXY(FScaleXY * b);
+    const double newXY = ValidateScaleXY(FScale->ScaleXY() * b);
     if (verticalRescale) {
         const double c = center ? center->Y : ClientHeight() / 2.0;
-        const TFlatPoint origin{FViewOrigin.X, FViewOrigin.Y + c * (FScaleXY - newXY) /
-                                                                   (FViewScale * FScaleXY * newXY)};
-        ZoomToView(FViewScale, newXY, origin, animate);
+        const TFlatPoint origin{FScale->ViewOrigin().X,
+                                FScale->ViewOrigin().Y +
+                                    c * (FScale->ScaleXY() - newXY) /
+                                        (FScale->ViewScale() * FScale->ScaleXY() * newXY)};
+        ZoomToView(FScale->ViewScale(), newXY, origin, animate);
     } else {
         const double c = center ? center->X : ClientWidth() / 2.0;
-        const TFlatPoint origin{FViewOrigin.X + c * (1 - b) / FViewScale, FViewOrigin.Y};
-        ZoomToView(FViewScale / b, newXY, origin, animate);
+        const TFlatPoint origin{FScale->ViewOrigin().X + c * (1 - b) / FScale->ViewScale(),
+                                FScale->ViewOrigin().Y};
+        ZoomToView(FScale->ViewScale() / b, newXY, origin, animate);
     }
 }
 
@@ -295,9 +300,9 @@ void TCustomContainer::PanToDistance(double distanceX, double distanceY, TPoint*
     const TFlatRect shifted{v.Xmin + distanceX, v.Ymax + distanceY, v.Xmax + distanceX,
                             v.Ymin + distanceY};
     if (realOffset)
-        *realOffset = {int(std::lround(distanceX * FViewScale)),
-                       int(std::lround(distanceY * FViewScale))};
-    ZoomToRect(shifted, FScaleXY, animate);
+        *realOffset = {int(std::lround(distanceX * FScale->ViewScale())),
+                       int(std::lround(distanceY * FScale->ViewScale()))};
+    ZoomToRect(shifted, FScale->ScaleXY(), animate);
 }
 
 bool TCustomContainer::PanToPoint(const TPoint& point, TPoint* realOffset, TAnimationSpeed animate)
@@ -342,7 +347,7 @@ bool TCustomContainer::CheckBoundsInView(const TFlatRect& rect, TAnimationSpeed 
     if (FlatWidth(rect) > FlatWidth(area) || FlatHeight(rect) > FlatHeight(area)) {
         const TFlatRect big{rect.Xmin - FlatWidth(rect), rect.Ymax + FlatHeight(rect),
                             rect.Xmax + FlatWidth(rect), rect.Ymin - FlatHeight(rect)};
-        ZoomToRect(big, FScaleXY, animate);
+        ZoomToRect(big, FScale->ScaleXY(), animate);
         return true;
     }
     if (rect.Xmin >= area.Xmin && rect.Xmax <= area.Xmax && rect.Ymin >= area.Ymin &&
@@ -354,7 +359,7 @@ bool TCustomContainer::CheckBoundsInView(const TFlatRect& rect, TAnimationSpeed 
     moved.Xmax = moved.Xmin + FlatWidth(v);
     moved.Ymin = (rect.Ymin + rect.Ymax + area.Ymin - area.Ymax) / 2;
     moved.Ymax = moved.Ymin + FlatHeight(v);
-    ZoomToRect(moved, FScaleXY, animate);
+    ZoomToRect(moved, FScale->ScaleXY(), animate);
     return true;
 }
 
@@ -369,7 +374,7 @@ bool TCustomContainer::CheckPointInView(const TFlatPoint& point, TAnimationSpeed
     if (point.X >= area.Xmin && point.X <= area.Xmax && point.Y >= area.Ymin &&
         point.Y <= area.Ymax)
         return false;
-    ZoomToPoint(FViewScale, FScaleXY, point, animate);
+    ZoomToPoint(FScale->ViewScale(), FScale->ScaleXY(), point, animate);
     return true;
 }
 
@@ -408,14 +413,8 @@ void TCustomContainer::RestoreLastView()
         return;
     const TContainerView view = FLastViews.back();
     FLastViews.pop_back();
-    FDontSaveScale = true;
-    try {
-        ZoomToView(view.ViewScale(), view.ScaleXY(), view.ViewOrigin(), asNormal);
-    } catch (...) {
-        FDontSaveScale = false;
-        throw;
-    }
-    FDontSaveScale = false;
+    const TValueScope<bool> dontSave(FDontSaveScale, true);
+    ZoomToView(view.ViewScale(), view.ScaleXY(), view.ViewOrigin(), asNormal);
 }
 
 const TContainerView* TCustomContainer::LastView() const
@@ -616,7 +615,7 @@ void TCustomContainer::ScrollMessage(int scrollCode, bool horizontal, int pos)
     default:
         return;
     }
-    ZoomToRect(ScrolledExtent(horizontal, position), FScaleXY, animate);
+    ZoomToRect(ScrolledExtent(horizontal, position), FScale->ScaleXY(), animate);
 }
 
 TFlatRect TCustomContainer::ScrolledExtent(bool horizontal, double position)

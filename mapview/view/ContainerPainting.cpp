@@ -6,8 +6,11 @@
 #include "mapview/MapViewUnit.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/ContainerTaskResult.h"
+#include "mapview/view/ContentPhases.h"
 #include "mapview/view/CustomContainer.h"
+#include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
+#include "mapview/view/ScopeExit.h"
 #include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -94,16 +97,18 @@ TBitmap& TCustomContainer::ScreenBitmap()
 {
     const int w = std::max(1, ClientWidth());
     const int h = std::max(1, ClientHeight());
-    if (!FScreen || FScreen->Width() != w || FScreen->Height() != h) {
+    TBitmap* screen = FRefresh->Screen();
+    if (!screen || screen->Width() != w || screen->Height() != h) {
         DetachSurfaces(cskScreenDevice, cskScreenModel);
-        FScreen = std::make_unique<TBitmap>(w, h, pf32bit);
-        TCanvas& c = FScreen->Canvas();
+        auto made = std::make_unique<TBitmap>(w, h, pf32bit);
+        TCanvas& c = made->Canvas();
         c.Brush().SetColor(ColorToRGB(FColor));
         c.Brush().SetStyle(bsSolid);
         c.FillRect({0, 0, w, h});
-        FPaintPending = true;
+        screen = made.get();
+        FRefresh->ReplaceScreen(std::move(made));
     }
-    return *FScreen;
+    return *screen;
 }
 
 TCanvas& TCustomContainer::Canvas()
@@ -115,7 +120,7 @@ void TCustomContainer::DestroyWnd()
 {
     // The screen surfaces hold the old window's device context.
     DetachSurfaces(cskScreenDevice, cskScreenModel);
-    FScreen.reset();
+    FRefresh->ReplaceScreen(nullptr);
 }
 
 void TCustomContainer::CreateWnd()
@@ -134,26 +139,26 @@ void TCustomContainer::RecreateWnd()
 
 void TCustomContainer::Invalidate()
 {
-    FPaintPending = true;
+    FRefresh->SetPaintPending(true);
     viewport()->update();
 }
 
 void TCustomContainer::Repaint()
 {
-    FPaintPending = true;
+    FRefresh->SetPaintPending(true);
     if (viewport()->isVisible())
         viewport()->repaint();
 }
 
 void TCustomContainer::FlushWindow()
 {
-    if (viewport()->isVisible() && !FInPaintEvent)
+    if (viewport()->isVisible() && !FRefresh->InPaintEvent())
         viewport()->repaint();
 }
 
 void TCustomContainer::FlushWindow(const TRect& rect)
 {
-    if (viewport()->isVisible() && !FInPaintEvent && !IsEmptyRect(rect))
+    if (viewport()->isVisible() && !FRefresh->InPaintEvent() && !IsEmptyRect(rect))
         viewport()->repaint(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
 }
 
@@ -169,11 +174,11 @@ bool TCustomContainer::CanBeServed() const
 
 void TCustomContainer::paintEvent(QPaintEvent* event)
 {
-    FInPaintEvent = true;
+    FRefresh->SetInPaintEvent(true);
     try {
         TBitmap& screen = ScreenBitmap();
-        if (FPaintPending && !IsBeingUpdated()) {
-            FPaintPending = false;
+        if (FRefresh->PaintPending() && !IsBeingUpdated()) {
+            FRefresh->SetPaintPending(false);
             Paint();
         }
         const QImage* image = screen.Canvas().Handle().SourceImage();
@@ -190,7 +195,7 @@ void TCustomContainer::paintEvent(QPaintEvent* event)
     } catch (const std::exception& error) {
         FUnit.ShowException(error);
     }
-    FInPaintEvent = false;
+    FRefresh->SetInPaintEvent(false);
 }
 
 void TCustomContainer::resizeEvent(QResizeEvent* event)
@@ -201,7 +206,7 @@ void TCustomContainer::resizeEvent(QResizeEvent* event)
     } catch (const std::exception& error) {
         FUnit.ShowException(error);
     }
-    FPaintPending = true;
+    FRefresh->SetPaintPending(true);
 }
 
 void TCustomContainer::showEvent(QShowEvent* event)
@@ -405,25 +410,12 @@ void TCustomContainer::DoAfterLayerDraw(const void* layer, TCanvas& canvas,
 
 TBitmap& TCustomContainer::Content()
 {
-    return *FContent;
+    return FRefresh->Content();
 }
 
 TBitmap& TCustomContainer::Memory()
 {
-    if (!FMemory)
-        FMemory = std::make_unique<TBitmap>(1, 1, pf32bit);
-    if (!FUseMemory) {
-        TBitmap& content = Content();
-        if (FMemory->Width() != content.Width() || FMemory->Height() != content.Height()) {
-            DetachSurfaces(cskMemoryDevice, cskMemoryModel);
-            FMemory->SetSize(content.Width(), content.Height());
-        }
-        TCanvas& canvas = FMemory->Canvas();
-        canvas.SetCopyMode(SRCCOPY);
-        CopyBitmap(canvas, content, {0, 0});
-        FUseMemory = true;
-    }
-    return *FMemory;
+    return FRefresh->Memory(Content(), [this] { DetachSurfaces(cskMemoryDevice, cskMemoryModel); });
 }
 
 void TCustomContainer::SetTaskResult(std::unique_ptr<TContainerTaskResult> result)
@@ -437,12 +429,13 @@ void TCustomContainer::SetTaskResult(std::unique_ptr<TContainerTaskResult> resul
 void TCustomContainer::ResizeContent()
 {
     UpdateScrollBars();
-    if (FRefreshLock > 0 || !FContent || FDesigning)
+    if (FRefresh->ResizeHeld() || FDesigning)
         return;
+    TBitmap& content = FRefresh->Content();
     const int w = RoundUpToStep(ClientWidth());
     const int h = RoundUpToStep(ClientHeight());
-    const int oldW = FContent->Width();
-    const int oldH = FContent->Height();
+    const int oldW = content.Width();
+    const int oldH = content.Height();
     if (w == oldW && h == oldH)
         return;
     try {
@@ -451,19 +444,20 @@ void TCustomContainer::ResizeContent()
         canvas.Brush().SetColor(ColorToRGB(FColor));
         canvas.Brush().SetStyle(bsSolid);
         canvas.FillRect({0, 0, w, h});
-        TPaintFlatTransformator t({0, 0, w, h}, FViewOrigin, FViewScale, FScaleXY, 1, muUnknown);
+        TPaintFlatTransformator t({0, 0, w, h}, FScale->ViewOrigin(), FScale->ViewScale(),
+                                  FScale->ScaleXY(), 1, muUnknown);
         FillBackground(canvas, t);
-        CopyBitmap(canvas, *FContent, {0, 0});
+        CopyBitmap(canvas, content, {0, 0});
         // The content surfaces hold the old bitmap's device context.
         DetachSurfaces(cskContentDevice, cskContentModel);
-        FContent = std::move(grown);
+        FRefresh->ReplaceContent(std::move(grown));
     } catch (...) {
         DetachSurfaces(cskContentDevice, cskContentModel);
-        FContent->SetSize(w, h);
+        content.SetSize(w, h);
+        FRefresh->DropMemoryCopy();
     }
-    FUseMemory = false;
     if (w > oldW || h > oldH)
-        RefreshContent(!FFinishedDrawing, true);
+        RefreshContent(!FRefresh->Finished(), true);
 }
 
 // ---- refresh ----------------------------------------------------------------------
@@ -480,52 +474,32 @@ void TCustomContainer::RefreshContent(const TRect& refreshRect, bool eraseBackgr
     if (FDestroying || FDesigning || !CanRefresh())
         return;
     TBitmap& content = Content();
-    TRect r = UnionRectEx(FUpdateRect, refreshRect);
-    r.Left = std::max(r.Left, 0);
-    r.Top = std::max(r.Top, 0);
-    r.Right = std::min(r.Right, content.Width());
-    r.Bottom = std::min(r.Bottom, content.Height());
-    FUpdateRect = r;
-    if (IsEmptyRect(r) || IsLockedRefresh())
+    if (!FRefresh->Request(refreshRect, {0, 0, content.Width(), content.Height()}, eraseBackground))
         return;
     if (refreshScrollBars)
         UpdateScrollBars();
-    FUpdateSmooth = INT_MAX;
-    FUpdateEraseBackground = eraseBackground;
-    FStartedDrawing = false;
-    FFinishedDrawing = false;
-    FContentFailed = false;
     FUnit.Refresher().StartRefresh();
 }
 
 void TCustomContainer::LockRefresh()
 {
-    if (FLockRefreshCount == 0 && !FStartedDrawing) {
-        FUpdateRect = EmptyRect;
-        FUpdateEraseBackground = false;
-    }
-    ++FLockRefreshCount;
+    FRefresh->Lock();
 }
 
 void TCustomContainer::UnlockRefresh()
 {
-    if (FLockRefreshCount == 0)
-        return;
-    if (--FLockRefreshCount == 0 && !IsEmptyRect(FUpdateRect))
-        RefreshContent(FUpdateRect, FUpdateEraseBackground, true);
+    if (FRefresh->Unlock())
+        RefreshContent(FRefresh->UpdateRect(), FRefresh->EraseBackground(), true);
 }
 
 void TCustomContainer::ValidateContent()
 {
-    FUpdateRect = EmptyRect;
-    FFinishedDrawing = true;
+    FRefresh->Validate();
 }
 
 void TCustomContainer::EnableRefresh()
 {
-    if (FRefreshLock == 0)
-        return;
-    if (--FRefreshLock == 0) {
+    if (FRefresh->ReleaseResize()) {
         try {
             ResizeContent();
         } catch (...) {
@@ -542,7 +516,8 @@ bool TCustomContainer::NeedUpdateContent() const
 
 void TCustomContainer::UpdateContent(TTickCount timeOverTick, bool& updateFinished)
 {
-    UpdateContentTo(Content().Canvas(), FUpdateRect, timeOverTick, updateFinished, true, false);
+    UpdateContentTo(Content().Canvas(), FRefresh->UpdateRect(), timeOverTick, updateFinished, true,
+                    false);
 }
 
 void TCustomContainer::UpdateContentAll()
@@ -558,22 +533,23 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
                                        bool& updateFinished, bool drawGrid, bool smoothing)
 {
     updateFinished = true;
-    if (FFinishedDrawing || FContentFailed)
+    if (!FRefresh->NeedsDrawing())
         return;
-    bool startedNow = false;
+    TContainerRefresh::TSliceResult slice;
     try {
         TUpdateLink link(FComposition, this);
-        RunDrawingSlice(canvas, updateRect, timeOverTick, updateFinished, drawGrid, startedNow);
+        slice = RunDrawingSlice(canvas, updateRect, timeOverTick, drawGrid);
+        updateFinished = slice.Finished;
     } catch (const std::exception& error) {
         // Shown once; the view waits for the next refresh instead of failing
         // again at every tick.
-        FContentFailed = true;
+        FRefresh->Fail();
         updateFinished = true;
         FUnit.ShowException(error);
         Invalidate();
         return;
     } catch (...) {
-        FContentFailed = true;
+        FRefresh->Fail();
         updateFinished = true;
         FUnit.ShowException(Exception("Ошибка при отрисовке"));
         Invalidate();
@@ -581,7 +557,7 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
     }
     if (smoothing || &canvas != &Content().Canvas())
         return;
-    if (startedNow || FFinishedDrawing) {
+    if (slice.StartedNow || slice.Finished) {
         Repaint();
     } else if (!IsEmptyRect(updateRect)) {
         TCanvas& window = Canvas();
@@ -606,22 +582,16 @@ void TCustomContainer::UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount
     done = true;
     if (!FComposition)
         return;
-    LockRefresh();
-    try {
-        TUpdateLink link(FComposition, this);
-        FComposition->UpdateContentSmooth(Content().Canvas(), *CurrentTransformator(nullptr),
-                                          FUnit.Clock(), timeOverTick, smoothFactor, FUpdateSmooth,
-                                          done, showProgress, this);
-    } catch (...) {
-        UnlockRefresh();
-        throw;
-    }
-    UnlockRefresh();
+    const TRefreshLockScope lock(*this);
+    TUpdateLink link(FComposition, this);
+    FComposition->UpdateContentSmooth(Content().Canvas(), *CurrentTransformator(nullptr),
+                                      FUnit.Clock(), timeOverTick, smoothFactor,
+                                      FRefresh->UpdateSmoothRef(), done, showProgress, this);
 }
 
 void TCustomContainer::DrawContentSmooth(std::uint8_t smoothFactor)
 {
-    FUpdateSmooth = INT_MAX;
+    FRefresh->SetUpdateSmooth(INT_MAX);
     bool done = false;
     do {
         UpdateContentSmooth(smoothFactor, NoTimeLimit, true, done);
@@ -641,10 +611,56 @@ void TCustomContainer::SetDesigning(bool value)
     Invalidate();
 }
 
-void TCustomContainer::RunDrawingSlice(TCanvas& canvas, TRect& updateRect, TTickCount timeOverTick,
-                                       bool& updateFinished, bool drawGrid, bool& startedNow)
+/// The view's phases of one slice: the background, the grid beneath and the
+/// listeners before the document's start; the document's steps; its finish
+/// and the grid above.
+class TCustomContainer::TSlicePhases : public TContentPhases {
+public:
+    TSlicePhases(TCustomContainer& view, TCanvas& canvas, TCoordinateTransformator& t,
+                 const TRect& gridRect, bool grid)
+        : FView(view), FCanvas(canvas), FTransformator(t), FGridRect(gridRect), FDrawGrid(grid)
+    {
+    }
+
+    void Start(bool eraseBackground) override
+    {
+        if (eraseBackground)
+            FView.FillBackground(FCanvas, FTransformator);
+        if (FDrawGrid)
+            FView.DrawGrid(FCanvas, FGridRect, true, 0, 0);
+        FView.DoBeforeContentDraw();
+        bool ignored = true;
+        FView.UpdateContentStep(FCanvas, FTransformator, ignored, NoTimeLimit, dpStarting);
+    }
+
+    bool Draw(TTickCount deadline) override
+    {
+        bool finished = true;
+        FView.UpdateContentStep(FCanvas, FTransformator, finished, deadline, dpDrawing);
+        return finished;
+    }
+
+    void Finish() override
+    {
+        bool ignored = true;
+        FView.UpdateContentStep(FCanvas, FTransformator, ignored, NoTimeLimit, dpFinishing);
+        if (FDrawGrid)
+            FView.DrawGrid(FCanvas, FGridRect, false, 0, 0);
+    }
+
+private:
+    TCustomContainer& FView;
+    TCanvas& FCanvas;
+    TCoordinateTransformator& FTransformator;
+    TRect FGridRect;
+    bool FDrawGrid;
+};
+
+TContainerRefresh::TSliceResult TCustomContainer::RunDrawingSlice(TCanvas& canvas,
+                                                                  TRect& updateRect,
+                                                                  TTickCount timeOverTick,
+                                                                  bool drawGrid)
 {
-    const bool grid = drawGrid && FShowGrid;
     const TRect gridRect = updateRect;
     AlignBrushOrigin(canvas);
     const bool clipped = !IsEmptyRect(updateRect);
@@ -652,33 +668,15 @@ void TCustomContainer::RunDrawingSlice(TCanvas& canvas, TRect& updateRect, TTick
     TSavedDC saved(clipped ? &dc : nullptr);
     if (clipped)
         dc.IntersectClipRect(updateRect.Left, updateRect.Top, updateRect.Right, updateRect.Bottom);
-    TPaintFlatTransformator t(clipped ? updateRect : ClientRect(), FViewOrigin, FViewScale,
-                              FScaleXY, FSizeFactor, FlatUnit());
-    if (!FStartedDrawing) {
-        ++FContentCount;
-        if (FUpdateEraseBackground)
-            FillBackground(canvas, t);
-        if (grid)
-            DrawGrid(canvas, gridRect, true, 0, 0);
-        DoBeforeContentDraw();
-        bool ignored = true;
-        UpdateContentStep(canvas, t, ignored, NoTimeLimit, dpStarting);
-        FStartedDrawing = true;
-        startedNow = true;
-    }
-    bool finished = true;
-    UpdateContentStep(canvas, t, finished, timeOverTick, dpDrawing);
-    if (finished) {
-        updateRect = EmptyRect;
-        bool ignored = true;
-        UpdateContentStep(canvas, t, ignored, NoTimeLimit, dpFinishing);
-        if (grid)
-            DrawGrid(canvas, gridRect, false, 0, 0);
-        FFinishedDrawing = true;
+    TPaintFlatTransformator t(clipped ? updateRect : ClientRect(), FScale->ViewOrigin(),
+                              FScale->ViewScale(), FScale->ScaleXY(), FScale->SizeFactor(),
+                              FlatUnit());
+    TSlicePhases phases(*this, canvas, t, gridRect, drawGrid && FGrid->ShowGrid());
+    const TContainerRefresh::TSliceResult slice =
+        FRefresh->RunSlice(phases, updateRect, timeOverTick);
+    if (slice.Finished)
         DoAfterContentDraw();
-    } else {
-        updateFinished = false;
-    }
+    return slice;
 }
 
 void TCustomContainer::AlignBrushOrigin(TCanvas& canvas)
@@ -699,11 +697,11 @@ void TCustomContainer::UpdateContentStep(TCanvas& canvas,
 {
     updateFinished = true;
     if (FEvents.OnUpdateContent)
-        FEvents.OnUpdateContent(*this, canvas, flatTransformator, phase, timeOverTick, FUpdateData,
-                                updateFinished);
+        FEvents.OnUpdateContent(*this, canvas, flatTransformator, phase, timeOverTick,
+                                FRefresh->UpdateData(), updateFinished);
     else if (FComposition)
-        FComposition->UpdateContent(canvas, FDrawCache.get(), flatTransformator, phase,
-                                    timeOverTick, FUpdateData, updateFinished);
+        FComposition->UpdateContent(canvas, &FRefresh->DrawCache(), flatTransformator, phase,
+                                    timeOverTick, FRefresh->UpdateData(), updateFinished);
 }
 
 void TCustomContainer::FillBackground(TCanvas& canvas, TCoordinateTransformator& transformator)
@@ -718,13 +716,12 @@ void TCustomContainer::FillBackground(TCanvas& canvas, TCoordinateTransformator&
 
 bool TCustomContainer::ShowsTrackFigures() const
 {
-    return FTracking || !FTrackStack.empty() || (FSnapTracking && FLastSnapped);
+    return FTrack->ShowsFigures();
 }
 
 void TCustomContainer::Paint()
 {
-    FUseMemory = false;
-    ++FDrawCount;
+    FRefresh->BeginPaint();
     if (FDesigning) {
         PaintDesignTime();
     } else {
@@ -738,8 +735,8 @@ void TCustomContainer::Paint()
 void TCustomContainer::PaintDesignTime()
 {
     TCanvas& window = Canvas();
-    TPaintFlatTransformator t(ClientRect(), FViewOrigin, FViewScale, FScaleXY, FSizeFactor,
-                              FlatUnit());
+    TPaintFlatTransformator t(ClientRect(), FScale->ViewOrigin(), FScale->ViewScale(),
+                              FScale->ScaleXY(), FScale->SizeFactor(), FlatUnit());
     FillBackground(window, t);
     TCanvasFont& font = window.Font();
     font.SetName("Arial");
@@ -753,21 +750,17 @@ void TCustomContainer::PaintOverlaysAndWindow()
     DoBeforePaint();
     if (FTaskResult) {
         TCanvas& memory = Memory().Canvas();
-        FTaskResult->SetContainer(this);
-        try {
-            FTaskResult->Draw(memory, *CurrentTransformator(nullptr));
-        } catch (...) {
-            FTaskResult->SetContainer(nullptr);
-            throw;
-        }
-        FTaskResult->SetContainer(nullptr);
+        TContainerTaskResult& result = *FTaskResult;
+        result.SetContainer(this);
+        const TScopeExit unlink([&result] { result.SetContainer(nullptr); });
+        result.Draw(memory, *CurrentTransformator(nullptr));
     }
     PaintOverlay();
     if (ShowsTrackFigures())
         DrawTrackFigures(Memory().Canvas());
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);
-    CopyBitmap(window, FUseMemory ? *FMemory : Content(), {0, 0});
+    CopyBitmap(window, FRefresh->PaintSource(Content()), {0, 0});
     DoAfterPaint();
 }
 
@@ -794,10 +787,10 @@ void TCustomContainer::DrawShiftedView(TBitmap& picture, const TPoint& offset, T
     target.Brush().SetStyle(bsSolid);
     target.Brush().SetColor(ColorToRGB(FColor));
     TBitmap& content = Content();
-    TPaintFlatTransformator t(
-        {0, 0, content.Width(), content.Height()},
-        {FViewOrigin.X + offset.X / FViewScale, FViewOrigin.Y - offset.Y / FViewScale}, FViewScale,
-        FScaleXY, 1, muUnknown);
+    TPaintFlatTransformator t({0, 0, content.Width(), content.Height()},
+                              {FScale->ViewOrigin().X + offset.X / FScale->ViewScale(),
+                               FScale->ViewOrigin().Y - offset.Y / FScale->ViewScale()},
+                              FScale->ViewScale(), FScale->ScaleXY(), 1, muUnknown);
     // The window shows its canvas only when flushed, so the picture goes
     // straight onto the target, once; only a target that is the picture
     // itself needs the memory bitmap between.
@@ -811,15 +804,15 @@ void TCustomContainer::DrawShiftedView(TBitmap& picture, const TPoint& offset, T
         if (!direct)
             dc.SelectClipRgn(nullptr);
         // The grid goes on where the picture leaves the view uncovered.
-        if (!FShowGrid)
+        if (!FGrid->ShowGrid())
             dc.ExcludeClipRect(covered.Left, covered.Top, covered.Right, covered.Bottom);
         FillBackground(m, t);
-        if (FShowGrid)
+        if (FGrid->ShowGrid())
             DrawGrid(m, EmptyRect, true, offset.X, offset.Y);
     }
     m.SetCopyMode(SRCCOPY);
     CopyBitmap(m, picture, {covered.Left, covered.Top});
-    if (FShowGrid)
+    if (FGrid->ShowGrid())
         DrawGrid(m, EmptyRect, false, offset.X, offset.Y);
     if (!direct)
         CopyBitmap(target, Memory(), {0, 0});

@@ -29,34 +29,6 @@ namespace ovl {
 
 namespace {
 
-/// The hard limits of the scale and of the vertical stretch.
-constexpr double ScaleLimitLow = 1e-33;
-constexpr double ScaleLimitHigh = 1e33;
-constexpr double ScaleXYLimitLow = 1e-5;
-constexpr double ScaleXYLimitHigh = 1e5;
-
-/// value within [low, high]; a value that is not a number goes to low.
-double ForceInto(double value, double low, double high)
-{
-    if (std::isnan(value))
-        return low;
-    return std::clamp(value, low, high);
-}
-
-/// Stores value, forced into [low, high], as one end of a range (the lower one
-/// when isMin) and pushes the other end along so that the range stays whole;
-/// false when the end had that value already.
-bool SetRangeEnd(double value, double low, double high, double& end, double& other, bool isMin)
-{
-    value = ForceInto(value, low, high);
-    if (SameDouble(value, end))
-        return false;
-    end = value;
-    if (isMin ? other < end : other > end)
-        other = end;
-    return true;
-}
-
 /// Draws a running in-place text edit again after each paint of the view,
 /// which covers it with the content.
 class TTextEditRepainter : public TContainerEventHandler {
@@ -81,17 +53,12 @@ private:
 
 TCustomContainer::TCustomContainer(TMapViewUnit& unit, QWidget* parent)
     : QAbstractScrollArea(parent), FUnit(unit),
-      FContent(std::make_unique<TBitmap>(64, 64, pf32bit)),
-      FDrawCache(std::make_unique<TCompositionCache>()), FColor(clWindow)
+      FRefresh(std::make_unique<TContainerRefresh>(clWindow)), FColor(clWindow)
 {
     FTransformator = std::make_unique<TContainerLayerTransformator>(this);
-    FTrackState = std::make_unique<TTrackState>(this);
+    FTrack = std::make_unique<TContainerTrackSession>(this);
     viewport()->setMouseTracking(true);
     FOutputTransformator = std::make_unique<TContainerOutputTransformator>(this);
-    TCanvas& content = FContent->Canvas();
-    content.Brush().SetColor(ColorToRGB(FColor));
-    content.Brush().SetStyle(bsSolid);
-    content.FillRect({0, 0, 64, 64});
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
@@ -203,94 +170,79 @@ void TCustomContainer::SetMasterContainer(TCustomContainer* master)
 
 void TCustomContainer::SetViewScale(double value)
 {
-    value = ValidateScale(value);
-    if (SameDouble(value, FViewScale))
+    if (!FScale->SetViewScale(ValidateScale(value)))
         return;
-    FViewScale = value;
     RefreshContent(true, true);
     ViewChanged();
 }
 
 void TCustomContainer::SetViewOrigin(const TFlatPoint& value)
 {
-    // An origin that is not finite would turn every later conversion into
-    // nonsense and could never be left by zooming: it is not taken.
-    if (!std::isfinite(value.X) || !std::isfinite(value.Y))
+    if (!FScale->SetViewOrigin(value))
         return;
-    if (SameDouble(value.X, FViewOrigin.X) && SameDouble(value.Y, FViewOrigin.Y))
-        return;
-    FViewOrigin = value;
     RefreshContent(true, true);
     ViewChanged();
 }
 
 void TCustomContainer::SetScaleXY(double value)
 {
-    // A stretch that is not positive and finite would reach every division by
-    // it: it is forced into the limits instead of being stored.
-    value = ForceInto(value, FMinScaleXY, FMaxScaleXY);
-    if (SameDouble(value, FScaleXY))
+    if (!FScale->SetScaleXY(value))
         return;
-    FScaleXY = value;
-    if (FAllowScaleXY) {
-        RefreshContent(true, true);
-        ViewChanged();
-    }
+    RefreshContent(true, true);
+    ViewChanged();
 }
 
 void TCustomContainer::SetAllowScaleXY(bool value)
 {
-    if (value == FAllowScaleXY)
+    if (!FScale->SetAllowScaleXY(value))
         return;
-    FAllowScaleXY = value;
-    if (!SameDouble(FScaleXY, 1)) {
-        RefreshContent(true, true);
-        ViewChanged();
-    }
+    RefreshContent(true, true);
+    ViewChanged();
 }
 
 void TCustomContainer::SetMinScale(double value)
 {
-    if (SetRangeEnd(value, ScaleLimitLow, ScaleLimitHigh, FMinScale, FMaxScale, true))
-        SetViewScale(std::clamp(FViewScale, FMinScale, FMaxScale));
+    if (FScale->SetMinScale(value))
+        SetViewScale(FScale->ForceScale(FScale->ViewScale()));
 }
 
 void TCustomContainer::SetMaxScale(double value)
 {
-    if (SetRangeEnd(value, ScaleLimitLow, ScaleLimitHigh, FMaxScale, FMinScale, false))
-        SetViewScale(std::clamp(FViewScale, FMinScale, FMaxScale));
+    if (FScale->SetMaxScale(value))
+        SetViewScale(FScale->ForceScale(FScale->ViewScale()));
 }
 
 void TCustomContainer::SetMinScaleXY(double value)
 {
-    if (SetRangeEnd(value, ScaleXYLimitLow, ScaleXYLimitHigh, FMinScaleXY, FMaxScaleXY, true))
-        SetScaleXY(std::clamp(FScaleXY, FMinScaleXY, FMaxScaleXY));
+    if (FScale->SetMinScaleXY(value))
+        SetScaleXY(FScale->ForceScaleXY(FScale->ScaleXY()));
 }
 
 void TCustomContainer::SetMaxScaleXY(double value)
 {
-    if (SetRangeEnd(value, ScaleXYLimitLow, ScaleXYLimitHigh, FMaxScaleXY, FMinScaleXY, false))
-        SetScaleXY(std::clamp(FScaleXY, FMinScaleXY, FMaxScaleXY));
+    if (FScale->SetMaxScaleXY(value))
+        SetScaleXY(FScale->ForceScaleXY(FScale->ScaleXY()));
 }
 
 double TCustomContainer::ValidateScale(double value)
 {
-    value = ForceInto(value, FMinScale, FMaxScale);
+    value = FScale->ForceScale(value);
     if (FComposition)
-        value = ForceInto(value, FComposition->MinScale(), FComposition->MaxScale());
+        value =
+            TContainerScale::ForceInto(value, FComposition->MinScale(), FComposition->MaxScale());
     if (FEvents.OnValidateScale)
         FEvents.OnValidateScale(*this, value);
-    return ForceInto(value, FMinScale, FMaxScale);
+    return FScale->ForceScale(value);
 }
 
 double TCustomContainer::ValidateScaleXY(double value)
 {
-    if (!FAllowScaleXY)
+    if (!FScale->AllowScaleXY())
         return 1;
-    value = ForceInto(value, FMinScaleXY, FMaxScaleXY);
+    value = FScale->ForceScaleXY(value);
     if (FEvents.OnValidateScaleXY)
         FEvents.OnValidateScaleXY(*this, value);
-    return ForceInto(value, FMinScaleXY, FMaxScaleXY);
+    return FScale->ForceScaleXY(value);
 }
 
 TCoordinateTransformator* TCustomContainer::CurrentTransformator(const void* layer)
@@ -350,7 +302,7 @@ TFlatRect TCustomContainer::VisibleFlatExtent()
 
 void TCustomContainer::SetVisibleFlatExtent(const TFlatRect& value)
 {
-    ZoomToRect(value, FScaleXY, asNormal);
+    ZoomToRect(value, FScale->ScaleXY(), asNormal);
 }
 
 TFlatPoint TCustomContainer::VisibleFlatCenter()
@@ -360,7 +312,7 @@ TFlatPoint TCustomContainer::VisibleFlatCenter()
 
 void TCustomContainer::SetVisibleFlatCenter(const TFlatPoint& value)
 {
-    ZoomToPoint(FViewScale, FScaleXY, value, asNormal);
+    ZoomToPoint(FScale->ViewScale(), FScale->ScaleXY(), value, asNormal);
 }
 
 TFlatRect TCustomContainer::ImageFlatExtent()

@@ -17,7 +17,11 @@
 #include "mapview/modes/MeasureEvents.h"
 #include "mapview/modes/TrackState.h"
 #include "mapview/raster/RasterKinds.h"
+#include "mapview/view/ContainerGridSettings.h"
+#include "mapview/view/ContainerRefresh.h"
+#include "mapview/view/ContainerScale.h"
 #include "mapview/view/ContainerSurfaces.h"
+#include "mapview/view/ContainerTrackSession.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/automation/Unknown.h"
 #include "platform/rtl/ControlTypes.h"
@@ -109,35 +113,35 @@ public:
 
     // ---- view transform
     /// Device pixels per flat unit, within [MinScale, MaxScale].
-    double ViewScale() const { return FViewScale; }
+    double ViewScale() const { return FScale->ViewScale(); }
     void SetViewScale(double value);
     /// The flat point at the client's top-left pixel.
-    TFlatPoint ViewOrigin() const { return FViewOrigin; }
+    TFlatPoint ViewOrigin() const { return FScale->ViewOrigin(); }
     void SetViewOrigin(const TFlatPoint& value);
     /// The stored vertical stretch, within [MinScaleXY, MaxScaleXY].
-    double ScaleXY() const { return FScaleXY; }
+    double ScaleXY() const { return FScale->ScaleXY(); }
     void SetScaleXY(double value);
-    bool AllowScaleXY() const { return FAllowScaleXY; }
+    bool AllowScaleXY() const { return FScale->AllowScaleXY(); }
     void SetAllowScaleXY(bool value);
     /// ScaleXY when AllowScaleXY, else 1.
-    double UsedScaleXY() const { return FAllowScaleXY ? FScaleXY : 1.0; }
+    double UsedScaleXY() const { return FScale->UsedScaleXY(); }
     /// Limits of ViewScale, within [1e-33, 1e33].
-    double MinScale() const { return FMinScale; }
+    double MinScale() const { return FScale->MinScale(); }
     void SetMinScale(double value);
-    double MaxScale() const { return FMaxScale; }
+    double MaxScale() const { return FScale->MaxScale(); }
     void SetMaxScale(double value);
     /// Limits of ScaleXY, within [1e-5, 1e5].
-    double MinScaleXY() const { return FMinScaleXY; }
+    double MinScaleXY() const { return FScale->MinScaleXY(); }
     void SetMinScaleXY(double value);
-    double MaxScaleXY() const { return FMaxScaleXY; }
+    double MaxScaleXY() const { return FScale->MaxScaleXY(); }
     void SetMaxScaleXY(double value);
     /// value forced into the view's limits, the document's and OnValidateScale's.
     double ValidateScale(double value);
     /// 1 unless AllowScaleXY; else value within the limits and OnValidateScaleXY's.
     double ValidateScaleXY(double value);
     /// Factor of sign and text sizes handed to the transformators.
-    double SizeFactor() const { return FSizeFactor; }
-    void SetSizeFactor(double value) { FSizeFactor = value; }
+    double SizeFactor() const { return FScale->SizeFactor(); }
+    void SetSizeFactor(double value) { FScale->SetSizeFactor(value); }
     /// The view's single layer transformator bound to layer (null: flat
     /// coordinates); a caller uses it before asking for another layer.
     TCoordinateTransformator* CurrentTransformator(const void* layer) override;
@@ -193,7 +197,7 @@ public:
     /// False while the view must not be served by the refresher.
     bool CanBeServed() const;
     /// True while the view draws or flashes outside the refresher.
-    bool IsBeingUpdated() const { return FUpdatingDepth > 0; }
+    bool IsBeingUpdated() const { return FRefresh->IsUpdating(); }
     virtual bool CanRefresh() const { return true; }
 
     // ---- surfaces
@@ -223,18 +227,18 @@ public:
     virtual TBitmap& Content();
     /// The memory bitmap: this paint's copy of the content under the overlays.
     TBitmap& Memory();
-    TCompositionCache& DrawCache() { return *FDrawCache; }
+    TCompositionCache& DrawCache() { return FRefresh->DrawCache(); }
     /// Schedules a redraw of the whole content bitmap / of a device rectangle.
     void RefreshContent(bool eraseBackground, bool refreshScrollBars);
     void RefreshContent(const TRect& refreshRect, bool eraseBackground, bool refreshScrollBars);
     void RefreshContent() override { RefreshContent(true, true); }
     void LockRefresh();
     void UnlockRefresh();
-    bool IsLockedRefresh() const { return FLockRefreshCount > 0; }
+    bool IsLockedRefresh() const { return FRefresh->IsLocked(); }
     /// Declares the content complete without drawing.
     void ValidateContent();
     /// Hold and release the resizing of the content bitmap.
-    void DisableRefresh() { ++FRefreshLock; }
+    void DisableRefresh() { FRefresh->HoldResize(); }
     void EnableRefresh();
     /// True while the shared refresher runs.
     bool NeedUpdateContent() const;
@@ -258,16 +262,16 @@ public:
     /// The part's paint: overlays on a copy of the content, then the window.
     void Paint();
     /// The device rectangle still to redraw (EmptyRect when none).
-    TRect UpdateRect() const { return FUpdateRect; }
+    TRect UpdateRect() const { return FRefresh->UpdateRect(); }
     /// The content is complete.
-    bool ContentUpdated() const { return FFinishedDrawing; }
+    bool ContentUpdated() const { return FRefresh->Finished(); }
     /// The last drawing failed; nothing is drawn until the next refresh.
-    bool ContentFailed() const { return FContentFailed; }
-    int DrawCount() const { return FDrawCount; }
-    int ContentCount() const { return FContentCount; }
+    bool ContentFailed() const { return FRefresh->Failed(); }
+    int DrawCount() const { return FRefresh->DrawCount(); }
+    int ContentCount() const { return FRefresh->ContentCount(); }
     /// The smooth-redraw progress (MaxInt: start over; -1: none pending).
-    int UpdateSmooth() const { return FUpdateSmooth; }
-    void ResetSmoothUpdate() { FUpdateSmooth = -1; }
+    int UpdateSmooth() const { return FRefresh->UpdateSmooth(); }
+    void ResetSmoothUpdate() { FRefresh->SetUpdateSmooth(-1); }
     /// The result shown over the map (owned); a new one frees the old.
     TContainerTaskResult* TaskResult() const { return FTaskResult.get(); }
     void SetTaskResult(std::unique_ptr<TContainerTaskResult> result);
@@ -351,8 +355,11 @@ public:
     void SetCursor(int cursor) override;
     /// Tracks a point and converts it for layer; a cancel raises EAbort.
     TModelPoint TrackModelPoint(const void* layer) override;
-    TTrackingPosEvent OnTracking() override { return FOnTracking; }
-    void SetOnTracking(const TTrackingPosEvent& handler) override { FOnTracking = handler; }
+    TTrackingPosEvent OnTracking() override { return FTrack->OnTracking(); }
+    void SetOnTracking(const TTrackingPosEvent& handler) override
+    {
+        FTrack->SetOnTracking(handler);
+    }
     int GetTrackedCount() override { return TrackedCount(); }
     TFlatPoint GetTrackedPoint(int index) override;
     /// The points of a tracked polygon / polyline (mode: its shape type) in
@@ -414,43 +421,43 @@ public:
 
     // ---- rubber-band tracking
     /// A track runs; false ends the running loop at its next turn.
-    bool Tracking() const { return FTracking; }
-    void SetTracking(bool value) { FTracking = value; }
-    TTrackState& TrackState() { return *FTrackState; }
-    TTrackFigure TrackFigure() const { return FTrackState->Figure(); }
-    void SetTrackFigure(TTrackFigure value) { FTrackState->SetFigure(value); }
-    int TrackedCount() const { return FTrackState->Count(); }
-    const std::vector<TFlatPoint>& TrackedList() const { return FTrackState->PointList(); }
-    TFlatPoint TrackPrevPos() const { return FTrackState->TrackPrevPos(); }
-    void SetTrackPrevPos(const TFlatPoint& value) { FTrackState->SetTrackPrevPos(value); }
-    TFlatPoint TrackFixedRectSize() const { return FTrackState->TrackFixedRectSize(); }
-    void SetTrackFixedRectSize(const TFlatPoint& v) { FTrackState->SetTrackFixedRectSize(v); }
+    bool Tracking() const { return FTrack->Tracking(); }
+    void SetTracking(bool value) { FTrack->SetTracking(value); }
+    TTrackState& TrackState() { return FTrack->State(); }
+    TTrackFigure TrackFigure() const { return FTrack->State().Figure(); }
+    void SetTrackFigure(TTrackFigure value) { FTrack->State().SetFigure(value); }
+    int TrackedCount() const { return FTrack->State().Count(); }
+    const std::vector<TFlatPoint>& TrackedList() const { return FTrack->State().PointList(); }
+    TFlatPoint TrackPrevPos() const { return FTrack->State().TrackPrevPos(); }
+    void SetTrackPrevPos(const TFlatPoint& value) { FTrack->State().SetTrackPrevPos(value); }
+    TFlatPoint TrackFixedRectSize() const { return FTrack->State().TrackFixedRectSize(); }
+    void SetTrackFixedRectSize(const TFlatPoint& v) { FTrack->State().SetTrackFixedRectSize(v); }
     /// The fixed rectangle's centre snaps to a raster of its own size.
-    bool TrackFixedRectShap() const { return FTrackFixedRectShap; }
-    void SetTrackFixedRectShap(bool value) { FTrackFixedRectShap = value; }
+    bool TrackFixedRectShap() const { return FTrack->FixedRectShap(); }
+    void SetTrackFixedRectShap(bool value) { FTrack->SetFixedRectShap(value); }
     /// Aspect of the zoom rectangle (0: free).
-    double TrackAspectWidth() const { return FTrackAspectWidth; }
-    double TrackAspectHeight() const { return FTrackAspectHeight; }
+    double TrackAspectWidth() const { return FTrack->AspectWidth(); }
+    double TrackAspectHeight() const { return FTrack->AspectHeight(); }
     /// Grid and nearest-point snapping of tracked points.
-    bool SnapTracking() const { return FSnapTracking; }
-    void SetSnapTracking(bool value) { FSnapTracking = value; }
-    TMultipointTracker MultipointTracker() const { return FMultipointTracker; }
-    void SetMultipointTracker(TMultipointTracker value) { FMultipointTracker = value; }
-    TTrackStopMode TrackStopMode() const { return FTrackStopMode; }
-    void SetTrackStopMode(TTrackStopMode value) { FTrackStopMode = value; }
+    bool SnapTracking() const { return FTrack->SnapTracking(); }
+    void SetSnapTracking(bool value) { FTrack->SetSnapTracking(value); }
+    TMultipointTracker MultipointTracker() const { return FTrack->MultipointTracker(); }
+    void SetMultipointTracker(TMultipointTracker value) { FTrack->SetMultipointTracker(value); }
+    TTrackStopMode TrackStopMode() const { return FTrack->StopMode(); }
+    void SetTrackStopMode(TTrackStopMode value) { FTrack->SetStopMode(value); }
     /// The pending command of the tracking loop (-1: none; 0 cancel, 1
     /// finish, 2 delete the last point, 10..21 point constructions).
-    int TrackPointsPopupMenuVariant() const { return FTrackPointsPopupMenuVariant; }
-    void SetTrackPointsPopupMenuVariant(int value) { FTrackPointsPopupMenuVariant = value; }
+    int TrackPointsPopupMenuVariant() const { return FTrack->PointsPopupMenuVariant(); }
+    void SetTrackPointsPopupMenuVariant(int value) { FTrack->SetPointsPopupMenuVariant(value); }
     /// The client of point constructions (not owned), or null.
-    ITrackHandler* TrackHandler() const { return FTrackHandler; }
-    void SetTrackHandler(ITrackHandler* value) { FTrackHandler = value; }
+    ITrackHandler* TrackHandler() const { return FTrack->Handler(); }
+    void SetTrackHandler(ITrackHandler* value) { FTrack->SetHandler(value); }
     /// Suspends the running track (kept and drawn) / brings the last one back.
     void TrackPush();
     void TrackPop();
-    int TrackStackCount() const { return int(FTrackStack.size()); }
+    int TrackStackCount() const { return int(FTrack->Stack().size()); }
     /// Forgets the last snapped track point (no snap mark is drawn).
-    void ClearLastSnapped() { FLastSnapped = false; }
+    void ClearLastSnapped() { FTrack->ClearLastSnapped(); }
     /// A point for descendants that edit figures; false here.
     virtual bool AddTrackPoint(TFlatPoint& /*point*/) { return false; }
     /// Snaps and offers point to the mode and OnTracked, then appends it;
@@ -530,7 +537,7 @@ public:
     /// command. Built on first use, owned by the view.
     void ShowTrackPointsMenu(const QPoint& at);
     /// The menu once it was opened; null before.
-    QMenu* TrackPointsMenu() const { return FTrackPointsMenu; }
+    QMenu* TrackPointsMenu() const { return FTrack->PointsMenu(); }
 
     // ---- interactive zoom and pan
     /// A click zooms in by 1.25 about the cursor, a drag to the rectangle.
@@ -551,22 +558,22 @@ public:
     void MasterPan();
 
     // ---- grid
-    bool ShowGrid() const { return FShowGrid; }
+    bool ShowGrid() const { return FGrid->ShowGrid(); }
     void SetShowGrid(bool value);
-    TContainerGridType GridType() const { return FGridType; }
+    TContainerGridType GridType() const { return FGrid->GridType(); }
     void SetGridType(TContainerGridType value);
     /// Flat units.
-    double GridSizeX() const { return FGridSizeX; }
+    double GridSizeX() const { return FGrid->GridSizeX(); }
     void SetGridSizeX(double value);
-    double GridSizeY() const { return FGridSizeY; }
+    double GridSizeY() const { return FGrid->GridSizeY(); }
     void SetGridSizeY(double value);
-    TColor GridColor() const { return FGridColor; }
+    TColor GridColor() const { return FGrid->GridColor(); }
     void SetGridColor(TColor value);
     /// The grid values drawn; the properties here.
-    virtual double UsedGridSizeX() { return FGridSizeX; }
-    virtual double UsedGridSizeY() { return FGridSizeY; }
-    virtual TContainerGridType UsedGridType() { return FGridType; }
-    virtual TColor UsedGridColor() { return FGridColor; }
+    virtual double UsedGridSizeX() { return FGrid->GridSizeX(); }
+    virtual double UsedGridSizeY() { return FGrid->GridSizeY(); }
+    virtual TContainerGridType UsedGridType() { return FGrid->GridType(); }
+    virtual TColor UsedGridColor() { return FGrid->GridColor(); }
     /// Where the grid is drawn; empty (no limit) here.
     virtual void GridExtent(TFlatRect& extent) { extent = EmptyFlatRect; }
     /// Draws the beneath or the above grid types in rect (empty: the whole
@@ -766,6 +773,7 @@ protected:
 
 private:
     class TFlashInputWatch;
+    class TSlicePhases;
     class TTrackLoopFilter;
     friend class TTrackLoopFilter;
     /// The steps of MouseMove, which times them as a whole.
@@ -777,6 +785,9 @@ private:
     /// Lets the running tracking loops go (the view is being destroyed).
     void ReleaseTrackFilters();
     void TrackPointPipeline(const TFlatPoint& previousPos, TFlatPoint& currentPos);
+    /// Snaps a tracked point to the grid, Shift turning the snapping the
+    /// other way for it.
+    void SnapTrackedToGrid(TFlatPoint& point);
     TFlatPoint CursorFlatPos();
     TPoint CursorClientPos() const;
     void ExecuteTrackCommand(TFlatPoint& p, const void* layer);
@@ -841,8 +852,9 @@ private:
     void DoBeforePaint();
     void DoAfterPaint();
     void DoModeChange();
-    void RunDrawingSlice(TCanvas& canvas, TRect& updateRect, TTickCount timeOverTick,
-                         bool& updateFinished, bool drawGrid, bool& startedNow);
+    /// One slice of the redraw on canvas, the listeners of its end included.
+    TContainerRefresh::TSliceResult RunDrawingSlice(TCanvas& canvas, TRect& updateRect,
+                                                    TTickCount timeOverTick, bool drawGrid);
     void AlignBrushOrigin(TCanvas& canvas);
     void DrawCircle(TCanvas& canvas, const TPoint& center, int radius);
     TFlatRect AreaForChecks();
@@ -858,19 +870,8 @@ private:
     TContainerModeHandler* FActiveMode = nullptr;
     bool FDestroying = false;
 
-    // content redraw
-    int FUpdateSmooth = -1;
-    TRect FUpdateRect = EmptyRect;
-    bool FUpdateEraseBackground = false;
-    std::unique_ptr<TObject> FUpdateData;
-    bool FStartedDrawing = false;
-    bool FFinishedDrawing = true;
-    bool FContentFailed = false;
-    int FLockRefreshCount = 0;
-    int FRefreshLock = 0;
-    int FUpdatingDepth = 0;
-    int FDrawCount = 0;
-    int FContentCount = 0;
+    // the content, its redraw and the bitmaps
+    std::unique_ptr<TContainerRefresh> FRefresh;
 
     TPoint FCrossCursorPos{-1, -1};
     bool FCrossCursorVisible = false;
@@ -880,27 +881,15 @@ private:
     TTickCount FLastViewTime = 0;
     bool FDontSaveScale = false;
 
-    std::unique_ptr<TBitmap> FContent;
-    std::unique_ptr<TBitmap> FMemory;
-    bool FUseMemory = false;
-    std::unique_ptr<TBitmap> FScreen;
-    bool FPaintPending = true;
-    bool FInPaintEvent = false;
     TFlashInputWatch* FFlashInput = nullptr;
 
-    double FSizeFactor = 1.0;
     std::unique_ptr<TContainerLayerTransformator> FTransformator;
     std::unique_ptr<TContainerOutputTransformator> FOutputTransformator;
-    std::unique_ptr<TCompositionCache> FDrawCache;
     std::array<std::unique_ptr<TContainerSurface>, 6> FSurfaces;
     std::array<bool, 6> FSurfaceGdiPlus{true, true, true, true, false, false};
     std::unique_ptr<std::vector<TContainerEventHandler*>> FEventHandlers;
     std::unique_ptr<TContainerTaskResult> FTaskResult;
 
-    double FMinScale = 1e-10;
-    double FMaxScale = 1e10;
-    double FMinScaleXY = 0.1;
-    double FMaxScaleXY = 10;
     TScrollStyle FScrollBars = ssBoth;
     TBorderStyle FBorderStyle = bsSingle;
     TPoint FScrollPage{-1, -1};
@@ -918,7 +907,6 @@ private:
     bool FInsidePopupMenu = false;
     TPoint FLastMouseDownPos{0, 0};
     TPoint FLastMousePos{0, 0};
-    bool FTrackDownUsed = false;
     bool FLeftButtonDown = false;
     bool FSnapToPoints = false;
     std::string FCurrentHint;
@@ -930,42 +918,15 @@ private:
     // design time
     bool FDesigning = false;
 
-    // tracking
-    bool FTracking = false;
-    std::unique_ptr<TTrackState> FTrackState;
-    std::vector<std::unique_ptr<TTrackState>> FTrackStack;
-    bool FTrackFixedRectShap = false;
-    double FTrackAspectWidth = 0;
-    double FTrackAspectHeight = 0;
-    bool FSnapTracking = true;
-    TMultipointTracker FMultipointTracker = mtSquare1;
-    TTrackStopMode FTrackStopMode = tsRightClick;
-    int FTrackPointsPopupMenuVariant = -1;
-    QMenu* FTrackPointsMenu = nullptr;
-    /// Where the point-input menu opened (flat); undefined otherwise.
-    TFlatPoint FTrackMenuPos = UndefinedFlatPoint;
-    bool FTrackMenuOpen = false;
-    ITrackHandler* FTrackHandler = nullptr;
-    TTrackingPosEvent FOnTracking;
-    std::exception_ptr FTrackError;
+    // tracking: the session, and the event filters of the running loops
+    std::unique_ptr<TContainerTrackSession> FTrack;
     std::vector<TTrackLoopFilter*> FTrackFilters;
-    bool FLastSnapped = false;
-    TPoint FLastSnappedTrackedPoint{0, 0};
-    TPoint FLastSnappedTrackedPointToX{0, 0};
-    TPoint FLastSnappedTrackedPointToY{0, 0};
-    TDrawSnapFigures FLastSnappedTrackedPointEllipse = 0;
 
     // grid
-    bool FShowGrid = false;
-    TContainerGridType FGridType = cgtCrossesBeneath;
-    double FGridSizeX = 1;
-    double FGridSizeY = 1;
-    TColor FGridColor = TColor(0x808080);
+    std::unique_ptr<TContainerGridSettings> FGrid = std::make_unique<TContainerGridSettings>();
 
-    double FViewScale = 1.0;
-    TFlatPoint FViewOrigin{0, 0};
-    bool FAllowScaleXY = false;
-    double FScaleXY = 1.0;
+    // the view transform and its limits
+    std::unique_ptr<TContainerScale> FScale = std::make_unique<TContainerScale>();
 
     // built-in modes, client modes, polyline continuation, block handles
     TContainerMeasureEvents FMeasureEvents;

@@ -108,7 +108,9 @@ void TColumn::SetValueUnchecked(const std::string& value)
 
 bool IsListEntry(const std::string& text, const std::string& entries)
 {
-    // Whole entries: "E" is no entry of "YES;E" by its place inside "YES".
+    // Every whole entry counts: "E" of "YES;E" means checked, though the
+    // text first occurs inside "YES". Looking at that first occurrence
+    // alone would show a value the list names as undecided.
     if (entries.empty())
         return false;
     const std::string wanted = AnsiUpperCase(text);

@@ -126,7 +126,8 @@ std::vector<std::string> ReadMaskSamples(const std::string& Bytes)
         start = end + 1;
         if (Line.empty())
             continue;
-        // Every line is checked, the last one too.
+        // Every line is checked, the last one too: a last line without a
+        // mask would be listed and put an empty mask when chosen.
         if (!MaskSampleHasMask(Line))
             throw Exception(SInvalidMask);
         Lines.push_back(std::move(Line));

@@ -187,6 +187,7 @@ void TLinkedADODatabase::LoadFromOldStream(TStream& Stream)
     std::int32_t Version = 0;
     ReadStreamVersion(Stream, Version, 1, SADODatabaseClassName);
     TLinkedDatabase::LoadFromOldStream(Stream);
+    // Not through the setters, as in LoadFrom: loading connects nothing.
     FConnection->SetConnectionString(ReadStreamString(Stream));
 }
 
@@ -199,6 +200,9 @@ void TLinkedADODatabase::SaveTo(TPropertyStream& Stream) const
 void TLinkedADODatabase::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedDatabase::LoadFrom(Stream);
+    // Straight into the connection, not through the setters: loading a
+    // document connects nothing (an unreachable server or a login would
+    // hold it up); the database connects when a dataset of it first opens.
     FConnection->SetConnectionString(Stream.ReadString("ConnectionString", ""));
 }
 

@@ -39,6 +39,7 @@ void TLinkedDCOMDatabase::LoadFromOldStream(TStream& Stream)
     std::int32_t Version = 0;
     ReadStreamVersion(Stream, Version, 1, SDCOMClassName);
     TLinkedDispatchDatabase::LoadFromOldStream(Stream);
+    // Not through the setters, as in LoadFrom: loading connects nothing.
     FConnection->SetComputerName(ReadStreamString(Stream));
 }
 
@@ -51,6 +52,9 @@ void TLinkedDCOMDatabase::SaveTo(TPropertyStream& Stream) const
 void TLinkedDCOMDatabase::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedDispatchDatabase::LoadFrom(Stream);
+    // Straight into the connection, not through the setters: loading a
+    // document connects nothing (an unreachable server or a login would
+    // hold it up); the database connects when a dataset of it first opens.
     FConnection->SetComputerName(Stream.ReadString("ComputerName", ""));
 }
 

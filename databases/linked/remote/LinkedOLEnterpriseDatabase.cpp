@@ -49,6 +49,7 @@ void TLinkedOLEnterpriseDatabase::LoadFromOldStream(TStream& Stream)
     std::int32_t Version = 0;
     ReadStreamVersion(Stream, Version, 1, SOLEnterpriseClassName);
     TLinkedDispatchDatabase::LoadFromOldStream(Stream);
+    // Not through the setters, as in LoadFrom: loading connects nothing.
     FConnection->SetComputerName(ReadStreamString(Stream));
     FConnection->SetBrokerName(ReadStreamString(Stream));
 }
@@ -63,6 +64,9 @@ void TLinkedOLEnterpriseDatabase::SaveTo(TPropertyStream& Stream) const
 void TLinkedOLEnterpriseDatabase::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedDispatchDatabase::LoadFrom(Stream);
+    // Straight into the connection, not through the setters: loading a
+    // document connects nothing (an unreachable server or a login would
+    // hold it up); the database connects when a dataset of it first opens.
     FConnection->SetComputerName(Stream.ReadString("ComputerName", ""));
     FConnection->SetBrokerName(Stream.ReadString("BrokerName", ""));
 }

@@ -66,6 +66,7 @@ void TLinkedRDSDatabase::LoadFromOldStream(TStream& Stream)
     std::int32_t Version = 0;
     ReadStreamVersion(Stream, Version, 1, SRDSDatabaseClassName);
     TLinkedDatabase::LoadFromOldStream(Stream);
+    // Not through the setters, as in LoadFrom: loading connects nothing.
     FConnection->SetComputerName(ReadStreamString(Stream));
     FConnection->SetServerName(ReadStreamString(Stream));
     FConnection->SetInternetTimeout(ReadStreamInteger(Stream));
@@ -82,6 +83,9 @@ void TLinkedRDSDatabase::SaveTo(TPropertyStream& Stream) const
 void TLinkedRDSDatabase::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedDatabase::LoadFrom(Stream);
+    // Straight into the connection, not through the setters: loading a
+    // document connects nothing (an unreachable server or a login would
+    // hold it up); the database connects when a dataset of it first opens.
     FConnection->SetComputerName(Stream.ReadString("ComputerName", ""));
     FConnection->SetServerName(Stream.ReadString("ServerName", ""));
     FConnection->SetInternetTimeout(Stream.ReadInteger("InternetTimeout", 0));

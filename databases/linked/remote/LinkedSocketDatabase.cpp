@@ -69,6 +69,7 @@ void TLinkedSocketDatabase::LoadFromOldStream(TStream& Stream)
     std::int32_t Version = 0;
     ReadStreamVersion(Stream, Version, 1, SSocketClassName);
     TLinkedDispatchDatabase::LoadFromOldStream(Stream);
+    // Not through the setters, as in LoadFrom: loading connects nothing.
     FConnection->SetHost(ReadStreamString(Stream));
     FConnection->SetAddress(ReadStreamString(Stream));
     FConnection->SetInterceptGUID(ReadStreamString(Stream));
@@ -87,6 +88,9 @@ void TLinkedSocketDatabase::SaveTo(TPropertyStream& Stream) const
 void TLinkedSocketDatabase::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedDispatchDatabase::LoadFrom(Stream);
+    // Straight into the connection, not through the setters: loading a
+    // document connects nothing (an unreachable server or a login would
+    // hold it up); the database connects when a dataset of it first opens.
     FConnection->SetHost(Stream.ReadString("Host", ""));
     FConnection->SetAddress(Stream.ReadString("Address", ""));
     FConnection->SetInterceptGUID(Stream.ReadString("InterceptGuid", ""));

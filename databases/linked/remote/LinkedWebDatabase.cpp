@@ -89,6 +89,7 @@ void TLinkedWebDatabase::LoadFromOldStream(TStream& Stream)
     std::int32_t Version = 0;
     ReadStreamVersion(Stream, Version, 1, SWebClassName);
     TLinkedDispatchDatabase::LoadFromOldStream(Stream);
+    // Not through the setters, as in LoadFrom: loading connects nothing.
     FConnection->SetAgent(ReadStreamString(Stream));
     FConnection->SetProxy(ReadStreamString(Stream));
     FConnection->SetProxyByPass(ReadStreamString(Stream));
@@ -111,6 +112,9 @@ void TLinkedWebDatabase::SaveTo(TPropertyStream& Stream) const
 void TLinkedWebDatabase::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedDispatchDatabase::LoadFrom(Stream);
+    // Straight into the connection, not through the setters: loading a
+    // document connects nothing (an unreachable server or a login would
+    // hold it up); the database connects when a dataset of it first opens.
     FConnection->SetAgent(Stream.ReadString("Agent", ""));
     FConnection->SetProxy(Stream.ReadString("Proxy", ""));
     FConnection->SetProxyByPass(Stream.ReadString("ProxyByPass", ""));

@@ -415,10 +415,15 @@ TEST_F(RstFormat, DamagedCellFailsAloneWhenProduced)
     ASSERT_TRUE(raster.IsOpen());
     EXPECT_EQ(raster.GetPixel(1, 1), 0u);
     EXPECT_EQ(raster.MainLayer().GetCell(0, 0).State(), rcsError);
-    // A save would carry the hole on as black: it is refused.
-    TBytesStream out;
-    EXPECT_EQ(test::ErrorOf([&] { raster.SaveToStreamFormat(out, ffRst, false); }),
-              SRasterDataAccess);
+    // A save would carry the hole on as black: it is refused, in the raster's
+    // own form and as a picture, and the cell is not left locked.
+    for (const TFileFormat format : {ffRst, ffBmp}) {
+        SCOPED_TRACE(int(format));
+        TBytesStream out;
+        EXPECT_EQ(test::ErrorOf([&] { raster.SaveToStreamFormat(out, format, false); }),
+                  SRasterDataAccess);
+        EXPECT_FALSE(raster.MainLayer().GetCell(0, 0).IsLocked());
+    }
 }
 
 /// A one-level 24-bit file of cellsX x cellsY cells of `side` pixels coded
