@@ -11,8 +11,8 @@
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/TrackingLoop.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "mapview/modes/ContainerModeMeasure.h"
 
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 
 #include "base/gui/ImageList.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
 #include "platform/qt/QtString.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <QAction>
 #include <QIcon>

@@ -3,7 +3,7 @@
 
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
+#include "platform/rtl/ScopeExit.h"
 #include "shapes/figures/ShapeMultipart.h"
 
 namespace ovl {

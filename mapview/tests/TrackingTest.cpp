@@ -189,9 +189,7 @@ TEST_F(Tracking, DoubleClickEndsAPolylineAndAddsToARectangle)
         Release(x, y);
     };
     int finished = 0;
-    View->InputEvents().OnTrackedObject = [&](TCustomContainer&, const TFlatPoint&) {
-        ++finished;
-    };
+    View->InputEvents().OnTrackedObject = [&](TCustomContainer&, const TFlatPoint&) { ++finished; };
     Script({[&] {
         Click(10, 10);
         doubleClick(60, 10);

@@ -11,9 +11,9 @@
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
 #include "mapview/view/TickClock.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/BarItems.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ScopeExit.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/TrackingLoop.h"
 
 #include <QMouseEvent>

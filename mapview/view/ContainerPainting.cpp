@@ -10,11 +10,11 @@
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/ScopeExit.h"
 #include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <QPaintEvent>
 #include <QPainter>

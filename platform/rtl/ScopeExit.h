@@ -4,27 +4,38 @@
 // directory) stands beside the line that sets it, and an exception passing
 // through the block cannot skip it.
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
 namespace ovl {
 
-/// Calls its action once when destroyed, unless Release was called. The
-/// action runs while an exception may be passing, so it must not raise (one
-/// that does ends the program); an undo that can fail swallows its own
-/// failure, saying why.
+/// Calls its action once when destroyed, unless Release was called. When the
+/// scope ends normally a failure of the action reaches the caller, as the
+/// undo written after the block would; when it ends by an exception, that one
+/// is the caller's to see and the action's failure is dropped.
 template <class TAction> class TScopeExit {
 public:
     /// Takes the action (a callable without arguments) to run at the scope's end.
     [[nodiscard]] explicit TScopeExit(TAction action) noexcept(
         std::is_nothrow_move_constructible_v<TAction>)
-        : FAction(std::move(action))
+        : FAction(std::move(action)), FUncaught(std::uncaught_exceptions())
     {
     }
-    ~TScopeExit()
+    ~TScopeExit() noexcept(false)
     {
-        if (FActive)
+        if (!FActive)
+            return;
+        if (std::uncaught_exceptions() == FUncaught) {
             FAction();
+            return;
+        }
+        try {
+            FAction();
+        } catch (...) {
+            // Dropped: the failure that ends the scope is already on its way
+            // to the caller, and a second one cannot travel beside it.
+        }
     }
     TScopeExit(const TScopeExit&) = delete;
     TScopeExit& operator=(const TScopeExit&) = delete;
@@ -35,6 +46,7 @@ public:
 
 private:
     TAction FAction;
+    int FUncaught;
     bool FActive = true;
 };
 

@@ -51,5 +51,21 @@ TEST(ScopeExit, NestedScopesUndoInReverseOrder)
     EXPECT_EQ(order, "inner outer caught");
 }
 
+TEST(ScopeExit, AFailingUndoReachesTheCallerOnlyWhenNothingElseDoes)
+{
+    // Ended normally: the undo's failure is what the caller sees.
+    EXPECT_THROW({ const TScopeExit undo([] { throw std::logic_error("undo"); }); },
+                 std::logic_error);
+    // Ended by a failure: that one reaches the caller, the undo's is dropped.
+    try {
+        const TScopeExit undo([] { throw std::logic_error("undo"); });
+        throw std::runtime_error("midway");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "midway");
+    } catch (const std::logic_error&) {
+        ADD_FAILURE() << "the undo's failure replaced the block's";
+    }
+}
+
 } // namespace
 } // namespace ovl::test
