@@ -137,13 +137,16 @@ private:
     TRect FRect;
 };
 
-// Narrows a kept picture's canvas to the part drawn again, for a scope.
+// Narrows a kept picture's canvas to the part drawn again, for a scope,
+// its hatches aligned as the target's.
 class TPictureClipScope {
 public:
-    TPictureClipScope(TCanvas& canvas, const TRect& rect) : FDC(canvas.Handle())
+    TPictureClipScope(TCanvas& canvas, const TRect& rect, TCanvas& target) : FDC(canvas.Handle())
     {
         FDC.SelectClipRgn(nullptr);
         FDC.IntersectClipRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+        const TPoint origin = target.Handle().GetBrushOrgEx();
+        FDC.SetBrushOrgEx(origin.X, origin.Y);
     }
     ~TPictureClipScope() { FDC.SelectClipRgn(nullptr); }
     TPictureClipScope(const TPictureClipScope&) = delete;
@@ -406,7 +409,7 @@ bool DrawKeptLayer(TLayerSlice& s, TCompositionLayer& layer, TComposedSlice& com
             picture.Clear(data.FPictureRect);
             s.Setup(data.FPictureRect);
             TCanvas& target = picture.Bitmap().Canvas();
-            const TPictureClipScope within(target, data.FPictureRect);
+            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
             const TLayerClipScope clip(layer, target, paint);
             s.RunPhase(layer, target, dpStarting, layerFinished);
             if (data.FLayerFailed)
@@ -418,14 +421,14 @@ bool DrawKeptLayer(TLayerSlice& s, TCompositionLayer& layer, TComposedSlice& com
         TCanvas& target = picture.Bitmap().Canvas();
         layerFinished = true;
         {
-            const TPictureClipScope within(target, data.FPictureRect);
+            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
             const TLayerClipScope clip(layer, target, paint);
             s.RunPhase(layer, target, dpDrawing, layerFinished);
         }
         if (!layerFinished)
             return false;
         {
-            const TPictureClipScope within(target, data.FPictureRect);
+            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
             const TLayerClipScope clip(layer, target, paint);
             s.RunPhase(layer, target, dpFinishing, layerFinished);
         }
