@@ -7,6 +7,8 @@
 #include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/CompositionLayer.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/RootLayer.h"
 #include "mapview/view/CompositionCache.h"
 #include "mapview/view/TickClock.h"
 #include "platform/gdi/Bitmap.h"
