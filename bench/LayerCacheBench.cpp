@@ -11,7 +11,8 @@
 // that rectangle) is done here too.
 // - "LayerCacheFullRedraw": ours ("ovl") draws the whole view after a change
 //   of the view by half a pixel, which drops every picture: each layer is
-//   drawn into its picture and blended. Peers: "qpainter", a plain QPainter
+//   drawn into its picture (made by an earlier drawing, as a view's are) and
+//   blended. Peers: "qpainter", a plain QPainter
 //   loop that rounds the same points to pixels and draws every polyline into
 //   a premultiplied QImage; "direct", ours drawing every layer straight onto
 //   the target with no cache. Target: within 1.5x of "qpainter".
@@ -284,6 +285,8 @@ void FullRedrawOvl(benchmark::State& state)
     TCompositionCache cache;
     TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
                                  muUnknown);
+    // The view has drawn before: its pictures exist, made for another view.
+    Draw(*document.Composition, target, &cache, view);
     double shift = 0;
     for (auto _ : state) {
         // Half a pixel each way: no picture can be moved, all are dropped.

@@ -108,9 +108,10 @@ public:
         : FTarget(target), FPage(page), FRect(rect)
     {
         TBitmap& bitmap = FPage.Bitmap;
-        if (bitmap.Width() != pixels.width() || bitmap.Height() != pixels.height() ||
-            bitmap.PixelFormat() != pf32bit)
-            bitmap = TBitmap(pixels.width(), pixels.height(), pf32bit);
+        if (bitmap.PixelFormat() != pf32bit)
+            bitmap.SetPixelFormat(pf32bit);
+        if (bitmap.Width() != pixels.width() || bitmap.Height() != pixels.height())
+            bitmap.SetSize(pixels.width(), pixels.height());
         for (int y = FRect.Top; y < FRect.Bottom; ++y)
             std::memcpy(bitmap.ScanLine(y) + size_t(FRect.Left) * 4,
                         pixels.constScanLine(y) + size_t(FRect.Left) * 4,

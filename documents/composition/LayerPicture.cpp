@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -70,23 +71,19 @@ bool TLayerPicture::Fit(const TLayerPictureView& View)
     }
     if (moved && std::abs(dx) < View.Width && std::abs(dy) < View.Height) {
         const int width = View.Width;
-        const size_t rowBytes = size_t(width) * 4;
-        std::vector<std::uint8_t> row(rowBytes);
+        const int left = std::max(0, dx);
+        const int right = std::min(width, width + dx);
+        // Rows go the way the pixels go, so none is read after it was
+        // written; what comes into sight is left as it was: it is stale, and
+        // cleared before it is drawn.
         const int first = dy > 0 ? View.Height - 1 : 0;
         const int step = dy > 0 ? -1 : 1;
         for (int y = first; y >= 0 && y < View.Height; y += step) {
-            std::uint8_t* out = FBitmap.ScanLine(y);
             const int from = y - dy;
-            if (from < 0 || from >= View.Height) {
-                std::memset(out, 0, rowBytes);
+            if (from < 0 || from >= View.Height)
                 continue;
-            }
-            std::memcpy(row.data(), FBitmap.ScanLine(from), rowBytes);
-            std::memset(out, 0, rowBytes);
-            const int left = std::max(0, dx);
-            const int right = std::min(width, width + dx);
-            std::memcpy(out + size_t(left) * 4, row.data() + size_t(left - dx) * 4,
-                        size_t(right - left) * 4);
+            std::memmove(FBitmap.ScanLine(y) + size_t(left) * 4,
+                         FBitmap.ScanLine(from) + size_t(left - dx) * 4, size_t(right - left) * 4);
         }
         // The stale part moves along; what comes into sight is stale too.
         if (!IsEmptyPictureRect(FStale))
@@ -104,10 +101,11 @@ bool TLayerPicture::Fit(const TLayerPictureView& View)
         FView = View;
         return false;
     }
-    if (FBitmap.Width() != View.Width || FBitmap.Height() != View.Height ||
-        FBitmap.PixelFormat() != pf32bit)
-        FBitmap = TBitmap(View.Width, View.Height, pf32bit);
-    Clear(all);
+    // Stale as a whole: every part is cleared before it is drawn.
+    if (FBitmap.PixelFormat() != pf32bit)
+        FBitmap.SetPixelFormat(pf32bit);
+    if (FBitmap.Width() != View.Width || FBitmap.Height() != View.Height)
+        FBitmap.SetSize(View.Width, View.Height);
     FView = View;
     FFitted = true;
     FStale = all;
@@ -174,7 +172,20 @@ void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect
     for (int y = r.Top; y < r.Bottom; ++y) {
         const std::uint8_t* in = Picture.ScanLine(y) + size_t(r.Left) * 4;
         std::uint8_t* out = Target.ScanLine(y) + size_t(r.Left) * 4;
-        for (int x = 0; x < r.Width(); ++x, in += 4, out += 4) {
+        const int width = r.Width();
+        for (int x = 0; x < width; ++x, in += 4, out += 4) {
+            // Most of a layer's picture is not drawn: such pixels go two at
+            // a time.
+            if (x + 1 < width) {
+                std::uint64_t pair = 0;
+                std::memcpy(&pair, in, 8);
+                if ((pair & 0xFF000000FF000000ULL) == 0) {
+                    ++x;
+                    in += 4;
+                    out += 4;
+                    continue;
+                }
+            }
             const unsigned coverage = in[3];
             if (coverage == 0)
                 continue;
