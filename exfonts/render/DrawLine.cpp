@@ -4,6 +4,7 @@
 #include "exfonts/render/ExRenderHelpers.h"
 #include "exfonts/render/SymbolRenderer.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ double AdjustScaleByWholePeriod(const TLine& Line, double X, std::span<const TPo
     const double B = Line.BeginLength() + Line.EndLength();
     const double C = L - X * B;
     if (C >= 0) {
-        const double K = std::round(C / (X * Line.PeriodLength()));
+        const double K = Round(C / (X * Line.PeriodLength()));
         const double Denominator = B + K * Line.PeriodLength();
         return Denominator > 0 ? L / Denominator : X;
     }

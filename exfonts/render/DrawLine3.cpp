@@ -45,9 +45,10 @@ void TDrawLine3::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, boo
     do {
         const TPoint Origin{RoundPixels(FX), RoundPixels(FY)};
         if (First || IsCopyNear(Origin)) {
-            const double StartCut = LineStart ? -NoCut : (First ? std::round(FDelta) : 0);
+            const double StartCut = LineStart ? -NoCut : (First ? RoundPixels(FDelta) : 0);
             const bool ReachesEnd = FRisDlin + FTipLDlin >= FRealDlin;
-            const double EndCut = ReachesEnd && !LineEnd ? std::round(FRealDlin - FRisDlin) : NoCut;
+            const double EndCut =
+                ReachesEnd && !LineEnd ? RoundPixels(FRealDlin - FRisDlin) : NoCut;
             if (FObserver)
                 FObserver({Pass, Origin, FDrawRecord.Rotation});
             if (InBuffer && StartCut <= 0 && EndCut == NoCut) {

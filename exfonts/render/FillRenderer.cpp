@@ -142,6 +142,8 @@ bool TFillEngine::ClipToOutline()
         if (Region.IsEmpty() || FDC.ExtSelectClipRgn(&Region, RGN_AND) == 0)
             return false;
     }
+    // The clip rectangle bounds the work of Bezier outlines too: cells that
+    // straddle its edge would otherwise draw past it.
     FDC.IntersectClipRect(FClipRect.Left, FClipRect.Top, FClipRect.Right, FClipRect.Bottom);
     return true;
 }
@@ -258,9 +260,9 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
     }
     const TPoint O = GetExFillOrigin();
     const double X0 =
-        std::round(O.X - std::trunc(O.X / T) * T + std::trunc(Bounds.Left / T) * T - T);
+        RoundPixels(O.X - std::trunc(O.X / T) * T + std::trunc(Bounds.Left / T) * T - T);
     const double Y0 =
-        std::round(O.Y - std::trunc(O.Y / V) * V + std::trunc(Bounds.Top / V) * V - V);
+        RoundPixels(O.Y - std::trunc(O.Y / V) * V + std::trunc(Bounds.Top / V) * V - V);
     double Shift = (Y0 - O.Y) / V * R;
     Shift = std::fmod(Shift, T);
     if (Shift < 0)
@@ -270,7 +272,7 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
         Tile = MakeTile(Fill, P, A, B);
     else if (!FOptions.Transparent)
         PlainFill(true);
-    const double Reach = std::round(std::hypot(A, B) / 2 + CellReach);
+    const double Reach = RoundPixels(std::hypot(A, B) / 2 + CellReach);
     const TFigures& Figures = Fill.Figures();
     // Tiles of whole pixels copy a row of cells at once from a strip of
     // tiles; a row's first and last cells near the outline bound the copy.

@@ -104,6 +104,8 @@ void DrawLineType(TDeviceContext& DC, std::span<const TPoint> Points, bool Bezie
     Drawer.SetClosed(false);
     const std::size_t Step = Bezier ? 3 : 1;
     const std::size_t Count = Bezier ? 4 : 2;
+    // Only whole pieces are laid: one or two Bezier points left after the
+    // last whole piece have no piece of their own to read.
     for (std::size_t I = 0; I + Count <= Source.size(); I += Step) {
         const std::span<const TPoint> Piece(Source.data() + I, Count);
         Drawer.SetPoints(Piece);

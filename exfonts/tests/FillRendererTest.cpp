@@ -141,6 +141,18 @@ TEST_F(FillRendererTest, RowShiftMakesBricks)
     EXPECT_EQ((next - first + 10) % 10, 5);
 }
 
+TEST_F(FillRendererTest, TheGridStartsOnAHalfPixelRoundedToEven)
+{
+    // Tiles of 4.5 pixels: the grid starts one tile before the origin, at
+    // -4.5, which rounds to -4, so that its cells begin at 0, 5, 10, ...
+    Fill().SetXPeriod(5);
+    Fill().SetYPeriod(5);
+    TPixelSheet sheet(40, 40);
+    Draw(sheet.DC, Box(0, 0, 40, 40), 0.9);
+    EXPECT_EQ(sheet.Pixel(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(sheet.Pixel(4, 4), RGB(255, 255, 255));
+}
+
 TEST_F(FillRendererTest, TooFineOrEmptyTilesAreFilledPlain)
 {
     Params.SmoothColor = clBlue;

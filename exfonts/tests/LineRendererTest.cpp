@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -166,6 +167,13 @@ TEST(DrawLineTest, ScaleByWholePeriodFitsWholePeriods)
     EXPECT_DOUBLE_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1000.0 / (20 + 33 * 30));
     line.SetPeriodLength(0); // no period: left as it is rather than divided by 0
     EXPECT_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1.0);
+    // Half a period over rounds to the even count, as every rounding of the
+    // renderer does: 2.5 periods become 2, 3.5 become 4.
+    line.SetBeginLength(0);
+    line.SetEndLength(0);
+    line.SetPeriodLength(10);
+    EXPECT_DOUBLE_EQ(AdjustScaleByWholePeriod(line, 1.0, {{{0, 0}, {25, 0}}}, false), 25.0 / 20);
+    EXPECT_DOUBLE_EQ(AdjustScaleByWholePeriod(line, 1.0, {{{0, 0}, {35, 0}}}, false), 35.0 / 40);
     line.SetPeriodLength(30);
     line.SetScaleByWholePeriod(false);
     EXPECT_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1.0);
@@ -242,6 +250,31 @@ TEST(DrawLineTest, LinesOnlyPatternsLookAsWhenClippedToCorridors)
     EXPECT_EQ(cut.Pixel(57, 20), RGB(255, 255, 255)) << "nothing past the corner";
     EXPECT_EQ(cut.Pixel(55, 22), RGB(0, 0, 0)) << "the dash's rest on the next segment";
     EXPECT_EQ(cut.Pixel(55, 24), RGB(255, 255, 255));
+}
+
+TEST(DrawLineTest, LinesOnlyCutsRoundHalvesToEven)
+{
+    // At half a pixel per unit a period of 5 units is 2.5 pixels; after a
+    // begin of 1 pixel the last dash on the 11-pixel segment starts 2.5
+    // pixels before the corner, a cut that rounds to 2 and ends it there.
+    TLine line(nullptr);
+    line.SetBeginLength(2);
+    line.SetPeriodLength(5);
+    auto dash = NewFigure(fkLine);
+    static_cast<TLineFigure&>(*dash).SetPos(1, {8, 0});
+    line.PeriodFigures().AddFigure(std::move(dash));
+    const std::vector<TPoint> points{{10, 20}, {21, 20}, {21, 60}};
+    TRecordingDC dc({100, 100});
+    {
+        TDrawLine3 lines(dc, points, line, TExDrawParams{}, false, 0.5, true, false, 6, {});
+        lines.Draw();
+    }
+    int farthest = 0;
+    for (const auto& call : dc.Calls())
+        for (const TPoint p : call.Call.Points)
+            if (p.Y == 20)
+                farthest = std::max(farthest, p.X);
+    EXPECT_EQ(farthest, 21);
 }
 
 /// A manager with one line font (handle 0) whose item 0 is a line type of

@@ -46,18 +46,10 @@ bool InStreamDirectory(TPropertyStream& Stream, const std::string& DirName, bool
         Stream.CreateDir(DirName);
     else if (!Stream.OpenDir(DirName))
         return false;
-    TScopeExit leave([&Stream] {
-        try {
-            Stream.Close();
-        } catch (...) {
-            // Swallowed: the failure of Items is the one to report, and it is
-            // passing while the directory is left.
-        }
-    });
+    // Closing a written directory writes its table: that failure is the
+    // caller's too, unless Items has already failed.
+    const TScopeExit leave([&Stream] { Stream.Close(); });
     Items();
-    // Closing a written directory writes its table, and that failure is the caller's.
-    leave.Release();
-    Stream.Close();
     return true;
 }
 

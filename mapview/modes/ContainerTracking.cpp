@@ -277,6 +277,8 @@ TFlatPoint TCustomContainer::CursorFlatPos()
 TFlatPoint TCustomContainer::TrackMovePos(int x, int y)
 {
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
+    // Without an aspect the rectangle follows the cursor freely: fitting to
+    // none would squash it to a line, and every drag would become a click.
     if (TrackFigure() == tfZoomRectangle && TrackedCount() == 1 && FTrack->AspectWidth() > 0 &&
         FTrack->AspectHeight() > 0) {
         const TPoint p0 = FTrack->State().DevicePoint(0);

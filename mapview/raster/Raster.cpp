@@ -550,14 +550,7 @@ void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
     FBitmapCellToLoad = 0;
     FFileSize = 0;
     // A raster read halfway is no raster: what was read goes again.
-    TScopeExit closeHalfRead([this] {
-        try {
-            Close();
-        } catch (...) {
-            // Swallowed: the failed read is the one to report; only the
-            // owner's handler of a released source could raise here.
-        }
-    });
+    TScopeExit closeHalfRead([this] { Close(); });
     if (rst) {
         FFileFormat = ffRst;
         TRstReader::Read(*this, stream);
@@ -982,6 +975,9 @@ void TRaster::AssignBitmap(const TBitmap& bitmap)
         SetBitmapSource(std::make_unique<TBitmap>(bitmap), false);
         PrepareData();
     } catch (const std::exception&) {
+        // Swallowed: assignment never raises (the clipboard and the generic
+        // Assign call it where nothing could report); the caller sees the
+        // failure as a raster left closed.
         Close();
     }
 }
@@ -1000,6 +996,7 @@ void TRaster::AssignRaster(const TRaster& source)
         memory->SetPosition(0);
         LoadFromStreamRelease(std::move(memory), true);
     } catch (const std::exception&) {
+        // Swallowed, as for a bitmap: a failed copy is a closed raster.
         Close();
     }
 }

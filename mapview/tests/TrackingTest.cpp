@@ -1,3 +1,4 @@
+#include "base/gui/KeyState.h"
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/tests/TrackingFixture.h"
@@ -416,6 +417,47 @@ TEST_F(Tracking, FiguresSetUpBeforeTheirTrackLeaveADestroyedViewAlone)
         EXPECT_FALSE(View);
         View = MakeView(200, 100);
     }
+}
+
+namespace {
+
+/// A view whose grid snapping fails while it is on.
+class TFailingSnapView : public TCustomContainer {
+public:
+    using TCustomContainer::TCustomContainer;
+    bool SnapToGrid() const override { return FSnap; }
+    void SetSnapToGrid(bool value) override { FSnap = value; }
+    void PointSnapToGrid(TFlatPoint&, bool) override
+    {
+        if (FSnap)
+            throw Exception("snapping failed");
+    }
+
+private:
+    bool FSnap = false;
+};
+
+} // namespace
+
+TEST_F(Tracking, GridSnappingTurnedByShiftComesBackWhenItFails)
+{
+    if (!TestKeysAreHeldNow())
+        GTEST_SKIP() << "Shift is read as held now, from the display server's keyboard";
+    TFailingSnapView view(Unit);
+    view.resize(100, 100);
+    view.show();
+    // Shift held, as the last input said.
+    QTest::mouseMove(view.viewport(), QPoint(5, 5));
+    QTest::mousePress(view.viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+    ASSERT_TRUE(IsShiftDown(true));
+    TFlatPoint p{1, 1};
+    bool continueTracking = true;
+    EXPECT_THROW(view.AcceptTrackedPoint(p, continueTracking), Exception);
+    EXPECT_FALSE(view.SnapToGrid());
+    // Shift let go for the tests that follow.
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(IsShiftDown(true));
 }
 
 TEST_F(Tracking, StateCopiesStayInTheirView)

@@ -2,8 +2,8 @@
 // The paint cache a map view hands to its document with every drawing step.
 // The document keeps in it what it wants to reuse between steps and repaints:
 // objects under names, and child caches under names (a layer's is "Layer"
-// and its identifier); the view only owns it and passes it on. A layer's
-// picture kept here is the documents' (see the page's painting).
+// and its identifier in braces); the view only owns it and passes it on. A
+// layer's picture kept here is the documents' (see the page's painting).
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Guid.h"
@@ -95,10 +95,10 @@ public:
 
     /// The cache of Layer when self is the cache of its page's root folder
     /// SelfCacheRoot: self for the root itself, else the child "Layer" + its
-    /// identifier (the GUID in braces) of its parent's cache, down from the
-    /// root. Null for a null self. The layer types are the documents' (a
-    /// layer answers Parent() and LayerID()); ECompositionCacheError without
-    /// a layer or root, or for a layer outside the root.
+    /// identifier ("{...}") of its parent's cache, down from the root. Null
+    /// for a null self. The layer types are the documents' (a layer answers
+    /// Parent() and LayerID()); ECompositionCacheError without a layer or
+    /// root, or for a layer outside the root.
     template <class TLayer, class TFolder>
     static TCompositionCache* GetLayerCacheFromRoot(TCompositionCache* self, TLayer* Layer,
                                                     TFolder* SelfCacheRoot)

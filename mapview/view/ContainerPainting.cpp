@@ -557,7 +557,7 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
     }
     if (smoothing || &canvas != &Content().Canvas())
         return;
-    if (slice.StartedNow || slice.Finished) {
+    if (slice.StartedNow || FRefresh->Finished()) {
         Repaint();
     } else if (!IsEmptyRect(updateRect)) {
         TCanvas& window = Canvas();

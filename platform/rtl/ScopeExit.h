@@ -33,7 +33,7 @@ public:
         try {
             FAction();
         } catch (...) {
-            // Dropped: the failure that ends the scope is already on its way
+            // Swallowed: the failure that ends the scope is already on its way
             // to the caller, and a second one cannot travel beside it.
         }
     }

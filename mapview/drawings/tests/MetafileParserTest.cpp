@@ -2,6 +2,8 @@
 #include "mapview/drawings/Dwg.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/gdi/metafiles/Metafile.h"
+#include "platform/gdi/metafiles/MetafileWriter.h"
+#include "platform/io/MemoryStream.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
@@ -253,6 +255,46 @@ TEST_F(MetafileParserTest, BlockFormLiesOnTheTurnedParallelogram)
         EXPECT_NEAR(placed(local[size_t(i)]).X, expected[i].X, 1e-9) << i;
         EXPECT_NEAR(placed(local[size_t(i)]).Y, expected[i].Y, 1e-9) << i;
     }
+}
+
+TEST_F(MetafileParserTest, RoundedRectanglesAndArcsOfAFileBecomeEntities)
+{
+    // 96 x 48 pixels at 96 an inch, on a reference device of the same
+    // resolution: the records' units are the picture's pixels.
+    TMetafileWriter w = TMetafileWriter::Enhanced({0, 0, 2540, 1270}, {960, 480}, {254, 127});
+    w.Add(39 /* CREATEBRUSHINDIRECT */, {1, BS_SOLID, int(RGB(0, 128, 0)), 0});
+    w.Add(37 /* SELECTOBJECT */, {1});
+    w.Add(44 /* ROUNDRECT */, {0, 0, 40, 20, 10, 10});
+    w.Add(27 /* MOVETOEX */, {0, 40});
+    w.Add(55 /* ARCTO */, {0, 0, 20, 20, 20, 10, 10, 0});
+    TBytesStream stream(w.Finish());
+    TMetafile picture;
+    picture.LoadFromStream(stream);
+    ASSERT_EQ(picture.Width(), 96);
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture,
+                       TModelParallelogram{{{{0, 48}, {0, 0}, {96, 0}}}}, false, "");
+    ASSERT_EQ(All<TDrawingHatchData>().size(), 1u);
+    const auto lines = All<TDrawingLwPolylineData>();
+    ASSERT_EQ(lines.size(), 3u);
+    // The rounded rectangle: one closed ring inside its box, off the corners.
+    const auto& ring = *lines[0]->As<TDrawingLwPolylineData>();
+    EXPECT_TRUE(ring.Closed);
+    for (const auto& v : ring.Vertices) {
+        EXPECT_GE(v.X, -1e-9);
+        EXPECT_LE(v.X, 40 + 1e-9);
+        EXPECT_GE(v.Y, 28 - 1e-9);
+        EXPECT_LE(v.Y, 48 + 1e-9);
+        EXPECT_FALSE(std::abs(v.X) < 1 && std::abs(v.Y - 48) < 1) << "a corner is rounded";
+    }
+    // The arc to a point: a line from the current position, then the arc.
+    const auto& line = lines[1]->As<TDrawingLwPolylineData>()->Vertices;
+    ASSERT_EQ(line.size(), 2u);
+    ExpectPoint(line[0], 0, 8);
+    ExpectPoint(line[1], 20, 38);
+    const auto& arc = lines[2]->As<TDrawingLwPolylineData>()->Vertices;
+    ASSERT_GE(arc.size(), 3u);
+    ExpectPoint(arc.front(), 20, 38);
+    ExpectPoint(arc.back(), 10, 48);
 }
 
 TEST_F(MetafileParserTest, ConvertedPictureSavesAsADrawingEzdxfReads)

@@ -69,12 +69,15 @@ enum : std::uint32_t {
     emrCreatePen = 38,
     emrCreateBrushIndirect = 39,
     emrDeleteObject = 40,
+    emrAngleArc = 41,
     emrEllipse = 42,
     emrRectangle = 43,
+    emrRoundRect = 44,
     emrArc = 45,
     emrChord = 46,
     emrPie = 47,
     emrLineTo = 54,
+    emrArcTo = 55,
     emrSetArcDirection = 57,
     emrBeginPath = 59,
     emrEndPath = 60,
@@ -86,6 +89,7 @@ enum : std::uint32_t {
     emrAbortPath = 68,
     emrBitBlt = 76,
     emrStretchBlt = 77,
+    emrSetDIBitsToDevice = 80,
     emrStretchDIBits = 81,
     emrExtCreateFontIndirectW = 82,
     emrExtTextOutA = 83,
@@ -98,6 +102,8 @@ enum : std::uint32_t {
     emrPolyPolyline16 = 90,
     emrPolyPolygon16 = 91,
     emrExtCreatePen = 95,
+    emrAlphaBlend = 114,
+    emrTransparentBlt = 116,
 };
 
 // Windows metafile functions.
@@ -134,6 +140,7 @@ enum : std::uint16_t {
     wmfSetPixel = 0x041F,
     wmfTextOut = 0x0521,
     wmfPolyPolygon = 0x0538,
+    wmfRoundRect = 0x061C,
     wmfCreateRegion = 0x06FF,
     wmfArc = 0x0817,
     wmfPie = 0x081A,
@@ -672,6 +679,24 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
     case emrEllipse:
         EllipseShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20));
         return true;
+    case emrRoundRect:
+        RoundRectShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20), R.I32(24), R.I32(28));
+        return true;
+    case emrArcTo:
+        ArcFromCurrentPosition(
+            BoxArc(R.I32(8), R.I32(12), R.I32(16), R.I32(20), PointAt(R, 24), PointAt(R, 32)));
+        return true;
+    case emrAngleArc: {
+        // Degrees counter-clockwise whatever the arc direction; more than a
+        // full turn draws the same circle again.
+        const double radius = R.U32(16);
+        const double start = R.F32(20) * std::numbers::pi / 180;
+        const double sweep = std::clamp(R.F32(24) * std::numbers::pi / 180, -2 * std::numbers::pi,
+                                        2 * std::numbers::pi);
+        ArcFromCurrentPosition(
+            EllipseArc(R.I32(8), R.I32(12), radius, radius, start, sweep).Points);
+        return true;
+    }
     case emrArc:
     case emrChord:
     case emrPie:
@@ -723,6 +748,26 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
                R.Part(bitsAt, bitsSize), source, R.U32(68), true);
         return true;
     }
+    case emrSetDIBitsToDevice: {
+        const std::uint32_t infoAt = R.U32(48), infoSize = R.U32(52);
+        const std::uint32_t bitsAt = R.U32(56), bitsSize = R.U32(60);
+        const TMetafileBytes info = R.Part(infoAt, infoSize);
+        const std::int64_t rows = info.U32(0) == 12 ? info.U16(6) : std::abs(info.I32(8));
+        // Bits of some of the rows only (from a start scan) are not a whole
+        // bitmap; such a record is told as not drawn.
+        if (R.U32(68) != 0 || R.U32(72) < rows) {
+            Skip(Type);
+            return true;
+        }
+        const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
+        Bitmap(R.I32(24), R.I32(28), R.I32(40), R.I32(44), info, R.Part(bitsAt, bitsSize), source,
+               SRCCOPY, true);
+        return true;
+    }
+    case emrAlphaBlend:
+    case emrTransparentBlt:
+        KeyedBitmap(Type, R);
+        return true;
     case emrBitBlt:
     case emrStretchBlt: {
         const std::uint32_t infoAt = R.U32(84), infoSize = R.U32(88);
@@ -883,6 +928,9 @@ bool TMetafilePlayer::WindowsDrawing(std::uint16_t Function, const TMetafileByte
             EllipseShape(l, t, r, b);
         return true;
     }
+    case wmfRoundRect:
+        RoundRectShape(R.I16(16), R.I16(14), R.I16(12), R.I16(10), R.I16(8), R.I16(6));
+        return true;
     case wmfArc:
     case wmfPie:
     case wmfChord:
@@ -1235,19 +1283,11 @@ void TMetafilePlayer::ArcShape(int Kind, double L, double T, double R, double B,
                                         std::max(a.Y, b.Y), s.X, s.Y, e.X, e.Y);
         return;
     }
-    const double cx = (L + R) / 2, cy = (T + B) / 2, rx = (R - L) / 2, ry = (B - T) / 2;
-    if (rx == 0 || ry == 0)
+    const std::vector<TXFormPoint> arc = BoxArc(L, T, R, B, Start, End);
+    if (arc.empty())
         return;
-    const double a0 = std::atan2(-(Start.Y - cy) / ry, (Start.X - cx) / rx);
-    const double a1 = std::atan2(-(End.Y - cy) / ry, (End.X - cx) / rx);
-    const bool counterClockwise =
-        (FDc.GetArcDirection() == AD_COUNTERCLOCKWISE) == (FTransform.Determinant() > 0);
-    double sweep = a1 - a0;
-    if (counterClockwise && sweep <= 0)
-        sweep += 2 * std::numbers::pi;
-    else if (!counterClockwise && sweep >= 0)
-        sweep -= 2 * std::numbers::pi;
-    const std::vector<TPoint> d = DevicePoints(EllipseArc(cx, cy, rx, ry, a0, sweep).Points);
+    const double cx = (L + R) / 2, cy = (T + B) / 2;
+    const std::vector<TPoint> d = DevicePoints(arc);
     if (Kind == akArc) {
         FDc.PolyBezier(d);
         return;
@@ -1264,6 +1304,71 @@ void TMetafilePlayer::ArcShape(int Kind, double L, double T, double R, double B,
         FDc.MoveToEx(d[0].X, d[0].Y);
     }
     FDc.PolyBezierTo(std::span(d).subspan(1));
+    FDc.CloseFigure();
+    if (ownPath) {
+        FDc.EndPath();
+        FDc.StrokeAndFillPath();
+    }
+    FDc.MoveToEx(oldPosition.X, oldPosition.Y);
+}
+
+std::vector<TXFormPoint> TMetafilePlayer::BoxArc(double L, double T, double R, double B,
+                                                 TXFormPoint Start, TXFormPoint End) const
+{
+    const double cx = (L + R) / 2, cy = (T + B) / 2, rx = (R - L) / 2, ry = (B - T) / 2;
+    if (rx == 0 || ry == 0)
+        return {};
+    const double a0 = std::atan2(-(Start.Y - cy) / ry, (Start.X - cx) / rx);
+    const double a1 = std::atan2(-(End.Y - cy) / ry, (End.X - cx) / rx);
+    const bool counterClockwise =
+        (FDc.GetArcDirection() == AD_COUNTERCLOCKWISE) == (FTransform.Determinant() > 0);
+    double sweep = a1 - a0;
+    if (counterClockwise && sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+    else if (!counterClockwise && sweep >= 0)
+        sweep -= 2 * std::numbers::pi;
+    return EllipseArc(cx, cy, rx, ry, a0, sweep).Points;
+}
+
+void TMetafilePlayer::ArcFromCurrentPosition(const std::vector<TXFormPoint>& Arc)
+{
+    if (Arc.empty())
+        return;
+    const std::vector<TPoint> d = DevicePoints(Arc);
+    FDc.LineTo(d[0].X, d[0].Y);
+    FDc.PolyBezierTo(std::span(d).subspan(1));
+}
+
+void TMetafilePlayer::RoundRectShape(double L, double T, double R, double B, double W, double H)
+{
+    if (L > R)
+        std::swap(L, R);
+    if (T > B)
+        std::swap(T, B);
+    // The corners are quarters of an ellipse W x H, no larger than the box.
+    const double rx = std::min(std::fabs(W), R - L) / 2, ry = std::min(std::fabs(H), B - T) / 2;
+    if (rx <= 0 || ry <= 0) {
+        RectangleShape(L, T, R, B);
+        return;
+    }
+    const double quarter = std::numbers::pi / 2;
+    const std::array<TBezierArc, 4> corners = {
+        EllipseArc(R - rx, T + ry, rx, ry, 0, quarter),
+        EllipseArc(L + rx, T + ry, rx, ry, quarter, quarter),
+        EllipseArc(L + rx, B - ry, rx, ry, 2 * quarter, quarter),
+        EllipseArc(R - rx, B - ry, rx, ry, 3 * quarter, quarter)};
+    const bool ownPath = !FInPath;
+    const TPoint oldPosition = FDc.State().CurrentPos;
+    if (ownPath)
+        FDc.BeginPath();
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const std::vector<TPoint> d = DevicePoints(corners[i].Points);
+        if (i == 0)
+            FDc.MoveToEx(d[0].X, d[0].Y);
+        else
+            FDc.LineTo(d[0].X, d[0].Y);
+        FDc.PolyBezierTo(std::span(d).subspan(1));
+    }
     FDc.CloseFigure();
     if (ownPath) {
         FDc.EndPath();
@@ -1353,16 +1458,8 @@ void TMetafilePlayer::Bitmap(double X, double Y, double W, double H, const TMeta
                              const TMetafileBytes& Bits, TRect Source, std::uint32_t Rop,
                              bool FromBottom)
 {
-    TBitmap bitmap;
-    try {
-        TBytesStream file(BmpFile(Info, Bits));
-        bitmap.LoadFromStream(file);
-    } catch (const Exception&) {
-        // A picture with a broken bitmap still shows the rest of itself.
-        Skip(emrStretchDIBits);
-        return;
-    }
-    const QImage image = bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        RecordImage(emrStretchDIBits, Info, Bits).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return;
     // The source rectangle of a bottom-up bitmap is counted from its last row.
@@ -1393,6 +1490,70 @@ void TMetafilePlayer::Bitmap(double X, double Y, double W, double H, const TMeta
         TurnedBitmap(image, Source, X, Y, W, H, FDc.GetStretchBltMode());
     }
     FDc.RestoreDC(saved);
+}
+
+QImage TMetafilePlayer::RecordImage(std::uint32_t Type, const TMetafileBytes& Info,
+                                    const TMetafileBytes& Bits)
+{
+    TBitmap bitmap;
+    try {
+        TBytesStream file(BmpFile(Info, Bits));
+        bitmap.LoadFromStream(file);
+    } catch (const Exception&) {
+        // A picture with a broken bitmap still shows the rest of itself.
+        Skip(Type);
+        return QImage();
+    }
+    return bitmap.ToImage();
+}
+
+void TMetafilePlayer::KeyedBitmap(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const double x = R.I32(24), y = R.I32(28), w = R.I32(32), h = R.I32(36);
+    const std::uint32_t key = R.U32(40);
+    const QImage image =
+        RecordImage(Type, R.Part(R.U32(84), R.U32(88)), R.Part(R.U32(92), R.U32(96)));
+    if (image.isNull())
+        return;
+    // Neither a transparent colour nor a blend survives the turned copy.
+    if (!FTransform.KeepsAxes()) {
+        Skip(Type);
+        return;
+    }
+    TRect source = SourceRect(R.I32(44), R.I32(48), R.I32(100), R.I32(104));
+    source = {std::max(source.Left, 0), std::max(source.Top, 0),
+              std::min(source.Right, image.width()), std::min(source.Bottom, image.height())};
+    const TPoint a = Device(x, y), b = Device(x + w, y + h);
+    const int left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+    const int width = std::abs(b.X - a.X), height = std::abs(b.Y - a.Y);
+    if (source.Width() <= 0 || source.Height() <= 0 || width == 0 || height == 0)
+        return;
+    if (Type == emrTransparentBlt) {
+        QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+        TPainterDC from(pixels);
+        FDc.TransparentBlt(left, top, width, height, from, source.Left, source.Top, source.Width(),
+                           source.Height(), ColorOf(key));
+        return;
+    }
+    TBlendFunction blend;
+    blend.BlendOp = std::uint8_t(key);
+    blend.BlendFlags = std::uint8_t(key >> 8);
+    blend.SourceConstantAlpha = std::uint8_t(key >> 16);
+    blend.AlphaFormat = std::uint8_t(key >> 24);
+    // A bitmap's own alpha is premultiplied, as the blend takes it; one of
+    // fewer than 32 bits has none, and blends by the constant alpha alone.
+    QImage pixels;
+    if ((blend.AlphaFormat & AC_SRC_ALPHA) != 0 && image.depth() == 32) {
+        pixels = image.convertToFormat(QImage::Format_ARGB32);
+        pixels.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        pixels = image.convertToFormat(QImage::Format_RGB32)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        blend.AlphaFormat = 0;
+    }
+    TPainterDC from(pixels);
+    FDc.AlphaBlend(left, top, width, height, from, source.Left, source.Top, source.Width(),
+                   source.Height(), blend);
 }
 
 void TMetafilePlayer::TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y,

@@ -86,6 +86,16 @@ private:
     void EllipseShape(double L, double T, double R, double B);
     void ArcShape(int Kind, double L, double T, double R, double B, TXFormPoint Start,
                   TXFormPoint End);
+    /// The cubic pieces (1 + 3k points) of the arc of the ellipse in box L, T,
+    /// R, B from the direction of Start to that of End, in the arc direction;
+    /// none for a box without area.
+    std::vector<TXFormPoint> BoxArc(double L, double T, double R, double B, TXFormPoint Start,
+                                    TXFormPoint End) const;
+    /// A line from the current position to the arc's start, then the arc;
+    /// the current position ends at the arc's end.
+    void ArcFromCurrentPosition(const std::vector<TXFormPoint>& Arc);
+    /// A rectangle with corners rounded by quarters of a W x H ellipse.
+    void RoundRectShape(double L, double T, double R, double B, double W, double H);
     void Text(double X, double Y, unsigned Options, const std::optional<TRect>& Clip,
               const std::string& Utf8, const std::vector<double>& Dx);
     void TextPath(double X, double Y, const std::string& Utf8);
@@ -93,6 +103,12 @@ private:
                 const TMetafileBytes& Bits, TRect Source, std::uint32_t Rop, bool FromBottom);
     void PackedBitmap(double X, double Y, double W, double H, const TMetafileBytes& Dib,
                       TRect Source, std::uint32_t Rop, bool FromBottom);
+    /// The bitmap of a record as its bytes give it; a null image, the record
+    /// told as skipped, when they are no bitmap.
+    QImage RecordImage(std::uint32_t Type, const TMetafileBytes& Info, const TMetafileBytes& Bits);
+    /// An alpha-blended or transparent-coloured copy (the two records share
+    /// their layout); skipped under a turning transform.
+    void KeyedBitmap(std::uint32_t Type, const TMetafileBytes& R);
     void TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y, double W,
                       double H, int Mode);
     std::string AnsiText(const std::uint8_t* Bytes, std::size_t Count) const;

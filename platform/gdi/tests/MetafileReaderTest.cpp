@@ -14,6 +14,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -27,19 +29,26 @@ enum : std::uint32_t {
     EmrSetViewportExtEx = 11,
     EmrSetMapMode = 17,
     EmrSetTextColor = 24,
+    EmrMoveToEx = 27,
     EmrSaveDC = 33,
     EmrRestoreDC = 34,
     EmrSetWorldTransform = 35,
     EmrSelectObject = 37,
     EmrCreatePen = 38,
     EmrCreateBrushIndirect = 39,
+    EmrAngleArc = 41,
     EmrEllipse = 42,
     EmrRectangle = 43,
+    EmrRoundRect = 44,
     EmrArc = 45,
+    EmrArcTo = 55,
     EmrGdiComment = 70,
+    EmrSetDIBitsToDevice = 80,
     EmrStretchDIBits = 81,
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutW = 84,
+    EmrAlphaBlend = 114,
+    EmrTransparentBlt = 116,
     WmfSetWindowOrg = 0x020B,
     WmfPolygon = 0x0324,
     WmfEllipse = 0x0418,
@@ -51,6 +60,7 @@ enum : std::uint32_t {
     WmfCreateBrushIndirect = 0x02FC,
     WmfRectangle = 0x041B,
     WmfTextOut = 0x0521,
+    WmfRoundRect = 0x061C,
 };
 constexpr std::int32_t StockNullPen = std::int32_t(0x80000008u);
 constexpr int MmAnisotropic = 8;
@@ -165,6 +175,54 @@ TEST(MetafileReader, EnhancedShapesTakeTheirObjectsAndTheTransform)
     EXPECT_EQ(calls[2].State.Pen.Style, PS_NULL);
     EXPECT_EQ(calls[3].Call.Kind, TDrawCall::dcArc);
     EXPECT_EQ(calls[3].Call.Points, (std::vector<TPoint>{{40, 20}, {20, 0}}));
+}
+
+/// The smallest rectangle around Points.
+TRect BoundsOf(const std::vector<TPoint>& Points)
+{
+    TRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const TPoint& p : Points)
+        r = {std::min(r.Left, p.X), std::min(r.Top, p.Y), std::max(r.Right, p.X),
+             std::max(r.Bottom, p.Y)};
+    return r;
+}
+
+TEST(MetafileReader, RoundedRectanglesAndArcsFromTheCurrentPosition)
+{
+    TMetafileWriter w = Emf();
+    AddPenAndBrush(w);
+    w.Add(EmrRoundRect, {0, 0, 40, 20, 10, 10});
+    w.Add(EmrMoveToEx, {0, 40});
+    w.Add(EmrArcTo, {0, 0, 20, 20, 20, 10, 10, 0});
+    w.Add(EmrAngleArc, {50, 25, 10, FloatBits(0), FloatBits(90)});
+    const auto calls = Played(w.Finish(), {0, 0, 200, 100});
+    ASSERT_EQ(calls.size(), 5u);
+    // A closed figure of four quarter ellipses 10 x 10 joined by the sides.
+    const TDrawCall& round = calls[0].Call;
+    EXPECT_EQ(round.Kind, TDrawCall::dcStrokeFillPath);
+    EXPECT_EQ(BoundsOf(round.Points), (TRect{0, 0, 80, 40}));
+    EXPECT_TRUE(std::find(round.Points.begin(), round.Points.end(), TPoint{10, 0}) !=
+                round.Points.end());
+    EXPECT_TRUE(round.Types.back() & PT_CLOSEFIGURE);
+    EXPECT_EQ(calls[0].State.Brush, SolidBrush(kBlue));
+    // A line from the current position to the arc's start, then the arc,
+    // counter-clockwise from the right to the top.
+    EXPECT_EQ(calls[1].Call.Kind, TDrawCall::dcPolyline);
+    EXPECT_EQ(calls[1].Call.Points, (std::vector<TPoint>{{0, 80}, {40, 20}}));
+    EXPECT_EQ(calls[2].Call.Kind, TDrawCall::dcBezier);
+    EXPECT_EQ(calls[2].Call.Points.front(), (TPoint{40, 20}));
+    EXPECT_EQ(calls[2].Call.Points.back(), (TPoint{20, 0}));
+    // The angle arc goes on from where the arc ended: a quarter turn
+    // counter-clockwise from 0 degrees.
+    EXPECT_EQ(calls[3].Call.Points, (std::vector<TPoint>{{20, 0}, {120, 50}}));
+    EXPECT_EQ(calls[4].Call.Points.back(), (TPoint{100, 30}));
+
+    TMetafileWriter wmf = Wmf();
+    wmf.Add(WmfRoundRect, {10, 10, 50, 100, 0, 0});
+    const auto placed = Played(wmf.Finish(), {0, 0, 100, 50});
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].Call.Kind, TDrawCall::dcStrokeFillPath);
+    EXPECT_EQ(BoundsOf(placed[0].Call.Points), (TRect{0, 0, 100, 50}));
 }
 
 TEST(MetafileReader, MappingModesWorldTransformAndSavedStatesPlaceThePoints)
@@ -320,17 +378,20 @@ TEST(MetafileReader, UnknownRecordsAreSkippedAndToldOnce)
     EXPECT_EQ(told, (std::vector<std::uint32_t>{EmrGdiComment}));
 }
 
-// A 2 x 2 bitmap of 24 bits drawn into (X, Y, 10, 10).
-void AddBitmap(TMetafileWriter& W, int X, int Y)
+// A 2 x 2 bitmap of 24 bits drawn into (X, Y, 10, 10), or set unstretched
+// into (X, Y, 2, 2).
+void AddBitmap(TMetafileWriter& W, int X, int Y, bool Unstretched = false)
 {
     std::vector<std::uint8_t> r =
-        Words({0, 0, 0, 0, X, Y, 0, 0, 2, 2, 80, 40, 120, 16, 0, int(SRCCOPY), 10, 10});
+        Unstretched
+            ? Words({0, 0, 0, 0, X, Y, 0, 0, 2, 2, 76, 40, 116, 16, 0, 0, 2})
+            : Words({0, 0, 0, 0, X, Y, 0, 0, 2, 2, 80, 40, 120, 16, 0, int(SRCCOPY), 10, 10});
     const std::vector<std::uint8_t> info = Words({40, 2, 2, 0x00180001, 0, 0, 0, 0, 0, 0});
     r.insert(r.end(), info.begin(), info.end());
     // Bottom row blue, blue; top row red, red (rows of 6 bytes padded to 8).
     for (std::uint8_t b : {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0})
         r.push_back(b);
-    W.AddBytes(EmrStretchDIBits, r);
+    W.AddBytes(Unstretched ? EmrSetDIBitsToDevice : EmrStretchDIBits, r);
 }
 
 TEST(MetafileReader, BitmapsGetTheStretchModeOfTheirOwnScale)
@@ -361,12 +422,52 @@ TEST(MetafileReader, BitmapsGetTheStretchModeOfTheirOwnScale)
     EXPECT_EQ(upright.GetStretchBltMode(), BLACKONWHITE);
 }
 
+// A 2 x 1 bitmap of 32 bits, half-transparent red (premultiplied) then
+// opaque blue, copied into (X, Y, 10, 10) by an alpha blend or a
+// transparent copy with Key (the blend function or the transparent colour).
+void AddKeyedBitmap(TMetafileWriter& W, std::uint32_t Type, int X, int Y, std::uint32_t Key)
+{
+    std::vector<std::uint8_t> r =
+        Words({0, 0, 0, 0, X,   Y,  10,  10, int(Key), 0, 0, FloatBits(1), 0, 0, FloatBits(1),
+               0, 0, 0, 0, 108, 40, 148, 8,  2,        1});
+    const std::vector<std::uint8_t> info = Words({40, 2, 1, 0x00200001, 0, 0, 0, 0, 0, 0});
+    r.insert(r.end(), info.begin(), info.end());
+    for (std::uint8_t b : {0, 0, 128, 128, 255, 0, 0, 255})
+        r.push_back(b);
+    W.AddBytes(Type, r);
+}
+
+TEST(MetafileReader, BlendedAndTransparentCopiesKeepWhatIsBehind)
+{
+    TMetafileWriter w = Emf();
+    AddKeyedBitmap(w, EmrAlphaBlend, 0, 0, 0x01FF0000); // the bitmap's own alpha
+    AddKeyedBitmap(w, EmrTransparentBlt, 30, 0, RGB(0, 0, 255));
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TPainterDC dc(image);
+        TMetafile picture;
+        TBytesStream s(w.Finish());
+        picture.LoadFromStream(s);
+        picture.PlayInto(dc, {0, 0, 200, 100});
+    }
+    const QRgb half = image.pixel(5, 10);
+    EXPECT_EQ(qRed(half), 255);
+    EXPECT_NEAR(qGreen(half), 127, 2);
+    EXPECT_NEAR(qBlue(half), 127, 2);
+    EXPECT_EQ(image.pixel(15, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(65, 10), qRgb(128, 0, 0));
+    EXPECT_EQ(image.pixel(75, 10), qRgb(255, 255, 255)) << "the transparent colour";
+    EXPECT_EQ(image.pixel(85, 10), qRgb(255, 255, 255));
+}
+
 TEST(MetafileReader, PixelsLandWhereTheFrameIsPlaced)
 {
     TMetafileWriter w = Emf();
     AddPenAndBrush(w);
     w.Add(EmrRectangle, {50, 0, 100, 50});
     AddBitmap(w, 0, 0);
+    AddBitmap(w, 20, 30, true);
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -381,6 +482,10 @@ TEST(MetafileReader, PixelsLandWhereTheFrameIsPlaced)
     EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));    // the bitmap's top row
     EXPECT_EQ(image.pixel(5, 15), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(50, 50), qRgb(255, 255, 255));
+    // Set without stretching: two picture units a side.
+    EXPECT_EQ(image.pixel(41, 61), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(42, 63), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(45, 62), qRgb(255, 255, 255));
 }
 
 TEST(MetafileReader, ReadMetafileSavesItsBytesBackUnchanged)
