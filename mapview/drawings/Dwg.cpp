@@ -345,9 +345,9 @@ TDrawingEntity* Dwg::AddPoint(TDrawingBlock& Entities, const std::string& Layer,
 }
 
 TDrawingEntity* Dwg::AddPoint(TDrawingBlock& Entities, const std::string& Layer,
-                              const TModelPoint& Point, double Diameter, TColor Color)
+                              const TModelPoint& Point, double Radius, TColor Color)
 {
-    const TModelPointDynArray ring = FlatCircle(Point, Diameter / 2);
+    const TModelPointDynArray ring = FlatCircle(Point, Radius / 2);
     return AddHatch(Entities, Layer, ring, Color);
 }
 
