@@ -402,6 +402,10 @@ TEST(BrowserItems, EffectiveListsOfFixedValues)
     TBrowserItem& Item = Items.Add();
     Item.SetComboItems({"b", "a", "b"});
     EXPECT_EQ(Item.GetRealListItems(), (std::vector<std::string>{"a", "b"}));
+    // As a sorted string list holds them: letter case neither orders nor
+    // tells two entries apart (the first spelling stays).
+    Item.SetComboItems({"b", "C", "A", "a", "Б", "а"});
+    EXPECT_EQ(Item.GetRealListItems(), (std::vector<std::string>{"A", "b", "C", "а", "Б"}));
     Item.SetRadioValues({"1", "2", "3"});
     Item.SetRadioItems({"One", "Two"});
     std::vector<std::string> Shown, Values;
