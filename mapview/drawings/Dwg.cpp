@@ -19,7 +19,9 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace ovl {
 
@@ -264,6 +266,23 @@ void ApplyAlignment(TDrawingTextData& text, int alignment)
     }
 }
 
+/// An entry of the colour index table that exporters are given: the shared
+/// drawing palette, but for the grays 8, 9 and 250..255 of the DWG table
+/// (the drawing reader keeps the values other readers give those indices).
+COLORREF StandardPaletteColor(int index)
+{
+    static constexpr std::array<std::uint8_t, 6> kLastGrays = {51, 91, 132, 173, 214, 255};
+    if (index == 8)
+        return RGB(128, 128, 128);
+    if (index == 9)
+        return RGB(192, 192, 192);
+    if (index >= 250 && index <= 255) {
+        const std::uint8_t v = kLastGrays[size_t(index - 250)];
+        return RGB(v, v, v);
+    }
+    return DrawingPaletteColor(index);
+}
+
 struct TSaveAsEntry {
     int SaveAs;
     const char* Ext;
@@ -326,9 +345,9 @@ TDrawingEntity* Dwg::AddPoint(TDrawingBlock& Entities, const std::string& Layer,
 }
 
 TDrawingEntity* Dwg::AddPoint(TDrawingBlock& Entities, const std::string& Layer,
-                              const TModelPoint& Point, double Diameter, TColor Color)
+                              const TModelPoint& Point, double Radius, TColor Color)
 {
-    const TModelPointDynArray ring = FlatCircle(Point, Diameter / 2);
+    const TModelPointDynArray ring = FlatCircle(Point, Radius / 2);
     return AddHatch(Entities, Layer, ring, Color);
 }
 
@@ -729,7 +748,7 @@ TColor Dwg::StandardColors(uint8_t ColorIndex, bool BlackBackground)
 {
     if (ColorIndex == 0 || ColorIndex == 7)
         return BlackBackground ? 0xFFFFFF : 0;
-    return TColor(DrawingPaletteColor(ColorIndex));
+    return TColor(StandardPaletteColor(ColorIndex));
 }
 
 TColor Dwg::StandardColors(uint8_t ColorIndex, TColor BackgroundColor)
@@ -740,7 +759,20 @@ TColor Dwg::StandardColors(uint8_t ColorIndex, TColor BackgroundColor)
 
 int Dwg::RGBToStandardColor(TColor Color)
 {
-    return NearestDrawingPaletteIndex(Rgb(Color));
+    const COLORREF c = Rgb(Color);
+    int best = 1;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int i = 1; i <= 255; ++i) {
+        const COLORREF e = StandardPaletteColor(i);
+        const int d = std::abs(GetRValue(c) - GetRValue(e)) +
+                      std::abs(GetGValue(c) - GetGValue(e)) + std::abs(GetBValue(c) - GetBValue(e));
+        // The first index of the smallest distance wins.
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- texts and names
