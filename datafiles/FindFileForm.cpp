@@ -77,6 +77,8 @@ std::string FoundFileSizeText(double SizeKb)
 
 std::string FoundFileTimeText(std::int64_t Modified)
 {
+    // Local time, as every other file list of the desktop shows it: a time
+    // in UTC would read hours off for the user comparing copies.
     const QDateTime Time = QDateTime::fromSecsSinceEpoch(Modified).toLocalTime();
     const QDate Date = Time.date();
     const QTime Clock = Time.time();
@@ -260,6 +262,7 @@ void TFindFileForm::ShowCount()
     if (!FSearchThread || FSearchThread->Terminated())
         return;
     AnimateSearch->SetActive(false);
+    // The search has ended: there is nothing left to pause or continue.
     StopBtn->setEnabled(false);
     StatusBar1->showMessage(ToQString(FoundFilesText(SearchedFilesLView->topLevelItemCount())));
 }

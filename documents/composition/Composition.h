@@ -256,6 +256,14 @@ public:
                        bool& updateFinished) override;
     /// Paints the whole composition in one go through transformator.
     void Paint(TCanvas& canvas, TCoordinateTransformator& transformator);
+    /// PaintSmooth with smoothFactor when smooth, else Paint.
+    void Paint(TCanvas& canvas, TCoordinateTransformator& transformator, bool smooth,
+               std::uint8_t smoothFactor);
+    /// Paint through a new flat transformator of these values (viewScale in
+    /// device pixels per flat unit).
+    void Paint(TCanvas& canvas, const TRect& deviceRect, const TFlatPoint& viewOrigin,
+               double viewScale, double scaleXY, double sizeFactor, TModelUnit flatUnit,
+               bool smooth, std::uint8_t smoothFactor);
     /// The whole extent, its width fitted to deviceRect's, origin at its
     /// top-left; painting errors are swallowed.
     void PaintAll(TCanvas& canvas, const TRect& deviceRect, double scaleXY, double sizeFactor,
@@ -278,6 +286,10 @@ public:
                              TCustomContainer* container) override;
     /// The smooth painter to its end without deadline or view.
     void PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
+                     std::uint8_t smoothFactor);
+    /// PaintSmooth through a new flat transformator of these values.
+    void PaintSmooth(TCanvas& canvas, const TRect& deviceRect, const TFlatPoint& viewOrigin,
+                     double viewScale, double scaleXY, double sizeFactor, TModelUnit flatUnit,
                      std::uint8_t smoothFactor);
     /// The full extent on one page of printer, as large as it fits.
     void Print(TPrinter& printer, const std::string& title);

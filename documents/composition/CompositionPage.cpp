@@ -8,6 +8,7 @@
 #include "documents/layers/RootLayer.h"
 #include "documents/states/Assembly.h"
 #include "geometry/primitives/RectMath.h"
+#include "mapview/view/CustomContainer.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
@@ -294,6 +295,9 @@ TCompositionLayer* TCompositionPage::AddFromFile(const std::string& AFileName,
 bool TCompositionPage::AddLayers(const std::vector<std::string>& LayerFileNames,
                                  TCompositionLayer* CurrentLayer)
 {
+    // The first layers of an empty page are zoomed to: the view of an empty
+    // page shows nowhere in particular.
+    const bool hadData = FLayers->HasData();
     TFolderLayer* target = nullptr;
     if (CurrentLayer != nullptr)
         target = CurrentLayer->IsFolder() != 0 ? static_cast<TFolderLayer*>(CurrentLayer)
@@ -303,9 +307,13 @@ bool TCompositionPage::AddLayers(const std::vector<std::string>& LayerFileNames,
     std::string single;
     std::string list;
     const auto finish = [&] {
-        if (FComposition == nullptr || lastAdded == nullptr)
+        if (FComposition == nullptr)
             return;
         FComposition->RefreshLegends(rlmFull, lastAdded, 0);
+        if (lastAdded == nullptr)
+            return;
+        if (TCustomContainer* view = FComposition->GetContainer(); view != nullptr && !hadData)
+            view->ZoomToAll(asNormal);
         FComposition->RefreshContainers();
     };
     try {

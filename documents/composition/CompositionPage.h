@@ -101,7 +101,9 @@ public:
     TCompositionLayer* AddFromFile(const std::string& AFileName, TCompositionLayerClass LayerClass,
                                    TFolderLayer* AParent);
     /// Adds each file in order beside CurrentLayer; failures are gathered
-    /// into one warning. True when a layer was added.
+    /// into one warning. The views' legends are rebuilt; when a layer was
+    /// added to a page without data, the first view zooms to all. True when
+    /// a layer was added.
     bool AddLayers(const std::vector<std::string>& LayerFileNames, TCompositionLayer* CurrentLayer);
     bool AddLayer(const std::string& LayerFileName, TCompositionLayer* CurrentLayer);
 

@@ -71,6 +71,33 @@ void TComposition::Paint(TCanvas& canvas, TCoordinateTransformator& transformato
     UpdateContent(canvas, &cache, transformator, dpFinishing, NoDeadline, updateData, finished);
 }
 
+void TComposition::Paint(TCanvas& canvas, TCoordinateTransformator& transformator, bool smooth,
+                         std::uint8_t smoothFactor)
+{
+    if (smooth)
+        PaintSmooth(canvas, transformator, smoothFactor);
+    else
+        Paint(canvas, transformator);
+}
+
+void TComposition::Paint(TCanvas& canvas, const TRect& deviceRect, const TFlatPoint& viewOrigin,
+                         double viewScale, double scaleXY, double sizeFactor, TModelUnit flatUnit,
+                         bool smooth, std::uint8_t smoothFactor)
+{
+    TPaintFlatTransformator transformator(deviceRect, viewOrigin, viewScale, scaleXY, sizeFactor,
+                                          flatUnit);
+    Paint(canvas, transformator, smooth, smoothFactor);
+}
+
+void TComposition::PaintSmooth(TCanvas& canvas, const TRect& deviceRect,
+                               const TFlatPoint& viewOrigin, double viewScale, double scaleXY,
+                               double sizeFactor, TModelUnit flatUnit, std::uint8_t smoothFactor)
+{
+    TPaintFlatTransformator transformator(deviceRect, viewOrigin, viewScale, scaleXY, sizeFactor,
+                                          flatUnit);
+    PaintSmooth(canvas, transformator, smoothFactor);
+}
+
 void TComposition::InvalidateContainers()
 {
     for (int i = 0; i < ContainerCount(); ++i)

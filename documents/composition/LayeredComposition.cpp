@@ -249,8 +249,6 @@ void TLayeredComposition::RefreshLegends(TRefreshLegendsMode RefreshMode, TObjec
 {
     if (RefreshMode == rlmNone)
         return;
-    if (OnRefreshLegends)
-        OnRefreshLegends(*this, RefreshMode, Param, RendererTagEx);
     for (int i = 0; i < ContainerCount(); ++i)
         if (TLayeredView* view = TLayeredView::Of(Containers(i)))
             view->RefreshLegends(RefreshMode, Param, RendererTagEx);

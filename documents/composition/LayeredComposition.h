@@ -53,10 +53,6 @@ public:
         std::function<void(TCompositionPage& sender, TCompositionLayer& layer, bool& draw)>;
     using TActivePageChangeEvent =
         std::function<void(TLayeredComposition& sender, TCompositionPage* page)>;
-    /// What the layered views do when the composition asks them to refresh
-    /// their legends (the map view of layers registers it).
-    using TRefreshLegendsEvent = std::function<void(
-        TLayeredComposition& sender, TRefreshLegendsMode mode, TObject* param, int rendererTagEx)>;
 
     /// One page "Лист", active, sequence counter 1.
     explicit TLayeredComposition(TDocumentsUnit& unit,
@@ -178,7 +174,6 @@ public:
     TLayerEvent OnLayerAdded;
     TLayerEvent OnLayerRemoved;
     TActivePageChangeEvent OnActivePageChange;
-    TRefreshLegendsEvent OnRefreshLegends;
     TLayerDrawEvent OnBeforeLayerDraw;
     TLayerDrawEvent OnAfterLayerDraw;
     TLayerDrawFilterEvent OnLayerDrawFilter;

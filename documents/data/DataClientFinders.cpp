@@ -19,8 +19,18 @@ template <class T> void AddOnce(std::vector<T*>& list, T* item)
         list.push_back(item);
 }
 
+bool ShowsData(const TCompositionLayer* layer, const TObject* Data)
+{
+    if (layer == nullptr)
+        return false;
+    for (int c = 0; c < layer->DataClientCount(); ++c)
+        if (layer->DataClient(c) != nullptr && layer->DataClient(c)->Data() == Data)
+            return true;
+    return false;
+}
+
 TFoundShowings FindLayersThat(const TDocumentsUnit& Unit, TFindShowingMode Mode,
-                              const std::function<bool(TDataClient&)>& shows)
+                              const std::function<bool(const TCompositionLayer&)>& shows)
 {
     TFoundShowings found;
     // A copy: a layer's answer must not be spoilt by a document that opens
@@ -32,10 +42,7 @@ TFoundShowings FindLayersThat(const TDocumentsUnit& Unit, TFindShowingMode Mode,
             continue;
         for (int p = 0; p < composition->PageCount(); ++p) {
             composition->Pages(p).ForEachLayer([&](TCompositionLayer& layer) {
-                bool match = false;
-                for (int c = 0; c < layer.DataClientCount() && !match; ++c)
-                    match = layer.DataClient(c) != nullptr && shows(*layer.DataClient(c));
-                if (!match)
+                if (!shows(layer))
                     return;
                 switch (Mode) {
                 case fsmLayers:
@@ -55,16 +62,6 @@ TFoundShowings FindLayersThat(const TDocumentsUnit& Unit, TFindShowingMode Mode,
     return found;
 }
 
-bool ShowsData(const TCompositionLayer* layer, const TObject* Data)
-{
-    if (layer == nullptr)
-        return false;
-    for (int c = 0; c < layer->DataClientCount(); ++c)
-        if (layer->DataClient(c) != nullptr && layer->DataClient(c)->Data() == Data)
-            return true;
-    return false;
-}
-
 } // namespace
 
 TFoundShowings FindByClient(const TDocumentsUnit& Unit, const TDataClient* Client,
@@ -72,7 +69,9 @@ TFoundShowings FindByClient(const TDocumentsUnit& Unit, const TDataClient* Clien
 {
     if (Client == nullptr)
         return {};
-    return FindLayersThat(Unit, Mode, [Client](TDataClient& client) { return &client == Client; });
+    return FindLayersThat(Unit, Mode, [Client](const TCompositionLayer& layer) {
+        return layer.DataClientOfType(Client->ClientType()) == Client;
+    });
 }
 
 std::vector<TCompositionLayer*> FindLayersOfClient(const TDocumentsUnit& Unit,
@@ -85,8 +84,8 @@ TFoundShowings FindByData(const TDocumentsUnit& Unit, const TObject* Data, TFind
 {
     if (Data == nullptr)
         return {};
-    return FindLayersThat(Unit, Mode,
-                          [Data](TDataClient& client) { return client.Data() == Data; });
+    return FindLayersThat(
+        Unit, Mode, [Data](const TCompositionLayer& layer) { return ShowsData(&layer, Data); });
 }
 
 void NotifyDataClientChanged(const TDocumentsUnit& Unit, TObject* Data)

@@ -26,7 +26,8 @@ struct TFoundShowings {
     std::vector<TCustomContainer*> Containers;
 };
 
-/// The showings of the layers one of whose clients is Client; none for null.
+/// The showings of the layers whose client of Client's file type is Client;
+/// none for null.
 TFoundShowings FindByClient(const TDocumentsUnit& Unit, const TDataClient* Client,
                             TFindShowingMode Mode);
 /// FindByClient in mode fsmLayers.

@@ -242,6 +242,8 @@ void TDatasetLinkingInBuffer::PrepareNew()
         ++Passed;
     const TDatasetLinkAddMode Mode = FLinking->Link().AddMode();
     std::optional<std::int64_t> Key;
+    // A key the server makes itself is not guessed here: the master would
+    // hold a number the new record never gets; it is taken after the post.
     if (Mode == damAutoinc && !Details.empty() && !Masters.empty() && !KeyFromServer()) {
         Key = NextKey();
         // The master key is written before this buffer takes its new state:

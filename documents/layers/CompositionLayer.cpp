@@ -8,6 +8,7 @@
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
+#include "documents/data/DataClientFinders.h"
 #include "documents/layers/CompositionLayerAffine.h"
 #include "documents/layers/CompositionLayerGui.h"
 #include "documents/layers/FolderLayer.h"
@@ -562,9 +563,19 @@ void TCompositionLayer::ReloadClient()
 
 void TCompositionLayer::DataClientChanged()
 {
-    if (FComposition != nullptr)
+    if (FComposition != nullptr) {
         FComposition->SetModified(true);
+        // A file found while the document loads is news to nobody yet: the
+        // layer asking is still reading its own items.
+        if (FClient != nullptr && FClient->Data() != nullptr && !FComposition->Loading())
+            NotifyDataClientChanged(FComposition->Unit(), FClient->Data());
+    }
     RefreshLegends(true);
+}
+
+TDataClient* TCompositionLayer::DataClientOfType(TFileType fileType) const
+{
+    return FClient != nullptr && FClient->ClientType() == fileType ? FClient : nullptr;
 }
 
 bool TCompositionLayer::FindFileDialog()

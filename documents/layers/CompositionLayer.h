@@ -302,6 +302,8 @@ public:
     /// Ties the client's figure data, made anew by a reload, to the
     /// document's undo manager again.
     void FollowClientData();
+    /// The layer's client when it is of fileType; null otherwise.
+    virtual TDataClient* DataClientOfType(TFileType fileType) const;
     virtual int DataClientCount() const { return FClient != nullptr ? 1 : 0; }
     virtual TDataClient* DataClient(int /*index*/) const { return FClient; }
     virtual std::string GetFileName() const;
@@ -312,7 +314,9 @@ public:
     virtual void ReloadClient();
     /// The client's data were reloaded: not modified any more.
     virtual void ClientDataReloaded() { SetModified(false); }
-    /// The client dialogs: true when the client (or its file) changed.
+    /// The client dialogs: true when the client (or its file) changed; then
+    /// the document is modified, every view and layer showing the client's
+    /// data hears of it (NotifyDataClientChanged) and the legends rebuild.
     bool FindFileDialog();
     bool ChangeFileNameDialog();
     bool ChangeFileName(const std::string& ANewFileName);

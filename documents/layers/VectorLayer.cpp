@@ -529,6 +529,8 @@ void TVectorLayer::GetFiguresInPolygon(TShapePolygon& S, TLayerFigures& Figures,
                 return !crosses && firstInside;
             if (crosses || firstInside)
                 return true;
+            // Only an area holds the polygon: a line that encloses it
+            // without crossing it is not at it.
             auto* multipart = dynamic_cast<TShapeMultipart*>(shape);
             return shape->GetBaseShapeType() == 5 && multipart != nullptr &&
                    polygonFirst.X != UndefinedValue &&

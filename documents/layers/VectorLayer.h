@@ -133,7 +133,8 @@ public:
     void SetFiguresVisible(const std::vector<TFigure*>& Figures, bool Value);
     void InvertFiguresVisible(const std::vector<TFigure*>& Figures);
     void InvertAllFiguresVisible();
-    /// Every figure gets Visible := Value.
+    /// Every figure gets Visible := Value, as SetFiguresVisible does: a
+    /// flag taken the other way round would hide what a caller shows.
     void SetAllFiguresVisible(bool Value);
     void UnselectAll();
     /// The figures of GetSelectedFigures as a plain list.
@@ -314,7 +315,7 @@ public:
     virtual bool SwitchItemState(TFigure* /*Figure*/, int /*State*/) { return false; }
     virtual THotLink* GetHotLink(int /*DefID*/) { return nullptr; }
     /// The layer's DefIds, filled by FillDefIDList on the first call.
-    const std::vector<int>& GetDefIDs();
+    virtual const std::vector<int>& GetDefIDs();
     virtual int GetDefIDFigureCount(int /*DefID*/) { return 0; }
     virtual int GetDefIDShapeType(int /*DefID*/) { return 0; }
     virtual int GetRendererCount(int /*DefID*/) { return 0; }
@@ -432,6 +433,12 @@ public:
     /// must redraw. Nothing here.
     virtual void SetProperty(TFigure* /*Figure*/, TProperty& /*Prop*/, bool& /*NeedRefresh*/,
                              bool /*Interactive*/)
+    {
+    }
+    /// Shows on Container where row Prop of Figure lies on the map;
+    /// nothing here.
+    virtual void FlashProperty(TCustomContainer& /*Container*/, TFigure* /*Figure*/,
+                               TProperty& /*Prop*/)
     {
     }
     /// The built-in fields, with "_ReadOnly" when supported.

@@ -21,6 +21,7 @@
 #include "mapview/view/CustomContainer.h"
 #include "model/Figure.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/Region.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeFigure.h"
@@ -70,6 +71,27 @@ COLORREF SymbolColor(bool selected, TColor normal)
 {
     return COLORREF(ColorToRGB(selected ? GetFlashColor() : normal));
 }
+
+/// Gives a canvas back the clip region it had (or none) when the scope ends.
+class ClipKeeper {
+public:
+    explicit ClipKeeper(TCanvas* canvas)
+        : FCanvas(canvas), FClipped(canvas != nullptr && canvas->Handle().GetClipRgn(FClip) == 1)
+    {
+    }
+    ~ClipKeeper()
+    {
+        if (FCanvas != nullptr)
+            FCanvas->Handle().SelectClipRgn(FClipped ? &FClip : nullptr);
+    }
+    ClipKeeper(const ClipKeeper&) = delete;
+    ClipKeeper& operator=(const ClipKeeper&) = delete;
+
+private:
+    TCanvas* FCanvas;
+    TRegion FClip;
+    bool FClipped;
+};
 
 } // namespace
 
@@ -165,6 +187,9 @@ void TRenderer::NeedFigureData()
         return;
     TLayerFigureList figures = layer->GetDefIDFigures(GetDefId(), false);
     static const std::vector<TFigure*> none;
+    // A preparation may clip the paint's canvas to measure or draw aside;
+    // the paint goes on with the clip it had.
+    ClipKeeper clip(FCanvas);
     try {
         // A preparation that answers false had nothing to prepare: the data
         // are as valid as they will be.
@@ -498,16 +523,17 @@ void TRenderer::MovingAdjustPointBy(TCustomContainer& Container, TFigure* Figure
         for (TModelPoint& p : points)
             p = {p.X + sx, p.Y + sy};
     } else {
+        // A handle on the centre (or an undefined one) gives no scale and
+        // no turn: the silent abort tells the drag that there is nothing
+        // to show.
         if (Number < 0 || Number > 8)
-            return;
+            throw EAbort();
         const TModelPoint c = GetCenterPos(Figure, true);
         const TModelPoint h = GetAdjustPointPos(Figure, Number);
         const TModelPoint h2{h.X + dx, h.Y + dy};
         const double r = std::hypot(h.X - c.X, h.Y - c.Y);
-        // A handle on the centre (or an undefined one) gives no scale and
-        // no turn: the drag shows nothing.
-        if (!(r > 0) || !std::isfinite(r) || IsUndefinedPoint(c))
-            return;
+        if (!(r > 0) || !std::isfinite(r) || IsUndefinedPoint(c) || IsUndefinedPoint(h))
+            throw EAbort();
         const double scale = std::hypot(h2.X - c.X, h2.Y - c.Y) / r;
         double turn = std::atan2(h2.Y - c.Y, h2.X - c.X) - std::atan2(h.Y - c.Y, h.X - c.X);
         while (turn < 0)
@@ -624,7 +650,7 @@ std::unique_ptr<TPropertyStream> SettingsStream(const TRenderer& renderer)
 {
     TVectorLayer* layer = renderer.GetLayer();
     if (layer == nullptr || layer->Composition() == nullptr)
-        throw Exception("A renderer without a layer has no settings stream");
+        throw Exception(SRendererWithoutLayer);
     return layer->Composition()->Unit().Formats().CreateMemoryPropertyStream("", nullptr);
 }
 

@@ -44,6 +44,10 @@ using TRendererAdjustPointTypes = std::uint8_t;
 
 /// The object name of the per-figure data in version errors.
 inline constexpr const char* SRendererDataObject = "Данные визуализатора";
+/// A renderer copied or assigned while it belongs to no layer of a
+/// composition: its settings are written in the composition's formats.
+inline constexpr const char* SRendererWithoutLayer =
+    "Визуализатор не принадлежит слою композиции: его настройки нельзя скопировать";
 
 class TRenderer : public TOwnedObject {
 public:
@@ -158,7 +162,7 @@ public:
     void InvalidateFigureData() { FValidFigureData = false; }
     /// Computes the data of all figures of the DefId when they are not
     /// valid. A computation that fails leaves them invalid (the layer still
-    /// draws).
+    /// draws). The canvas of the paint keeps its clip region.
     void NeedFigureData();
     /// Version 1, then DataSize bytes per figure in list order.
     virtual void SaveDataToStream(TStream& S, const std::vector<TFigure*>& Figures);
@@ -251,7 +255,8 @@ public:
     int HotAdjustPoint(TFigure* Figure, const TModelPoint& Pos, double DeltaModelPixels);
     /// Draws the feedback of dragging point Number (-1: the whole label) by
     /// (dx, dy) model units on the container's canvas, not-xor, so that
-    /// drawing it again erases it.
+    /// drawing it again erases it. A handle that gives no scale or turn
+    /// (one on the label's centre) raises the silent EAbort.
     void MovingAdjustPointBy(TCustomContainer& Container, TFigure* Figure, int Number, double dx,
                              double dy);
     /// Distance from Pos to the label box (0 inside); 1.7e308 without a box.

@@ -47,7 +47,8 @@ public:
     /// A new renderer of RendererClass at the front (index 0).
     TRenderer* Add(TRendererClass RendererClass) { return Insert(0, RendererClass); }
     /// A renderer of the default class at the front; nullptr (nothing
-    /// added) while no class is registered.
+    /// added) while no class is registered: a program that brings no
+    /// renderer class still loads the documents that name renderers.
     TRenderer* AddDefault();
     /// Inserts an existing renderer, which the list then owns.
     void InsertReady(int Index, std::unique_ptr<TRenderer> Renderer);

@@ -1,5 +1,7 @@
 #include "base/Log.h"
 #include "base/streams/PropertyStream.h"
+#include "datafiles/DataClient.h"
+#include "datafiles/FileManager.h"
 #include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/layers/CompositionLayerAffine.h"
 #include "documents/layers/CompositionLayerGui.h"
@@ -15,6 +17,7 @@
 #include "projections/Projection.h"
 #include "projections/ProjectionRegistry.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -681,6 +684,64 @@ TEST_F(CompositionLayerTest, ClipRegionEditsReachTheDocument)
     EXPECT_TRUE(Page().Modified());
 }
 
+namespace {
+
+// Data of a file that holds nothing: enough for clients to be shared and
+// exchanged.
+class TBlankCreator : public TDataClientCreator {
+public:
+    std::unique_ptr<TObject> CreateFromFile(const std::string&, const std::string&) const override
+    {
+        return std::make_unique<TObject>();
+    }
+    std::unique_ptr<TObject> CreateFromStream(TStream&, const std::string&) const override
+    {
+        return std::make_unique<TObject>();
+    }
+    std::unique_ptr<TObject> CreateNewFile(const std::string&, void*) const override
+    {
+        return std::make_unique<TObject>();
+    }
+    std::unique_ptr<TObject> CreateInMemory(void*) const override
+    {
+        return std::make_unique<TObject>();
+    }
+    std::unique_ptr<TObject> CreateCopy(TObject*, const std::string&) const override
+    {
+        return std::make_unique<TObject>();
+    }
+};
+
+} // namespace
+
+TEST_F(CompositionLayerTest, ANewFileOfALayerReachesEveryLayerShowingIt)
+{
+    TestFolder folder;
+    for (const char* name : {"a.blk", "b.blk"})
+        WriteText(folder / name, "");
+    TBlankCreator creator;
+    TFileTypeRegistry types;
+    TFileManager manager(types);
+    const TFileType type = manager.RegisterFileType(&creator, "Пустой файл", "Пустые файлы",
+                                                    "Выбор пустого файла", "Blank", ".blk");
+    auto& first = AddProbe("первый");
+    auto& second = AddProbe("второй");
+    first.SetClient(manager.OpenClient(folder / "a.blk", type, nullptr, false, folder.Path()));
+    second.SetClient(manager.OpenClient(folder / "b.blk", type, nullptr, false, folder.Path()));
+    ASSERT_NE(first.Client(), nullptr);
+    EXPECT_EQ(first.DataClientOfType(type), first.Client());
+    EXPECT_EQ(first.DataClientOfType(type + 1), nullptr);
+
+    second.SetModified(true);
+    Composition->SetModified(false);
+    EXPECT_FALSE(first.ChangeFileName(folder / "a.blk")) << "the same file changes nothing";
+    ASSERT_TRUE(first.ChangeFileName(folder / "b.blk"));
+    EXPECT_EQ(first.Client(), second.Client()) << "the open file's client is shared";
+    EXPECT_TRUE(Composition->Modified());
+    EXPECT_FALSE(second.GetModified()) << "the other layer showing the data heard of it";
+    Composition.reset(); // the layers close their clients while the manager is there
+}
+
 TEST_F(CompositionLayerTest, ALayerCacheNestsOneLevelPerFolder)
 {
     auto& folder = AddFolder("папка");
@@ -688,8 +749,10 @@ TEST_F(CompositionLayerTest, ALayerCacheNestsOneLevelPerFolder)
     TCompositionCache pageCache;
     auto* folderCache = TCompositionCache::GetLayerCacheFromPage(&pageCache, &folder, &Page());
     auto* layerCache = TCompositionCache::GetLayerCacheFromPage(&pageCache, &layer, &Page());
-    EXPECT_EQ(folderCache, &pageCache.GetChild("Layer" + std::to_string(folder.GetSeqID())));
-    EXPECT_EQ(layerCache, &folderCache->GetChild("Layer" + std::to_string(layer.GetSeqID())));
+    EXPECT_EQ(folderCache, &pageCache.GetChild("Layer" + GUIDToString(folder.LayerID())));
+    EXPECT_EQ(layerCache, &folderCache->GetChild("Layer" + GUIDToString(layer.LayerID())));
+    EXPECT_EQ(pageCache.ChildCount(), 1);
+    EXPECT_EQ(folderCache->ChildCount(), 1);
     EXPECT_EQ(TCompositionCache::GetLayerCacheFromRoot(&pageCache, &Root(), &Root()), &pageCache);
     EXPECT_EQ(TCompositionCache::GetLayerCacheFromRoot(static_cast<TCompositionCache*>(nullptr),
                                                        &layer, &Root()),

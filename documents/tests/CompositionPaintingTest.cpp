@@ -12,6 +12,7 @@
 #include "testsupport/TestFolder.h"
 
 #include <climits>
+#include <functional>
 
 namespace ovl::test {
 
@@ -80,6 +81,68 @@ TEST_F(CompositionPainting, SmoothTilesGoFromTopLeftAndAverageTheirPixels)
     EXPECT_EQ(canvas.Pixel(10, 299), 0x7F7F7Fu); // half black, half white
     EXPECT_EQ(canvas.Pixel(11, 0), 0xFFFFFFu);
     EXPECT_EQ(canvas.Pixel(599, 299), 0xFFFFFFu); // the cut bottom-right tile
+}
+
+TEST_F(CompositionPainting, PaintOverloadsTakeTheirViewAndChooseSmoothness)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TCanvas&)> Call;
+        size_t Steps; ///< drawing steps the document saw
+        double Scale; ///< view scale of the first
+        TRect Device; ///< device rectangle of the first
+        TFlatPoint Origin;
+    };
+    TPaintFlatTransformator view({0, 0, 600, 300}, {0, 300}, 1, 1, 1, muUnknown);
+    const Case cases[] = {
+        {"transformator, plain",
+         [&](TCanvas& c) { Composition.Paint(c, view, false, 4); },
+         1,
+         1,
+         {0, 0, 600, 300},
+         {0, 300}},
+        {"transformator, smooth",
+         [&](TCanvas& c) { Composition.Paint(c, view, true, 4); },
+         6,
+         4,
+         {0, 0, 1024, 1024},
+         {0, 300}},
+        {"values, plain",
+         [&](TCanvas& c) {
+             Composition.Paint(c, {0, 0, 300, 150}, {10, 290}, 0.5, 1, 1, muMeters, false, 4);
+         },
+         1,
+         0.5,
+         {0, 0, 300, 150},
+         {10, 290}},
+        {"values, smooth",
+         [&](TCanvas& c) {
+             Composition.Paint(c, {0, 0, 300, 150}, {10, 290}, 0.5, 1, 1, muMeters, true, 2);
+         },
+         2,
+         1,
+         {0, 0, 512, 512},
+         {10, 290}},
+        {"smooth values",
+         [&](TCanvas& c) {
+             Composition.PaintSmooth(c, {0, 0, 300, 150}, {10, 290}, 0.5, 1, 1, muMeters, 2);
+         },
+         2,
+         1,
+         {0, 0, 512, 512},
+         {10, 290}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Steps.clear();
+        TBitmap picture(600, 300, pf24bit);
+        c.Call(picture.Canvas());
+        ASSERT_EQ(Steps.size(), c.Steps);
+        EXPECT_EQ(Steps[0].Scale, c.Scale);
+        EXPECT_EQ(Steps[0].Device, c.Device);
+        EXPECT_EQ(Steps[0].Origin.X, c.Origin.X);
+        EXPECT_EQ(Steps[0].Origin.Y, c.Origin.Y);
+    }
 }
 
 TEST_F(CompositionPainting, TilesOfAStretchedViewMeetWithoutGaps)

@@ -5,7 +5,11 @@
 #include "base/storage/Depository.h"
 #include "base/streams/PropertyStream.h"
 #include "documents/composition/Composition.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayeredComposition.h"
+#include "documents/layers/LayerClassRegistry.h"
 #include "documents/tests/CompositionFixture.h"
+#include "documents/tests/SwatchLayer.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/Refresher.h"
@@ -185,6 +189,33 @@ TEST_F(CompositionView, AnAntiAliasedRedrawSoftensTheEdgesWhereTheyWere)
     QApplication::processEvents();
     ASSERT_TRUE(view->grab().toImage().save(
         QString::fromStdString(ArtifactPath("composition-view-smooth-screen.png"))));
+    view.reset();
+}
+
+TEST_F(CompositionView, TheFirstLayersOfAnEmptyPageAreZoomedTo)
+{
+    Unit.LayerClasses().RegisterLayerClass(TSwatchLayer::StaticClass(), "Образец|*.swt", "0%",
+                                           LayerClassOpenable);
+    TLayeredComposition composition(Unit);
+    auto view = std::make_unique<TCustomContainer>(ViewUnit);
+    view->SetBorderStyle(bsNone);
+    view->SetScrollBars(ssNone);
+    view->resize(300, 200);
+    view->show();
+    QApplication::processEvents();
+    view->SetComposition(&composition);
+    view->ZoomToPoint(1, 1, {500, 500}, asNone);
+    const auto center = [&view] { return view->VisibleFlatCenter(); };
+
+    // The swatch fills (0, 10)-(10, 0): the view moves to it.
+    ASSERT_TRUE(composition.ActivePage()->AddLayer("/данные/первый.swt", nullptr));
+    EXPECT_NEAR(center().X, 5, 1e-6);
+    EXPECT_NEAR(center().Y, 5, 1e-6);
+    // A page that shows data already keeps its view.
+    view->ZoomToPoint(1, 1, {500, 500}, asNone);
+    ASSERT_TRUE(composition.ActivePage()->AddLayer("/данные/второй.swt", nullptr));
+    EXPECT_NEAR(center().X, 500, 1e-6);
+    EXPECT_NEAR(center().Y, 500, 1e-6);
     view.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "documents/renderers/Renderer.h"
 #include "documents/renderers/Renderers.h"
 #include "documents/tests/VectorLayerFixture.h"
+#include "platform/gdi/Canvas.h"
 
 #include <cstring>
 #include <map>
@@ -35,6 +36,8 @@ public:
     bool InitFiguresData(const std::vector<TFigure*>& Figures, bool /*InitAll*/) override
     {
         ++Preparations;
+        if (ClipOnPrepare && Canvas() != nullptr)
+            Canvas()->Handle().IntersectClipRect(0, 0, 1, 1);
         if (Fail)
             throw std::runtime_error("cannot prepare");
         for (TFigure* figure : Figures) {
@@ -69,6 +72,8 @@ public:
     int Preparations = 0;
     bool Fail = false;
     bool FailSave = false;
+    /// The preparation narrows the clip of the paint's canvas.
+    bool ClipOnPrepare = false;
 };
 
 /// An heir of TLabelRenderer without an editor of its own.

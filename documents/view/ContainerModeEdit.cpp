@@ -131,7 +131,9 @@ void TContainerModeEdit::MouseDown(TMouseButton button, TShiftState shift, int x
             handled = PressOnFigures(shift, x, y);
         }
     } catch (...) {
-        // The block frame follows what the failed step left.
+        // The block frame follows what the failed step left. The error goes
+        // on to be shown: a refused edit (a protected figure) must say why
+        // nothing moved; an abort stays silent there.
         view->UpdateBlockExtent();
         throw;
     }

@@ -571,6 +571,8 @@ void TVectorContainer::DeleteSelection(bool /*WithConfirmation*/, bool DeletePoi
     }
     if (FEditedFigures.empty())
         return;
+    // A protected figure is refused before anything goes, as every other
+    // edit refuses it, and is shown selected.
     CheckFiguresReadOnly(*layer, FEditedFigures);
     UndoManagerStart(FEditedFigures.size() == 1 ? SDeleteFigure : SDeleteFigures);
     try {

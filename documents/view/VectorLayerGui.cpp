@@ -1,6 +1,7 @@
 #include "documents/view/VectorLayerGui.h"
 
 #include "documents/layers/VectorLayer.h"
+#include "documents/view/FigureClipboard.h"
 
 namespace ovl {
 
@@ -19,6 +20,11 @@ void TVectorLayerGui::PlaceFigure(TLayeredContainer& /*Container*/, int /*Group*
     layer.RefreshFigureRendering(Figure);
     if (layer.CurrentVisibilityState() != vsAllVisible)
         layer.SetVisibilityState(vsPartiallyVisible);
+}
+
+bool TVectorLayerGui::SupportsClipboard()
+{
+    return dynamic_cast<IFigureClipboard*>(this) != nullptr;
 }
 
 TVectorLayerGui* VectorGui(TVectorLayer& layer)

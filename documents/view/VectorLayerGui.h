@@ -71,8 +71,9 @@ public:
     /// The placed figure joins the layer's datasets and gets its render
     /// data; the layer is then at least partially visible.
     virtual void PlaceFigure(TLayeredContainer& Container, int Group, int Index, TFigure*& Figure);
-    /// Whether the object offers the figure clipboard; not here.
-    virtual bool SupportsClipboard() { return false; }
+    /// Whether the object offers the figure clipboard (IFigureClipboard):
+    /// a descendant that implements it says so without more code.
+    bool SupportsClipboard();
 };
 
 /// The user-interface object of layer when it is a vector one; nullptr otherwise.

@@ -201,7 +201,9 @@ template <class I> ComResult<void> TCExFontFigureImpl<I>::SetPenWidth(double Val
 namespace {
 
 // A point object holding Value whose changes go to Write while Twin lives;
-// once the client dropped the twin, the object is a free copy.
+// once the client dropped the twin, the object is a free copy. Its writes
+// ask the edit lock as every put does: a point object handed out earlier
+// must not change a font that is locked now.
 template <class TTwin, class W>
 ComPtr<IModelPoint> BoundPoint(const TModelPoint& Value, TTwin* Twin, W Write)
 {
@@ -373,7 +375,8 @@ void SetRectOf(TLineFigure& f, const TModelRect& R)
 template <class I> ComResult<ComPtr<IModelRect>> TCExRectangleFigureImpl<I>::GetRect()
 {
     return this->template Read<TLineFigure>(ComPtr<IModelRect>(), [this](TLineFigure& f) {
-        // Bound as the point objects are: only while this twin lives.
+        // Bound as the point objects are: only while this twin lives, and
+        // through the edit lock.
         return MakeModelRectIntf(
             RectOf(f), nullptr, [Life = this->Life(), this](const TModelRect& R, void*) {
                 if (!Life.expired())

@@ -6,6 +6,7 @@
 #include "exfonts/automation/ExSymbolTwin.h"
 #include "exfonts/fonts/ExFontManager.h"
 #include "exfonts/fonts/ExFontQueries.h"
+#include "exfonts/render/ExRenderHelpers.h"
 #include "exfonts/render/FillRenderer.h"
 #include "exfonts/render/LineRenderer.h"
 #include "exfonts/render/SymbolRenderer.h"
@@ -30,7 +31,7 @@ constexpr const char* SExNoFillRect = "Не задан прямоугольни�
 constexpr double OwnDeviceScale = 1.0;
 
 // The points and part counts of a multipart shape, its coordinates taken
-// as device pixels.
+// as device pixels (rounded as every drawing rounds them).
 struct TShapeParts {
     std::vector<TPoint> Points;
     std::vector<int> Counts;
@@ -44,8 +45,8 @@ TShapeParts PartsOf(IShapeMultipart& Shape)
         const std::int32_t Count = Shape.GetPartPointNumber(p).Value();
         for (std::int32_t i = 0; i < Count; ++i) {
             ComPtr<IModelPoint> Point = Shape.GetPoint(p, i).Value();
-            Parts.Points.push_back({static_cast<std::int32_t>(std::lround(Point->X().Value())),
-                                    static_cast<std::int32_t>(std::lround(Point->Y().Value()))});
+            Parts.Points.push_back(
+                {RoundPixels(Point->X().Value()), RoundPixels(Point->Y().Value())});
         }
         Parts.Counts.push_back(Count);
     }

@@ -143,6 +143,14 @@ void TakeFigure(ExtentWalk& Walk, const TExFontFigure& Figure)
     }
 }
 
+/// `Value` to the nearest integer, halves to even; a value too large to
+/// have a fraction (or not finite, from a damaged font) stays as it is.
+double NearestWhole(double Value)
+{
+    constexpr double Whole = 4503599627370496.0; // 2^52: no fraction from here on
+    return std::fabs(Value) < Whole ? static_cast<double>(Round(Value)) : Value;
+}
+
 /// `Value` clamped to the range of int.
 int ClampToInt(std::int64_t Value)
 {
@@ -162,8 +170,8 @@ bool FigureBoxHalfSizes(const TExFontFigure& Figure, double& hx, double& hy)
     if (Figure.FigureKind() == fkBitmap) {
         const auto& picture = dynamic_cast<const TBitmapFigure&>(Figure);
         const TSize size = picture.Picture().PixelSize();
-        hx = static_cast<double>(Round(size.cx / 2.0 * picture.BitmapScale()));
-        hy = static_cast<double>(Round(size.cy / 2.0 * picture.BitmapScale()));
+        hx = NearestWhole(size.cx / 2.0 * picture.BitmapScale());
+        hy = NearestWhole(size.cy / 2.0 * picture.BitmapScale());
         return true;
     }
     return false;
@@ -206,12 +214,11 @@ int FigureExtent(const TFigures& Figures, TFigureMeasure Measure, const TExDrawP
     for (int i = 0; i < Figures.Count(); ++i)
         TakeFigure(walk, Figures.Item(i));
     const std::int64_t outward = Largest ? 1 : -1;
-    try {
-        return ClampToInt(Trunc(walk.Best()) + outward);
-    } catch (const EInvalidOp&) {
-        // A value beyond the truncation's range is clamped from its rounding.
-        return ClampToInt(Round(walk.Best()));
-    }
+    // Coordinates of a damaged font may lie beyond what an integer holds, or
+    // be infinite: they measure as far as an int reaches, where taking the
+    // integer part (or the nearest integer) would raise while drawing.
+    const double best = std::clamp(walk.Best(), -ExtentStart - 1, ExtentStart + 1);
+    return ClampToInt(Trunc(best) + outward);
 }
 
 } // namespace ovl

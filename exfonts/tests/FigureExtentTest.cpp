@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace ovl::test::figure_extent_test {
@@ -89,6 +90,29 @@ TEST(FigureExtent, LinesArePushedOutwardByHalfTheirPen)
     // -9 - 0.5 = -9.5: toward zero -9, then one less.
     EXPECT_EQ(FigureExtent(list, Y, nullptr, false), -10);
     EXPECT_EQ(FigureExtent(list, Y, nullptr, true), 6);
+}
+
+TEST(FigureExtent, FiguresBeyondAnyDeviceMeasureToTheLimitsOfInt)
+{
+    // A damaged font's coordinates: far beyond what a 64-bit integer holds,
+    // and infinite.
+    for (const float far : {1e30F, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(far);
+        TFigures list;
+        list.AddFigure(Make<TPointFigure>(fkPoint, [far](TPointFigure& f) {
+            f.SetPos({far, -far});
+            f.SetPenWidth(1);
+        }));
+        EXPECT_EQ(FigureExtent(list, Distance, nullptr, true), std::numeric_limits<int>::max());
+        EXPECT_EQ(FigureExtent(list, X, nullptr, true), std::numeric_limits<int>::max());
+        EXPECT_EQ(FigureExtent(list, Y, nullptr, false), std::numeric_limits<int>::min());
+        TFigures pictures;
+        pictures.AddFigure(Make<TBitmapFigure>(fkBitmap, [far](TBitmapFigure& f) {
+            f.SetBitmapScale(far);
+            f.Picture().SetData(fptBitmap, BmpHeader(4, 5));
+        }));
+        EXPECT_EQ(FigureExtent(pictures, X, nullptr, true), std::numeric_limits<int>::max());
+    }
 }
 
 TEST(FigureExtent, CirclesMeasureAtTheirFourPointsAndCentre)

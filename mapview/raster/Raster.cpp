@@ -975,6 +975,9 @@ void TRaster::AssignBitmap(const TBitmap& bitmap)
         SetBitmapSource(std::make_unique<TBitmap>(bitmap), false);
         PrepareData();
     } catch (const std::exception&) {
+        // Swallowed: assignment never raises (the clipboard and the generic
+        // Assign call it where nothing could report); the caller sees the
+        // failure as a raster left closed.
         Close();
     }
 }
@@ -993,6 +996,7 @@ void TRaster::AssignRaster(const TRaster& source)
         memory->SetPosition(0);
         LoadFromStreamRelease(std::move(memory), true);
     } catch (const std::exception&) {
+        // Swallowed, as for a bitmap: a failed copy is a closed raster.
         Close();
     }
 }

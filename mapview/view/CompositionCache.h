@@ -2,9 +2,10 @@
 // The paint cache a map view hands to its document with every drawing step.
 // The document keeps in it what it wants to reuse between steps and repaints:
 // objects under names, and child caches under names (a layer's is "Layer"
-// and its identifier); the view only owns it and passes it on.
+// and its identifier in braces); the view only owns it and passes it on.
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Guid.h"
 #include "platform/rtl/Object.h"
 
 #include <map>
@@ -83,9 +84,9 @@ public:
 
     /// The cache of Layer when self is the cache of its page's root folder
     /// SelfCacheRoot: self for the root itself, else the child "Layer" + its
-    /// sequence id of its parent's cache, down from the root. Null for a
-    /// null self. The layer types are the documents' (a layer answers
-    /// Parent() and GetSeqID()); ECompositionCacheError without a layer or
+    /// identifier ("{...}") of its parent's cache, down from the root. Null
+    /// for a null self. The layer types are the documents' (a layer answers
+    /// Parent() and LayerID()); ECompositionCacheError without a layer or
     /// root, or for a layer outside the root.
     template <class TLayer, class TFolder>
     static TCompositionCache* GetLayerCacheFromRoot(TCompositionCache* self, TLayer* Layer,
@@ -103,7 +104,7 @@ public:
         if (parent == nullptr)
             throw ECompositionCacheError(SCompositionCacheForeignLayer);
         auto* parentCache = GetLayerCacheFromRoot(self, parent, SelfCacheRoot);
-        return &parentCache->GetChild("Layer" + std::to_string(Layer->GetSeqID()));
+        return &parentCache->GetChild("Layer" + GUIDToString(Layer->LayerID()));
     }
     /// GetLayerCacheFromRoot with the root folder of SelfCachePage (a page
     /// answers Layers()); ECompositionCacheError without a page.

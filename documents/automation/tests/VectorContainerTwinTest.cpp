@@ -332,6 +332,7 @@ TEST_F(VectorContainerTwin, TheLayersClipboardIsItsUserInterfacesOne)
     ASSERT_EQ(Gui().Clipboard.size(), 1u);
     EXPECT_EQ(Gui().Clipboard[0].X, 50);
     EXPECT_EQ(TwinNameAnswer(CallByName(*twin, "CanPaste")), Variant(true));
+    EXPECT_TRUE(Gui().SupportsClipboard());
 
     // Pasted through the document's view.
     const int before = Edit->GetDefIDFigureCount(AllDefIds);
@@ -359,6 +360,8 @@ TEST_F(VectorContainerTwin, TheLayersClipboardIsItsUserInterfacesOne)
     EXPECT_FALSE(plainTwin->CanPaste().Value());
     EXPECT_EQ(plainTwin->Copy().Code(), E_NOTIMPL);
     EXPECT_EQ(plainTwin->Paste().Code(), E_NOTIMPL);
+    ASSERT_NE(VectorGui(*plain), nullptr);
+    EXPECT_FALSE(VectorGui(*plain)->SupportsClipboard());
 }
 
 } // namespace vector_container_twin_test

@@ -10,12 +10,16 @@
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Region.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Exception.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace ovl::test {
@@ -275,6 +279,38 @@ TEST_F(Renderers, PreparedDataStayInvalidWhenThePreparationFails)
     EXPECT_EQ(r->DataOf(P1), 3);
 }
 
+TEST_F(Renderers, PreparingDataLeavesThePaintsClipAsItWas)
+{
+    AddFigures();
+    auto* r =
+        static_cast<TLabelRenderer*>(Layer->RenderersOf(1, 1).Add(TLabelRenderer::StaticClass()));
+    r->ClipOnPrepare = true;
+    TBitmap bitmap(20, 20);
+    TDeviceContext& dc = bitmap.Canvas().Handle();
+    r->SetPaintInputs(&bitmap.Canvas(), nullptr);
+    struct Case {
+        const char* Name;
+        std::optional<TRect> Clip;
+    };
+    for (const Case& c : {Case{"no clip", std::nullopt}, Case{"a clip", TRect{2, 3, 12, 14}}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.Clip) {
+            const TRegion region(*c.Clip);
+            dc.SelectClipRgn(&region);
+        } else {
+            dc.SelectClipRgn(nullptr);
+        }
+        r->InvalidateFigureData();
+        r->NeedFigureData();
+        ASSERT_TRUE(r->ValidFigureData());
+        TRegion after;
+        ASSERT_EQ(dc.GetClipRgn(after), c.Clip ? 1 : 0);
+        if (c.Clip)
+            EXPECT_EQ(after.BoundingBox(), *c.Clip);
+    }
+    r->SetPaintInputs(nullptr, nullptr);
+}
+
 TEST_F(Renderers, DataStreamRoundTripsAndRefusesANewerVersion)
 {
     AddFigures();
@@ -446,6 +482,15 @@ TEST_F(Renderers, CopyAndAssignCarryTheSettings)
     TRenderer* target = list.Add(TRenderer::StaticClass());
     target->Assign(*source);
     EXPECT_EQ(target->Caption(), "Образец");
+    // Settings travel in the formats of a layer's composition: without one
+    // the copy is refused in words the user reads.
+    TRenderer loose(nullptr);
+    try {
+        std::unique_ptr<TRenderer> none(loose.CreateCopy(nullptr));
+        ADD_FAILURE() << "a renderer without a layer was copied";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), SRendererWithoutLayer);
+    }
 }
 
 TEST_F(Renderers, DragFeedbackDrawnTwiceLeavesTheViewUnchanged)
@@ -476,8 +521,10 @@ TEST_F(Renderers, DragFeedbackDrawnTwiceLeavesTheViewUnchanged)
         EXPECT_EQ(canvas.Pen().Mode(), pmCopy);
         label->MovingAdjustPointBy(view, P1, 4, 1, -0.5);
         EXPECT_EQ(picture(), before);
-        label->MovingAdjustPointBy(view, P1, 8, 1, 1); // the centre: nothing
+        // The centre handle gives no scale or turn: the drag ends silently.
+        EXPECT_THROW(label->MovingAdjustPointBy(view, P1, 8, 1, 1), EAbort);
         EXPECT_EQ(picture(), before);
+        EXPECT_EQ(canvas.Pen().Mode(), pmCopy);
         view.SetComposition(nullptr);
     }
     viewUnit.Finalize();

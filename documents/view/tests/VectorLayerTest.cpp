@@ -48,6 +48,15 @@ public:
     std::vector<std::string> Texts;
 };
 
+// A layer class that answers its definition ids itself, without the list
+// of the base.
+class TOwnDefIdsLayer : public TVectorLayer {
+public:
+    using TVectorLayer::TVectorLayer;
+    const std::vector<int>& GetDefIDs() override { return Ids; }
+    std::vector<int> Ids{-1, 7};
+};
+
 class VectorLayerTest : public VectorLayerFixture {
 protected:
     void SetUp() override
@@ -111,6 +120,12 @@ TEST_F(VectorLayerTest, BrowserItemsExistOnlyForTheLayersDefIds)
 
     EXPECT_NE(Layer->GetDefIDBrowserItems(2), nullptr);
     EXPECT_EQ(Layer->GetDefIDBrowserItems(7), nullptr);
+
+    // The base asks the layer class for its ids.
+    auto* own =
+        new TOwnDefIdsLayer(Composition->ActivePage(), &Composition->ActivePage()->Layers());
+    EXPECT_NE(own->GetDefIDBrowserItems(7), nullptr);
+    EXPECT_EQ(own->GetDefIDBrowserItems(8), nullptr);
 }
 
 TEST_F(VectorLayerTest, CalculatedFieldsOfTheItemsJoinTheDataset)

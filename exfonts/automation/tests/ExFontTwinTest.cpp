@@ -616,16 +616,25 @@ protected:
 
     static ComPtr<IDispatch> Shape(bool Polygon, const std::vector<TPoint>& Points)
     {
+        std::vector<double> XY;
+        for (const TPoint& P : Points) {
+            XY.push_back(P.X);
+            XY.push_back(P.Y);
+        }
+        return ShapeOf(Polygon, XY);
+    }
+
+    /// A shape of the coordinates x0, y0, x1, y1, ... in device pixels.
+    static ComPtr<IDispatch> ShapeOf(bool Polygon, const std::vector<double>& Coordinates)
+    {
         ComPtr<IShapeMultipart> Parts;
         if (Polygon)
             Parts = CreateComObject<TCShapePolygon>();
         else
             Parts = CreateComObject<TCShapePolyline>();
-        Variant XY = VarArrayCreate(0, int(2 * Points.size()) - 1, varDouble);
-        for (std::size_t i = 0; i < Points.size(); ++i) {
-            VarArrayPut(XY, Variant(double(Points[i].X)), int(2 * i));
-            VarArrayPut(XY, Variant(double(Points[i].Y)), int(2 * i + 1));
-        }
+        Variant XY = VarArrayCreate(0, int(Coordinates.size()) - 1, varDouble);
+        for (std::size_t i = 0; i < Coordinates.size(); ++i)
+            VarArrayPut(XY, Variant(Coordinates[i]), int(i));
         Parts->SetPoints(XY).Check();
         return Parts;
     }
@@ -712,6 +721,20 @@ TEST_F(ExFontDrawingTest, DrawingThroughAHandleMatchesTheRenderer)
         [&](TDeviceContext& DC) {
             const int Counts[] = {3};
             DrawExPolygon(DC, Manager, Fills->Handle(), Path, Counts, Record, false, 1.0, TRect{},
+                          true, 1.0, nullptr, {});
+        });
+    // A shape's pixels round halves to even, as every drawing does: 10.5 is
+    // drawn at 10 and 15.5 at 16.
+    ExpectSamePixels(
+        "DrawPolygon at half pixels",
+        [&](std::int32_t DC) {
+            return P->DrawPolygon(DC, ShapeOf(true, {10.5, 10.5, 70.5, 15.5, 40.5, 70.5}), DP, 1.0,
+                                  nullptr, nullptr, false);
+        },
+        [&](TDeviceContext& DC) {
+            const std::vector<TPoint> Even{{10, 10}, {70, 16}, {40, 70}};
+            const int Counts[] = {3};
+            DrawExPolygon(DC, Manager, Fills->Handle(), Even, Counts, Record, false, 1.0, TRect{},
                           true, 1.0, nullptr, {});
         });
     ExpectSamePixels(
