@@ -364,6 +364,8 @@ void TCustomContainer::MarkSnappedPoint(const TFlatPoint& given, const TFlatPoin
     // circle for a point of a figure. A point that moved off the mark
     // unsnapped loses it; one that stays on it (an accepted point runs
     // through the snaps again) keeps it.
+    // No snap here runs along a line, so the dotted lines to the X and Y
+    // targets are never asked for.
     TDrawSnapFigures figures = 0;
     if (onGrid.X != given.X || onGrid.Y != given.Y)
         figures |= dsCross;
