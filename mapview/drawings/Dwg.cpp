@@ -1,5 +1,6 @@
 #include "mapview/drawings/Dwg.h"
 
+#include "base/Log.h"
 #include "geometry/curves/CurveFlattening.h"
 #include "geometry/curves/Ellipses.h"
 #include "geometry/primitives/Parallelograms.h"
@@ -28,6 +29,8 @@ namespace ovl {
 namespace {
 
 const char* const SNoPictureFrame = "У рисунка нет размеров, поэтому его нельзя перенести в чертёж";
+const char* const SMetafileRecordsSkipped =
+    "Рисунок перенесён в чертёж не полностью: записи метафайла типов %s не переносятся";
 
 /// The export transform shared by every export of the process.
 struct TExportTransform {
@@ -875,6 +878,14 @@ void Dwg::ParseMetafile(TDrawingBlock& Entities, const std::string& DwgLayer,
         TMetafileParser parser(Entities, DwgLayer, Metafile->Width(), Metafile->Height(),
                                MetafileParallelogram);
         parser.Parse(*Metafile);
+        // What the player could not draw has no entities either: the user
+        // learns that the drawing lacks part of the picture.
+        if (!parser.SkippedRecords().empty()) {
+            std::string types;
+            for (std::uint32_t type : parser.SkippedRecords())
+                types += (types.empty() ? "" : ", ") + std::to_string(type);
+            WriteToLog(Format(SMetafileRecordsSkipped, types), lpMain);
+        }
         return;
     }
     const std::string name =
