@@ -7,7 +7,7 @@ namespace ovl {
 
 void RegisterShapesUnits(TProgramUnits& Program)
 {
-    AddShapeFileTypesUnit(Program.List());
+    AddShapeFileTypesUnit(Program);
 }
 
 } // namespace ovl

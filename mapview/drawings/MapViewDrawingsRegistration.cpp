@@ -11,7 +11,7 @@ namespace ovl {
 void RegisterMapViewDrawingsUnits(TProgramUnits& Program)
 {
     AddDwgUtilsUnit(Program.List());
-    AddDwgDrawingsUnit(Program.List());
+    AddDwgDrawingsUnit(Program);
     AddDwgExportDialogUnit(Program.List(),
                            Program.Object<DwgExportDialog>(Program.Object<TMapViewUnit>()));
 }
