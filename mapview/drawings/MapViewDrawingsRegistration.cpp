@@ -10,7 +10,7 @@ namespace ovl {
 
 void RegisterMapViewDrawingsUnits(TProgramUnits& Program)
 {
-    AddDwgUtilsUnit(Program.List());
+    AddDwgUtilsUnit(Program);
     AddDwgDrawingsUnit(Program);
     AddDwgExportDialogUnit(Program.List(),
                            Program.Object<DwgExportDialog>(Program.Object<TMapViewUnit>()));
