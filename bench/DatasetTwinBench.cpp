@@ -17,7 +17,6 @@
 // goals: through the interface within 1.5x of the direct call, by name
 // within 3x of Qt's.
 
-#include "databases/automation/ComponentOwner.h"
 #include "databases/automation/FieldTwin.h"
 #include "platform/dataset/Field.h"
 #include "testsupport/dataset/MemoryDataSet.h"
@@ -45,9 +44,9 @@ private:
     TField& FField;
 };
 
-/// The registry of twins and a dataset of 1000 records.
+/// A dataset of 1000 records; its twins go to the program's registry, which
+/// the entry started.
 struct TRecords {
-    TComponentOwner Owner;
     test::TMemoryDataSet Data;
     TField* Amount = nullptr;
 

@@ -44,7 +44,7 @@
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/FeatureLayer.h"
 #include "documents/layers/RootLayer.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/files/ShapeFile.h"
@@ -189,7 +189,8 @@ class TDocumentFiles {
 public:
     TDocumentFiles() : FUnit(FFormats)
     {
-        AddPropertyStreamFormatUnits(FStartup, FFormats);
+        AddPropertyStreamFormatUnits(FStartup.List(), FFormats);
+        AddFileTypesUnit(FStartup);
         AddFileManagerUnit(FStartup);
         AddShapeFileTypesUnit(FStartup);
         FStartup.Initialize();
@@ -230,7 +231,7 @@ public:
 
 private:
     TPropertyStreamFormats FFormats;
-    TStartupList FStartup;
+    TProgramUnits FStartup;
     TDocumentsUnit FUnit;
     std::string FFolder;
     std::string FDocument;

@@ -15,7 +15,7 @@
 #include "geometry/transforms/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <QImage>
 #include <QPainter>
@@ -45,7 +45,7 @@ void StartSigns()
     // when the list starts it, would be destroyed before a static list,
     // whose finalisation at exit then reached it.
     static ExFontManager& Manager = *new ExFontManager;
-    static TStartupList& List = *new TStartupList;
+    static TProgramUnits& Program = *new TProgramUnits;
     static const bool Started = [] {
         TExFont& Font = *Manager.AddNew();
         TExFontCaps Caps = Font.Caps();
@@ -59,8 +59,8 @@ void StartSigns()
         static_cast<TCircleFigure&>(*Circle).SetRadius(Radius);
         static_cast<TSymbol&>(Item->GetItems(0, 0)).Figures().AddFigure(std::move(Circle));
         Font.SetItem(0, std::move(Item));
-        AddTopoSignsUnit(List, Manager);
-        List.Initialize();
+        AddTopoSignsUnit(Program, Manager);
+        Program.Initialize();
         return true;
     }();
     (void)Started;

@@ -97,9 +97,10 @@ endfunction()
 
 # ovl_tests(<target> DIRS <dir>... DEPS <target>... [APP CORE|GUI] [MAIN <file>])
 # One GoogleTest binary from the *.cpp files of the given folders, registered
-# with ctest as one test. The entry is GTest's own main, or with APP one that
-# makes a QCoreApplication (CORE) or a QApplication on the offscreen platform
-# (GUI) first, or with MAIN the binary's own file. Every binary links the test
+# with ctest as one test. The entry (testsupport/main) starts the units of the
+# libraries the binary links, as its program would; with APP it makes a
+# QCoreApplication (CORE) or a QApplication on the offscreen platform (GUI)
+# first. With MAIN the binary's own file is the entry. Every binary links the test
 # support library.
 function(ovl_tests target)
   if(NOT OVL_BUILD_TESTS)
@@ -130,7 +131,7 @@ function(ovl_tests target)
   elseif(ARG_APP)
     message(FATAL_ERROR "ovl_tests(${target}): APP is CORE or GUI, not ${ARG_APP}")
   else()
-    set(entry GTest::gtest_main)
+    set(entry test_main)
   endif()
   add_executable(${target} ${sources})
   ovl_unity(${target})

@@ -2,6 +2,7 @@
 
 #include "base/gui/Cursors.h"
 #include "controls/ControlsStartup.h"
+#include "controls/dialogs/CalculatorHook.h"
 #include "controls/inspector/PropertyIdTable.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/BarManager.h"
@@ -12,6 +13,7 @@ void RegisterControlsUnits(TProgramUnits& Program)
 {
     AddControlsUnits(Program.List(), Program.Object<TBarItemRegistry>(), ScreenCursors(),
                      Program.Object<TPropertyIdTable>());
+    AddCalculatorHookUnit(Program);
 }
 
 } // namespace ovl

@@ -28,7 +28,8 @@ void RegisterDatabasesUnits(TProgramUnits& Program)
         Program.Object<TLinkedDatabaseRegistry>(), Program.Object<TPropertyStreamFormats>());
     // The manager is made here rather than by its own unit's start: it takes
     // its eighteen types first either way, as no unit has started yet.
-    AddDatabaseInterfaceUnit(Program.List(), FileManager(), Creator,
+    TFileManager& Files = Program.Object<TFileManager>(Program.Object<TFileTypeRegistry>());
+    AddDatabaseInterfaceUnit(Program.List(), Files, Creator,
                              Program.Object<TDatabaseInterfaceFileType>().Value,
                              Program.Object<TDatabasePropertyIds>());
     // The dialogs of browser items, empty until the forms' library fills them.

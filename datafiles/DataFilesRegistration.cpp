@@ -7,7 +7,7 @@ namespace ovl {
 
 void RegisterDataFilesUnits(TProgramUnits& Program)
 {
-    AddFileManagerUnit(Program.List());
+    AddFileManagerUnit(Program);
 }
 
 } // namespace ovl

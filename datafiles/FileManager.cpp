@@ -80,11 +80,7 @@ constexpr std::array<TBuiltInType, bfBuiltInCount> BuiltInTypes{{
     {"XML", ".xml", "XML-файл", "XML-файлы", "Выбор XML-файла"},
 }};
 
-std::unique_ptr<TFileManager>& ManagerSlot()
-{
-    static std::unique_ptr<TFileManager> Manager;
-    return Manager;
-}
+constexpr const char* SFileManagerUnit = "FileManager";
 
 } // namespace
 
@@ -419,16 +415,14 @@ std::vector<std::string> TFileManager::LayerCaptions(TObject* Data) const
 
 TFileManager& FileManager()
 {
-    std::unique_ptr<TFileManager>& Manager = ManagerSlot();
-    if (!Manager)
-        Manager = std::make_unique<TFileManager>(FileTypeRegistry());
-    return *Manager;
+    return TProgramUnits::Running<TFileManager>(SFileManagerUnit);
 }
 
-void AddFileManagerUnit(TStartupList& List)
+void AddFileManagerUnit(TProgramUnits& Program)
 {
-    List.AddUnit(
-        "FileManager", [] { FileManager(); }, [] { ManagerSlot().reset(); });
+    Program.List().AddUnit(SFileManagerUnit, [&Program] {
+        Program.Object<TFileManager>(Program.Object<TFileTypeRegistry>());
+    });
 }
 
 } // namespace ovl

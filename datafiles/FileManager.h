@@ -7,7 +7,7 @@
 #include "datafiles/SearchHistory.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/FileDialog.h"
 
 #include <array>
@@ -269,12 +269,14 @@ private:
     bool FCheckingFiles = false;
 };
 
-/// The manager of the process (over FileTypeRegistry()), made on first use.
+/// The manager of the running program (its "FileManager" unit's, over the
+/// program's file type registry); raises EUnitNotStarted when no program
+/// runs.
 TFileManager& FileManager();
-/// Adds the manager's unit to List; it must come before the units that
-/// register data kinds, so that its types take indexes 0 to 17. Its
-/// finalisation frees the manager.
-void AddFileManagerUnit(TStartupList& List);
+/// Adds the manager's unit to Program; it must come before the units that
+/// register data kinds, so that its types take indexes 0 to 17. The manager
+/// is the program's, freed with its other objects.
+void AddFileManagerUnit(TProgramUnits& Program);
 
 /// Not empty and free of * ? " < > | and NUL ("/" separates folders).
 bool IsValidFileName(const std::string& FileName);

@@ -12,7 +12,7 @@ void RegisterExFontsUnits(TProgramUnits& Program)
     ExFontManager& Fonts = Program.Object<ExFontManager>();
     AddExFontsUnit(Program.List(), Fonts, ScreenCursors());
     // The sign catalogues read the fonts the unit before them lists.
-    AddTopoSignsUnit(Program.List(), Fonts);
+    AddTopoSignsUnit(Program, Fonts);
 }
 
 } // namespace ovl

@@ -2,13 +2,16 @@
 // makes DIR/<Target>/<seed> for the named targets, or for all of them.
 
 #include "fuzz/support/FuzzTarget.h"
+#include "platform/rtl/ProgramUnits.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,8 +51,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: fuzz_seeds DIR [TARGET...]\n");
         return 2;
     }
-    // The picture writers need Qt's image plugins.
-    QCoreApplication App(argc, argv);
+    // The picture writers need Qt's image plugins; the seeds are made as a
+    // program makes its data, with the units of what it links started.
+    // Their registry hives go to a folder of the run's unless one is named.
+    if (!std::getenv("OVL_REGISTRY_DIR")) {
+        std::string Folder =
+            (std::filesystem::temp_directory_path() / "ovl-seeds-reg-XXXXXX").string();
+        if (!::mkdtemp(Folder.data()))
+            return 1;
+        ::setenv("OVL_REGISTRY_DIR", Folder.c_str(), 1);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication App(argc, argv);
+    ovl::TProgramUnits Program;
+    ovl::RegisterLinkedUnits(Program);
+    Program.Initialize();
     const std::filesystem::path Root = argv[1];
     const std::vector<std::string> Names(argv + 2, argv + argc);
     int Written = 0;

@@ -1,6 +1,20 @@
 #include "model/DataClientCreator.h"
 
+#include "platform/rtl/ProgramUnits.h"
+
 namespace ovl {
+
+namespace {
+
+constexpr const char* SFileTypesUnit = "FileTypes";
+
+// The hook as an object of the program: a type of its own, not the bare
+// function type another hook may share.
+struct TDataClientChangedHookSlot {
+    TDataClientChangedHook Hook;
+};
+
+} // namespace
 
 void* TDataClientCreator::LoadClientVariantFromStream(TStream&, const std::string&) const
 {
@@ -31,8 +45,7 @@ const TFileTypeRegistration* TFileTypeRegistry::Registration(TFileType AFileType
 
 TFileTypeRegistry& FileTypeRegistry()
 {
-    static TFileTypeRegistry Registry;
-    return Registry;
+    return TProgramUnits::Running<TFileTypeRegistry>(SFileTypesUnit);
 }
 
 TFileType RegisterFileType(TDataClientCreatorClass ClientCreator, const std::string& FileName,
@@ -59,21 +72,30 @@ namespace {
 
 TDataClientChangedHook& ChangedHook()
 {
-    static TDataClientChangedHook Hook;
-    return Hook;
+    return TProgramUnits::Running<TDataClientChangedHookSlot>(SFileTypesUnit).Hook;
 }
 
 } // namespace
 
 void NotifyDataClientChanged(TObject* Data)
 {
-    if (ChangedHook())
-        ChangedHook()(Data);
+    // Data reloaded where no program runs have no views to tell.
+    const auto* Slot = TProgramUnits::FindRunning<TDataClientChangedHookSlot>();
+    if (Slot && Slot->Hook)
+        Slot->Hook(Data);
 }
 
 void SetNotifyDataClientChangedHook(TDataClientChangedHook Hook)
 {
     ChangedHook() = std::move(Hook);
+}
+
+void AddFileTypesUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SFileTypesUnit, [&Program] {
+        Program.Object<TFileTypeRegistry>();
+        Program.Object<TDataClientChangedHookSlot>();
+    });
 }
 
 } // namespace ovl

@@ -12,6 +12,7 @@
 
 namespace ovl {
 
+class TProgramUnits;
 class TPropertyStream;
 class TStream;
 
@@ -84,7 +85,8 @@ private:
     std::vector<TFileTypeRegistration> FFileTypes;
 };
 
-/// The registry of the process.
+/// The registry of the running program (its "FileTypes" unit's); raises
+/// EUnitNotStarted when no program runs.
 TFileTypeRegistry& FileTypeRegistry();
 
 /// RegisterFileType of the process's registry.
@@ -98,10 +100,15 @@ std::string FileTypeExtension(TFileType AFileType);
 
 /// What runs when the data of a client were replaced or reloaded.
 using TDataClientChangedHook = std::function<void(TObject* Data)>;
-/// Tells the views and layers that show Data to refresh: runs the hook the
-/// documents set; nothing until they do.
+/// Tells the views and layers that show Data to refresh: runs the running
+/// program's hook the documents set; nothing until they do, nor where no
+/// program runs.
 void NotifyDataClientChanged(TObject* Data);
 /// Sets the hook (an empty one switches it off); the documents do at start-up.
 void SetNotifyDataClientChangedHook(TDataClientChangedHook Hook);
+
+/// Adds the unit "FileTypes", which gives the program its file type registry
+/// and its (empty) data-client hook.
+void AddFileTypesUnit(TProgramUnits& Program);
 
 } // namespace ovl

@@ -1,6 +1,7 @@
 #include "model/FigureGui.h"
 
 #include "model/Figure.h"
+#include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
@@ -64,10 +65,15 @@ TFigureGuiClass TFigureGuiRegistry::Find(TFigureClass FigureClass) const
     return Found ? *Found : &TFigureGui::StaticClass();
 }
 
+namespace {
+
+constexpr const char* SFigureGuisUnit = "FigureGuis";
+
+} // namespace
+
 TFigureGuiRegistry& FigureGuiRegistry()
 {
-    static TFigureGuiRegistry Registry;
-    return Registry;
+    return TProgramUnits::Running<TFigureGuiRegistry>(SFigureGuisUnit);
 }
 
 void RegisterFigureGui(TFigureClass FigureClass, TFigureGuiClass FigureGuiClass)
@@ -78,6 +84,11 @@ void RegisterFigureGui(TFigureClass FigureClass, TFigureGuiClass FigureGuiClass)
 TFigureGuiClass FindFigureGuiClass(TFigureClass FigureClass)
 {
     return FigureGuiRegistry().Find(FigureClass);
+}
+
+void AddFigureGuisUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SFigureGuisUnit, [&Program] { Program.Object<TFigureGuiRegistry>(); });
 }
 
 } // namespace ovl

@@ -18,6 +18,7 @@ class IContainer;
 class TCoordinateTransformator;
 class TFigureGui;
 class TFigureGuiClassInfo;
+class TProgramUnits;
 class TProperties;
 class TProperty;
 
@@ -118,11 +119,16 @@ private:
     TFigureClassMap<TFigureGuiClass> FClasses;
 };
 
-/// The process's registry (GUI thread only).
+/// The registry of the running program (its "FigureGuis" unit's; GUI thread
+/// only); raises EUnitNotStarted when no program runs.
 TFigureGuiRegistry& FigureGuiRegistry();
-/// Registers in the process's registry.
+/// Registers in the program's registry.
 void RegisterFigureGui(TFigureClass FigureClass, TFigureGuiClass FigureGuiClass);
-/// Looks up in the process's registry.
+/// Looks up in the program's registry.
 TFigureGuiClass FindFigureGuiClass(TFigureClass FigureClass);
+
+/// Adds the unit "FigureGuis", which gives the program its figure GUI
+/// registry; the units that register companions come after it.
+void AddFigureGuisUnit(TProgramUnits& Program);
 
 } // namespace ovl

@@ -1,5 +1,7 @@
 #include "model/ModelRegistration.h"
 
+#include "model/DataClientCreator.h"
+#include "model/FigureGui.h"
 #include "model/FigureStartup.h"
 #include "platform/rtl/ProgramUnits.h"
 
@@ -7,6 +9,8 @@ namespace ovl {
 
 void RegisterModelUnits(TProgramUnits& Program)
 {
+    AddFileTypesUnit(Program);
+    AddFigureGuisUnit(Program);
     AddFiguresUnit(Program.List());
 }
 

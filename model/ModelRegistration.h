@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the figures' property ids and their inspector companion.
+/// Adds this library's start-up units: the program's file type registry and data-client hook, its
+/// figure GUI registry, the figures' property ids and their inspector companion.
 void RegisterModelUnits(TProgramUnits& Program);
 
 } // namespace ovl

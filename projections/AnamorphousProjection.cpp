@@ -3,6 +3,7 @@
 #include "base/streams/PropertyStream.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>
@@ -57,8 +58,7 @@ std::string OffsetKey(int row, int col)
 
 TAnamorphousCalculateHook& AnamorphousCalculateHook()
 {
-    static TAnamorphousCalculateHook hook;
-    return hook;
+    return TProgramUnits::Running<TAnamorphousCalculateHookSlot>(SProjectionsUnit).Hook;
 }
 
 TAnamorphousProjection::TAnamorphousProjection()

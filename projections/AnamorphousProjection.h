@@ -22,7 +22,15 @@ inline constexpr const char* SBadOffsetIndex =
 /// (opaque here).
 using TAnamorphousCalculateHook = std::function<void(TAnamorphousProjection&, TObject*)>;
 
-/// The process's hook of CalculateDialog; nothing in the program assigns it.
+/// The program's hook as the projections' unit keeps it (a type of its own,
+/// not the bare function type another hook may share).
+struct TAnamorphousCalculateHookSlot {
+    TAnamorphousCalculateHook Hook;
+};
+
+/// The running program's hook of CalculateDialog (the "Projections" unit's);
+/// nothing in the program assigns it. Raises EUnitNotStarted when no program
+/// runs.
 TAnamorphousCalculateHook& AnamorphousCalculateHook();
 
 /// The grid projection. Its inverse is the iterative one of

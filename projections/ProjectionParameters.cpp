@@ -1,6 +1,7 @@
 #include "projections/ProjectionParameters.h"
 
 #include "base/streams/PropertyIdCounter.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <algorithm>
 
@@ -24,8 +25,7 @@ std::int32_t ProjectionPropertyId(TProjectionPropertyIndex index)
 
 TProjectionRememberedValues& ProjectionRememberedValues()
 {
-    static TProjectionRememberedValues values;
-    return values;
+    return TProgramUnits::Running<TProjectionRememberedValues>(SProjectionsUnit);
 }
 
 void ResetProjectionRememberedValues()

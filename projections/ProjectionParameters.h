@@ -104,7 +104,12 @@ struct TProjectionRememberedValues {
     std::int16_t CountY = 18;
 };
 
-/// The process's remembered values (one thread).
+/// The name of the projections' start-up unit, which gives the program its
+/// projection classes, remembered values and hook.
+inline constexpr const char* SProjectionsUnit = "Projections";
+
+/// The running program's remembered values (one thread); raises
+/// EUnitNotStarted when no program runs.
 TProjectionRememberedValues& ProjectionRememberedValues();
 /// Puts the remembered values back to their start-up state.
 void ResetProjectionRememberedValues();

@@ -1,6 +1,6 @@
 #include "projections/ProjectionRegistry.h"
 
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "projections/AffineProjections.h"
 #include "projections/AnamorphousProjection.h"
 #include "projections/AzimuthalProjections.h"
@@ -124,18 +124,15 @@ std::span<const TProjectionClass> BuiltInProjectionClasses()
 
 TProjectionRegistry& ProjectionClasses()
 {
-    static TProjectionRegistry registry = [] {
-        TProjectionRegistry r;
-        r.RegisterProjections(BuiltInProjectionClasses());
-        return r;
-    }();
-    return registry;
+    return TProgramUnits::Running<TProjectionRegistry>(SProjectionsUnit);
 }
 
-void AddProjectionsUnit(TStartupList& list)
+void AddProjectionsUnit(TProgramUnits& program)
 {
-    list.AddUnit("Projections", [] {
-        ProjectionClasses();
+    program.List().AddUnit(SProjectionsUnit, [&program] {
+        program.Object<TProjectionRegistry>().RegisterProjections(BuiltInProjectionClasses());
+        program.Object<TProjectionRememberedValues>();
+        program.Object<TAnamorphousCalculateHookSlot>();
         ProjectionPropertyIds();
     });
 }

@@ -31,14 +31,16 @@ private:
 /// The built-in projection classes in their registration order.
 std::span<const TProjectionClass> BuiltInProjectionClasses();
 
-/// The process's registry: the built-in classes, registered on first use
-/// (the projections' start-up unit makes that first use). One thread.
+/// The running program's registry: the built-in classes, registered by the
+/// projections' start-up unit. One thread. Raises EUnitNotStarted when no
+/// program runs.
 TProjectionRegistry& ProjectionClasses();
 
-class TStartupList;
+class TProgramUnits;
 
-/// Adds the projections' start-up unit: it fills the registry and takes the
-/// block of row ids.
-void AddProjectionsUnit(TStartupList& list);
+/// Adds the projections' start-up unit ("Projections"): it gives the program
+/// its registry of the built-in classes, its remembered values and its
+/// anamorphous hook, and takes the block of row ids.
+void AddProjectionsUnit(TProgramUnits& program);
 
 } // namespace ovl

@@ -7,7 +7,7 @@ namespace ovl {
 
 void RegisterProjectionsUnits(TProgramUnits& Program)
 {
-    AddProjectionsUnit(Program.List());
+    AddProjectionsUnit(Program);
 }
 
 } // namespace ovl

@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the ".shp" and ".shpx" file types.
+/// Adds this library's start-up units: the ".shp" and ".shpx" file types and the program's
+/// overlay triangulation factory.
 void RegisterShapesUnits(TProgramUnits& Program);
 
 } // namespace ovl

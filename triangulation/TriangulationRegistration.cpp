@@ -7,7 +7,7 @@ namespace ovl {
 
 void RegisterTriangulationUnits(TProgramUnits& Program)
 {
-    AddTriangulationUnit(Program.List());
+    AddTriangulationUnit(Program);
 }
 
 } // namespace ovl

@@ -1,29 +1,35 @@
 #include "controls/dialogs/CalculatorHook.h"
 
+#include "platform/rtl/ProgramUnits.h"
+
 #include <utility>
 
 namespace ovl {
 
 namespace {
 
-// The one calculator of the process: the edits that open it are made
-// anywhere, long after start-up, and cannot be handed it.
-TCalculatorHook& CalculatorInForce()
-{
-    static TCalculatorHook hook;
-    return hook;
-}
+constexpr const char* SCalculatorHookUnit = "CalculatorHook";
 
 } // namespace
 
+// The edits that open the calculator are made anywhere, long after start-up,
+// and cannot be handed it: they find it through the running program.
 const TCalculatorHook& CalculatorHook()
 {
-    return CalculatorInForce();
+    static const TCalculatorHook none;
+    const TCalculatorHook* hook = TProgramUnits::FindRunning<TCalculatorHook>();
+    return hook ? *hook : none;
 }
 
 TCalculatorHook SetCalculatorHook(TCalculatorHook Hook)
 {
-    return std::exchange(CalculatorInForce(), std::move(Hook));
+    return std::exchange(TProgramUnits::Running<TCalculatorHook>(SCalculatorHookUnit),
+                         std::move(Hook));
+}
+
+void AddCalculatorHookUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SCalculatorHookUnit, [&Program] { Program.Object<TCalculatorHook>(); });
 }
 
 TScopedCalculatorHook::TScopedCalculatorHook(TCalculatorHook Hook)

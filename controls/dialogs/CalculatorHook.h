@@ -8,6 +8,8 @@
 
 namespace ovl {
 
+class TProgramUnits;
+
 /// The calculator's two entries. Each opens the calculator modally on Value
 /// with the expression history kept under RegistryKey (empty: the program's
 /// own branch) and answers the value the user accepted; a cancelled
@@ -17,11 +19,17 @@ struct TCalculatorHook {
     std::function<int(int Value, const std::string& RegistryKey)> IntegerCalculator;
 };
 
-/// The calculator in force (both entries empty until one is set).
+/// The calculator in force in the running program (both entries empty until
+/// one is set, and where no program runs).
 const TCalculatorHook& CalculatorHook();
 
-/// Puts Hook in force for the whole process; answers the one it replaces.
+/// Puts Hook in force for the running program; answers the one it replaces.
+/// Raises EUnitNotStarted when no program has the unit "CalculatorHook".
 TCalculatorHook SetCalculatorHook(TCalculatorHook Hook);
+
+/// Adds the unit "CalculatorHook", which gives the program its (empty)
+/// calculator; the library that owns the calculator sets it after.
+void AddCalculatorHookUnit(TProgramUnits& Program);
 
 /// Puts a calculator in force for a scope and brings the previous one back.
 class TScopedCalculatorHook {

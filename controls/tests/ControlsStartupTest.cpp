@@ -7,6 +7,7 @@
 #include "controls/colors/ColorSelector.h"
 #include "controls/inspector/PropertyIdTable.h"
 #include "controls/inspector/PropertyIds.h"
+#include "controls/tests/DropDownHookAside.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarItems.h"
@@ -25,6 +26,8 @@ using TPopupRoutine = void (*)(TColorSelector*);
 
 TEST(ControlsStartupTest, EveryUnitInForceAfterTheList)
 {
+    // The binary's program set the hook already: the list below starts from none.
+    const TDropDownHookAside programHookAside;
     TCursorTable cursors;
     TBarItemRegistry registry;
     TPropertyIdTable ids;

@@ -8,6 +8,7 @@
 #include "controls/inspector/PropertyFileRows.h"
 #include "controls/inspector/PropertyFlagRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
+#include "controls/tests/DropDownHookAside.h"
 #include "controls/tests/RowEditorFixture.h"
 #include "platform/ui/DialogService.h"
 
@@ -98,6 +99,9 @@ TEST_F(PickRowsTest, FlagClickTogglesOneFlag)
 
 TEST_F(PickRowsTest, ColourPickedFromTheSelector)
 {
+    // The selector's own grid: the bar's colour gallery the program puts in
+    // its place has tests of its own.
+    const TDropDownHookAside ownDropDown;
     TPropertyColor* row = nullptr;
     Fill([&](TProperties& p) { row = p.AddColor("Цвет", clBlack, {1}); });
     tree->setFocus();

@@ -1,6 +1,7 @@
 #include "base/gui/Storage.h"
 #include "controls/colors/ColorDialog.h"
 #include "controls/colors/ColorSelector.h"
+#include "controls/tests/DropDownHookAside.h"
 #include "controls/trees/PictureSelectors.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/QtBridge.h"
@@ -184,6 +185,8 @@ protected:
                                           SCustomColorValue + std::to_string(k + 1), -7);
     }
 
+    // The selector's own grid, not the program's gallery.
+    const TDropDownHookAside FOwnGrid;
     std::unique_ptr<TColorSelector> FSelector;
     int FChanges = 0;
 };
@@ -645,8 +648,11 @@ TEST(TextAlignSelector, LocationsMapToCells)
 }
 
 // The colour selector reads and saves its custom colours: keep them in the
-// test's own hives.
-class PictureSelectorsTest : public RegistryDirTest {};
+// test's own hives; it drops its own grid, not the program's gallery.
+class PictureSelectorsTest : public RegistryDirTest {
+protected:
+    const TDropDownHookAside FOwnGrid;
+};
 
 TEST_F(PictureSelectorsTest, PaintEveryCellAndValue)
 {

@@ -1,6 +1,7 @@
 #include "databases/automation/BrowserItemTwinDialogs.h"
 
 #include "databases/browser/BrowserItemDialogs.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <utility>
 
@@ -8,31 +9,34 @@ namespace ovl {
 
 namespace {
 
-// The one set of the process: twins are made long after start-up, by
-// objects that know nothing of the program.
-TBrowserItemTwinDialogs& DialogsInForce()
+// Twins are made long after start-up, by objects that know nothing of the
+// program: they find its set through the running program.
+const TBrowserItemTwinDialogs* FindDialogsInForce()
 {
-    static TBrowserItemTwinDialogs dialogs;
-    return dialogs;
+    return TProgramUnits::FindRunning<TBrowserItemTwinDialogs>();
 }
 
 } // namespace
 
 const TBrowserItemTwinDialogs& BrowserItemTwinDialogs()
 {
-    return DialogsInForce();
+    static const TBrowserItemTwinDialogs none;
+    const TBrowserItemTwinDialogs* dialogs = FindDialogsInForce();
+    return dialogs ? *dialogs : none;
 }
 
 TBrowserItemTwinDialogs SetBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value)
 {
-    return std::exchange(DialogsInForce(), std::move(Value));
+    return std::exchange(
+        TProgramUnits::Running<TBrowserItemTwinDialogs>(SBrowserItemTwinDialogsUnit),
+        std::move(Value));
 }
 
 const TBrowserItemDialogs& BrowserItemDialogsInForce()
 {
     static const TBrowserItemDialogs none;
-    const TBrowserItemDialogs* dialogs = DialogsInForce().Dialogs;
-    return dialogs ? *dialogs : none;
+    const TBrowserItemTwinDialogs* dialogs = FindDialogsInForce();
+    return dialogs && dialogs->Dialogs ? *dialogs->Dialogs : none;
 }
 
 TScopedBrowserItemTwinDialogs::TScopedBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value)

@@ -2,7 +2,7 @@
 // The dialogs that the browser item twins open. The twins are made anywhere
 // (by item lists of datasets, layers and browsers) and cannot be handed
 // them, so the start-up unit of this library puts the program's dialogs in
-// force for the whole process; until then every dialog member fails with
+// force for the running program; until then every dialog member fails with
 // a message saying so.
 
 #include "databases/browser/BrowserItems.h"
@@ -16,10 +16,15 @@ struct TBrowserItemTwinDialogs {
     const TBrowserItemDialogs* Dialogs = nullptr;
 };
 
-/// The dialogs in force.
+/// The name of the unit that puts the program's dialogs in force.
+inline constexpr const char* SBrowserItemTwinDialogsUnit = "BrowserItemTwinDialogs";
+
+/// The dialogs in force in the running program; none where no program runs.
 const TBrowserItemTwinDialogs& BrowserItemTwinDialogs();
 
-/// Puts Value in force for the whole process; answers what it replaces.
+/// Puts Value in force for the running program; answers what it replaces.
+/// Raises EUnitNotStarted when no program has the unit
+/// "BrowserItemTwinDialogs".
 TBrowserItemTwinDialogs SetBrowserItemTwinDialogs(TBrowserItemTwinDialogs Value);
 
 /// The item dialogs in force; without them an empty set, whose dialogs

@@ -2,8 +2,7 @@
 
 #include "databases/automation/CustomComponentTwin.h"
 #include "platform/dataset/Field.h"
-#include "platform/rtl/Exception.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,23 +11,16 @@ namespace ovl {
 
 namespace {
 
-// The one registry of the process: twins are made by automation members that
-// know nothing of the program object, so they find it here. Set and cleared
-// only by the registry's constructor and destructor, on the GUI thread.
-TComponentOwner*& InstanceSlot()
-{
-    static TComponentOwner* instance = nullptr;
-    return instance;
-}
+constexpr const char* SComponentOwnerUnit = "ComponentOwner";
+
+// The program's registry as its unit keeps it: twins are made by automation
+// members that know nothing of the program, so they find it through the
+// running program. Filled and emptied only by the unit, on the GUI thread.
+struct TComponentOwnerSlot {
+    std::unique_ptr<TComponentOwner> Owner;
+};
 
 } // namespace
-
-TComponentOwner::TComponentOwner()
-{
-    if (InstanceSlot())
-        throw Exception("Реестр двойников компонентов уже создан");
-    InstanceSlot() = this;
-}
 
 TComponentOwner::~TComponentOwner()
 {
@@ -44,12 +36,12 @@ TComponentOwner::~TComponentOwner()
             f->RemoveFreeNotification(this);
         twin->Detach();
     }
-    InstanceSlot() = nullptr;
 }
 
 TComponentOwner* TComponentOwner::Instance()
 {
-    return InstanceSlot();
+    const auto* slot = TProgramUnits::FindRunning<TComponentOwnerSlot>();
+    return slot ? slot->Owner.get() : nullptr;
 }
 
 void TComponentOwner::Add(TCCustomComponent& twin, TComponentRef component)
@@ -106,12 +98,17 @@ void TComponentOwner::DetachTwinsOf(const void* identity) noexcept
     }
 }
 
-void AddComponentOwnerUnit(TStartupList& List)
+void AddComponentOwnerUnit(TProgramUnits& Program)
 {
-    auto owner = std::make_shared<std::unique_ptr<TComponentOwner>>();
-    List.AddUnit(
-        "ComponentOwner", [owner] { *owner = std::make_unique<TComponentOwner>(); },
-        [owner] { owner->reset(); });
+    Program.List().AddUnit(
+        SComponentOwnerUnit,
+        [&Program] {
+            Program.Object<TComponentOwnerSlot>().Owner = std::make_unique<TComponentOwner>();
+        },
+        [&Program] {
+            if (auto* slot = Program.FindObject<TComponentOwnerSlot>())
+                slot->Owner.reset();
+        });
 }
 
 } // namespace ovl

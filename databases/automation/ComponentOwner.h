@@ -1,5 +1,5 @@
 #pragma once
-// The registry of the twins of components and fields: one per process, made
+// The registry of the twins of components and fields: one per program, made
 // and freed by its start-up unit. It hears when a wrapped dataset or field is
 // destroyed by its own owner and detaches the twins that wrap it, so that no
 // twin keeps a dangling pointer.
@@ -13,23 +13,23 @@
 namespace ovl {
 
 class TCCustomComponent;
-class TStartupList;
+class TProgramUnits;
 
 /// "Интерфейс к объекту не может быть получен": a twin asked for without the
 /// registry, a component or a twin class.
 inline constexpr const char* SNoComponentTwin = "Интерфейс к объекту не может быть получен";
 
 /// The list of the twins currently attached to a component or a field (GUI
-/// thread only). The one instance of a process is Instance().
+/// thread only). The one of the running program is Instance().
 class TComponentOwner final : public TComponent, public TFieldFreeNotify {
 public:
-    /// Makes the empty list and becomes the process's instance; raises
-    /// EInvalidOperation-like Exception when one exists already.
-    TComponentOwner();
-    /// Detaches every twin in the list and stops being the instance.
+    /// Makes the empty list.
+    TComponentOwner() = default;
+    /// Detaches every twin in the list.
     ~TComponentOwner() override;
 
-    /// The process's registry, or nullptr outside its unit's lifetime.
+    /// The registry of the innermost running program that has one (its
+    /// "ComponentOwner" unit's), or nullptr outside that unit's lifetime.
     static TComponentOwner* Instance();
 
     /// Appends `twin` (attached to `component`) and asks the component for
@@ -57,8 +57,8 @@ private:
     std::vector<TCCustomComponent*> FItems; ///< not owned
 };
 
-/// Adds the unit that makes the registry at start-up and frees it at
-/// shutdown.
-void AddComponentOwnerUnit(TStartupList& List);
+/// Adds the unit "ComponentOwner", which makes the program's registry at
+/// start-up and frees it at shutdown.
+void AddComponentOwnerUnit(TProgramUnits& Program);
 
 } // namespace ovl

@@ -9,11 +9,16 @@ namespace ovl {
 
 void RegisterDatabasesAutomationUnits(TProgramUnits& Program)
 {
-    AddComponentOwnerUnit(Program.List());
+    AddComponentOwnerUnit(Program);
     Program.List().AddUnit(
-        "BrowserItemTwinDialogs",
-        [&Program] { SetBrowserItemTwinDialogs({&Program.Object<TBrowserItemDialogs>()}); },
-        [] { SetBrowserItemTwinDialogs({}); });
+        SBrowserItemTwinDialogsUnit,
+        [&Program] {
+            Program.Object<TBrowserItemTwinDialogs>() = {&Program.Object<TBrowserItemDialogs>()};
+        },
+        [&Program] {
+            if (auto* dialogs = Program.FindObject<TBrowserItemTwinDialogs>())
+                *dialogs = {};
+        });
 }
 
 } // namespace ovl

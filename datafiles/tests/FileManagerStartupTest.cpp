@@ -1,26 +1,25 @@
 #include "datafiles/FileManager.h"
 #include "datafiles/tests/FileManagerTestSupport.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>
 
 namespace ovl::test {
 
-// The only test of this binary that touches the process's own registry: the
-// manager's unit runs first, so its types take 0 to 17 and the units after
-// it keep the indexes it gives them.
+// A program of its own: the manager's unit runs first, so its types take 0 to
+// 17 and the units after it keep the indexes it gives them.
 TEST(FileManagerStartup, OwnTypesComeFirstAndLaterUnitsFollow)
 {
-    ASSERT_EQ(FileTypeRegistry().Count(), 0);
     static const TTextCreator Creator;
     TFileType Later = -1;
     {
-        TStartupList List;
-        AddFileManagerUnit(List);
-        List.AddUnit("TextData", [&Later] {
+        TProgramUnits Program;
+        AddFileTypesUnit(Program);
+        AddFileManagerUnit(Program);
+        Program.List().AddUnit("TextData", [&Later] {
             Later = RegisterFileType(&Creator, "Текст", "Тексты", "Выбор текста", "Text", ".dat");
         });
-        List.Initialize();
+        Program.Initialize();
         for (int Kind = 0; Kind < bfBuiltInCount; ++Kind)
             EXPECT_EQ(FileManager().BuiltInFileType(static_cast<TBuiltInFileType>(Kind)), Kind);
         EXPECT_EQ(FileManager().FileTypeExtension(bfGrid), ".ggd");
@@ -28,7 +27,24 @@ TEST(FileManagerStartup, OwnTypesComeFirstAndLaterUnitsFollow)
         EXPECT_EQ(Later, 18);
         EXPECT_EQ(FileManager().FileTypeClientCreator(Later), &Creator);
         EXPECT_EQ(FileTypeExtension(Later), ".dat");
-        List.Finalize();
+    }
+}
+
+// Each start of a program gives it a fresh manager over a fresh registry:
+// nothing the one before registered or opened is left in it.
+TEST(FileManagerStartup, EachProgramStartsWithFreshObjects)
+{
+    static const TTextCreator Creator;
+    for (int Start = 0; Start < 2; ++Start) {
+        SCOPED_TRACE(Start);
+        TProgramUnits Program;
+        AddFileTypesUnit(Program);
+        AddFileManagerUnit(Program);
+        Program.Initialize();
+        EXPECT_EQ(FileTypeRegistry().Count(), bfBuiltInCount);
+        EXPECT_EQ(RegisterFileType(&Creator, "Текст", "Тексты", "Выбор текста", "Text", ".dat"),
+                  bfBuiltInCount);
+        EXPECT_EQ(FileManager().FileTypeClientCreator(bfBuiltInCount), &Creator);
     }
 }
 

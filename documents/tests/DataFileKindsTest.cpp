@@ -4,7 +4,7 @@
 
 #include "datafiles/FileManager.h"
 #include "platform/io/FileUtils.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileCreator.h"
@@ -61,15 +61,16 @@ int Points(TObject& data)
 
 } // namespace
 
-// The only test of this binary that starts the process's file manager: its
-// unit runs first, the data kinds' units after it.
+// A program of its own: the manager's unit runs first, the data kinds' units
+// after it.
 TEST(DataFileKinds, RealKindsOpenShareLockAndSaveThroughTheManager)
 {
-    TStartupList list;
-    AddFileManagerUnit(list);
-    AddTriangulationUnit(list);
-    AddShapeFileTypesUnit(list);
-    list.Initialize();
+    TProgramUnits program;
+    AddFileTypesUnit(program);
+    AddFileManagerUnit(program);
+    AddTriangulationUnit(program);
+    AddShapeFileTypesUnit(program);
+    program.Initialize();
     TFileManager& manager = FileManager();
     // The kinds follow the manager's eighteen types in their units' order.
     EXPECT_EQ(TriangulationFileType(), bfBuiltInCount);
@@ -124,7 +125,7 @@ TEST(DataFileKinds, RealKindsOpenShareLockAndSaveThroughTheManager)
         TDataClient::CloseClient(reopened, true);
     }
     EXPECT_TRUE(manager.Clients().empty());
-    list.Finalize();
+    program.Finalize();
 }
 
 } // namespace ovl::test

@@ -2,12 +2,14 @@
 
 #include "base/streams/PropertyStreamFormats.h"
 #include "datafiles/DataClient.h"
+#include "datafiles/DataFilesRegistration.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/FeatureLayer.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
+#include "model/ModelRegistration.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileCreator.h"
@@ -20,6 +22,8 @@ namespace {
 TEST(DocumentsRegistration, TheStartedProgramHasOneDocumentsUnitOverItsFormats)
 {
     TProgramUnits program;
+    RegisterModelUnits(program);
+    RegisterDataFilesUnits(program);
     RegisterDocumentsUnits(program);
     EXPECT_EQ(program.FindObject<TDocumentsUnit>(), nullptr) << "made when the units start";
     program.Initialize();
@@ -42,6 +46,8 @@ TEST(DocumentsRegistration, TheStartedProgramHasOneDocumentsUnitOverItsFormats)
 TEST(DocumentsRegistration, StartedDocumentsHearOfReloadedDataUntilTheyStop)
 {
     TProgramUnits program;
+    RegisterModelUnits(program);
+    RegisterDataFilesUnits(program);
     RegisterDocumentsUnits(program);
     program.Initialize();
     {

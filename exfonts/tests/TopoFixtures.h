@@ -15,7 +15,7 @@
 #include "exfonts/topo/TopoSignsUnit.h"
 #include "model/UndoManager.h"
 #include "model/UpdatableObject.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <functional>
 #include <memory>
@@ -129,13 +129,13 @@ inline const std::vector<TGroupSpec>& FillTestGroups()
 inline ExFontManager& StartTopoSigns()
 {
     static ExFontManager manager;
-    static TStartupList list;
+    static TProgramUnits program;
     static const bool started = [] {
         AddSignFont(manager, ExFontTypeSymbols, "Trelvanex Topographic Symbols", StyleTestGroups());
         AddSignFont(manager, ExFontTypeLines, "Trelvanex Topographic Lines", LineTestGroups());
         AddSignFont(manager, ExFontTypeFills, "Trelvanex Topographic Fills", FillTestGroups());
-        AddTopoSignsUnit(list, manager);
-        list.Initialize();
+        AddTopoSignsUnit(program, manager);
+        program.Initialize();
         return true;
     }();
     (void)started;

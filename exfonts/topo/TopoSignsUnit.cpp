@@ -9,7 +9,7 @@
 #include "exfonts/topo/TopoTextStyle.h"
 #include "exfonts/topo/TopographicSigns.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <memory>
 
@@ -40,13 +40,18 @@ struct TTopoSignsState {
 
 TTopoSignsState& State()
 {
-    static TTopoSignsState Unit;
-    return Unit;
+    return TProgramUnits::Running<TTopoSignsState>(STopoSignsUnit);
 }
 
-void Initialize(ExFontManager& Manager)
+// The state when a program runs with it, for the lookups that answer null
+// without it.
+TTopoSignsState* FindState()
 {
-    TTopoSignsState& S = State();
+    return TProgramUnits::FindRunning<TTopoSignsState>();
+}
+
+void Initialize(TTopoSignsState& S, ExFontManager& Manager)
+{
     S.Manager = &Manager;
     S.DefaultFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
     S.EmptyFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
@@ -68,9 +73,8 @@ void Initialize(ExFontManager& Manager)
         Id = NewPropertyId();
 }
 
-void Finalize()
+void Finalize(TTopoSignsState& S)
 {
-    TTopoSignsState& S = State();
     S.Signs.reset();
     S.DefaultSymbolStyle.reset();
     S.DefaultLineStyle.reset();
@@ -98,83 +102,96 @@ TPreviewScale& TopoPreviewScale(TTopoPreviewKind Kind)
 
 ExFontManager& TopoSignsFontManager()
 {
-    if (!State().Manager)
+    TTopoSignsState& S = State();
+    if (!S.Manager)
         throw Exception(STopoSignsNotStarted);
-    return *State().Manager;
+    return *S.Manager;
 }
 
 const TTopoSymbolStyleAux* FindDefaultTopoSymbolStyle()
 {
-    return State().DefaultSymbolStyle.get();
+    const TTopoSignsState* S = FindState();
+    return S ? S->DefaultSymbolStyle.get() : nullptr;
 }
 
 const TTopoSymbolStyleAux& DefaultTopoSymbolStyle()
 {
-    if (!State().DefaultSymbolStyle)
+    TTopoSignsState& S = State();
+    if (!S.DefaultSymbolStyle)
         throw Exception(STopoSignsNotStarted);
-    return *State().DefaultSymbolStyle;
+    return *S.DefaultSymbolStyle;
 }
 
 const TTopoLineStyle* FindDefaultTopoLineStyle()
 {
-    return State().DefaultLineStyle.get();
+    const TTopoSignsState* S = FindState();
+    return S ? S->DefaultLineStyle.get() : nullptr;
 }
 
 const TTopoLineStyle& DefaultTopoLineStyle()
 {
-    if (!State().DefaultLineStyle)
+    TTopoSignsState& S = State();
+    if (!S.DefaultLineStyle)
         throw Exception(STopoSignsNotStarted);
-    return *State().DefaultLineStyle;
+    return *S.DefaultLineStyle;
 }
 
 const TTopoLineStyle& EmptyTopoLineStyle()
 {
-    if (!State().EmptyLineStyle)
+    TTopoSignsState& S = State();
+    if (!S.EmptyLineStyle)
         throw Exception(STopoSignsNotStarted);
-    return *State().EmptyLineStyle;
+    return *S.EmptyLineStyle;
 }
 
 const TTopoFillStyle* FindDefaultTopoFillStyle()
 {
-    return State().DefaultFillStyle.get();
+    const TTopoSignsState* S = FindState();
+    return S ? S->DefaultFillStyle.get() : nullptr;
 }
 
 const TTopoFillStyle& DefaultTopoFillStyle()
 {
-    if (!State().DefaultFillStyle)
+    TTopoSignsState& S = State();
+    if (!S.DefaultFillStyle)
         throw Exception(STopoSignsNotStarted);
-    return *State().DefaultFillStyle;
+    return *S.DefaultFillStyle;
 }
 
 const TTopoFillStyle& EmptyTopoFillStyle()
 {
-    if (!State().EmptyFillStyle)
+    TTopoSignsState& S = State();
+    if (!S.EmptyFillStyle)
         throw Exception(STopoSignsNotStarted);
-    return *State().EmptyFillStyle;
+    return *S.EmptyFillStyle;
 }
 
 const TTopoFontStyle* FindDefaultTopoFontStyle()
 {
-    return State().DefaultFontStyle.get();
+    const TTopoSignsState* S = FindState();
+    return S ? S->DefaultFontStyle.get() : nullptr;
 }
 
 const TTopoFontStyle& DefaultTopoFontStyle()
 {
-    if (!State().DefaultFontStyle)
+    TTopoSignsState& S = State();
+    if (!S.DefaultFontStyle)
         throw Exception(STopoSignsNotStarted);
-    return *State().DefaultFontStyle;
+    return *S.DefaultFontStyle;
 }
 
 const TTopoTextStyle* FindDefaultTopoTextStyle()
 {
-    return State().DefaultTextStyle.get();
+    const TTopoSignsState* S = FindState();
+    return S ? S->DefaultTextStyle.get() : nullptr;
 }
 
 const TTopoTextStyle& DefaultTopoTextStyle()
 {
-    if (!State().DefaultTextStyle)
+    TTopoSignsState& S = State();
+    if (!S.DefaultTextStyle)
         throw Exception(STopoSignsNotStarted);
-    return *State().DefaultTextStyle;
+    return *S.DefaultTextStyle;
 }
 
 std::string& TopoFontSampleText()
@@ -190,20 +207,27 @@ TTopographicSigns& TopographicSigns()
     return *S.Signs;
 }
 
-void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager)
+void AddTopoSignsUnit(TProgramUnits& Program, ExFontManager& Manager)
 {
-    List.AddUnit(
-        STopoSignsUnit, [&Manager] { Initialize(Manager); }, [] { Finalize(); });
+    Program.List().AddUnit(
+        STopoSignsUnit,
+        [&Program, &Manager] { Initialize(Program.Object<TTopoSignsState>(), Manager); },
+        [&Program] {
+            if (TTopoSignsState* S = Program.FindObject<TTopoSignsState>())
+                Finalize(*S);
+        });
 }
 
 const TTopoArrowStyle* FindDefaultTopoArrowStyle()
 {
-    return State().DefaultArrowStyle.get();
+    const TTopoSignsState* S = FindState();
+    return S ? S->DefaultArrowStyle.get() : nullptr;
 }
 
 const TTopoDimensionStyle* FindDefaultTopoDimensionStyle()
 {
-    return State().DefaultDimensionStyle.get();
+    const TTopoSignsState* S = FindState();
+    return S ? S->DefaultDimensionStyle.get() : nullptr;
 }
 
 } // namespace ovl

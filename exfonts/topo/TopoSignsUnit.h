@@ -2,7 +2,9 @@
 // The unit of the topographic styles: its block of 58 inspector row ids,
 // the current preview size of each sign-style kind, the catalogue holder's
 // font list and the default styles the styles' SetDefaults copy. Its state
-// is made by the start-up list and lives until the list is finalised.
+// is an object of the program, made when the unit starts; the accessors
+// below reach the running program's (those that return a reference raise
+// EUnitNotStarted naming the unit when no program has one).
 
 #include <array>
 #include <cstdint>
@@ -11,7 +13,7 @@
 namespace ovl {
 
 class ExFontManager;
-class TStartupList;
+class TProgramUnits;
 class TTopoSymbolStyleAux;
 class TTopoLineStyle;
 class TTopoFillStyle;
@@ -94,7 +96,7 @@ using TPreviewScale = int;
 /// The factor of each preview size (4, 2, 1, 0.5, 0.25).
 inline constexpr std::array<double, 5> PreviewScaleFactors = {4.0, 2.0, 1.0, 0.5, 0.25};
 /// The current preview size of a kind (2, "Нормально", at start; never
-/// saved). The reference stays valid for the life of the process.
+/// saved). The reference stays valid for the life of the program.
 TPreviewScale& TopoPreviewScale(TTopoPreviewKind Kind);
 
 /// The font list of the catalogues, given to AddTopoSignsUnit; raises
@@ -137,15 +139,15 @@ const TTopoTextStyle& DefaultTopoTextStyle();
 const TTopoTextStyle* FindDefaultTopoTextStyle();
 /// The sample text of the font styles' preview rows ("Пример текста" at
 /// start; never saved). The reference stays valid for the life of the
-/// process.
+/// program.
 std::string& TopoFontSampleText();
 
-/// Adds the unit to the start-up list. Its initialisation takes the 58 ids
-/// from NewPropertyId, in block order, remembers Manager (which must outlive
-/// the list) for the catalogues and makes the default point sign style and
-/// the default arrow and dimension styles; its finalisation frees the
-/// catalogue holder and the default styles.
-void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager);
+/// Adds the unit to the program. Its initialisation gives the program the
+/// unit's state, takes the 58 ids from NewPropertyId, in block order,
+/// remembers Manager (which must outlive the program) for the catalogues and
+/// makes the default styles; its finalisation frees the catalogue holder and
+/// the default styles.
+void AddTopoSignsUnit(TProgramUnits& Program, ExFontManager& Manager);
 
 /// The default arrow style (line width 0.2, black, a normal solid arrow of
 /// size 1), or null while the unit is not initialised.

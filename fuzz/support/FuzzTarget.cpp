@@ -3,6 +3,7 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <algorithm>
 
@@ -26,6 +27,9 @@ void RunFuzzInput(TFuzzFunction Fuzz, TFuzzInput Data)
 {
     try {
         Fuzz(Data);
+    } catch (const EUnitNotStarted&) {
+        // Not the reader's answer: the target was set up without its units.
+        throw;
     } catch (const Exception&) {
         // Swallowed: the reader refused the bytes with its own error: a sound answer.
     }

@@ -1,6 +1,7 @@
 #include "mapview/automation/CustomContainerTwin.h"
 
 #include "mapview/automation/CustomContainerTwinImpl.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -16,11 +17,12 @@ ComPtr<ICustomContainer> MakeContainerTwin(TCustomContainer* AView)
     return ComPtr<ICustomContainer>(CreateComObject<TCCustomContainer>(AView));
 }
 
-std::map<std::string, TContainerTwinClass>& ContainerTwinClasses()
-{
-    static std::map<std::string, TContainerTwinClass> Classes;
-    return Classes;
-}
+constexpr const char* SContainerTwinsUnit = "ContainerTwins";
+
+// The twin classes of views as the program keeps them.
+struct TContainerTwinClasses {
+    std::map<std::string, TContainerTwinClass> Classes;
+};
 
 } // namespace
 
@@ -44,14 +46,18 @@ template class TCCustomContainerImpl<ICustomContainer>;
 void RegisterContainerTwinClass(const std::string& ViewClassName, TContainerTwinClass TwinClass)
 {
     if (TwinClass)
-        ContainerTwinClasses()[ViewClassName] = TwinClass;
+        TProgramUnits::Running<TContainerTwinClasses>(SContainerTwinsUnit).Classes[ViewClassName] =
+            TwinClass;
 }
 
 TContainerTwinClass GetComClass(const TCustomContainer& View)
 {
-    const auto& classes = ContainerTwinClasses();
-    auto found = classes.find(View.ClassName());
-    return found != classes.end() ? found->second : &MakeContainerTwin;
+    // Where no program runs, no class was registered.
+    const auto* registered = TProgramUnits::FindRunning<TContainerTwinClasses>();
+    if (!registered)
+        return &MakeContainerTwin;
+    auto found = registered->Classes.find(View.ClassName());
+    return found != registered->Classes.end() ? found->second : &MakeContainerTwin;
 }
 
 ComPtr<ICustomContainer> Com(TCustomContainer& View)
@@ -67,6 +73,12 @@ TCustomContainer* ContainerOfIntf(const ComPtr<ICustomContainer>& Intf)
 {
     auto* link = dynamic_cast<TContainerTwinLink*>(Intf.get());
     return link ? link->CustomContainer() : nullptr;
+}
+
+void AddContainerTwinsUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SContainerTwinsUnit,
+                           [&Program] { Program.Object<TContainerTwinClasses>(); });
 }
 
 } // namespace ovl

@@ -16,6 +16,7 @@
 namespace ovl {
 
 class TCustomContainer;
+class TProgramUnits;
 
 /// Message of an ordinal outside its enumeration.
 inline constexpr const char* SContainerBadOrdinal = "Значение вне перечисления";
@@ -230,11 +231,15 @@ extern template class TCCustomContainerImpl<ICustomContainer>;
 using TContainerTwinClass = ComPtr<ICustomContainer> (*)(TCustomContainer* AView);
 
 /// Registers the twin class of the views whose ClassName() is ViewClassName
-/// (GUI thread only); nothing for a null twin class.
+/// in the running program (GUI thread only); nothing for a null twin class.
+/// Raises EUnitNotStarted when no program has the "ContainerTwins" unit.
 void RegisterContainerTwinClass(const std::string& ViewClassName, TContainerTwinClass TwinClass);
-/// The twin class registered for the view's class; TCCustomContainer's when
-/// none is.
+/// The twin class the running program registered for the view's class;
+/// TCCustomContainer's when none is.
 TContainerTwinClass GetComClass(const TCustomContainer& View);
+/// Adds the unit "ContainerTwins", which gives the program its registry of
+/// view twin classes; the units that register them come after it.
+void AddContainerTwinsUnit(TProgramUnits& Program);
 /// The view's own twin, made on the first request.
 ComPtr<ICustomContainer> Com(TCustomContainer& View);
 /// The view behind a map view twin of this program; null for a foreign

@@ -1,6 +1,8 @@
 #include "mapview/drawings/DrawViewer.h"
 
+#include "mapview/drawings/DwgDrawingCreator.h"
 #include "mapview/drawings/DxfDrawViewer.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <memory>
 #include <utility>
@@ -11,15 +13,15 @@ namespace {
 
 std::unique_ptr<IDrawViewer>& ProgramDrawViewer()
 {
-    static std::unique_ptr<IDrawViewer> Viewer;
-    return Viewer;
+    return TProgramUnits::Running<TDrawViewerSlot>(SDwgDrawingsUnit).Viewer;
 }
 
 } // namespace
 
 IDrawViewer* DrawViewer()
 {
-    return ProgramDrawViewer().get();
+    const auto* Slot = TProgramUnits::FindRunning<TDrawViewerSlot>();
+    return Slot ? Slot->Viewer.get() : nullptr;
 }
 
 bool DrawViewerLoaded()
@@ -36,7 +38,8 @@ bool LoadDrawViewer()
 
 void UnloadDrawViewer()
 {
-    ProgramDrawViewer().reset();
+    if (auto* Slot = TProgramUnits::FindRunning<TDrawViewerSlot>())
+        Slot->Viewer.reset();
 }
 
 std::unique_ptr<IDrawViewer> SetDrawViewer(std::unique_ptr<IDrawViewer> viewer)

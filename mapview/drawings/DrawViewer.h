@@ -58,18 +58,21 @@ public:
     virtual void GetComments(HDWG handle, char16_t* buffer) = 0;
 };
 
-/// The viewer of the program: set by the drawing unit at start-up when it
-/// could be made, nullptr before and after, and when it could not.
+/// The viewer of the running program: set by the drawing unit ("DwgDrawings")
+/// at start-up when it could be made, nullptr before and after, and when it
+/// could not.
 IDrawViewer* DrawViewer();
 /// Whether the program has a viewer.
 bool DrawViewerLoaded();
-/// Makes the viewer of the program, the DXF one, unless one is set; it
-/// needs nothing outside the program, so this answers true. Twice is harmless.
+/// Makes the viewer of the running program, the DXF one, unless one is set;
+/// it needs nothing outside the program, so this answers true. Twice is
+/// harmless. Raises EUnitNotStarted when no program has the drawing unit.
 bool LoadDrawViewer();
 /// Frees the viewer of the program.
 void UnloadDrawViewer();
 /// Puts `viewer` in place of the program's viewer (nullptr: none) and
-/// returns the one it replaces; tests put recording viewers in.
+/// returns the one it replaces; tests put recording viewers in. Raises
+/// EUnitNotStarted when no program has the drawing unit.
 std::unique_ptr<IDrawViewer> SetDrawViewer(std::unique_ptr<IDrawViewer> viewer);
 
 } // namespace ovl

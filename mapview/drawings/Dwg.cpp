@@ -12,8 +12,8 @@
 #include "platform/gdi/metafiles/Metafile.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/ScopeExit.h"
-#include "platform/rtl/Startup.h"
 #include "platform/rtl/Utf8.h"
 
 #include <QChar>
@@ -32,17 +32,21 @@ const char* const SNoPictureFrame = "У рисунка нет размеров, 
 const char* const SMetafileRecordsSkipped =
     "Рисунок перенесён в чертёж не полностью: записи метафайла типов %s не переносятся";
 
-/// The export transform shared by every export of the process.
+constexpr const char* SDwgUtilsUnit = "DwgUtils";
+
+/// The export transform shared by every export of the program.
 struct TExportTransform {
     TAffineMatrix Matrix;
     double Scale = 1;
     double Rotation = 0;
 };
 
-TExportTransform& SharedTransform()
+// The running program's transform; the identity where no program has one.
+const TExportTransform& SharedTransform()
 {
-    static TExportTransform transform;
-    return transform;
+    static const TExportTransform identity;
+    const TExportTransform* transform = TProgramUnits::FindRunning<TExportTransform>();
+    return transform ? *transform : identity;
 }
 
 const TExportTransform& TransformFor(const TDrawingBlock& entities)
@@ -310,7 +314,7 @@ void Dwg::Initialize()
 
 void Dwg::Initialize(const TAffineMatrix& M)
 {
-    TExportTransform& t = SharedTransform();
+    TExportTransform& t = TProgramUnits::Running<TExportTransform>(SDwgUtilsUnit);
     t.Matrix = M;
     const TModelPoint o = TransformPointByMatrix(M, TModelPoint{0, 0});
     const TModelPoint x = TransformPointByMatrix(M, TModelPoint{1, 0});
@@ -902,9 +906,13 @@ void Dwg::ParseMetafile(TDrawingBlock& Entities, const std::string& DwgLayer,
               rotation);
 }
 
-void AddDwgUtilsUnit(TStartupList& List)
+void AddDwgUtilsUnit(TProgramUnits& Program)
 {
-    List.AddUnit("DwgUtils", [] { Dwg::Initialize(); });
+    // The transform is the program's from the start: Initialize then sets it.
+    Program.List().AddUnit(SDwgUtilsUnit, [&Program] {
+        Program.Object<TExportTransform>();
+        Dwg::Initialize();
+    });
 }
 
 } // namespace ovl

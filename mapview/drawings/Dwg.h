@@ -15,7 +15,7 @@
 
 namespace ovl {
 
-class TStartupList;
+class TProgramUnits;
 class TMetafile;
 
 /// Static operations that build drawing entities. Colours are TColor values
@@ -23,8 +23,9 @@ class TMetafile;
 /// colour -1 is not made. Every add operation answers the entity it made,
 /// or nullptr when it made none; the target block owns it.
 ///
-/// The export transform is one per process (exports share it): the identity
-/// after start-up, changed by Initialize(M). It applies to points, lengths and
+/// The export transform is one per program (exports share it; its unit
+/// "DwgUtils" makes it): the identity after start-up, changed by
+/// Initialize(M), and the identity where no program runs. It applies to points, lengths and
 /// angles put into a collection whose ExportTransform flag is set; other
 /// collections get them unchanged.
 class Dwg {
@@ -33,10 +34,13 @@ public:
 
     // ---- the export transform
 
-    /// Sets the identity transform.
+    /// Sets the identity transform of the running program; raises
+    /// EUnitNotStarted when no program has the unit "DwgUtils".
     static void Initialize();
-    /// Sets the export matrix; its scale is the distance between the images of
-    /// (0, 0) and (1, 0), its rotation the direction (radians) between them.
+    /// Sets the export matrix of the running program; its scale is the
+    /// distance between the images of (0, 0) and (1, 0), its rotation the
+    /// direction (radians) between them. Raises EUnitNotStarted when no
+    /// program has the unit "DwgUtils".
     static void Initialize(const TAffineMatrix& M);
     /// The export matrix.
     static TAffineMatrix ExportMatrix();
@@ -295,8 +299,8 @@ public:
                               const std::string& BlockPrefix);
 };
 
-/// Adds the drawing export unit to the start-up list: it sets the identity
-/// export transform.
-void AddDwgUtilsUnit(TStartupList& List);
+/// Adds the drawing export unit "DwgUtils": it gives the program its export
+/// transform, the identity.
+void AddDwgUtilsUnit(TProgramUnits& Program);
 
 } // namespace ovl

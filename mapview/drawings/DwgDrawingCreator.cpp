@@ -3,17 +3,16 @@
 #include "mapview/drawings/DrawViewer.h"
 #include "mapview/drawings/DwgDrawing.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
 namespace {
 
-int& MutableDwgDrawingFileType()
-{
-    static int FileType = -1;
-    return FileType;
-}
+// The index the program's registry gave the drawings.
+struct TDwgDrawingFileType {
+    int Value = -1;
+};
 
 } // namespace
 
@@ -56,22 +55,26 @@ const TDwgDrawingCreator& DwgDrawingCreator()
 
 int DwgDrawingFileType()
 {
-    return MutableDwgDrawingFileType();
+    const auto* Type = TProgramUnits::FindRunning<TDwgDrawingFileType>();
+    return Type ? Type->Value : -1;
 }
 
-void AddDwgDrawingsUnit(TStartupList& List)
+void AddDwgDrawingsUnit(TProgramUnits& Program)
 {
-    List.AddUnit(
-        "DwgDrawings",
-        [] {
+    Program.List().AddUnit(
+        SDwgDrawingsUnit,
+        [&Program] {
+            Program.Object<TDrawViewerSlot>();
+            TDwgDrawingFileType& Type = Program.Object<TDwgDrawingFileType>();
             if (LoadDrawViewer())
-                MutableDwgDrawingFileType() =
-                    RegisterFileType(&DwgDrawingCreator(), SDwgFileName, SDwgFileNames,
-                                     SDwgDialogTitle, DwgFileSavePrefix, DwgFileExt);
+                Type.Value = RegisterFileType(&DwgDrawingCreator(), SDwgFileName, SDwgFileNames,
+                                              SDwgDialogTitle, DwgFileSavePrefix, DwgFileExt);
         },
-        [] {
-            UnloadDrawViewer();
-            MutableDwgDrawingFileType() = -1;
+        [&Program] {
+            if (auto* Slot = Program.FindObject<TDrawViewerSlot>())
+                Slot->Viewer.reset();
+            if (auto* Type = Program.FindObject<TDwgDrawingFileType>())
+                Type->Value = -1;
         });
 }
 

@@ -2,11 +2,14 @@
 // The data-client creator of drawings and the start-up unit that makes the
 // drawing viewer and registers the drawing file type with it.
 
+#include "mapview/drawings/DrawViewer.h"
 #include "model/DataClientCreator.h"
+
+#include <memory>
 
 namespace ovl {
 
-class TStartupList;
+class TProgramUnits;
 
 inline constexpr const char* SDwgFileName = "Файл AutoCAD DWG/DXF";
 inline constexpr const char* SDwgFileNames = "Файлы AutoCAD DWG/DXF";
@@ -36,11 +39,21 @@ public:
 
 /// The creator object of drawings.
 const TDwgDrawingCreator& DwgDrawingCreator();
-/// The file type the drawing unit registered; -1 when there is none.
+/// The name of the drawing unit, which gives the program its viewer and
+/// drawing file type.
+inline constexpr const char* SDwgDrawingsUnit = "DwgDrawings";
+
+/// The program's drawing viewer as the drawing unit keeps it.
+struct TDrawViewerSlot {
+    std::unique_ptr<IDrawViewer> Viewer;
+};
+
+/// The file type the running program's drawing unit registered; -1 when
+/// there is none.
 int DwgDrawingFileType();
 
 /// Adds the drawing unit: its start makes the drawing viewer and, when that
 /// succeeded, registers the drawing file type; its end frees the viewer.
-void AddDwgDrawingsUnit(TStartupList& List);
+void AddDwgDrawingsUnit(TProgramUnits& Program);
 
 } // namespace ovl

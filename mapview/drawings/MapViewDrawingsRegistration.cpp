@@ -10,8 +10,8 @@ namespace ovl {
 
 void RegisterMapViewDrawingsUnits(TProgramUnits& Program)
 {
-    AddDwgUtilsUnit(Program.List());
-    AddDwgDrawingsUnit(Program.List());
+    AddDwgUtilsUnit(Program);
+    AddDwgDrawingsUnit(Program);
     AddDwgExportDialogUnit(Program.List(),
                            Program.Object<DwgExportDialog>(Program.Object<TMapViewUnit>()));
 }

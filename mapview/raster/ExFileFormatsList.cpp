@@ -1,8 +1,10 @@
 #include "mapview/raster/ExFileFormatsList.h"
 
+#include "mapview/raster/MapViewRasterRegistration.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/metafiles/Metafile.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <algorithm>
 
@@ -50,8 +52,7 @@ void TExFileFormatsList::Remove(const std::string& className)
 
 TExFileFormatsList& ExFileFormats()
 {
-    static TExFileFormatsList list;
-    return list;
+    return TProgramUnits::Running<TExFileFormatsList>(SRastersUnit);
 }
 
 } // namespace ovl

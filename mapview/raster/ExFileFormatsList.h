@@ -43,7 +43,8 @@ private:
     std::vector<TExFileFormat> FFormats;
 };
 
-/// The program's list (made on first use).
+/// The running program's list (its "Rasters" unit's); raises
+/// EUnitNotStarted when no program runs.
 TExFileFormatsList& ExFileFormats();
 
 } // namespace ovl

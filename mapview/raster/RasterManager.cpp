@@ -1,7 +1,9 @@
 #include "mapview/raster/RasterManager.h"
 
+#include "mapview/raster/MapViewRasterRegistration.h"
 #include "mapview/raster/RasterCell.h"
 #include "mapview/raster/RasterLayer.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,8 +111,7 @@ bool TRasterManager::RunFileDialog(TRasterFileDialogRequest& request) const
 
 TRasterManager& RasterManager()
 {
-    static TRasterManager manager;
-    return manager;
+    return TProgramUnits::Running<TRasterManager>(SRastersUnit);
 }
 
 } // namespace ovl

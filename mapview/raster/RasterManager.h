@@ -84,9 +84,11 @@ private:
     std::int64_t FMaxAllocatedMemory = 0;
 };
 
-/// The manager of all rasters made without one of their own; made on first
-/// use and freed at the program's end. Rasters live on the GUI thread only,
-/// and their memory budget is one for the whole program: hence one instance.
+/// The manager of all rasters made without one of their own: the running
+/// program's (its "Rasters" unit's), freed at the program's end; raises
+/// EUnitNotStarted when no program runs. Rasters live on the GUI thread
+/// only, and their memory budget is one for the whole program: hence one
+/// instance.
 TRasterManager& RasterManager();
 
 } // namespace ovl

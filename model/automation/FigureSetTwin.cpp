@@ -6,6 +6,7 @@
 #include "model/FigureView.h"
 #include "model/automation/FigureSetTwinImpl.h"
 #include "model/automation/FigureTwin.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <typeindex>
 #include <unordered_map>
@@ -71,18 +72,20 @@ template class TCFigureBaseImpl<IFigureBase>;
 
 namespace {
 
-std::unordered_map<std::type_index, TFigureBaseTwinClass>& BaseTwinClasses()
-{
-    static std::unordered_map<std::type_index, TFigureBaseTwinClass> Classes;
-    return Classes;
-}
+constexpr const char* SFigureBaseTwinsUnit = "FigureBaseTwins";
+
+// The twin classes of figure bases as the program keeps them.
+struct TFigureBaseTwinClasses {
+    std::unordered_map<std::type_index, TFigureBaseTwinClass> Classes;
+};
 
 } // namespace
 
 void RegisterFigureBaseTwinClass(const std::type_info& BaseClass, TFigureBaseTwinClass TwinClass)
 {
     if (TwinClass)
-        BaseTwinClasses()[std::type_index(BaseClass)] = TwinClass;
+        TProgramUnits::Running<TFigureBaseTwinClasses>(SFigureBaseTwinsUnit)
+            .Classes[std::type_index(BaseClass)] = TwinClass;
 }
 
 // -- Twins of objects ---------------------------------------------------------------------
@@ -94,9 +97,12 @@ ComPtr<IFigureSet> Com(TFigureSet& FigureSet)
 
 ComPtr<IFigureBase> Com(TFigureBase& FigureBase)
 {
-    const auto Found = BaseTwinClasses().find(std::type_index(typeid(FigureBase)));
-    if (Found != BaseTwinClasses().end())
-        return Found->second(FigureBase);
+    // Where no program runs, no class was registered.
+    if (const auto* Registered = TProgramUnits::FindRunning<TFigureBaseTwinClasses>()) {
+        const auto Found = Registered->Classes.find(std::type_index(typeid(FigureBase)));
+        if (Found != Registered->Classes.end())
+            return Found->second(FigureBase);
+    }
     return TwinOf<TCFigureBase, IFigureBase>(FigureBase);
 }
 
@@ -104,6 +110,12 @@ TFigureSet* FigureSetOfIntf(const ComPtr<IDispatch>& Intf)
 {
     auto* Twin = dynamic_cast<TCFigureSet*>(Intf.get());
     return Twin ? Twin->FigureSet() : nullptr;
+}
+
+void AddFigureBaseTwinsUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SFigureBaseTwinsUnit,
+                           [&Program] { Program.Object<TFigureBaseTwinClasses>(); });
 }
 
 } // namespace ovl

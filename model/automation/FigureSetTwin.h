@@ -11,6 +11,7 @@ namespace ovl {
 
 class TFigureBase;
 class TFigureSet;
+class TProgramUnits;
 
 /// IFigureSet over a figure set that it never owns. Once the set is gone
 /// every member answers a neutral value and changes nothing.
@@ -73,8 +74,12 @@ using TCFigureBase = TCFigureBaseImpl<IFigureBase>;
 using TFigureBaseTwinClass = ComPtr<IFigureBase> (*)(TFigureBase& FigureBase);
 
 /// Registers the twin class of the figure bases whose dynamic type is
-/// BaseClass exactly (GUI thread only).
+/// BaseClass exactly, in the running program (GUI thread only). Raises
+/// EUnitNotStarted when no program has the "FigureBaseTwins" unit.
 void RegisterFigureBaseTwinClass(const std::type_info& BaseClass, TFigureBaseTwinClass TwinClass);
+/// Adds the unit "FigureBaseTwins", which gives the program its registry of
+/// figure base twin classes; the units that register them come after it.
+void AddFigureBaseTwinsUnit(TProgramUnits& Program);
 
 /// The set's own twin, made on the first request; the set does not own it.
 ComPtr<IFigureSet> Com(TFigureSet& FigureSet);

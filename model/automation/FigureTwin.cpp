@@ -1,6 +1,7 @@
 #include "model/automation/FigureTwin.h"
 
 #include "model/automation/FigureTwinImpl.h"
+#include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
@@ -35,11 +36,12 @@ ComPtr<IFigure> MakeFigureTwin(TFigure* AFigure, bool Owns)
     return ComPtr<IFigure>(CreateComObject<TCFigure>(AFigure, Owns));
 }
 
-TFigureClassMap<TFigureTwinClass>& TwinClasses()
-{
-    static TFigureClassMap<TFigureTwinClass> Classes;
-    return Classes;
-}
+constexpr const char* SFigureTwinsUnit = "FigureTwins";
+
+// The twin classes as the program keeps them.
+struct TFigureTwinClasses {
+    TFigureClassMap<TFigureTwinClass> Classes;
+};
 
 } // namespace
 
@@ -61,12 +63,16 @@ ComPtr<IFigure> OwningTwin(std::unique_ptr<TFigure> Figure)
 void RegisterFigureTwinClass(TFigureClass FigureClass, TFigureTwinClass TwinClass)
 {
     if (TwinClass)
-        TwinClasses().Register(FigureClass, TwinClass);
+        TProgramUnits::Running<TFigureTwinClasses>(SFigureTwinsUnit)
+            .Classes.Register(FigureClass, TwinClass);
 }
 
 TFigureTwinClass GetComClass(const TFigure& Figure)
 {
-    const TFigureTwinClass* Found = TwinClasses().Find(Figure.ClassType());
+    // Where no program runs, no class was registered.
+    const auto* Registered = TProgramUnits::FindRunning<TFigureTwinClasses>();
+    const TFigureTwinClass* Found =
+        Registered ? Registered->Classes.Find(Figure.ClassType()) : nullptr;
     return Found ? *Found : &MakeFigureTwin;
 }
 
@@ -95,6 +101,11 @@ TFigure* FigureOfIntf(const ComPtr<IFigure>& Intf)
 {
     auto* Twin = dynamic_cast<TFigureTwinBase*>(Intf.get());
     return Twin ? Twin->Figure() : nullptr;
+}
+
+void AddFigureTwinsUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SFigureTwinsUnit, [&Program] { Program.Object<TFigureTwinClasses>(); });
 }
 
 } // namespace ovl

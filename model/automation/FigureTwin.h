@@ -11,6 +11,7 @@
 namespace ovl {
 
 class TFigure;
+class TProgramUnits;
 
 /// Message: a copy twin of no figure.
 inline constexpr const char* SFigureNotAssigned = "Фигура не задана";
@@ -95,12 +96,16 @@ using TCFigure = TCFigureImpl<IFigure>;
 /// Makes a twin of AFigure (owning it when Owns) of one twin class.
 using TFigureTwinClass = ComPtr<IFigure> (*)(TFigure* AFigure, bool Owns);
 
-/// Registers the twin class of a figure class (GUI thread only); nothing
-/// for a null class or twin class.
+/// Registers the twin class of a figure class in the running program (GUI
+/// thread only); nothing for a null class or twin class. Raises
+/// EUnitNotStarted when no program has the "FigureTwins" unit.
 void RegisterFigureTwinClass(TFigureClass FigureClass, TFigureTwinClass TwinClass);
-/// The twin class of Figure's class: the one registered for the nearest
-/// class on its parent chain; TCFigure when none is.
+/// The twin class of Figure's class: the one the running program registered
+/// for the nearest class on its parent chain; TCFigure when none is.
 TFigureTwinClass GetComClass(const TFigure& Figure);
+/// Adds the unit "FigureTwins", which gives the program its registry of
+/// figure twin classes; the units that register twin classes come after it.
+void AddFigureTwinsUnit(TProgramUnits& Program);
 
 /// The figure's own twin, made (linked, not owning) on the first request.
 ComPtr<IFigure> Com(TFigure& Figure);

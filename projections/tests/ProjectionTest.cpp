@@ -2,7 +2,7 @@
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionConvertors.h"
 #include "projections/ProjectionRegistry.h"
@@ -169,16 +169,15 @@ TEST(ProjectionRegistry, SecondRegistrationIsIgnored)
 
 TEST(ProjectionRegistry, StartupUnitFillsTheRegistryAndTakesTheIds)
 {
-    TStartupList list;
-    AddProjectionsUnit(list);
-    list.Initialize();
+    TProgramUnits program;
+    AddProjectionsUnit(program);
+    program.Initialize();
     EXPECT_EQ(ProjectionClasses().Count(), static_cast<int>(BuiltInProjectionClasses().size()));
     const auto& ids = ProjectionPropertyIds();
     for (std::size_t i = 1; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], ids[i - 1] + 1) << "one run of ids";
     EXPECT_EQ(ProjectionPropertyIndex(ids[ppCentralMeridian]), ppCentralMeridian);
     EXPECT_EQ(ProjectionPropertyIndex(0), -1);
-    list.Finalize();
 }
 
 TEST(ProjectionRegistry, ClassDataAndVirtualConstructor)

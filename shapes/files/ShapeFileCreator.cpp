@@ -3,7 +3,7 @@
 #include "base/streams/PropertyStream.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "shapes/files/ShapeFile.h"
 
 namespace ovl {
@@ -17,10 +17,11 @@ struct TShapeFileTypes {
     int Shpx = -1;
 };
 
-TShapeFileTypes& MutableShapeFileTypes()
+// The types of the running program; none until its unit started.
+TShapeFileTypes RunningShapeFileTypes()
 {
-    static TShapeFileTypes Types;
-    return Types;
+    const auto* Types = TProgramUnits::FindRunning<TShapeFileTypes>();
+    return Types ? *Types : TShapeFileTypes();
 }
 
 } // namespace
@@ -77,18 +78,18 @@ const TShapeFileCreator& ShapeFileCreator()
 
 int ShapeFileType()
 {
-    return MutableShapeFileTypes().Shp;
+    return RunningShapeFileTypes().Shp;
 }
 
 int ShapeFileXmlType()
 {
-    return MutableShapeFileTypes().Shpx;
+    return RunningShapeFileTypes().Shpx;
 }
 
-void AddShapeFileTypesUnit(TStartupList& List)
+void AddShapeFileTypesUnit(TProgramUnits& Program)
 {
-    List.AddUnit("ShapeFileTypes", [] {
-        TShapeFileTypes& Types = MutableShapeFileTypes();
+    Program.List().AddUnit("ShapeFileTypes", [&Program] {
+        TShapeFileTypes& Types = Program.Object<TShapeFileTypes>();
         Types.Shp = RegisterFileType(&ShapeFileCreator(), SShapeFileKind, SShapeFileKinds,
                                      SShapeFileDialogTitle, ShapeFileSavePrefix, ShapeFileExt);
         Types.Shpx =

@@ -9,7 +9,7 @@
 
 namespace ovl {
 
-class TStartupList;
+class TProgramUnits;
 
 /// The texts and extensions of the two shape file types.
 inline constexpr const char* SShapeFileKind = "Шейп-файл";
@@ -62,13 +62,15 @@ public:
 /// The one shape file creator.
 const TShapeFileCreator& ShapeFileCreator();
 
-/// The file type index of ".shp"; -1 until the unit was initialised.
+/// The file type index of ".shp" in the running program; -1 until its unit
+/// was initialised.
 int ShapeFileType();
-/// The file type index of ".shpx"; -1 until the unit was initialised.
+/// The file type index of ".shpx" in the running program; -1 until its unit
+/// was initialised.
 int ShapeFileXmlType();
 
 /// Adds the unit that registers the ".shp" and then the ".shpx" file type
 /// with the shape file creator, and keeps both indexes.
-void AddShapeFileTypesUnit(TStartupList& List);
+void AddShapeFileTypesUnit(TProgramUnits& Program);
 
 } // namespace ovl

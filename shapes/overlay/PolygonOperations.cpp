@@ -1,6 +1,7 @@
 #include "shapes/overlay/PolygonOperations.h"
 
 #include "geometry/primitives/RectMath.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/OverlayFrame.h"
@@ -15,11 +16,13 @@
 namespace ovl {
 namespace {
 
-TOverlayTriangulationFactory& Registered()
-{
-    static TOverlayTriangulationFactory Factory;
-    return Factory;
-}
+constexpr const char* SOverlayTriangulationUnit = "OverlayTriangulation";
+
+// The factory as the program keeps it (a type of its own, not the bare
+// function type another hook may share).
+struct TOverlayTriangulationSlot {
+    TOverlayTriangulationFactory Factory;
+};
 
 /// The regions of Operation from Self (id 1) and Polygon (id 2).
 void AddRegions(IOverlayTriangulation& Trn, TShapeMultipart& Self, TShapeMultipart& Polygon,
@@ -207,12 +210,21 @@ std::unique_ptr<TShapeMultipart> NetBufferUnion(const TShapeMultipart& Outline,
 
 const TOverlayTriangulationFactory& OverlayTriangulationFactory()
 {
-    return Registered();
+    static const TOverlayTriangulationFactory none;
+    const auto* Slot = TProgramUnits::FindRunning<TOverlayTriangulationSlot>();
+    return Slot ? Slot->Factory : none;
 }
 
 void RegisterOverlayTriangulation(TOverlayTriangulationFactory Factory)
 {
-    Registered() = std::move(Factory);
+    TProgramUnits::Running<TOverlayTriangulationSlot>(SOverlayTriangulationUnit).Factory =
+        std::move(Factory);
+}
+
+void AddOverlayTriangulationUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SOverlayTriangulationUnit,
+                           [&Program] { Program.Object<TOverlayTriangulationSlot>(); });
 }
 
 std::unique_ptr<TShapeMultipart>

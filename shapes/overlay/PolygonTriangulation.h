@@ -11,6 +11,7 @@
 
 namespace ovl {
 
+class TProgramUnits;
 class TShapeMultipart;
 
 /// Message: the triangulation of a polygon operation could not be built,
@@ -71,9 +72,15 @@ public:
 /// Makes a fresh triangulation without events.
 using TOverlayTriangulationFactory = std::function<std::unique_ptr<IOverlayTriangulation>()>;
 
-/// The factory the process registered (empty while none is); GUI thread.
+/// The factory the running program registered (empty while none is, and
+/// where no program runs); GUI thread.
 const TOverlayTriangulationFactory& OverlayTriangulationFactory();
-/// Registers Factory for the process (an empty one unregisters).
+/// Registers Factory for the running program (an empty one unregisters).
+/// Raises EUnitNotStarted when no program has the unit
+/// "OverlayTriangulation".
 void RegisterOverlayTriangulation(TOverlayTriangulationFactory Factory);
+/// Adds the unit "OverlayTriangulation", which gives the program its (empty)
+/// factory slot; the unit that registers a factory comes after it.
+void AddOverlayTriangulationUnit(TProgramUnits& Program);
 
 } // namespace ovl

@@ -6,7 +6,7 @@
 #include "base/streams/PropertyStreamXML.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "shapes/files/ShapeField.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/tests/ShapeFileTestSupport.h"
@@ -35,10 +35,12 @@ const TFileTypeRegistration* RegistrationOf(const std::string& Ext)
 
 TEST(ShapeFileRegistration, StartupRegistersBothExtensions)
 {
-    EXPECT_EQ(ShapeFileType(), -1);
-    TStartupList List;
-    AddShapeFileTypesUnit(List);
-    List.Initialize();
+    TProgramUnits Program;
+    AddFileTypesUnit(Program);
+    AddShapeFileTypesUnit(Program);
+    EXPECT_EQ(Program.FindObject<TFileTypeRegistry>(), nullptr) << "nothing before the start";
+    Program.Initialize();
+    EXPECT_EQ(ShapeFileType(), 0) << "the first type of a fresh registry";
     EXPECT_EQ(ShapeFileXmlType(), ShapeFileType() + 1);
 
     struct TCase {

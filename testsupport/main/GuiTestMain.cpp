@@ -17,6 +17,8 @@ int main(int argc, char** argv)
     const ovl::test::PrivateRegistry registry;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    // The binary starts as its program would: every unit of what it links.
+    ovl::test::StartLinkedUnits();
     const int result = RUN_ALL_TESTS();
     // Units may hold Qt objects: they go while the application still exists.
     ovl::test::StopLinkedUnits();

@@ -8,8 +8,8 @@ namespace ovl::test {
 
 namespace {
 
-// A test binary is one program: its units start once, on first need, so the
-// tests that check a unit's own registration still see it unstarted.
+// A test binary is one program: its units start once, before the first test,
+// and end after the last.
 std::unique_ptr<TProgramUnits>& Slot()
 {
     static std::unique_ptr<TProgramUnits> Program;

@@ -10,7 +10,9 @@ namespace test {
 
 /// Registers and initialises, on the first call in a binary, every start-up
 /// unit of the libraries it links, as its program would; later calls return
-/// the same units. They live until StopLinkedUnits.
+/// the same units. They live until StopLinkedUnits. The test entries call it
+/// before the first test: a test that checks a unit's own start makes a
+/// program of its own, which stands in front of the binary's while it runs.
 TProgramUnits& StartLinkedUnits();
 
 /// Finalises the units and frees the program's objects when they were

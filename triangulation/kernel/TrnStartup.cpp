@@ -2,7 +2,7 @@
 
 #include "base/streams/PropertyIdCounter.h"
 #include "geometry/primitives/SurfaceNormals.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "triangulation/analyses/TrnOverlayTriangulation.h"
 #include "triangulation/files/TrnCreator.h"
 
@@ -16,17 +16,17 @@ TTrnPropertyIds& MutableTrnPropertyIds()
     return Ids;
 }
 
-int& MutableTriangulationFileType()
-{
-    static int FileType = -1;
-    return FileType;
-}
+// The index the program's registry gave ".trn".
+struct TTriangulationFileType {
+    int Value = -1;
+};
 
 } // namespace
 
 int TriangulationFileType()
 {
-    return MutableTriangulationFileType();
+    const auto* Type = TProgramUnits::FindRunning<TTriangulationFileType>();
+    return Type ? Type->Value : -1;
 }
 
 const TTrnPropertyIds& TrnPropertyIds()
@@ -34,12 +34,12 @@ const TTrnPropertyIds& TrnPropertyIds()
     return MutableTrnPropertyIds();
 }
 
-void AddTriangulationUnit(TStartupList& List)
+void AddTriangulationUnit(TProgramUnits& Program)
 {
-    List.AddUnit(
+    Program.List().AddUnit(
         "Triangulation",
-        [] {
-            MutableTriangulationFileType() =
+        [&Program] {
+            Program.Object<TTriangulationFileType>().Value =
                 RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames,
                                  STrnDialogTitle, TrnFileSavePrefix, TrnFileExt);
             SetLightDirection(135, 45);

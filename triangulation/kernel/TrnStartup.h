@@ -6,7 +6,7 @@
 
 namespace ovl {
 
-class TStartupList;
+class TProgramUnits;
 
 /// The row ids of triangulation elements, in the order they are taken.
 struct TTrnPropertyIds {
@@ -36,13 +36,14 @@ inline constexpr int TrnPropertyIdCount = 19;
 /// The ids; all 0 until the unit was initialised.
 const TTrnPropertyIds& TrnPropertyIds();
 
-/// The file type index of ".trn"; -1 until the unit was initialised.
+/// The file type index of ".trn" in the running program; -1 until its unit
+/// was initialised.
 int TriangulationFileType();
 
 /// Adds the triangulation unit: its initialisation registers the ".trn"
 /// file type, sets the shading light to azimuth 135 and elevation 45,
 /// takes the 19 ids from NewPropertyId, in field order, and makes the
 /// polygon operations run on TTrnOverlayTriangulation until finalisation.
-void AddTriangulationUnit(TStartupList& List);
+void AddTriangulationUnit(TProgramUnits& Program);
 
 } // namespace ovl

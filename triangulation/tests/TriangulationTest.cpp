@@ -1,8 +1,10 @@
 #include "triangulation/kernel/Triangulation.h"
 
+#include "model/DataClientCreator.h"
+#include "model/FigureGui.h"
 #include "model/FigureStartup.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/StringList.h"
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
@@ -175,10 +177,12 @@ TEST_F(TriangulationTest, DestroysWithAModelAndUndoRecords)
 
 TEST(TrnPropertyIds, ConsecutiveAndApartFromOtherUnits)
 {
-    TStartupList List;
-    AddFiguresUnit(List);
-    AddTriangulationUnit(List);
-    List.Initialize();
+    TProgramUnits Program;
+    AddFileTypesUnit(Program);
+    AddFigureGuisUnit(Program);
+    AddFiguresUnit(Program.List());
+    AddTriangulationUnit(Program);
+    Program.Initialize();
     const TTrnPropertyIds& Ids = TrnPropertyIds();
     const std::int32_t* First = &Ids.PropIdGeometry;
     static_assert(sizeof(TTrnPropertyIds) == TrnPropertyIdCount * sizeof(std::int32_t));
@@ -189,7 +193,7 @@ TEST(TrnPropertyIds, ConsecutiveAndApartFromOtherUnits)
     for (int i = 0; i < TrnPropertyIdCount; ++i)
         EXPECT_EQ(Figures.count(First[i]), 0u);
     EXPECT_GT(First[0], 0);
-    List.Finalize();
+    Program.Finalize();
 }
 
 TEST(TrnRibSlots, HoldRibsByEdge)

@@ -4,7 +4,7 @@
 #include "model/UndoManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/analyses/TrnSurfaceQueries.h"
@@ -375,9 +375,10 @@ TEST(TrnFiles, ConversionsOfTheModelIntoInput)
 
 TEST(TrnRegistration, StartupRegistersTheFileType)
 {
-    TStartupList List;
-    AddTriangulationUnit(List);
-    List.Initialize();
+    TProgramUnits Program;
+    AddFileTypesUnit(Program);
+    AddTriangulationUnit(Program);
+    Program.Initialize();
     const TFileType Type = TriangulationFileType();
     const TFileTypeRegistration* R = FileTypeRegistry().Registration(Type);
     ASSERT_NE(R, nullptr);

@@ -3,6 +3,8 @@
 // palette as in the programs.
 
 #include "base/gui/SystemColors.h"
+#include "testsupport/main/PrivateRegistry.h"
+#include "testsupport/units/LinkedUnits.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,8 +15,13 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const ovl::test::PrivateRegistry registry;
     QApplication app(argc, argv);
     ovl::UsePaletteSystemColors();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ovl::test::StartLinkedUnits();
+    const int result = RUN_ALL_TESTS();
+    // Units may hold Qt objects: they go while the application still exists.
+    ovl::test::StopLinkedUnits();
+    return result;
 }

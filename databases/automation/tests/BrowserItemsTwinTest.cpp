@@ -271,6 +271,8 @@ TEST(BrowserItemsTwin, EditPropertiesRunsTheListDialogWithNothingElse)
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(items.Count(), 1) << "the cancelled edit leaves the list as it was";
 
+    // No dialogs in force: the binary's program has the real forms.
+    TScopedBrowserItemTwinDialogs noDialogs({});
     const ComResult<bool> none = twin->EditProperties();
     ASSERT_TRUE(none.Failed());
     EXPECT_NE(none.Message().find("недоступен"), std::string::npos) << none.Message();

@@ -7,6 +7,7 @@
 #include "databases/automation/FieldTwin.h"
 #include "databases/automation/tests/DatasetTwinFixture.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <memory>
 
@@ -132,10 +133,27 @@ TEST_F(ComponentOwnerTest, WithoutAnObjectThereIsNoTwin)
     EXPECT_THROW(GetFieldTwin(nullptr, false), Exception);
 }
 
-TEST_F(ComponentOwnerTest, OneRegistryPerProcess)
+TEST_F(ComponentOwnerTest, OneRegistryPerProgramAndTheInnermostAnswers)
 {
-    EXPECT_THROW(TComponentOwner(), Exception);
     EXPECT_EQ(TComponentOwner::Instance(), Owner);
+    const int before = Owner->Count();
+    TPeopleDataSet d;
+    ComPtr<IDataset> inner;
+    {
+        TProgramUnits program;
+        AddComponentOwnerUnit(program);
+        program.Initialize();
+        TComponentOwner* own = TComponentOwner::Instance();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, Owner) << "a program started in front has its own registry";
+        inner = GetDatasetTwin(&d, false);
+        EXPECT_EQ(own->Count(), 1);
+        EXPECT_EQ(Owner->Count(), before) << "the binary's registry is left alone";
+        program.Finalize();
+        EXPECT_EQ(inner->GetFieldCount().Value(), 0) << "its end detaches its twins";
+    }
+    EXPECT_EQ(TComponentOwner::Instance(), Owner) << "the binary's registry answers again";
+    EXPECT_NE(GetDatasetTwin(&d, false), inner);
 }
 
 TEST_F(ComponentOwnerTest, AFieldThatGoesWhileItsDatasetStaysDetachesItsTwin)

@@ -373,7 +373,9 @@ TEST_F(BrowserItemFormTest, TheBinaryPageSetsOptionsAndTheFontKeepsCharsetAndCol
     EXPECT_EQ(Target.BinaryBytePerRow(), 8);
     EXPECT_EQ(Target.FontName(), Picked.family().toStdString());
     EXPECT_EQ(Target.FontSize(), Picked.pointSize());
-    EXPECT_EQ(Target.FontStyle(), Picked.bold() ? 1 : 0);
+    // The style the dialog settled on: under the program's Russian texts it
+    // may match the asked-for bold face to another style of the family.
+    EXPECT_EQ(Target.FontStyle(), (Picked.bold() ? 1 : 0) | (Picked.italic() ? 2 : 0));
     EXPECT_EQ(Target.FontCharset(), 204);
     EXPECT_EQ(Target.FontColor(), 0x0000FF);
 }

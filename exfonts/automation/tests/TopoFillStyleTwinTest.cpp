@@ -8,7 +8,7 @@
 #include "exfonts/topo/TopoFillStyle.h"
 #include "exfonts/topo/TopoSignsUnit.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ namespace {
 void StartFillUnitOnce()
 {
     static ExFontManager Manager;
-    static TStartupList List;
+    static TProgramUnits Program;
     static const bool Started = [] {
-        AddTopoSignsUnit(List, Manager);
-        List.Initialize();
+        AddTopoSignsUnit(Program, Manager);
+        Program.Initialize();
         return true;
     }();
     (void)Started;

@@ -7,7 +7,7 @@
 #include "exfonts/topo/TopoSignsUnit.h"
 #include "exfonts/topo/TopoTextStyle.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ namespace {
 void StartUnitOnce()
 {
     static ExFontManager Manager;
-    static TStartupList List;
+    static TProgramUnits Program;
     static const bool Started = [] {
-        AddTopoSignsUnit(List, Manager);
-        List.Initialize();
+        AddTopoSignsUnit(Program, Manager);
+        Program.Initialize();
         return true;
     }();
     (void)Started;

@@ -13,7 +13,7 @@
 #include "exfonts/topo/TopoSignsUnit.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ namespace {
 void StartTopoSignsOnce()
 {
     static ExFontManager Manager;
-    static TStartupList List;
+    static TProgramUnits Program;
     static const bool Started = [] {
         TExFont& Font = *Manager.AddNew();
         TExFontCaps Caps = Font.Caps();
@@ -47,8 +47,8 @@ void StartTopoSignsOnce()
         Text->SetAdjustColor(FixedAdjustColor);
         Figures.AddFigure(std::move(Text));
         Font.SetItem(0, std::move(Item));
-        AddTopoSignsUnit(List, Manager);
-        List.Initialize();
+        AddTopoSignsUnit(Program, Manager);
+        Program.Initialize();
         return true;
     }();
     (void)Started;

@@ -17,7 +17,7 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -394,9 +394,10 @@ TEST(DwgDrawing, ABlockThatHoldsItselfDrawsOnceDeepAndEnds)
 TEST(DwgDrawingCreator, TheUnitRegistersDxfAndTheCreatorMakesDrawings)
 {
     OVL_REQUIRE_DXF_FIXTURES();
-    TStartupList list;
-    AddDwgDrawingsUnit(list);
-    list.Initialize();
+    TProgramUnits program;
+    AddFileTypesUnit(program);
+    AddDwgDrawingsUnit(program);
+    program.Initialize();
     ASSERT_TRUE(DrawViewerLoaded());
     const TFileTypeRegistration* type = FileTypeRegistry().Registration(DwgDrawingFileType());
     ASSERT_TRUE(type);
@@ -435,7 +436,7 @@ TEST(DwgDrawingCreator, TheUnitRegistersDxfAndTheCreatorMakesDrawings)
     EXPECT_THROW(creator.CreateCopy(&other, ""), EInvalidCast);
     opened.reset();
     copy.reset();
-    list.Finalize();
+    program.Finalize();
     EXPECT_FALSE(DrawViewerLoaded());
     EXPECT_EQ(DwgDrawingFileType(), -1);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/drawing/DrawingError.h"
 #include "platform/qt/QtString.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 
@@ -104,12 +104,15 @@ TEST_F(DwgTest, ExportTransformAppliesOnlyWhereTheCollectionTakesIt)
 TEST_F(DwgTest, StartUpSetsTheIdentity)
 {
     Dwg::Initialize(DoubleAndTurn());
-    TStartupList list;
-    AddDwgUtilsUnit(list);
-    list.Initialize();
-    EXPECT_EQ(Dwg::ExportMatrix(), TAffineMatrix{});
-    EXPECT_EQ(Dwg::ExportScale(), 1);
-    EXPECT_EQ(Dwg::ExportRotation(), 0);
+    {
+        TProgramUnits program;
+        AddDwgUtilsUnit(program);
+        program.Initialize();
+        EXPECT_EQ(Dwg::ExportMatrix(), TAffineMatrix{});
+        EXPECT_EQ(Dwg::ExportScale(), 1);
+        EXPECT_EQ(Dwg::ExportRotation(), 0);
+    }
+    EXPECT_EQ(Dwg::ExportMatrix(), DoubleAndTurn()) << "the program behind keeps its own";
 }
 
 TEST_F(DwgTest, PolylineRules)

@@ -6,6 +6,7 @@
 #include "base/Progress.h"
 #include "base/streams/StreamHelpers.h"
 #include "mapview/raster/ExFileFormatsList.h"
+#include "mapview/raster/MapViewRasterRegistration.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/tests/RasterSamples.h"
 #include "platform/gdi/GdiError.h"
@@ -13,7 +14,7 @@
 #include "platform/gdi/codecs/PictureRegistry.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/ClipboardFormat.h"
 #include "testsupport/TestFolder.h"
 
@@ -23,20 +24,14 @@ namespace ovl::test {
 
 class PictureRoutinesTest : public testing::Test {
 protected:
+    // A program of its own: the registries the raster pictures change are
+    // fresh, and go with it.
     void SetUp() override
     {
-        AddRasterPicturesUnit(FUnits);
+        AddPictureRegistryUnit(FUnits);
+        AddRastersUnit(FUnits);
+        AddRasterPicturesUnit(FUnits.List());
         FUnits.Initialize();
-    }
-    void TearDown() override
-    {
-        FUnits.Finalize();
-        // Give the platform its encoded classes back for the other tests.
-        PictureRegistry().RegisterFileFormat("png", "Portable Network Graphics",
-                                             GraphicClassOf<TPngImage>("TPngImage"));
-        for (const char* e : {"jpg", "jpeg"})
-            PictureRegistry().RegisterFileFormat(e, "JPEG Image File",
-                                                 GraphicClassOf<TJPEGImage>("TJPEGImage"));
     }
 
     static TPicture BitmapPicture()
@@ -46,7 +41,7 @@ protected:
         return picture;
     }
 
-    TStartupList FUnits;
+    TProgramUnits FUnits;
     TestFolder FFolder;
 };
 

@@ -4,11 +4,18 @@
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Picture.h"
 #include "platform/gdi/metafiles/Metafile.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 
 namespace ovl {
+
+namespace {
+
+constexpr const char* SPictureRegistryUnit = "PictureRegistry";
+
+} // namespace
 
 std::string NormalizePictureExtension(const std::string& extension)
 {
@@ -115,8 +122,13 @@ std::string TPictureRegistry::GraphicFilter() const
 
 TPictureRegistry& PictureRegistry()
 {
-    static TPictureRegistry registry;
-    return registry;
+    return TProgramUnits::Running<TPictureRegistry>(SPictureRegistryUnit);
+}
+
+void AddPictureRegistryUnit(TProgramUnits& program)
+{
+    program.List().AddUnit(SPictureRegistryUnit,
+                           [&program] { program.Object<TPictureRegistry>(); });
 }
 
 } // namespace ovl

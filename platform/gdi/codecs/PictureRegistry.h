@@ -14,6 +14,8 @@
 
 namespace ovl {
 
+class TProgramUnits;
+
 /// A graphic class as the registry knows it: its name (the ClassName of
 /// its graphics) and how to make an empty one.
 struct TGraphicClass {
@@ -93,8 +95,12 @@ private:
     std::vector<TClipboardEntry> FClipboardFormats;
 };
 
-/// The program's picture registry (made on first use).
+/// The running program's picture registry (its "PictureRegistry" unit's);
+/// raises EUnitNotStarted when no program runs.
 TPictureRegistry& PictureRegistry();
+/// Adds the unit "PictureRegistry", which gives the program its picture
+/// registry with the built-in formats.
+void AddPictureRegistryUnit(TProgramUnits& program);
 
 /// extension without its dot, in lower case ("" for "").
 std::string NormalizePictureExtension(const std::string& extension);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,97 @@ TEST(ProgramUnits, AnUnstartedProgramFreesItsObjectsWithoutFinishing)
             "Never", [] {}, [&log] { log.push_back("finished"); });
     }
     EXPECT_THAT(log, ElementsAre("free first"));
+}
+
+// What a unit's accessor does: the running program's object.
+First& RunningFirst()
+{
+    return TProgramUnits::Running<First>("FirstUnit");
+}
+
+TEST(ProgramUnits, AnObjectIsReachedOnlyWhileItsProgramRuns)
+{
+    Log log;
+    std::string message;
+    {
+        TProgramUnits program;
+        First& first = program.Object<First>(log, "first");
+        try {
+            RunningFirst();
+        } catch (const EUnitNotStarted& error) {
+            message = error.what();
+        }
+        EXPECT_FALSE(program.IsRunning());
+        program.List().AddUnit("Reads",
+                               [&log] { log.push_back("start sees " + RunningFirst().FName); });
+        program.Initialize();
+        EXPECT_TRUE(program.IsRunning());
+        EXPECT_EQ(&RunningFirst(), &first);
+        EXPECT_THROW(TProgramUnits::Running<Second>("SecondUnit"), EUnitNotStarted)
+            << "a program has only the objects its units gave it";
+    }
+    EXPECT_THAT(message, ::testing::HasSubstr("FirstUnit")) << "the error names the unit";
+    EXPECT_THROW(RunningFirst(), EUnitNotStarted) << "a program that ended has no objects";
+    EXPECT_THAT(log, ElementsAre("start sees first", "free first"));
+}
+
+TEST(ProgramUnits, EachStartGivesFreshObjectsThatEndInReverseOrderOfStart)
+{
+    Log log;
+    // A program whose two units each start with an object of their own and
+    // count their starts on it.
+    auto Run = [&log](const std::string& name) {
+        TProgramUnits program;
+        program.Object<First>(log, name + " first");
+        program.Object<Second>(log, name + " second");
+        program.List().AddUnit(
+            "FirstUnit", [&log] { log.push_back("start " + RunningFirst().FName); },
+            [&log] { log.push_back("end " + RunningFirst().FName); });
+        program.List().AddUnit("SecondUnit", [&log] {
+            Second& second = TProgramUnits::Running<Second>("SecondUnit");
+            log.push_back("start " + second.FName);
+            second.FName += " used";
+        });
+        program.Initialize();
+    };
+    Run("one");
+    Run("two");
+    EXPECT_THAT(log, ElementsAre("start one first", "start one second", "end one first",
+                                 "free one second used", "free one first", "start two first",
+                                 "start two second", "end two first", "free two second used",
+                                 "free two first"));
+}
+
+TEST(ProgramUnits, AProgramStartedWhileAnotherRunsStandsInFrontUntilItEnds)
+{
+    Log log;
+    TProgramUnits outer;
+    First& outerFirst = outer.Object<First>(log, "outer");
+    outer.Object<Second>(log, "outer second");
+    outer.Initialize();
+    {
+        TProgramUnits inner;
+        First& innerFirst = inner.Object<First>(log, "inner");
+        inner.Initialize();
+        EXPECT_EQ(&RunningFirst(), &innerFirst);
+        EXPECT_EQ(TProgramUnits::Running<Second>("SecondUnit").FName, "outer second")
+            << "what the inner program lacks comes from the one behind it";
+    }
+    EXPECT_EQ(&RunningFirst(), &outerFirst);
+}
+
+TEST(ProgramUnits, ProgramsMayEndInAnyOrder)
+{
+    Log log;
+    auto outer = std::make_unique<TProgramUnits>();
+    outer->Object<First>(log, "outer");
+    outer->Initialize();
+    TProgramUnits inner;
+    inner.Object<Second>(log, "inner");
+    inner.Initialize();
+    outer.reset();
+    EXPECT_THROW(RunningFirst(), EUnitNotStarted);
+    EXPECT_EQ(TProgramUnits::Running<Second>("SecondUnit").FName, "inner");
 }
 
 } // namespace
