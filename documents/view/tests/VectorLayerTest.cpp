@@ -496,6 +496,34 @@ TEST_F(VectorLayerTest, LayerCalculatorAveragesOverTheSelectedRecords)
     EXPECT_EQ(single.RealValue(), 23);
 }
 
+TEST_F(VectorLayerTest, LayerCalculatorTakesTheDatasetOfItsCurrentLayerAndDefId)
+{
+    // The layer has one dataset of its own, retargeted for each id: a
+    // calculator that kept it across a change would go on reading the old id.
+    TLayerCalculator calculator;
+    calculator.SetLayer(Layer);
+    calculator.SetDefId(1);
+    calculator.SetExpression("#SUM(_CenterX)");
+    calculator.Calculate();
+    EXPECT_EQ(calculator.StringValue(), "4") << calculator.ErrorMessage();
+    calculator.SetDefId(2);
+    calculator.Calculate();
+    EXPECT_EQ(calculator.StringValue(), "33") << calculator.ErrorMessage();
+
+    calculator.SetDefId(1);
+    calculator.SetFigure(P2);
+    calculator.SetExpression("_CenterY");
+    calculator.Calculate();
+    EXPECT_EQ(calculator.RealValue(), 5);
+
+    // Without a layer there is no dataset: an aggregate is no expression.
+    calculator.SetLayer(nullptr);
+    calculator.SetExpression("#SUM(_CenterX)");
+    calculator.Calculate();
+    EXPECT_EQ(calculator.ResultKind(), rkError);
+    EXPECT_EQ(calculator.ErrorMessage(), "Ошибка в выражении");
+}
+
 TEST_F(VectorLayerTest, TheCompositionKeepsItsGridSnapFlags)
 {
     Composition->SetSnapToGrid(true);
