@@ -31,7 +31,7 @@ void BM_TwinDirectCall(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(twin->ReadInteger("Value_50", 0).Value());
 }
-BENCHMARK(BM_TwinDirectCall);
+BENCHMARK(BM_TwinDirectCall)->Name("TwinReadInteger/interface");
 
 void BM_TwinCallByName(benchmark::State& state)
 {
@@ -44,7 +44,7 @@ void BM_TwinCallByName(benchmark::State& state)
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_TwinCallByName);
+BENCHMARK(BM_TwinCallByName)->Name("TwinReadInteger/ovl");
 
 void BM_LookupLastMember(benchmark::State& state)
 {
@@ -52,7 +52,7 @@ void BM_LookupLastMember(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(table.IDOfName("attachwindow").Value());
 }
-BENCHMARK(BM_LookupLastMember);
+BENCHMARK(BM_LookupLastMember)->Name("LookupLastMember/ovl");
 
 } // namespace
 

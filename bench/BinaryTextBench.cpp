@@ -32,7 +32,7 @@ void BM_EncodeBinaryText(benchmark::State& state)
         benchmark::DoNotOptimize(ovl::EncodeBinaryText(data.data(), data.size()));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_EncodeBinaryText)->Range(1 << 10, 1 << 22);
+BENCHMARK(BM_EncodeBinaryText)->Name("EncodeBinaryText/ovl")->Range(1 << 10, 1 << 22);
 
 void BM_DecodeBinaryText(benchmark::State& state)
 {
@@ -43,7 +43,7 @@ void BM_DecodeBinaryText(benchmark::State& state)
         benchmark::DoNotOptimize(ovl::DecodeBinaryText(text, out.data(), out.size()));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DecodeBinaryText)->Range(1 << 10, 1 << 22);
+BENCHMARK(BM_DecodeBinaryText)->Name("DecodeBinaryText/ovl")->Range(1 << 10, 1 << 22);
 
 void BM_CompressedTextRoundTrip(benchmark::State& state)
 {
@@ -55,7 +55,7 @@ void BM_CompressedTextRoundTrip(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CompressedTextRoundTrip)->Range(1 << 10, 1 << 20);
+BENCHMARK(BM_CompressedTextRoundTrip)->Name("CompressedTextRoundTrip/ovl")->Range(1 << 10, 1 << 20);
 
 } // namespace
 

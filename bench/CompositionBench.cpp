@@ -70,7 +70,7 @@ void BM_AverageTile(benchmark::State& state)
         benchmark::DoNotOptimize(small.ScanLine(0));
     }
 }
-BENCHMARK(BM_AverageTile)->Name("AverageTile/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AverageTile)->Name("AverageTile/ovl")->Unit(benchmark::kMicrosecond);
 
 void BM_AverageTileQt(benchmark::State& state)
 {
@@ -160,7 +160,7 @@ void BM_SaveAndOpen(benchmark::State& state)
     }
     state.counters["bytes"] = double(size);
 }
-BENCHMARK(BM_SaveAndOpen)->Name("SaveAndOpen/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndOpen)->Name("SaveAndOpen/ovl")->Unit(benchmark::kMillisecond);
 
 void BM_SaveAndOpenCompound(benchmark::State& state)
 {

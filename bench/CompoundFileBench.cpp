@@ -66,7 +66,7 @@ void BM_CommitTree(benchmark::State& State)
     if (CheckSize(State, Size, Data))
         State.SetBytesProcessed(State.iterations() * Data);
 }
-BENCHMARK(BM_CommitTree)->Args({1000, 300})->Args({8, 1 << 20});
+BENCHMARK(BM_CommitTree)->Name("CommitTree/ovl")->Args({1000, 300})->Args({8, 1 << 20});
 
 void BM_OpenTree(benchmark::State& State)
 {
@@ -79,7 +79,7 @@ void BM_OpenTree(benchmark::State& State)
     if (CheckSize(State, Bytes.size(), Data))
         State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Bytes.size()));
 }
-BENCHMARK(BM_OpenTree)->Args({1000, 300})->Args({8, 1 << 20});
+BENCHMARK(BM_OpenTree)->Name("OpenTree/ovl")->Args({1000, 300})->Args({8, 1 << 20});
 
 // ---- streams of a file on disk, against libgsf ----
 
@@ -250,7 +250,7 @@ void BM_MakeUniqueItemName(benchmark::State& State)
     for (auto _ : State)
         benchmark::DoNotOptimize(Depot->GetRoot()->MakeUniqueItemName("Layer"));
 }
-BENCHMARK(BM_MakeUniqueItemName)->Arg(100);
+BENCHMARK(BM_MakeUniqueItemName)->Name("MakeUniqueItemName/ovl")->Arg(100);
 
 } // namespace
 

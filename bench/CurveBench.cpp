@@ -53,7 +53,12 @@ void BM_FlattenBezierChain(benchmark::State& state)
         double(SegmentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["points"] = double(points);
 }
-BENCHMARK(BM_FlattenBezierChain)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenBezierChain)
+    ->Name("FlattenBezierChain/ovl")
+    ->Arg(100)
+    ->Arg(10)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BezierChainLength(benchmark::State& state)
 {
@@ -63,7 +68,7 @@ void BM_BezierChainLength(benchmark::State& state)
     state.counters["segments/s"] = benchmark::Counter(
         double(SegmentCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BezierChainLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BezierChainLength)->Name("BezierChainLength/ovl")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

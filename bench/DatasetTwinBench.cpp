@@ -151,14 +151,26 @@ void WriteInvokeMethod(benchmark::State& state)
     r.Data.Cancel();
 }
 
-BENCHMARK(ReadThroughTheInterface)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(ReadDirect)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(ReadByName)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(ReadInvokeMethod)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(WriteThroughTheInterface)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(WriteDirect)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(WriteByName)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(WriteInvokeMethod)->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(ReadThroughTheInterface)
+    ->Name("ReadInterface/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(ReadDirect)->Name("ReadInterface/direct")->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(ReadByName)->Name("ReadByName/ovl")->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(ReadInvokeMethod)
+    ->Name("ReadByName/qtinvokemethod")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(WriteThroughTheInterface)
+    ->Name("WriteInterface/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(WriteDirect)->Name("WriteInterface/direct")->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(WriteByName)->Name("WriteByName/ovl")->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(WriteInvokeMethod)
+    ->Name("WriteByName/qtinvokemethod")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
 
 } // namespace ovl::bench::dataset_twin_bench
 

@@ -136,8 +136,8 @@ void BM_ReadAndSumWords(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FontCount * files.BytesEach());
 }
 
-BENCHMARK(BM_OpenHeaders)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndSumWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenHeaders)->Name("OpenHeaders/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSumWords)->Name("ReadAndSumWords/ovl")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -42,7 +42,7 @@ void MeasureStatusText(benchmark::State& state)
         benchmark::DoNotOptimize(MeasureFormattedText(canvas, text, false, nullptr));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(MeasureStatusText)->Arg(1)->Arg(10);
+BENCHMARK(MeasureStatusText)->Name("MeasureStatusText/ovl")->Arg(1)->Arg(10);
 
 void PlainText(benchmark::State& state)
 {
@@ -51,7 +51,7 @@ void PlainText(benchmark::State& state)
         benchmark::DoNotOptimize(FormattedTextToPlain(text, true));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(PlainText)->Arg(1)->Arg(100);
+BENCHMARK(PlainText)->Name("PlainText/ovl")->Arg(1)->Arg(100);
 
 } // namespace
 

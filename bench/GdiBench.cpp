@@ -28,7 +28,7 @@ void RubberBand(benchmark::State& state)
         dc.Rectangle(100 + d, 100 + d, 600 + d, 500 + d);
     }
 }
-BENCHMARK(RubberBand)->Arg(R2_COPYPEN)->Arg(R2_NOTXORPEN);
+BENCHMARK(RubberBand)->Name("RubberBand/ovl")->Arg(R2_COPYPEN)->Arg(R2_NOTXORPEN);
 
 void ThinPolyline(benchmark::State& state)
 {
@@ -42,7 +42,7 @@ void ThinPolyline(benchmark::State& state)
         dc.Polyline(points);
     state.SetItemsProcessed(state.iterations() * int64_t(points.size()));
 }
-BENCHMARK(ThinPolyline);
+BENCHMARK(ThinPolyline)->Name("ThinPolyline/ovl");
 
 void InvertBlit(benchmark::State& state)
 {
@@ -56,7 +56,7 @@ void InvertBlit(benchmark::State& state)
         dc.BitBlt(10, 10, 256, 256, src, 0, 0, uint32_t(state.range(0)));
     state.SetItemsProcessed(state.iterations() * 256 * 256);
 }
-BENCHMARK(InvertBlit)->Arg(SRCCOPY)->Arg(SRCINVERT);
+BENCHMARK(InvertBlit)->Name("InvertBlit/ovl")->Arg(SRCCOPY)->Arg(SRCINVERT);
 
 } // namespace
 

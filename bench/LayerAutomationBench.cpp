@@ -163,14 +163,32 @@ void CaptionDirect(benchmark::State& state)
     benchmark::DoNotOptimize(s.Folder->Caption());
 }
 
-BENCHMARK(TransparencyByName)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(TransparencyInvokeMethod)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(TransparencyThroughTheInterface)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(TransparencyDirect)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(CaptionByName)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(CaptionInvokeMethod)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(CaptionThroughTheInterface)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(CaptionDirect)->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(TransparencyByName)
+    ->Name("TransparencyByName/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(TransparencyInvokeMethod)
+    ->Name("TransparencyByName/qtinvokemethod")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(TransparencyThroughTheInterface)
+    ->Name("TransparencyInterface/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(TransparencyDirect)
+    ->Name("TransparencyInterface/direct")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(CaptionByName)->Name("CaptionByName/ovl")->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(CaptionInvokeMethod)
+    ->Name("CaptionByName/qtinvokemethod")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(CaptionThroughTheInterface)
+    ->Name("CaptionInterface/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(CaptionDirect)->Name("CaptionInterface/direct")->Iterations(Calls)->Repetitions(Repeats);
 
 } // namespace ovl::bench::layer_automation_bench
 

@@ -81,7 +81,7 @@ void BM_LayerChain(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Points);
 }
-BENCHMARK(BM_LayerChain)->Name("LayerChain/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerChain)->Name("LayerChain/ovl")->Unit(benchmark::kMillisecond);
 
 void BM_LayerChainDirect(benchmark::State& state)
 {

@@ -123,7 +123,7 @@ void LayeredPageRedrawOvl(benchmark::State& state)
 void LayeredPageRedrawQPainter(benchmark::State& state)
 {
     EnsureBenchApplication();
-    QImage image(SceneWidth, SceneHeight, QImage::Format_ARGB32);
+    QImage image(SceneWidth, SceneHeight, QImage::Format_ARGB32_Premultiplied);
     QPoint points[ScenePoints];
     for (auto _ : state) {
         QPainter p(&image);

@@ -213,15 +213,15 @@ void Walk_ovlqtdriver(benchmark::State& State)
     Walk_ours(State, false, true);
 }
 
-BENCHMARK_CAPTURE(Walk_ovl, pg, false)->Name("Walk/PostgreSQL/ovl")->Unit(benchmark::kMillisecond);
-BENCHMARK(Walk_ovlqtdriver)->Name("Walk/PostgreSQL/ovlqtdriver")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Walk_ovl, pg, false)->Name("WalkPostgreSQL/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(Walk_ovlqtdriver)->Name("WalkPostgreSQL/ovlqtdriver")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Walk_qsqlquery, pg, false)
-    ->Name("Walk/PostgreSQL/qsqlquery")
+    ->Name("WalkPostgreSQL/qsqlquery")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Walk_libpq)->Name("Walk/PostgreSQL/libpq")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Walk_ovl, sqlite, true)->Name("Walk/SQLite/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(Walk_libpq)->Name("WalkPostgreSQL/libpq")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Walk_ovl, sqlite, true)->Name("WalkSQLite/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Walk_qsqlquery, sqlite, true)
-    ->Name("Walk/SQLite/qsqlquery")
+    ->Name("WalkSQLite/qsqlquery")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -151,11 +151,31 @@ void ScriptFloorNative(benchmark::State& state)
     benchmark::DoNotOptimize(counter->Value());
 }
 
-BENCHMARK(MacroCallsByName)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
-BENCHMARK(CppCallsByName)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScriptCallsInvokable)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScriptFloorFunction)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
-BENCHMARK(ScriptFloorNative)->Iterations(1)->Repetitions(Repeats)->Unit(benchmark::kMillisecond);
+BENCHMARK(MacroCallsByName)
+    ->Name("MacroCalls/ovl")
+    ->Iterations(1)
+    ->Repetitions(Repeats)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CppCallsByName)
+    ->Name("MacroCalls/cppbyname")
+    ->Iterations(1)
+    ->Repetitions(Repeats)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptCallsInvokable)
+    ->Name("MacroCalls/scriptinvokable")
+    ->Iterations(1)
+    ->Repetitions(Repeats)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptFloorFunction)
+    ->Name("MacroCalls/scriptfunction")
+    ->Iterations(1)
+    ->Repetitions(Repeats)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptFloorNative)
+    ->Name("MacroCalls/scriptnative")
+    ->Iterations(1)
+    ->Repetitions(Repeats)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace ovl::bench::macro_bench
 

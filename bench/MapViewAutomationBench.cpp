@@ -134,12 +134,30 @@ void ZoomToPointThroughTheInterface(benchmark::State& state)
     benchmark::DoNotOptimize(s.View->ViewScale());
 }
 
-BENCHMARK(GetViewScaleByName)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(GetViewScaleInvokeMethod)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(GetViewScaleThroughTheInterface)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(ZoomToPointByName)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(ZoomToPointInvokeMethod)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(ZoomToPointThroughTheInterface)->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(GetViewScaleByName)
+    ->Name("GetViewScaleByName/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(GetViewScaleInvokeMethod)
+    ->Name("GetViewScaleByName/qtinvokemethod")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(GetViewScaleThroughTheInterface)
+    ->Name("GetViewScaleInterface/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(ZoomToPointByName)
+    ->Name("ZoomToPointByName/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(ZoomToPointInvokeMethod)
+    ->Name("ZoomToPointByName/qtinvokemethod")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(ZoomToPointThroughTheInterface)
+    ->Name("ZoomToPointInterface/ovl")
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
 
 } // namespace ovl::bench::map_view_automation_bench
 

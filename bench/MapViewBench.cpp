@@ -1,7 +1,9 @@
 // The map view over 10^5 polylines of 8 points at 1920 x 1080: a full redraw
 // through the shared refresher, a zoom step and a pan step each with their
 // redraw, and a paint with an overlay, each beside a plain QPainter loop that
-// draws the same polylines (or the same bitmaps) into a QImage.
+// draws the same polylines (or the same bitmaps) into a QImage. The peer's
+// images are premultiplied, the format QPainter draws fastest into and the
+// one its users draw into.
 
 #include "bench/MapViewScene.h"
 #include "platform/gdi/Bitmap.h"
@@ -53,7 +55,7 @@ void MapViewRedrawOvl(benchmark::State& state)
 void MapViewRedrawQPainter(benchmark::State& state)
 {
     EnsureBenchApplication();
-    QImage image(Width, Height, QImage::Format_ARGB32);
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         PlainRedraw(image, 1, {0, Height});
     benchmark::DoNotOptimize(image.constBits());
@@ -76,7 +78,7 @@ void MapViewZoomStepOvl(benchmark::State& state)
 void MapViewZoomStepQPainter(benchmark::State& state)
 {
     EnsureBenchApplication();
-    QImage image(Width, Height, QImage::Format_ARGB32);
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     bool in = true;
     for (auto _ : state) {
         const double scale = in ? 1.25 : 1;
@@ -102,7 +104,7 @@ void MapViewPanStepOvl(benchmark::State& state)
 void MapViewPanStepQPainter(benchmark::State& state)
 {
     EnsureBenchApplication();
-    QImage image(Width, Height, QImage::Format_ARGB32);
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     bool right = true;
     for (auto _ : state) {
         PlainRedraw(image, 1, {right ? Width / 5.0 : 0, Height});
@@ -128,10 +130,10 @@ void MapViewPaintOvl(benchmark::State& state)
 void MapViewPaintQPainter(benchmark::State& state)
 {
     EnsureBenchApplication();
-    QImage content(1920, 1088, QImage::Format_ARGB32);
+    QImage content(1920, 1088, QImage::Format_ARGB32_Premultiplied);
     content.fill(Qt::white);
-    QImage memory(content.size(), QImage::Format_ARGB32);
-    QImage window(Width, Height, QImage::Format_ARGB32);
+    QImage memory(content.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage window(Width, Height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         {
             QPainter m(&memory);

@@ -39,9 +39,12 @@ void BM_FloatToStrF(benchmark::State& state, ovl::TFloatFormat format, int preci
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
-BENCHMARK_CAPTURE(BM_FloatToStrF, General15, ovl::ffGeneral, 15, 0);
-BENCHMARK_CAPTURE(BM_FloatToStrF, Fixed15x15, ovl::ffFixed, 15, 15);
-BENCHMARK_CAPTURE(BM_FloatToStrF, Number18x2, ovl::ffNumber, 18, 2);
+BENCHMARK_CAPTURE(BM_FloatToStrF, General15, ovl::ffGeneral, 15, 0)
+    ->Name("FloatToStrFGeneral15/ovl");
+BENCHMARK_CAPTURE(BM_FloatToStrF, Fixed15x15, ovl::ffFixed, 15, 15)
+    ->Name("FloatToStrFFixed15x15/ovl");
+BENCHMARK_CAPTURE(BM_FloatToStrF, Number18x2, ovl::ffNumber, 18, 2)
+    ->Name("FloatToStrFNumber18x2/ovl");
 
 void BM_FormatFloat(benchmark::State& state)
 {
@@ -52,7 +55,7 @@ void BM_FormatFloat(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
-BENCHMARK(BM_FormatFloat);
+BENCHMARK(BM_FormatFloat)->Name("FormatFloat/ovl");
 
 void BM_StrToFloat(benchmark::State& state)
 {
@@ -65,7 +68,7 @@ void BM_StrToFloat(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
 }
-BENCHMARK(BM_StrToFloat);
+BENCHMARK(BM_StrToFloat)->Name("StrToFloat/ovl");
 
 void BM_Format(benchmark::State& state)
 {
@@ -80,7 +83,7 @@ void BM_Format(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
-BENCHMARK(BM_Format);
+BENCHMARK(BM_Format)->Name("Format/ovl");
 
 } // namespace
 

@@ -23,7 +23,7 @@ void BM_SetProgressPositionBetweenRefreshes(benchmark::State& state)
     progress.EndProgress();
     benchmark::DoNotOptimize(refreshes);
 }
-BENCHMARK(BM_SetProgressPositionBetweenRefreshes);
+BENCHMARK(BM_SetProgressPositionBetweenRefreshes)->Name("SetProgressPositionBetweenRefreshes/ovl");
 
 void BM_MeasurerStartStopByName(benchmark::State& state)
 {
@@ -36,7 +36,7 @@ void BM_MeasurerStartStopByName(benchmark::State& state)
         context.Stop(name);
     }
 }
-BENCHMARK(BM_MeasurerStartStopByName);
+BENCHMARK(BM_MeasurerStartStopByName)->Name("MeasurerStartStopByName/ovl");
 
 void BM_MeasurerStartOnLockedContext(benchmark::State& state)
 {
@@ -46,7 +46,7 @@ void BM_MeasurerStartOnLockedContext(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ovl::StartMeasure(&context, name));
 }
-BENCHMARK(BM_MeasurerStartOnLockedContext);
+BENCHMARK(BM_MeasurerStartOnLockedContext)->Name("MeasurerStartOnLockedContext/ovl");
 
 } // namespace
 

@@ -62,7 +62,9 @@ void PreviewAlternatingProjections(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(PreviewSameProjection)->Unit(benchmark::kMillisecond);
-BENCHMARK(PreviewAlternatingProjections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewSameProjection)->Name("PreviewSameProjection/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewAlternatingProjections)
+    ->Name("PreviewAlternatingProjections/ovl")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace ovl::bench::projection_preview_bench

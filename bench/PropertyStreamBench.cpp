@@ -44,7 +44,9 @@ void BM_WriteMillionDoubleItems(benchmark::State& State)
         benchmark::DoNotOptimize(WriteItems(Names).size());
     State.SetBytesProcessed(State.iterations() * DoubleCount * int64_t(sizeof(double)));
 }
-BENCHMARK(BM_WriteMillionDoubleItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMillionDoubleItems)
+    ->Name("WriteMillionDoubleItems/ovl")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadMillionDoubleItems(benchmark::State& State)
 {
@@ -59,7 +61,9 @@ void BM_ReadMillionDoubleItems(benchmark::State& State)
     }
     State.SetBytesProcessed(State.iterations() * DoubleCount * int64_t(sizeof(double)));
 }
-BENCHMARK(BM_ReadMillionDoubleItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMillionDoubleItems)
+    ->Name("ReadMillionDoubleItems/ovl")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MillionDoublesAsOneBlock(benchmark::State& State)
 {
@@ -76,7 +80,9 @@ void BM_MillionDoublesAsOneBlock(benchmark::State& State)
     }
     State.SetBytesProcessed(State.iterations() * int64_t(Size));
 }
-BENCHMARK(BM_MillionDoublesAsOneBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionDoublesAsOneBlock)
+    ->Name("MillionDoublesAsOneBlock/ovl")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

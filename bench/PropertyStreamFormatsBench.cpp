@@ -55,7 +55,7 @@ void BM_WriteItems(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * ItemCount);
     State.SetLabel(FormatOf(State).ClassName());
 }
-BENCHMARK(BM_WriteItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteItems)->Name("WriteItems/ovl")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndReadItems(benchmark::State& State)
 {
@@ -71,7 +71,11 @@ void BM_OpenAndReadItems(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * ItemCount);
     State.SetLabel(FormatOf(State).ClassName());
 }
-BENCHMARK(BM_OpenAndReadItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadItems)
+    ->Name("OpenAndReadItems/ovl")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EnumerateItems(benchmark::State& State)
 {
@@ -86,7 +90,11 @@ void BM_EnumerateItems(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * ItemCount);
     State.SetLabel(FormatOf(State).ClassName());
 }
-BENCHMARK(BM_EnumerateItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnumerateItems)
+    ->Name("EnumerateItems/ovl")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <boost/geometry.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -167,11 +168,15 @@ std::int64_t OvlFound(TBenchTree& Tree, const std::vector<ovl::TModelRect>& Regi
     return Found;
 }
 
+// Through the documented query() into an output iterator, as its users call
+// it (the type-erased query iterators cost a virtual call per step), each
+// value handed to a function as ours hands it to its callback.
 std::int64_t BoostFound(const TBoostTree& Tree, const std::vector<ovl::TModelRect>& Regions)
 {
     std::int64_t Found = 0;
+    auto Count = boost::make_function_output_iterator([&Found](const TBoostValue&) { ++Found; });
     for (const ovl::TModelRect& W : Regions)
-        Found += std::distance(Tree.qbegin(bgi::intersects(BoostBox(W))), Tree.qend());
+        Tree.query(bgi::intersects(BoostBox(W)), Count);
     return Found;
 }
 

@@ -154,7 +154,7 @@ void Configure(benchmark::internal::Benchmark* Case)
     Case->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->MeasureProcessCPUTime();
 }
 
-BENCHMARK(TiffLzwOvl)->Name("RasterPicture/TiffLzw/ovl")->Apply(Configure);
+BENCHMARK(TiffLzwOvl)->Name("RasterPictureTiffLzw/ovl")->Apply(Configure);
 #ifdef OVL_HAVE_GDAL
 void TiffLzwGdal(benchmark::State& State)
 {
@@ -168,15 +168,15 @@ void JpegGdal(benchmark::State& State)
 {
     WriteGdal(State, "JPEG", ".jpg", "QUALITY=75");
 }
-BENCHMARK(TiffLzwGdal)->Name("RasterPicture/TiffLzw/gdal")->Apply(Configure);
+BENCHMARK(TiffLzwGdal)->Name("RasterPictureTiffLzw/gdal")->Apply(Configure);
 #endif
-BENCHMARK(PngOvl)->Name("RasterPicture/Png/ovl")->Apply(Configure);
+BENCHMARK(PngOvl)->Name("RasterPicturePng/ovl")->Apply(Configure);
 #ifdef OVL_HAVE_GDAL
-BENCHMARK(PngGdal)->Name("RasterPicture/Png/gdal")->Apply(Configure);
+BENCHMARK(PngGdal)->Name("RasterPicturePng/gdal")->Apply(Configure);
 #endif
-BENCHMARK(JpegOvl)->Name("RasterPicture/Jpeg/ovl")->Apply(Configure);
+BENCHMARK(JpegOvl)->Name("RasterPictureJpeg/ovl")->Apply(Configure);
 #ifdef OVL_HAVE_GDAL
-BENCHMARK(JpegGdal)->Name("RasterPicture/Jpeg/gdal")->Apply(Configure);
+BENCHMARK(JpegGdal)->Name("RasterPictureJpeg/gdal")->Apply(Configure);
 #endif
 
 } // namespace

@@ -169,7 +169,7 @@ void RendererPaintOvl(benchmark::State& state)
 void RendererPaintQPainter(benchmark::State& state)
 {
     EnsureBenchApplication();
-    QImage image(SceneWidth, SceneHeight, QImage::Format_ARGB32);
+    QImage image(SceneWidth, SceneHeight, QImage::Format_ARGB32_Premultiplied);
     const auto& lines = RendererLines();
     QPoint points[LinePoints];
     for (auto _ : state) {

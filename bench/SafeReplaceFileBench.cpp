@@ -56,7 +56,11 @@ void BM_SafeReplaceFile(benchmark::State& State)
             TReplaceNames(Dir / "plan.g~~", Dir / "plan.gd~"));
     State.SetBytesProcessed(State.iterations() * State.range(0) * kChunk);
 }
-BENCHMARK(BM_SafeReplaceFile)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SafeReplaceFile)
+    ->Name("SafeReplaceFile/ovl")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WriteInPlaceWithOneFsync(benchmark::State& State)
 {
@@ -70,7 +74,11 @@ void BM_WriteInPlaceWithOneFsync(benchmark::State& State)
     }
     State.SetBytesProcessed(State.iterations() * State.range(0) * kChunk);
 }
-BENCHMARK(BM_WriteInPlaceWithOneFsync)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteInPlaceWithOneFsync)
+    ->Name("WriteInPlaceWithOneFsync/ovl")
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -294,13 +294,37 @@ void ShapefileWritePoints_shapelib(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(ShapefileReadPolygons_ovl)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ShapefileReadPolygons_shapelib)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ShapefileReadPoints_ovl)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ShapefileReadPoints_shapelib)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ShapefileWritePolygons_ovl)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ShapefileWritePolygons_shapelib)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ShapefileWritePoints_ovl)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ShapefileWritePoints_shapelib)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ShapefileReadPolygons_ovl)
+    ->Name("ShapefileReadPolygons/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ShapefileReadPolygons_shapelib)
+    ->Name("ShapefileReadPolygons/shapelib")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ShapefileReadPoints_ovl)
+    ->Name("ShapefileReadPoints/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ShapefileReadPoints_shapelib)
+    ->Name("ShapefileReadPoints/shapelib")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ShapefileWritePolygons_ovl)
+    ->Name("ShapefileWritePolygons/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ShapefileWritePolygons_shapelib)
+    ->Name("ShapefileWritePolygons/shapelib")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ShapefileWritePoints_ovl)
+    ->Name("ShapefileWritePoints/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(ShapefileWritePoints_shapelib)
+    ->Name("ShapefileWritePoints/shapelib")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace ovl::bench::shapefile_bench

@@ -61,7 +61,7 @@ void PolygonMemory(benchmark::State& State)
     }
     State.counters["bytes_per_item"] = BytesPerPoint;
 }
-BENCHMARK(PolygonMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PolygonMemory)->Name("PolygonMemory/ovl")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void UndoableInsertDelete(benchmark::State& State)
 {
@@ -81,7 +81,10 @@ void UndoableInsertDelete(benchmark::State& State)
         State.SkipWithError("the edits did not balance");
     State.SetItemsProcessed(State.iterations() * EditCount);
 }
-BENCHMARK(UndoableInsertDelete)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(UndoableInsertDelete)
+    ->Name("UndoableInsertDelete/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

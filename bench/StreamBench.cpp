@@ -25,7 +25,7 @@ void BM_MemoryStreamSmallWrites(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * records * int64_t(sizeof value));
 }
-BENCHMARK(BM_MemoryStreamSmallWrites)->Range(1 << 10, 1 << 20);
+BENCHMARK(BM_MemoryStreamSmallWrites)->Name("MemoryStreamSmallWrites/ovl")->Range(1 << 10, 1 << 20);
 
 void BM_CopyToTemporaryFile(benchmark::State& state)
 {
@@ -37,7 +37,7 @@ void BM_CopyToTemporaryFile(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CopyToTemporaryFile)->Range(1 << 12, 1 << 24);
+BENCHMARK(BM_CopyToTemporaryFile)->Name("CopyToTemporaryFile/ovl")->Range(1 << 12, 1 << 24);
 
 } // namespace
 

@@ -37,7 +37,7 @@ void BM_SortedAdd(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortedAdd)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_SortedAdd)->Name("SortedAdd/ovl")->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_SortedFind(benchmark::State& state)
 {
@@ -56,7 +56,7 @@ void BM_SortedFind(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortedFind)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_SortedFind)->Name("SortedFind/ovl")->Arg(1000)->Arg(10000);
 
 void BM_CommaTextRoundTrip(benchmark::State& state)
 {
@@ -70,7 +70,7 @@ void BM_CommaTextRoundTrip(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CommaTextRoundTrip)->Arg(1000);
+BENCHMARK(BM_CommaTextRoundTrip)->Name("CommaTextRoundTrip/ovl")->Arg(1000);
 
 } // namespace
 

@@ -39,7 +39,7 @@ void MeasureLabel(benchmark::State& state)
         benchmark::DoNotOptimize(MeasureTextBlock(text, "Arial", 0, DEFAULT_CHARSET, 10));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(MeasureLabel)->Arg(2)->Arg(20)->Arg(200);
+BENCHMARK(MeasureLabel)->Name("MeasureLabel/ovl")->Arg(2)->Arg(20)->Arg(200);
 
 void LineAdvances(benchmark::State& state)
 {
@@ -49,7 +49,7 @@ void LineAdvances(benchmark::State& state)
         benchmark::DoNotOptimize(TextLineAdvances(line, "Arial", 0, DEFAULT_CHARSET, 10));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(LineAdvances)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+BENCHMARK(LineAdvances)->Name("LineAdvances/ovl")->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 
 void WrapLabel(benchmark::State& state)
 {
@@ -59,7 +59,7 @@ void WrapLabel(benchmark::State& state)
         benchmark::DoNotOptimize(WrapTextToWidth(text, "Arial", 0, 120, 10, DEFAULT_CHARSET));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(WrapLabel)->Arg(10)->Arg(100)->Arg(400)->Complexity();
+BENCHMARK(WrapLabel)->Name("WrapLabel/ovl")->Arg(10)->Arg(100)->Arg(400)->Complexity();
 
 } // namespace
 

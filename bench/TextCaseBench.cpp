@@ -60,9 +60,9 @@ void BM_Utf8ToCp1251(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CompareText_Latin);
-BENCHMARK(BM_AnsiCompareText_Latin);
-BENCHMARK(BM_AnsiCompareText_Cyrillic);
-BENCHMARK(BM_Utf8ToCp1251);
+BENCHMARK(BM_CompareText_Latin)->Name("CompareText_Latin/ovl");
+BENCHMARK(BM_AnsiCompareText_Latin)->Name("AnsiCompareText_Latin/ovl");
+BENCHMARK(BM_AnsiCompareText_Cyrillic)->Name("AnsiCompareText_Cyrillic/ovl");
+BENCHMARK(BM_Utf8ToCp1251)->Name("Utf8ToCp1251/ovl");
 
 } // namespace ovl::bench::text_case_bench

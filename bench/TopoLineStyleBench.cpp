@@ -133,7 +133,7 @@ void SignLineStyle(benchmark::State& State)
     Sheet.DC.GdiFlush();
     Check(State, Sheet.Image);
 }
-BENCHMARK(SignLineStyle)->Name("TopoSignLines/style")->Unit(benchmark::kMillisecond);
+BENCHMARK(SignLineStyle)->Name("TopoSignLines/ovl")->Unit(benchmark::kMillisecond);
 
 void SignLineRenderer(benchmark::State& State)
 {
@@ -167,7 +167,7 @@ void SolidLineStyle(benchmark::State& State)
     Sheet.DC.GdiFlush();
     Check(State, Sheet.Image);
 }
-BENCHMARK(SolidLineStyle)->Name("TopoSolidLines/style")->Unit(benchmark::kMillisecond);
+BENCHMARK(SolidLineStyle)->Name("TopoSolidLines/ovl")->Unit(benchmark::kMillisecond);
 
 void SolidLineQPainter(benchmark::State& State)
 {

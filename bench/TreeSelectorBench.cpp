@@ -34,7 +34,11 @@ void BM_ComboItemsAddedOneByOne(benchmark::State& state)
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_ComboItemsAddedOneByOne)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
+BENCHMARK(BM_ComboItemsAddedOneByOne)
+    ->Name("ComboItemsAddedOneByOne/ovl")
+    ->RangeMultiplier(4)
+    ->Range(16, 4096)
+    ->Complexity();
 
 void BM_ComboSetItems(benchmark::State& state)
 {
@@ -50,7 +54,11 @@ void BM_ComboSetItems(benchmark::State& state)
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_ComboSetItems)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
+BENCHMARK(BM_ComboSetItems)
+    ->Name("ComboSetItems/ovl")
+    ->RangeMultiplier(4)
+    ->Range(16, 4096)
+    ->Complexity();
 
 void BM_ComboDropDown(benchmark::State& state)
 {
@@ -65,7 +73,7 @@ void BM_ComboDropDown(benchmark::State& state)
         combo->CloseUp(false);
     }
 }
-BENCHMARK(BM_ComboDropDown)->Arg(12)->Arg(1000);
+BENCHMARK(BM_ComboDropDown)->Name("ComboDropDown/ovl")->Arg(12)->Arg(1000);
 
 } // namespace
 

@@ -49,7 +49,7 @@ void BM_RowLayout(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(tree.Rows().size()));
 }
-BENCHMARK(BM_RowLayout)->Arg(100)->Arg(10000);
+BENCHMARK(BM_RowLayout)->Name("RowLayout/ovl")->Arg(100)->Arg(10000);
 
 // One screen of composed rows (25 rows of 16 px) in the middle of a large tree.
 void BM_PaintScreen(benchmark::State& state)
@@ -66,7 +66,7 @@ void BM_PaintScreen(benchmark::State& state)
         benchmark::DoNotOptimize(target.bits());
     }
 }
-BENCHMARK(BM_PaintScreen)->Arg(100)->Arg(10000);
+BENCHMARK(BM_PaintScreen)->Name("PaintScreen/ovl")->Arg(100)->Arg(10000);
 
 } // namespace
 

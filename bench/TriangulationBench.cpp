@@ -311,7 +311,7 @@ BENCHMARK(InsertRandomCgalOneByOne)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertRandomCgalRange)
-    ->Name("InsertRandomRange/cgal")
+    ->Name("InsertRandom/cgalrange")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertLineCircleOvl)

@@ -45,7 +45,7 @@ void BM_CutByPolygon(benchmark::State& State)
         State.ResumeTiming();
     }
 }
-BENCHMARK(BM_CutByPolygon)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CutByPolygon)->Name("CutByPolygon/ovl")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

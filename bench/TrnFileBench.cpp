@@ -3,7 +3,9 @@
 // fwrite / fread of a buffer of the same size on a file, compressed against
 // zlib's own level-9 compress2 / uncompress of the same body in memory (the
 // compressed load also on one processor alone). Ours inflates the same zlib
-// data with ISA-L, as the product does.
+// data with ISA-L, as the product does; the compressed load has ISA-L's own
+// inflate of the body in one call beside it ("isal"), the floor of any load
+// through that inflater.
 // Bytes per second are the file's (plain) or the body's (compressed). The
 // loads replace the model of the last one, as a reload or an undo does; one
 // more loads into a new triangulation each time. A plain load reads and
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <isa-l/igzip_lib.h>
 #include <memory>
 #include <sched.h>
 #include <string>
@@ -411,11 +414,18 @@ void BM_TrnLoadPlain_arrays(benchmark::State& State)
     Model().SaveToFile(File.Name());
     std::vector<std::uint8_t> Buffer(PlainFile().size());
     arrays::TModel Arrays;
-    for (auto _ : State) {
+    const auto Load = [&] {
         std::FILE* F = std::fopen(File.Name().c_str(), "rb");
         const std::size_t Got = std::fread(Buffer.data(), 1, Buffer.size(), F);
         std::fclose(F);
-        if (!arrays::Parse(Buffer.data(), Got, Arrays))
+        return arrays::Parse(Buffer.data(), Got, Arrays);
+    };
+    // Warmed once like ours, which replaces a model loaded before the timing:
+    // otherwise the one timed load pays the first touch of all its memory.
+    if (!Load())
+        State.SkipWithError("the body did not parse");
+    for (auto _ : State) {
+        if (!Load())
             State.SkipWithError("the body did not parse");
     }
     if (Arrays.Triangles.size() != std::size_t(Model().GetTriangles().Count()))
@@ -502,6 +512,28 @@ void BM_TrnLoadCompressed_zlib(benchmark::State& State)
     Done(State, BodySize());
 }
 
+// The floor of the compressed load: the same body inflated in one call by
+// ISA-L alone, the inflater ours reads it through, with nothing parsed.
+void BM_TrnLoadCompressed_isal(benchmark::State& State)
+{
+    const auto& Packed = CompressedFile();
+    std::vector<std::uint8_t> Out(static_cast<std::size_t>(BodySize()));
+    for (auto _ : State) {
+        // The copy stands for the one the file's bytes take into memory.
+        std::vector<std::uint8_t> In = Packed;
+        inflate_state Z{};
+        isal_inflate_init(&Z);
+        Z.crc_flag = ISAL_ZLIB;
+        Z.next_in = In.data() + 9;
+        Z.avail_in = static_cast<std::uint32_t>(In.size() - 9);
+        Z.next_out = Out.data();
+        Z.avail_out = static_cast<std::uint32_t>(Out.size());
+        if (isal_inflate(&Z) != ISAL_DECOMP_OK || Z.block_state != ISAL_BLOCK_FINISH)
+            State.SkipWithError("ISA-L could not inflate the body");
+    }
+    Done(State, BodySize());
+}
+
 } // namespace
 
 BENCHMARK(BM_TrnSavePlain_ovl)->Name("TrnSavePlain/ovl")->Unit(benchmark::kMillisecond);
@@ -526,6 +558,10 @@ BENCHMARK(BM_TrnLoadCompressedOneCore_ovl)
 BENCHMARK(BM_TrnLoadCompressed_zlib)->Name("TrnLoadCompressed/zlib")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadCompressed_zlib)
     ->Name("TrnLoadCompressedOneCore/zlib")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadCompressed_isal)->Name("TrnLoadCompressed/isal")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadCompressed_isal)
+    ->Name("TrnLoadCompressedOneCore/isal")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace ovl::bench::trn_file_bench

@@ -61,8 +61,12 @@ void BM_CalcHash(benchmark::State& State, bool AllContents)
     }
     State.counters["triangles"] = Trn.TriangleCount();
 }
-BENCHMARK_CAPTURE(BM_CalcHash, Plain, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CalcHash, AllContents, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CalcHash, Plain, false)
+    ->Name("CalcHashPlain/ovl")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CalcHash, AllContents, true)
+    ->Name("CalcHashAllContents/ovl")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CalcHashCached(benchmark::State& State)
 {
@@ -71,7 +75,7 @@ void BM_CalcHashCached(benchmark::State& State)
     for (auto _ : State)
         benchmark::DoNotOptimize(CalcHash(Trn, true, true, true, true));
 }
-BENCHMARK(BM_CalcHashCached);
+BENCHMARK(BM_CalcHashCached)->Name("CalcHashCached/ovl");
 
 void BM_CalcSimpleHash(benchmark::State& State)
 {
@@ -80,7 +84,7 @@ void BM_CalcSimpleHash(benchmark::State& State)
         benchmark::DoNotOptimize(CalcSimpleHash(Trn, true, true));
     State.counters["triangles"] = Trn.TriangleCount();
 }
-BENCHMARK(BM_CalcSimpleHash)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcSimpleHash)->Name("CalcSimpleHash/ovl")->Unit(benchmark::kMillisecond);
 
 void BM_Thicken(benchmark::State& State, int Levels, int Budget)
 {
@@ -99,8 +103,12 @@ void BM_Thicken(benchmark::State& State, int Levels, int Budget)
         State.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_Thicken, OneLevel, 1, 0)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_Thicken, OneLevel, 1, 0)
+    ->Name("ThickenOneLevel/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK_CAPTURE(BM_Thicken, ThreeLevelsBudget, 3, 200'000)
+    ->Name("ThickenThreeLevelsBudget/ovl")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -51,7 +51,10 @@ void BM_DeleteExternalTriangles(benchmark::State& State)
         State.ResumeTiming();
     }
 }
-BENCHMARK(BM_DeleteExternalTriangles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteExternalTriangles)
+    ->Name("DeleteExternalTriangles/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

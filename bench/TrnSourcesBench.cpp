@@ -66,6 +66,7 @@ void AddSources(benchmark::State& State)
 }
 
 BENCHMARK(AddSources)
+    ->Name("AddSources/ovl")
     ->ArgName("format")
     ->Arg(tfInteger)
     ->Arg(tfSingle)

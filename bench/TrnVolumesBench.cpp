@@ -39,7 +39,7 @@ void BM_EarthVolume(benchmark::State& State)
     State.counters["triangles"] = T.TriangleCount();
     State.SetItemsProcessed(State.iterations() * T.TriangleCount());
 }
-BENCHMARK(BM_EarthVolume)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EarthVolume)->Name("EarthVolume/ovl")->Unit(benchmark::kMillisecond);
 
 void BM_ZeroEarthVolumes(benchmark::State& State)
 {
@@ -52,7 +52,7 @@ void BM_ZeroEarthVolumes(benchmark::State& State)
     }
     State.counters["triangles"] = T.TriangleCount();
 }
-BENCHMARK(BM_ZeroEarthVolumes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZeroEarthVolumes)->Name("ZeroEarthVolumes/ovl")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -87,7 +87,9 @@ void BM_BareManagerPointMoves(benchmark::State& State)
     TBarePoint Point{Manager};
     Run(State, Manager, Point);
 }
-BENCHMARK(BM_BareManagerPointMoves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareManagerPointMoves)
+    ->Name("BareManagerPointMoves/ovl")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_UpdatableObjectPointMoves(benchmark::State& State)
 {
@@ -96,7 +98,9 @@ void BM_UpdatableObjectPointMoves(benchmark::State& State)
     TOwnedPoint Point(&Owner);
     Run(State, Owner.Manager, Point);
 }
-BENCHMARK(BM_UpdatableObjectPointMoves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdatableObjectPointMoves)
+    ->Name("UpdatableObjectPointMoves/ovl")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

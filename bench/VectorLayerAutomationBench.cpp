@@ -166,14 +166,30 @@ void FigureAtPointInvokeMethod(benchmark::State& state)
     }
 }
 
-BENCHMARK(FigureAtPointDirect)->Arg(0)->Arg(1)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(FigureAtPointThroughTheInterface)
+BENCHMARK(FigureAtPointDirect)
+    ->Name("FigureAtPointInterface/direct")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(Calls)
     ->Repetitions(Repeats);
-BENCHMARK(FigureAtPointByName)->Arg(0)->Arg(1)->Iterations(Calls)->Repetitions(Repeats);
-BENCHMARK(FigureAtPointInvokeMethod)->Arg(0)->Arg(1)->Iterations(Calls)->Repetitions(Repeats);
+BENCHMARK(FigureAtPointThroughTheInterface)
+    ->Name("FigureAtPointInterface/ovl")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(FigureAtPointByName)
+    ->Name("FigureAtPointByName/ovl")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
+BENCHMARK(FigureAtPointInvokeMethod)
+    ->Name("FigureAtPointByName/qtinvokemethod")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Calls)
+    ->Repetitions(Repeats);
 
 } // namespace ovl::bench::vector_layer_automation_bench
 
