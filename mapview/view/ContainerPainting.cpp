@@ -4,6 +4,7 @@
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/modes/TrackHandler.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/ContainerTaskResult.h"
 #include "mapview/view/ContentPhases.h"
@@ -386,6 +387,8 @@ void TCustomContainer::DoAfterPaint()
 {
     Dispatch(&TContainerModeHandler::AfterPaint, FEvents.OnAfterPaint,
              &TContainerEventHandler::AfterPaint);
+    if (ITrackHandler* handler = FTrack->Handler())
+        handler->AfterPaint(*this);
 }
 
 void TCustomContainer::DoBeforeLayerDraw(const void* layer, TCanvas& canvas,
@@ -747,6 +750,10 @@ void TCustomContainer::PaintDesignTime()
 
 void TCustomContainer::PaintOverlaysAndWindow()
 {
+    // The snap mark goes first and the rubber bands before the overlay, so
+    // that what the mode, the listeners and a descendant draw lies above them.
+    if (FTrack->SnapTracking() && FTrack->LastSnapped())
+        DrawSnapMarks(Memory().Canvas());
     DoBeforePaint();
     if (FTaskResult) {
         TCanvas& memory = Memory().Canvas();
@@ -755,9 +762,9 @@ void TCustomContainer::PaintOverlaysAndWindow()
         const TScopeExit unlink([&result] { result.SetContainer(nullptr); });
         result.Draw(memory, *CurrentTransformator(nullptr));
     }
+    if (FTrack->Tracking() || !FTrack->Stack().empty())
+        DrawTrackStates(Memory().Canvas());
     PaintOverlay();
-    if (ShowsTrackFigures())
-        DrawTrackFigures(Memory().Canvas());
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);
     CopyBitmap(window, FRefresh->PaintSource(Content()), {0, 0});

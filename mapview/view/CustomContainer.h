@@ -798,6 +798,9 @@ private:
     void TrackFeed(const TFlatPoint& pos);
     void DrawTrackState(TCanvas& canvas, const TTrackState& state);
     void DrawSnapMarks(TCanvas& canvas);
+    /// The rubber bands alone: the suspended tracks, top first, then the
+    /// running one.
+    void DrawTrackStates(TCanvas& canvas);
     /// Whether a paint draws rubber bands or snap marks over the content.
     bool ShowsTrackFigures() const;
     void ShowBarOrPanMenu();
