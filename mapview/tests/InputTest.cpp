@@ -230,9 +230,18 @@ TEST_F(Input, AChangedViewMovesTheMouseWhereTheCursorRests)
     moves.clear();
     View->SetViewScale(View->ViewScale() * 2);
     View->SetViewOrigin({View->ViewOrigin().X + 5, View->ViewOrigin().Y});
-    EXPECT_EQ(moves, (std::vector<std::string>{"0 30,40", "0 30,40"}));
+    // Each change refreshes (one move) and then tells of the new view (one more).
+    EXPECT_EQ(moves, (std::vector<std::string>(4, "0 30,40")));
     EXPECT_DOUBLE_EQ(under.X, Flat(30, 40).X);
     EXPECT_DOUBLE_EQ(under.Y, Flat(30, 40).Y);
+    // A refresh of the data moves it too, unless it leaves the scroll bars alone.
+    View->UpdateContentAll();
+    moves.clear();
+    View->RefreshContent(TRect{0, 0, 10, 10}, false, false);
+    EXPECT_TRUE(moves.empty());
+    View->UpdateContentAll();
+    View->RefreshContent(true, true);
+    EXPECT_EQ(moves, (std::vector<std::string>{"0 30,40"}));
     // Away from the view, or with the view hidden, nothing moves.
     QCursor::setPos(Port()->mapToGlobal(QPoint(260, 50)));
     WaitUntil([] { return false; }, 50);

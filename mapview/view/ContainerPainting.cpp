@@ -1,6 +1,7 @@
 // The map view's window, its bitmaps and surfaces, and the time-sliced
 // drawing of its content.
 
+#include "base/gui/KeyState.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/MapViewUnit.h"
@@ -11,12 +12,14 @@
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
+#include "mapview/view/ValueScope.h"
 #include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/ScopeExit.h"
 
+#include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -482,6 +485,22 @@ void TCustomContainer::RefreshContent(const TRect& refreshRect, bool eraseBackgr
     if (refreshScrollBars)
         UpdateScrollBars();
     FUnit.Refresher().StartRefresh();
+    if (refreshScrollBars)
+        FollowCursorAfterRefresh();
+}
+
+void TCustomContainer::FollowCursorAfterRefresh()
+{
+    // A mouse-move handler that asks for a refresh is not moved again from
+    // within itself.
+    if (FFollowingCursor || !viewport()->isVisible())
+        return;
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(at))
+        return;
+    const TValueScope<bool> following(FFollowingCursor, true);
+    FLastMousePos = {at.x(), at.y()};
+    MouseMove(GetCurrentShiftState(), at.x(), at.y());
 }
 
 void TCustomContainer::LockRefresh()

@@ -803,6 +803,9 @@ private:
     void DrawTrackStates(TCanvas& canvas);
     /// Whether a paint draws rubber bands or snap marks over the content.
     bool ShowsTrackFigures() const;
+    /// After a refresh: the mouse moves where the cursor rests over the view,
+    /// with the keys and buttons held, so that cursor feedback follows.
+    void FollowCursorAfterRefresh();
     void ShowBarOrPanMenu();
     void WheelNotch(bool down, TShiftState shift, const TPoint& mousePos);
     void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
@@ -912,6 +915,8 @@ private:
     TPoint FLastMousePos{0, 0};
     bool FLeftButtonDown = false;
     bool FSnapToPoints = false;
+    /// A refresh is moving the mouse where the cursor rests.
+    bool FFollowingCursor = false;
     std::string FCurrentHint;
     TTickCount FHintExpireTime = 0;
     QMenu* FPopupMenu = nullptr;
