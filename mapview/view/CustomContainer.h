@@ -377,6 +377,11 @@ public:
     /// pixels); always true.
     virtual bool DoMouseWheelDown(TShiftState shift, const TPoint& mousePos);
     virtual bool DoMouseWheelUp(TShiftState shift, const TPoint& mousePos);
+    /// A wheel turn that another control passes on to the view (wheelDelta
+    /// in 120ths of a notch, mousePos in screen pixels): handled as the
+    /// view's own wheel, with mouse events disabled meanwhile; whether a
+    /// whole notch was handled.
+    bool ForwardMouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos);
     /// key: a virtual-key code; the mode may take it (set it to 0).
     virtual void KeyDown(int& key, TShiftState shift);
     virtual void KeyUp(int& key, TShiftState shift);
