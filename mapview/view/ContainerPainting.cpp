@@ -426,8 +426,12 @@ TBitmap& TCustomContainer::Memory()
 
 void TCustomContainer::SetTaskResult(std::unique_ptr<TContainerTaskResult> result)
 {
-    if (result && result.get() == FTaskResult.get())
+    if (result && result.get() == FTaskResult.get()) {
+        // The view owns it already: handed in again, it must not be freed
+        // by the handle that brought it.
+        (void)result.release();
         return;
+    }
     FTaskResult = std::move(result);
     Invalidate();
 }
