@@ -146,7 +146,9 @@ int PaintPage(TLayeredScene& scene, TBitmap& bitmap, TTickCount sliceTicks)
     TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
                                  muUnknown);
     TTickClock& clock = scene.Composition->PaintClock();
+    // One paint, as a one-shot painter's: no layer's picture is kept.
     TCompositionCache cache;
+    cache.SetTransient(true);
     std::unique_ptr<TObject> data;
     bool finished = false;
     auto& composition = *scene.Composition;

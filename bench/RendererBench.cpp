@@ -79,7 +79,7 @@ public:
         return DefID == LineDefId ? &FRenderers : nullptr;
     }
 
-    void UpdateContentFigures(TCanvas& Canvas, TCompositionCache*,
+    void UpdateContentFigures(TCanvas& /*Canvas*/, TCompositionCache*,
                               TCoordinateTransformator& Transformator, TTickCount, bool, bool, int&,
                               int&, int&, bool& UpdateFinished) override
     {
@@ -89,7 +89,7 @@ public:
             TRenderer& renderer = *FRenderers.Items(r);
             if (!renderer.GetVisible())
                 continue;
-            renderer.SetPaintInputs(&Canvas, &Transformator);
+            // The layer lent the renderer the canvas for this slice.
             renderer.NeedFigureData();
             renderer.RenderStart();
             for (const auto& line : RendererLines()) {
@@ -98,10 +98,12 @@ public:
                 renderer.RenderPolyline(nullptr);
             }
             renderer.RenderFinish();
-            renderer.SetPaintInputs(nullptr, nullptr);
         }
         UpdateFinished = true;
     }
+
+protected:
+    void FillDefIDList(std::vector<int>& DefIDList) override { DefIDList = {LineDefId}; }
 
 private:
     TRenderers FRenderers;
@@ -143,7 +145,9 @@ void RendererPaintOvl(benchmark::State& state)
     for (auto _ : state) {
         bitmap.Canvas().Brush().SetColor(RGB(255, 255, 255));
         bitmap.Canvas().FillRect({0, 0, SceneWidth, SceneHeight});
+        // One drawing, as a one-shot paint: no layer's picture is kept.
         TCompositionCache cache;
+        cache.SetTransient(true);
         std::unique_ptr<TObject> data;
         bool finished = false;
         composition.UpdateContent(bitmap.Canvas(), &cache, view, dpStarting, 0, data, finished);

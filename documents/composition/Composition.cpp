@@ -304,6 +304,9 @@ void TComposition::ProcessChanges(TCompositionChanges& changes)
 {
     if (changes.Intersects({ccObject, ccLayer, ccPage, ccDocument}))
         SetModified(true);
+    // The axes, units or a page's settings may move every layer.
+    if (changes.Intersects({ccPage, ccDocument}))
+        ++FPaintGeneration;
     // What the views show changed: they draw it again.
     if (changes.Intersects({ccObject, ccLayerVisible, ccLayer, ccPage}))
         RefreshContainers();

@@ -310,6 +310,9 @@ public:
     void InvalidateContainers();
     /// Each view showing the document: its block extent, then a full refresh.
     void RefreshContainers();
+    /// Grows with every change of the document or a page (ccDocument,
+    /// ccPage): the pictures its views keep of layers are stale then.
+    std::uint64_t PaintGeneration() const { return FPaintGeneration; }
     /// A new picture of the document, PreviewSize square; null when there is
     /// nothing to show or painting fails.
     std::unique_ptr<TBitmap> CreatePreviewPicture();
@@ -381,6 +384,7 @@ private:
     std::unique_ptr<TDepository> FDepository;
     std::string FRootPath;
     bool FInUpdate = false;
+    std::uint64_t FPaintGeneration = 0;
     TTwinSlot FCom;
 };
 

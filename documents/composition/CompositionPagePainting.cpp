@@ -4,15 +4,25 @@
 #include "base/Log.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/CompositionPaintTransformator.h"
+#include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/CompositionLayer.h"
+#include "documents/layers/FolderLayer.h"
+#include "documents/layers/RootLayer.h"
+#include "mapview/view/CompositionCache.h"
 #include "mapview/view/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/Format.h"
 
+#include <QImage>
+
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace ovl {
@@ -49,6 +59,11 @@ public:
     // The layer whose failure this drawing already logged: a layer fails in
     // one refresh at most once in the log, however many phases fail.
     const TCompositionLayer* FReportedLayer = nullptr;
+    // The kept picture the current layer draws into (owned by the view's
+    // cache), the part of it drawn again, and whether the layer failed.
+    TLayerPicture* FPicture = nullptr;
+    TRect FPictureRect{};
+    bool FLayerFailed = false;
 
     // Logs why layer failed, once per drawing of the page.
     void ReportFailure(const TCompositionLayer& layer, const std::exception& error)
@@ -58,6 +73,90 @@ public:
         FReportedLayer = &layer;
         WriteToLog(Format(SLayerDrawFailed, layer.Caption(), error.what()), lpNone);
     }
+};
+
+// The page's picture while its layers are blended from their kept ones: a
+// copy of the target's pixels, kept in the view's cache between drawings.
+class TComposedPage : public TObject {
+public:
+    TBitmap Bitmap;
+};
+
+// The target's pixels when they can be read back as 32-bit rows: a bitmap's
+// canvas; null for a printer, a metafile or a window.
+const QImage* ReadableTarget(TCanvas& canvas)
+{
+    const QImage* image = canvas.Handle().SourceImage();
+    if (image == nullptr || image->isNull())
+        return nullptr;
+    switch (image->format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGB32:
+        return image;
+    default:
+        return nullptr;
+    }
+}
+
+// One slice of a page drawn through kept pictures: the target's part under
+// the slice's rectangle is copied into the page's picture when the slice
+// begins, the layers and their hooks go there, and it is copied back when
+// the slice ends, also when a hook fails.
+class TComposedSlice {
+public:
+    TComposedSlice(TCanvas& target, const QImage& pixels, TComposedPage& page, const TRect& rect)
+        : FTarget(target), FPage(page), FRect(rect)
+    {
+        TBitmap& bitmap = FPage.Bitmap;
+        if (bitmap.PixelFormat() != pf32bit)
+            bitmap.SetPixelFormat(pf32bit);
+        if (bitmap.Width() != pixels.width() || bitmap.Height() != pixels.height())
+            bitmap.SetSize(pixels.width(), pixels.height());
+        for (int y = FRect.Top; y < FRect.Bottom; ++y)
+            std::memcpy(bitmap.ScanLine(y) + size_t(FRect.Left) * 4,
+                        pixels.constScanLine(y) + size_t(FRect.Left) * 4,
+                        size_t(FRect.Width()) * 4);
+    }
+    ~TComposedSlice()
+    {
+        try {
+            FTarget.Handle().BitBlt(FRect.Left, FRect.Top, FRect.Width(), FRect.Height(),
+                                    FPage.Bitmap.Canvas().Handle(), FRect.Left, FRect.Top, SRCCOPY);
+        } catch (const std::exception& error) {
+            // A destructor cannot raise: the view shows what it had, and
+            // the log says why.
+            WriteToLog(error.what(), lpNone);
+        }
+    }
+    TComposedSlice(const TComposedSlice&) = delete;
+    TComposedSlice& operator=(const TComposedSlice&) = delete;
+
+    TCanvas& Canvas() { return FPage.Bitmap.Canvas(); }
+    TBitmap& Bitmap() { return FPage.Bitmap; }
+
+private:
+    TCanvas& FTarget;
+    TComposedPage& FPage;
+    TRect FRect;
+};
+
+// Narrows a kept picture's canvas to the part drawn again, for a scope,
+// its hatches aligned as the target's.
+class TPictureClipScope {
+public:
+    TPictureClipScope(TCanvas& canvas, const TRect& rect, TCanvas& target) : FDC(canvas.Handle())
+    {
+        FDC.SelectClipRgn(nullptr);
+        FDC.IntersectClipRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+        const TPoint origin = target.Handle().GetBrushOrgEx();
+        FDC.SetBrushOrgEx(origin.X, origin.Y);
+    }
+    ~TPictureClipScope() { FDC.SelectClipRgn(nullptr); }
+    TPictureClipScope(const TPictureClipScope&) = delete;
+    TPictureClipScope& operator=(const TPictureClipScope&) = delete;
+
+private:
+    TDeviceContext& FDC;
 };
 
 // Keeps a page in its composition's set of pages being drawn for a scope.
@@ -137,6 +236,222 @@ void BlendLayerPicture(TBitmap& picture, TCanvas& canvas, const TPoint& topLeft,
     blend.AlphaFormat = AC_SRC_ALPHA;
     canvas.Handle().AlphaBlend(topLeft.X, topLeft.Y, width, picture.Height(),
                                picture.Canvas().Handle(), 0, 0, width, picture.Height(), blend);
+}
+
+// How the caches of layers are named: this and the layer's GUID.
+constexpr const char* SLayerCachePrefix = "Layer";
+// The name of the page's picture in the view's cache.
+constexpr const char* SComposedPageItem = "ComposedPage";
+
+// What one drawing phase hands every layer it draws.
+struct TLayerSlice {
+    TLayeredComposition* Composition;
+    TCompositionPage& Page;
+    TCanvas& Canvas;
+    TCompositionCache* Cache;
+    TCoordinateTransformator& Flat;
+    TTickCount TimeOverTick;
+    TCompositionDrawData& Data;
+    bool SelectedOnly = false;
+    bool PaintDeselected = false;
+    // Passed to every layer hook of the phase; true once the list is empty.
+    bool Handled = false;
+
+    // The layer's UpdateContent of one phase on target; a failure is logged
+    // once and marks the layer failed.
+    void RunPhase(TCompositionLayer& layer, TCanvas& target, TDrawPhase phase, bool& finished)
+    {
+        try {
+            layer.UpdateContent(target, Cache, Data.FTransformator, phase, TimeOverTick,
+                                SelectedOnly, PaintDeselected, Data.FLayerData, finished);
+        } catch (const std::exception& error) {
+            Data.ReportFailure(layer, error);
+            Data.FLayerFailed = true;
+            finished = true;
+        }
+    }
+    void BeforeLayer(TCompositionLayer& layer, TCanvas& target)
+    {
+        if (Composition != nullptr)
+            Composition->DoBeforeLayerDraw(layer, target, Handled, Data.FTransformator);
+    }
+    void AfterLayer(TCompositionLayer& layer, TCanvas& target)
+    {
+        if (Composition != nullptr)
+            Composition->DoAfterLayerDraw(layer, target, Handled, Data.FTransformator);
+    }
+    // The paint transformator over deviceRect of the flat transformator's view.
+    void Setup(const TRect& deviceRect)
+    {
+        Data.FTransformator.Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
+                                  Flat.SizeFactor());
+    }
+};
+
+// One slice of a layer drawn on the target, a partly transparent one
+// through a picture of its own blended when it finishes. True when the
+// layer finished.
+bool DrawLayerDirectly(TLayerSlice& s, TCompositionLayer& layer)
+{
+    TCompositionDrawData& data = s.Data;
+    auto& paint = data.FTransformator;
+    // Every partly transparent layer goes through a picture of its own,
+    // whatever the target: a window or a printer blends too.
+    const std::uint8_t transparency = layer.UsedTransparency();
+    const bool offScreen = transparency != 0;
+    const TRect deviceRect = s.Flat.DeviceRect();
+    bool layerFinished = true;
+    if (!data.FLayerDrawStarted) {
+        data.FLayerDrawStarted = true;
+        data.FLayerFailed = false;
+        const double scale = s.Flat.ViewScale();
+        const TFlatPoint origin = s.Flat.ViewOrigin();
+        if (offScreen) {
+            PrepareLayerPicture(data.FLayerContent, deviceRect);
+            paint.Setup({0, 0, data.FLayerContent->Width(), data.FLayerContent->Height()},
+                        {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
+                        scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
+        } else {
+            data.FLayerContent.reset();
+            s.Setup(deviceRect);
+        }
+        TCanvas& target = offScreen ? data.FLayerContent->Canvas() : s.Canvas;
+        const TLayerClipScope clip(layer, target, paint);
+        s.BeforeLayer(layer, target);
+        data.FLayerData.reset();
+        // A layer that cannot start counts as drawn: the rest of the page
+        // still shows.
+        s.RunPhase(layer, target, dpStarting, layerFinished);
+        if (data.FLayerFailed)
+            data.FLayerData.reset();
+    }
+    TCanvas& target = data.FLayerContent ? data.FLayerContent->Canvas() : s.Canvas;
+    layerFinished = true;
+    {
+        const TLayerClipScope clip(layer, target, paint);
+        // A layer that fails is done with, also after it said work remained:
+        // retrying it would fail again, and without a deadline forever.
+        s.RunPhase(layer, target, dpDrawing, layerFinished);
+    }
+    if (!layerFinished)
+        return false;
+    {
+        const TLayerClipScope clip(layer, target, paint);
+        // A failure here leaves its picture so far, still worth showing.
+        s.RunPhase(layer, target, dpFinishing, layerFinished);
+        data.FLayerData.reset();
+        s.AfterLayer(layer, target);
+    }
+    if (data.FLayerContent) {
+        BlendLayerPicture(*data.FLayerContent, s.Canvas, deviceRect.TopLeft(), transparency);
+        data.FLayerContent.reset();
+    }
+    return true;
+}
+
+// Frees the caches, with their pictures, of layers no page holds any more
+// (a layer deleted, or kept only by an undo step), below cache.
+void DropCachesNotIn(TCompositionCache& cache, const std::set<std::string>& live)
+{
+    for (const std::string& name : cache.ChildNames()) {
+        if (name.starts_with(SLayerCachePrefix) && live.count(name) == 0)
+            cache.DeleteChild(name);
+        else if (TCompositionCache* child = cache.FindChild(name))
+            DropCachesNotIn(*child, live);
+    }
+}
+
+void DropPicturesOfLayersGone(TCompositionCache& cache, const TLayeredComposition& composition)
+{
+    std::set<std::string> live;
+    for (int i = 0; i < composition.PageCount(); ++i)
+        composition.Pages(i).ForEachLayer([&live](TCompositionLayer& layer) {
+            live.insert(SLayerCachePrefix + GUIDToString(layer.LayerID()));
+        });
+    DropCachesNotIn(cache, live);
+}
+
+// The picture the view keeps of layer, fitted to the view drawn.
+TLayerPicture& KeptPicture(TLayerSlice& s, TCompositionLayer& layer, TBitmap& page)
+{
+    TCompositionCache* layerCache =
+        TCompositionCache::GetLayerCacheFromPage(s.Cache, &layer, &s.Page);
+    auto& picture = layerCache->GetItem<TLayerPicture>(TLayerPicture::CacheName);
+    picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
+                 page.Width(), page.Height(), s.SelectedOnly, s.PaintDeselected});
+    return picture;
+}
+
+// One slice of a layer through the picture the view keeps of it: only its
+// stale part inside the slice's rectangle is drawn again, then the picture
+// is blended onto the page; the layer's hooks run on the page around it.
+// True when the layer finished.
+bool DrawKeptLayer(TLayerSlice& s, TCompositionLayer& layer, TComposedSlice& composed,
+                   const TRect& sliceRect)
+{
+    TCompositionDrawData& data = s.Data;
+    auto& paint = data.FTransformator;
+    TLayerPicture& picture = KeptPicture(s, layer, composed.Bitmap());
+    if (data.FLayerDrawStarted && &picture != data.FPicture)
+        data.FLayerDrawStarted = false; // the view dropped its cache meanwhile
+    bool layerFinished = true;
+    if (!data.FLayerDrawStarted) {
+        data.FLayerDrawStarted = true;
+        data.FLayerFailed = false;
+        data.FPicture = &picture;
+        s.Setup({0, 0, composed.Bitmap().Width(), composed.Bitmap().Height()});
+        picture.Follow(layer, paint);
+        data.FPictureRect = PictureRectIntersection(picture.Stale(), sliceRect);
+        s.Setup(sliceRect);
+        {
+            const TLayerClipScope clip(layer, composed.Canvas(), paint);
+            s.BeforeLayer(layer, composed.Canvas());
+        }
+        data.FLayerData.reset();
+        if (!IsEmptyPictureRect(data.FPictureRect)) {
+            picture.Clear(data.FPictureRect);
+            s.Setup(data.FPictureRect);
+            TCanvas& target = picture.Bitmap().Canvas();
+            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
+            const TLayerClipScope clip(layer, target, paint);
+            s.RunPhase(layer, target, dpStarting, layerFinished);
+            if (data.FLayerFailed)
+                data.FLayerData.reset();
+        }
+    }
+    if (!IsEmptyPictureRect(data.FPictureRect)) {
+        s.Setup(data.FPictureRect);
+        TCanvas& target = picture.Bitmap().Canvas();
+        layerFinished = true;
+        {
+            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
+            const TLayerClipScope clip(layer, target, paint);
+            s.RunPhase(layer, target, dpDrawing, layerFinished);
+        }
+        if (!layerFinished)
+            return false;
+        {
+            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
+            const TLayerClipScope clip(layer, target, paint);
+            s.RunPhase(layer, target, dpFinishing, layerFinished);
+        }
+        data.FLayerData.reset();
+        // A failed layer is drawn again next time, as it was before pictures
+        // were kept.
+        if (!data.FLayerFailed)
+            picture.Drawn(data.FPictureRect);
+    }
+    const std::uint8_t transparency = layer.UsedTransparency();
+    if (transparency != 255)
+        BlendKeptPicture(picture.Bitmap(), composed.Bitmap(), sliceRect,
+                         std::uint8_t(255 - transparency));
+    s.Setup(sliceRect);
+    {
+        const TLayerClipScope clip(layer, composed.Canvas(), paint);
+        s.AfterLayer(layer, composed.Canvas());
+    }
+    data.FPicture = nullptr;
+    return true;
 }
 
 } // namespace
@@ -230,6 +545,8 @@ void TCompositionPage::UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Ca
         break;
     case dpFinishing:
         UpdateData.reset();
+        if (Cache != nullptr && !Cache->Transient() && FComposition != nullptr)
+            DropPicturesOfLayersGone(*Cache, *FComposition);
         if (FComposition != nullptr)
             FComposition->DoAfterContentDraw(ACanvas, FlatTransformator);
         break;
@@ -247,9 +564,22 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     auto& paint = data->FTransformator;
     paint.SetOutputTransformator(&FlatTransformator);
     UpdateFinished = data->FLayers.empty();
-    bool handled = false;
-    const bool selectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
-    const bool paintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
+    TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
+    slice.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
+    slice.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
+    // A view's bitmap keeps a picture of each layer in the view's cache;
+    // paper, metafiles and one-shot paints are drawn on directly.
+    const QImage* pixels = Cache != nullptr && !Cache->Transient() && !FlatTransformator.Printing()
+                               ? ReadableTarget(ACanvas)
+                               : nullptr;
+    const TRect sliceRect = pixels != nullptr
+                                ? PictureRectIntersection(FlatTransformator.DeviceRect(),
+                                                          {0, 0, pixels->width(), pixels->height()})
+                                : TRect{};
+    std::optional<TComposedSlice> composed;
+    if (!IsEmptyPictureRect(sliceRect) && !data->FLayers.empty())
+        composed.emplace(ACanvas, *pixels, Cache->GetItem<TComposedPage>(SComposedPageItem),
+                         sliceRect);
     TTickClock* clock = FComposition != nullptr ? &FComposition->PaintClock() : nullptr;
     while (!data->FLayers.empty() && (clock == nullptr || clock->Ticks() < TimeOverTick)) {
         TCompositionLayer& layer = *data->FLayers.back();
@@ -261,79 +591,8 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
         bool layerFinished = true;
         if (draw) {
             paint.SetCompositionLayer(&layer);
-            // Every partly transparent layer goes through a picture of its
-            // own, whatever the target: a window or a printer blends too.
-            const std::uint8_t transparency = layer.UsedTransparency();
-            const bool offScreen = transparency != 0;
-            const TRect deviceRect = FlatTransformator.DeviceRect();
-            if (!data->FLayerDrawStarted) {
-                data->FLayerDrawStarted = true;
-                const double scale = FlatTransformator.ViewScale();
-                const TFlatPoint origin = FlatTransformator.ViewOrigin();
-                if (offScreen) {
-                    PrepareLayerPicture(data->FLayerContent, deviceRect);
-                    paint.Setup(
-                        {0, 0, data->FLayerContent->Width(), data->FLayerContent->Height()},
-                        {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
-                        scale, FlatTransformator.ScaleXY(), FlatTransformator.SizeFactor());
-                } else {
-                    data->FLayerContent.reset();
-                    paint.Setup(deviceRect, origin, scale, FlatTransformator.ScaleXY(),
-                                FlatTransformator.SizeFactor());
-                }
-                TCanvas& target = offScreen ? data->FLayerContent->Canvas() : ACanvas;
-                const TLayerClipScope clip(layer, target, paint);
-                if (FComposition != nullptr)
-                    FComposition->DoBeforeLayerDraw(layer, target, handled, paint);
-                data->FLayerData.reset();
-                try {
-                    layer.UpdateContent(target, Cache, paint, dpStarting, TimeOverTick,
-                                        selectedOnly, paintDeselected, data->FLayerData,
-                                        layerFinished);
-                } catch (const std::exception& error) {
-                    // A layer that cannot start counts as drawn: the rest of
-                    // the page still shows.
-                    data->ReportFailure(layer, error);
-                    data->FLayerData.reset();
-                }
-            }
-            TCanvas& target = data->FLayerContent ? data->FLayerContent->Canvas() : ACanvas;
-            layerFinished = true;
-            {
-                const TLayerClipScope clip(layer, target, paint);
-                try {
-                    layer.UpdateContent(target, Cache, paint, dpDrawing, TimeOverTick, selectedOnly,
-                                        paintDeselected, data->FLayerData, layerFinished);
-                } catch (const std::exception& error) {
-                    // A layer that fails is done with, also after it said
-                    // work remained: retrying it would fail again, and
-                    // without a deadline forever.
-                    data->ReportFailure(layer, error);
-                    layerFinished = true;
-                }
-            }
-            if (layerFinished) {
-                {
-                    const TLayerClipScope clip(layer, target, paint);
-                    try {
-                        layer.UpdateContent(target, Cache, paint, dpFinishing, TimeOverTick,
-                                            selectedOnly, paintDeselected, data->FLayerData,
-                                            layerFinished);
-                    } catch (const std::exception& error) {
-                        // Its picture so far is still worth showing.
-                        data->ReportFailure(layer, error);
-                    }
-                    layerFinished = true;
-                    data->FLayerData.reset();
-                    if (FComposition != nullptr)
-                        FComposition->DoAfterLayerDraw(layer, target, handled, paint);
-                }
-                if (data->FLayerContent) {
-                    BlendLayerPicture(*data->FLayerContent, ACanvas, deviceRect.TopLeft(),
-                                      transparency);
-                    data->FLayerContent.reset();
-                }
-            }
+            layerFinished = composed ? DrawKeptLayer(slice, layer, *composed, sliceRect)
+                                     : DrawLayerDirectly(slice, layer);
         }
         if (!layerFinished)
             continue;
@@ -341,7 +600,7 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
         data->FLayerDrawStarted = false;
         if (data->FLayers.empty()) {
             UpdateFinished = true;
-            handled = true;
+            slice.Handled = true;
         }
     }
 }

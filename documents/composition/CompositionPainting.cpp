@@ -62,6 +62,8 @@ void TComposition::UpdateContent(TCanvas& canvas, TCompositionCache* /*cache*/,
 void TComposition::Paint(TCanvas& canvas, TCoordinateTransformator& transformator)
 {
     TCompositionCache cache;
+    // Gone after this call: no layer's picture is worth keeping in it.
+    cache.SetTransient(true);
     std::unique_ptr<TObject> updateData;
     bool finished = true;
     UpdateContent(canvas, &cache, transformator, dpStarting, NoDeadline, updateData, finished);

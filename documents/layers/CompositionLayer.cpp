@@ -8,6 +8,7 @@
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
+#include "documents/composition/LayeredView.h"
 #include "documents/data/DataClientFinders.h"
 #include "documents/layers/CompositionLayerAffine.h"
 #include "documents/layers/CompositionLayerGui.h"
@@ -17,6 +18,7 @@
 #include "documents/layers/LayerDataEvents.h"
 #include "documents/layers/LayerProjectionTransformationStep.h"
 #include "geometry/transforms/CoordinateTransformator.h"
+#include "mapview/view/CustomContainer.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
@@ -24,6 +26,7 @@
 #include "projections/Projection.h"
 #include "projections/ProjectionRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -526,6 +529,80 @@ void TCompositionLayer::DrawContent(TCanvas& Canvas, TCompositionCache* Cache,
     RestoreClipRegion(dc, std::move(clip));
 }
 
+// -- Changes of the drawing ---------------------------------------------------------------
+
+namespace {
+
+// The changes with an area a layer keeps: a picture older than these many
+// changes is drawn again whole.
+constexpr size_t MaxPaintAreas = 64;
+
+} // namespace
+
+void TCompositionLayer::AddChanges(TCompositionChanges changes)
+{
+    if (!changes.Empty())
+        CountPaintChange();
+    TCompositionUpdatableObject::AddChanges(changes);
+}
+
+void TCompositionLayer::CountPaintChange()
+{
+    FPaintWholeChange = ++FPaintChangeCount;
+    FPaintAreas.clear();
+}
+
+std::uint64_t TCompositionLayer::PaintGeneration() const
+{
+    // Every count only grows, so the sum changes whenever one of them does.
+    std::uint64_t generation = FComposition != nullptr ? FComposition->PaintGeneration() : 0;
+    for (const TCompositionLayer* layer = this; layer != nullptr; layer = layer->FParent)
+        generation += layer->FPaintChangeCount;
+    return generation;
+}
+
+void TCompositionLayer::PaintAreaChanged(const TModelRect& ModelArea, int SlackPixels)
+{
+    SlackPixels = std::max(SlackPixels, 0);
+    if (IsEmptyModelRect(ModelArea)) {
+        CountPaintChange();
+    } else {
+        if (FPaintAreas.size() == MaxPaintAreas)
+            FPaintAreas.erase(FPaintAreas.begin());
+        FPaintAreas.emplace_back(++FPaintChangeCount, TLayerPaintArea{ModelArea, SlackPixels});
+    }
+    if (FComposition == nullptr)
+        return;
+    for (int i = 0; i < FComposition->ContainerCount(); ++i) {
+        TCustomContainer* view = FComposition->Containers(i);
+        TCoordinateTransformator* transformator = LayerTransformator(view, this);
+        if (transformator == nullptr)
+            continue;
+        if (IsEmptyModelRect(ModelArea)) {
+            view->RefreshContent(true, true);
+            continue;
+        }
+        const TRect r = transformator->SimpleRectModelToDevice(ModelArea);
+        const int grow = SlackPixels + TLayerPaintArea::Margin;
+        view->RefreshContent({std::min(r.Left, r.Right) - grow, std::min(r.Top, r.Bottom) - grow,
+                              std::max(r.Left, r.Right) + grow, std::max(r.Top, r.Bottom) + grow},
+                             true, true);
+    }
+}
+
+bool TCompositionLayer::PaintAreasSince(std::uint64_t Since,
+                                        std::vector<TLayerPaintArea>& Areas) const
+{
+    if (Since >= FPaintChangeCount)
+        return true;
+    if (FPaintWholeChange > Since || FPaintAreas.empty() || FPaintAreas.front().first > Since + 1)
+        return false;
+    for (const auto& [count, area] : FPaintAreas)
+        if (count > Since)
+            Areas.push_back(area);
+    return true;
+}
+
 // -- Data client ----------------------------------------------------------------------------
 
 std::string TCompositionLayer::GetFileName() const
@@ -848,8 +925,9 @@ void TCompositionLayer::ObjectChanged(TObject* Sender, std::uint32_t /*Changes*/
 
 void TCompositionLayer::NotifyOwner()
 {
+    // The folder hears the child's changes; they are not its own.
     if (FParent != nullptr)
-        FParent->AddChanges(Changes());
+        FParent->TCompositionUpdatableObject::AddChanges(Changes());
 }
 
 } // namespace ovl

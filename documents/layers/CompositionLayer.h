@@ -15,6 +15,7 @@
 #include "platform/gdi/Region.h"
 #include "records/RectRecords.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,17 @@ enum TLayerVisibleState { lvsUnchecked, lvsChecked, lvsGrayed, lvsDisabled };
 /// How loading a document meets a layer that cannot be read: ask (here:
 /// skip and log), skip the layer, drop the page, or refuse the document.
 enum TCompositionErrorMode { cemInteractive, cemIgnoreLayer, cemAbortPage, cemAbortComposition };
+
+/// A change of a layer's drawing confined to an area: the area in the
+/// layer's model coordinates and the device pixels the drawing reaches
+/// beyond it.
+struct TLayerPaintArea {
+    /// Device pixels every area is grown by besides its slack: the rounding
+    /// of its edges and the lines drawn on them.
+    static constexpr int Margin = 2;
+    TModelRect Area;
+    int Slack = 0;
+};
 
 /// The state a layer keeps between the slices of UpdateContent.
 struct TCompositionLayerUpdateContentData : public TObject {
@@ -292,6 +304,30 @@ public:
                      TCoordinateTransformator& Transformator, bool SelectedOnly,
                      bool PaintDeselected);
 
+    // -- Changes of the drawing -------------------------------------------------------
+    // The views keep a picture of each layer (see the page's painting); these
+    // tell them when it is stale and where.
+
+    /// Adds the kinds like the base and counts a change of the layer's own
+    /// (its properties, owned objects or data): it may change what it draws.
+    void AddChanges(TCompositionChanges changes);
+    /// Count of the layer's own changes, 0 at first; what a child reports to
+    /// its folder counts as the child's.
+    std::uint64_t PaintChangeCount() const { return FPaintChangeCount; }
+    /// PaintChangeCount of the layer and of every folder above it, with the
+    /// composition's paint generation: a picture of the layer made at another
+    /// value is stale.
+    std::uint64_t PaintGeneration() const;
+    /// Counts a change of the layer's drawing confined to ModelArea (in the
+    /// layer's model coordinates, e.g. a figure's bounds before or after an
+    /// edit; an empty one: the whole layer) and SlackPixels around it, and
+    /// asks every view of the composition to redraw that area. Reports
+    /// nothing to the document: the change itself does.
+    void PaintAreaChanged(const TModelRect& ModelArea, int SlackPixels = 0);
+    /// Adds the areas of the changes counted after Since; false when one of
+    /// them had no area, or is no longer kept: the whole layer changed.
+    bool PaintAreasSince(std::uint64_t Since, std::vector<TLayerPaintArea>& Areas) const;
+
     // -- Data client -----------------------------------------------------------------------
 
     TDataClient* Client() const { return FClient; }
@@ -392,10 +428,18 @@ private:
     TDataClient* SwitchedClient(const std::function<TDataClient*()>& call);
     // Releases the client's data and closes the layer's use of it.
     void DropClient();
+    // Counts a change of the layer's drawing without an area.
+    void CountPaintChange();
     void LoadProjection(TPropertyStream& Stream);
 
     TCompositionPage* FPage;
     TLayeredComposition* FComposition;
+    std::uint64_t FPaintChangeCount = 0;
+    /// The count of the last change without an area.
+    std::uint64_t FPaintWholeChange = 0;
+    /// The latest changes with an area: their count and model area, oldest
+    /// first, at most MaxPaintAreas.
+    std::vector<std::pair<std::uint64_t, TLayerPaintArea>> FPaintAreas;
     TFolderLayer* FParent;
     int FTag = 0;
     std::string FCaption = SDefaultLayerCaption;

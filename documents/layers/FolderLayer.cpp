@@ -132,9 +132,13 @@ void TFolderLayer::InsertLayer(int Index, TCompositionLayer* Layer)
         InsertAt(Index, Layer);
         Layer->SetPage(page);
         Layer->FParent = this;
+        // Its chain of folders is another now: a picture of it is stale.
+        Layer->CountPaintChange();
         if (pageWasEmpty)
             page->SetActiveLayer(Layer);
-        AddChanges({ccLayer});
+        // What the folder draws is its children's: its list is no change of
+        // its own drawing.
+        TCompositionUpdatableObject::AddChanges({ccLayer});
     });
 }
 
@@ -160,7 +164,7 @@ void TFolderLayer::DeleteLayer(int Index)
                 true, SUndoDeleteLayer);
         else
             delete layer;
-        AddChanges({ccLayer});
+        TCompositionUpdatableObject::AddChanges({ccLayer});
     });
 }
 
@@ -181,7 +185,7 @@ void TFolderLayer::MoveLayer(int OldIndex, int NewIndex)
         auto* layer = FLayers[size_t(OldIndex)];
         FLayers.erase(FLayers.begin() + OldIndex);
         FLayers.insert(FLayers.begin() + NewIndex, layer);
-        AddChanges({ccLayer});
+        TCompositionUpdatableObject::AddChanges({ccLayer});
     });
 }
 

@@ -15,6 +15,7 @@
 #include "documents/data/LayerDataset.h"
 #include "documents/layers/HotLink.h"
 #include "documents/layers/LayerCalculator.h"
+#include "documents/layers/LayerPaintContext.h"
 #include "documents/renderers/Renderer.h"
 #include "documents/renderers/RendererLegendRow.h"
 #include "documents/renderers/RenderersDataFile.h"
@@ -455,18 +456,24 @@ bool TVectorLayer::LoadRenderersDataFromFile(const std::string& AFileName,
 
 void TVectorLayer::RefreshImageForFigure(TFigure* Figure)
 {
-    TLayeredView* layered =
-        Composition() != nullptr ? TLayeredView::Of(Composition()->GetContainer()) : nullptr;
-    TCustomContainer* view = layered != nullptr ? &layered->MapView() : nullptr;
-    TCoordinateTransformator* transformator = LayerTransformator(view, this);
-    if (Figure == nullptr || transformator == nullptr)
+    if (Figure == nullptr)
         return;
-    const TModelRect bounds = Figure->Bounds();
-    const TPoint a = transformator->PointModelToDevice({bounds.Xmin, bounds.Ymax});
-    const TPoint b = transformator->PointModelToDevice({bounds.Xmax, bounds.Ymin});
-    view->RefreshContent({std::min(a.X, b.X) - 1, std::min(a.Y, b.Y) - 1, std::max(a.X, b.X) + 1,
-                          std::max(a.Y, b.Y) + 1},
-                         true, true);
+    const int defId = GetFigureDefId(Figure);
+    double slack = 0;
+    for (int i = 0; i < GetRendererCount(defId); ++i)
+        if (TRenderer* renderer = GetRenderer(defId, i))
+            slack = std::max(slack, renderer->GetDrawSlack());
+    PaintAreaChanged(Figure->Bounds(), int(std::ceil(std::min(slack, 1e4))));
+}
+
+void TVectorLayer::UpdateContent(TCanvas& Canvas, TCompositionCache* Cache,
+                                 TCoordinateTransformator& Transformator, TDrawPhase DrawPhase,
+                                 TTickCount TimeOverTick, bool SelectedOnly, bool PaintDeselected,
+                                 std::unique_ptr<TObject>& Data, bool& UpdateFinished)
+{
+    const TLayerPaintContext context(*this, Canvas, Transformator);
+    TFeatureLayer::UpdateContent(Canvas, Cache, Transformator, DrawPhase, TimeOverTick,
+                                 SelectedOnly, PaintDeselected, Data, UpdateFinished);
 }
 
 TVisibilityState TVectorLayer::CurrentVisibilityState()

@@ -151,8 +151,16 @@ public:
                          TCoordinateTransformator* Transformator);
     /// Prepares Figure's render data again for every renderer of its DefId.
     void RefreshFigureRendering(TFigure* Figure);
-    /// Asks the composition's view to redraw Figure's place.
+    /// Asks the composition's views to redraw Figure's place: its bounds
+    /// grown by the renderers' slack, as a change of the layer's drawing
+    /// confined to them (PaintAreaChanged).
     void RefreshImageForFigure(TFigure* Figure);
+    /// One phase of drawing with every renderer of the layer lent the
+    /// canvas and transformator for that call only (TLayerPaintContext).
+    void UpdateContent(TCanvas& Canvas, TCompositionCache* Cache,
+                       TCoordinateTransformator& Transformator, TDrawPhase DrawPhase,
+                       TTickCount TimeOverTick, bool SelectedOnly, bool PaintDeselected,
+                       std::unique_ptr<TObject>& Data, bool& UpdateFinished) override;
     /// The visibility state, computed first when unknown and visible.
     TVisibilityState CurrentVisibilityState();
     void SetVisibilityState(TVisibilityState value) { FVisibilityState = value; }

@@ -62,8 +62,12 @@ public:
     virtual TRendererClass ClassType() const { return StaticClass(); }
 
     // -- Inputs of a paint, set by the painting layer (none owned) -----------------
+    // A layer lends them for one slice of its drawing (TRendererPaintScope,
+    // through its TLayerPaintContext): between slices a renderer holds none,
+    // so views drawing the same layer in turn never draw on each other.
 
-    /// The canvas and transformator of the paint under way.
+    /// The canvas and transformator of the paint under way; nullptr outside
+    /// a slice.
     void SetPaintInputs(TCanvas* ACanvas, TCoordinateTransformator* ATransformator)
     {
         FCanvas = ACanvas;

@@ -34,6 +34,21 @@ void TCompositionCache::DeleteChild(const std::string& name)
     FChilds.erase(CheckedName(name));
 }
 
+std::vector<std::string> TCompositionCache::ChildNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(FChilds.size());
+    for (const auto& [name, child] : FChilds)
+        names.push_back(name);
+    return names;
+}
+
+TCompositionCache* TCompositionCache::FindChild(const std::string& name) const
+{
+    const auto found = FChilds.find(CheckedName(name));
+    return found == FChilds.end() ? nullptr : found->second.get();
+}
+
 void TCompositionCache::Clear()
 {
     FChilds.clear();

@@ -2,7 +2,8 @@
 // The paint cache a map view hands to its document with every drawing step.
 // The document keeps in it what it wants to reuse between steps and repaints:
 // objects under names, and child caches under names (a layer's is "Layer"
-// and its identifier in braces); the view only owns it and passes it on.
+// and its identifier in braces); the view only owns it and passes it on. A
+// layer's picture kept here is the documents' (see the page's painting).
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Guid.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace ovl {
 
@@ -78,9 +80,18 @@ public:
     void DeleteChild(const std::string& name);
     /// Number of child caches.
     int ChildCount() const { return static_cast<int>(FChilds.size()); }
+    /// The names of the child caches, in name order.
+    std::vector<std::string> ChildNames() const;
+    /// The child of that name, or nullptr; makes nothing.
+    TCompositionCache* FindChild(const std::string& name) const;
 
     /// Frees every item and child.
     void Clear();
+
+    /// Whether the cache lives for one drawing only (a one-shot painter's):
+    /// nothing is kept in it for later drawings, such as a layer's picture.
+    bool Transient() const { return FTransient; }
+    void SetTransient(bool value) { FTransient = value; }
 
     /// The cache of Layer when self is the cache of its page's root folder
     /// SelfCacheRoot: self for the root itself, else the child "Layer" + its
@@ -128,6 +139,7 @@ private:
 
     std::map<std::string, std::unique_ptr<TCompositionCache>> FChilds;
     std::map<std::string, std::unique_ptr<TObject>> FItems;
+    bool FTransient = false;
 };
 
 } // namespace ovl

@@ -39,6 +39,7 @@ void TViewComposition::UpdateContentSmooth(TCanvas&, TCoordinateTransformator&, 
 void TViewComposition::PaintPicture(TCanvas& canvas, TCoordinateTransformator& transformator)
 {
     TCompositionCache cache;
+    cache.SetTransient(true); // gone after this call
     std::unique_ptr<TObject> updateData;
     bool finished = true;
     UpdateContent(canvas, &cache, transformator, dpStarting, NoTimeLimit, updateData, finished);

@@ -1,0 +1,443 @@
+// A document of 10 layers of 10^4 polylines of 10 points each, shown in a
+// 1920 x 1080 view that keeps a picture of every layer in its paint cache.
+//
+// Method. One thread, an optimized tree, Qt's offscreen platform; the same
+// polylines in the same order on every side, into 32-bit images of the same
+// size, each layer's drawn by the default renderer of a vector layer (blue,
+// one pixel) lent the view's canvas for each slice. The document is drawn
+// through the composition's three phases with one paint cache kept across
+// iterations, as a view keeps its own; what a view does around a step (its
+// background fill, the clip to the refreshed rectangle, a transformator over
+// that rectangle) is done here too.
+// - "LayerCacheFullRedraw": ours ("ovl") draws the whole view after a change
+//   of the view by half a pixel, which drops every picture: each layer is
+//   drawn into its picture (made by an earlier drawing, as a view's are) and
+//   blended. Peers: "qpainter", a plain QPainter
+//   loop that rounds the same points to pixels and draws every polyline into
+//   a premultiplied QImage; "direct", ours drawing every layer straight onto
+//   the target with no cache. Target: within 1.5x of "qpainter".
+// - "LayerCacheEditRefresh": ours moves one polyline of the sixth layer by
+//   3 pixels (back and forth), reports the change confined to its bounds,
+//   and draws the refreshed rectangle: that layer drawn again there, every
+//   layer's picture blended there. Peer "onelayer": that one layer drawn
+//   alone over the whole view. Target: within 1.2x.
+// - "LayerCachePan": ours pans the view by 10% of its width (192 pixels,
+//   back and forth) and draws it whole, as a view does: each picture moves,
+//   only the strip that comes into sight is drawn, then all are blended.
+//   Peers: "qpainter", the plain loop drawing the whole view; "qpainterstrip",
+//   the plain loop moving its image by the same pixels and drawing the
+//   polylines clipped to the strip. No target: the row shows what a pan costs.
+// Every side of ours is checked against a drawing of the same view afresh.
+// All report frames per second.
+
+#include "base/streams/PropertyStreamFormats.h"
+#include "bench/MapViewScene.h"
+#include "documents/DocumentsUnit.h"
+#include "documents/composition/CompositionPage.h"
+#include "documents/composition/VectorComposition.h"
+#include "documents/layers/RootLayer.h"
+#include "documents/layers/VectorLayer.h"
+#include "documents/renderers/Renderer.h"
+#include "documents/renderers/Renderers.h"
+#include "geometry/transforms/PaintTransformators.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/rtl/Startup.h"
+
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace ovl::bench::layer_cache_bench {
+
+namespace {
+
+constexpr int Layers = 10;
+constexpr int LayerLines = 10000;
+constexpr int LinePoints = 10;
+constexpr int LineDefId = 1;
+constexpr std::uint8_t PolylineShape = 3;
+constexpr int EditedLayer = 5;
+constexpr int EditedLine = 1234;
+constexpr int PanPixels = SceneWidth / 10;
+
+/// A polyline in model (= flat) units and its bounds.
+struct TLine {
+    std::vector<TModelPoint> Points;
+    TModelRect Bounds;
+};
+
+void Bound(TLine& line)
+{
+    line.Bounds = {1e300, -1e300, -1e300, 1e300};
+    for (const TModelPoint& p : line.Points) {
+        line.Bounds.Xmin = std::min(line.Bounds.Xmin, p.X);
+        line.Bounds.Xmax = std::max(line.Bounds.Xmax, p.X);
+        line.Bounds.Ymin = std::min(line.Bounds.Ymin, p.Y);
+        line.Bounds.Ymax = std::max(line.Bounds.Ymax, p.Y);
+    }
+}
+
+/// The polylines of layer index, shown whole by the view at scale 1 with
+/// origin (0, SceneHeight).
+std::vector<TLine> LayerLinesOf(int index)
+{
+    std::mt19937 random(unsigned(77 + index));
+    std::uniform_real_distribution<double> x(0, SceneWidth - 80), y(80, SceneHeight), step(-8, 8);
+    std::vector<TLine> lines(LayerLines);
+    for (TLine& line : lines) {
+        TModelPoint p{x(random), y(random)};
+        for (int k = 0; k < LinePoints; ++k) {
+            line.Points.push_back(p);
+            p = {p.X + 6 + step(random), p.Y + step(random)};
+        }
+        Bound(line);
+    }
+    return lines;
+}
+
+/// A vector layer of polylines of one DefId drawn by its renderer, those
+/// outside the drawn rectangle left out as a layer's index leaves them.
+class TLinesLayer : public TVectorLayer {
+public:
+    TLinesLayer(TCompositionPage* page, TFolderLayer* parent)
+        : TVectorLayer(page, parent), FRenderers(this, PolylineShape, LineDefId)
+    {
+        FRenderers.Add(TRenderer::StaticClass());
+    }
+    TModelRect GetFullModelExtent() override { return {0, SceneHeight, SceneWidth, 0}; }
+    int GetDefIDShapeType(int /*DefID*/) override { return PolylineShape; }
+    int GetRendererCount(int DefID) override { return DefID == LineDefId ? FRenderers.Count() : 0; }
+    TRenderer* GetRenderer(int /*DefID*/, int Index) override { return FRenderers.Items(Index); }
+    TRenderers* GetRenderers(int DefID) override
+    {
+        return DefID == LineDefId ? &FRenderers : nullptr;
+    }
+
+    void UpdateContentFigures(TCanvas& /*Canvas*/, TCompositionCache*,
+                              TCoordinateTransformator& Transformator, TTickCount, bool, bool, int&,
+                              int&, int&, bool& UpdateFinished) override
+    {
+        const TFlatRect visible = Transformator.RectDeviceToFlat(Transformator.DeviceRect());
+        TPoint device[LinePoints];
+        const int counts[] = {LinePoints};
+        // The renderers hold the view's canvas for this slice only.
+        for (int r = 0; r < FRenderers.Count(); ++r) {
+            TRenderer& renderer = *FRenderers.Items(r);
+            if (!renderer.GetVisible())
+                continue;
+            renderer.RenderStart();
+            for (const TLine& line : Lines) {
+                const TModelRect& b = line.Bounds;
+                if (b.Xmax < visible.Xmin - 1 || b.Xmin > visible.Xmax + 1 ||
+                    b.Ymax < visible.Ymin - 1 || b.Ymin > visible.Ymax + 1)
+                    continue;
+                Transformator.ModelToDevice(LinePoints, line.Points.data(), device);
+                renderer.SetDeviceFigure(device, LinePoints, counts, 1);
+                renderer.RenderPolyline(nullptr);
+            }
+            renderer.RenderFinish();
+        }
+        UpdateFinished = true;
+    }
+
+    std::vector<TLine> Lines;
+
+protected:
+    void FillDefIDList(std::vector<int>& DefIDList) override { DefIDList = {LineDefId}; }
+
+private:
+    TRenderers FRenderers;
+};
+
+/// A vector composition of the given layers' polylines.
+struct TLinesDocument {
+    std::unique_ptr<TVectorComposition> Composition;
+    std::vector<TLinesLayer*> Layers;
+
+    TLinesDocument(TDocumentsUnit& unit, const std::vector<int>& layers)
+    {
+        Composition = std::make_unique<TVectorComposition>(unit);
+        TCompositionPage& page = *Composition->ActivePage();
+        for (const int index : layers) {
+            auto* layer = new TLinesLayer(&page, &page.Layers());
+            layer->AfterConstruction();
+            layer->Lines = LayerLinesOf(index);
+            Layers.push_back(layer);
+        }
+    }
+};
+
+struct TScene {
+    TPropertyStreamFormats Formats;
+    TStartupList Startup;
+    TDocumentsUnit Unit{Formats};
+
+    TScene()
+    {
+        EnsureBenchApplication();
+        AddPropertyStreamFormatUnits(Startup, Formats);
+        Startup.Initialize();
+        Unit.Renderers().RegisterClass(TRenderer::StaticClass());
+    }
+};
+
+std::vector<int> AllLayers()
+{
+    std::vector<int> all(Layers);
+    for (int i = 0; i < Layers; ++i)
+        all[size_t(i)] = i;
+    return all;
+}
+
+/// A view's target: the view's size, 32 bits.
+struct TTarget {
+    TBitmap Bitmap{SceneWidth, SceneHeight, pf32bit};
+
+    /// The view's background over rect.
+    void Erase(const TRect& rect)
+    {
+        Bitmap.Canvas().Brush().SetColor(RGB(255, 255, 255));
+        Bitmap.Canvas().FillRect(rect);
+    }
+};
+
+/// One drawing of composition through view (over its device rectangle,
+/// the target clipped to it), as a view's refresh draws it.
+void Draw(TComposition& composition, TTarget& target, TCompositionCache* cache,
+          TPaintFlatTransformator& view)
+{
+    TCanvas& canvas = target.Bitmap.Canvas();
+    const TRect rect = view.DeviceRect();
+    target.Erase(rect);
+    canvas.Handle().SelectClipRgn(nullptr);
+    canvas.Handle().IntersectClipRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    std::unique_ptr<TObject> data;
+    bool finished = false;
+    composition.UpdateContent(canvas, cache, view, dpStarting, 0, data, finished);
+    composition.UpdateContent(canvas, cache, view, dpDrawing, ~TTickCount(0), data, finished);
+    composition.UpdateContent(canvas, cache, view, dpFinishing, 0, data, finished);
+    canvas.Handle().SelectClipRgn(nullptr);
+}
+
+/// Whether target shows what a drawing of the whole view afresh shows.
+bool SameAsFresh(TComposition& composition, TTarget& target, const TFlatPoint& origin)
+{
+    TTarget fresh;
+    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, origin, 1, 1, 1, muUnknown);
+    Draw(composition, fresh, nullptr, view);
+    const QImage a = target.Bitmap.ToImage();
+    const QImage b = fresh.Bitmap.ToImage();
+    for (int y = 0; y < SceneHeight; ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(SceneWidth) * 4) != 0)
+            return false;
+    return true;
+}
+
+void ReportFrames(benchmark::State& state)
+{
+    state.counters["frames_per_second"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+/// The plain loop: the polylines of layers through the view at origin into
+/// image, those outside clip (when not empty) left out and clipped.
+void PlainLoop(QImage& image, const std::vector<std::vector<TLine>>& layers, double originX,
+               const QRect& clip)
+{
+    QPainter p(&image);
+    if (!clip.isEmpty())
+        p.setClipRect(clip);
+    p.setPen(QColor(0, 0, 255));
+    QPoint points[LinePoints];
+    for (const auto& lines : layers)
+        for (const TLine& line : lines) {
+            if (!clip.isEmpty() && (line.Bounds.Xmax - originX < clip.left() - 1 ||
+                                    line.Bounds.Xmin - originX > clip.right() + 1))
+                continue;
+            for (int k = 0; k < LinePoints; ++k)
+                points[k] = QPoint(int(std::lround(line.Points[size_t(k)].X - originX)),
+                                   int(std::lround(SceneHeight - line.Points[size_t(k)].Y)));
+            p.drawPolyline(points, LinePoints);
+        }
+}
+
+std::vector<std::vector<TLine>> AllLines()
+{
+    std::vector<std::vector<TLine>> all;
+    for (int i = 0; i < Layers; ++i)
+        all.push_back(LayerLinesOf(i));
+    return all;
+}
+
+// ---- full redraw ----------------------------------------------------------------------------
+
+void FullRedrawOvl(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, AllLayers());
+    TTarget target;
+    TCompositionCache cache;
+    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
+                                 muUnknown);
+    // The view has drawn before: its pictures exist, made for another view.
+    Draw(*document.Composition, target, &cache, view);
+    double shift = 0;
+    for (auto _ : state) {
+        // Half a pixel each way: no picture can be moved, all are dropped.
+        shift = shift == 0 ? 0.5 : 0;
+        view.Setup({0, 0, SceneWidth, SceneHeight}, {shift, SceneHeight}, 1, 1, 1, muUnknown);
+        Draw(*document.Composition, target, &cache, view);
+    }
+    if (!SameAsFresh(*document.Composition, target, {shift, SceneHeight}))
+        state.SkipWithError("the kept pictures differ from a fresh drawing");
+    ReportFrames(state);
+}
+
+void FullRedrawDirect(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, AllLayers());
+    TTarget target;
+    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
+                                 muUnknown);
+    for (auto _ : state)
+        Draw(*document.Composition, target, nullptr, view);
+    ReportFrames(state);
+}
+
+void FullRedrawQPainter(benchmark::State& state)
+{
+    EnsureBenchApplication();
+    const auto layers = AllLines();
+    QImage image(SceneWidth, SceneHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        PlainLoop(image, layers, 0, {});
+    }
+    benchmark::DoNotOptimize(image.constBits());
+    ReportFrames(state);
+}
+
+// ---- an edit of one figure --------------------------------------------------------------------
+
+void EditRefreshOvl(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, AllLayers());
+    TTarget target;
+    TCompositionCache cache;
+    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
+                                 muUnknown);
+    Draw(*document.Composition, target, &cache, view);
+    TLinesLayer& layer = *document.Layers[EditedLayer];
+    TLine& line = layer.Lines[EditedLine];
+    double step = 3;
+    for (auto _ : state) {
+        const TModelRect before = line.Bounds;
+        for (TModelPoint& p : line.Points)
+            p.X += step;
+        Bound(line);
+        step = -step;
+        const TModelRect area{std::min(before.Xmin, line.Bounds.Xmin), before.Ymax,
+                              std::max(before.Xmax, line.Bounds.Xmax), before.Ymin};
+        layer.PaintAreaChanged(area);
+        // What the view is asked to refresh.
+        const TRect r = view.SimpleRectModelToDevice(area);
+        const int grow = TLayerPaintArea::Margin;
+        TPaintFlatTransformator refreshed(
+            {r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow}, {0, SceneHeight}, 1, 1,
+            1, muUnknown);
+        Draw(*document.Composition, target, &cache, refreshed);
+    }
+    if (!SameAsFresh(*document.Composition, target, {0, SceneHeight}))
+        state.SkipWithError("the kept pictures differ from a fresh drawing");
+    ReportFrames(state);
+}
+
+void EditRefreshOneLayer(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, {EditedLayer});
+    TTarget target;
+    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
+                                 muUnknown);
+    for (auto _ : state)
+        Draw(*document.Composition, target, nullptr, view);
+    ReportFrames(state);
+}
+
+// ---- a pan
+// ----------------------------------------------------------------------------------------
+
+void PanOvl(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, AllLayers());
+    TTarget target;
+    TCompositionCache cache;
+    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
+                                 muUnknown);
+    Draw(*document.Composition, target, &cache, view);
+    double originX = 0;
+    for (auto _ : state) {
+        originX = originX == 0 ? PanPixels : 0;
+        view.Setup({0, 0, SceneWidth, SceneHeight}, {originX, SceneHeight}, 1, 1, 1, muUnknown);
+        Draw(*document.Composition, target, &cache, view);
+    }
+    if (!SameAsFresh(*document.Composition, target, {originX, SceneHeight}))
+        state.SkipWithError("the kept pictures differ from a fresh drawing");
+    ReportFrames(state);
+}
+
+void PanQPainterStrip(benchmark::State& state)
+{
+    EnsureBenchApplication();
+    const auto layers = AllLines();
+    QImage image(SceneWidth, SceneHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    PlainLoop(image, layers, 0, {});
+    double originX = 0;
+    const size_t moved = size_t(SceneWidth - PanPixels) * 4;
+    for (auto _ : state) {
+        originX = originX == 0 ? PanPixels : 0;
+        // Moving right shows what lay right: the pixels go left.
+        const bool right = originX != 0;
+        for (int y = 0; y < SceneHeight; ++y) {
+            uchar* row = image.scanLine(y);
+            if (right)
+                std::memmove(row, row + size_t(PanPixels) * 4, moved);
+            else
+                std::memmove(row + size_t(PanPixels) * 4, row, moved);
+        }
+        const QRect strip = right ? QRect(SceneWidth - PanPixels, 0, PanPixels, SceneHeight)
+                                  : QRect(0, 0, PanPixels, SceneHeight);
+        {
+            QPainter p(&image);
+            p.fillRect(strip, Qt::white);
+        }
+        PlainLoop(image, layers, originX, strip);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+    ReportFrames(state);
+}
+
+} // namespace
+
+BENCHMARK(FullRedrawOvl)->Name("LayerCacheFullRedraw/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawQPainter)->Name("LayerCacheFullRedraw/qpainter")->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawDirect)->Name("LayerCacheFullRedraw/direct")->Unit(benchmark::kMillisecond);
+BENCHMARK(EditRefreshOvl)->Name("LayerCacheEditRefresh/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(EditRefreshOneLayer)
+    ->Name("LayerCacheEditRefresh/onelayer")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PanOvl)->Name("LayerCachePan/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(FullRedrawQPainter)->Name("LayerCachePan/qpainter")->Unit(benchmark::kMillisecond);
+BENCHMARK(PanQPainterStrip)->Name("LayerCachePan/qpainterstrip")->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::layer_cache_bench

@@ -1,0 +1,209 @@
+#include "documents/composition/LayerPicture.h"
+
+#include "documents/layers/CompositionLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace ovl {
+
+bool IsEmptyPictureRect(const TRect& r)
+{
+    return r.Width() <= 0 || r.Height() <= 0;
+}
+
+TRect PictureRectIntersection(const TRect& a, const TRect& b)
+{
+    const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                  std::min(a.Bottom, b.Bottom)};
+    return IsEmptyPictureRect(r) ? TRect{} : r;
+}
+
+namespace {
+
+TRect PictureUnion(const TRect& a, const TRect& b)
+{
+    if (IsEmptyPictureRect(a))
+        return b;
+    if (IsEmptyPictureRect(b))
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+bool PictureContains(const TRect& outer, const TRect& inner)
+{
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+/// The whole number near value, when value is one within rounding.
+bool WholePixelShift(double value, int& whole)
+{
+    const double rounded = std::round(value);
+    if (std::abs(value - rounded) > 1e-6 || std::abs(rounded) > 1e6)
+        return false;
+    whole = int(rounded);
+    return true;
+}
+
+} // namespace
+
+bool TLayerPicture::Fit(const TLayerPictureView& View)
+{
+    const TRect all{0, 0, View.Width, View.Height};
+    const bool sameFrame = FFitted && View.Scale == FView.Scale && View.ScaleXY == FView.ScaleXY &&
+                           View.SizeFactor == FView.SizeFactor && View.Width == FView.Width &&
+                           View.Height == FView.Height && View.SelectedOnly == FView.SelectedOnly &&
+                           View.PaintDeselected == FView.PaintDeselected;
+    int dx = 0;
+    int dy = 0;
+    // Where the old picture's pixels land in the new view.
+    const bool moved =
+        sameFrame && WholePixelShift((FView.Origin.X - View.Origin.X) * View.Scale, dx) &&
+        WholePixelShift((View.Origin.Y - FView.Origin.Y) * View.Scale * View.ScaleXY, dy);
+    if (moved && dx == 0 && dy == 0) {
+        FView = View;
+        return false;
+    }
+    if (moved && std::abs(dx) < View.Width && std::abs(dy) < View.Height) {
+        const int width = View.Width;
+        const int left = std::max(0, dx);
+        const int right = std::min(width, width + dx);
+        // Rows go the way the pixels go, so none is read after it was
+        // written; what comes into sight is left as it was: it is stale, and
+        // cleared before it is drawn.
+        const int first = dy > 0 ? View.Height - 1 : 0;
+        const int step = dy > 0 ? -1 : 1;
+        for (int y = first; y >= 0 && y < View.Height; y += step) {
+            const int from = y - dy;
+            if (from < 0 || from >= View.Height)
+                continue;
+            std::memmove(FBitmap.ScanLine(y) + size_t(left) * 4,
+                         FBitmap.ScanLine(from) + size_t(left - dx) * 4, size_t(right - left) * 4);
+        }
+        // The stale part moves along; what comes into sight is stale too.
+        if (!IsEmptyPictureRect(FStale))
+            FStale = PictureRectIntersection(
+                {FStale.Left + dx, FStale.Top + dy, FStale.Right + dx, FStale.Bottom + dy}, all);
+        const TRect kept = PictureRectIntersection({dx, dy, width + dx, View.Height + dy}, all);
+        if (kept.Left > 0)
+            FStale = PictureUnion(FStale, {0, 0, kept.Left, View.Height});
+        if (kept.Right < width)
+            FStale = PictureUnion(FStale, {kept.Right, 0, width, View.Height});
+        if (kept.Top > 0)
+            FStale = PictureUnion(FStale, {0, 0, width, kept.Top});
+        if (kept.Bottom < View.Height)
+            FStale = PictureUnion(FStale, {0, kept.Bottom, width, View.Height});
+        FView = View;
+        return false;
+    }
+    // Stale as a whole: every part is cleared before it is drawn.
+    if (FBitmap.PixelFormat() != pf32bit)
+        FBitmap.SetPixelFormat(pf32bit);
+    if (FBitmap.Width() != View.Width || FBitmap.Height() != View.Height)
+        FBitmap.SetSize(View.Width, View.Height);
+    FView = View;
+    FFitted = true;
+    FStale = all;
+    FGeneration = 0;
+    FOwnCount = 0;
+    ++FRenewals;
+    return true;
+}
+
+void TLayerPicture::Follow(const TCompositionLayer& Layer, TCoordinateTransformator& Transformator)
+{
+    const std::uint64_t generation = Layer.PaintGeneration();
+    const std::uint64_t own = Layer.PaintChangeCount();
+    if (generation == FGeneration && own == FOwnCount)
+        return;
+    const TRect all{0, 0, FView.Width, FView.Height};
+    std::vector<TLayerPaintArea> areas;
+    // Only the layer's own changes, each with its area, leave the rest of
+    // the picture as it is.
+    const bool onlyOwn = generation - FGeneration == own - FOwnCount;
+    if (onlyOwn && Layer.PaintAreasSince(FOwnCount, areas)) {
+        for (const TLayerPaintArea& area : areas) {
+            const TRect r = Transformator.SimpleRectModelToDevice(area.Area);
+            const int grow = TLayerPaintArea::Margin + area.Slack;
+            Invalidate({std::min(r.Left, r.Right) - grow, std::min(r.Top, r.Bottom) - grow,
+                        std::max(r.Left, r.Right) + grow, std::max(r.Top, r.Bottom) + grow});
+        }
+    } else {
+        FStale = all;
+    }
+    FGeneration = generation;
+    FOwnCount = own;
+}
+
+void TLayerPicture::Invalidate(const TRect& Rect)
+{
+    FStale = PictureUnion(FStale, PictureRectIntersection(Rect, {0, 0, FView.Width, FView.Height}));
+}
+
+void TLayerPicture::Clear(const TRect& Rect)
+{
+    const TRect r = PictureRectIntersection(Rect, {0, 0, FBitmap.Width(), FBitmap.Height()});
+    if (IsEmptyPictureRect(r))
+        return;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::memset(FBitmap.ScanLine(y) + size_t(r.Left) * 4, 0, size_t(r.Width()) * 4);
+}
+
+void TLayerPicture::Drawn(const TRect& Rect)
+{
+    if (PictureContains(Rect, FStale))
+        FStale = {};
+}
+
+void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
+                      std::uint8_t Opacity)
+{
+    const TRect r = PictureRectIntersection(
+        PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()}),
+        {0, 0, Target.Width(), Target.Height()});
+    if (IsEmptyPictureRect(r) || Opacity == 0)
+        return;
+    const unsigned ca = Opacity;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        const std::uint8_t* in = Picture.ScanLine(y) + size_t(r.Left) * 4;
+        std::uint8_t* out = Target.ScanLine(y) + size_t(r.Left) * 4;
+        const int width = r.Width();
+        for (int x = 0; x < width; ++x, in += 4, out += 4) {
+            // Most of a layer's picture is not drawn: such pixels go two at
+            // a time.
+            if (x + 1 < width) {
+                std::uint64_t pair = 0;
+                std::memcpy(&pair, in, 8);
+                if ((pair & 0xFF000000FF000000ULL) == 0) {
+                    ++x;
+                    in += 4;
+                    out += 4;
+                    continue;
+                }
+            }
+            const unsigned coverage = in[3];
+            if (coverage == 0)
+                continue;
+            if (coverage == 255 && ca == 255) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                continue;
+            }
+            // As a premultiplied picture blended with a constant alpha.
+            const unsigned sa = coverage * ca / 255;
+            for (int c = 0; c < 3; ++c) {
+                const unsigned premultiplied = (in[c] * coverage + 127) / 255;
+                const unsigned v = premultiplied * ca / 255 + out[c] * (255 - sa) / 255;
+                out[c] = std::uint8_t(std::min(v, 255U));
+            }
+        }
+    }
+}
+
+} // namespace ovl
