@@ -114,6 +114,15 @@ std::vector<std::string> Characters(const std::string& Text)
     return Result;
 }
 
+// The order and sameness of a sorted string list: locale-aware and blind
+// to letter case, so "b" sorts between "A" and "C" and "a" is "A" again.
+struct TListTextLess {
+    bool operator()(const std::string& A, const std::string& B) const
+    {
+        return AnsiCompareText(A, B) < 0;
+    }
+};
+
 } // namespace
 
 TBrowserItem::TBrowserItem(TBrowserItems* AOwner) : FOwner(AOwner) {}
@@ -508,7 +517,7 @@ TDataSet* TBrowserItem::OpenSourceDataset(const TGUID& InterfaceID, std::int32_t
 
 std::vector<std::string> TBrowserItem::GetRealListItems() const
 {
-    std::set<std::string> Values;
+    std::set<std::string, TListTextLess> Values;
     if (FComboDatasetID > 0) {
         try {
             std::unique_ptr<TDataSet> Source(
@@ -538,7 +547,7 @@ void TBrowserItem::GetRealRadioStrings(std::vector<std::string>& DestItems,
             DestItems.push_back(I < FRadioItems.size() ? FRadioItems[I] : FRadioValues[I]);
         return;
     }
-    std::map<std::string, std::string> Shown;
+    std::map<std::string, std::string, TListTextLess> Shown;
     try {
         std::unique_ptr<TDataSet> Source(
             OpenSourceDataset(FRadioInterfaceID, FRadioDatabaseID, FRadioDatasetID));

@@ -154,9 +154,11 @@ public:
     /// The form label in AStyle.
     std::string GetLabelName(TDisplayLabelStyle AStyle) const;
     /// The values of the string list: the source dataset's (through the
-    /// owner browser) or the fixed ones, sorted, each once.
+    /// owner browser) or the fixed ones, sorted, each once (letter case
+    /// neither orders nor tells apart; the first spelling stays).
     std::vector<std::string> GetRealListItems() const;
-    /// The texts shown and the values stored of the radio list, in parallel.
+    /// The texts shown and the values stored of the radio list, in parallel;
+    /// from a dataset, sorted by shown text and each text once, as above.
     void GetRealRadioStrings(std::vector<std::string>& DestItems,
                              std::vector<std::string>& DestValues) const;
     /// The first conditional link that holds for the browser's current

@@ -145,6 +145,10 @@ void TBrowserItems::ReplaceSourceIds(const TGUID& FromInterface, const TGUID& To
 
 void TBrowserItems::Assign(const TBrowserItems& Source)
 {
+    // Clearing first would empty the source too: a list given itself (a
+    // browser handed its own items) would lose every item.
+    if (&Source == this)
+        return;
     Clear();
     AddItems(Source);
     FCalcFields->Assign(*Source.FCalcFields);
@@ -152,10 +156,11 @@ void TBrowserItems::Assign(const TBrowserItems& Source)
 
 void TBrowserItems::AddItems(const TBrowserItems& Source)
 {
-    if (&Source == this)
-        return;
-    for (const auto& Item : Source.FItems)
-        Add().Assign(*Item);
+    // Counted first, so that a list given itself appends one copy of each
+    // of its items (appending may move the items it reads).
+    const int SourceCount = Source.Count();
+    for (int I = 0; I < SourceCount; ++I)
+        Add().Assign(Source.Items(I));
 }
 
 void TBrowserItems::SaveTo(TPropertyStream& Stream) const

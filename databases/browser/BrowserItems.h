@@ -75,9 +75,10 @@ public:
     /// TBrowserItem::ReplaceSourceIds of every item.
     void ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
                           std::int32_t FromDatabase, std::int32_t ToDatabase);
-    /// Copies of Source's items and calculated fields in place of these.
+    /// Copies of Source's items and calculated fields in place of these;
+    /// nothing when Source is this list.
     void Assign(const TBrowserItems& Source);
-    /// Appends copies of Source's items.
+    /// Appends copies of Source's items (of each once when Source is this).
     void AddItems(const TBrowserItems& Source);
 
     /// Writes "Count", the "Item_<i>" directories and "CalcFields".

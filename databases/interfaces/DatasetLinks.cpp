@@ -9,6 +9,7 @@
 #include "databases/storage/PropertyDirScope.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 
@@ -48,8 +49,10 @@ TDatasetLink& TDatasetLinks::Add(TDatasetLinks* ATempOwner)
 
 void TDatasetLinks::Delete(int Index)
 {
-    if (Index < 0 || Index >= Count())
+    if (Index < 0)
         return;
+    if (Index >= Count())
+        throw EListError(Format(SListIndexError, Index));
     delete FLinks[static_cast<std::size_t>(Index)];
 }
 
@@ -65,8 +68,10 @@ void TDatasetLinks::Clear()
 
 void TDatasetLinks::Move(int FromIndex, int ToIndex)
 {
-    if (FromIndex < 0 || FromIndex >= Count() || ToIndex < 0 || ToIndex >= Count())
-        return;
+    if (FromIndex < 0 || FromIndex >= Count())
+        throw EListError(Format(SListIndexError, FromIndex));
+    if (ToIndex < 0 || ToIndex >= Count())
+        throw EListError(Format(SListIndexError, ToIndex));
     TDatasetLink* Link = FLinks[static_cast<std::size_t>(FromIndex)];
     FLinks.erase(FLinks.begin() + FromIndex);
     FLinks.insert(FLinks.begin() + ToIndex, Link);
@@ -74,8 +79,8 @@ void TDatasetLinks::Move(int FromIndex, int ToIndex)
 
 void TDatasetLinks::Assign(const TDatasetLinks& Source, TDatasetLinks* ATempOwner)
 {
-    if (&Source == this)
-        return;
+    // Source is written out whole before anything is read, so a list given
+    // itself is read back too, its links taking ATempOwner.
     TBytesStream Bytes;
     {
         auto P = TPropertyStreamBinary::Class().Create(BorrowStream(Bytes), "");

@@ -34,11 +34,12 @@ public:
     /// temporary owner. When exactly one interface is available its id is
     /// taken, and when that interface holds exactly one database, its id.
     TDatasetLink& Add(TDatasetLinks* ATempOwner);
-    /// Frees link Index; nothing outside the list.
+    /// Frees link Index; nothing for a negative Index; raises EListError
+    /// past the end.
     void Delete(int Index);
     /// Frees every link, last first.
     void Clear();
-    /// Moves a link within the list; nothing for indexes outside it.
+    /// Moves a link within the list; raises EListError for an index outside it.
     void Move(int FromIndex, int ToIndex);
     /// Copies Source's links through their stored form; the copies get
     /// ATempOwner as their temporary owner.

@@ -215,6 +215,22 @@ TEST(BrowserItems, AListWithLinksAndCalculatedFieldsReadsBackAsWritten)
     EXPECT_EQ(Copy.CalcFields().Count(), 1);
 }
 
+TEST(BrowserItems, AListGivenItselfKeepsItsItems)
+{
+    TBrowserItems List;
+    List.Add().SetFieldName("A");
+    List.AddSeparator("Group");
+    List.CalcFields().Add().SetFieldName("TOTAL");
+    List.Assign(List);
+    ASSERT_EQ(List.Count(), 2);
+    EXPECT_EQ(List.Items(0).FieldName(), "A");
+    EXPECT_EQ(List.CalcFields().Count(), 1);
+    List.AddItems(List);
+    ASSERT_EQ(List.Count(), 4) << "a copy of each item is appended";
+    EXPECT_EQ(List.Items(2).FieldName(), "A");
+    EXPECT_EQ(List.Items(3).FieldView(), fvSeparator);
+}
+
 TEST(BrowserItems, OlderListKeysFeedTheComboSourceUnlessTheNewOnesArePresent)
 {
     struct Case {
@@ -386,6 +402,10 @@ TEST(BrowserItems, EffectiveListsOfFixedValues)
     TBrowserItem& Item = Items.Add();
     Item.SetComboItems({"b", "a", "b"});
     EXPECT_EQ(Item.GetRealListItems(), (std::vector<std::string>{"a", "b"}));
+    // As a sorted string list holds them: letter case neither orders nor
+    // tells two entries apart (the first spelling stays).
+    Item.SetComboItems({"b", "C", "A", "a", "Б", "а"});
+    EXPECT_EQ(Item.GetRealListItems(), (std::vector<std::string>{"A", "b", "C", "а", "Б"}));
     Item.SetRadioValues({"1", "2", "3"});
     Item.SetRadioItems({"One", "Two"});
     std::vector<std::string> Shown, Values;

@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "testsupport/dataset/MemoryDataSet.h"
 
@@ -268,10 +269,11 @@ TEST_F(DatasetLinks, LinksKeepTheirPlaceAsTheyAreMovedAndFreed)
     EXPECT_EQ(Order(), (std::vector<TDatasetLink*>{Made[2], Made[0], Made[1]}));
     L.Move(0, 2);
     EXPECT_EQ(Order(), (std::vector<TDatasetLink*>{Made[0], Made[1], Made[2]}));
-    L.Move(0, 7);
+    EXPECT_THROW(L.Move(0, 7), EListError);
+    EXPECT_THROW(L.Move(-1, 0), EListError);
     L.Delete(-1);
-    L.Delete(3);
-    EXPECT_EQ(L.Count(), 3);
+    EXPECT_THROW(L.Delete(3), EListError);
+    EXPECT_EQ(Order(), (std::vector<TDatasetLink*>{Made[0], Made[1], Made[2]}));
     L.Delete(1);
     EXPECT_EQ(Order(), (std::vector<TDatasetLink*>{Made[0], Made[2]}));
     delete Made[0];
@@ -335,6 +337,11 @@ TEST_F(DatasetLinks, AListWithASubLinkIsStoredInItsFixedFormAndReadBack)
     EXPECT_EQ(Copy.Links(0).TempOwner(), &Temp);
     EXPECT_EQ(Copy.Links(0).MasterFields(), "STREET;HOUSE");
     EXPECT_EQ(Copy.Links(0).SubLinks().Links(0).TempOwner(), nullptr);
+
+    Copy.Assign(Copy, nullptr);
+    ASSERT_EQ(Copy.Count(), 2) << "a list given itself keeps its links";
+    EXPECT_EQ(Copy.Links(0).TempOwner(), nullptr);
+    EXPECT_EQ(Copy.Links(0).MasterFields(), "STREET;HOUSE");
 }
 
 TEST_F(DatasetLinks, MissingItemsAndDirectoriesReadAsTheDefaults)

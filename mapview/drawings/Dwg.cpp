@@ -1,5 +1,6 @@
 #include "mapview/drawings/Dwg.h"
 
+#include "base/Log.h"
 #include "geometry/curves/CurveFlattening.h"
 #include "geometry/curves/Ellipses.h"
 #include "geometry/primitives/Parallelograms.h"
@@ -19,13 +20,17 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace ovl {
 
 namespace {
 
 const char* const SNoPictureFrame = "У рисунка нет размеров, поэтому его нельзя перенести в чертёж";
+const char* const SMetafileRecordsSkipped =
+    "Рисунок перенесён в чертёж не полностью: записи метафайла типов %s не переносятся";
 
 /// The export transform shared by every export of the process.
 struct TExportTransform {
@@ -264,6 +269,23 @@ void ApplyAlignment(TDrawingTextData& text, int alignment)
     }
 }
 
+/// An entry of the colour index table that exporters are given: the shared
+/// drawing palette, but for the grays 8, 9 and 250..255 of the DWG table
+/// (the drawing reader keeps the values other readers give those indices).
+COLORREF StandardPaletteColor(int index)
+{
+    static constexpr std::array<std::uint8_t, 6> kLastGrays = {51, 91, 132, 173, 214, 255};
+    if (index == 8)
+        return RGB(128, 128, 128);
+    if (index == 9)
+        return RGB(192, 192, 192);
+    if (index >= 250 && index <= 255) {
+        const std::uint8_t v = kLastGrays[size_t(index - 250)];
+        return RGB(v, v, v);
+    }
+    return DrawingPaletteColor(index);
+}
+
 struct TSaveAsEntry {
     int SaveAs;
     const char* Ext;
@@ -326,9 +348,9 @@ TDrawingEntity* Dwg::AddPoint(TDrawingBlock& Entities, const std::string& Layer,
 }
 
 TDrawingEntity* Dwg::AddPoint(TDrawingBlock& Entities, const std::string& Layer,
-                              const TModelPoint& Point, double Diameter, TColor Color)
+                              const TModelPoint& Point, double Radius, TColor Color)
 {
-    const TModelPointDynArray ring = FlatCircle(Point, Diameter / 2);
+    const TModelPointDynArray ring = FlatCircle(Point, Radius / 2);
     return AddHatch(Entities, Layer, ring, Color);
 }
 
@@ -729,7 +751,7 @@ TColor Dwg::StandardColors(uint8_t ColorIndex, bool BlackBackground)
 {
     if (ColorIndex == 0 || ColorIndex == 7)
         return BlackBackground ? 0xFFFFFF : 0;
-    return TColor(DrawingPaletteColor(ColorIndex));
+    return TColor(StandardPaletteColor(ColorIndex));
 }
 
 TColor Dwg::StandardColors(uint8_t ColorIndex, TColor BackgroundColor)
@@ -740,7 +762,20 @@ TColor Dwg::StandardColors(uint8_t ColorIndex, TColor BackgroundColor)
 
 int Dwg::RGBToStandardColor(TColor Color)
 {
-    return NearestDrawingPaletteIndex(Rgb(Color));
+    const COLORREF c = Rgb(Color);
+    int best = 1;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int i = 1; i <= 255; ++i) {
+        const COLORREF e = StandardPaletteColor(i);
+        const int d = std::abs(GetRValue(c) - GetRValue(e)) +
+                      std::abs(GetGValue(c) - GetGValue(e)) + std::abs(GetBValue(c) - GetBValue(e));
+        // The first index of the smallest distance wins.
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- texts and names
@@ -843,6 +878,14 @@ void Dwg::ParseMetafile(TDrawingBlock& Entities, const std::string& DwgLayer,
         TMetafileParser parser(Entities, DwgLayer, Metafile->Width(), Metafile->Height(),
                                MetafileParallelogram);
         parser.Parse(*Metafile);
+        // What the player could not draw has no entities either: the user
+        // learns that the drawing lacks part of the picture.
+        if (!parser.SkippedRecords().empty()) {
+            std::string types;
+            for (std::uint32_t type : parser.SkippedRecords())
+                types += (types.empty() ? "" : ", ") + std::to_string(type);
+            WriteToLog(Format(SMetafileRecordsSkipped, types), lpMain);
+        }
         return;
     }
     const std::string name =

@@ -54,9 +54,10 @@ public:
     /// A point entity at Point.
     static TDrawingEntity* AddPoint(TDrawingBlock& Entities, const std::string& Layer,
                                     const TDoublePoint3D& Point, TColor Color);
-    /// A solid disk of diameter Diameter (model units) around Point, as a hatch.
+    /// A solid disk around Point, as a hatch. Radius is, despite its name
+    /// (which exporters know it by), the disk's diameter in model units.
     static TDrawingEntity* AddPoint(TDrawingBlock& Entities, const std::string& Layer,
-                                    const TModelPoint& Point, double Diameter, TColor Color);
+                                    const TModelPoint& Point, double Radius, TColor Color);
     /// A line (Z = 0).
     static TDrawingEntity* AddLine(TDrawingBlock& Entities, const std::string& Layer,
                                    const TModelPoint& StartPoint, const TModelPoint& EndPoint,

@@ -5,6 +5,7 @@
 #include "geometry/primitives/Parallelograms.h"
 #include "mapview/drawings/Dwg.h"
 #include "platform/gdi/metafiles/Metafile.h"
+#include "platform/gdi/metafiles/MetafileReader.h"
 #include "platform/rtl/Utf8.h"
 
 #include <QRegion>
@@ -47,7 +48,15 @@ TMetafileParser::TMetafileParser(TDrawingBlock& entities, std::string layer, int
 
 void TMetafileParser::Parse(const TMetafile& metafile)
 {
-    metafile.Play(*this, 0, 0);
+    FSkipped.clear();
+    const TMetafileReader* source = metafile.Source();
+    if (!source) {
+        metafile.Play(*this, 0, 0);
+        return;
+    }
+    TMetafilePlayOptions options;
+    options.OnSkipped = [this](std::uint32_t type) { FSkipped.push_back(type); };
+    source->Play(*this, source->FrameOnto({0, 0, metafile.Width(), metafile.Height()}), options);
 }
 
 TModelPoint TMetafileParser::Map(double x, double y) const
@@ -143,6 +152,12 @@ void TMetafileParser::Render(const TDrawCall& call)
         if (call.Region)
             for (const QRect& r : call.Region->Qt())
                 BlackOutline({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+        break;
+    case TDrawCall::dcFrameRegion:
+        if (call.Region)
+            for (const QRect& r : call.Region->Qt())
+                FillAndStroke({RectangleRing({r.left(), r.top(), r.right() + 1, r.bottom() + 1})},
+                              true);
         break;
     case TDrawCall::dcStrokePath:
     case TDrawCall::dcFillPath:

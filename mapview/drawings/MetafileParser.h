@@ -7,7 +7,9 @@
 #include "platform/gdi/DeviceContext.h"
 #include "records/GeometryArrays.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ovl {
 
@@ -28,6 +30,9 @@ public:
     /// Converts every recorded call of metafile, in order. A failure of the
     /// drawing database ends the conversion; what was made stays.
     void Parse(const TMetafile& metafile);
+    /// The record types the last Parse could not play, and so could not
+    /// convert, each once, in the order met.
+    const std::vector<std::uint32_t>& SkippedRecords() const { return FSkipped; }
 
     /// The model point of a device point of the frame, relative to P1.
     TModelPoint Map(double x, double y) const;
@@ -58,6 +63,7 @@ private:
     TModelParallelogram FParallelogram;
     double FRotation;
     double FScale;
+    std::vector<std::uint32_t> FSkipped;
 };
 
 } // namespace ovl

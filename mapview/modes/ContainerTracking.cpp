@@ -315,8 +315,11 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
     if (FActiveMode)
         FActiveMode->DoTracking(previous, currentPos);
     if (FTrack->SnapTracking()) {
+        const TFlatPoint given = currentPos;
         SnapTrackedToGrid(currentPos);
+        const TFlatPoint onGrid = currentPos;
         currentPos = SnapToNearestPoint(currentPos, nullptr);
+        MarkSnappedPoint(given, onGrid, currentPos);
     }
     if (FTrack->OnTracking())
         FTrack->OnTracking()(this, previous, currentPos);
@@ -354,12 +357,37 @@ void TCustomContainer::SnapTrackedToGrid(TFlatPoint& point)
     PointSnapToGrid(point, false);
 }
 
+void TCustomContainer::MarkSnappedPoint(const TFlatPoint& given, const TFlatPoint& onGrid,
+                                        const TFlatPoint& snapped)
+{
+    // The user sees where a snap took the point: a square for the grid, a
+    // circle for a point of a figure. A point that moved off the mark
+    // unsnapped loses it; one that stays on it (an accepted point runs
+    // through the snaps again) keeps it.
+    // No snap here runs along a line, so the dotted lines to the X and Y
+    // targets are never asked for.
+    TDrawSnapFigures figures = 0;
+    if (onGrid.X != given.X || onGrid.Y != given.Y)
+        figures |= dsCross;
+    if (snapped.X != onGrid.X || snapped.Y != onGrid.Y)
+        figures |= dsCircle;
+    const TPoint device = CurrentTransformator(nullptr)->PointFlatToDevice(snapped);
+    if (figures != 0)
+        FTrack->SetLastSnapped(device, figures);
+    else if (device != FTrack->LastSnappedTrackedPoint())
+        FTrack->ClearLastSnapped();
+}
+
 void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTracking)
 {
     continueTracking = true;
+    const TFlatPoint given = point;
     if (FTrack->SnapTracking())
         SnapTrackedToGrid(point);
+    const TFlatPoint onGrid = point;
     point = SnapToNearestPoint(point, nullptr);
+    if (FTrack->SnapTracking())
+        MarkSnappedPoint(given, onGrid, point);
     if (FActiveMode) {
         FActiveMode->DoTrackedPos(point, continueTracking);
         if (!continueTracking)

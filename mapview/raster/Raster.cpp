@@ -315,7 +315,10 @@ void TRaster::DrawTo(TDeviceContext& dc, const TRasterParallelogram& dest,
     TRect visible{int(std::floor(bounds.left())), int(std::floor(bounds.top())),
                   int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))};
     TRect box;
-    if (dc.GetClipBox(box) > 1)
+    const int clip = dc.GetClipBox(box);
+    if (clip == NULLREGION)
+        return;
+    if (clip > NULLREGION)
         visible = {std::max(visible.Left, box.Left), std::max(visible.Top, box.Top),
                    std::min(visible.Right, box.Right), std::min(visible.Bottom, box.Bottom)};
     if (visible.Right <= visible.Left || visible.Bottom <= visible.Top)
@@ -514,9 +517,11 @@ void TRaster::LoadFromFileRelease(const std::string& fileName, bool releaseFile)
     Close();
     FFileName.clear();
     FLoadError.clear();
+    // A file that cannot be opened is the caller's error and raises; only
+    // what is read from it is kept as LoadError.
+    auto file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+    TStream& stream = *file;
     try {
-        auto file = std::make_unique<TFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
-        TStream& stream = *file;
         ReadFrom(stream, fileName, std::move(file), releaseFile);
         FFileName = fileName;
     } catch (const std::exception& e) {

@@ -163,8 +163,9 @@ public:
 
     // Reading.
     /// Opens the file (others may not write it meanwhile) and reads it; a
-    /// failure leaves the raster closed, FileName empty and the reason in
-    /// LoadError, and is not raised.
+    /// file that cannot be opened raises EFOpenError (the raster closed); a
+    /// failure to read it leaves the raster closed, FileName empty and the
+    /// reason in LoadError, and is not raised.
     void LoadFromFile(const std::string& fileName);
     /// As LoadFromFile; with releaseFile the file is let go at once (see
     /// ReleaseSourceStream).

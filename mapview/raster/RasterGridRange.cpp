@@ -106,6 +106,8 @@ void TRasterGridRange::LoadFromStream(TStream& stream)
     FMaxValue = ReadStreamDouble(stream);
     FHidden = ReadStreamBoolean(stream);
     const std::uint8_t style = ReadStreamByte(stream);
+    // A style byte no style stands for (a damaged or newer stream) is drawn
+    // as a fixed colour: the enumeration cannot hold it.
     FStyle = style <= rgsColorRow ? TRasterGridRangeStyle(style) : rgsFixed;
     FMinColor = ReadStreamCardinal(stream);
     FMaxColor = ReadStreamCardinal(stream);

@@ -169,6 +169,8 @@ TCellCoding TRstCellCodec::Coding(TCompressionMethod method, TRasterKind kind, i
     case TCompressionMethod::cmJpegRGB:
         if (alpha)
             return ccPng;
+        // Level 0 takes the quality the user set for RST cells: a fixed 75
+        // ignored the setting of every raster built after it was made.
         jpegQuality = level > 0 ? 25 : rstQuality >= 0 ? rstQuality : 75;
         return ccJpeg;
     case TCompressionMethod::cmTiff4:

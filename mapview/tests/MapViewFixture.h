@@ -147,7 +147,12 @@ struct MapViewFixture : testing::Test {
 
     std::unique_ptr<TCustomContainer> MakeView(int w, int h)
     {
-        auto view = std::make_unique<TCustomContainer>(Unit);
+        return Prepare(std::make_unique<TCustomContainer>(Unit), w, h);
+    }
+    /// Shows view at w x h without border or scroll bars, once exposed.
+    static std::unique_ptr<TCustomContainer> Prepare(std::unique_ptr<TCustomContainer> view, int w,
+                                                     int h)
+    {
         view->SetBorderStyle(bsNone);
         view->SetScrollBars(ssNone);
         view->resize(w, h);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace ovl::test {
 
@@ -458,6 +459,64 @@ TEST_F(Tracking, GridSnappingTurnedByShiftComesBackWhenItFails)
     // Shift let go for the tests that follow.
     QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_FALSE(IsShiftDown(true));
+}
+
+namespace {
+
+/// A view that snaps every tracked point to Target: by the grid or to the
+/// nearest point of a figure.
+class TSnappingView : public TCustomContainer {
+public:
+    TSnappingView(TMapViewUnit& unit, bool byGrid) : TCustomContainer(unit), FByGrid(byGrid) {}
+    std::optional<TFlatPoint> Target;
+    void PointSnapToGrid(TFlatPoint& point, bool) override
+    {
+        if (FByGrid && Target)
+            point = *Target;
+    }
+    TFlatPoint SnapToNearestPoint(const TFlatPoint& point, const void*) override
+    {
+        return !FByGrid && Target ? *Target : point;
+    }
+
+private:
+    bool FByGrid;
+};
+
+} // namespace
+
+TEST_F(Tracking, ASnappedPointIsMarkedWhereTheSnapTookIt)
+{
+    const QRgb black = qRgb(0, 0, 0);
+    const struct {
+        const char* Name;
+        bool ByGrid;
+        bool Snaps;
+        bool Square; ///< (50 +- 3, 40): the grid's mark
+        bool Circle; ///< (50 +- 5, 40): the figure point's mark
+    } cases[] = {
+        {"grid", true, true, true, false},
+        {"figure point", false, true, false, true},
+        {"left where it was", true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto owned = std::make_unique<TSnappingView>(Unit, c.ByGrid);
+        TSnappingView* view = owned.get();
+        View = Prepare(std::move(owned), 200, 100);
+        if (c.Snaps)
+            view->Target = Flat(50, 40);
+        Script({[&] { Click(20, 20); }});
+        const TFlatPoint p = View->TrackFlatPoint(nullptr);
+        ExpectFlat(p, c.Snaps ? Flat(50, 40) : Flat(20, 20));
+        View->Repaint();
+        const QImage image = View->WindowImage();
+        EXPECT_EQ(image.pixel(47, 40) == black, c.Square);
+        EXPECT_EQ(image.pixel(53, 40) == black, c.Square);
+        EXPECT_EQ(image.pixel(45, 40) == black, c.Circle);
+        EXPECT_EQ(image.pixel(55, 40) == black, c.Circle);
+        EXPECT_NE(image.pixel(50, 40), black) << "the marks are outlines";
+    }
 }
 
 TEST_F(Tracking, StateCopiesStayInTheirView)

@@ -103,6 +103,14 @@ public:
     bool LastSnapped() const { return FLastSnapped; }
     /// Forgets the snapped point.
     void ClearLastSnapped() { FLastSnapped = false; }
+    /// Marks a snapped point (client pixels) with figures (dsCircle, dsCross);
+    /// the line ends stay where they were.
+    void SetLastSnapped(TPoint point, TDrawSnapFigures figures)
+    {
+        FLastSnapped = true;
+        FLastSnappedTrackedPoint = point;
+        FLastSnappedTrackedPointEllipse = figures;
+    }
     /// The snapped point, the ends of its lines along X and Y (client
     /// pixels) and the figures drawn (dsCircle, dsCross, dsLineX, dsLineY).
     TPoint LastSnappedTrackedPoint() const { return FLastSnappedTrackedPoint; }

@@ -793,6 +793,10 @@ private:
     /// Snaps a tracked point to the grid, Shift turning the snapping the
     /// other way for it.
     void SnapTrackedToGrid(TFlatPoint& point);
+    /// Marks (or forgets) the snap of a tracked point: given is the point
+    /// before snapping, onGrid after the grid, snapped after both.
+    void MarkSnappedPoint(const TFlatPoint& given, const TFlatPoint& onGrid,
+                          const TFlatPoint& snapped);
     TFlatPoint CursorFlatPos();
     TPoint CursorClientPos() const;
     void ExecuteTrackCommand(TFlatPoint& p, const void* layer);

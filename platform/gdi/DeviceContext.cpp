@@ -700,6 +700,16 @@ void TDeviceContext::FillRgn(const TRegion& rgn, const TLogBrush& brush)
     Render(call);
 }
 
+void TDeviceContext::FrameRgn(const TRegion& rgn, const TLogBrush& brush, int width, int height)
+{
+    TDrawCall call;
+    call.Kind = TDrawCall::dcFrameRegion;
+    call.Region = rgn;
+    call.Brush = brush;
+    call.Rect = {0, 0, std::max(width, 1), std::max(height, 1)};
+    Render(call);
+}
+
 // ---------------------------------------------------------------- text
 
 void TDeviceContext::AppendTextPath(TPoint devicePoint, std::string_view text,

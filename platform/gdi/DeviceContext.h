@@ -158,21 +158,22 @@ struct TBlendFunction {
 struct TDrawCall {
     enum TKind {
         dcPixel,
-        dcPolyline,   ///< Points, Counts (one entry per part)
-        dcPolygon,    ///< Points, Counts (one entry per polygon), FillMode
-        dcRectangle,  ///< Rect
-        dcEllipse,    ///< Rect
-        dcArc,        ///< Rect, Points = {start radial, end radial}, ArcDirection
-        dcPie,        ///< as dcArc
-        dcChord,      ///< as dcArc
-        dcBezier,     ///< Points (1 + 3k)
-        dcFillRect,   ///< Rect, Brush
-        dcFrameRect,  ///< Rect, Brush
-        dcInvertRect, ///< Rect
-        dcFocusRect,  ///< Rect
-        dcFillRegion, ///< Region, Brush
-        dcStrokePath, ///< Points, Types
-        dcFillPath,   ///< Points, Types, FillMode
+        dcPolyline,    ///< Points, Counts (one entry per part)
+        dcPolygon,     ///< Points, Counts (one entry per polygon), FillMode
+        dcRectangle,   ///< Rect
+        dcEllipse,     ///< Rect
+        dcArc,         ///< Rect, Points = {start radial, end radial}, ArcDirection
+        dcPie,         ///< as dcArc
+        dcChord,       ///< as dcArc
+        dcBezier,      ///< Points (1 + 3k)
+        dcFillRect,    ///< Rect, Brush
+        dcFrameRect,   ///< Rect, Brush
+        dcInvertRect,  ///< Rect
+        dcFocusRect,   ///< Rect
+        dcFillRegion,  ///< Region, Brush
+        dcFrameRegion, ///< Region, Brush, Rect = {0, 0, frame width, frame height}
+        dcStrokePath,  ///< Points, Types
+        dcFillPath,    ///< Points, Types, FillMode
         dcStrokeFillPath,
         dcText, ///< Points = {reference point}, Text, Options, Rect (opaque/clip), Dx
     };
@@ -382,6 +383,10 @@ public:
     void DrawFocusRect(const TRect& r);
     /// Fills a region (device pixels) with brush.
     void FillRgn(const TRegion& rgn, const TLogBrush& brush);
+    /// Paints the border of a region (device pixels) with brush: the pixels
+    /// of rgn within width pixels of its left or right edge, or height pixels
+    /// of its top or bottom edge (both at least 1).
+    void FrameRgn(const TRegion& rgn, const TLogBrush& brush, int width, int height);
 
     // ---- text (UTF-8)
     /// Text at the reference point (x, y), placed by the text alignment, in the

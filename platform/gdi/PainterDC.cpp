@@ -579,10 +579,21 @@ void TPainterDC::Render(const TDrawCall& c)
         }
         return;
     case TDrawCall::dcFillRegion:
+    case TDrawCall::dcFrameRegion:
         if (c.Brush.Style != BS_NULL && c.Region) {
             p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
             QBrush brush = MakeBrush(c.Brush, st);
-            for (const QRect& r : c.Region->Qt())
+            QRegion area = c.Region->Qt();
+            if (c.Kind == TDrawCall::dcFrameRegion) {
+                // The border is what the region loses when shrunk by the
+                // frame's width and height on every side.
+                const int w = c.Rect.Width(), h = c.Rect.Height();
+                area = area.subtracted(area.intersected(area.translated(w, 0))
+                                           .intersected(area.translated(-w, 0))
+                                           .intersected(area.translated(0, h))
+                                           .intersected(area.translated(0, -h)));
+            }
+            for (const QRect& r : area)
                 p.fillRect(r, brush);
         }
         return;

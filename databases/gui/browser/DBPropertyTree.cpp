@@ -426,6 +426,8 @@ void TDBPropertyTree::WriteField(TProperty& Row, TBrowserItem& Item, TField& Fie
             Field.SetAsString(Row.AsString());
         break;
     case fvInteger:
+        // A row whose value the user removed clears the field: writing the
+        // row's number would store a 0 nobody entered (likewise below).
         if (auto* row = dynamic_cast<TPropertyInteger*>(&Row); row && row->None())
             Field.Clear();
         else

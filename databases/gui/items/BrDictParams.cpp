@@ -109,6 +109,9 @@ std::vector<std::string> TBrDictParams::Values() const
 
 std::string JoinLookupParams(const std::vector<std::string>& Names)
 {
+    // The browser feeds the parameters by position: dropping an empty name
+    // in the middle would move every later field onto the parameter before
+    // it, so the empty place stays (";B"); only trailing ones go.
     std::size_t Count = Names.size();
     while (Count > 0 && Names[Count - 1].empty())
         --Count;

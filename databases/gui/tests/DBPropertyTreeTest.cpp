@@ -200,6 +200,18 @@ TEST(DBPropertyTreeTest, WithoutAutoPostTheRecordStaysInEdit)
     }
 }
 
+TEST(DBPropertyTreeTest, ANumberRowLeftWithoutAValueClearsTheField)
+{
+    TRecordForm form;
+    auto* id = dynamic_cast<TPropertyInteger*>(form.Row("Id"));
+    ASSERT_NE(id, nullptr);
+    ASSERT_FALSE(form.People.FieldByName("ID").IsNull());
+    id->SetAllowNone(true);
+    id->SetNone(true);
+    form.Tree->WriteBack(*id);
+    EXPECT_TRUE(form.People.FieldByName("ID").IsNull()) << "no 0 stored in its place";
+}
+
 TEST(DBPropertyTreeTest, RowsOfTheDefaultItemsAreWrittenBack)
 {
     TRecordForm form;

@@ -311,7 +311,19 @@ TEST(DwgColors, PaletteSearchAndStandardColors)
     EXPECT_EQ(Dwg::StandardColors(7, TColor(clWhite)), clBlack);
     EXPECT_EQ(Dwg::StandardColors(7, TColor(0x808080)), clBlack); // 384 exactly
     EXPECT_EQ(Dwg::StandardColors(7, TColor(0x7F7F7F)), clWhite);
-    EXPECT_EQ(Dwg::StandardColors(250, false), TColor(0x545454));
+    // The grays of the DWG table.
+    const struct {
+        int Index;
+        int Level;
+    } grays[] = {{8, 128},   {9, 192},   {250, 51},  {251, 91},
+                 {252, 132}, {253, 173}, {254, 214}, {255, 255}};
+    for (const auto& g : grays) {
+        SCOPED_TRACE(g.Index);
+        const auto level = std::uint8_t(g.Level);
+        const TColor gray = TColor(RGB(level, level, level));
+        EXPECT_EQ(Dwg::StandardColors(std::uint8_t(g.Index), false), gray);
+        EXPECT_EQ(Dwg::RGBToStandardColor(gray), g.Index);
+    }
 }
 
 TEST(DwgTexts, MTextFormattedString)

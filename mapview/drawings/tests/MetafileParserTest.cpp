@@ -1,3 +1,5 @@
+#include "mapview/drawings/MetafileParser.h"
+
 #include "geometry/primitives/Parallelograms.h"
 #include "mapview/drawings/Dwg.h"
 #include "platform/drawing/DrawingError.h"
@@ -295,6 +297,119 @@ TEST_F(MetafileParserTest, RoundedRectanglesAndArcsOfAFileBecomeEntities)
     ASSERT_GE(arc.size(), 3u);
     ExpectPoint(arc.front(), 20, 38);
     ExpectPoint(arc.back(), 10, 48);
+}
+
+namespace {
+
+void PutWord(std::vector<std::uint8_t>& to, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        to.push_back(static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i)));
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> values)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t v : values)
+        PutWord(bytes, v);
+    return bytes;
+}
+
+/// A region record: fields before the region data, then the data of rects.
+std::vector<std::uint8_t> RegionRecord(std::initializer_list<std::int32_t> fields,
+                                       std::initializer_list<TRect> rects)
+{
+    std::vector<std::uint8_t> data =
+        Words({32, 1, int(rects.size()), int(16 * rects.size()), 0, 0, 0, 0});
+    for (const TRect& r : rects)
+        for (int v : {r.Left, r.Top, r.Right, r.Bottom})
+            PutWord(data, v);
+    std::vector<std::uint8_t> record = Words({0, 0, 0, 0, int(data.size())});
+    for (int v : fields)
+        PutWord(record, v);
+    record.insert(record.end(), data.begin(), data.end());
+    return record;
+}
+
+/// A 96 x 48 pixel picture whose record units are its pixels.
+TMetafileWriter PixelPicture()
+{
+    return TMetafileWriter::Enhanced({0, 0, 2540, 1270}, {960, 480}, {254, 127});
+}
+
+TMetafile Loaded(TMetafileWriter& w)
+{
+    TBytesStream stream(w.Finish());
+    TMetafile picture;
+    picture.LoadFromStream(stream);
+    return picture;
+}
+
+const TModelParallelogram kPixelFrame{{{{0, 48}, {0, 0}, {96, 0}}}};
+
+} // namespace
+
+TEST_F(MetafileParserTest, RegionsAndGradientsOfAFileBecomeOutlinesAndFills)
+{
+    TMetafileWriter w = PixelPicture();
+    w.Add(39 /* CREATEBRUSHINDIRECT */, {1, BS_SOLID, int(RGB(0, 128, 0)), 0});
+    w.Add(37 /* SELECTOBJECT */, {1});
+    w.Add(38 /* CREATEPEN */, {2, PS_SOLID, 1, 0, int(RGB(255, 0, 0))});
+    w.Add(37 /* SELECTOBJECT */, {2});
+    // Filled and inverted regions: a black outline per rectangle.
+    w.AddBytes(71 /* FILLRGN */, RegionRecord({1}, {{0, 0, 10, 10}, {20, 0, 30, 10}}));
+    w.AddBytes(73 /* INVERTRGN */, RegionRecord({}, {{60, 0, 70, 10}}));
+    // A framed region: filled and stroked by the selected brush and pen.
+    w.AddBytes(72 /* FRAMERGN */, RegionRecord({1, 1, 1}, {{40, 0, 50, 10}}));
+    // A gradient rectangle (0, 20)-(10, 30): its black outline.
+    std::vector<std::uint8_t> gradient = Words({0, 0, 0, 0, 2, 1, 0});
+    for (int v : {0, 20, 0, 0, 10, 30, 0, 0xFF00})
+        PutWord(gradient, v);
+    for (int v : {0, 1})
+        PutWord(gradient, v);
+    w.AddBytes(118 /* GRADIENTFILL */, gradient);
+    const TMetafile picture = Loaded(w);
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, kPixelFrame, false, "");
+
+    const auto hatches = All<TDrawingHatchData>();
+    ASSERT_EQ(hatches.size(), 1u);
+    EXPECT_EQ(Dwg::GetColor(*hatches[0]), TColor(RGB(0, 128, 0)));
+    const auto lines = All<TDrawingLwPolylineData>();
+    ASSERT_EQ(lines.size(), 5u);
+    const TColor colours[] = {clBlack, clBlack, clBlack, TColor(RGB(255, 0, 0)), clBlack};
+    const double lefts[] = {0, 20, 60, 40, 0};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& ring = lines[i]->As<TDrawingLwPolylineData>()->Vertices;
+        ASSERT_EQ(ring.size(), 5u);
+        EXPECT_EQ(Dwg::GetColor(*lines[i]), colours[i]);
+        ExpectPoint(ring[0], lefts[i], i == 4 ? 28 : 48);
+        ExpectPoint(ring[2], lefts[i] + 10, i == 4 ? 18 : 38);
+    }
+}
+
+TEST_F(MetafileParserTest, VerticalAdvancesPlaceEachCharacterAndSkippedRecordsAreTold)
+{
+    TMetafileWriter w = PixelPicture();
+    // "AB" at (10, 20): A advances 10 across and 4 up.
+    std::vector<std::uint8_t> text =
+        Words({0, 0, 0, 0, 1, 0x3F800000, 0x3F800000, 10, 20, 2, 76, 0x2000, 0, 0, 0, 0, 80});
+    text.insert(text.end(), {'A', 0, 'B', 0});
+    for (int v : {10, 4, 12, 0})
+        PutWord(text, v);
+    w.AddBytes(84 /* EXTTEXTOUTW */, text);
+    w.Add(70 /* GDICOMMENT */, {0});
+    const TMetafile picture = Loaded(w);
+    TMetafileParser parser(Model(), "Рисунок", picture.Width(), picture.Height(), kPixelFrame);
+    parser.Parse(picture);
+    EXPECT_EQ(parser.SkippedRecords(), (std::vector<std::uint32_t>{70}));
+    const auto texts = All<TDrawingTextData>();
+    ASSERT_EQ(texts.size(), 2u);
+    const auto& a = *texts[0]->As<TDrawingTextData>();
+    const auto& b = *texts[1]->As<TDrawingTextData>();
+    EXPECT_EQ(b.Text, "B");
+    EXPECT_NEAR(b.Position.X - a.Position.X, 10, 1e-9);
+    EXPECT_NEAR(b.Position.Y - a.Position.Y, 4, 1e-9);
 }
 
 TEST_F(MetafileParserTest, ConvertedPictureSavesAsADrawingEzdxfReads)

@@ -144,6 +144,36 @@ TEST_F(GdalInterop, SixteenBitGraysBecomeEightBitGrays)
     }
 }
 
+TEST_F(GdalInterop, WhiteIsZeroTiffKeepsItsPixelsInEveryCopy)
+{
+    // A 1-bit fax-style TIFF whose 0 is white: GDAL writes what is 1 in the
+    // source as black. Its gray colour space makes the kind gray, with the
+    // file's white-first palette, and no copy may come out inverted.
+    std::string pgm = "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pgm += char((x / 2 + y) % 2 ? 255 : 0);
+    test::WriteText(FFolder / "bits.pgm", pgm);
+    TRaster raster(&FManager);
+    Read(raster, Convert("bits.pgm", "white.tif",
+                         "-of GTiff -scale 0 255 0 1 -co NBITS=1 -co PHOTOMETRIC=MINISWHITE"));
+    EXPECT_EQ(raster.Kind(), rtBitmap1bppGrayscale);
+    auto expected = [](int x, int y) { return (x / 2 + y) % 2 ? 0xFF000000u : 0xFFFFFFFFu; };
+    for (const char* saved :
+         {"", "again.rst", "again.png", "again.tif", "again.bmp", "again.gif"}) {
+        SCOPED_TRACE(saved);
+        TRaster back(&FManager);
+        if (*saved) {
+            raster.SaveCopyToFile(FFolder / saved);
+            Read(back, FFolder / saved);
+        }
+        const TRaster& read = *saved ? back : raster;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(read.GetPixel(x, y), expected(x, y)) << x << "," << y;
+    }
+}
+
 TEST_F(GdalInterop, JpegFilesReadNearTheirSources)
 {
     const TBitmap source = RampBitmap(pf24bit, 1);

@@ -345,6 +345,9 @@ TEST_F(RasterDrawing, LoadFromFileKeepsTheErrorAndReleaseLetsTheFileGo)
     EXPECT_FALSE(raster.IsOpen());
     EXPECT_EQ(raster.FileName(), "");
     EXPECT_EQ(raster.LoadError(), SRstBadFileSize);
+    // A file that is not there is no picture to swallow: the caller hears of it.
+    EXPECT_THROW(raster.LoadFromFile(folder / "missing.rst"), EFOpenError);
+    EXPECT_FALSE(raster.IsOpen());
     {
         TFileStream stream(damaged, fmOpenRead);
         EXPECT_THROW(raster.ReadFrom(stream, damaged, nullptr, false), ERasterError);

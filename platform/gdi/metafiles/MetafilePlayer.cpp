@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 
@@ -87,8 +88,14 @@ enum : std::uint32_t {
     emrStrokePath = 64,
     emrFlattenPath = 65,
     emrAbortPath = 68,
+    emrFillRgn = 71,
+    emrFrameRgn = 72,
+    emrInvertRgn = 73,
+    emrPaintRgn = 74,
     emrBitBlt = 76,
     emrStretchBlt = 77,
+    emrMaskBlt = 78,
+    emrPlgBlt = 79,
     emrSetDIBitsToDevice = 80,
     emrStretchDIBits = 81,
     emrExtCreateFontIndirectW = 82,
@@ -104,6 +111,7 @@ enum : std::uint32_t {
     emrExtCreatePen = 95,
     emrAlphaBlend = 114,
     emrTransparentBlt = 116,
+    emrGradientFill = 118,
 };
 
 // Windows metafile functions.
@@ -118,12 +126,15 @@ enum : std::uint16_t {
     wmfSetPolyFillMode = 0x0106,
     wmfSetStretchBltMode = 0x0107,
     wmfRestoreDC = 0x0127,
+    wmfInvertRegion = 0x012A,
+    wmfPaintRegion = 0x012B,
     wmfSelectObject = 0x012D,
     wmfSetTextAlign = 0x012E,
     wmfDibCreatePatternBrush = 0x0142,
     wmfDeleteObject = 0x01F0,
     wmfCreatePatternBrush = 0x01F9,
     wmfSetTextColor = 0x0209,
+    wmfFillRegion = 0x0228,
     wmfSetWindowOrg = 0x020B,
     wmfSetWindowExt = 0x020C,
     wmfSetViewportOrg = 0x020D,
@@ -137,6 +148,7 @@ enum : std::uint16_t {
     wmfPolyline = 0x0325,
     wmfEllipse = 0x0418,
     wmfRectangle = 0x041B,
+    wmfFrameRegion = 0x0429,
     wmfSetPixel = 0x041F,
     wmfTextOut = 0x0521,
     wmfPolyPolygon = 0x0538,
@@ -351,6 +363,44 @@ bool Finite(const TXForm& X)
 {
     return std::isfinite(X.M11) && std::isfinite(X.M12) && std::isfinite(X.M21) &&
            std::isfinite(X.M22) && std::isfinite(X.Dx) && std::isfinite(X.Dy);
+}
+
+/// The rectangles of an enhanced metafile's region data: a header of
+/// dwSize bytes (iType 1, nCount), then nCount rectangles.
+std::vector<TRect> RegionDataRects(const TMetafileBytes& Data)
+{
+    constexpr std::uint32_t RdhRectangles = 1;
+    if (!Data.Fits(0, 32) || Data.U32(4) != RdhRectangles || Data.U32(0) < 32)
+        throw EGdiError("неверный заголовок данных области");
+    const std::size_t count = Data.U32(8);
+    const std::size_t at = Data.U32(0);
+    if (count > Data.Size() / 16 || !Data.Fits(at, count * 16))
+        throw EGdiError("прямоугольники области выходят за конец записи");
+    std::vector<TRect> rects;
+    rects.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t r = at + 16 * i;
+        rects.push_back({Data.I32(r), Data.I32(r + 4), Data.I32(r + 8), Data.I32(r + 12)});
+    }
+    return rects;
+}
+
+/// The rectangles of a Windows metafile's region object (from the record's
+/// parameters on): scans of a top, a bottom and left-right pairs.
+std::vector<TRect> WindowsRegionRects(const TMetafileBytes& R)
+{
+    constexpr std::size_t ScanCountAt = 16, ScansAt = 28;
+    const std::size_t scans = R.U16(ScanCountAt);
+    std::vector<TRect> rects;
+    std::size_t at = ScansAt;
+    for (std::size_t i = 0; i < scans; ++i) {
+        const std::size_t count = R.U16(at);
+        const int top = R.I16(at + 2), bottom = R.I16(at + 4);
+        for (std::size_t k = 0; k + 1 < count; k += 2)
+            rects.push_back({R.I16(at + 6 + 2 * k), top, R.I16(at + 8 + 2 * k), bottom});
+        at += 6 + 2 * count + 2;
+    }
+    return rects;
 }
 
 struct TBezierArc {
@@ -724,20 +774,28 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
             throw EGdiError("текст выходит за конец записи");
         const std::string text =
             wide ? Utf16ToUtf8(R, at, count) : AnsiText(R.At(at, count), count);
-        std::vector<double> dx;
+        std::vector<double> dx, dy;
         if (const std::size_t dxAt = R.U32(72); dxAt != 0) {
             const std::size_t step = (options & EtoPdy) != 0 ? 8 : 4;
             if (!R.Fits(dxAt, count * step))
                 throw EGdiError("межсимвольные расстояния выходят за конец записи");
-            for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t i = 0; i < count; ++i) {
                 dx.push_back(R.I32(dxAt + i * step));
+                if (step == 8)
+                    dy.push_back(R.I32(dxAt + i * step + 4));
+            }
             // Advances of the two halves of a surrogate pair belong to one character.
-            if (wide && CodePointCount(text) != count)
+            if (wide && CodePointCount(text) != count) {
                 dx.clear();
+                dy.clear();
+            }
         }
         const TRect clip{R.I32(56), R.I32(60), R.I32(64), R.I32(68)};
         const TXFormPoint ref = PointAt(R, 36);
-        Text(ref.X, ref.Y, options, clip, text, dx);
+        if (std::any_of(dy.begin(), dy.end(), [](double d) { return d != 0; }))
+            SteppedText(ref.X, ref.Y, options, clip, text, dx, dy);
+        else
+            Text(ref.X, ref.Y, options, clip, text, dx);
         return true;
     }
     case emrStretchDIBits: {
@@ -767,6 +825,21 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
     case emrAlphaBlend:
     case emrTransparentBlt:
         KeyedBitmap(Type, R);
+        return true;
+    case emrFillRgn:
+    case emrFrameRgn:
+    case emrInvertRgn:
+    case emrPaintRgn:
+        EnhancedRegion(Type, R);
+        return true;
+    case emrMaskBlt:
+        MaskCopy(R);
+        return true;
+    case emrPlgBlt:
+        ParallelogramCopy(R);
+        return true;
+    case emrGradientFill:
+        GradientFill(R);
         return true;
     case emrBitBlt:
     case emrStretchBlt: {
@@ -869,17 +942,28 @@ bool TMetafilePlayer::WindowsState(std::uint16_t Function, const TMetafileBytes&
     case wmfCreateFontIndirect:
         AddWindowsObject(WindowsFont(R));
         return true;
+    case wmfCreateRegion: {
+        TObject o;
+        o.Kind = TObject::okRegion;
+        o.Rects = WindowsRegionRects(R);
+        AddWindowsObject(o);
+        return true;
+    }
     case wmfCreatePalette:
     case wmfCreatePatternBrush:
     case wmfDibCreatePatternBrush:
-    case wmfCreateRegion:
         // Not drawn, but it takes its slot, or later indexes would miss.
         AddWindowsObject({});
         Skip(Function);
         return true;
     case wmfSelectObject:
-        if (const std::size_t i = R.U16(6); i < FWindowsObjects.size() && FWindowsObjects[i])
+        if (const std::size_t i = R.U16(6); i < FWindowsObjects.size() && FWindowsObjects[i]) {
+            // A selected region would clip what follows; that is not done,
+            // and so it is told.
+            if (FWindowsObjects[i]->Kind == TObject::okRegion)
+                Skip(Function);
             SelectObject(*FWindowsObjects[i]);
+        }
         return true;
     case wmfDeleteObject:
         if (const std::size_t i = R.U16(6); i < FWindowsObjects.size())
@@ -975,6 +1059,12 @@ bool TMetafilePlayer::WindowsDrawing(std::uint16_t Function, const TMetafileByte
         Text(p.X, p.Y, options, clip, text, dx);
         return true;
     }
+    case wmfFillRegion:
+    case wmfFrameRegion:
+    case wmfInvertRegion:
+    case wmfPaintRegion:
+        WindowsRegion(Function, R);
+        return true;
     case wmfStretchDib: {
         const TRect source{R.I16(18), R.I16(16), R.I16(18) + R.I16(14), R.I16(16) + R.I16(12)};
         PackedBitmap(R.I16(26), R.I16(24), R.I16(22), R.I16(20), R.Part(28, R.Size() - 28), source,
@@ -1108,11 +1198,17 @@ void TMetafilePlayer::SelectObject(const TObject& Object)
         RealizeFont();
         break;
     case TObject::okNone:
+    case TObject::okRegion:
         break;
     }
 }
 
 void TMetafilePlayer::SelectStockObject(std::uint32_t Index)
+{
+    SelectObject(StockObject(Index));
+}
+
+TMetafilePlayer::TObject TMetafilePlayer::StockObject(std::uint32_t Index)
 {
     static constexpr std::array<COLORREF, 5> BrushColors = {
         RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64), RGB(0, 0, 0)};
@@ -1131,7 +1227,28 @@ void TMetafilePlayer::SelectStockObject(std::uint32_t Index)
     } else if (Index >= StockDefaultFont && Index <= StockLastFont) {
         o.Kind = TObject::okFont;
     }
-    SelectObject(o);
+    return o;
+}
+
+std::optional<TLogBrush> TMetafilePlayer::EnhancedBrush(std::uint32_t Index) const
+{
+    if ((Index & StockObjectFlag) != 0) {
+        const TObject o = StockObject(Index & ~StockObjectFlag);
+        return o.Kind == TObject::okBrush ? std::optional(o.Brush) : std::nullopt;
+    }
+    const auto it = FEnhancedObjects.find(Index);
+    if (it == FEnhancedObjects.end() || it->second.Kind != TObject::okBrush)
+        return std::nullopt;
+    return it->second.Brush;
+}
+
+const TMetafilePlayer::TObject* TMetafilePlayer::WindowsObject(std::size_t Index,
+                                                               TObject::TKind Kind) const
+{
+    if (Index >= FWindowsObjects.size() || !FWindowsObjects[Index] ||
+        FWindowsObjects[Index]->Kind != Kind)
+        return nullptr;
+    return &*FWindowsObjects[Index];
 }
 
 TMetafilePlayer::TObject TMetafilePlayer::EnhancedFont(const TMetafileBytes& R) const
@@ -1559,10 +1676,16 @@ void TMetafilePlayer::KeyedBitmap(std::uint32_t Type, const TMetafileBytes& R)
 void TMetafilePlayer::TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y,
                                    double W, double H, int Mode)
 {
+    ParallelogramImage(Image, Source, {X, Y}, {X + W, Y}, {X, Y + H}, Mode);
+}
+
+void TMetafilePlayer::ParallelogramImage(const QImage& Image, const TRect& Source, TXFormPoint P0,
+                                         TXFormPoint P1, TXFormPoint P2, int Mode)
+{
     // A device context copies only upright rectangles: the turned copy is
     // painted into an image of its bounds and blended in.
-    const TXFormPoint c0 = FTransform.Apply(X, Y), cx = FTransform.Apply(X + W, Y),
-                      cy = FTransform.Apply(X, Y + H), c3 = FTransform.Apply(X + W, Y + H);
+    const TXFormPoint c0 = FTransform.Apply(P0.X, P0.Y), cx = FTransform.Apply(P1.X, P1.Y),
+                      cy = FTransform.Apply(P2.X, P2.Y), c3{cx.X + cy.X - c0.X, cx.Y + cy.Y - c0.Y};
     const double xs[] = {c0.X, cx.X, cy.X, c3.X}, ys[] = {c0.Y, cx.Y, cy.Y, c3.Y};
     const int left = Rounded(std::floor(*std::min_element(xs, xs + 4)));
     const int top = Rounded(std::floor(*std::min_element(ys, ys + 4)));
@@ -1600,6 +1723,359 @@ void TMetafilePlayer::PackedBitmap(double X, double Y, double W, double H,
     }
     Bitmap(X, Y, W, H, Dib.Part(0, info), Dib.Part(info, Dib.Size() - info), Source, Rop,
            FromBottom);
+}
+
+// ------------------------------------------------------------------ regions
+
+TRegion TMetafilePlayer::DeviceRegion(const std::vector<TRect>& Rects) const
+{
+    QRegion area;
+    for (const TRect& r : Rects) {
+        if (r.Right <= r.Left || r.Bottom <= r.Top)
+            continue;
+        if (FTransform.KeepsAxes()) {
+            const TPoint a = Device(r.Left, r.Top), b = Device(r.Right, r.Bottom);
+            const int left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+            const int right = std::max(a.X, b.X), bottom = std::max(a.Y, b.Y);
+            if (right > left && bottom > top)
+                area += QRect(left, top, right - left, bottom - top);
+        } else {
+            const std::vector<TPoint> corners = DevicePoints({{double(r.Left), double(r.Top)},
+                                                              {double(r.Right), double(r.Top)},
+                                                              {double(r.Right), double(r.Bottom)},
+                                                              {double(r.Left), double(r.Bottom)}});
+            area += TRegion::Polygon(corners).Qt();
+        }
+    }
+    TRegion region(area);
+    const TPoint origin = FDc.LPtoDP(TPoint{0, 0});
+    region.Offset(origin.X, origin.Y);
+    return region;
+}
+
+void TMetafilePlayer::PaintRegion(TRegionPaint How, const std::vector<TRect>& Rects,
+                                  const TLogBrush& Brush, double FrameWidth, double FrameHeight)
+{
+    const TRegion region = DeviceRegion(Rects);
+    switch (How) {
+    case rpFill:
+        FDc.FillRgn(region, Brush);
+        break;
+    case rpFrame: {
+        const TXFormPoint w = FTransform.ApplyVector(FrameWidth, 0);
+        const TXFormPoint h = FTransform.ApplyVector(0, FrameHeight);
+        FDc.FrameRgn(region, Brush, Rounded(std::hypot(w.X, w.Y)), Rounded(std::hypot(h.X, h.Y)));
+        break;
+    }
+    case rpInvert: {
+        const TPoint origin = FDc.LPtoDP(TPoint{0, 0});
+        for (const QRect& r : region.Qt())
+            FDc.InvertRect({r.left() - origin.X, r.top() - origin.Y, r.right() + 1 - origin.X,
+                            r.bottom() + 1 - origin.Y});
+        break;
+    }
+    }
+}
+
+void TMetafilePlayer::EnhancedRegion(std::uint32_t Type, const TMetafileBytes& R)
+{
+    // Bounds, the size of the region data, then per type: a brush (fill,
+    // frame), the frame's width and height (frame), the region data.
+    const std::size_t dataAt = Type == emrFillRgn ? 32 : Type == emrFrameRgn ? 40 : 28;
+    const std::vector<TRect> rects = RegionDataRects(R.Part(dataAt, R.U32(24)));
+    std::optional<TLogBrush> brush = FDc.Brush();
+    if (Type == emrFillRgn || Type == emrFrameRgn)
+        brush = EnhancedBrush(R.U32(28));
+    // A brush that was never made fails the call: nothing is drawn with a
+    // guessed one, and the record is told.
+    if (!brush) {
+        Skip(Type);
+        return;
+    }
+    if (Type == emrFrameRgn)
+        PaintRegion(rpFrame, rects, *brush, R.I32(32), R.I32(36));
+    else
+        PaintRegion(Type == emrInvertRgn ? rpInvert : rpFill, rects, *brush);
+}
+
+void TMetafilePlayer::WindowsRegion(std::uint16_t Function, const TMetafileBytes& R)
+{
+    const TObject* region = WindowsObject(R.U16(6), TObject::okRegion);
+    std::optional<TLogBrush> brush = FDc.Brush();
+    if (Function == wmfFillRegion || Function == wmfFrameRegion) {
+        const TObject* o = WindowsObject(R.U16(8), TObject::okBrush);
+        brush = o ? std::optional(o->Brush) : std::nullopt;
+    }
+    if (!region || !brush) {
+        Skip(Function);
+        return;
+    }
+    if (Function == wmfFrameRegion)
+        PaintRegion(rpFrame, region->Rects, *brush, R.I16(12), R.I16(10));
+    else
+        PaintRegion(Function == wmfInvertRegion ? rpInvert : rpFill, region->Rects, *brush);
+}
+
+// ------------------------------------------------------------------ copies and gradients
+
+QImage TMetafilePlayer::MaskedImage(std::uint32_t Type, const QImage& Source,
+                                    const TMetafileBytes& MaskInfo, const TMetafileBytes& MaskBits,
+                                    int SourceX, int SourceY, int MaskX, int MaskY)
+{
+    const QImage mask = RecordImage(Type, MaskInfo, MaskBits).convertToFormat(QImage::Format_RGB32);
+    if (mask.isNull())
+        return QImage();
+    // A monochrome mask's 1 bits are its white; where it has no pixel the
+    // copy leaves the destination, as a 0 bit does.
+    QImage masked = Source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < masked.height(); ++y)
+        for (int x = 0; x < masked.width(); ++x) {
+            const int mx = x - SourceX + MaskX, my = y - SourceY + MaskY;
+            const bool one = mx >= 0 && my >= 0 && mx < mask.width() && my < mask.height() &&
+                             (mask.pixel(mx, my) & 0xFFFFFF) != 0;
+            if (!one)
+                masked.setPixel(x, y, 0);
+        }
+    return masked;
+}
+
+void TMetafilePlayer::MaskCopy(const TMetafileBytes& R)
+{
+    constexpr std::uint32_t KeepDestination = 0xAA, CopySource = 0xCC;
+    const double x = R.I32(24), y = R.I32(28), w = R.I32(32), h = R.I32(36);
+    const std::uint32_t rop = R.U32(40);
+    const std::uint32_t fore = (rop >> 16) & 0xFF, back = (rop >> 24) & 0xFF;
+    const int sx = R.I32(44), sy = R.I32(48);
+    const TRect source = SourceRect(sx, sy, R.I32(32), R.I32(36));
+    const bool hasMask = R.U32(116) != 0;
+    // Without a mask, or with the same operation on both sides of it, the
+    // record is a plain copy by the foreground operation.
+    if (!hasMask || fore == back) {
+        if (R.U32(88) == 0) {
+            Skip(emrMaskBlt);
+            return;
+        }
+        Bitmap(x, y, w, h, R.Part(R.U32(84), R.U32(88)), R.Part(R.U32(92), R.U32(96)), source,
+               rop & 0x00FFFFFF, false);
+        return;
+    }
+    // A masked copy that keeps the destination under the mask's 0 bits;
+    // other pairs of operations are not drawn.
+    if (fore != CopySource || back != KeepDestination || R.U32(88) == 0) {
+        Skip(emrMaskBlt);
+        return;
+    }
+    const QImage image =
+        RecordImage(emrMaskBlt, R.Part(R.U32(84), R.U32(88)), R.Part(R.U32(92), R.U32(96)));
+    if (image.isNull())
+        return;
+    const QImage masked =
+        MaskedImage(emrMaskBlt, image, R.Part(R.U32(112), R.U32(116)),
+                    R.Part(R.U32(120), R.U32(124)), sx, sy, R.I32(100), R.I32(104));
+    if (masked.isNull())
+        return;
+    const TRect clipped = {std::max(source.Left, 0), std::max(source.Top, 0),
+                           std::min(source.Right, masked.width()),
+                           std::min(source.Bottom, masked.height())};
+    if (clipped.Width() <= 0 || clipped.Height() <= 0)
+        return;
+    if (!FTransform.KeepsAxes()) {
+        TurnedBitmap(masked, clipped, x, y, w, h, FDc.GetStretchBltMode());
+        return;
+    }
+    const TPoint a = Device(x, y), b = Device(x + w, y + h);
+    QImage pixels = masked;
+    TPainterDC from(pixels);
+    TBlendFunction blend;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    FDc.AlphaBlend(std::min(a.X, b.X), std::min(a.Y, b.Y), std::abs(b.X - a.X), std::abs(b.Y - a.Y),
+                   from, clipped.Left, clipped.Top, clipped.Width(), clipped.Height(), blend);
+}
+
+void TMetafilePlayer::ParallelogramCopy(const TMetafileBytes& R)
+{
+    const TXFormPoint p0 = PointAt(R, 24), p1 = PointAt(R, 32), p2 = PointAt(R, 40);
+    const int sx = R.I32(48), sy = R.I32(52);
+    TRect source = SourceRect(sx, sy, R.I32(56), R.I32(60));
+    if (R.U32(100) == 0) {
+        Skip(emrPlgBlt);
+        return;
+    }
+    QImage image =
+        RecordImage(emrPlgBlt, R.Part(R.U32(96), R.U32(100)), R.Part(R.U32(104), R.U32(108)));
+    if (image.isNull())
+        return;
+    if (R.U32(128) != 0)
+        image = MaskedImage(emrPlgBlt, image, R.Part(R.U32(124), R.U32(128)),
+                            R.Part(R.U32(132), R.U32(136)), sx, sy, R.I32(112), R.I32(116));
+    else
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    source = {std::max(source.Left, 0), std::max(source.Top, 0),
+              std::min(source.Right, image.width()), std::min(source.Bottom, image.height())};
+    if (source.Width() <= 0 || source.Height() <= 0)
+        return;
+    ParallelogramImage(image, source, p0, p1, p2, FDc.GetStretchBltMode());
+}
+
+void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
+{
+    constexpr std::uint32_t Triangles = 2;
+    constexpr std::size_t VerticesAt = 36, VertexSize = 16;
+    const std::size_t vertices = R.U32(24), entries = R.U32(28);
+    const std::uint32_t mode = R.U32(32);
+    if (vertices > R.Size() / VertexSize || !R.Fits(VerticesAt, vertices * VertexSize))
+        throw EGdiError("вершины заливки выходят за конец записи");
+    // The mesh entries follow the vertices: three indexes a triangle, two a
+    // rectangle.
+    const std::size_t corners = mode == Triangles ? 3 : 2;
+    const std::size_t entriesAt = VerticesAt + vertices * VertexSize;
+    if (entries > R.Size() / (4 * corners) || !R.Fits(entriesAt, entries * 4 * corners))
+        throw EGdiError("части заливки выходят за конец записи");
+    if (mode > Triangles) {
+        Skip(emrGradientFill);
+        return;
+    }
+    struct TVertex {
+        TXFormPoint P;
+        std::array<double, 3> Rgb;
+    };
+    const auto vertex = [&](std::size_t I) {
+        const std::size_t at = VerticesAt + I * VertexSize;
+        return TVertex{PointAt(R, at),
+                       {R.U16(at + 8) / 256.0, R.U16(at + 10) / 256.0, R.U16(at + 12) / 256.0}};
+    };
+    const TXForm back = FTransform.Inverse();
+    for (std::size_t e = 0; e < entries; ++e) {
+        std::array<TVertex, 3> v;
+        for (std::size_t k = 0; k < corners; ++k) {
+            const std::size_t index = R.U32(entriesAt + (e * corners + k) * 4);
+            // An index past the vertices fails the whole call.
+            if (index >= vertices) {
+                Skip(emrGradientFill);
+                return;
+            }
+            v[k] = vertex(index);
+        }
+        std::vector<TXFormPoint> shape;
+        if (mode == Triangles)
+            shape = {v[0].P, v[1].P, v[2].P};
+        else
+            shape = {v[0].P, {v[1].P.X, v[0].P.Y}, v[1].P, {v[0].P.X, v[1].P.Y}};
+        double left = CoordinateLimit, top = CoordinateLimit, right = -CoordinateLimit,
+               bottom = -CoordinateLimit;
+        for (const TXFormPoint& q : shape) {
+            const TXFormPoint d = FTransform.Apply(q.X, q.Y);
+            left = std::min(left, d.X);
+            top = std::min(top, d.Y);
+            right = std::max(right, d.X);
+            bottom = std::max(bottom, d.Y);
+        }
+        const int l = Rounded(std::floor(left)), t = Rounded(std::floor(top));
+        const int r = Rounded(std::ceil(right)), b = Rounded(std::ceil(bottom));
+        constexpr double LargestImage = 1 << 26;
+        if (r <= l || b <= t || double(r - l) * (b - t) > LargestImage)
+            continue;
+        QImage image(r - l, b - t, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // Each pixel takes the colour of its centre, carried back into the
+        // picture's units: along X or Y between two corners of a rectangle,
+        // by the three weights of a triangle.
+        const double area = (v[1].P.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
+                            (v[2].P.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const TXFormPoint q = back.Apply(l + x + 0.5, t + y + 0.5);
+                std::array<double, 3> w{};
+                if (mode == Triangles) {
+                    if (area == 0)
+                        continue;
+                    w[1] = ((q.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
+                            (v[2].P.X - v[0].P.X) * (q.Y - v[0].P.Y)) /
+                           area;
+                    w[2] = ((v[1].P.X - v[0].P.X) * (q.Y - v[0].P.Y) -
+                            (q.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y)) /
+                           area;
+                    w[0] = 1 - w[1] - w[2];
+                    constexpr double Edge = -1e-9;
+                    if (w[0] < Edge || w[1] < Edge || w[2] < Edge)
+                        continue;
+                } else {
+                    const double x0 = std::min(v[0].P.X, v[1].P.X),
+                                 x1 = std::max(v[0].P.X, v[1].P.X);
+                    const double y0 = std::min(v[0].P.Y, v[1].P.Y),
+                                 y1 = std::max(v[0].P.Y, v[1].P.Y);
+                    if (q.X < x0 || q.X >= x1 || q.Y < y0 || q.Y >= y1)
+                        continue;
+                    const bool vertical = mode == 1;
+                    const double from = vertical ? v[0].P.Y : v[0].P.X;
+                    const double to = vertical ? v[1].P.Y : v[1].P.X;
+                    const double at = vertical ? q.Y : q.X;
+                    w[1] = to != from ? std::clamp((at - from) / (to - from), 0.0, 1.0) : 0;
+                    w[0] = 1 - w[1];
+                }
+                const auto channel = [&](std::size_t c) {
+                    double sum = 0;
+                    for (std::size_t k = 0; k < corners; ++k)
+                        sum += w[k] * v[k].Rgb[c];
+                    return std::clamp(static_cast<int>(std::lround(sum)), 0, 255);
+                };
+                image.setPixel(x, y, qRgb(channel(0), channel(1), channel(2)));
+            }
+        TPainterDC from(image);
+        TBlendFunction blend;
+        blend.AlphaFormat = AC_SRC_ALPHA;
+        FDc.AlphaBlend(l, t, image.width(), image.height(), from, 0, 0, image.width(),
+                       image.height(), blend);
+    }
+}
+
+// ------------------------------------------------------------------ stepped text
+
+void TMetafilePlayer::SteppedText(double X, double Y, unsigned Options,
+                                  const std::optional<TRect>& Clip, const std::string& Utf8,
+                                  const std::vector<double>& Dx, const std::vector<double>& Dy)
+{
+    std::vector<std::string> characters;
+    std::size_t pos = 0;
+    char32_t c = 0;
+    while (pos < Utf8.size()) {
+        const std::size_t from = pos;
+        if (!NextUtf8CodePoint(Utf8, pos, c))
+            break;
+        characters.push_back(Utf8.substr(from, pos - from));
+    }
+    if (characters.size() != Dx.size() || Dx.size() != Dy.size()) {
+        Text(X, Y, Options, Clip, Utf8, {});
+        return;
+    }
+    // The background box is filled once: a fill per character would wipe
+    // out the characters before it.
+    if ((Options & ETO_OPAQUE) != 0)
+        Text(X, Y, Options, Clip, "", {});
+    const unsigned options = Options & ~unsigned(ETO_OPAQUE);
+    // Each character goes where the advances before it took the pen: x
+    // along the baseline, y up from it (turned with the font's escapement);
+    // the whole line is placed by the horizontal alignment, then each
+    // character from its left.
+    const unsigned align = FDc.GetTextAlign();
+    double total = 0;
+    for (double d : Dx)
+        total += d;
+    const unsigned horizontal = align & TA_CENTER;
+    double along = horizontal == TA_CENTER ? -total / 2 : horizontal == TA_RIGHT ? -total : 0;
+    double up = 0;
+    const double e = FState.Font.Font.Escapement / 10.0 * std::numbers::pi / 180;
+    const TXFormPoint ux{std::cos(e), -std::sin(e)}, uy{-std::sin(e), -std::cos(e)};
+    FDc.SetTextAlign((align & ~unsigned(TA_CENTER)) | TA_LEFT);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        Text(X + along * ux.X + up * uy.X, Y + along * ux.Y + up * uy.Y, options, Clip,
+             characters[i], {});
+        along += Dx[i];
+        up += Dy[i];
+    }
+    FDc.SetTextAlign(align);
 }
 
 std::string TMetafilePlayer::AnsiText(const std::uint8_t* Bytes, std::size_t Count) const

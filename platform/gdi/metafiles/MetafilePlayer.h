@@ -4,6 +4,7 @@
 // with every point carried through the mapping and the caller's transform.
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Region.h"
 #include "platform/gdi/XForm.h"
 #include "platform/gdi/metafiles/MetafileBytes.h"
 #include "platform/gdi/metafiles/MetafileReader.h"
@@ -33,14 +34,17 @@ public:
 private:
     /// A pen, brush or font as the records made it, sizes in logical units.
     struct TObject {
-        enum TKind { okNone, okPen, okBrush, okFont } Kind = okNone;
+        enum TKind { okNone, okPen, okBrush, okFont, okRegion } Kind = okNone;
         TLogPen Pen;
         double PenWidth = 0; ///< logical; 0 draws one pixel wide
         TLogBrush Brush;
         TLogFont Font;
         double FontHeight = 0; ///< logical, signed as TLogFont::Height
         double FontWidth = 0;
+        std::vector<TRect> Rects; ///< a region's, logical
     };
+    /// What a region record does with its region.
+    enum TRegionPaint { rpFill, rpFrame, rpInvert };
     /// What the records' SaveDC keeps beside the device context's own state.
     struct TState {
         int MapMode = 1;
@@ -72,6 +76,12 @@ private:
     // objects
     void SelectObject(const TObject& Object);
     void SelectStockObject(std::uint32_t Index);
+    static TObject StockObject(std::uint32_t Index);
+    /// The brush of an enhanced record's object index (stock or made); none
+    /// for an index that names no brush.
+    std::optional<TLogBrush> EnhancedBrush(std::uint32_t Index) const;
+    /// The Windows metafile object in slot Index when it is of Kind.
+    const TObject* WindowsObject(std::size_t Index, TObject::TKind Kind) const;
     void RealizePen();
     void RealizeFont();
     TObject EnhancedFont(const TMetafileBytes& R) const;
@@ -96,6 +106,18 @@ private:
     void ArcFromCurrentPosition(const std::vector<TXFormPoint>& Arc);
     /// A rectangle with corners rounded by quarters of a W x H ellipse.
     void RoundRectShape(double L, double T, double R, double B, double W, double H);
+    /// The region of logical rectangles in the device pixels of the target.
+    TRegion DeviceRegion(const std::vector<TRect>& Rects) const;
+    /// Fills, frames (FrameWidth x FrameHeight logical units) or inverts a
+    /// region of logical rectangles.
+    void PaintRegion(TRegionPaint How, const std::vector<TRect>& Rects, const TLogBrush& Brush,
+                     double FrameWidth = 0, double FrameHeight = 0);
+    void EnhancedRegion(std::uint32_t Type, const TMetafileBytes& R);
+    void WindowsRegion(std::uint16_t Function, const TMetafileBytes& R);
+    /// Characters placed one by one by x and y advances (ETO_PDY).
+    void SteppedText(double X, double Y, unsigned Options, const std::optional<TRect>& Clip,
+                     const std::string& Utf8, const std::vector<double>& Dx,
+                     const std::vector<double>& Dy);
     void Text(double X, double Y, unsigned Options, const std::optional<TRect>& Clip,
               const std::string& Utf8, const std::vector<double>& Dx);
     void TextPath(double X, double Y, const std::string& Utf8);
@@ -111,6 +133,19 @@ private:
     void KeyedBitmap(std::uint32_t Type, const TMetafileBytes& R);
     void TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y, double W,
                       double H, int Mode);
+    /// Source of Image painted onto the logical parallelogram whose corners
+    /// P0, P1, P2 take the source's top-left, top-right and bottom-left.
+    void ParallelogramImage(const QImage& Image, const TRect& Source, TXFormPoint P0,
+                            TXFormPoint P1, TXFormPoint P2, int Mode);
+    /// The source bitmap of a copy record with its mask applied: where the
+    /// mask (at MaskX, MaskY against the source's SourceX, SourceY) is 0
+    /// the pixel becomes transparent. A null image when either is no bitmap.
+    QImage MaskedImage(std::uint32_t Type, const QImage& Source, const TMetafileBytes& MaskInfo,
+                       const TMetafileBytes& MaskBits, int SourceX, int SourceY, int MaskX,
+                       int MaskY);
+    void MaskCopy(const TMetafileBytes& R);
+    void ParallelogramCopy(const TMetafileBytes& R);
+    void GradientFill(const TMetafileBytes& R);
     std::string AnsiText(const std::uint8_t* Bytes, std::size_t Count) const;
 
     const TMetafileReader& FReader;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -43,12 +44,19 @@ enum : std::uint32_t {
     EmrArc = 45,
     EmrArcTo = 55,
     EmrGdiComment = 70,
+    EmrFillRgn = 71,
+    EmrFrameRgn = 72,
+    EmrInvertRgn = 73,
+    EmrPaintRgn = 74,
+    EmrMaskBlt = 78,
+    EmrPlgBlt = 79,
     EmrSetDIBitsToDevice = 80,
     EmrStretchDIBits = 81,
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutW = 84,
     EmrAlphaBlend = 114,
     EmrTransparentBlt = 116,
+    EmrGradientFill = 118,
     WmfSetWindowOrg = 0x020B,
     WmfPolygon = 0x0324,
     WmfEllipse = 0x0418,
@@ -61,6 +69,10 @@ enum : std::uint32_t {
     WmfRectangle = 0x041B,
     WmfTextOut = 0x0521,
     WmfRoundRect = 0x061C,
+    WmfCreateRegion = 0x06FF,
+    WmfFillRegion = 0x0228,
+    WmfPaintRegion = 0x012B,
+    WmfFrameRegion = 0x0429,
 };
 constexpr std::int32_t StockNullPen = std::int32_t(0x80000008u);
 constexpr int MmAnisotropic = 8;
@@ -517,31 +529,273 @@ int ColourClass(QRgb Pixel)
     return 3;
 }
 
-TEST(MetafileReader, PlaceableMetafileDrawsAsLibwmfDrawsIt)
+/// The picture drawn over white into 200 x 100 pixels (two a picture unit).
+QImage Drawn(const std::vector<std::uint8_t>& Bytes)
 {
-    OVL_REQUIRE_TOOL("command -v wmf2gd", "libwmf-bin");
-    // Red outlines two units wide over blue fills and a hollow ellipse, in a
-    // window of 100 x 50 of a 2 x 1 inch box. The window is painted white
-    // first: the tool frames what is drawn, not the box.
-    TMetafileWriter w = TMetafileWriter::Placeable({0, 0, 2000, 1000}, 1000);
-    w.Add(WmfSetWindowOrg, {0, 0});
-    w.Add(WmfSetWindowExt, {50, 100});
-    w.Add(WmfCreateBrushIndirect, {BS_SOLID, 0xFFFF, 0xFF, 0});
-    w.Add(WmfCreatePenIndirect, {PS_NULL, 0, 0, 0, 0});
-    w.Add(WmfSelectObject, {0});
-    w.Add(WmfSelectObject, {1});
-    w.Add(WmfRectangle, {50, 100, 0, 0});
-    w.Add(WmfCreatePenIndirect, {PS_SOLID, 2, 0, int(kRed & 0xFFFF), int(kRed >> 16)});
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TPainterDC dc(image);
+    const TMetafileReader reader(Bytes);
+    reader.Play(dc, reader.FrameOnto({0, 0, 200, 100}));
+    return image;
+}
+
+/// Region data of an enhanced record: the header, then the rectangles.
+std::vector<std::uint8_t> RegionData(std::initializer_list<TRect> Rects)
+{
+    std::vector<std::uint8_t> data =
+        Words({32, 1, int(Rects.size()), int(16 * Rects.size()), 0, 0, 0, 0});
+    for (const TRect& r : Rects) {
+        const std::vector<std::uint8_t> w = Words({r.Left, r.Top, r.Right, r.Bottom});
+        data.insert(data.end(), w.begin(), w.end());
+    }
+    return data;
+}
+
+/// A region record: its fields before the region data (after the bounds
+/// and the data's size), then the data.
+std::vector<std::uint8_t> RegionRecord(std::initializer_list<std::int32_t> Fields,
+                                       std::initializer_list<TRect> Rects)
+{
+    const std::vector<std::uint8_t> data = RegionData(Rects);
+    std::vector<std::uint8_t> r = Words({0, 0, 0, 0, int(data.size())});
+    const std::vector<std::uint8_t> fields = Words(Fields);
+    r.insert(r.end(), fields.begin(), fields.end());
+    r.insert(r.end(), data.begin(), data.end());
+    return r;
+}
+
+/// A gradient record: vertices (x, y, colour), then the mesh's indexes.
+std::vector<std::uint8_t> GradientRecord(int Mode,
+                                         std::initializer_list<std::array<int, 3>> Vertices,
+                                         std::initializer_list<int> Mesh)
+{
+    const int corners = Mode == 2 ? 3 : 2;
+    std::vector<std::uint8_t> r =
+        Words({0, 0, 0, 0, int(Vertices.size()), int(Mesh.size()) / corners, Mode});
+    for (const auto& v : Vertices) {
+        PutBytes(r, std::uint32_t(v[0]), 4);
+        PutBytes(r, std::uint32_t(v[1]), 4);
+        const COLORREF c = COLORREF(v[2]);
+        for (std::uint32_t channel : {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0u})
+            PutBytes(r, channel << 8, 2);
+    }
+    for (int i : Mesh)
+        PutBytes(r, std::uint32_t(i), 4);
+    return r;
+}
+
+/// A 2 x 1 bitmap of 24 bits, red then blue, as the info and bits of a copy.
+std::vector<std::uint8_t> TwoPixelBitmap()
+{
+    std::vector<std::uint8_t> b = Words({40, 2, 1, 0x00180001, 0, 0, 0, 0, 0, 0});
+    for (std::uint8_t v : {0, 0, 255, 255, 0, 0, 0, 0})
+        b.push_back(v);
+    return b;
+}
+
+/// A 2 x 1 monochrome mask: 1 then 0 (white then black in its table).
+std::vector<std::uint8_t> TwoPixelMask()
+{
+    std::vector<std::uint8_t> b = Words({40, 2, 1, 0x00010001, 0, 0, 0, 0, 2, 0, 0, 0xFFFFFF});
+    for (std::uint8_t v : {0x80, 0, 0, 0})
+        b.push_back(v);
+    return b;
+}
+
+/// A mask copy of TwoPixelBitmap to (X, Y) at its own size by Rop, with
+/// or without TwoPixelMask.
+std::vector<std::uint8_t> MaskCopyRecord(int X, int Y, std::uint32_t Rop, bool Masked)
+{
+    // Bitmaps of 40 + 8 bytes: the source at 128, the mask (40 + 8 + 8) at 176.
+    std::vector<std::uint8_t> r = Words({0,
+                                         0,
+                                         0,
+                                         0,
+                                         X,
+                                         Y,
+                                         2,
+                                         1,
+                                         int(Rop),
+                                         0,
+                                         0,
+                                         FloatBits(1),
+                                         0,
+                                         0,
+                                         FloatBits(1),
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         128,
+                                         40,
+                                         168,
+                                         8,
+                                         0,
+                                         0,
+                                         0,
+                                         Masked ? 176 : 0,
+                                         Masked ? 48 : 0,
+                                         Masked ? 224 : 0,
+                                         Masked ? 4 : 0});
+    const std::vector<std::uint8_t> source = TwoPixelBitmap();
+    r.insert(r.end(), source.begin(), source.end());
+    if (Masked) {
+        const std::vector<std::uint8_t> mask = TwoPixelMask();
+        r.insert(r.end(), mask.begin(), mask.end());
+    }
+    return r;
+}
+
+TEST(MetafileReader, RegionsGradientsAndMaskedCopiesAreDrawn)
+{
+    const QRgb white = qRgb(255, 255, 255), blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0),
+               black = qRgb(0, 0, 0);
+    struct TProbe {
+        int X, Y;
+        QRgb Colour;
+    };
+    const struct {
+        const char* Name;
+        std::uint32_t Type;
+        std::vector<std::uint8_t> Record;
+        std::vector<TProbe> Probes;
+    } cases[] = {
+        // Two rectangles filled by the blue brush (object 2).
+        {"fill",
+         EmrFillRgn,
+         RegionRecord({2}, {{10, 10, 30, 20}, {40, 10, 50, 20}}),
+         {{40, 30, blue}, {90, 30, blue}, {70, 30, white}, {40, 45, white}}},
+        // By the selected brush, blue.
+        {"paint", EmrPaintRgn, RegionRecord({}, {{10, 10, 30, 20}}), {{40, 30, blue}}},
+        {"invert", EmrInvertRgn, RegionRecord({}, {{10, 10, 30, 20}}), {{40, 30, black}}},
+        // A frame 2 units wide and high (4 pixels) in the blue brush.
+        {"frame",
+         EmrFrameRgn,
+         RegionRecord({2, 2, 2}, {{10, 10, 30, 20}}),
+         {{21, 30, blue}, {58, 30, blue}, {40, 21, blue}, {40, 38, blue}, {40, 30, white}}},
+        // Red to blue from left to right over 0..50 (0..100 pixels).
+        {"gradient rectangle",
+         EmrGradientFill,
+         GradientRecord(0, {{0, 0, int(kRed)}, {50, 10, int(kBlue)}}, {0, 1}),
+         {{0, 10, red}, {99, 10, qRgb(1, 0, 254)}, {50, 10, qRgb(127, 0, 128)}, {101, 10, white}}},
+        // Four vertices, then two triangles: the square 0..20 split along a
+        // diagonal, red at (0, 0), blue at the other three corners.
+        {"gradient triangles",
+         EmrGradientFill,
+         GradientRecord(
+             2, {{0, 0, int(kRed)}, {20, 0, int(kBlue)}, {20, 20, int(kBlue)}, {0, 20, int(kBlue)}},
+             {0, 1, 2, 0, 2, 3}),
+         {{1, 1, qRgb(245, 0, 10)},
+          {38, 2, qRgb(10, 0, 245)},
+          {2, 38, qRgb(10, 0, 245)},
+          {45, 10, white}}},
+        // Where the mask is 1 the source is copied, where it is 0 the
+        // destination stays.
+        {"mask copy",
+         EmrMaskBlt,
+         MaskCopyRecord(0, 0, 0xAACC0020, true),
+         {{1, 1, red}, {3, 1, white}}},
+        {"mask copy without a mask",
+         EmrMaskBlt,
+         MaskCopyRecord(0, 0, SRCCOPY, false),
+         {{1, 1, red}, {3, 1, blue}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMetafileWriter w = Emf();
+        AddPenAndBrush(w);
+        w.AddBytes(c.Type, c.Record);
+        const std::vector<std::uint8_t> bytes = w.Finish();
+        std::vector<std::uint32_t> told;
+        TMetafilePlayOptions options;
+        options.OnSkipped = [&](std::uint32_t Type) { told.push_back(Type); };
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            TPainterDC dc(image);
+            const TMetafileReader reader(bytes);
+            reader.Play(dc, reader.FrameOnto({0, 0, 200, 100}), options);
+        }
+        EXPECT_TRUE(told.empty());
+        for (const TProbe& p : c.Probes) {
+            const QRgb got = image.pixel(p.X, p.Y);
+            EXPECT_NEAR(qRed(got), qRed(p.Colour), 2) << p.X << ", " << p.Y;
+            EXPECT_NEAR(qGreen(got), qGreen(p.Colour), 2) << p.X << ", " << p.Y;
+            EXPECT_NEAR(qBlue(got), qBlue(p.Colour), 2) << p.X << ", " << p.Y;
+        }
+    }
+}
+
+TEST(MetafileReader, PlaceableFrameTakesItsWidthAndHeightInTheirOrder)
+{
+    // A blue frame 1 unit wide and 3 high (2 and 6 pixels) inside (10, 10)-(30, 20).
+    TMetafileWriter w = Wmf();
     w.Add(WmfCreateBrushIndirect, {BS_SOLID, int(kBlue & 0xFFFF), int(kBlue >> 16), 0});
-    w.Add(WmfCreateBrushIndirect, {BS_NULL, 0, 0, 0});
-    w.Add(WmfSelectObject, {2});
-    w.Add(WmfSelectObject, {3});
-    w.Add(WmfRectangle, {40, 40, 10, 10});
-    w.Add(WmfSelectObject, {4});
-    w.Add(WmfEllipse, {45, 95, 5, 55});
-    w.Add(WmfSelectObject, {3});
-    w.Add(WmfPolygon, {3, 45, 5, 50, 25, 40, 45});
-    const std::vector<std::uint8_t> bytes = w.Finish();
+    w.Add(WmfCreateRegion, {0, 6, 0, 0, 34, 1, 20, 10, 10, 30, 20, 2, 10, 20, 10, 30, 2});
+    w.Add(WmfFrameRegion, {1, 0, 3, 1});
+    const QImage image = Drawn(w.Finish());
+    EXPECT_EQ(image.pixel(21, 30), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(23, 30), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(40, 25), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(40, 27), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(19, 30), qRgb(255, 255, 255)) << "inside the region";
+}
+
+TEST(MetafileReader, ParallelogramCopyTurnsTheBitmap)
+{
+    // The 2 x 1 bitmap onto the parallelogram (10, 0), (10, 20), (0, 0):
+    // its top edge runs down the picture, so red lies above blue.
+    std::vector<std::uint8_t> r =
+        Words({0, 0, 0, 0,   10, 0,   10, 20, 0, 0, 0, 0, 2, 1, FloatBits(1), 0, 0, FloatBits(1), 0,
+               0, 0, 0, 140, 40, 180, 8,  0,  0, 0, 0, 0, 0, 0});
+    const std::vector<std::uint8_t> bitmap = TwoPixelBitmap();
+    r.insert(r.end(), bitmap.begin(), bitmap.end());
+    TMetafileWriter w = Emf();
+    w.AddBytes(EmrPlgBlt, r);
+    const QImage image = Drawn(w.Finish());
+    EXPECT_EQ(ColourClass(image.pixel(10, 10)), 1) << "red";
+    EXPECT_EQ(ColourClass(image.pixel(10, 30)), 2) << "blue";
+    EXPECT_EQ(ColourClass(image.pixel(30, 10)), 0) << "white";
+}
+
+TEST(MetafileReader, CopiesThatCannotBeDrawnAreTold)
+{
+    // A mask copy that inverts under the mask's 0 bits.
+    TMetafileWriter w = Emf();
+    w.AddBytes(EmrMaskBlt, MaskCopyRecord(0, 0, 0x55CC0020, true));
+    w.AddBytes(EmrGradientFill, GradientRecord(0, {{0, 0, 0}}, {0, 5}));
+    std::vector<std::uint32_t> told;
+    TMetafilePlayOptions options;
+    options.OnSkipped = [&](std::uint32_t Type) { told.push_back(Type); };
+    EXPECT_TRUE(Played(w.Finish(), {0, 0, 200, 100}, options).empty());
+    EXPECT_EQ(told, (std::vector<std::uint32_t>{EmrMaskBlt, EmrGradientFill}));
+}
+
+TEST(MetafileReader, VerticalAdvancesPlaceEachCharacter)
+{
+    // "AB" at (10, 20): A advances 10 across and 4 up, B 12 and 0.
+    std::vector<std::uint8_t> r =
+        Words({0, 0, 0, 0, 1, FloatBits(1), FloatBits(1), 10, 20, 2, 76, 0x2000, 0, 0, 0, 0, 80});
+    for (char16_t c : u"AB")
+        if (c != 0)
+            PutBytes(r, c, 2);
+    for (int v : {10, 4, 12, 0})
+        PutBytes(r, std::uint32_t(v), 4);
+    TMetafileWriter w = Emf();
+    w.AddBytes(EmrExtTextOutW, r);
+    const auto calls = Played(w.Finish(), {0, 0, 200, 100});
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Call.Text, "A");
+    EXPECT_EQ(calls[0].Call.Points[0], (TPoint{20, 40}));
+    EXPECT_EQ(calls[1].Call.Text, "B");
+    EXPECT_EQ(calls[1].Call.Points[0], (TPoint{40, 32}));
+}
+
+/// Draws the placeable metafile of bytes (a 2 x 1 inch box) as libwmf's
+/// wmf2gd does and as we do at 400 x 200 pixels, and compares the colours.
+void ExpectDrawnAsLibwmf(const std::vector<std::uint8_t>& bytes)
+{
     TestFolder folder;
     {
         TBytesStream s(bytes);
@@ -581,6 +835,58 @@ TEST(MetafileReader, PlaceableMetafileDrawsAsLibwmfDrawsIt)
         }
     EXPECT_GT(compared, 50000);
     EXPECT_LT(differing, compared / 500) << "of " << compared;
+}
+
+TEST(MetafileReader, PlaceableMetafileDrawsAsLibwmfDrawsIt)
+{
+    OVL_REQUIRE_TOOL("command -v wmf2gd", "libwmf-bin");
+    // Red outlines two units wide over blue fills and a hollow ellipse, in a
+    // window of 100 x 50 of a 2 x 1 inch box. The window is painted white
+    // first: the tool frames what is drawn, not the box.
+    TMetafileWriter w = TMetafileWriter::Placeable({0, 0, 2000, 1000}, 1000);
+    w.Add(WmfSetWindowOrg, {0, 0});
+    w.Add(WmfSetWindowExt, {50, 100});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, 0xFFFF, 0xFF, 0});
+    w.Add(WmfCreatePenIndirect, {PS_NULL, 0, 0, 0, 0});
+    w.Add(WmfSelectObject, {0});
+    w.Add(WmfSelectObject, {1});
+    w.Add(WmfRectangle, {50, 100, 0, 0});
+    w.Add(WmfCreatePenIndirect, {PS_SOLID, 2, 0, int(kRed & 0xFFFF), int(kRed >> 16)});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, int(kBlue & 0xFFFF), int(kBlue >> 16), 0});
+    w.Add(WmfCreateBrushIndirect, {BS_NULL, 0, 0, 0});
+    w.Add(WmfSelectObject, {2});
+    w.Add(WmfSelectObject, {3});
+    w.Add(WmfRectangle, {40, 40, 10, 10});
+    w.Add(WmfSelectObject, {4});
+    w.Add(WmfEllipse, {45, 95, 5, 55});
+    w.Add(WmfSelectObject, {3});
+    w.Add(WmfPolygon, {3, 45, 5, 50, 25, 40, 45});
+    ExpectDrawnAsLibwmf(w.Finish());
+}
+
+TEST(MetafileReader, PlaceableRegionsDrawAsLibwmfDrawsThem)
+{
+    OVL_REQUIRE_TOOL("command -v wmf2gd", "libwmf-bin");
+    // A blue fill of two rectangles and a red painted one, on white.
+    TMetafileWriter w = TMetafileWriter::Placeable({0, 0, 2000, 1000}, 1000);
+    w.Add(WmfSetWindowOrg, {0, 0});
+    w.Add(WmfSetWindowExt, {50, 100});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, 0xFFFF, 0xFF, 0});
+    w.Add(WmfCreatePenIndirect, {PS_NULL, 0, 0, 0, 0});
+    w.Add(WmfSelectObject, {0});
+    w.Add(WmfSelectObject, {1});
+    w.Add(WmfRectangle, {50, 100, 0, 0});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, int(kBlue & 0xFFFF), int(kBlue >> 16), 0});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, int(kRed & 0xFFFF), int(kRed >> 16), 0});
+    // Slot 4: one scan of two rectangles; slot 5: one rectangle.
+    w.Add(WmfCreateRegion, {0, 6, 0, 0, 38, 1, 20, 10, 10, 60, 30, 4, 10, 30, 10, 30, 40, 60, 4});
+    w.Add(WmfCreateRegion, {0, 6, 0, 0, 34, 1, 20, 70, 10, 95, 40, 2, 10, 40, 70, 95, 2});
+    w.Add(WmfFillRegion, {4, 2});
+    // Painted by the selected brush. (libwmf frames a region outward and in
+    // black, where the frame lies inside it in the brush: no oracle for it.)
+    w.Add(WmfSelectObject, {3});
+    w.Add(WmfPaintRegion, {5});
+    ExpectDrawnAsLibwmf(w.Finish());
 }
 
 } // namespace
