@@ -440,6 +440,11 @@ TFlatPoint TCustomContainer::GetTrackedPoint(int index)
 void TCustomContainer::DrawTrackFigures(TCanvas& canvas)
 {
     DrawSnapMarks(canvas);
+    DrawTrackStates(canvas);
+}
+
+void TCustomContainer::DrawTrackStates(TCanvas& canvas)
+{
     const auto& stack = FTrack->Stack();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         DrawTrackState(canvas, **it);

@@ -17,6 +17,8 @@ struct TInputScript {
     std::vector<std::string> Log;
     bool HandleMouse = false;
     bool TakeEscape = false;
+    /// The view, to tell whether its mouse events were disabled.
+    const TCustomContainer* View = nullptr;
 };
 
 class TInputMode : public TContainerModeHandler {
@@ -39,6 +41,12 @@ public:
         Script().Log.push_back("key " + std::to_string(key));
         if (Script().TakeEscape && key == VkEscape)
             key = 0;
+    }
+    void MouseWheel(TShiftState, TPoint, bool down, bool&) override
+    {
+        Script().Log.push_back(
+            std::string("wheel ") + (down ? "down" : "up") +
+            (Script().View && !Script().View->AllowMouseEvents() ? " locked" : ""));
     }
     int GetCursor(TShiftState, int, int) override { return 7; }
 };
@@ -66,6 +74,7 @@ struct Input : TrackingFixture {
     void SetUp() override
     {
         TrackingFixture::SetUp();
+        Mode.View = View.get();
         View->SelectMode(&InputModeClass(), &Mode, -1, -1);
         View->InputEvents().OnMouseDown = [this](TCustomContainer&, int b, unsigned, int, int) {
             Events.push_back("OnMouseDown " + std::to_string(b));
@@ -169,6 +178,26 @@ TEST_F(Input, TheWheelNavigatesByTheKeysHeld)
     }
 }
 
+TEST_F(Input, AWheelPassedOnActsAsTheViewsOwnWithTheMouseLocked)
+{
+    auto twin = MakeView(200, 100);
+    const TPoint p{60, 40};
+    const TPoint screen{Port()->mapToGlobal(QPoint(p.X, p.Y)).x(),
+                        Port()->mapToGlobal(QPoint(p.X, p.Y)).y()};
+    for (TCustomContainer* v : {View.get(), twin.get()})
+        v->ZoomToView(2, 1, {10, 90}, asNone);
+    // Half a notch waits for the other half.
+    EXPECT_FALSE(View->ForwardMouseWheel(0, -60, screen));
+    EXPECT_TRUE(Mode.Log.empty());
+    EXPECT_TRUE(View->ForwardMouseWheel(0, -60, screen));
+    EXPECT_EQ(Mode.Log, (std::vector<std::string>{"wheel down locked"}));
+    EXPECT_TRUE(View->AllowMouseEvents());
+    twin->ZoomOutCenter(&p, asQuick, true);
+    EXPECT_DOUBLE_EQ(View->ViewScale(), twin->ViewScale());
+    EXPECT_DOUBLE_EQ(View->ViewOrigin().X, twin->ViewOrigin().X);
+    EXPECT_DOUBLE_EQ(View->ViewOrigin().Y, twin->ViewOrigin().Y);
+}
+
 TEST_F(Input, EscapeResetsTheModeUnlessTheModeTakesIt)
 {
     View->SetDefaultMode(&OtherModeClass());
@@ -230,9 +259,18 @@ TEST_F(Input, AChangedViewMovesTheMouseWhereTheCursorRests)
     moves.clear();
     View->SetViewScale(View->ViewScale() * 2);
     View->SetViewOrigin({View->ViewOrigin().X + 5, View->ViewOrigin().Y});
-    EXPECT_EQ(moves, (std::vector<std::string>{"0 30,40", "0 30,40"}));
+    // Each change refreshes (one move) and then tells of the new view (one more).
+    EXPECT_EQ(moves, (std::vector<std::string>(4, "0 30,40")));
     EXPECT_DOUBLE_EQ(under.X, Flat(30, 40).X);
     EXPECT_DOUBLE_EQ(under.Y, Flat(30, 40).Y);
+    // A refresh of the data moves it too, unless it leaves the scroll bars alone.
+    View->UpdateContentAll();
+    moves.clear();
+    View->RefreshContent(TRect{0, 0, 10, 10}, false, false);
+    EXPECT_TRUE(moves.empty());
+    View->UpdateContentAll();
+    View->RefreshContent(true, true);
+    EXPECT_EQ(moves, (std::vector<std::string>{"0 30,40"}));
     // Away from the view, or with the view hidden, nothing moves.
     QCursor::setPos(Port()->mapToGlobal(QPoint(260, 50)));
     WaitUntil([] { return false; }, 50);

@@ -1,3 +1,4 @@
+#include "mapview/modes/TrackHandler.h"
 #include "mapview/tests/MapViewFixture.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/ContainerSurfaces.h"
@@ -54,6 +55,19 @@ public:
     }
     void BeforePaint() override { Log().push_back("mode:beforePaint"); }
     void AfterPaint() override { Log().push_back("mode:afterPaint"); }
+};
+
+/// A track client that logs the paints it is told of.
+class TLogTrackHandler : public ITrackHandler {
+public:
+    explicit TLogTrackHandler(std::vector<std::string>& log) : FLog(log) {}
+    void TrackConstruction(TCustomContainer&, TFlatPoint&, const void*) override {}
+    void AfterPaint(TCustomContainer&) override { FLog.push_back("track:afterPaint"); }
+    void Notify(TCustomContainer&, int, void*) override {}
+    void SnapPosition(TCustomContainer&, TFlatPoint&, TFlatPoint&) override {}
+
+private:
+    std::vector<std::string>& FLog;
 };
 
 const TContainerModeClass& LogModeClass()
@@ -145,6 +159,8 @@ TEST_F(Painting, ListenersRunPerPhaseInOrder)
     View->AddEventHandler(&b);
     View->AddEventHandler(&a); // once only
     EXPECT_EQ(View->EventHandlerCount(), 2);
+    TLogTrackHandler track(log);
+    View->SetTrackHandler(&track);
     View->RefreshContent(true, false);
     RunRefresher();
     const std::vector<std::string> expected = {
@@ -153,8 +169,9 @@ TEST_F(Painting, ListenersRunPerPhaseInOrder)
         "a:afterLayer",       "b:afterLayer",        "mode:afterContent", "event:afterContent",
         "a:afterContent",     "b:afterContent",      "mode:beforePaint",  "event:beforePaint",
         "a:beforePaint",      "b:beforePaint",       "mode:afterPaint",   "event:afterPaint",
-        "a:afterPaint",       "b:afterPaint"};
+        "a:afterPaint",       "b:afterPaint",        "track:afterPaint"};
     EXPECT_EQ(log, expected);
+    View->SetTrackHandler(nullptr);
     EXPECT_EQ(doc.Calls, (std::vector<std::string>{"start", "draw", "finish"}));
     View->SelectMode(nullptr, nullptr, -1, -1);
     View->SetComposition(nullptr);

@@ -143,6 +143,11 @@ TEST_F(TaskResults, DrawnOverTheMapAndOwnedByTheView)
     EXPECT_NE(View->Content().ToImage().pixel(30, 70) & 0xFFFFFF, 0xFFFF00u);
     View->SetTaskResult(std::make_unique<TSquareResult>(freed)); // frees the old one
     EXPECT_EQ(freed, 1);
+    // The same object handed in again stays, unfreed.
+    TContainerTaskResult* current = View->TaskResult();
+    View->SetTaskResult(std::unique_ptr<TContainerTaskResult>(current));
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(View->TaskResult(), current);
     View.reset();
     EXPECT_EQ(freed, 2);
 }

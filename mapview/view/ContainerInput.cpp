@@ -307,6 +307,21 @@ void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, in
         FInputEvents.OnMouseUp(*this, button, shift, x, y);
 }
 
+bool TCustomContainer::ForwardMouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos)
+{
+    DisableMouseEvents();
+    const TScopeExit enable([this] { EnableMouseEvents(); });
+    FWheelRemainder += wheelDelta;
+    bool handled = false;
+    while (FWheelRemainder >= NotchDelta || FWheelRemainder <= -NotchDelta) {
+        const bool down = FWheelRemainder < 0;
+        FWheelRemainder += down ? NotchDelta : -NotchDelta;
+        WheelNotch(down, shift, mousePos);
+        handled = true;
+    }
+    return handled;
+}
+
 void TCustomContainer::WheelNotch(bool down, TShiftState shift, const TPoint& mousePos)
 {
     // The modes and descendants see the wheel with the modifiers held now.

@@ -64,6 +64,44 @@ TFlatPoint DirectionVector(TPanDirection direction)
     return Vectors[direction];
 }
 
+/// Cuts source to clip, moving the cut edges of start and end alike.
+void ClipAnimationSource(TRect& source, TRect& start, TRect& end, const TRect& clip)
+{
+    // Only the content's pixels can be stretched: an edge of the source cut
+    // to them moves the same edge of the start and end by the same fraction.
+    const double w = source.Width();
+    const double h = source.Height();
+    const int startW = start.Width();
+    const int startH = start.Height();
+    const int endW = end.Width();
+    const int endH = end.Height();
+    const auto cut = [](double part, int size) { return int(std::lround(part * size)); };
+    if (source.Left < clip.Left) {
+        const double f = (clip.Left - source.Left) / w;
+        start.Left += cut(f, startW);
+        end.Left += cut(f, endW);
+        source.Left = clip.Left;
+    }
+    if (source.Right > clip.Right) {
+        const double f = (source.Right - clip.Right) / w;
+        start.Right -= cut(f, startW);
+        end.Right -= cut(f, endW);
+        source.Right = clip.Right;
+    }
+    if (source.Top < clip.Top) {
+        const double f = (clip.Top - source.Top) / h;
+        start.Top += cut(f, startH);
+        end.Top += cut(f, endH);
+        source.Top = clip.Top;
+    }
+    if (source.Bottom > clip.Bottom) {
+        const double f = (source.Bottom - clip.Bottom) / h;
+        start.Bottom -= cut(f, startH);
+        end.Bottom -= cut(f, endH);
+        source.Bottom = clip.Bottom;
+    }
+}
+
 } // namespace
 
 void TCustomContainer::ZoomToView(double scale, double scaleXY, const TFlatPoint& viewOrigin,
@@ -118,6 +156,9 @@ void TCustomContainer::AnimateViewChange(TRect source, TRect start, TRect end,
         const TCounterScope busy = FRefresh->Updating();
         TCanvas& window = Canvas();
         TCanvas& content = Content().Canvas();
+        ClipAnimationSource(source, start, end, {0, 0, Content().Width(), Content().Height()});
+        if (source.Width() <= 0 || source.Height() <= 0)
+            return;
         const TRect clip{0, 0, ClientWidth(), ClientHeight()};
         window.Brush().SetStyle(bsSolid);
         window.Brush().SetColor(ColorToRGB(FColor));

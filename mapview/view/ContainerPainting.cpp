@@ -1,21 +1,25 @@
 // The map view's window, its bitmaps and surfaces, and the time-sliced
 // drawing of its content.
 
+#include "base/gui/KeyState.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/modes/TrackHandler.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/ContainerTaskResult.h"
 #include "mapview/view/ContentPhases.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
+#include "mapview/view/ValueScope.h"
 #include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/ScopeExit.h"
 
+#include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -386,6 +390,8 @@ void TCustomContainer::DoAfterPaint()
 {
     Dispatch(&TContainerModeHandler::AfterPaint, FEvents.OnAfterPaint,
              &TContainerEventHandler::AfterPaint);
+    if (ITrackHandler* handler = FTrack->Handler())
+        handler->AfterPaint(*this);
 }
 
 void TCustomContainer::DoBeforeLayerDraw(const void* layer, TCanvas& canvas,
@@ -420,8 +426,12 @@ TBitmap& TCustomContainer::Memory()
 
 void TCustomContainer::SetTaskResult(std::unique_ptr<TContainerTaskResult> result)
 {
-    if (result && result.get() == FTaskResult.get())
+    if (result && result.get() == FTaskResult.get()) {
+        // The view owns it already: handed in again, it must not be freed
+        // by the handle that brought it.
+        (void)result.release();
         return;
+    }
     FTaskResult = std::move(result);
     Invalidate();
 }
@@ -479,6 +489,22 @@ void TCustomContainer::RefreshContent(const TRect& refreshRect, bool eraseBackgr
     if (refreshScrollBars)
         UpdateScrollBars();
     FUnit.Refresher().StartRefresh();
+    if (refreshScrollBars)
+        FollowCursorAfterRefresh();
+}
+
+void TCustomContainer::FollowCursorAfterRefresh()
+{
+    // A mouse-move handler that asks for a refresh is not moved again from
+    // within itself.
+    if (FFollowingCursor || !viewport()->isVisible())
+        return;
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(at))
+        return;
+    const TValueScope<bool> following(FFollowingCursor, true);
+    FLastMousePos = {at.x(), at.y()};
+    MouseMove(GetCurrentShiftState(), at.x(), at.y());
 }
 
 void TCustomContainer::LockRefresh()
@@ -747,6 +773,10 @@ void TCustomContainer::PaintDesignTime()
 
 void TCustomContainer::PaintOverlaysAndWindow()
 {
+    // The snap mark goes first and the rubber bands before the overlay, so
+    // that what the mode, the listeners and a descendant draw lies above them.
+    if (FTrack->SnapTracking() && FTrack->LastSnapped())
+        DrawSnapMarks(Memory().Canvas());
     DoBeforePaint();
     if (FTaskResult) {
         TCanvas& memory = Memory().Canvas();
@@ -755,9 +785,9 @@ void TCustomContainer::PaintOverlaysAndWindow()
         const TScopeExit unlink([&result] { result.SetContainer(nullptr); });
         result.Draw(memory, *CurrentTransformator(nullptr));
     }
+    if (FTrack->Tracking() || !FTrack->Stack().empty())
+        DrawTrackStates(Memory().Canvas());
     PaintOverlay();
-    if (ShowsTrackFigures())
-        DrawTrackFigures(Memory().Canvas());
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);
     CopyBitmap(window, FRefresh->PaintSource(Content()), {0, 0});

@@ -377,6 +377,11 @@ public:
     /// pixels); always true.
     virtual bool DoMouseWheelDown(TShiftState shift, const TPoint& mousePos);
     virtual bool DoMouseWheelUp(TShiftState shift, const TPoint& mousePos);
+    /// A wheel turn that another control passes on to the view (wheelDelta
+    /// in 120ths of a notch, mousePos in screen pixels): handled as the
+    /// view's own wheel, with mouse events disabled meanwhile; whether a
+    /// whole notch was handled.
+    bool ForwardMouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos);
     /// key: a virtual-key code; the mode may take it (set it to 0).
     virtual void KeyDown(int& key, TShiftState shift);
     virtual void KeyUp(int& key, TShiftState shift);
@@ -802,8 +807,14 @@ private:
     void TrackFeed(const TFlatPoint& pos);
     void DrawTrackState(TCanvas& canvas, const TTrackState& state);
     void DrawSnapMarks(TCanvas& canvas);
+    /// The rubber bands alone: the suspended tracks, top first, then the
+    /// running one.
+    void DrawTrackStates(TCanvas& canvas);
     /// Whether a paint draws rubber bands or snap marks over the content.
     bool ShowsTrackFigures() const;
+    /// After a refresh: the mouse moves where the cursor rests over the view,
+    /// with the keys and buttons held, so that cursor feedback follows.
+    void FollowCursorAfterRefresh();
     void ShowBarOrPanMenu();
     void WheelNotch(bool down, TShiftState shift, const TPoint& mousePos);
     void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
@@ -913,6 +924,8 @@ private:
     TPoint FLastMousePos{0, 0};
     bool FLeftButtonDown = false;
     bool FSnapToPoints = false;
+    /// A refresh is moving the mouse where the cursor rests.
+    bool FFollowingCursor = false;
     std::string FCurrentHint;
     TTickCount FHintExpireTime = 0;
     QMenu* FPopupMenu = nullptr;
