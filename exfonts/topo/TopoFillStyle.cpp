@@ -211,6 +211,8 @@ void TTopoFillStyle::SetSolidStyle(TColor ABackColor)
 
 void TTopoFillStyle::Assign(const TTopoFillStyle& Source)
 {
+    // One update around the setters: a copy (a Reset among them) is one
+    // step to undo and one change report, not one per property.
     InUpdate(SUndoFillStyle, [&] {
         SetKind(Source.Kind());
         for (int i = 0; i < 4; ++i)

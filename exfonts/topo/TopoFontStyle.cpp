@@ -165,6 +165,8 @@ void TTopoFontStyle::SetFontParameters(const std::string& AFontName, double ASiz
 
 void TTopoFontStyle::Assign(const TTopoFontStyle& Source, TTextProperties ExceptProps)
 {
+    // One update around the setters: a copy (a Reset among them) is one
+    // step to undo and one change report, not one per property.
     InUpdate(SUndoFontParameters, [&] {
         if (!HasTextProperty(ExceptProps, fpFontName))
             SetFontName(Source.FontName());

@@ -277,6 +277,8 @@ void TTopoLineStyle::SetSolidStyle(TColor AColor, double AWidth)
 
 void TTopoLineStyle::Assign(const TTopoLineStyle& Source)
 {
+    // One update around the setters: a copy (a Reset among them) is one
+    // step to undo and one change report, not one per property.
     InUpdate(SUndoLineStyle, [&] {
         SetKind(Source.Kind());
         for (int i = 0; i < 4; ++i)

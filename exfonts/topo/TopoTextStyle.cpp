@@ -97,6 +97,8 @@ void TTopoTextStyle::SetDefaults()
 
 void TTopoTextStyle::Assign(const TTopoFontStyle& Source, TTextProperties ExceptProps)
 {
+    // One update around the setters: a copy (a Reset among them) is one
+    // step to undo and one change report, not one per property.
     InUpdate(SUndoFontParameters, [&] {
         TTopoFontStyle::Assign(Source, ExceptProps);
         const auto* Text = dynamic_cast<const TTopoTextStyle*>(&Source);
