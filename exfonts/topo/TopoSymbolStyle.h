@@ -61,8 +61,9 @@ public:
     /// Whether the style draws its sign.
     bool Drawn() const { return Kind() != tskNone; }
 
-    /// Copies the default point sign style (with the Part's values when the
-    /// unit is not initialised).
+    /// Copies the default point sign style; while the unit is not
+    /// initialised, sets its values (sign $80000000, black, no turn, 100 %,
+    /// and kind none where the style has a kind).
     void SetDefaults() override;
     bool SetProperty(TProperty& Prop, bool StateClicked) override;
     /// In directory DirName when it is not empty: the sign part, then "Kind"

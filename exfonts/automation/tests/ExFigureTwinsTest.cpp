@@ -1,5 +1,5 @@
 // The figure twins: every interface's members through the interface and by
-// name, with the Part's clamps; the bound point and rectangle objects before
+// name, with their clamps; the bound point and rectangle objects before
 // and after the figure is deleted; a picture's bytes round trip; and on a
 // font locked with a password every change refused and every read answered
 // without a prompt.
