@@ -1,6 +1,7 @@
 #include "documents/composition/LayerPicture.h"
 
 #include "documents/layers/CompositionLayer.h"
+#include "geometry/primitives/RectMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +33,6 @@ TRect PictureUnion(const TRect& a, const TRect& b)
         return a;
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
             std::max(a.Bottom, b.Bottom)};
-}
-
-bool PictureContains(const TRect& outer, const TRect& inner)
-{
-    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
-           inner.Bottom <= outer.Bottom;
 }
 
 /// The whole number near value, when value is one within rounding.
@@ -156,7 +151,7 @@ void TLayerPicture::Clear(const TRect& Rect)
 
 void TLayerPicture::Drawn(const TRect& Rect)
 {
-    if (PictureContains(Rect, FStale))
+    if (RectInRect(FStale, Rect))
         FStale = {};
 }
 
