@@ -35,6 +35,22 @@ constexpr int CursorFormat = 119;
 constexpr int CursorFormatMulti = 124;
 /// A wheel notch in Qt's eighths of a degree.
 constexpr int NotchDelta = 120;
+
+/// Adds delta to the part of a notch kept from earlier turns and calls
+/// notch(down) for every whole notch it makes, in turn; smooth wheels send
+/// parts of a notch, which act once they are whole. Answers the notches.
+template <class TNotch> int TakeWholeNotches(int& remainder, int delta, TNotch&& notch)
+{
+    remainder += delta;
+    int notches = 0;
+    while (remainder >= NotchDelta || remainder <= -NotchDelta) {
+        const bool down = remainder < 0;
+        remainder += down ? NotchDelta : -NotchDelta;
+        notch(down);
+        ++notches;
+    }
+    return notches;
+}
 /// Names of the mouse-move timings in the unit's timing context.
 constexpr const char* SMeasureMouseMove = "TCustomContainer.MouseMove";
 constexpr const char* SMeasureModeMouseMove = "TCustomContainer.MouseMove:ActiveMode.MouseMove";
@@ -142,15 +158,11 @@ void TCustomContainer::mouseReleaseEvent(QMouseEvent* event)
 
 void TCustomContainer::wheelEvent(QWheelEvent* event)
 {
-    // Smooth wheels send parts of a notch; a notch acts once it is whole.
-    FWheelRemainder += event->angleDelta().y();
     const QPoint global = event->globalPosition().toPoint();
     const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
-    while (FWheelRemainder >= NotchDelta || FWheelRemainder <= -NotchDelta) {
-        const bool down = FWheelRemainder < 0;
-        FWheelRemainder += down ? NotchDelta : -NotchDelta;
+    TakeWholeNotches(FWheelRemainder, event->angleDelta().y(), [&](bool down) {
         GuardInput([&] { WheelNotch(down, shift, {global.x(), global.y()}); });
-    }
+    });
     event->accept();
 }
 
@@ -311,15 +323,8 @@ bool TCustomContainer::ForwardMouseWheel(TShiftState shift, int wheelDelta, cons
 {
     DisableMouseEvents();
     const TScopeExit enable([this] { EnableMouseEvents(); });
-    FWheelRemainder += wheelDelta;
-    bool handled = false;
-    while (FWheelRemainder >= NotchDelta || FWheelRemainder <= -NotchDelta) {
-        const bool down = FWheelRemainder < 0;
-        FWheelRemainder += down ? NotchDelta : -NotchDelta;
-        WheelNotch(down, shift, mousePos);
-        handled = true;
-    }
-    return handled;
+    return TakeWholeNotches(FWheelRemainder, wheelDelta,
+                            [&](bool down) { WheelNotch(down, shift, mousePos); }) > 0;
 }
 
 void TCustomContainer::WheelNotch(bool down, TShiftState shift, const TPoint& mousePos)
