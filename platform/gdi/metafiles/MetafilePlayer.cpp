@@ -411,6 +411,16 @@ struct TBezierArc {
 /// from angle A0 through Sweep (radians, counter-clockwise with Y down).
 TBezierArc EllipseArc(double Cx, double Cy, double Rx, double Ry, double A0, double Sweep)
 {
+    // Angles come from the file: one that is no number draws no arc, and a
+    // sweep of many turns draws one turn and what is left, which ends where
+    // it would, in a few pieces rather than one per quarter turn claimed.
+    if (!std::isfinite(A0))
+        A0 = 0;
+    if (!std::isfinite(Sweep))
+        Sweep = 0;
+    constexpr double Turn = 2 * std::numbers::pi;
+    if (std::fabs(Sweep) > Turn)
+        Sweep = std::copysign(Turn, Sweep) + std::fmod(Sweep, Turn);
     const int pieces =
         std::max(1, static_cast<int>(std::ceil(std::fabs(Sweep) / (std::numbers::pi / 2) - 1e-9)));
     const double step = Sweep / pieces;
