@@ -255,7 +255,9 @@ bool ExFontManager::RegisterInHive(std::uint32_t Root, const std::string& FileNa
 
 void ExFontManager::ListRegistered(const std::string& FileName, const std::string& Name)
 {
-    const int index = FindByName(Name, false);
+    // Only an installed font of the name is taken over: a document's font
+    // or one opened by hand under the same name keeps its own items.
+    const int index = FindByName(Name, true);
     if (index < 0) {
         auto font = TExFont::LoadHeaderFromFile(FileName);
         font->SetRegistered(true);
@@ -305,8 +307,9 @@ bool ExFontManager::RegisterExFontByMask(const std::string& FileNameMask, bool S
 
 bool ExFontManager::UnregisterExFont(const std::string& ExFontName, bool ShowMsg)
 {
+    // The installed font of the name, not a document's font that shares it.
     auto clearRegistered = [this, &ExFontName] {
-        const int index = FindByName(ExFontName, false);
+        const int index = FindByName(ExFontName, true);
         if (index >= 0)
             FontAt(index).SetRegistered(false);
     };

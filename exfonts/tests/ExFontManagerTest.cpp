@@ -309,6 +309,31 @@ TEST_F(ExFontManagerTest, DocumentFontsGetUniqueNames)
     EXPECT_EQ(Manager.Count(), 3);
 }
 
+TEST_F(ExFontManagerTest, InstallingTheNameOfADocumentFontLeavesThatFont)
+{
+    TBytesStream block(DocumentBlock("X"));
+    TExFont* carried = Manager.LoadFontFromStream(block, true);
+    ASSERT_NE(carried, nullptr);
+    const std::string file = Font("x.xfs", "X");
+
+    ASSERT_TRUE(Manager.RegisterExFont(file, true, oefAsk));
+    EXPECT_EQ(Manager.Count(), 2);
+    EXPECT_EQ(carried->Count(), 1) << "the document's own items";
+    EXPECT_EQ(carried->FileName(), "");
+    EXPECT_FALSE(carried->Registered());
+    const HExFont installed = Manager.GetExFontHandleByFileName(file);
+    EXPECT_EQ(installed, 1);
+    EXPECT_TRUE(Manager.IsRegisteredExFont(installed));
+    Names enumerated;
+    Manager.EnumerateExFonts([&enumerated](HExFont, const std::string& name,
+                                           std::int32_t) { enumerated.push_back(name); },
+                             ExFontTypeSymbols);
+    EXPECT_EQ(enumerated, (Names{"X"}));
+
+    EXPECT_TRUE(Manager.UnregisterExFont("X", true));
+    EXPECT_FALSE(Manager.IsRegisteredExFont(installed));
+}
+
 TEST(ExFontsUnit, StartsTheListFormatsAndCursors)
 {
     TStartupList list;
