@@ -156,6 +156,8 @@ void ExFontManager::InitFromHive(std::uint32_t Root, std::string& Missing)
     if (!reg->OpenKeyReadOnly(ExFontsRegistryKey))
         return;
     for (const std::string& name : reg->GetValueNames()) {
+        // The key's unnamed value names no font: no lookup finds a font by
+        // an empty name, and reading it from both hives would list it twice.
         if (name.empty() || GetExFontHandle(name, 1, 0) >= 0)
             continue;
         const std::string path = reg->ReadString(name);
