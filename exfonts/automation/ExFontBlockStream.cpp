@@ -5,12 +5,16 @@
 #include "platform/io/MemoryStream.h"
 #include "typelibs/core/StreamIntf.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace ovl {
 
 namespace {
+
+// The most bytes of a font block asked of the client's stream at once.
+constexpr std::int64_t BlockReadPiece = 1 << 20;
 
 ComPtr<IStream> StreamOf(const ComPtr<IUnknown>& Stream)
 {
@@ -45,8 +49,16 @@ TExFont* LoadFontFromStream(ExFontManager& Manager, const ComPtr<IUnknown>& Stre
     const std::int32_t Length = ReadStreamInteger(Head);
     if (Length < 0)
         throw Exception(SStreamReadError);
-    Block.resize(Block.size() + static_cast<std::size_t>(Length));
-    ReadExactly(*Source, Block.data() + sizeof(std::int32_t), Length);
+    // The buffer grows with what the client gives, so that a damaged length
+    // of up to 2 GB fails at the stream's end instead of being allocated.
+    std::int64_t Left = Length;
+    while (Left > 0) {
+        const std::int64_t Piece = std::min(Left, BlockReadPiece);
+        const std::size_t At = Block.size();
+        Block.resize(At + static_cast<std::size_t>(Piece));
+        ReadExactly(*Source, Block.data() + At, Piece);
+        Left -= Piece;
+    }
     TBytesStream Memory(std::move(Block));
     return Manager.LoadFontFromStream(Memory, Hidden);
 }

@@ -54,9 +54,12 @@ public:
     {
     }
     const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
+    // The most bytes one Read asked for.
+    std::int64_t LargestRead() const { return FLargestRead; }
 
     ComResult<std::int64_t> Read(void* Buffer, std::int64_t Count) override
     {
+        FLargestRead = std::max(FLargestRead, Count);
         const std::int64_t N = std::min<std::int64_t>(Count, std::int64_t(FBytes.size()) - FPos);
         std::copy_n(FBytes.begin() + FPos, N, static_cast<std::uint8_t*>(Buffer));
         FPos += N;
@@ -81,6 +84,7 @@ private:
     std::vector<std::uint8_t> FBytes;
     std::int64_t FWriteLimit;
     std::int64_t FPos = 0;
+    std::int64_t FLargestRead = 0;
 };
 
 // A white image with a device context on it.
@@ -397,6 +401,19 @@ TEST_F(ExFontTwinTest, FontBlocksThroughAClientStream)
         EXPECT_EQ(E.Message(), "Ошибка чтения из потока");
     }
     EXPECT_TRUE(F->SaveToStream(ComPtr<IUnknown>(F)).Failed());
+    EXPECT_EQ(Manager.Count(), Fonts);
+
+    // A damaged length near 2 GB before ten bytes fails at their end; the
+    // client is never asked for it whole.
+    auto Lying = ComPtr<TClientStream>(
+        new TClientStream({0xF0, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    try {
+        LoadFontFromStream(Manager, Lying, false);
+        ADD_FAILURE() << "a block longer than its stream was read";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), "Ошибка чтения из потока");
+    }
+    EXPECT_LT(Lying->LargestRead(), 64 << 20);
     EXPECT_EQ(Manager.Count(), Fonts);
 
     // A new font has no file to read its items from: writing it keeps it
