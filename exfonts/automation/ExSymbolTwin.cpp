@@ -238,7 +238,7 @@ ComResult<void> TCExSymbol::DeleteState(std::int32_t Index)
 {
     return Edit([&](TExFontItem& i) {
         const int Count = i.GetScalesList(0).Count();
-        if (Count > 1 && Index >= 0 && Index < Count) {
+        if (Count > 1 && Index < Count) {
             i.Delete(Index);
             StatesChanged(i);
         }
@@ -272,7 +272,10 @@ ComResult<void> TCExSymbol::AddScale(double Scale)
 
 ComResult<void> TCExSymbol::DeleteScale(std::int32_t Index)
 {
-    return Edit([&](TExFontItem& i) { i.DeleteScale(Index); });
+    return Edit([&](TExFontItem& i) {
+        if (i.ScaleCount() > 1)
+            i.DeleteScale(Index);
+    });
 }
 
 ComResult<double> TCExSymbol::GetScale(std::int32_t Index)

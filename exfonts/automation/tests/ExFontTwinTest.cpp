@@ -494,6 +494,7 @@ TEST_F(ExFontTwinTest, ItemMembersThroughTheInterfaceAndByName)
 
     CallByName(*S, "DeleteState", {Variant(3)}).Check();
     S->DeleteState(9).Check();
+    EXPECT_TRUE(S->DeleteState(-1).Failed()) << "no state before the first";
     EXPECT_EQ(S->GetStateCount().Value(), 3);
     EXPECT_EQ(Item.Caps().Radius, -1);
 
@@ -507,7 +508,8 @@ TEST_F(ExFontTwinTest, ItemMembersThroughTheInterfaceAndByName)
     CallByName(*S, "DeleteScale", {Variant(0)}).Check();
     EXPECT_EQ(CallByName(*S, "ScaleCount").Value().AsInteger(), 1);
     S->DeleteScale(0).Check();
-    EXPECT_EQ(S->GetScaleCount().Value(), 1) << "the last scale stays";
+    S->DeleteScale(5).Check();
+    EXPECT_EQ(S->GetScaleCount().Value(), 1) << "the last scale stays, whatever the index";
     EXPECT_EQ(S->GetScale(0).Value(), 4.0);
 
     EXPECT_EQ(CallByName(*S, "TextCount").Value().AsInteger(), 0);
@@ -524,6 +526,7 @@ TEST_F(ExFontTwinTest, ItemWithOneStateKeepsIt)
     TExFont& Font = NewFont(ExFontTypeFills, {"Заливка"});
     ComPtr<IExSymbol> S = Com(Font, Manager)->GetSymbol(0).Value();
     S->DeleteState(0).Check();
+    S->DeleteState(-1).Check();
     EXPECT_EQ(S->GetStateCount().Value(), 1);
     EXPECT_EQ(Font.Items(0)->GetScalesList(0).Count(), 1);
 }
