@@ -29,6 +29,9 @@ ComResult<ComPtr<IExFigure>> TCExSymbolFigures::GetItem(std::int32_t Index)
 ComResult<ComPtr<IExFigure>> TCExSymbolFigures::Add(std::int32_t FigureKind)
 {
     return FFigures.Call(ComPtr<IExFigure>(), [&](TFigures& f) {
+        // A kind this system does not know would be an empty picture that
+        // is neither drawn nor edited, yet saved into the font: a script's
+        // wrong number is refused instead.
         if (FigureKind < 0 || FigureKind > MaxKnownFigureKind)
             throw Exception(Format(SBadFigureKind, FigureKind));
         if (!CanModifyFigures(&f, FManager, true))
