@@ -1956,9 +1956,20 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
         return TVertex{PointAt(R, at),
                        {R.U16(at + 8) / 256.0, R.U16(at + 10) / 256.0, R.U16(at + 12) / 256.0}};
     };
-    const TXForm back = FTransform.Inverse();
+    struct TPart {
+        std::array<TVertex, 3> V;
+        int Left, Top, Right, Bottom;
+    };
+    // On a device of pixels only what it shows is coloured. Any other (a
+    // conversion into outlines, a recording) takes each part's whole box.
+    TRect visible;
+    const bool surface = FDc.SourceImage() != nullptr;
+    if (surface)
+        FDc.GetClipBox(visible);
+    std::vector<TPart> parts;
+    double covered = 0;
     for (std::size_t e = 0; e < entries; ++e) {
-        std::array<TVertex, 3> v;
+        TPart part{};
         for (std::size_t k = 0; k < corners; ++k) {
             const std::size_t index = R.U32(entriesAt + (e * corners + k) * 4);
             // An index past the vertices fails the whole call.
@@ -1966,8 +1977,9 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
                 Skip(emrGradientFill);
                 return;
             }
-            v[k] = vertex(index);
+            part.V[k] = vertex(index);
         }
+        const std::array<TVertex, 3>& v = part.V;
         std::vector<TXFormPoint> shape;
         if (mode == Triangles)
             shape = {v[0].P, v[1].P, v[2].P};
@@ -1982,21 +1994,50 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
             right = std::max(right, d.X);
             bottom = std::max(bottom, d.Y);
         }
-        const int l = Rounded(std::floor(left)), t = Rounded(std::floor(top));
-        const int r = Rounded(std::ceil(right)), b = Rounded(std::ceil(bottom));
-        constexpr double LargestImage = 1 << 26;
-        if (r <= l || b <= t || double(r - l) * (b - t) > LargestImage)
+        part.Left = Rounded(std::floor(left));
+        part.Top = Rounded(std::floor(top));
+        part.Right = Rounded(std::ceil(right));
+        part.Bottom = Rounded(std::ceil(bottom));
+        if (surface) {
+            part.Left = std::max(part.Left, visible.Left);
+            part.Top = std::max(part.Top, visible.Top);
+            part.Right = std::min(part.Right, visible.Right);
+            part.Bottom = std::min(part.Bottom, visible.Bottom);
+        }
+        if (part.Right <= part.Left || part.Bottom <= part.Top)
             continue;
-        QImage image(r - l, b - t, QImage::Format_ARGB32_Premultiplied);
+        covered += double(part.Right - part.Left) * (part.Bottom - part.Top);
+        parts.push_back(part);
+    }
+    // Every pixel of a part's box is coloured one by one, and a record of a
+    // few bytes may give parts the size of the whole coordinate range, many
+    // times over. The parts of one record therefore share a budget of
+    // pixels, and no side of a part's image exceeds MaxSide: past them, a
+    // part is coloured at a coarser step and stretched onto its box. A
+    // gradient is smooth, so only the edges of triangles coarsen.
+    constexpr double PixelBudget = 1 << 24, MaxSide = 1 << 14;
+    const double step = covered > PixelBudget ? std::sqrt(PixelBudget / covered) : 1.0;
+    const TXForm back = FTransform.Inverse();
+    for (const TPart& part : parts) {
+        const std::array<TVertex, 3>& v = part.V;
+        const int boxWidth = part.Right - part.Left, boxHeight = part.Bottom - part.Top;
+        const int width =
+            std::max(1, static_cast<int>(std::ceil(std::min(boxWidth * step, MaxSide))));
+        const int height =
+            std::max(1, static_cast<int>(std::ceil(std::min(boxHeight * step, MaxSide))));
+        const double pixelWidth = double(boxWidth) / width,
+                     pixelHeight = double(boxHeight) / height;
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         // Each pixel takes the colour of its centre, carried back into the
         // picture's units: along X or Y between two corners of a rectangle,
         // by the three weights of a triangle.
         const double area = (v[1].P.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
                             (v[2].P.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const TXFormPoint q = back.Apply(l + x + 0.5, t + y + 0.5);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const TXFormPoint q = back.Apply(part.Left + (x + 0.5) * pixelWidth,
+                                                 part.Top + (y + 0.5) * pixelHeight);
                 std::array<double, 3> w{};
                 if (mode == Triangles) {
                     if (area == 0)
@@ -2036,8 +2077,7 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
         TPainterDC from(image);
         TBlendFunction blend;
         blend.AlphaFormat = AC_SRC_ALPHA;
-        FDc.AlphaBlend(l, t, image.width(), image.height(), from, 0, 0, image.width(),
-                       image.height(), blend);
+        FDc.AlphaBlend(part.Left, part.Top, boxWidth, boxHeight, from, 0, 0, width, height, blend);
     }
 }
 

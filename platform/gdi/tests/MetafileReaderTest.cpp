@@ -727,6 +727,71 @@ TEST(MetafileReader, RegionsGradientsAndMaskedCopiesAreDrawn)
     }
 }
 
+/// A gradient record of Count rectangles, each the blue square 0..Side.
+std::vector<std::uint8_t> RepeatedGradient(int Count, int Side)
+{
+    std::vector<std::uint8_t> r =
+        GradientRecord(0, {{0, 0, int(kBlue)}, {Side, Side, int(kBlue)}}, {});
+    r[20] = std::uint8_t(Count); // the mesh's count, after the vertex count
+    for (int i = 0; i < Count; ++i)
+        for (std::uint32_t index : {0u, 1u})
+            PutBytes(r, index, 4);
+    return r;
+}
+
+TEST(MetafileReader, GradientsFarBeyondThePictureAreDrawnWithBoundedWork)
+{
+    // Picture units are 2 pixels here. A rectangle 2^26 units wide, red on
+    // its left and blue on its right, shows its middle on the picture; 64
+    // rectangles of 2^26 pixels each in a record of a few hundred bytes are
+    // coloured only where the picture shows them.
+    constexpr int Half = 1 << 25;
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Record;
+        QRgb Colour;
+    } cases[] = {
+        {"one rectangle wider than the coordinates of a picture",
+         GradientRecord(0, {{-Half, 0, int(kRed)}, {Half, 50, int(kBlue)}}, {0, 1}),
+         qRgb(127, 0, 128)},
+        {"many rectangles in one record", RepeatedGradient(64, 4096), qRgb(0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMetafileWriter w = Emf();
+        w.AddBytes(EmrGradientFill, c.Record);
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            TPainterDC dc(image);
+            const TMetafileReader reader(w.Finish());
+            reader.Play(dc, reader.FrameOnto({0, 0, 200, 100}), {});
+        }
+        for (const QPoint p : {QPoint(10, 10), QPoint(190, 90)}) {
+            const QRgb got = image.pixel(p);
+            EXPECT_NEAR(qRed(got), qRed(c.Colour), 2) << p.x() << ", " << p.y();
+            EXPECT_NEAR(qBlue(got), qBlue(c.Colour), 2) << p.x() << ", " << p.y();
+        }
+    }
+
+    // A device without pixels of its own takes every part's whole box, each
+    // from an image that all the parts' images together keep within 2^24
+    // pixels.
+    TMetafileWriter w = Emf();
+    w.AddBytes(EmrGradientFill, RepeatedGradient(64, 4096));
+    const TMetafileReader reader(w.Finish());
+    TRecordingDC dc({200, 100});
+    reader.Play(dc, reader.FrameOnto({0, 0, 200, 100}), {});
+    ASSERT_EQ(dc.Blits().size(), 64u);
+    double coloured = 0;
+    for (const TRecordedBlit& blit : dc.Blits()) {
+        EXPECT_EQ(blit.Call.Dest.Width(), 8192);
+        EXPECT_EQ(blit.Call.Dest.Height(), 8192);
+        coloured += double(blit.Call.Source.Width()) * blit.Call.Source.Height();
+    }
+    EXPECT_LE(coloured, double(1 << 24) * 1.01);
+}
+
 TEST(MetafileReader, PlaceableFrameTakesItsWidthAndHeightInTheirOrder)
 {
     // A blue frame 1 unit wide and 3 high (2 and 6 pixels) inside (10, 10)-(30, 20).
