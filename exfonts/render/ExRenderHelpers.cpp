@@ -19,7 +19,11 @@ int RoundPixels(double Value)
 {
     if (!(std::fabs(Value) < 1e9))
         return Value > 0 ? 1000000000 : (Value < 0 ? -1000000000 : 0);
-    return static_cast<int>(Round(Value));
+    // Within the range just checked the unchecked form rounds as Round does
+    // (halves to even); every point of a pattern copy comes through here, and
+    // the checked call with its branch on the fraction was a tenth of a line
+    // type's drawing.
+    return static_cast<int>(RoundUnchecked(Value));
 }
 
 bool IsExFillKind(TFigureKind Kind)

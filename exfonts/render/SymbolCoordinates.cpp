@@ -52,7 +52,13 @@ TFlatPoint SymbolOffset(bool Mirror, float Rotation, double Scale, double x, dou
 int DevicePixel(int Origin, int Sign, double Offset)
 {
     constexpr std::int64_t limit = std::int64_t{1} << 32;
-    const std::int64_t pixels = Round(Offset);
+    // NaN, infinities and offsets far beyond the limit fail here, as Round
+    // would fail them; below 2^33 the unchecked form rounds as Round does
+    // (halves to even) without its out-of-line call and its branch on the
+    // fraction, which every figure point of every symbol paid.
+    if (!(std::fabs(Offset) < 2.0 * static_cast<double>(limit)))
+        throw EInvalidOp();
+    const std::int64_t pixels = RoundUnchecked(Offset);
     if (pixels > limit || pixels < -limit)
         throw EInvalidOp();
     const std::int64_t result = Origin + Sign * pixels;
