@@ -282,7 +282,9 @@ void TLogFile::TState::WriteLocked(const std::string& Text, TDateTime Stamp)
 
 TLogFile& ProcessLog()
 {
-    // Never destroyed: code that runs while the process exits may still log.
+    // The process's, not a program's: it writes one file for the process and
+    // is asked before any program starts and after the last has ended. Never
+    // destroyed: code that runs while the process exits may still log.
     static TLogFile* const log = new TLogFile;
     return *log;
 }

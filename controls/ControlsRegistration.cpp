@@ -3,6 +3,7 @@
 #include "base/gui/Cursors.h"
 #include "controls/ControlsStartup.h"
 #include "controls/dialogs/CalculatorHook.h"
+#include "controls/inspector/InspectorUnit.h"
 #include "controls/inspector/PropertyIdTable.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/BarManager.h"
@@ -11,9 +12,10 @@ namespace ovl {
 
 void RegisterControlsUnits(TProgramUnits& Program)
 {
-    AddControlsUnits(Program.List(), Program.Object<TBarItemRegistry>(), ScreenCursors(),
-                     Program.Object<TPropertyIdTable>());
+    AddControlsUnits(Program.List(), Program.Object<TBarItemRegistry>(),
+                     Program.Object<TCursorTable>(), Program.Object<TPropertyIdTable>());
     AddCalculatorHookUnit(Program);
+    AddInspectorUnit(Program);
 }
 
 } // namespace ovl

@@ -7,8 +7,8 @@ namespace ovl {
 class TProgramUnits;
 
 /// Adds this library's start-up units: the folder dialogs, verbs, mode buttons, bar utilities and
-/// colour components (the program's `TBarItemRegistry` and `TPropertyIdTable`), and the program's
-/// calculator hook.
+/// colour components (the program's `TBarItemRegistry` and `TPropertyIdTable`), the program's
+/// calculator hook and the inspector's row hooks and memories.
 void RegisterControlsUnits(TProgramUnits& Program);
 
 } // namespace ovl

@@ -10,7 +10,7 @@ namespace ovl {
 void RegisterExFontsUnits(TProgramUnits& Program)
 {
     ExFontManager& Fonts = Program.Object<ExFontManager>();
-    AddExFontsUnit(Program.List(), Fonts, ScreenCursors());
+    AddExFontsUnit(Program.List(), Fonts, Program.Object<TCursorTable>());
     // The sign catalogues read the fonts the unit before them lists.
     AddTopoSignsUnit(Program, Fonts);
 }

@@ -3,29 +3,33 @@
 #include "base/streams/PropertyIdCounter.h"
 #include "model/Figure.h"
 #include "model/FigureGui.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
 namespace {
 
-TFigurePropertyIds& MutableFigurePropertyIds()
-{
-    static TFigurePropertyIds Ids{};
-    return Ids;
-}
+// The program's table, an object of the figure unit (the array's type alone
+// would not name it apart from other tables of the same size).
+struct TFigureIdsObject {
+    TFigurePropertyIds Ids{};
+};
 
 } // namespace
 
+// Rows are made long after start-up by code that cannot be handed the table:
+// it is found through the running program.
 const TFigurePropertyIds& FigurePropertyIds()
 {
-    return MutableFigurePropertyIds();
+    static const TFigurePropertyIds none{};
+    const auto* found = TProgramUnits::FindRunning<TFigureIdsObject>();
+    return found ? found->Ids : none;
 }
 
-void AddFiguresUnit(TStartupList& List)
+void AddFiguresUnit(TProgramUnits& Program)
 {
-    List.AddUnit("Figures", [] {
-        for (std::int32_t& Id : MutableFigurePropertyIds())
+    Program.List().AddUnit("Figures", [&Program] {
+        for (std::int32_t& Id : Program.Object<TFigureIdsObject>().Ids)
             Id = NewPropertyId();
         RegisterFigureGui(&TFigure::StaticClass(), &TFigureGui::StaticClass());
     });

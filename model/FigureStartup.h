@@ -7,19 +7,20 @@
 
 namespace ovl {
 
-class TStartupList;
+class TProgramUnits;
 
 /// Number of row ids the figure unit takes.
 inline constexpr int FigurePropertyIdCount = 112;
 /// The row ids that the figure classes give their inspector rows.
 using TFigurePropertyIds = std::array<std::int32_t, FigurePropertyIdCount>;
 
-/// The table; all 0 until the unit was initialised.
+/// The running program's table; all 0 until its unit was initialised, or
+/// when no program runs.
 const TFigurePropertyIds& FigurePropertyIds();
 
 /// Adds the figure unit: its initialisation takes the 112 ids from
-/// NewPropertyId into FigurePropertyIds, in table order, and registers
-/// TFigureGui for TFigure.
-void AddFiguresUnit(TStartupList& List);
+/// NewPropertyId into the program's FigurePropertyIds, in table order, and
+/// registers TFigureGui for TFigure.
+void AddFiguresUnit(TProgramUnits& Program);
 
 } // namespace ovl

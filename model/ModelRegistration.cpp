@@ -11,7 +11,7 @@ void RegisterModelUnits(TProgramUnits& Program)
 {
     AddFileTypesUnit(Program);
     AddFigureGuisUnit(Program);
-    AddFiguresUnit(Program.List());
+    AddFiguresUnit(Program);
 }
 
 } // namespace ovl

@@ -8,7 +8,7 @@ namespace ovl {
 
 void RegisterBaseGuiUnits(TProgramUnits& Program)
 {
-    AddCursorsUnit(Program.List(), ScreenCursors());
+    AddCursorsUnit(Program.List(), Program.Object<TCursorTable>());
     AddQtTranslationsUnit(Program.List());
 }
 

@@ -5,10 +5,10 @@
 #include "base/gui/ImageList.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/TextCase.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -18,6 +18,8 @@
 namespace ovl {
 
 namespace {
+
+constexpr const char* SCursorsUnit = "Cursors";
 
 const char* const SCursorMissing =
     "Курсор \"%s\" в ресурсе отсутствует: вместо него показан стандартный курсор";
@@ -499,26 +501,9 @@ int TCursorTable::MakeCompositeCursor(const std::string& caption, int baseCursor
     }
 }
 
-namespace {
-
-std::unique_ptr<TCursorTable>& ScreenCursorsSlot()
-{
-    static std::unique_ptr<TCursorTable> table;
-    return table;
-}
-
-} // namespace
-
 TCursorTable& ScreenCursors()
 {
-    std::unique_ptr<TCursorTable>& table = ScreenCursorsSlot();
-    if (!table) {
-        table = std::make_unique<TCursorTable>();
-        // Cursor pixmaps must go while the application that made them exists.
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { ScreenCursorsSlot().reset(); });
-    }
-    return *table;
+    return TProgramUnits::Running<TCursorTable>(SCursorsUnit);
 }
 
 void InstallColorSelectCursor(TCursorTable& table)
@@ -542,7 +527,7 @@ void InstallColorSelectCursor(TCursorTable& table)
 
 void AddCursorsUnit(TStartupList& list, TCursorTable& table)
 {
-    list.AddUnit("Cursors", [&list, &table] {
+    list.AddUnit(SCursorsUnit, [&list, &table] {
         list.AddInitProc(
             "RegisterCursors", [&table] { table.RegisterCursors(); }, 0);
     });

@@ -146,8 +146,9 @@ private:
     bool FShowCursorCaptions = false;
 };
 
-/// The application's cursor table (made on first use, dropped with the
-/// application object). GUI thread only.
+/// The running program's cursor table, an object of the cursor unit (freed
+/// with the program, before the application object). Raises EUnitNotStarted
+/// when no program runs. GUI thread only.
 TCursorTable& ScreenCursors();
 
 /// Installs the drawn colour-select cursor (a pipette, hot spot at its tip)

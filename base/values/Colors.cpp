@@ -305,6 +305,8 @@ const std::array<std::vector<TColor>, ColorScaleCount>& Scales()
     return scales;
 }
 
+// The process's, not a program's: system colours follow the application
+// object's palette, one per process, and are asked before any program starts.
 std::atomic<TSystemColorSource> systemColorSource{nullptr};
 
 thread_local bool flashPhase = false;

@@ -52,7 +52,9 @@ private:
 
 TInstanceLocks& InstanceLocks()
 {
-    // Never destroyed: the locks must hold until the process has ended.
+    // The process's, not a program's: the lock tells other processes that
+    // this one still uses the folder, so it must hold until the process has
+    // ended (never destroyed), whichever program took it.
     static TInstanceLocks* const locks = new TInstanceLocks;
     return *locks;
 }

@@ -1,12 +1,14 @@
 #include "controls/inspector/Property.h"
 
 #include "base/gui/FormattedText.h"
+#include "controls/inspector/InspectorUnit.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyTree.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
@@ -25,10 +27,11 @@ bool TPropertyClassInfo::InheritsFrom(const TPropertyClassInfo* cls) const
     return false;
 }
 
+// Rows are made and drawn long after start-up, by code that cannot be handed
+// the hooks: they are found through the running program.
 TPropertyRowHooks& PropertyRowHooks()
 {
-    static TPropertyRowHooks hooks;
-    return hooks;
+    return TProgramUnits::Running<TPropertyRowHooks>(SInspectorUnit);
 }
 
 TColor PropertyLabelStyleColor(TPropertyLabelStyle style)

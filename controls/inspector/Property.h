@@ -452,7 +452,9 @@ struct TPropertyRowHooks {
     /// The view point of a point row; false for other rows.
     std::function<bool(const TProperty& prop, TViewPoint& point)> PointRowViewPoint;
 };
-/// The hooks of this process (filled at start-up by the row kinds).
+/// The running program's hooks (filled by the first row of each kind made),
+/// an object of the inspector's unit (InspectorUnit.h). Raises
+/// EUnitNotStarted when no program runs.
 TPropertyRowHooks& PropertyRowHooks();
 
 /// Draws text as formatted text in rect moved 2 pixels right and 1 down,

@@ -1,6 +1,8 @@
 #include "controls/inspector/PropertyIds.h"
 
+#include "controls/inspector/InspectorUnit.h"
 #include "controls/inspector/Property.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <cstring>
 
@@ -174,16 +176,16 @@ void TPropertyNodeRowNumber::SetRowNumber(const TProperty& prop, int32_t rowNumb
     SetRowNumber(prop.Ids(), rowNumber);
 }
 
+// Rows ask on every expansion and layout, long after start-up, and cannot be
+// handed the memories: they are found through the running program.
 TPropertyNodeCollapser& PropertyNodeCollapser()
 {
-    static TPropertyNodeCollapser collapser;
-    return collapser;
+    return TProgramUnits::Running<TPropertyNodeCollapser>(SInspectorUnit);
 }
 
 TPropertyNodeRowNumber& PropertyNodeRowNumbers()
 {
-    static TPropertyNodeRowNumber rowNumbers;
-    return rowNumbers;
+    return TProgramUnits::Running<TPropertyNodeRowNumber>(SInspectorUnit);
 }
 
 } // namespace ovl

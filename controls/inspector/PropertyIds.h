@@ -103,9 +103,12 @@ public:
     void SetRowNumber(const TProperty& prop, int32_t rowNumber);
 };
 
-/// The process's expansion memory, made on first use (GUI thread only).
+/// The running program's expansion memory, an object of the inspector's unit
+/// (InspectorUnit.h); raises EUnitNotStarted when no program runs (GUI
+/// thread only).
 TPropertyNodeCollapser& PropertyNodeCollapser();
-/// The process's row-height memory, made on first use (GUI thread only).
+/// The running program's row-height memory, an object of the inspector's
+/// unit; raises EUnitNotStarted when no program runs (GUI thread only).
 TPropertyNodeRowNumber& PropertyNodeRowNumbers();
 
 } // namespace ovl

@@ -7,6 +7,7 @@
 #include "model/gui/FigureAttrTexts.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/DialogService.h"
 
 #include <QAction>
@@ -75,12 +76,27 @@ QString YesNo(bool Value)
     return ToQString(Value ? SYes : SNo);
 }
 
+constexpr const char* SFigureAttrClipboardUnit = "FigureAttrClipboard";
+
+// The program's clipboard (the vector's type alone would not name it apart
+// from other lists of attributes).
+struct TFigureAttrClipboardSlot {
+    TFigureAttrClipboard Clipboard;
+};
+
 } // namespace
 
+// Copy and paste happen in dialogs opened long after start-up, by code that
+// cannot be handed the clipboard: it is found through the running program.
 TFigureAttrClipboard& FigureAttrClipboard()
 {
-    static TFigureAttrClipboard Clipboard;
-    return Clipboard;
+    return TProgramUnits::Running<TFigureAttrClipboardSlot>(SFigureAttrClipboardUnit).Clipboard;
+}
+
+void AddFigureAttrClipboardUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SFigureAttrClipboardUnit,
+                           [&Program] { Program.Object<TFigureAttrClipboardSlot>(); });
 }
 
 TFigureAttrsForm::TFigureAttrsForm(TFigureAttrClipboard& Clipboard, QWidget* Parent)

@@ -18,15 +18,20 @@ namespace ovl {
 
 class TFigureAttr;
 class TFigureAttrs;
+class TProgramUnits;
 class TStorage;
 
 /// Attribute definitions copied by one list dialog for pasting in another.
 /// Owns free-standing copies.
 using TFigureAttrClipboard = std::vector<std::unique_ptr<TFigureAttr>>;
 
-/// The process's attribute clipboard, made on first use and freed at exit.
-/// GUI thread only.
+/// The running program's attribute clipboard, an object of its clipboard
+/// unit, freed with the program. Raises EUnitNotStarted when no program
+/// runs. GUI thread only.
 TFigureAttrClipboard& FigureAttrClipboard();
+/// Adds the clipboard unit: its start gives the program an empty attribute
+/// clipboard.
+void AddFigureAttrClipboardUnit(TProgramUnits& Program);
 
 /// Edits a list of working copies of attributes. The copies are the form's
 /// own; the list they came from is not touched until the caller takes them.

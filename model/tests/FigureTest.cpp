@@ -10,7 +10,7 @@
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -623,10 +623,10 @@ TEST(FigureGuiRegistry, FigureMakesItsCompanionFromTheProcessRegistryOnce)
 
 TEST(FiguresUnit, TakesItsIdsAndRegistersTheBaseCompanion)
 {
-    TStartupList List;
-    AddFiguresUnit(List);
+    TProgramUnits Program;
+    AddFiguresUnit(Program);
     const std::int32_t Before = NewPropertyId();
-    List.Initialize();
+    Program.Initialize();
 
     const TFigurePropertyIds& Ids = FigurePropertyIds();
     for (int I = 0; I < FigurePropertyIdCount; ++I)

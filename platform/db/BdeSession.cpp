@@ -30,6 +30,8 @@ std::string AliasKey(const std::string& name)
 
 std::string NewSessionName()
 {
+    // The process's, not a program's: a session's name is never handed out
+    // twice in the process, whichever program made the session.
     static std::atomic<unsigned> counter{0};
     return "Session_" + std::to_string(++counter);
 }

@@ -25,6 +25,8 @@ const char* const SNoTransaction = "Нет начатой транзакции."
 
 std::string NewConnectionName()
 {
+    // The process's, not a program's: Qt keeps its connections by name for
+    // the whole process, so a name is never handed out twice in it.
     static std::atomic<unsigned> counter{0};
     return "ovl-sql-" + std::to_string(++counter);
 }

@@ -43,19 +43,4 @@ bool TDxfGroupReader::Next(TDxfGroup& g)
     }
 }
 
-std::string_view TDxfGroupReader::Line()
-{
-    if (FPos >= FData.size()) {
-        FPos = FData.size() + 1;
-        return {};
-    }
-    const size_t eol = FData.find('\n', FPos);
-    const size_t end = eol == std::string_view::npos ? FData.size() : eol;
-    std::string_view line = FData.substr(FPos, end - FPos);
-    FLastLineOpen = eol == std::string_view::npos;
-    FPos = eol == std::string_view::npos ? FData.size() : eol + 1;
-    ++FLine;
-    return line;
-}
-
 } // namespace ovl::dxf

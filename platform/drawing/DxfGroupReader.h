@@ -30,7 +30,22 @@ public:
 
 private:
     /// The next line without its end; past the data when there is none.
-    std::string_view Line();
+    /// Here, beside Next, so that it is inlined into the loop every group
+    /// passes through twice.
+    std::string_view Line()
+    {
+        if (FPos >= FData.size()) {
+            FPos = FData.size() + 1;
+            return {};
+        }
+        const size_t eol = FData.find('\n', FPos);
+        const size_t end = eol == std::string_view::npos ? FData.size() : eol;
+        std::string_view line = FData.substr(FPos, end - FPos);
+        FLastLineOpen = eol == std::string_view::npos;
+        FPos = eol == std::string_view::npos ? FData.size() : eol + 1;
+        ++FLine;
+        return line;
+    }
 
     std::string_view FData;
     size_t FPos = 0;

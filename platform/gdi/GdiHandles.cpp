@@ -117,8 +117,10 @@ void TGdiHandleTable::Drop(const TDeviceContext* dc)
 
 TGdiHandleTable& GdiHandles()
 {
-    // Never freed: device contexts of static objects die after every
-    // static table would.
+    // The process's, not a program's: it counts the handles the process
+    // holds, made and freed by any code whether a program runs or not. Never
+    // freed: device contexts of static objects die after every static table
+    // would.
     static auto* table = new TGdiHandleTable;
     return *table;
 }

@@ -2,12 +2,14 @@
 
 #include "platform/gdi/codecs/PictureRegistry.h"
 #include "platform/rtl/ProgramUnits.h"
+#include "platform/ui/DialogService.h"
 
 namespace ovl {
 
 void RegisterPlatformGuiUnits(TProgramUnits& program)
 {
     AddPictureRegistryUnit(program);
+    AddDialogServiceUnit(program);
 }
 
 } // namespace ovl

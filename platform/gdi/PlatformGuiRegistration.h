@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the program's picture registry.
+/// Adds this library's start-up units: the program's picture registry
+/// and its dialog service.
 void RegisterPlatformGuiUnits(TProgramUnits& program);
 
 } // namespace ovl

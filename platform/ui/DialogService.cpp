@@ -2,6 +2,7 @@
 
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -98,15 +99,19 @@ public:
     int ExecDialog(QDialog& dialog) override { return dialog.exec(); }
 };
 
+constexpr const char* SDialogServiceUnit = "DialogService";
+
+// The program's service: the built-in one unless a replacement stands in.
 struct TServiceSlot {
     TQtDialogService BuiltIn;
     std::unique_ptr<TDialogService> Replacement;
 };
 
+// Boxes are asked for anywhere, long after start-up, by code that cannot be
+// handed the service: it is found through the running program.
 TServiceSlot& Slot()
 {
-    static TServiceSlot slot;
-    return slot;
+    return TProgramUnits::Running<TServiceSlot>(SDialogServiceUnit);
 }
 
 } // namespace
@@ -163,6 +168,11 @@ TDialogService& DialogService()
 std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService> service)
 {
     return std::exchange(Slot().Replacement, std::move(service));
+}
+
+void AddDialogServiceUnit(TProgramUnits& program)
+{
+    program.List().AddUnit(SDialogServiceUnit, [&program] { program.Object<TServiceSlot>(); });
 }
 
 TScopedDialogService::TScopedDialogService(std::unique_ptr<TDialogService> service)

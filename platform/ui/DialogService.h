@@ -15,6 +15,8 @@ class QDialog;
 
 namespace ovl {
 
+class TProgramUnits;
+
 // Kinds of message boxes.
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -81,10 +83,16 @@ private:
     std::string FLastFolder;
 };
 
-/// The service in force (the Qt one unless replaced).
+/// The running program's service in force (the Qt one unless replaced).
+/// Raises EUnitNotStarted when no program runs.
 TDialogService& DialogService();
-/// Replaces the service; returns the one it replaces (nullptr for the built-in).
+/// Replaces the running program's service; returns the one it replaces
+/// (nullptr for the built-in).
 std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService> service);
+/// Adds the dialog service unit: its start gives the program its service
+/// slot (the built-in service and room for a replacement), freed with the
+/// program.
+void AddDialogServiceUnit(TProgramUnits& program);
 
 /// Puts a service in force for a scope and brings the previous one back.
 class TScopedDialogService {

@@ -5,6 +5,7 @@
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "projections/EllipsoidSeries.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -17,6 +18,8 @@
 namespace ovl {
 
 namespace {
+
+constexpr const char* SWorldMapUnit = "WorldMap";
 
 constexpr const char* SDamagedWorldMap = "Ошибка чтения из потока";
 
@@ -263,10 +266,16 @@ void TWorldMap::Draw(TCanvas& canvas, TCoordinateTransformator* transformator,
     }
 }
 
+// Previews are drawn long after start-up, by rows that cannot be handed the
+// map: it is found through the running program.
 TWorldMap& GetWorldMap()
 {
-    static TWorldMap map;
-    return map;
+    return TProgramUnits::Running<TWorldMap>(SWorldMapUnit);
+}
+
+void AddWorldMapUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SWorldMapUnit, [&Program] { Program.Object<TWorldMap>(); });
 }
 
 } // namespace ovl

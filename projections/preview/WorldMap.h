@@ -16,6 +16,7 @@ namespace ovl {
 
 class TCanvas;
 class TCoordinateTransformator;
+class TProgramUnits;
 class TShapeMultipart;
 
 /// Fill colours of the continents by type code 0..5: dark grey, red, yellow,
@@ -83,7 +84,11 @@ private:
     std::unique_ptr<TScratch> FScratch;
 };
 
-/// The process's world map, made on first use. One thread.
+/// The running program's world map, an object of the world map's unit (its
+/// outlines read on the first draw, freed with the program). Raises
+/// EUnitNotStarted when no program runs. One thread.
 TWorldMap& GetWorldMap();
+/// Adds the world map's unit: its start gives the program an empty map.
+void AddWorldMapUnit(TProgramUnits& Program);
 
 } // namespace ovl

@@ -8,7 +8,7 @@
 #include "model/FigureGui.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/gui/ShapeMultipartRows.h"
 #include "shapes/gui/ShapePropertyIds.h"
@@ -44,12 +44,6 @@ constexpr int HighlightPartImage = 390;
 constexpr int HighlightPointImage = 389;
 constexpr int PickPointImage = 1059;
 constexpr int DeletePointImage = 3587;
-
-TShapePageIds& MutableShapePageIds()
-{
-    static TShapePageIds Ids;
-    return Ids;
-}
 
 /// Distance of a default part from the bounds, model units.
 constexpr double DefaultPartDistance = 10;
@@ -297,9 +291,13 @@ std::unique_ptr<TPropertyVerb> TPropertyShapeVerb::Clone() const
     return Copy;
 }
 
+// Pages are made long after start-up by code that cannot be handed the ids:
+// they are found through the running program.
 const TShapePageIds& ShapePageIds()
 {
-    return MutableShapePageIds();
+    static const TShapePageIds none;
+    const auto* found = TProgramUnits::FindRunning<TShapePageIds>();
+    return found ? *found : none;
 }
 
 // -- TShapeMultipartGui -----------------------------------------------------------------
@@ -598,10 +596,10 @@ bool TShapeMultipartGui::SetPageProperty(TProperty& Prop)
     return true;
 }
 
-void AddShapePropertyPagesUnit(TStartupList& List, const TPropertyIdTable& Ids)
+void AddShapePropertyPagesUnit(TProgramUnits& Program, const TPropertyIdTable& Ids)
 {
-    List.AddUnit("ShapePropertyPages", [&Ids] {
-        TShapePageIds& P = MutableShapePageIds();
+    Program.List().AddUnit("ShapePropertyPages", [&Program, &Ids] {
+        TShapePageIds& P = Program.Object<TShapePageIds>();
         std::int32_t* Fields[] = {
             &P.GeometryId,     &P.InfoId,    &P.LengthId,     &P.AreaId,  &P.PartsId,
             &P.PartCountId,    &P.PartId,    &P.PointCountId, &P.PointId, &P.RibLengthId,

@@ -17,9 +17,9 @@
 
 namespace ovl {
 
+class TProgramUnits;
 class TPropertyIdTable;
 class TShapeMultipart;
-class TStartupList;
 
 /// Row captions of the pages.
 inline constexpr const char* SPageInfo = "Информация";
@@ -101,7 +101,8 @@ struct TShapePageIds {
                  PartId = 0, PointCountId = 0, PointId = 0, RibLengthId = 0, RibDirectionId = 0,
                  RibTurnId = 0, RibBearingId = 0;
 };
-/// The ids; all 0 until the pages' unit was initialised.
+/// The running program's ids; all 0 until the pages' unit was initialised,
+/// or when no program runs.
 const TShapePageIds& ShapePageIds();
 
 /// The inspector companion of TShapeMultipart and its classes. Its rows may
@@ -165,8 +166,9 @@ private:
 };
 
 /// Adds the property pages' unit: its initialisation takes the thirteen row
-/// ids from Ids (filled by an earlier unit) and registers TShapeMultipartGui
-/// for TShapeMultipart. Ids must outlive the initialisation.
-void AddShapePropertyPagesUnit(TStartupList& List, const TPropertyIdTable& Ids);
+/// ids from Ids (filled by an earlier unit) into the program's ShapePageIds
+/// and registers TShapeMultipartGui for TShapeMultipart. Ids must outlive the
+/// initialisation.
+void AddShapePropertyPagesUnit(TProgramUnits& Program, const TPropertyIdTable& Ids);
 
 } // namespace ovl

@@ -2,7 +2,7 @@
 
 #include "base/streams/PropertyIdCounter.h"
 #include "model/FigureGui.h"
-#include "platform/rtl/Startup.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/gui/ShapeFigureGui.h"
@@ -13,23 +13,27 @@ namespace ovl {
 
 namespace {
 
-TShapePropertyIds& MutableShapePropertyIds()
-{
-    static TShapePropertyIds Ids{};
-    return Ids;
-}
+// The program's table, an object of the shapes unit (the array's type alone
+// would not name it apart from other tables of the same size).
+struct TShapeIdsObject {
+    TShapePropertyIds Ids{};
+};
 
 } // namespace
 
+// Rows are made long after start-up by code that cannot be handed the table:
+// it is found through the running program.
 const TShapePropertyIds& ShapePropertyIds()
 {
-    return MutableShapePropertyIds();
+    static const TShapePropertyIds none{};
+    const auto* found = TProgramUnits::FindRunning<TShapeIdsObject>();
+    return found ? found->Ids : none;
 }
 
-void AddShapesUnit(TStartupList& List)
+void AddShapesUnit(TProgramUnits& Program)
 {
-    List.AddUnit("Shapes", [] {
-        for (std::int32_t& Id : MutableShapePropertyIds())
+    Program.List().AddUnit("Shapes", [&Program] {
+        for (std::int32_t& Id : Program.Object<TShapeIdsObject>().Ids)
             Id = NewPropertyId();
         RegisterFigureGui(&TShapeFigure::StaticClass(), &TShapeFigureGui::StaticClass());
         RegisterFigureGui(&TShapePoint::StaticClass(), &TShapePointGui::StaticClass());

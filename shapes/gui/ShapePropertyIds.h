@@ -8,7 +8,7 @@
 
 namespace ovl {
 
-class TStartupList;
+class TProgramUnits;
 
 /// Number of row ids the shapes unit takes.
 inline constexpr int ShapePropertyIdCount = 10;
@@ -28,7 +28,8 @@ enum TShapePropertyIdIndex {
     spiHeight = 9,     ///< a height
 };
 
-/// The table; all 0 until the unit was initialised.
+/// The running program's table; all 0 until its unit was initialised, or
+/// when no program runs.
 const TShapePropertyIds& ShapePropertyIds();
 /// The id at position Index of the table.
 inline std::int32_t ShapePropertyId(TShapePropertyIdIndex Index)
@@ -39,6 +40,6 @@ inline std::int32_t ShapePropertyId(TShapePropertyIdIndex Index)
 /// Adds the shapes unit: its initialisation takes the ten ids from
 /// NewPropertyId, in table order, and registers the inspector companions of
 /// the shapes, the points and the multipoints.
-void AddShapesUnit(TStartupList& List);
+void AddShapesUnit(TProgramUnits& Program);
 
 } // namespace ovl

@@ -9,8 +9,8 @@ namespace ovl {
 
 void RegisterShapesGuiUnits(TProgramUnits& Program)
 {
-    AddShapesUnit(Program.List());
-    AddShapePropertyPagesUnit(Program.List(), Program.Object<TPropertyIdTable>());
+    AddShapesUnit(Program);
+    AddShapePropertyPagesUnit(Program, Program.Object<TPropertyIdTable>());
 }
 
 } // namespace ovl

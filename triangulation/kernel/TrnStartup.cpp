@@ -10,12 +10,6 @@ namespace ovl {
 
 namespace {
 
-TTrnPropertyIds& MutableTrnPropertyIds()
-{
-    static TTrnPropertyIds Ids;
-    return Ids;
-}
-
 // The index the program's registry gave ".trn".
 struct TTriangulationFileType {
     int Value = -1;
@@ -29,9 +23,13 @@ int TriangulationFileType()
     return Type ? Type->Value : -1;
 }
 
+// Rows are made long after start-up by code that cannot be handed the ids:
+// they are found through the running program.
 const TTrnPropertyIds& TrnPropertyIds()
 {
-    return MutableTrnPropertyIds();
+    static const TTrnPropertyIds none;
+    const auto* found = TProgramUnits::FindRunning<TTrnPropertyIds>();
+    return found ? *found : none;
 }
 
 void AddTriangulationUnit(TProgramUnits& Program)
@@ -43,7 +41,7 @@ void AddTriangulationUnit(TProgramUnits& Program)
                 RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames,
                                  STrnDialogTitle, TrnFileSavePrefix, TrnFileExt);
             SetLightDirection(135, 45);
-            TTrnPropertyIds& Ids = MutableTrnPropertyIds();
+            TTrnPropertyIds& Ids = Program.Object<TTrnPropertyIds>();
             // Taken one by one in field order: the fields' order is the ids' order.
             for (std::int32_t* Id :
                  {&Ids.PropIdGeometry, &Ids.PropIdParameters, &Ids.PropIdPoint0, &Ids.PropIdPoint1,

@@ -33,7 +33,8 @@ struct TTrnPropertyIds {
 /// Number of ids in the block.
 inline constexpr int TrnPropertyIdCount = 19;
 
-/// The ids; all 0 until the unit was initialised.
+/// The running program's ids; all 0 until its unit was initialised, or when
+/// no program runs.
 const TTrnPropertyIds& TrnPropertyIds();
 
 /// The file type index of ".trn" in the running program; -1 until its unit

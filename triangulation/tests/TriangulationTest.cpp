@@ -180,7 +180,7 @@ TEST(TrnPropertyIds, ConsecutiveAndApartFromOtherUnits)
     TProgramUnits Program;
     AddFileTypesUnit(Program);
     AddFigureGuisUnit(Program);
-    AddFiguresUnit(Program.List());
+    AddFiguresUnit(Program);
     AddTriangulationUnit(Program);
     Program.Initialize();
     const TTrnPropertyIds& Ids = TrnPropertyIds();
