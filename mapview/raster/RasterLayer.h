@@ -119,8 +119,8 @@ private:
     /// that can be produced, each locked meanwhile: visit(row, origin, from,
     /// to) gets the cell's row, the cell's origin X and the level columns
     /// from..to (exclusive) of it that the span covers. A template, not a
-    /// std::function: a row of a window is read in a few microseconds, and
-    /// a visitor on the heap for each would be a good part of that.
+    /// std::function: a window is read a row at a time, and each row would
+    /// otherwise put its visitor on the heap.
     template <typename TVisit> void VisitRow(int x, int y, int count, TVisit&& visit) const;
 
     TRaster& FRaster;
