@@ -129,7 +129,8 @@ std::uint32_t TRasterLayer::GetPixel(int x, int y) const
     return cell.GetPixel(x - cell.OriginX(), y - cell.OriginY());
 }
 
-void TRasterLayer::VisitRow(int x, int y, int count, const TRowVisitor& visit) const
+template <typename TVisit>
+void TRasterLayer::VisitRow(int x, int y, int count, TVisit&& visit) const
 {
     if (y < 0 || y >= FGeometry.DataHeight || count <= 0)
         return;

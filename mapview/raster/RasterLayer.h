@@ -6,7 +6,6 @@
 #include "mapview/raster/RasterKinds.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,12 +115,13 @@ public:
     void SetTemporalStream(std::unique_ptr<THandleStream> stream);
 
 private:
-    /// Called with a cell's row, the cell's origin X and the level columns
-    /// from..to (exclusive) of it that a row span covers.
-    using TRowVisitor = std::function<void(const std::uint8_t* row, int origin, int from, int to)>;
     /// Visits the cells of row y that the span x..x + count - 1 crosses and
-    /// that can be produced, each locked meanwhile.
-    void VisitRow(int x, int y, int count, const TRowVisitor& visit) const;
+    /// that can be produced, each locked meanwhile: visit(row, origin, from,
+    /// to) gets the cell's row, the cell's origin X and the level columns
+    /// from..to (exclusive) of it that the span covers. A template, not a
+    /// std::function: a window is read a row at a time, and each row would
+    /// otherwise put its visitor on the heap.
+    template <typename TVisit> void VisitRow(int x, int y, int count, TVisit&& visit) const;
 
     TRaster& FRaster;
     int FLevel;

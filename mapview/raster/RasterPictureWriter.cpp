@@ -109,7 +109,8 @@ TDecodedPicture Quantize(const TDecodedPicture& picture, int bitCount)
     return result;
 }
 
-/// What JPEG takes: 8-bit grays stay, other grays widen, the rest is colour.
+/// What JPEG takes of a picture that is not already 24-bit colour: 8-bit
+/// grays stay, other grays widen, the rest is colour.
 TDecodedPicture ForJpeg(const TDecodedPicture& picture)
 {
     if (picture.Gray && picture.BitCount <= 8) {
@@ -122,7 +123,7 @@ TDecodedPicture ForJpeg(const TDecodedPicture& picture)
                 gray.Row(y)[x] = std::uint8_t(DecodedPixel(picture, x, y));
         return gray;
     }
-    return picture.BitCount == 24 ? picture : ToColour(picture, 24);
+    return ToColour(picture, 24);
 }
 
 TTiffWriteCompression TiffCompressionOf(int value)
@@ -141,8 +142,10 @@ TTiffWriteCompression TiffCompressionOf(int value)
     }
 }
 
-std::vector<std::uint8_t> EncodeTiffWith(const TDecodedPicture& picture,
-                                         const std::vector<TRasterEncoderParameter>& parameters)
+/// Writes picture as TIFF with parameters straight to stream: the codec's
+/// copy of a whole raster in memory would cost more than coding it.
+void WriteTiffWith(const TDecodedPicture& picture,
+                   const std::vector<TRasterEncoderParameter>& parameters, TStream& stream)
 {
     TTiffWriteCompression compression = twcNone;
     int depth = 0;
@@ -153,8 +156,9 @@ std::vector<std::uint8_t> EncodeTiffWith(const TDecodedPicture& picture,
             depth = p.Value;
     }
     if (depth == 0 || depth == picture.BitCount)
-        return EncodeTiff(picture, compression);
-    return EncodeTiff(ConvertPictureDepth(picture, depth), compression);
+        WriteTiff(picture, compression, stream);
+    else
+        WriteTiff(ConvertPictureDepth(picture, depth), compression, stream);
 }
 
 std::vector<std::uint8_t> EncodeBmp(const TDecodedPicture& picture)
@@ -179,10 +183,12 @@ std::vector<std::uint8_t> Encode(const TDecodedPicture& picture, TFileFormat for
         for (const TRasterEncoderParameter& p : parameters)
             if (p.Kind == repQuality)
                 quality = p.Value;
-        return EncodeJpeg(ForJpeg(picture), std::clamp(quality, 0, 100));
+        quality = std::clamp(quality, 0, 100);
+        // 24-bit colour is coded as it is: a copy of a whole raster's
+        // picture would cost as much as coding it.
+        return picture.BitCount == 24 ? EncodeJpeg(picture, quality)
+                                      : EncodeJpeg(ForJpeg(picture), quality);
     }
-    case ffTiff:
-        return EncodeTiffWith(picture, parameters);
     case ffPng:
         return EncodePng(picture);
     case ffGif:
@@ -252,8 +258,16 @@ void WriteRasterPicture(const TDecodedPicture& picture, TStream& stream, TFileFo
 {
     std::vector<std::uint8_t> bytes;
     try {
+        if (format == ffTiff) {
+            WriteTiffWith(picture, parameters, stream);
+            return;
+        }
         bytes = Encode(picture, format, parameters);
     } catch (const ERasterError&) {
+        throw;
+    } catch (const EStreamError&) {
+        // The stream's failure is reported as it is, as a write of the
+        // coded bytes would report it.
         throw;
     } catch (const std::exception&) {
         throw ERasterError(SRasterSaveFailed);

@@ -1,10 +1,12 @@
 #include "platform/gdi/codecs/TiffCodec.h"
 
 #include "platform/gdi/GdiError.h"
+#include "platform/io/Stream.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +84,61 @@ struct TTiffCloser {
 };
 using TTiffPtr = std::unique_ptr<TIFF, TTiffCloser>;
 
+/// A TIFF file that libtiff writes at a stream's position (the file's
+/// offsets count from there). The stream's own error is kept to be raised
+/// once libtiff has returned: no exception may cross its C frames.
+struct TTiffStreamTarget {
+    TStream* Stream = nullptr;
+    std::int64_t Base = 0;
+    std::exception_ptr Failure;
+};
+
+/// Runs call on the target's stream; a failure is kept and gives fallback.
+template <typename TCall, typename TResult>
+TResult OnStream(thandle_t handle, TResult fallback, TCall&& call)
+{
+    auto* target = static_cast<TTiffStreamTarget*>(handle);
+    try {
+        return call(*target->Stream, target->Base);
+    } catch (...) {
+        if (!target->Failure)
+            target->Failure = std::current_exception();
+        return fallback;
+    }
+}
+
+tmsize_t StreamReadProc(thandle_t handle, void* buffer, tmsize_t size)
+{
+    return OnStream(handle, tmsize_t(-1), [&](TStream& stream, std::int64_t) {
+        return tmsize_t(stream.Read(buffer, size));
+    });
+}
+
+tmsize_t StreamWriteProc(thandle_t handle, void* buffer, tmsize_t size)
+{
+    return OnStream(handle, tmsize_t(-1), [&](TStream& stream, std::int64_t) {
+        stream.WriteBuffer(buffer, size);
+        return size;
+    });
+}
+
+toff_t StreamSeekProc(thandle_t handle, toff_t offset, int whence)
+{
+    return OnStream(handle, toff_t(-1), [&](TStream& stream, std::int64_t base) {
+        const std::int64_t from = whence == SEEK_CUR   ? stream.Position()
+                                  : whence == SEEK_END ? stream.Size()
+                                                       : base;
+        return toff_t(stream.Seek(from + std::int64_t(offset), soBeginning) - base);
+    });
+}
+
+toff_t StreamSizeProc(thandle_t handle)
+{
+    return OnStream(handle, toff_t(0), [](TStream& stream, std::int64_t base) {
+        return toff_t(std::max<std::int64_t>(stream.Size() - base, 0));
+    });
+}
+
 /// Swallows libtiff's messages for this file: failures come back as results.
 int QuietTiffMessage(TIFF* /*tiff*/, void* /*data*/, const char* /*module*/, const char* /*format*/,
                      va_list /*args*/)
@@ -91,17 +148,26 @@ int QuietTiffMessage(TIFF* /*tiff*/, void* /*data*/, const char* /*module*/, con
 
 /// Largest block libtiff may allocate at once for one file (1 GB).
 constexpr tmsize_t kMaxTiffAllocation = tmsize_t(1) << 30;
+/// Bytes libtiff codes a strip into before they go to the file (256 KB,
+/// within the caches while the coder fills it).
+constexpr tmsize_t kTiffWriteBuffer = tmsize_t(1) << 18;
 
-TTiffPtr Open(TTiffMemory& memory, const char* mode)
+TTiffPtr OpenClient(thandle_t handle, const char* mode, TIFFReadWriteProc read,
+                    TIFFReadWriteProc write, TIFFSeekProc seek, TIFFSizeProc size)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, QuietTiffMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, QuietTiffMessage, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
-    TTiffPtr tiff(TIFFClientOpenExt("memory", mode, &memory, ReadProc, WriteProc, SeekProc,
-                                    CloseProc, SizeProc, MapProc, UnmapProc, options));
+    TTiffPtr tiff(TIFFClientOpenExt("memory", mode, handle, read, write, seek, CloseProc, size,
+                                    MapProc, UnmapProc, options));
     TIFFOpenOptionsFree(options);
     return tiff;
+}
+
+TTiffPtr Open(TTiffMemory& memory, const char* mode)
+{
+    return OpenClient(&memory, mode, ReadProc, WriteProc, SeekProc, SizeProc);
 }
 
 /// What reading the pixels of a file's first page depends on.
@@ -601,44 +667,83 @@ void FileRow(const TDecodedPicture& picture, int y, std::vector<std::uint8_t>& l
     }
 }
 
-} // namespace
+/// Writes picture as the only page of the TIFF file t.
+void WritePage(TIFF* t, const TDecodedPicture& picture, TTiffWriteCompression compression)
+{
+    const int bits = picture.BitCount;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(picture.Width));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(picture.Height));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, TiffCompressionTag(compression));
+    if (bits <= 8)
+        SetPaletteFields(t, picture);
+    else
+        SetColourFields(t, picture);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(picture.Height));
+    // libtiff would otherwise code the whole single strip into a buffer of
+    // its size first: a picture of hundreds of megabytes then goes through
+    // fresh memory twice more and codes at half the pace. A small buffer is
+    // flushed to the strip as it fills; the file is the same.
+    if (!TIFFWriteBufferSetup(t, nullptr, kTiffWriteBuffer))
+        throw EGdiError(STiffDamaged);
+    const int samples = bits <= 8 ? 1 : (bits == 32 && picture.Alpha ? 4 : 3);
+    const std::int64_t lineBytes =
+        bits <= 8 ? picture.Stride() : std::int64_t(picture.Width) * samples;
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
+    for (int y = 0; y < picture.Height; ++y) {
+        FileRow(picture, y, line);
+        if (TIFFWriteScanline(t, line.data(), std::uint32_t(y), 0) < 0)
+            throw EGdiError(STiffDamaged);
+    }
+    if (!TIFFWriteDirectory(t))
+        throw EGdiError(STiffDamaged);
+}
 
-std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
-                                     TTiffWriteCompression compression)
+void CheckEncodable(const TDecodedPicture& picture, TTiffWriteCompression compression)
 {
     const int bits = picture.BitCount;
     if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) ||
         (IsCcitt(compression) && bits != 1))
         throw EGdiError(STiffDamaged);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
+                                     TTiffWriteCompression compression)
+{
+    CheckEncodable(picture, compression);
     TTiffMemory memory;
     memory.Writing = true;
     {
         TTiffPtr tiff = Open(memory, "w");
         if (!tiff)
             throw EGdiError(STiffDamaged);
-        TIFF* t = tiff.get();
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(picture.Width));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(picture.Height));
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, TiffCompressionTag(compression));
-        if (bits <= 8)
-            SetPaletteFields(t, picture);
-        else
-            SetColourFields(t, picture);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(picture.Height));
-        const int samples = bits <= 8 ? 1 : (bits == 32 && picture.Alpha ? 4 : 3);
-        const std::int64_t lineBytes =
-            bits <= 8 ? picture.Stride() : std::int64_t(picture.Width) * samples;
-        std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
-        for (int y = 0; y < picture.Height; ++y) {
-            FileRow(picture, y, line);
-            if (TIFFWriteScanline(t, line.data(), std::uint32_t(y), 0) < 0)
-                throw EGdiError(STiffDamaged);
-        }
-        if (!TIFFWriteDirectory(t))
-            throw EGdiError(STiffDamaged);
+        WritePage(tiff.get(), picture, compression);
     }
     return std::move(memory.Bytes);
+}
+
+void WriteTiff(const TDecodedPicture& picture, TTiffWriteCompression compression, TStream& stream)
+{
+    CheckEncodable(picture, compression);
+    TTiffStreamTarget target;
+    target.Stream = &stream;
+    target.Base = stream.Position();
+    try {
+        TTiffPtr tiff = OpenClient(&target, "w", StreamReadProc, StreamWriteProc, StreamSeekProc,
+                                   StreamSizeProc);
+        if (!tiff)
+            throw EGdiError(STiffDamaged);
+        WritePage(tiff.get(), picture, compression);
+    } catch (const EGdiError&) {
+        if (target.Failure)
+            std::rethrow_exception(target.Failure);
+        throw;
+    }
+    // Closing flushes what libtiff still held.
+    if (target.Failure)
+        std::rethrow_exception(target.Failure);
 }
 
 } // namespace ovl

@@ -12,6 +12,8 @@
 
 namespace ovl {
 
+class TStream;
+
 inline constexpr const char* STiffDamaged = "Файл TIFF поврежден или имеет неверный формат";
 
 /// Compressions of written TIFF files.
@@ -38,5 +40,10 @@ TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data);
 /// compressions of more than 1 bit.
 std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
                                      TTiffWriteCompression compression);
+/// Writes what EncodeTiff makes at stream's position (the file's offsets
+/// counting from there) as it is coded: a picture of hundreds of megabytes
+/// needs no second copy in memory. Raises EGdiError as EncodeTiff, and the
+/// stream's own error when it fails.
+void WriteTiff(const TDecodedPicture& picture, TTiffWriteCompression compression, TStream& stream);
 
 } // namespace ovl

@@ -7,6 +7,8 @@
 #include "platform/gdi/codecs/PictureFiles.h"
 #include "platform/gdi/codecs/PngCodec.h"
 #include "platform/gdi/codecs/TiffCodec.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/Stream.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -172,6 +174,53 @@ TEST(PictureCodecs, DamagedAndUnsupportedFilesAreRefused)
             EXPECT_EQ(std::string(e.what()), c.Message);
         }
     }
+}
+
+/// A memory stream that fails every write once it holds Limit bytes.
+class TFullStream : public TMemoryStream {
+public:
+    explicit TFullStream(std::int64_t limit) : FLimit(limit) {}
+    int64_t Write(const void* buffer, int64_t count) override
+    {
+        if (Position() + count > FLimit)
+            throw EWriteError();
+        return TMemoryStream::Write(buffer, count);
+    }
+
+private:
+    std::int64_t FLimit;
+};
+
+// A TIFF written to a stream after other bytes is the file EncodeTiff makes
+// (its offsets count from where it starts), also when the strip is larger
+// than the coder's buffer; the stream's own failure is what comes out.
+TEST(PictureCodecs, TiffWrittenToAStreamIsTheEncodedFile)
+{
+    struct {
+        const char* Name;
+        TDecodedPicture Picture;
+        TTiffWriteCompression Compression;
+    } const cases[] = {
+        {"1 bit ccitt4", Sample(30, 20, 1), twcCcitt4},
+        {"8 bits lzw", Sample(33, 7, 8), twcLzw},
+        {"24 bits of a megabyte, uncompressed", Sample(600, 600, 24), twcNone},
+        {"32 bits with alpha, lzw", Sample(300, 300, 32, true), twcLzw},
+    };
+    const Bytes prefix{'a', 'b', 'c', 'd', 'e'};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBytesStream stream(prefix);
+        stream.Seek(0, soEnd);
+        WriteTiff(c.Picture, c.Compression, stream);
+        const Bytes& written = stream.Bytes();
+        ASSERT_GE(written.size(), prefix.size());
+        EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), written.begin()));
+        const Bytes file(written.begin() + std::ptrdiff_t(prefix.size()), written.end());
+        EXPECT_EQ(file, EncodeTiff(c.Picture, c.Compression));
+        ExpectSamePixels(DecodeTiff(file), c.Picture);
+    }
+    TFullStream full(100000);
+    EXPECT_THROW(WriteTiff(Sample(600, 600, 24), twcNone, full), EWriteError);
 }
 
 TEST(PictureCodecs, KindsAreToldBySignature)
