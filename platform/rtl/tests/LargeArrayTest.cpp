@@ -1,5 +1,7 @@
 #include "platform/rtl/LargeArray.h"
 
+#include "platform/rtl/LargeAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
