@@ -255,9 +255,9 @@ void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, 
     }
     const bool Greatest = AfterAll(Name);
     const auto NameAt = static_cast<std::uint32_t>(FNames.size());
-    FNames.insert(FNames.end(), Name.begin(), Name.end());
-    FEntries.push_back(
-        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), Where.Hash});
+    FNames.append(Name.data(), Name.size());
+    FEntries.push_back(TEntry{TSSCacheRecord{Typ, Offset}, NameAt,
+                              static_cast<std::uint32_t>(Name.size()), Where.Hash});
     FAllStrings.clear();
     FSlots[Slot] = SlotTag(Where.Hash) | FEntries.size();
     FIndexed = FHashed = FEntries.size();
@@ -270,12 +270,13 @@ void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, 
 void TPropertyStreamCache::Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset)
 {
     const bool Greatest = AfterAll(Name);
+    FAppendedInOrder = (FAppendedInOrder || FIndexed == FEntries.size()) && Greatest;
     const auto NameAt = static_cast<std::uint32_t>(FNames.size());
-    FNames.insert(FNames.end(), Name.begin(), Name.end());
+    FNames.append(Name.data(), Name.size());
     // The hash waits until a lookup needs it: a writer of counted names
     // never does.
     FEntries.push_back(
-        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), 0});
+        TEntry{TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), 0});
     FAllStrings.clear();
     if (Greatest) {
         FGreatestAt = NameAt;
@@ -284,6 +285,12 @@ void TPropertyStreamCache::Append(std::string_view Name, std::uint8_t Typ, std::
 }
 
 void TPropertyStreamCache::DropAppendedRepeats()
+{
+    if (!FAppendedInOrder)
+        IndexAppended();
+}
+
+void TPropertyStreamCache::DropLinearRepeats()
 {
     std::size_t Kept = FIndexed;
     for (std::size_t I = FIndexed; I < FEntries.size(); ++I) {
@@ -294,7 +301,7 @@ void TPropertyStreamCache::DropAppendedRepeats()
         if (!Repeat)
             FEntries[Kept++] = FEntries[I];
     }
-    FEntries.resize(Kept);
+    FEntries.shrink(Kept);
     FIndexed = Kept;
     FAllStrings.clear();
 }
@@ -315,7 +322,8 @@ void TPropertyStreamCache::IndexAppended()
         return;
     if (FLinear) {
         if (Total <= LinearCount) {
-            DropAppendedRepeats();
+            DropLinearRepeats();
+            FAppendedInOrder = true;
             return;
         }
         LeaveLinear();
@@ -348,8 +356,9 @@ void TPropertyStreamCache::IndexAppended()
     // them may now stand below FFiltered without its bits set.
     if (Kept != Total)
         FFiltered = std::min(FFiltered, FIndexed);
-    FEntries.resize(Kept);
+    FEntries.shrink(Kept);
     FIndexed = FHashed = Kept;
+    FAppendedInOrder = true;
     FAllStrings.clear();
 }
 
@@ -381,17 +390,16 @@ void TPropertyStreamCache::ReserveRecords(std::size_t Count)
 
 void TPropertyStreamCache::Reset()
 {
-    // A large table would cost more to clear than to make anew when needed.
+    // A large table would cost more to clear than to make anew when needed,
+    // and a large directory read in order has records but no table.
     constexpr std::size_t KeptSlots = 1024;
-    if (FSlots.size() <= KeptSlots) {
+    if (FSlots.size() <= KeptSlots && FEntries.capacity() <= KeptSlots) {
         std::fill(FSlots.begin(), FSlots.end(), 0);
     } else {
         FSlots.clear();
         FSlots.shrink_to_fit();
-        FNames.clear();
-        FNames.shrink_to_fit();
-        FEntries.clear();
-        FEntries.shrink_to_fit();
+        FNames.release();
+        FEntries.release();
         FFilter.clear();
         FFilter.shrink_to_fit();
         FAllStrings.clear();
@@ -403,6 +411,7 @@ void TPropertyStreamCache::Reset()
     FAllStrings.clear();
     FLinear = true;
     FIndexed = FHashed = FFiltered = 0;
+    FAppendedInOrder = true;
     FGreatestAt = FGreatestSize = 0;
     FNextFound = 0;
     eoCache = 0;
@@ -694,7 +703,7 @@ void TPropertyStreamOld::ScanDirectory(std::int64_t DataEnd)
             Cache.Append(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
         Position = Next;
     }
-    Cache.IndexAppended();
+    Cache.DropAppendedRepeats();
     Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(Position - FLD.LocalRoot));
 }
 

@@ -17,6 +17,7 @@
 
 #include "base/streams/PropertyStream.h"
 #include "platform/rtl/LargeAllocator.h"
+#include "platform/rtl/LargeArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,11 @@ public:
     /// Indexes the records appended since the last call, in their order; a
     /// name already there drops the later record, as Add would.
     void IndexAppended();
+    /// Drops the appended records that repeat a name, as IndexAppended does.
+    /// When each came after every name before it (as counted names are
+    /// written) none can, and the table waits for the first lookup that needs
+    /// it: a directory read in the order it was written never builds one.
+    void DropAppendedRepeats();
     /// Stores the record of a name that Probe() found absent; the probe must
     /// be the latest one and nothing may have been added since.
     void Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
@@ -141,7 +147,7 @@ private:
     TProbe ProbeLinear(std::string_view Name) const;
     /// Without a table: drops the appended records whose name an earlier
     /// one has.
-    void DropAppendedRepeats();
+    void DropLinearRepeats();
     /// Starts the table: every record is hashed and indexed anew.
     void LeaveLinear();
     /// Doubles the table and puts every entry back.
@@ -153,9 +159,9 @@ private:
     void Rehash(std::size_t Size);
 
     /// Every name, end to end.
-    std::vector<char, TLargeAllocator<char>> FNames;
+    TLargeArray<char> FNames;
     /// The records in the order they were added.
-    std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
+    TLargeArray<TEntry> FEntries;
     /// Directories of at most this many names have no table.
     static constexpr std::size_t LinearCount = 8;
     /// True while there is no table (see LinearCount): FIndexed then counts
@@ -163,6 +169,9 @@ private:
     bool FLinear = true;
     /// Records in the table; the rest were appended and wait for it.
     std::size_t FIndexed = 0;
+    /// True while each record above FIndexed came after every name stored
+    /// before it (AfterAll), so that none of them repeats a name.
+    bool FAppendedInOrder = true;
     /// Records whose Hash is set; the rest were appended since.
     std::size_t FHashed = 0;
     /// Hashed records whose bits are in the filter. Entries are only ever

@@ -277,12 +277,19 @@ TEST(PropertyStreamOld, EmptyNamesInStoredDataKeepTheFirstItem)
 
 // Directories of many names, written and then reopened: every name is found
 // again, none may be written twice, and the enumeration lists each one once.
+// Counted names (each after all before it) are read back without an index
+// until a lookup out of their order needs one.
 TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
 {
-    for (const int Items : {7, 9, 3000}) {
+    const struct {
+        int Items;
+        bool Counted;
+    } Cases[] = {{7, false}, {9, false}, {3000, false}, {9, true}, {3000, true}};
+    for (const auto& [Items, Counted] : Cases) {
         SCOPED_TRACE(Items);
-        const auto NameOf = [](int I) {
-            return (I % 3 == 0 ? "Значение_" : "Value_") + std::to_string(I);
+        SCOPED_TRACE(Counted);
+        const auto NameOf = [Counted = Counted](int I) {
+            return (I % 3 == 0 && !Counted ? "Значение_" : "Value_") + std::to_string(I);
         };
         TBytesStream Data;
         {
@@ -299,6 +306,11 @@ TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
         TPropertyStreamOld S(BorrowStream(Data), "");
         ASSERT_TRUE(S.OpenDir("d"));
         ASSERT_EQ(S.Count(), Items);
+        // In the order written first, then a name written again, before
+        // anything else was looked up.
+        for (int I = 0; I < Items; ++I)
+            ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+        EXPECT_THROW(S.WriteInteger(NameOf(Items / 2), 0, -1), EPropertyStreamError);
         for (int I = Items - 1; I >= 0; --I)
             ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
         // In the order written, with repeats, gaps and absent names.

@@ -296,6 +296,46 @@ void AppendData(std::string& out, const TRegistryValue& v)
                                                                       : v.Data);
 }
 
+// The bytes AppendQuoted appends for s.
+std::size_t QuotedSize(std::string_view s)
+{
+    std::size_t size = s.size() + 2;
+    for (std::size_t i = FindQuoteOrBackslash(s, 0); i < s.size();
+         i = FindQuoteOrBackslash(s, i + 1))
+        ++size;
+    return size;
+}
+
+// At least the bytes AppendData appends for v: exact for a text in quotes.
+std::size_t DataSizeBound(const TRegistryValue& v)
+{
+    if (v.Type == REG_SZ && std::none_of(v.Data.begin(), v.Data.end(), IsBadNameChar))
+        return QuotedSize(v.Data);
+    if (v.Type == REG_DWORD && v.Data.size() == 4)
+        return 14;
+    // A text goes as UTF-16 with its null: two bytes at most per UTF-8 byte.
+    const std::size_t bytes =
+        v.Type == REG_SZ || v.Type == REG_EXPAND_SZ ? 2 * v.Data.size() + 2 : v.Data.size();
+    // "hex(N):", then three characters a byte and a line break of four every
+    // kHexBytesPerLine bytes.
+    return 16 + 3 * bytes + 4 * (bytes / kHexBytesPerLine + 1);
+}
+
+// At least the bytes FormatKey appends for key and its subkeys below a path of
+// pathSize bytes.
+std::size_t FormattedSizeBound(const TRegistryKey& key, std::size_t pathSize, bool isRoot)
+{
+    std::size_t size = 0;
+    if (!isRoot || !key.Values().empty()) {
+        size += pathSize + 4;
+        for (const TRegistryValue& v : key.Values())
+            size += (v.Name.empty() ? 1 : QuotedSize(v.Name)) + 2 + DataSizeBound(v);
+    }
+    for (const TRegistryKey* child : key.Children())
+        size += FormattedSizeBound(*child, pathSize + 1 + child->Name().size(), false);
+    return size;
+}
+
 // Appends the sections of key and its subkeys; path holds the key's path and
 // is given back as it came.
 void FormatKey(std::string& out, const TRegistryKey& key, std::string& path, bool isRoot)
@@ -997,9 +1037,14 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
 
 std::string TRegistryHive::Format() const
 {
-    std::string out(kHeader);
-    out += "\n\n";
     std::string path = FRootName;
+    // One block of the size the text needs: a text grown by doubling touches
+    // fresh memory three times its size, and first touches of fresh pages are
+    // what writing a large hive costs most.
+    std::string out;
+    out.reserve(kHeader.size() + 2 + FormattedSizeBound(*FRoot, path.size(), true));
+    out += kHeader;
+    out += "\n\n";
     FormatKey(out, *FRoot, path, true);
     return out;
 }
