@@ -658,12 +658,17 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
         }
         Current = 1 - Current;
     }
+    // A value's box in its leaf is the rectangle it had when it was put
+    // there: only fixed rectangles may be ruled out by it, moving ones are
+    // each asked for the rectangle they have now.
     const TNodeRow& Leaves = Rows[Current];
     for (std::size_t i = 0; i < Leaves.Size(); ++i) {
         const TRectNode* Leaf = Leaves[i];
         if (!Wanted.MetBy(Leaf->BoundsRect))
             continue;
-        for (std::uint32_t Hits = Wanted.Candidates(*Leaf); Hits != 0; Hits &= Hits - 1) {
+        const std::uint32_t Tested =
+            FShapeRectsFixed ? Wanted.Candidates(*Leaf) : (std::uint32_t(1) << Leaf->ItemCount) - 1;
+        for (std::uint32_t Hits = Tested; Hits != 0; Hits &= Hits - 1) {
             void* Shape = Leaf->Items[std::countr_zero(Hits)];
             TModelRect Rect;
             GetShapeRect(Shape, Rect);
