@@ -705,11 +705,19 @@ TEST(RectTree, ValuesTouchingTheRegionAreFoundAtEveryMagnitude)
             std::uniform_int_distribution<std::size_t> Pick(0, Rects.size() - 1);
             for (int Query = 0; Query < 200; ++Query) {
                 // Each side of the region is a side of some value, on the side
-                // that makes the two touch.
+                // that makes the two touch; every other region moves its sides
+                // inward by the least step, so that those values miss it by a
+                // hair.
                 const TModelRect &A = Rects[Pick(Random)], &B = Rects[Pick(Random)];
-                const TModelRect Region =
-                    ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
-                              std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin));
+                TModelRect Region = ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
+                                              std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin));
+                if (Query % 2 == 1) {
+                    const double Infinity = std::numeric_limits<double>::infinity();
+                    Region = {std::nextafter(Region.Xmin, Infinity),
+                              std::nextafter(Region.Ymax, -Infinity),
+                              std::nextafter(Region.Xmax, -Infinity),
+                              std::nextafter(Region.Ymin, Infinity)};
+                }
                 for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
                     SCOPED_TRACE(static_cast<int>(Mode));
                     std::vector<void*> Expected;
