@@ -171,10 +171,6 @@ public:
     /// it.
     const TRectNode* Root() const { return FRoot; }
 
-    /// Whether the descendant declared its values' rectangles fixed (see
-    /// SetShapeRectsFixed); false after construction.
-    bool ShapeRectsFixed() const { return FShapeRectsFixed; }
-
 protected:
     /// The rectangle of a value in model coordinates.
     virtual void GetShapeRect(void* Shape, TModelRect& Rect) const = 0;
@@ -183,7 +179,8 @@ protected:
     /// leaf's values by the boxes the leaf keeps of their rectangles, and ask
     /// GetShapeRect only for the rest; without the declaration every value
     /// of a leaf reached is asked. Declaring it for values that move in place
-    /// makes searches miss them or find them where they were.
+    /// makes searches miss them or find them where they were. Off after
+    /// construction.
     void SetShapeRectsFixed(bool Value) { FShapeRectsFixed = Value; }
 
     /// Storage of the nodes.
