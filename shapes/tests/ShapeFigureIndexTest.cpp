@@ -118,10 +118,10 @@ void Fill(TPolylineList& List)
     std::uniform_real_distribution<double> At(0, 1000), Step(-40, 40);
     for (int I = 0; I < 40; ++I) {
         TModelPointDynMatrix Parts(I % 4 == 0 ? 2 : 1);
-        for (TModelPointDynArray& Part : Parts) {
+        for (TModelPointDynArray& Piece : Parts) {
             TModelPoint P{std::round(At(Random)), std::round(At(Random))};
             for (int K = 0; K < 4; ++K) {
-                Part.push_back(P);
+                Piece.push_back(P);
                 P = {P.X + std::round(Step(Random)), P.Y + std::round(Step(Random))};
             }
         }
