@@ -3,6 +3,13 @@
 // random rectangles, and 10^5 window queries and 10^5 point queries on the
 // built trees; memory per value for both.
 //
+// Our tree's values are rectangles that never move while stored, and the
+// tree is told so (SetShapeRectsFixed), as the figure index tells its own:
+// a search rules out a leaf's values by the boxes the leaf keeps, as
+// Boost's tree does by the boxes it stores. The window query of a tree not
+// told so, which asks every value of a leaf it reaches for its rectangle,
+// runs as RTreeWindowQueryMoving beside the same Boost query.
+//
 // Method: every case times its work by the processor time of the running
 // thread (not the wall clock, so that other work on a loaded machine does not
 // count) and reports it as the iteration's time. Both trees are built once
@@ -74,9 +81,12 @@ double ThreadSeconds()
     return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
 }
 
-// The values are the addresses of their rectangles.
+// The values are the addresses of their rectangles; Fixed declares that
+// they never move while stored.
 class TBenchTree : public ovl::TRectTree {
 public:
+    explicit TBenchTree(bool Fixed) { SetShapeRectsFixed(Fixed); }
+
     // Bytes of the nodes' heap and of the packs of values, which come from
     // blocks of their own rather than operator new.
     std::int64_t OwnBytes() const
@@ -140,9 +150,9 @@ TBoostBox BoostBox(const ovl::TModelRect& R)
     return TBoostBox(TBoostPoint(R.Xmin, R.Ymin), TBoostPoint(R.Xmax, R.Ymax));
 }
 
-std::unique_ptr<TBenchTree> BuildOvl(int Count)
+std::unique_ptr<TBenchTree> BuildOvl(int Count, bool Fixed)
 {
-    auto Tree = std::make_unique<TBenchTree>();
+    auto Tree = std::make_unique<TBenchTree>(Fixed);
     for (const ovl::TModelRect& R : Data(Count).Rects)
         Tree->Insert(const_cast<ovl::TModelRect*>(&R), ovl::tomAllowOverlay);
     Tree->GetBoundsRect(); // carries out the queue
@@ -208,9 +218,14 @@ template <class TTree> void Build(benchmark::State& state, std::unique_ptr<TTree
     state.counters["bytes_per_item"] = BytesPerValue;
 }
 
+std::unique_ptr<TBenchTree> BuildFixedOvl(int Count)
+{
+    return BuildOvl(Count, true);
+}
+
 void BuildOvlBench(benchmark::State& state)
 {
-    Build(state, &BuildOvl);
+    Build(state, &BuildFixedOvl);
 }
 
 void BuildBoostBench(benchmark::State& state)
@@ -218,18 +233,22 @@ void BuildBoostBench(benchmark::State& state)
     Build(state, &BuildBoost);
 }
 
-// Both trees of one size, built once and queried by the cases of that size;
+// The trees of one size, built once and queried by the cases of that size;
 // the totals found must agree for windows and for points.
 struct TBuilt {
     explicit TBuilt(int Count)
-        : Ovl(BuildOvl(Count)), Boost(BuildBoost(Count)),
+        : Ovl(BuildOvl(Count, true)), Moving(BuildOvl(Count, false)), Boost(BuildBoost(Count)),
           Agree(OvlFound(*Ovl, Queries(Count, qWindow)) ==
+                    BoostFound(*Boost, Queries(Count, qWindow)) &&
+                OvlFound(*Moving, Queries(Count, qWindow)) ==
                     BoostFound(*Boost, Queries(Count, qWindow)) &&
                 OvlFound(*Ovl, Queries(Count, qPoint)) ==
                     BoostFound(*Boost, Queries(Count, qPoint)))
     {
     }
     std::unique_ptr<TBenchTree> Ovl;
+    /// The same values in a tree not told that they are fixed.
+    std::unique_ptr<TBenchTree> Moving;
     std::unique_ptr<TBoostTree> Boost;
     bool Agree;
 };
@@ -268,6 +287,11 @@ std::int64_t FindOvl(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
     return OvlFound(*B.Ovl, Regions);
 }
 
+std::int64_t FindMovingOvl(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
+{
+    return OvlFound(*B.Moving, Regions);
+}
+
 std::int64_t FindBoost(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
 {
     return BoostFound(*B.Boost, Regions);
@@ -276,6 +300,11 @@ std::int64_t FindBoost(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
 template <TQuery Query> void QueryOvl(benchmark::State& state)
 {
     QueryCase<Query>(state, FindOvl);
+}
+
+template <TQuery Query> void QueryMovingOvl(benchmark::State& state)
+{
+    QueryCase<Query>(state, FindMovingOvl);
 }
 
 template <TQuery Query> void QueryBoost(benchmark::State& state)
@@ -294,5 +323,7 @@ BENCHMARK(BuildOvlBench)->Name("RTreeInsert/ovl")->Apply(Sizes);
 BENCHMARK(BuildBoostBench)->Name("RTreeInsert/boost")->Apply(Sizes);
 BENCHMARK(QueryOvl<qWindow>)->Name("RTreeWindowQuery/ovl")->Apply(Sizes);
 BENCHMARK(QueryBoost<qWindow>)->Name("RTreeWindowQuery/boost")->Apply(Sizes);
+BENCHMARK(QueryMovingOvl<qWindow>)->Name("RTreeWindowQueryMoving/ovl")->Apply(Sizes);
+BENCHMARK(QueryBoost<qWindow>)->Name("RTreeWindowQueryMoving/boost")->Apply(Sizes);
 BENCHMARK(QueryOvl<qPoint>)->Name("RTreePointQuery/ovl")->Apply(Sizes);
 BENCHMARK(QueryBoost<qPoint>)->Name("RTreePointQuery/boost")->Apply(Sizes);

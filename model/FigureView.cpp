@@ -194,6 +194,15 @@ void TFiguresUserDatas::CountChanged(int Count)
 
 // -- TFiguresSpatialIndex ---------------------------------------------------------------
 
+TFiguresRectTree::TFiguresRectTree()
+{
+    // An entry's Rect is written only while the entry stands in no tree:
+    // MakeEntry fills a new entry or one FigureDeleted took out, Rebuild
+    // fills its entries before inserting them, and FigureChanged takes the
+    // entry out (TakeEntry) before it renews the Rect and inserts it again.
+    SetShapeRectsFixed(true);
+}
+
 void TFiguresRectTree::GetShapeRect(void* Shape, TModelRect& Rect) const
 {
     Rect = static_cast<const TFigureIndexEntry*>(Shape)->Rect;

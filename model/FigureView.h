@@ -174,6 +174,10 @@ struct TFigureIndexEntry {
 /// whose rectangles it reads without asking the figures; it never frees a
 /// figure.
 class TFiguresRectTree : public TRectTree {
+public:
+    /// An empty tree whose values' rectangles are fixed.
+    TFiguresRectTree();
+
 protected:
     void GetShapeRect(void* Shape, TModelRect& Rect) const override;
 };

@@ -131,7 +131,9 @@ public:
                                   ARegion.Xmax + MostTolerance(ARegion.Xmax),
                                   ARegion.Ymin - MostTolerance(ARegion.Ymin)},
           FXmin(FloatAtOrBelow(FWide.Xmin)), FYmin(FloatAtOrBelow(FWide.Ymin)),
-          FXmax(FloatAtOrAbove(FWide.Xmax)), FYmax(FloatAtOrAbove(FWide.Ymax))
+          FXmax(FloatAtOrAbove(FWide.Xmax)), FYmax(FloatAtOrAbove(FWide.Ymax)),
+          FSureXmin(FloatAtOrAbove(ARegion.Xmin)), FSureYmin(FloatAtOrAbove(ARegion.Ymin)),
+          FSureXmax(FloatAtOrBelow(ARegion.Xmax)), FSureYmax(FloatAtOrBelow(ARegion.Ymax))
     {
     }
     // Meets(Box, Region).
@@ -170,6 +172,41 @@ public:
 #endif
         return Mask & ((std::uint32_t(1) << Node.ItemCount) - 1);
     }
+    // One bit per value of the leaf Node whose rectangle surely touches the
+    // region (rrmTouch), told by its search box alone. A box side is the
+    // float nearest the value's side outward, so the side lies short of the
+    // next float inward: Xmin < nextup(box Xmin), which is at most the
+    // region's Xmax when box Xmin lies below the greatest float at or below
+    // that Xmax; likewise for the other sides. A box with an infinite width
+    // (an unordered or NaN rectangle, or a side beyond the floats) tells
+    // nothing.
+    std::uint32_t SurelyTouching(const TRectNode& Node) const
+    {
+        std::uint32_t Mask = 0;
+#if defined(__SSE2__)
+        const __m128 Xmin = _mm_set1_ps(FSureXmin), Ymin = _mm_set1_ps(FSureYmin);
+        const __m128 Xmax = _mm_set1_ps(FSureXmax), Ymax = _mm_set1_ps(FSureYmax);
+        const __m128 Infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+        for (int i = 0; i < RectNodeSearchLanes; i += 4) {
+            const __m128 BoxXmin = _mm_loadu_ps(Node.SearchXmin + i);
+            const __m128 BoxXmax = _mm_loadu_ps(Node.SearchXmax + i);
+            const __m128 InX = _mm_and_ps(_mm_cmplt_ps(BoxXmin, Xmax), _mm_cmplt_ps(Xmin, BoxXmax));
+            const __m128 InY = _mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(Node.SearchYmin + i), Ymax),
+                                          _mm_cmplt_ps(Ymin, _mm_loadu_ps(Node.SearchYmax + i)));
+            const __m128 Finite = _mm_cmplt_ps(_mm_sub_ps(BoxXmax, BoxXmin), Infinity);
+            Mask |= std::uint32_t(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(InX, InY), Finite))) << i;
+        }
+#else
+        constexpr float Infinity = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < RectNodeSearchLanes; ++i) {
+            const bool In = (Node.SearchXmin[i] < FSureXmax) & (FSureXmin < Node.SearchXmax[i]) &
+                            (Node.SearchYmin[i] < FSureYmax) & (FSureYmin < Node.SearchYmax[i]) &
+                            (Node.SearchXmax[i] - Node.SearchXmin[i] < Infinity);
+            Mask |= std::uint32_t(In) << i;
+        }
+#endif
+        return Mask & ((std::uint32_t(1) << Node.ItemCount) - 1);
+    }
 
 private:
     static_assert(RectNodeSearchLanes % 4 == 0 && RectNodeSearchLanes < 32);
@@ -177,6 +214,8 @@ private:
     const TModelRect FRegion;
     const TModelRect FWide;
     const float FXmin, FYmin, FXmax, FYmax;
+    // The region's sides rounded inward, for SurelyTouching.
+    const float FSureXmin, FSureYmin, FSureXmax, FSureYmax;
 };
 
 // Asks for the lines of Node that a search reads, its count, bounds, search
@@ -658,17 +697,31 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
         }
         Current = 1 - Current;
     }
+    // A value's box in its leaf is the rectangle it had when it was put
+    // there: only fixed rectangles may be ruled out by it, moving ones are
+    // each asked for the rectangle they have now.
     const TNodeRow& Leaves = Rows[Current];
     for (std::size_t i = 0; i < Leaves.Size(); ++i) {
         const TRectNode* Leaf = Leaves[i];
         if (!Wanted.MetBy(Leaf->BoundsRect))
             continue;
-        for (std::uint32_t Hits = Wanted.Candidates(*Leaf); Hits != 0; Hits &= Hits - 1) {
-            void* Shape = Leaf->Items[std::countr_zero(Hits)];
-            TModelRect Rect;
-            GetShapeRect(Shape, Rect);
-            if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
-                (!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
+        const std::uint32_t Tested =
+            FShapeRectsFixed ? Wanted.Candidates(*Leaf) : (std::uint32_t(1) << Leaf->ItemCount) - 1;
+        if (Tested == 0)
+            continue;
+        // Values whose boxes settle the test need not be read.
+        const std::uint32_t Sure =
+            FShapeRectsFixed && RectInRectMode == rrmTouch ? Wanted.SurelyTouching(*Leaf) : 0;
+        for (std::uint32_t Hits = Tested; Hits != 0; Hits &= Hits - 1) {
+            const int Index = std::countr_zero(Hits);
+            void* Shape = Leaf->Items[Index];
+            if (!(Sure >> Index & 1)) {
+                TModelRect Rect;
+                GetShapeRect(Shape, Rect);
+                if (!ovl::RectInRectMode(Rect, Region, RectInRectMode))
+                    continue;
+            }
+            if ((!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
                 return true;
         }
     }

@@ -56,8 +56,9 @@ struct TRectNode {
     /// Each entry's rectangle in single precision, rounded outward, side by
     /// side per side so that a search tests all entries of a node at once: a
     /// box that holds a child's BoundsRect, or the rectangle a value had
-    /// when the node's bounds last took it in; from minus to plus infinity
-    /// for an unordered or NaN one. Lanes past ItemCount are stale.
+    /// when the node's bounds last took it in (a search reads a value's box
+    /// only in a tree whose values' rectangles are fixed); from minus to plus
+    /// infinity for an unordered or NaN one. Lanes past ItemCount are stale.
     float SearchXmin[RectNodeSearchLanes];
     float SearchYmin[RectNodeSearchLanes];
     float SearchXmax[RectNodeSearchLanes];
@@ -68,8 +69,11 @@ struct TRectNode {
 
 /// R-tree (quadratic-style split of 16 entries into two nodes of at least 7)
 /// over values that it never owns. The descendant gives each value's
-/// rectangle through GetShapeRect; a value whose rectangle changes must be
-/// taken out and put back (Reinsert), or searches may miss it.
+/// rectangle through GetShapeRect. A search tests every value of a leaf it
+/// reaches by the rectangle the value has now, but it reaches leaves by the
+/// nodes' bounds, which take in a changed rectangle only when the value is
+/// taken out and put back (Reinsert): a value moved beyond its leaf's bounds
+/// may be missed until then.
 ///
 /// Values are inserted lazily: Insert queues them and the next search,
 /// existence test or bounds request carries out the queue in ascending order
@@ -170,6 +174,14 @@ public:
 protected:
     /// The rectangle of a value in model coordinates.
     virtual void GetShapeRect(void* Shape, TModelRect& Rect) const = 0;
+    /// Declares that the rectangle GetShapeRect gives for a stored value
+    /// changes only through Delete/Insert. Searches then rule out most of a
+    /// leaf's values by the boxes the leaf keeps of their rectangles, and ask
+    /// GetShapeRect only for the rest; without the declaration every value
+    /// of a leaf reached is asked. Declaring it for values that move in place
+    /// makes searches miss them or find them where they were. Off after
+    /// construction.
+    void SetShapeRectsFixed(bool Value) { FShapeRectsFixed = Value; }
 
     /// Storage of the nodes.
     TLocalHeap FHeap;
@@ -187,6 +199,8 @@ protected:
     TPointerPack FNonInsertedShapes{false, false};
     /// State of the seed draws.
     std::uint32_t FRandSeed = 0;
+    /// See SetShapeRectsFixed.
+    bool FShapeRectsFixed = false;
 
 private:
     TRectNode* NewNode();

@@ -9,19 +9,23 @@
 #include <boost/geometry.hpp>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace ovl::test {
 namespace {
 
 // Values are the addresses of their own rectangles, so a test moves a value
-// by writing to it.
+// by writing to it. Fixed declares that no value moves while it is stored.
 class TBoxTree : public TRectTree {
 public:
-    using TRectTree::TRectTree;
+    explicit TBoxTree(bool Fixed = false) { SetShapeRectsFixed(Fixed); }
 
     // Leaves an empty root at a level above the leaves, as no operation
     // does, so that the next insertion meets inconsistent nodes.
@@ -504,21 +508,32 @@ TModelRect RandomRect(std::mt19937& Random)
     }
 }
 
-class RectTreeRandomTest : public ::testing::TestWithParam<bool> {};
+// Condensing deletion, and rectangles declared fixed.
+class RectTreeRandomTest : public ::testing::TestWithParam<std::tuple<bool, bool>> {
+protected:
+    bool FullDelete() const { return std::get<0>(GetParam()); }
+    bool Fixed() const { return std::get<1>(GetParam()); }
+};
+
+std::string RandomTestName(const ::testing::TestParamInfo<std::tuple<bool, bool>>& Info)
+{
+    return std::string(std::get<0>(Info.param) ? "Full" : "Keep") +
+           (std::get<1>(Info.param) ? "Fixed" : "Moving");
+}
 
 TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
 {
     constexpr int Pool = 4000;
     constexpr int Operations = 100000;
-    std::mt19937 Random(GetParam() ? 11 : 12);
+    std::mt19937 Random(FullDelete() ? 11 : 12);
     std::vector<TModelRect> Rects(Pool);
     std::vector<bool> Live(Pool, false);
     std::vector<int> LiveIds;
     for (TModelRect& R : Rects)
         R = RandomRect(Random);
 
-    TBoxTree Tree;
-    Tree.SetFullDelete(GetParam());
+    TBoxTree Tree(Fixed());
+    Tree.SetFullDelete(FullDelete());
     bgi::rtree<TBoostValue, bgi::quadratic<16>> Boost;
     std::uniform_int_distribution<int> Pick(0, Pool - 1), Percent(0, 99);
     std::uniform_real_distribution<double> At(-50, 1000), Size(0, 120);
@@ -570,7 +585,7 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
             }
         }
         if (Op % 2000 == 0 || Op == Operations) {
-            const TTreeShape Shape = Walk(Tree, GetParam() ? RectNodeMinSplitItems : 0);
+            const TTreeShape Shape = Walk(Tree, FullDelete() ? RectNodeMinSplitItems : 0);
             ASSERT_FALSE(HasFatalFailure()) << "operation " << Op;
             ASSERT_EQ(Shape.Values.size(), LiveIds.size());
             for (int Id : LiveIds)
@@ -579,8 +594,8 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeRandomTest, ::testing::Values(false, true),
-                         [](const auto& Info) { return Info.param ? "Full" : "Keep"; });
+INSTANTIATE_TEST_SUITE_P(Modes, RectTreeRandomTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()), RandomTestName);
 
 // The search box of each entry (what a search tests first) holds the
 // entry's rectangle, the child's bounds or the value's rectangle, and is the
@@ -620,13 +635,13 @@ void CheckEntryRects(const TRectNode* Node, int Level, int& Checked)
 TEST_P(RectTreeRandomTest, NodesKeepTheirEntriesRectangles)
 {
     constexpr int Pool = 3000;
-    std::mt19937 Random(GetParam() ? 21 : 22);
+    std::mt19937 Random(FullDelete() ? 21 : 22);
     std::vector<TModelRect> Rects(Pool);
     for (TModelRect& R : Rects)
         R = RandomRect(Random);
     std::vector<bool> Live(Pool, false);
-    TBoxTree Tree;
-    Tree.SetFullDelete(GetParam());
+    TBoxTree Tree(Fixed());
+    Tree.SetFullDelete(FullDelete());
     std::uniform_int_distribution<int> Pick(0, Pool - 1), Percent(0, 99);
     for (int Round = 0; Round < 40; ++Round) {
         // Batches of insertions then of deletions, so that nodes split and
@@ -670,45 +685,259 @@ TEST(RectTree, ValuesTouchingTheRegionAreFoundAtEveryMagnitude)
         {"negative beyond floats", -1e300, 1e298},
     };
     const double NaN = std::numeric_limits<double>::quiet_NaN();
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        std::mt19937 Random(5);
-        std::uniform_real_distribution<double> At(0, 1), Size(0, 0.05);
-        std::vector<TModelRect> Rects(700);
-        TBoxTree Tree;
-        for (std::size_t i = 0; i < Rects.size(); ++i) {
-            const double X = C.Offset + At(Random) * C.Scale;
-            const double Y = C.Offset + At(Random) * C.Scale;
-            Rects[i] = i % 97 == 0 ? ModelRect(X, NaN, X, Y)
-                                   : ModelRect(X, Y, X + Size(Random) * C.Scale,
-                                               Y + Size(Random) * C.Scale);
-            Tree.Insert(&Rects[i], tomAllowOverlay);
-        }
-        ASSERT_GT(Walk(Tree).Height, 2) << C.Name;
-        std::uniform_int_distribution<std::size_t> Pick(0, Rects.size() - 1);
-        for (int Query = 0; Query < 200; ++Query) {
-            // Each side of the region is a side of some value, on the side
-            // that makes the two touch.
-            const TModelRect &A = Rects[Pick(Random)], &B = Rects[Pick(Random)];
-            const TModelRect Region = ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
-                                                std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin));
-            for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
-                SCOPED_TRACE(static_cast<int>(Mode));
-                std::vector<void*> Expected;
-                for (TModelRect& R : Rects) {
-                    if (RectInRectMode(R, Region, Mode))
-                        Expected.push_back(&R);
-                }
-                std::sort(Expected.begin(), Expected.end());
-                ASSERT_EQ(Search(Tree, Region, Mode), Expected)
-                    << C.Name << ", query " << Query << ", mode " << Mode;
-                ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty()) << C.Name;
+    for (const bool Fixed : {false, true})
+        for (const TCase& C : Cases) {
+            SCOPED_TRACE(C.Name);
+            SCOPED_TRACE(Fixed ? "fixed rectangles" : "moving rectangles");
+            std::mt19937 Random(5);
+            std::uniform_real_distribution<double> At(0, 1), Size(0, 0.05);
+            std::vector<TModelRect> Rects(700);
+            TBoxTree Tree(Fixed);
+            for (std::size_t i = 0; i < Rects.size(); ++i) {
+                const double X = C.Offset + At(Random) * C.Scale;
+                const double Y = C.Offset + At(Random) * C.Scale;
+                Rects[i] = i % 97 == 0 ? ModelRect(X, NaN, X, Y)
+                                       : ModelRect(X, Y, X + Size(Random) * C.Scale,
+                                                   Y + Size(Random) * C.Scale);
+                Tree.Insert(&Rects[i], tomAllowOverlay);
             }
+            ASSERT_GT(Walk(Tree).Height, 2) << C.Name;
+            std::uniform_int_distribution<std::size_t> Pick(0, Rects.size() - 1);
+            for (int Query = 0; Query < 200; ++Query) {
+                // Each side of the region is a side of some value, on the side
+                // that makes the two touch; every other region moves its sides
+                // inward by the least step, so that those values miss it by a
+                // hair.
+                const TModelRect &A = Rects[Pick(Random)], &B = Rects[Pick(Random)];
+                TModelRect Region = ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
+                                              std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin));
+                if (Query % 2 == 1) {
+                    const double Infinity = std::numeric_limits<double>::infinity();
+                    Region = {std::nextafter(Region.Xmin, Infinity),
+                              std::nextafter(Region.Ymax, -Infinity),
+                              std::nextafter(Region.Xmax, -Infinity),
+                              std::nextafter(Region.Ymin, Infinity)};
+                }
+                for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+                    SCOPED_TRACE(static_cast<int>(Mode));
+                    std::vector<void*> Expected;
+                    for (TModelRect& R : Rects) {
+                        if (RectInRectMode(R, Region, Mode))
+                            Expected.push_back(&R);
+                    }
+                    std::sort(Expected.begin(), Expected.end());
+                    ASSERT_EQ(Search(Tree, Region, Mode), Expected)
+                        << C.Name << ", query " << Query << ", mode " << Mode;
+                    ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty()) << C.Name;
+                }
+            }
+            int Checked = 0;
+            CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
+            ASSERT_FALSE(HasFatalFailure()) << C.Name;
         }
-        int Checked = 0;
-        CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
-        ASSERT_FALSE(HasFatalFailure()) << C.Name;
+}
+
+// -- Values that move while they are stored ----------------------------------------
+
+// The leaf that holds each value, with its bounds.
+void LeafBounds(const TRectNode* Node, int Level, std::map<void*, TModelRect>& Bounds)
+{
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        if (Level == 1)
+            Bounds[Node->Items[i]] = Node->BoundsRect;
+        else
+            LeafBounds(static_cast<const TRectNode*>(Node->Items[i]), Level - 1, Bounds);
     }
+}
+
+// The values a search must find: those whose present rectangle stands to
+// Region as Mode asks, in leaves the descent by node bounds (which keep the
+// rectangles of the last insertion) reaches.
+void ReachedValues(const TRectNode* Node, int Level, const TModelRect& Region, TRectInRectMode Mode,
+                   const std::function<TModelRect(void*)>& RectOf, std::vector<void*>& Found)
+{
+    if (!ModelRectsIntersect(Node->BoundsRect, Region, true))
+        return;
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        if (Level > 1)
+            ReachedValues(static_cast<const TRectNode*>(Node->Items[i]), Level - 1, Region, Mode,
+                          RectOf, Found);
+        else if (RectInRectMode(RectOf(Node->Items[i]), Region, Mode))
+            Found.push_back(Node->Items[i]);
+    }
+}
+
+// Checks every mode and ExistsInRegion over Regions against a scan of the
+// values' present rectangles: of all values when none left its leaf's
+// bounds (Contained), else of the values the node bounds reach.
+void ExpectSearchesFindPresentRectangles(TRectTree& Tree, const std::vector<void*>& Values,
+                                         const std::function<TModelRect(void*)>& RectOf,
+                                         const std::vector<TModelRect>& Regions, bool Contained)
+{
+    Tree.GetBoundsRect(); // carries out the queue
+    for (const TModelRect& Region : Regions) {
+        for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+            std::vector<void*> Expected;
+            if (Contained) {
+                for (void* V : Values) {
+                    if (RectInRectMode(RectOf(V), Region, Mode))
+                        Expected.push_back(V);
+                }
+            } else {
+                ReachedValues(Tree.Root(), Tree.LevelNumber(), Region, Mode, RectOf, Expected);
+            }
+            std::sort(Expected.begin(), Expected.end());
+            ASSERT_EQ(Search(Tree, Region, Mode), Expected)
+                << "region " << Region.Xmin << " " << Region.Ymin << " " << Region.Xmax << " "
+                << Region.Ymax << ", mode " << Mode;
+            ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty());
+        }
+    }
+}
+
+// Regions over the whole field, and around and at the values' present
+// rectangles (so that each moved value is asked for where it is now).
+std::vector<TModelRect> ProbeRegions(const std::vector<TModelRect>& Present, std::mt19937& Random)
+{
+    std::uniform_real_distribution<double> At(-50, 1050), Size(0, 80), Margin(0, 3);
+    std::vector<TModelRect> Regions;
+    for (int i = 0; i < 60; ++i) {
+        const double X = At(Random), Y = At(Random);
+        Regions.push_back(ModelRect(X, Y, X + Size(Random), Y + Size(Random)));
+    }
+    for (const TModelRect& R : Present) {
+        if (!(R.Xmin <= R.Xmax && R.Ymin <= R.Ymax))
+            continue;
+        Regions.push_back(R);
+        Regions.push_back(InflateModelRect(R, Margin(Random)));
+        Regions.push_back(ModelRect(R.Xmax, R.Ymax, R.Xmax + 1, R.Ymax + 1)); // a corner
+    }
+    return Regions;
+}
+
+// A generic tree tests each value of a leaf it reaches by the rectangle the
+// value has now: values that grow, shrink, move within their leaf's bounds
+// or lose their rectangle without Reinsert are found where they are, never
+// where they were. After Reinsert every value is found again wherever it
+// went.
+TEST(RectTree, SearchesTestLeafValuesByTheirPresentRectangles)
+{
+    struct TMove {
+        const char* Name;
+        // Whether the value stays within its leaf's bounds.
+        bool Contained;
+        // Whether the sides come the wrong way round: such a rectangle stands
+        // inside every region by their comparison, so that only the leaves
+        // reached find it even after Reinsert.
+        bool Unordered;
+        TModelRect (*Apply)(const TModelRect& Old, const TModelRect& Leaf, std::mt19937& Random);
+    };
+    const TMove Moves[] = {
+        {"grow to the leaf's bounds", true, false,
+         [](const TModelRect&, const TModelRect& Leaf, std::mt19937&) { return Leaf; }},
+        {"grow beyond the leaf", false, false,
+         [](const TModelRect& Old, const TModelRect&, std::mt19937&) {
+             return InflateModelRect(Old, 40.0);
+         }},
+        {"shrink to the centre", true, false,
+         [](const TModelRect& Old, const TModelRect&, std::mt19937&) {
+             const double X = (Old.Xmin + Old.Xmax) / 2, Y = (Old.Ymin + Old.Ymax) / 2;
+             return ModelRect(X, Y, X, Y);
+         }},
+        {"move within the leaf", true, false,
+         [](const TModelRect& Old, const TModelRect& Leaf, std::mt19937& Random) {
+             const double W = FlatRectWidth(Old), H = FlatRectHeight(Old);
+             std::uniform_real_distribution<double> X(Leaf.Xmin, Leaf.Xmax - W),
+                 Y(Leaf.Ymin, Leaf.Ymax - H);
+             const double AtX = X(Random), AtY = Y(Random);
+             return ModelRect(AtX, AtY, AtX + W, AtY + H);
+         }},
+        {"move far away", false, false,
+         [](const TModelRect& Old, const TModelRect&, std::mt19937&) {
+             return ModelRect(Old.Xmin + 5000, Old.Ymin, Old.Xmax + 5000, Old.Ymax);
+         }},
+        {"a NaN side", true, false,
+         [](const TModelRect& Old, const TModelRect&, std::mt19937&) {
+             TModelRect R = Old;
+             R.Ymax = std::numeric_limits<double>::quiet_NaN();
+             return R;
+         }},
+        {"empty", false, true,
+         [](const TModelRect&, const TModelRect&, std::mt19937&) { return EmptyModelRect; }},
+    };
+    for (const TMove& Move : Moves) {
+        SCOPED_TRACE(Move.Name);
+        std::mt19937 Random(31);
+        std::vector<TModelRect> Rects(600);
+        for (TModelRect& R : Rects)
+            R = RandomRect(Random);
+        TBoxTree Tree;
+        std::vector<void*> Values;
+        for (TModelRect& R : Rects) {
+            Tree.Insert(&R, tomAllowOverlay);
+            Values.push_back(&R);
+        }
+        ASSERT_GT(Walk(Tree).Height, 2);
+        std::map<void*, TModelRect> Leaves;
+        LeafBounds(Tree.Root(), Tree.LevelNumber(), Leaves);
+        std::vector<TModelRect*> Moved;
+        for (std::size_t i = 0; i < Rects.size(); i += 2) {
+            Rects[i] = Move.Apply(Rects[i], Leaves.at(&Rects[i]), Random);
+            Moved.push_back(&Rects[i]);
+        }
+        const auto RectOf = [](void* V) { return *static_cast<const TModelRect*>(V); };
+        ExpectSearchesFindPresentRectangles(Tree, Values, RectOf, ProbeRegions(Rects, Random),
+                                            Move.Contained);
+        ASSERT_FALSE(HasFatalFailure()) << Move.Name;
+
+        for (TModelRect* R : Moved)
+            Tree.Reinsert(R);
+        Walk(Tree);
+        ASSERT_FALSE(HasFatalFailure()) << Move.Name;
+        ExpectSearchesFindPresentRectangles(Tree, Values, RectOf, ProbeRegions(Rects, Random),
+                                            !Move.Unordered);
+        ASSERT_FALSE(HasFatalFailure()) << Move.Name;
+    }
+}
+
+TEST(PointTree, SearchesTestLeafPointsWhereTheyAreNow)
+{
+    std::mt19937 Random(41);
+    std::uniform_real_distribution<double> At(0, 1000);
+    std::vector<TModelPoint> Points(500);
+    TPointValueTree Tree;
+    std::vector<void*> Values;
+    for (TModelPoint& P : Points) {
+        P = {std::round(At(Random)), std::round(At(Random))};
+        Tree.Insert(&P, tomAllowOverlay);
+        Values.push_back(&P);
+    }
+    Tree.GetBoundsRect();
+    std::map<void*, TModelRect> Leaves;
+    LeafBounds(Tree.Root(), Tree.LevelNumber(), Leaves);
+    // Within the leaf's bounds: to another place, onto a corner of the
+    // bounds, or to NaN.
+    for (std::size_t i = 0; i < Points.size(); i += 2) {
+        const TModelRect& Leaf = Leaves.at(&Points[i]);
+        std::uniform_real_distribution<double> X(Leaf.Xmin, Leaf.Xmax), Y(Leaf.Ymin, Leaf.Ymax);
+        switch (i % 3) {
+        case 0:
+            Points[i] = {X(Random), Y(Random)};
+            break;
+        case 1:
+            Points[i] = {Leaf.Xmax, Leaf.Ymin};
+            break;
+        default:
+            Points[i] = {std::numeric_limits<double>::quiet_NaN(), Y(Random)};
+        }
+    }
+    std::vector<TModelRect> Present;
+    for (const TModelPoint& P : Points)
+        Present.push_back(ModelPointToRect(P));
+    const auto RectOf = [](void* V) {
+        return ModelPointToRect(*static_cast<const TModelPoint*>(V));
+    };
+    ExpectSearchesFindPresentRectangles(Tree, Values, RectOf, ProbeRegions(Present, Random), true);
 }
 
 } // namespace

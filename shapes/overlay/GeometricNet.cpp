@@ -144,6 +144,21 @@ void TGeomNetRib::SetUsage(int Index, int Value)
     FUsages[static_cast<std::size_t>(Index)] = Value;
 }
 
+TNetPointTree::TNetPointTree()
+{
+    // A node's position is set when it is made and never written again.
+    SetShapeRectsFixed(true);
+}
+
+TNetRectTree::TNetRectTree()
+{
+    // A rib's bounds follow its ends, whose positions never change; the
+    // ends change only in MoveRibEnd and RemoveSuperfluousNodes, which take
+    // the rib out of the tree before and put it back after. UpdateBounds
+    // called at any other time gives the same rectangle again.
+    SetShapeRectsFixed(true);
+}
+
 void TNetPointTree::GetShapePoint(void* Shape, TModelPoint& Point) const
 {
     Point = static_cast<const TGeomNetNode*>(Shape)->P();

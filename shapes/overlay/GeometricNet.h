@@ -106,12 +106,20 @@ private:
 
 /// The net's index of nodes by position.
 class TNetPointTree : public TPointTree {
+public:
+    /// An empty index whose nodes' positions are fixed.
+    TNetPointTree();
+
 protected:
     void GetShapePoint(void* Shape, TModelPoint& Point) const override;
 };
 
 /// The net's index of ribs by their bounds.
 class TNetRectTree : public TRectTree {
+public:
+    /// An empty index whose ribs' bounds are fixed.
+    TNetRectTree();
+
 protected:
     void GetShapeRect(void* Shape, TModelRect& Rect) const override;
 };
