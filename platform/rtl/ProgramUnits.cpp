@@ -24,6 +24,7 @@ TProgramUnits::~TProgramUnits()
     // find those made before it, never one half destroyed.
     while (!FObjects.empty()) {
         std::shared_ptr<void> object = std::move(FObjects.back().Object);
+        FPlaces.erase(FObjects.back().Type);
         FObjects.pop_back();
         object.reset();
     }

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,15 +57,14 @@ public:
         auto made = std::make_shared<T>(std::forward<Args>(args)...);
         T& result = *made;
         FObjects.push_back({&TypeKey<T>, std::move(made)});
+        FPlaces.emplace(&TypeKey<T>, &result);
         return result;
     }
     /// The object of type T when it was made, else null.
     template <class T> T* FindObject() const
     {
-        for (const TSlot& slot : FObjects)
-            if (slot.Type == &TypeKey<T>)
-                return static_cast<T*>(slot.Object.get());
-        return nullptr;
+        const auto found = FPlaces.find(&TypeKey<T>);
+        return found == FPlaces.end() ? nullptr : static_cast<T*>(found->second);
     }
 
     /// The object T of the innermost running program that has one. A
@@ -117,7 +117,11 @@ private:
     static TProgramUnits* FInnermost;
     TProgramUnits* FOuter = nullptr;
     bool FRunning = false;
+    /// The objects in the order of their making (they go in the reverse).
     std::vector<TSlot> FObjects;
+    /// Each object of FObjects by its type: a program holds dozens, and
+    /// some are asked for on every call of a hot member (a figure's twin).
+    std::unordered_map<const char*, void*> FPlaces;
     TStartupList FList;
 };
 
