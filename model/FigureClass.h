@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,22 +76,30 @@ public:
     /// Appends a registration; a null class is ignored.
     void Register(TFigureClass FigureClass, TValue Value)
     {
-        if (FigureClass)
-            FEntries.emplace_back(FigureClass, std::move(Value));
+        if (!FigureClass)
+            return;
+        // A class registered again keeps its first value: only the first
+        // registration gets a place.
+        FFirst.try_emplace(FigureClass, FEntries.size());
+        FEntries.emplace_back(FigureClass, std::move(Value));
     }
     /// The value of the nearest registered class on FigureClass's chain, or
     /// nullptr when none is registered.
     const TValue* Find(TFigureClass FigureClass) const
     {
+        // Twins and user interfaces are looked up for every figure handed
+        // out: one lookup per class of the chain, not a scan of every
+        // registration.
         for (TFigureClass c = FigureClass; c; c = c->ClassParent())
-            for (const auto& [Registered, Value] : FEntries)
-                if (Registered == c)
-                    return &Value;
+            if (const auto found = FFirst.find(c); found != FFirst.end())
+                return &FEntries[found->second].second;
         return nullptr;
     }
 
 private:
     std::vector<std::pair<TFigureClass, TValue>> FEntries;
+    /// The place in FEntries of each class's first registration.
+    std::unordered_map<TFigureClass, std::size_t> FFirst;
 };
 
 } // namespace ovl
