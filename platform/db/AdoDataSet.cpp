@@ -8,6 +8,7 @@
 #include "platform/db/SqlErrorText.h"
 #include "platform/db/SqlParams.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/qt/QtString.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
@@ -46,11 +47,6 @@ const char* const SNotSupportedCommand = "Тип команды не подде�
 constexpr int MaxStringColumn = 8192;
 /// The size of a GUID field: the text in braces.
 constexpr int GuidTextSize = 38;
-
-QString ToQString(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 bool IsIntegerType(TFieldType type)
 {
@@ -167,7 +163,19 @@ TFieldValue FromQt(const QVariant& v, TFieldType type)
         const QByteArray b = v.toByteArray();
         return TFieldValue(TFieldValue::TBytes(b.begin(), b.end()));
     }
-    return TFieldValue(v.toString().toStdString());
+    // A text is taken as it is held, and a whole number written as Qt
+    // writes it, without the variant's conversions (SQLite hands a number
+    // to a column of any declared type).
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return TFieldValue(FromQString(*static_cast<const QString*>(v.constData())));
+    case QMetaType::LongLong:
+        return TFieldValue(std::to_string(*static_cast<const qlonglong*>(v.constData())));
+    case QMetaType::Int:
+        return TFieldValue(std::to_string(*static_cast<const int*>(v.constData())));
+    default:
+        return TFieldValue(FromQString(v.toString()));
+    }
 }
 
 /// A value as PostgreSQL's text, in the stored form of the column's type,
