@@ -4,11 +4,12 @@
 // classes to values that answers for a class the value of its nearest
 // registered ancestor.
 
+#include "platform/rtl/AddressMap.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,7 +81,7 @@ public:
             return;
         // A class registered again keeps its first value: only the first
         // registration gets a place.
-        FFirst.try_emplace(FigureClass, FEntries.size());
+        FFirst.Add(FigureClass, FEntries.size());
         FEntries.emplace_back(FigureClass, std::move(Value));
     }
     /// The value of the nearest registered class on FigureClass's chain, or
@@ -91,15 +92,15 @@ public:
         // out: one lookup per class of the chain, not a scan of every
         // registration.
         for (TFigureClass c = FigureClass; c; c = c->ClassParent())
-            if (const auto found = FFirst.find(c); found != FFirst.end())
-                return &FEntries[found->second].second;
+            if (const std::size_t* at = FFirst.Find(c))
+                return &FEntries[*at].second;
         return nullptr;
     }
 
 private:
     std::vector<std::pair<TFigureClass, TValue>> FEntries;
     /// The place in FEntries of each class's first registration.
-    std::unordered_map<TFigureClass, std::size_t> FFirst;
+    TAddressMap<std::size_t> FFirst;
 };
 
 } // namespace ovl

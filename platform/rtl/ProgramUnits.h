@@ -17,11 +17,11 @@
 // starts with fresh objects and frees them in the reverse order of their
 // making, after its units have finished.
 
+#include "platform/rtl/AddressMap.h"
 #include "platform/rtl/Startup.h"
 
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,14 +57,14 @@ public:
         auto made = std::make_shared<T>(std::forward<Args>(args)...);
         T& result = *made;
         FObjects.push_back({&TypeKey<T>, std::move(made)});
-        FPlaces.emplace(&TypeKey<T>, &result);
+        FPlaces.Set(&TypeKey<T>, &result);
         return result;
     }
     /// The object of type T when it was made, else null.
     template <class T> T* FindObject() const
     {
-        const auto found = FPlaces.find(&TypeKey<T>);
-        return found == FPlaces.end() ? nullptr : static_cast<T*>(found->second);
+        void* const* found = FPlaces.Find(&TypeKey<T>);
+        return found ? static_cast<T*>(*found) : nullptr;
     }
 
     /// The object T of the innermost running program that has one. A
@@ -119,9 +119,10 @@ private:
     bool FRunning = false;
     /// The objects in the order of their making (they go in the reverse).
     std::vector<TSlot> FObjects;
-    /// Each object of FObjects by its type: a program holds dozens, and
-    /// some are asked for on every call of a hot member (a figure's twin).
-    std::unordered_map<const char*, void*> FPlaces;
+    /// Each object of FObjects by its type (null once it is freed): a
+    /// program holds dozens, and some are asked for on every call of a hot
+    /// member (a figure's twin).
+    TAddressMap<void*> FPlaces;
     TStartupList FList;
 };
 
