@@ -1,5 +1,6 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
+#include "platform/db/AdoTable.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,43 @@ TEST(SqliteFetchTest, ValuesOfAnyKindReadAsTheTextsOfTextColumns)
         q.Next();
     }
     EXPECT_TRUE(q.Eof());
+}
+
+// Rows beyond the first few hundred, edited and added, each with its own
+// values: the rows are kept many to an allocation.
+TEST(SqliteFetchTest, ManyRowsKeepTheirOwnValuesThroughEditsAndInserts)
+{
+    TestFolder folder;
+    TADOConnection connection("Provider=MSDASQL.1;Extended Properties=\"DRIVER={SQLite3};"
+                              "Database=" +
+                              std::string(folder / "many.sqlite") + "\"");
+    connection.SetLoginPrompt(false);
+    connection.Open();
+    connection.Execute("CREATE TABLE Many (ID integer PRIMARY KEY, Name varchar(20))");
+    connection.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "600) INSERT INTO Many SELECT i, 'row ' || i FROM n");
+    TADOTable t(connection);
+    t.SetTableName("Many");
+    t.Open();
+    t.MoveBy(299);
+    t.Edit();
+    t.FieldByName("Name").SetAsString("changed");
+    t.Post();
+    t.Last();
+    t.Append();
+    t.FieldByName("ID").SetAsInteger(601);
+    t.FieldByName("Name").SetAsString("added");
+    t.Post();
+    int rows = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+        ++rows;
+        SCOPED_TRACE(rows);
+        ASSERT_EQ(t.FieldByName("ID").AsInteger(), rows);
+        EXPECT_EQ(t.FieldByName("Name").AsString(), rows == 300   ? std::string("changed")
+                                                    : rows == 601 ? std::string("added")
+                                                                  : "row " + std::to_string(rows));
+    }
+    EXPECT_EQ(rows, 601);
 }
 
 } // namespace
