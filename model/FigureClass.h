@@ -4,6 +4,8 @@
 // classes to values that answers for a class the value of its nearest
 // registered ancestor.
 
+#include "platform/rtl/AddressMap.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -75,22 +77,30 @@ public:
     /// Appends a registration; a null class is ignored.
     void Register(TFigureClass FigureClass, TValue Value)
     {
-        if (FigureClass)
-            FEntries.emplace_back(FigureClass, std::move(Value));
+        if (!FigureClass)
+            return;
+        // A class registered again keeps its first value: only the first
+        // registration gets a place.
+        FFirst.Add(FigureClass, FEntries.size());
+        FEntries.emplace_back(FigureClass, std::move(Value));
     }
     /// The value of the nearest registered class on FigureClass's chain, or
     /// nullptr when none is registered.
     const TValue* Find(TFigureClass FigureClass) const
     {
+        // Twins and user interfaces are looked up for every figure handed
+        // out: one lookup per class of the chain, not a scan of every
+        // registration.
         for (TFigureClass c = FigureClass; c; c = c->ClassParent())
-            for (const auto& [Registered, Value] : FEntries)
-                if (Registered == c)
-                    return &Value;
+            if (const std::size_t* at = FFirst.Find(c))
+                return &FEntries[*at].second;
         return nullptr;
     }
 
 private:
     std::vector<std::pair<TFigureClass, TValue>> FEntries;
+    /// The place in FEntries of each class's first registration.
+    TAddressMap<std::size_t> FFirst;
 };
 
 } // namespace ovl

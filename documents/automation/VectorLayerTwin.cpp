@@ -86,14 +86,19 @@ TVectorLayer* TCVectorLayer::VectorLayer() const
     return static_cast<TVectorLayer*>(FCompositionLayer.get());
 }
 
+// The layer is the vector layer the constructor linked (nothing links
+// another): it is reached without a checked cast, which would cost a point
+// query more than the query itself.
 template <class R, class F> ComResult<R> TCVectorLayer::Get(R neutral, F&& fn) const noexcept
 {
-    return FCompositionLayer.CallAs<TVectorLayer>(std::move(neutral), std::forward<F>(fn));
+    return FCompositionLayer.Call(std::move(neutral), [&](TCompositionLayer& l) {
+        return R(fn(static_cast<TVectorLayer&>(l)));
+    });
 }
 
 template <class F> ComResult<void> TCVectorLayer::Put(F&& fn) const noexcept
 {
-    return FCompositionLayer.DoAs<TVectorLayer>(std::forward<F>(fn));
+    return FCompositionLayer.Do([&](TCompositionLayer& l) { fn(static_cast<TVectorLayer&>(l)); });
 }
 
 ComResult<bool> TCVectorLayer::HotLinkSupported()

@@ -30,8 +30,12 @@ template <class TIntf> TCFigureImpl<TIntf>::TCFigureImpl(TFigure* AFigure, bool 
 template <class TIntf> void TCFigureImpl<TIntf>::Initialize()
 {
     TComAutoObject::Initialize();
+    // A twin of an existing figure (every twin a layer or a collection
+    // hands out) needs no class.
+    if (FFigure.get())
+        return;
     TFigureClass Class = TwinObjectClass();
-    if (!FFigure.get() && Class && Class->IsCreatable())
+    if (Class && Class->IsCreatable())
         FFigure.Attach(Class->Create(nullptr).release(), true);
 }
 

@@ -426,6 +426,31 @@ TEST_F(FigureTest, CloneAndCloneEmptyMakeFiguresOfTheSameClass)
     EXPECT_TRUE(Empty->Visible());
 }
 
+TEST(FigureClassMapTest, AClassTakesTheFirstValueOfItsNearestRegisteredClass)
+{
+    TFigureClassMap<int> Map;
+    Map.Register(&TPointFigure::StaticClass(), 1);
+    Map.Register(&TThirdFigure::StaticClass(), 3);
+    Map.Register(&TPointFigure::StaticClass(), 9);
+    Map.Register(nullptr, 7);
+    const struct {
+        const char* Name;
+        TFigureClass Class;
+        int Expected; // 0: none
+    } Cases[] = {
+        {"itself, registered twice", &TPointFigure::StaticClass(), 1},
+        {"its parent's", &TOtherFigure::StaticClass(), 1},
+        {"its own before its ancestors'", &TThirdFigure::StaticClass(), 3},
+        {"an ancestor of every registered one", &TFigure::StaticClass(), 0},
+        {"no class", nullptr, 0},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const int* Found = Map.Find(Case.Class);
+        EXPECT_EQ(Found ? *Found : 0, Case.Expected);
+    }
+}
+
 // A stream that is no snapshot.
 class TForeignStream : public TStream {
 public:

@@ -8,6 +8,7 @@
 #include "platform/db/SqlErrorText.h"
 #include "platform/db/SqlParams.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/qt/QtString.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
@@ -46,11 +47,6 @@ const char* const SNotSupportedCommand = "Тип команды не подде�
 constexpr int MaxStringColumn = 8192;
 /// The size of a GUID field: the text in braces.
 constexpr int GuidTextSize = 38;
-
-QString ToQString(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 bool IsIntegerType(TFieldType type)
 {
@@ -167,7 +163,19 @@ TFieldValue FromQt(const QVariant& v, TFieldType type)
         const QByteArray b = v.toByteArray();
         return TFieldValue(TFieldValue::TBytes(b.begin(), b.end()));
     }
-    return TFieldValue(v.toString().toStdString());
+    // A text is taken as it is held, and a whole number written as Qt
+    // writes it, without the variant's conversions (SQLite hands a number
+    // to a column of any declared type).
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return TFieldValue(FromQString(*static_cast<const QString*>(v.constData())));
+    case QMetaType::LongLong:
+        return TFieldValue(std::to_string(*static_cast<const qlonglong*>(v.constData())));
+    case QMetaType::Int:
+        return TFieldValue(std::to_string(*static_cast<const int*>(v.constData())));
+    default:
+        return TFieldValue(FromQString(v.toString()));
+    }
 }
 
 /// A value as PostgreSQL's text, in the stored form of the column's type,
@@ -659,6 +667,8 @@ bool TCustomADODataSet::OpenThroughLibpq(bool withRows)
         // The rows stay the server's texts until they are read: a walk
         // reading a few fields converts only those.
         FRows.clear();
+        FValueBlocks.clear();
+        FValueBlockRows = 0;
         ForgetIdPlaces();
         int count = result->RowCount();
         if (FMaxRecords > 0)
@@ -685,15 +695,17 @@ void TCustomADODataSet::OpenThroughQt(bool withRows)
     ReadColumns(query.record());
     if (withRows) {
         FRows.clear();
+        FValueBlocks.clear();
+        FValueBlockRows = 0;
         ForgetIdPlaces();
         const int count = int(FColumns.size());
         while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
             TRow row;
             row.Id = FNextId++;
-            row.Values.reserve(size_t(count));
+            row.Values = NewRowValues();
             for (int i = 0; i < count; ++i)
-                row.Values.push_back(FromQt(query.value(i), FColumns[size_t(i)].Type));
-            FRows.push_back(std::move(row));
+                row.Values[i] = FromQt(query.value(i), FColumns[size_t(i)].Type);
+            FRows.push_back(row);
         }
     }
     // Asked only after the rows are in: another statement on the connection
@@ -705,6 +717,8 @@ void TCustomADODataSet::OpenThroughQt(bool withRows)
 void TCustomADODataSet::InternalClose()
 {
     FRows.clear();
+    FValueBlocks.clear();
+    FValueBlockRows = 0;
     ForgetIdPlaces();
     FPgRows.reset();
     FRows.shrink_to_fit();
@@ -719,8 +733,10 @@ void TCustomADODataSet::InternalRefresh()
     // cursor at its old position.
     const int position = FCurRec;
     std::vector<TFieldValue> old;
-    if (position >= 0 && position < int(FRows.size()))
-        old = RowValues(size_t(position));
+    if (position >= 0 && position < int(FRows.size())) {
+        const std::span<const TFieldValue> values = RowValues(size_t(position));
+        old.assign(values.begin(), values.end());
+    }
     InternalClose();
     InternalOpen();
     const int found = old.empty() ? -1 : IndexOfSameRow(old, position);
@@ -924,24 +940,38 @@ TCustomADODataSet::TRecord* TCustomADODataSet::RecordOfState() const
     }
 }
 
-const std::vector<TFieldValue>& TCustomADODataSet::ValuesOf(const TRecord& record)
+std::span<const TFieldValue> TCustomADODataSet::ValuesOf(const TRecord& record)
 {
-    return record.Own ? record.Values : RowValues(size_t(record.Index));
+    if (record.Own)
+        return record.Values;
+    return RowValues(size_t(record.Index));
 }
 
-std::vector<TFieldValue>& TCustomADODataSet::RowValues(size_t index)
+std::span<TFieldValue> TCustomADODataSet::RowValues(size_t index)
 {
     TRow& row = FRows[index];
     if (row.Source >= 0) {
-        row.Values.clear();
-        row.Values.reserve(FColumns.size());
+        TFieldValue* values = NewRowValues();
         for (size_t c = 0; c < FColumns.size(); ++c)
-            row.Values.push_back(FPgRows->IsNull(row.Source, int(c))
-                                     ? TFieldValue()
-                                     : FromPgText(*FPgRows, row.Source, int(c), FColumns[c].Type));
+            if (!FPgRows->IsNull(row.Source, int(c)))
+                values[c] = FromPgText(*FPgRows, row.Source, int(c), FColumns[c].Type);
+        row.Values = values;
         row.Source = -1;
     }
-    return row.Values;
+    return {row.Values, FColumns.size()};
+}
+
+TFieldValue* TCustomADODataSet::NewRowValues()
+{
+    // A block holds this many rows: far fewer allocations than rows, and
+    // little room left unused by a short result.
+    constexpr size_t BlockRows = 256;
+    const size_t columns = std::max<size_t>(FColumns.size(), 1);
+    if (FValueBlocks.empty() || FValueBlockRows == BlockRows) {
+        FValueBlocks.push_back(std::make_unique<TFieldValue[]>(BlockRows * columns));
+        FValueBlockRows = 0;
+    }
+    return FValueBlocks.back().get() + columns * FValueBlockRows++;
 }
 
 const TFieldValue& TCustomADODataSet::ValueOf(const TRecord& record, size_t column,
@@ -1045,7 +1075,8 @@ void TCustomADODataSet::StoreBlob(TField& field, std::vector<uint8_t> bytes)
 void TCustomADODataSet::InternalEdit()
 {
     TRecord& record = *AsRecord(ActiveBuffer());
-    record.Values = RowValues(size_t(record.Index));
+    const std::span<const TFieldValue> values = RowValues(size_t(record.Index));
+    record.Values.assign(values.begin(), values.end());
     record.Own = true;
 }
 
@@ -1067,17 +1098,19 @@ void TCustomADODataSet::InternalPost()
     TDataSet::InternalPost();
     TRecord& record = *AsRecord(ActiveBuffer());
     if (State() == dsEdit) {
-        std::vector<TFieldValue>& values = RowValues(size_t(record.Index));
+        const std::span<TFieldValue> values = RowValues(size_t(record.Index));
         UpdateRow(values, record.Values);
-        values = record.Values;
+        std::ranges::copy(record.Values, values.begin());
         FCurRec = record.Index;
         return;
     }
+    std::vector<TFieldValue> inserted = InsertRow(record.Values);
     TRow row;
-    row.Values = InsertRow(record.Values);
+    row.Values = NewRowValues();
+    std::ranges::move(inserted, row.Values);
     row.Id = FNextId++;
     const int position = std::clamp(record.Index, 0, int(FRows.size()));
-    FRows.insert(FRows.begin() + position, std::move(row));
+    FRows.insert(FRows.begin() + position, row);
     ForgetIdPlaces();
     FCurRec = position;
 }
@@ -1099,7 +1132,7 @@ std::string TCustomADODataSet::QuotedColumn(size_t column) const
         .toStdString();
 }
 
-std::string TCustomADODataSet::WhereClause(const std::vector<TFieldValue>& old,
+std::string TCustomADODataSet::WhereClause(std::span<const TFieldValue> old,
                                            std::vector<TBind>& binds) const
 {
     bool hasKey = false;
@@ -1180,7 +1213,7 @@ std::vector<TFieldValue> TCustomADODataSet::InsertRow(const std::vector<TFieldVa
     return result;
 }
 
-void TCustomADODataSet::UpdateRow(const std::vector<TFieldValue>& old,
+void TCustomADODataSet::UpdateRow(std::span<const TFieldValue> old,
                                   const std::vector<TFieldValue>& values)
 {
     std::string assignments;
@@ -1200,7 +1233,7 @@ void TCustomADODataSet::UpdateRow(const std::vector<TFieldValue>& old,
     CheckRowFound(query);
 }
 
-void TCustomADODataSet::DeleteRow(const std::vector<TFieldValue>& old)
+void TCustomADODataSet::DeleteRow(std::span<const TFieldValue> old)
 {
     std::vector<TBind> binds;
     const std::string where = WhereClause(old, binds);

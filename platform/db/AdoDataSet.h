@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -156,7 +157,9 @@ private:
         /// The row of the server's result whose texts the values still are
         /// (converted as they are read); -1 once Values holds them.
         int Source = -1;
-        std::vector<TFieldValue> Values;
+        /// The row's value of each column, in FValueBlocks; null while the
+        /// row still is the server's texts.
+        TFieldValue* Values = nullptr;
     };
     struct TRecord;
     struct TColumn;
@@ -175,10 +178,13 @@ private:
     void ReadColumns(const QSqlRecord& record);
     void ReadTableFacts();
     TRecord* RecordOfState() const;
-    const std::vector<TFieldValue>& ValuesOf(const TRecord& record);
+    std::span<const TFieldValue> ValuesOf(const TRecord& record);
     /// The values of row `index`, converted from the server's texts first
     /// when they still are texts.
-    std::vector<TFieldValue>& RowValues(size_t index);
+    std::span<TFieldValue> RowValues(size_t index);
+    /// Room for the values of one more row (one per column, all null),
+    /// which stays where it is until the dataset closes.
+    TFieldValue* NewRowValues();
     /// One value of a record; when the row still is texts, that value
     /// alone converted into `scratch`.
     const TFieldValue& ValueOf(const TRecord& record, size_t column, TFieldValue& scratch);
@@ -195,8 +201,8 @@ private:
     int PositionOf(const TBookmark& bookmark) const;
     void StoreBlob(TField& field, std::vector<uint8_t> bytes);
     std::vector<TFieldValue> InsertRow(const std::vector<TFieldValue>& values);
-    void UpdateRow(const std::vector<TFieldValue>& old, const std::vector<TFieldValue>& values);
-    void DeleteRow(const std::vector<TFieldValue>& old);
+    void UpdateRow(std::span<const TFieldValue> old, const std::vector<TFieldValue>& values);
+    void DeleteRow(std::span<const TFieldValue> old);
     /// A parameter of a change statement: ":<Name>" holds the value of a column.
     struct TBind {
         std::string Name;
@@ -205,7 +211,7 @@ private:
     };
     std::string QuotedColumn(size_t column) const;
     /// " WHERE ..." finding the row of the old values, adding its parameters.
-    std::string WhereClause(const std::vector<TFieldValue>& old, std::vector<TBind>& binds) const;
+    std::string WhereClause(std::span<const TFieldValue> old, std::vector<TBind>& binds) const;
     /// Runs a change statement; raises EDatabaseError with the server's text.
     void RunBound(QSqlQuery& query, const std::string& sql, const std::vector<TBind>& binds);
     /// Raises when a change statement found no row.
@@ -215,6 +221,11 @@ private:
     TParams FParamStore;
     std::vector<TColumn> FColumns;
     std::vector<TRow> FRows;
+    /// The values of the rows, each row's side by side, in blocks of many
+    /// rows that never move: no allocation per row.
+    std::vector<std::unique_ptr<TFieldValue[]>> FValueBlocks;
+    /// The rows given out of the last block.
+    size_t FValueBlockRows = 0;
     /// The server's result the rows were read from (libpq), whose texts
     /// become values as they are read; null otherwise.
     std::unique_ptr<TPgResult> FPgRows;

@@ -24,6 +24,7 @@ TProgramUnits::~TProgramUnits()
     // find those made before it, never one half destroyed.
     while (!FObjects.empty()) {
         std::shared_ptr<void> object = std::move(FObjects.back().Object);
+        FPlaces.Set(FObjects.back().Type, nullptr);
         FObjects.pop_back();
         object.reset();
     }

@@ -17,6 +17,7 @@
 // starts with fresh objects and frees them in the reverse order of their
 // making, after its units have finished.
 
+#include "platform/rtl/AddressMap.h"
 #include "platform/rtl/Startup.h"
 
 #include <memory>
@@ -56,15 +57,14 @@ public:
         auto made = std::make_shared<T>(std::forward<Args>(args)...);
         T& result = *made;
         FObjects.push_back({&TypeKey<T>, std::move(made)});
+        FPlaces.Set(&TypeKey<T>, &result);
         return result;
     }
     /// The object of type T when it was made, else null.
     template <class T> T* FindObject() const
     {
-        for (const TSlot& slot : FObjects)
-            if (slot.Type == &TypeKey<T>)
-                return static_cast<T*>(slot.Object.get());
-        return nullptr;
+        void* const* found = FPlaces.Find(&TypeKey<T>);
+        return found ? static_cast<T*>(*found) : nullptr;
     }
 
     /// The object T of the innermost running program that has one. A
@@ -117,7 +117,12 @@ private:
     static TProgramUnits* FInnermost;
     TProgramUnits* FOuter = nullptr;
     bool FRunning = false;
+    /// The objects in the order of their making (they go in the reverse).
     std::vector<TSlot> FObjects;
+    /// Each object of FObjects by its type (null once it is freed): a
+    /// program holds dozens, and some are asked for on every call of a hot
+    /// member (a figure's twin).
+    TAddressMap<void*> FPlaces;
     TStartupList FList;
 };
 

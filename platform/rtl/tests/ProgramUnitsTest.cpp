@@ -40,6 +40,34 @@ TEST(ProgramUnits, AnObjectIsMadeOnTheFirstAskOnly)
     EXPECT_EQ(program.FindObject<Second>(), nullptr) << "one object per type";
 }
 
+// An object that, as it goes, says which of the program's objects it still
+// finds.
+struct Finder {
+    Finder(TProgramUnits& program, Log& log) : FProgram(program), FLog(log) {}
+    ~Finder()
+    {
+        const auto state = [](const void* found) { return found ? "found" : "gone"; };
+        FLog.push_back(std::string("first ") + state(FProgram.FindObject<First>()) + ", finder " +
+                       state(FProgram.FindObject<Finder>()) + ", second " +
+                       state(FProgram.FindObject<Second>()));
+    }
+    TProgramUnits& FProgram;
+    Log& FLog;
+};
+
+TEST(ProgramUnits, AGoingObjectFindsOnlyThoseMadeBeforeIt)
+{
+    Log log;
+    {
+        TProgramUnits program;
+        program.Object<First>(log, "first");
+        program.Object<Finder>(program, log);
+        program.Object<Second>(log, "second");
+    }
+    EXPECT_THAT(log,
+                ElementsAre("free second", "first found, finder gone, second gone", "free first"));
+}
+
 TEST(ProgramUnits, UnitsFinishBeforeTheObjectsTheyUseWhichGoInReverse)
 {
     Log log;
