@@ -215,7 +215,12 @@ TEST(ReaderBombs, PackedBlockFarBeyondItsStoredSizeIsStreamedOrRefused)
     TCountingStream Sink;
     EXPECT_TRUE(Stream.ReadStream("Huge", &Sink));
     EXPECT_EQ(Sink.Size(), Plain);
-    EXPECT_LE(Peak.Growth(), 8 * MiB);
+    // The heap holds about 2 MiB at its peak here; under the sanitizers the
+    // resident peak adds 4-7 MiB of their runtime's own (the worker's
+    // allocator cache, freed pieces held back), more while other tests run
+    // beside it. A bound of 16 MiB still refuses a block read whole by 32
+    // times over.
+    EXPECT_LE(Peak.Growth(), 16 * MiB);
 }
 
 // The XML stream reads a block only whole: one that truly inflates far beyond
