@@ -3,9 +3,10 @@
 // variables) and on an SQLite file made in the temporary folder, read in one
 // process, one after the other on the same core (run the binary under
 // taskset, with --benchmark_repetitions=3 or more and take the medians of
-// CPU time): a TLinkedADOQuery of a TLinkedADODatabase opened (as a browser
-// opens it) and walked from the first record to the end reading the id of
-// each (ovl: on PostgreSQL the dataset reads the rows through libpq on the
+// wall time, which counts the waits for the server that every side makes
+// alike and its user sees): a TLinkedADOQuery of a TLinkedADODatabase
+// opened (as a browser opens it) and walked from the first record to the
+// end reading the id of each (ovl: on PostgreSQL the dataset reads the rows through libpq on the
 // connection Qt's driver holds; ovlqtdriver: the same through Qt's driver);
 // a plain QSqlQuery of the same statement on the same driver, walked with
 // next() reading every value of each row (the dataset converts them all);
