@@ -3,6 +3,8 @@
 // source that talks to Qt (widgets, the SQL drivers); public headers never
 // include it.
 
+#include "platform/rtl/Cp1251.h"
+
 #include <QString>
 
 #include <string>
@@ -19,32 +21,16 @@ inline QString ToQString(std::string_view s)
 /// The QString `s` as UTF-8.
 inline std::string FromQString(const QString& s)
 {
-    // Straight into the string, without Qt's byte array between (one
-    // allocation, none for a short text): datasets convert every text they
-    // fetch. Surrogates, paired or not, are left to Qt's own encoder.
-    size_t length = 0;
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (QChar::isSurrogate(u))
+    // Straight into the string, without Qt's byte array between: datasets
+    // convert every text they fetch. Qt writes '?' for a surrogate without
+    // its other half where ours writes U+FFFD, so texts with surrogates keep
+    // Qt's form.
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(s.utf16()),
+                                    static_cast<std::size_t>(s.size()));
+    for (const char16_t unit : units)
+        if (QChar::isSurrogate(unit))
             return s.toStdString();
-        length += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-    }
-    std::string out(length, '\0');
-    char* at = out.data();
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            *at++ = char(u);
-        } else if (u < 0x800) {
-            *at++ = char(0xC0 | (u >> 6));
-            *at++ = char(0x80 | (u & 0x3F));
-        } else {
-            *at++ = char(0xE0 | (u >> 12));
-            *at++ = char(0x80 | ((u >> 6) & 0x3F));
-            *at++ = char(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
+    return Utf16ToUtf8(units);
 }
 
 } // namespace ovl

@@ -89,19 +89,23 @@ std::u16string Utf8ToUtf16(std::string_view text)
 
 std::string Utf16ToUtf8(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // Sized first and written in place: datasets and lists convert every
+    // text they hold, most of them short and plain.
+    const auto CodePointAt = [&](std::size_t& i) -> char32_t {
         const char32_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            // A lone surrogate comes out as U+FFFD.
-            AppendUtf8(out, unit);
-        }
-    }
+            text[i + 1] <= 0xDFFF)
+            return 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
+        // A lone surrogate comes out as U+FFFD.
+        return unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
+    };
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        length += Utf8Length(CodePointAt(i));
+    std::string out(length, '\0');
+    char* at = out.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        at = WriteUtf8(at, CodePointAt(i));
     return out;
 }
 

@@ -18,4 +18,13 @@ bool NextUtf8CodePoint(std::string_view text, std::size_t& pos, char32_t& cp);
 /// values (surrogates, above U+10FFFF) are written as U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
 
+/// Bytes of the UTF-8 form of the Unicode scalar value `cp` (1 to 4).
+inline std::size_t Utf8Length(char32_t cp)
+{
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+/// Writes the UTF-8 form of the Unicode scalar value `cp` at `at`, which has
+/// room for Utf8Length(cp) bytes, and returns the byte after it.
+char* WriteUtf8(char* at, char32_t cp);
+
 } // namespace ovl
