@@ -54,7 +54,9 @@ bool StartsEscape(std::string_view text, std::size_t pos)
 }
 
 /// The Windows-1251 bytes of UTF-8 `text`, a character the code page lacks
-/// written as its escape, and so is a backslash that would read as one.
+/// written as its escape, and so is a backslash that would read as one and
+/// every control character: a line feed or a carriage return would split the
+/// message, and a tab or an escape would be taken for layout.
 std::string LogBytes(std::string_view text)
 {
     std::string out;
@@ -70,7 +72,7 @@ std::string LogBytes(std::string_view text)
         const char byte = CodePointToCp1251(c);
         // 0x98 is unassigned in the code page: iconv refuses the byte.
         const bool held = (byte != kCp1251Replacement || c == U'?') && c != 0x98;
-        if (!held || (c == U'\\' && StartsEscape(text, at)))
+        if (!held || IsControlCodePoint(c) || (c == U'\\' && StartsEscape(text, at)))
             AppendEscape(out, c);
         else
             out += byte;

@@ -46,9 +46,10 @@ inline constexpr const char* SLogRepeatCount = " (message repeat count = ";
 /// Line format: "dd.mm.yyyy hh:nn:ss.zzz: <text>" (local time), ended by
 /// CR LF, the text in Windows-1251. A character the code page lacks is
 /// written as a backslash, "u{", its code point in upper-case hex and "}"
-/// ("\u{1F600}"); so is a backslash that begins such a sequence ("\u{5C}"),
-/// so every escape reads back as one character. A byte that is no UTF-8 at
-/// all becomes '?'. A
+/// ("\u{1F600}"); so is every control character (C0, DEL, C1: a line feed
+/// is "\u{A}", a tab "\u{9}"), so that a message stays one line, and a
+/// backslash that begins such a sequence ("\u{5C}"), so every escape reads
+/// back as one character. A byte that is no UTF-8 at all becomes '?'. A
 /// message equal to the previous one (exact comparison) does not add a line:
 /// the previous line is rewritten as "<stamp>: <text> (message repeat count
 /// = N)" with the time of the latest occurrence. The repeat state lives in

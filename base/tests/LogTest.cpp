@@ -72,7 +72,7 @@ TEST_F(LogTest, WhichMessagesStartALine)
     };
     std::string codePage; // every printable character the code page holds
     for (int b = 0x20; b < 0x100; ++b)
-        if (b != 0x98)
+        if (b != 0x7F && b != 0x98)
             codePage += char(b);
     const Case cases[] = {
         {"the code page's own characters as they were", {Cp1251ToUtf8(codePage)}, {codePage}},
@@ -83,6 +83,10 @@ TEST_F(LogTest, WhichMessagesStartALine)
         {"outside the code page", {"x\u4E2Dy€?"}, {"x\\u{4E2D}y\x88?"}},
         {"a backslash that reads as an escape", {"C:\\u{41}\\n\\u"}, {"C:\\u{5C}u{41}\\n\\u"}},
         {"unassigned in the code page", {"a\u0098b"}, {"a\\u{98}b"}},
+        {"control characters, one line whatever they are",
+         {"Две\nстроки\tтаб\r\x1B\x7F\u0085\u009F", std::string("nul\0!", 5)},
+         {Utf8ToCp1251("Две\\u{A}строки\\u{9}таб\\u{D}\\u{1B}\\u{7F}\\u{85}\\u{9F}"),
+          "nul\\u{0}!"}},
         {"no UTF-8 at all",
          {"a\xFF"
           "b"},
@@ -130,15 +134,18 @@ TEST_F(LogTest, NamesOutsideTheCodePageReadBackWhole)
     const std::string messages[] = {
         "Тип данных «Кириллица 😀 漢字» записан (ID 7, атрибутов: 0).",
         "Путь C:\\u{41}\\Новая папка\\ — ½ ☃ ©",
+        "Тип данных «Две\nстроки\tтаб» записан (ID 8, атрибутов: 0).",
         "Ελληνικά, עברית, 𝄞, and ASCII",
     };
     for (const std::string& m : messages)
         FLog.Write(m, lpNone);
-    FLog.Write(messages[2], lpNone);
-    EXPECT_EQ(ReadAsReadmeSays(FFile), "12.12.2026 02:34:05.007: " + messages[0] + "\r\n" +
-                                           "12.12.2026 02:34:06.008: " + messages[1] + "\r\n" +
-                                           "12.12.2026 02:34:08.010: " + messages[2] +
-                                           " (message repeat count = 2)\r\n");
+    FLog.Write(messages[3], lpNone);
+    EXPECT_EQ(ReadAsReadmeSays(FFile),
+              "12.12.2026 02:34:05.007: " + messages[0] + "\r\n" + "12.12.2026 02:34:06.008: " +
+                  messages[1] + "\r\n" + "12.12.2026 02:34:07.009: " + messages[2] + "\r\n" +
+                  "12.12.2026 02:34:09.011: " + messages[3] + " (message repeat count = 2)\r\n");
+    // The file itself holds one line per message: the line feed is escaped.
+    EXPECT_EQ(Lines(), 4);
 }
 
 TEST_F(LogTest, LevelFilterStillFeedsTheHookButDebugOnlyNeedsDeveloperMode)

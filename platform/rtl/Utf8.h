@@ -27,4 +27,11 @@ inline std::size_t Utf8Length(char32_t cp)
 /// room for Utf8Length(cp) bytes, and returns the byte after it.
 char* WriteUtf8(char* at, char32_t cp);
 
+/// Whether `cp` is a control character (C0, DEL or C1): one a line of text
+/// cannot show, such as a line feed or a tab.
+inline bool IsControlCodePoint(char32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+
 } // namespace ovl
