@@ -20,7 +20,7 @@ void TDataType::RemoveAttribute(size_t index)
         FAttributes.erase(FAttributes.begin() + std::ptrdiff_t(index));
 }
 
-void TDataType::Post(TADOConnection& connection)
+void TDataType::Post(TADOConnection& connection, const TPostCheck& check)
 {
     // Ids given inside a transaction that is rolled back must not stay.
     const int oldID = FID;
@@ -30,6 +30,8 @@ void TDataType::Post(TADOConnection& connection)
 
     connection.BeginTrans();
     try {
+        if (check)
+            check(connection);
         TObjModifyQuery writer(connection, FID, "ID", "DictObjectTypes");
         writer.AddStrAttribute("LogicalName", FLogicalName);
         writer.AddStrAttribute("PhysicalName", FPhysicalName);
@@ -81,11 +83,18 @@ void TDataType::ReadFields(const TADOQuery& row)
 
 void TDataType::RefreshAttributes(TADOConnection& connection)
 {
-    TADOQuery query(connection);
-    query.SetSQL("SELECT * FROM Attribute WHERE ObjectTypeID = " + std::to_string(FID));
-    query.Open();
     // Read everything before the list changes, so a failure keeps the old list.
-    std::vector<std::unique_ptr<TAttribute>> fresh;
+    FAttributes = ReadAttributes(connection, FID);
+}
+
+std::vector<std::unique_ptr<TAttribute>> TDataType::ReadAttributes(TADOConnection& connection,
+                                                                   int typeID)
+{
+    TADOQuery query(connection);
+    query.SetSQL("SELECT * FROM Attribute WHERE ObjectTypeID = " + std::to_string(typeID) +
+                 " ORDER BY ID");
+    query.Open();
+    std::vector<std::unique_ptr<TAttribute>> attributes;
     for (; !query.Eof(); query.Next()) {
         auto a = std::make_unique<TAttribute>();
         a->SetID(int(query.FieldByName("ID").AsInteger()));
@@ -93,9 +102,9 @@ void TDataType::RefreshAttributes(TADOConnection& connection)
         a->SetPhysicalName(query.FieldByName("PhysicalName").AsString());
         a->SetIsNullable(query.FieldByName("IsNullable").AsInteger() != 0);
         a->SetDataTypeID(int(query.FieldByName("DataTypeID").AsInteger()));
-        fresh.push_back(std::move(a));
+        attributes.push_back(std::move(a));
     }
-    FAttributes = std::move(fresh);
+    return attributes;
 }
 
 } // namespace ovl

@@ -2,6 +2,7 @@
 // A data type of the served data model (a row of DictObjectTypes) with its
 // attributes (rows of Attribute whose ObjectTypeID is the type's id).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ private:
     int FDataTypeID = 0;
 };
 
+/// What runs inside the transaction of a write before anything is written,
+/// on its connection; raising from it writes nothing.
+using TPostCheck = std::function<void(TADOConnection&)>;
+
 /// A data type with the attributes it owns.
 class TDataType {
 public:
@@ -77,14 +82,18 @@ public:
 
     /// Writes the type's row and then one row per attribute, all in one
     /// transaction: on any failure nothing is written, the ids stay as they
-    /// were, and the error is raised.
-    void Post(TADOConnection& connection);
+    /// were, and the error is raised. `check`, when given, runs first inside
+    /// that transaction; what it raises ends the write the same way.
+    void Post(TADOConnection& connection, const TPostCheck& check = {});
     /// Writes one row per attribute (inside the caller's transaction, if any).
     void PostAttributes(TADOConnection& connection);
     /// Re-reads the type's row (the fields stay when it is gone), then the attributes.
     void Refresh(TADOConnection& connection);
     /// Replaces the attribute list by the rows in the database.
     void RefreshAttributes(TADOConnection& connection);
+    /// The attributes the database holds for the type `typeID`, in id order.
+    static std::vector<std::unique_ptr<TAttribute>> ReadAttributes(TADOConnection& connection,
+                                                                   int typeID);
     /// Takes the names and the parent from the current row of a query on
     /// DictObjectTypes (the id stays).
     void ReadFields(const TADOQuery& row);

@@ -1,11 +1,15 @@
 #include "configurator/core/ModelRules.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/StoredModel.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace ovl {
@@ -19,8 +23,8 @@ const char* const SServiceNameMissing = "Укажите служебное на�
 const char* const SServiceNameBad =
     "» не подходит: в нём допустимы только латинские буквы, цифры и знак подчёркивания, "
     "а начинаться оно должно с буквы.";
-const char* const SNameTooLong = "Наименование ";
-const char* const SServiceNameTooLong = "Служебное наименование ";
+const char* const SNameStart = "Наименование ";
+const char* const SServiceNameStart = "Служебное наименование ";
 const char* const STooLongMiddle = " длиннее, чем допускает база данных: ";
 const char* const STooLongEnd = ". Сократите его.";
 const char* const STypeNameTaken = "Тип данных с наименованием «";
@@ -30,13 +34,68 @@ const char* const SAttributeServiceNameTaken =
     "У типа уже есть атрибут со служебным наименованием «";
 const char* const STakenEnd = "» уже есть. Выберите другое.";
 const char* const SAttributeTakenEnd = "». Выберите другое.";
+const char* const SControlMiddle = " содержит ";
+const char* const SControlEnd =
+    " символ). Управляющие символы (перевод строки, табуляция и подобные) в наименованиях "
+    "недопустимы: уберите его.";
 const char* const SNoValueType = "Выберите тип данных атрибута.";
 const char* const SAttributePrefix = "Атрибут «";
 const char* const SAttributeUnnamed = "Атрибут без наименования";
+const char* const SStoredTypeGone = "Пока редактор был открыт, тип данных «";
+const char* const SStoredTypeGoneEnd =
+    "» удалили из базы данных, и записать его изменения нельзя. Чтобы увидеть типы такими, "
+    "каковы они сейчас, закройте редактор и примените подключение снова («Настройка "
+    "подключения»).";
+const char* const SStoredTypeChanged =
+    "Пока редактор был открыт, тип данных изменили в базе данных: ";
+const char* const SStoredAttributePrefix = "Пока редактор был открыт, атрибут «";
+const char* const SStoredAttributeGone = "» этого типа удалили из базы данных";
+const char* const SStoredAttributeChanged = "» этого типа изменили в базе данных";
+const char* const SStoredNotWritten = ". Тип не записан, чтобы не затереть это изменение.";
+const char* const SStoredReopen =
+    " Закройте редактор и откройте его снова: он покажет тип таким, каков он сейчас. Пока "
+    "редактор открыт, всё введённое в нём остаётся.";
+const char* const SStoredNameTaken =
+    "Пока редактор был открыт, это наименование записали в базу данных. ";
+const char* const SStoredTakenEnd =
+    " Или закройте редактор и откройте его снова: он покажет тип таким, каков он сейчас.";
+const char* const SStoredNoParent = "<нет>";
 const char* const SSelectWidths =
     "SELECT table_name, column_name, character_maximum_length FROM information_schema.columns "
     "WHERE lower(table_name) IN ('dictobjecttypes', 'attribute') "
     "AND character_maximum_length IS NOT NULL";
+
+// What the database changed in a type's row since it was read, in Russian:
+// each field that differs, with its value then and now; empty when nothing.
+std::string RowChanges(const TTypeNames& before, const TTypeNames& now,
+                       const std::vector<TTypeNames>& types)
+{
+    auto parentName = [&](int id) {
+        const auto it = std::find_if(types.begin(), types.end(),
+                                     [&](const TTypeNames& t) { return t.ID == id; });
+        return id < 1 || it == types.end() ? std::string(SStoredNoParent)
+                                           : ShownTypeName(it->LogicalName);
+    };
+    std::vector<std::string> parts;
+    auto change = [&](const char* what, const std::string& was, const std::string& is) {
+        if (was != is)
+            parts.push_back(std::string(what) + " «" + was + "» теперь «" + is + "»");
+    };
+    change("наименование", before.LogicalName, now.LogicalName);
+    change("служебное наименование", before.PhysicalName, now.PhysicalName);
+    if (before.ParentTypeID != now.ParentTypeID)
+        change("родительский тип", parentName(before.ParentTypeID), parentName(now.ParentTypeID));
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
+bool SameAttribute(const TAttribute& a, const TAttribute& b)
+{
+    return a.LogicalName() == b.LogicalName() && a.PhysicalName() == b.PhysicalName() &&
+           a.DataTypeID() == b.DataTypeID() && a.IsNullable() == b.IsNullable();
+}
 
 std::string Key(std::string_view table, std::string_view column)
 {
@@ -64,6 +123,40 @@ std::string Characters(int count)
     return std::to_string(count) + " " + word;
 }
 
+// The control character `c` as the object of "содержит".
+std::string ControlCharacterName(char32_t c)
+{
+    switch (c) {
+    case U'\n':
+        return "перевод строки";
+    case U'\r':
+        return "возврат каретки";
+    case U'\t':
+        return "табуляцию";
+    default:
+        return "управляющий символ U+" + IntToHex(static_cast<std::int64_t>(c), 4);
+    }
+}
+
+// Refuses a name that holds a control character: pasted from elsewhere, it
+// would be drawn over the next line of a list, and no name of the model is
+// meant to hold one.
+TModelRefusal ControlCharacter(const char* start, const char* what, std::string_view name,
+                               TModelField field)
+{
+    int position = 0;
+    for (std::size_t pos = 0; pos < name.size();) {
+        char32_t c = 0;
+        NextUtf8CodePoint(name, pos, c);
+        ++position;
+        if (IsControlCodePoint(c))
+            return {std::string(start) + what + SControlMiddle + ControlCharacterName(c) + " (" +
+                        std::to_string(position) + "-й" + SControlEnd,
+                    field};
+    }
+    return {};
+}
+
 TModelRefusal TooLong(const char* start, const char* what, int length, int limit, TModelField field)
 {
     return {std::string(start) + what + STooLongMiddle + Characters(length) + " при наибольших " +
@@ -82,6 +175,13 @@ bool IsServiceName(std::string_view name)
         return false;
     return std::all_of(name.begin(), name.end(),
                        [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+TTypeNames ReadTypeNames(const TADOQuery& row)
+{
+    return {int(row.FieldByName("ID").AsInteger()), row.FieldByName("LogicalName").AsString(),
+            row.FieldByName("PhysicalName").AsString(),
+            int(row.FieldByName("ParentTypeID").AsInteger())};
 }
 
 int CharacterCount(std::string_view text)
@@ -126,8 +226,10 @@ TModelRefusal TModelRules::CheckLogicalName(std::string_view table, const std::s
 {
     if (IsBlank(name))
         return {std::string(SNameMissing) + what + ".", mfLogicalName};
+    if (TModelRefusal r = ControlCharacter(SNameStart, what, name, mfLogicalName))
+        return r;
     if (const int limit = Limit(table, "LogicalName"); limit > 0 && CharacterCount(name) > limit)
-        return TooLong(SNameTooLong, what, CharacterCount(name), limit, mfLogicalName);
+        return TooLong(SNameStart, what, CharacterCount(name), limit, mfLogicalName);
     return {};
 }
 
@@ -136,10 +238,12 @@ TModelRefusal TModelRules::CheckServiceName(std::string_view table, const std::s
 {
     if (name.empty())
         return {std::string(SServiceNameMissing) + what + ".", mfPhysicalName};
+    if (TModelRefusal r = ControlCharacter(SServiceNameStart, what, name, mfPhysicalName))
+        return r;
     if (const int limit = Limit(table, "PhysicalName"); limit > 0 && CharacterCount(name) > limit)
-        return TooLong(SServiceNameTooLong, what, CharacterCount(name), limit, mfPhysicalName);
+        return TooLong(SServiceNameStart, what, CharacterCount(name), limit, mfPhysicalName);
     if (!IsServiceName(name))
-        return {std::string(SServiceNameTooLong) + "«" + name + SServiceNameBad, mfPhysicalName};
+        return {std::string(SServiceNameStart) + "«" + name + SServiceNameBad, mfPhysicalName};
     return {};
 }
 
@@ -168,6 +272,14 @@ TModelRefusal TModelRules::CheckAttribute(const TAttribute& attribute,
 TModelRefusal TModelRules::CheckType(const TDataType& type, const std::vector<TTypeNames>& others,
                                      const TTypeNames& before) const
 {
+    return CheckTypeAmong(type, others, before, {});
+}
+
+TModelRefusal
+TModelRules::CheckTypeAmong(const TDataType& type, const std::vector<TTypeNames>& others,
+                            const TTypeNames& before,
+                            const std::vector<const TAttribute*>& storedSiblings) const
+{
     const bool isNew = type.ID() < 1;
     auto taken = [&](std::string TTypeNames::*name, const std::string& value) {
         return std::any_of(others.begin(), others.end(), [&](const TTypeNames& other) {
@@ -186,7 +298,7 @@ TModelRefusal TModelRules::CheckType(const TDataType& type, const std::vector<TT
         if (taken(&TTypeNames::PhysicalName, type.PhysicalName()))
             return {STypeServiceNameTaken + type.PhysicalName() + STakenEnd, mfPhysicalName};
     }
-    std::vector<const TAttribute*> siblings;
+    std::vector<const TAttribute*> siblings = storedSiblings;
     for (const auto& a : type.Attributes())
         siblings.push_back(a.get());
     for (const auto& a : type.Attributes()) {
@@ -199,6 +311,46 @@ TModelRefusal TModelRules::CheckType(const TDataType& type, const std::vector<TT
             return {who + ": " + r.Message, mfAttributes};
         }
     }
+    return {};
+}
+
+TModelRefusal TModelRules::CheckStored(const TDataType& type, const TTypeNames& before,
+                                       const TStoredModel& stored) const
+{
+    if (type.ID() > 0) {
+        if (!stored.HasRow)
+            return {SStoredTypeGone + ShownTypeName(before.LogicalName) + SStoredTypeGoneEnd,
+                    mfNone};
+        if (const std::string changes = RowChanges(before, stored.Row, stored.Types);
+            !changes.empty())
+            return {SStoredTypeChanged + changes + SStoredNotWritten + SStoredReopen,
+                    mfLogicalName};
+    }
+    std::vector<const TAttribute*> storedOnly;
+    for (const auto& now : stored.Attributes) {
+        const auto mine = std::find_if(
+            type.Attributes().begin(), type.Attributes().end(),
+            [&](const std::unique_ptr<TAttribute>& a) { return a->ID() == now->ID(); });
+        if (mine == type.Attributes().end())
+            storedOnly.push_back(now.get());
+    }
+    for (const auto& a : type.Attributes()) {
+        if (a->ID() < 1)
+            continue;
+        const auto now =
+            std::find_if(stored.Attributes.begin(), stored.Attributes.end(),
+                         [&](const std::unique_ptr<TAttribute>& s) { return s->ID() == a->ID(); });
+        if (now == stored.Attributes.end())
+            return {SStoredAttributePrefix + a->LogicalName() + SStoredAttributeGone +
+                        SStoredNotWritten + SStoredReopen,
+                    mfAttributes};
+        if (!SameAttribute(**now, *a))
+            return {SStoredAttributePrefix + a->LogicalName() + SStoredAttributeChanged +
+                        SStoredNotWritten + SStoredReopen,
+                    mfAttributes};
+    }
+    if (TModelRefusal r = CheckTypeAmong(type, stored.Types, before, storedOnly))
+        return {SStoredNameTaken + r.Message + SStoredTakenEnd, r.Field};
     return {};
 }
 

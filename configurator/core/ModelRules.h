@@ -11,8 +11,10 @@
 namespace ovl {
 
 class TADOConnection;
+class TADOQuery;
 class TAttribute;
 class TDataType;
+struct TStoredModel;
 
 /// The editor field a refusal is about.
 enum TModelField { mfNone, mfLogicalName, mfPhysicalName, mfDataType, mfAttributes };
@@ -25,12 +27,16 @@ struct TModelRefusal {
     explicit operator bool() const { return !Message.empty(); }
 };
 
-/// The names of a type already in the model.
+/// The names and the parent of a type already in the model.
 struct TTypeNames {
     int ID = 0;
     std::string LogicalName;
     std::string PhysicalName;
+    int ParentTypeID = 0; ///< 0 for none
 };
+
+/// The names and parent of the current row of a query on DictObjectTypes.
+TTypeNames ReadTypeNames(const TADOQuery& row);
 
 /// The checks, with the widths of the name columns as the server declares
 /// them (a column without a known width takes any length).
@@ -58,7 +64,19 @@ public:
     TModelRefusal CheckType(const TDataType& type, const std::vector<TTypeNames>& others,
                             const TTypeNames& before) const;
 
+    /// What keeps `type` from being written over what the database holds
+    /// now (`stored`, read inside the writing transaction), when CheckType
+    /// allowed it against what was read when the editor opened: the type's
+    /// row differs from `before` (the row as read) or is gone, an attribute
+    /// already written differs or is gone, or a name the type or a new
+    /// attribute takes was taken meanwhile. The message says what changed.
+    TModelRefusal CheckStored(const TDataType& type, const TTypeNames& before,
+                              const TStoredModel& stored) const;
+
 private:
+    TModelRefusal CheckTypeAmong(const TDataType& type, const std::vector<TTypeNames>& others,
+                                 const TTypeNames& before,
+                                 const std::vector<const TAttribute*>& storedSiblings) const;
     TModelRefusal CheckLogicalName(std::string_view table, const std::string& name,
                                    const char* what) const;
     TModelRefusal CheckServiceName(std::string_view table, const std::string& name,

@@ -15,7 +15,7 @@ TMainFormDialogs ConfiguratorDialogs()
         return ChooseDBConnection(baseKey, parent);
     };
     dialogs.EditDataType = [](TDataType& type, TConfigDataModule& data,
-                              const std::function<void()>& post) {
+                              const std::function<void(const TPostCheck&)>& post) {
         TDataTypeEditorForm editor(data.ADOConnection);
         editor.SetDataType(&type);
         editor.SetOnPost(post);

@@ -1,6 +1,7 @@
 #include "configurator/gui/DataTypeEditorForm.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/StoredModel.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/FailureText.h"
@@ -178,7 +179,7 @@ void TDataTypeEditorForm::SetDataType(TDataType* value)
     if (FDataType)
         throw Exception(SDataTypeBoundTwice);
     FDataType = value;
-    FBefore = {value->ID(), value->LogicalName(), value->PhysicalName()};
+    FBefore = {value->ID(), value->LogicalName(), value->PhysicalName(), value->ParentTypeID()};
     FLogicalName->SetText(value->LogicalName());
     FPhysicalName->SetText(value->PhysicalName());
     for (const auto& attribute : value->Attributes())
@@ -243,10 +244,8 @@ void TDataTypeEditorForm::FormShow()
     std::vector<TTypeNames> rows;
     std::multimap<int, int> children;
     for (; !query.Eof(); query.Next()) {
-        const int id = int(query.FieldByName("ID").AsInteger());
-        rows.push_back({id, query.FieldByName("LogicalName").AsString(),
-                        query.FieldByName("PhysicalName").AsString()});
-        children.emplace(int(query.FieldByName("ParentTypeID").AsInteger()), id);
+        rows.push_back(ReadTypeNames(query));
+        children.emplace(rows.back().ParentTypeID, rows.back().ID);
     }
     const std::set<int> excluded = SelfAndDescendants(FDataType ? FDataType->ID() : 0, children);
     FRules = TModelRules::Read(FConnection);
@@ -388,14 +387,25 @@ void TDataTypeEditorForm::btnOKClick()
             return;
         }
         if (FOnPost) {
+            // Another run may have written since the editor read the model:
+            // the write checks again against what the database holds now.
+            TModelRefusal late;
+            const TPostCheck check = [&](TADOConnection& connection) {
+                late = FRules.CheckStored(*FDataType, FBefore,
+                                          TStoredModel::ReadLocked(connection, FDataType->ID()));
+                if (late)
+                    throw EAbort(); // writes nothing; the refusal is shown below
+            };
             try {
-                ExplainFailure(SPostFailed, FOnPost);
+                ExplainFailure(SPostFailed, [&] { FOnPost(check); });
             } catch (const std::exception& e) {
                 // The type keeps what it had; the editors keep what was typed.
                 FDataType->SetLogicalName(logicalName);
                 FDataType->SetPhysicalName(physicalName);
                 FDataType->SetParentTypeID(parentTypeID);
-                if (!dynamic_cast<const EAbort*>(&e))
+                if (late)
+                    ShowRefusal(late);
+                else if (!dynamic_cast<const EAbort*>(&e))
                     MessageDlg(e.what(), mtError, mbOK);
                 UpdateButtons(); // the attributes stay unwritten: they can be mended
                 return;

@@ -2,6 +2,7 @@
 // The modal editor of a data type: its names, its parent type and its list
 // of attributes, to which new ones can be added.
 
+#include "configurator/core/DataType.h"
 #include "configurator/core/ModelRules.h"
 
 #include <QDialog>
@@ -17,9 +18,7 @@ class QTreeWidgetItem;
 namespace ovl {
 
 class TADOConnection;
-class TAttribute;
 class TComboSelector;
-class TDataType;
 class TTextEdit;
 
 /// Edits one data type, bound once and not owned. Attributes added here join
@@ -37,10 +36,13 @@ public:
     /// Binds the type and shows its names and attributes; raises when one is
     /// already bound.
     void SetDataType(TDataType* value);
-    /// What OK runs once the typed values are in the type (writing it): when
-    /// it raises, the type gets its values back, the error is shown and the
-    /// editor stays open with everything typed.
-    void SetOnPost(std::function<void()> post) { FOnPost = std::move(post); }
+    /// What OK runs once the typed values are in the type (writing it with
+    /// the check it is given inside its transaction): when it raises, the
+    /// type gets its values back, the error is shown and the editor stays
+    /// open with everything typed. The check refuses, with a message, what
+    /// the database has come to hold since the editor read the model (a
+    /// changed row, a name taken meanwhile).
+    void SetOnPost(std::function<void(const TPostCheck&)> post) { FOnPost = std::move(post); }
     /// Fills the parent type selector from DictObjectTypes and reads the
     /// model's rules; runs when shown. When the reading fails, the shown
     /// editor reports why and closes (Cancel) before anything is typed.
@@ -94,11 +96,11 @@ private:
 
     TADOConnection& FConnection;
     TDataType* FDataType = nullptr;
-    std::function<void()> FOnPost;
+    std::function<void(const TPostCheck&)> FOnPost;
     std::vector<int> FParentIDs;
     TModelRules FRules;
     std::vector<TTypeNames> FOtherTypes; ///< every type's names, as read when shown
-    TTypeNames FBefore;                  ///< the bound type's names as bound
+    TTypeNames FBefore;                  ///< the bound type's row as bound
     QString FTyped;                      ///< what was typed on the parent selector
     QElapsedTimer FTypedAt;
     TTextEdit* FLogicalName;

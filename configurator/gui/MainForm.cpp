@@ -219,15 +219,16 @@ void TMainForm::btnAddDataTypeClick()
     if (TDataType* selected = NodeType(FTree->currentItem()))
         type->SetParentTypeID(selected->ID());
     TDataType& edited = *type;
-    if (!FDialogs.EditDataType(edited, FData, [&] { Post(edited); }))
+    if (!FDialogs.EditDataType(edited, FData,
+                               [&](const TPostCheck& check) { Post(edited, check); }))
         return;
     FDataTypes.push_back(std::move(type));
     FTree->setCurrentItem(AddTypeNode(edited));
 }
 
-void TMainForm::Post(TDataType& type)
+void TMainForm::Post(TDataType& type, const TPostCheck& check)
 {
-    type.Post(FData.ADOConnection);
+    type.Post(FData.ADOConnection, check);
     WriteToLogFmt(SLogTypeWritten, {type.LogicalName(), type.ID(), int(type.Attributes().size())},
                   lpMain);
 }
@@ -239,7 +240,7 @@ void TMainForm::btnEditDataTypeClick()
     if (!type || !FDialogs.EditDataType)
         return;
     ExplainFailure(SRefreshFailed, [&] { type->Refresh(FData.ADOConnection); });
-    if (!FDialogs.EditDataType(*type, FData, [&] { Post(*type); }))
+    if (!FDialogs.EditDataType(*type, FData, [&](const TPostCheck& check) { Post(*type, check); }))
         return;
     node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
 }

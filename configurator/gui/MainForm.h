@@ -3,6 +3,7 @@
 // under the root "Все типы", and the buttons that add and edit them.
 
 #include "configurator/core/ConnectionStore.h"
+#include "configurator/core/DataType.h"
 
 #include <QWidget>
 
@@ -20,7 +21,6 @@ class QTreeWidgetItem;
 namespace ovl {
 
 class TConfigDataModule;
-class TDataType;
 
 /// The dialogs the main window opens; the program passes the real ones, tests
 /// their stand-ins.
@@ -30,10 +30,12 @@ struct TMainFormDialogs {
     std::function<std::optional<std::string>(const std::string& baseKey, QWidget* parent)>
         ChooseConnection;
     /// Shows the type editor for `type` modally. On OK the editor takes the
-    /// typed values into the type and runs `post`; when that raises, the
-    /// editor shows the error and stays open with everything typed. Answers
-    /// whether it ended with OK, that is with `post` done.
-    std::function<bool(TDataType& type, TConfigDataModule& data, const std::function<void()>& post)>
+    /// typed values into the type and runs `post` with the check to run
+    /// inside the write's transaction; when that raises, the editor shows the
+    /// error and stays open with everything typed. Answers whether it ended
+    /// with OK, that is with `post` done.
+    std::function<bool(TDataType& type, TConfigDataModule& data,
+                       const std::function<void(const TPostCheck&)>& post)>
         EditDataType;
 };
 
@@ -79,8 +81,9 @@ private:
     void UpdateButtons();
     /// Opens the data module's connection with `connectionString`.
     void OpenConnection(std::string connectionString);
-    /// Writes `type` with its attributes and logs it.
-    void Post(TDataType& type);
+    /// Writes `type` with its attributes, running `check` inside the
+    /// write's transaction, and logs it.
+    void Post(TDataType& type, const TPostCheck& check);
 
     TConfigDataModule& FData;
     TMainFormDialogs FDialogs;

@@ -39,11 +39,11 @@ protected:
             return *FChosen;
         };
         dialogs.EditDataType = [this](TDataType& type, TConfigDataModule&,
-                                      const std::function<void()>& post) {
+                                      const std::function<void(const TPostCheck&)>& post) {
             ++FEdits;
             if (!FEditor || !FEditor(type))
                 return false;
-            post();
+            post({});
             return true;
         };
         FForm = std::make_unique<TMainForm>(FData, std::move(dialogs));

@@ -1,0 +1,53 @@
+#include "configurator/core/StoredModel.h"
+
+#include "platform/db/AdoConnection.h"
+#include "platform/db/AdoQuery.h"
+
+namespace ovl {
+
+namespace {
+
+const char* const SSelectStoredTypes =
+    "SELECT ID, LogicalName, PhysicalName, ParentTypeID FROM DictObjectTypes ORDER BY ID";
+
+} // namespace
+
+std::vector<std::string> TStoredModel::LockStatements(TSqlDialect dialect)
+{
+    switch (dialect) {
+    case sdPostgreSQL:
+        // Conflicts with itself and with every row change, not with reading.
+        return {"LOCK TABLE DictObjectTypes, Attribute IN SHARE ROW EXCLUSIVE MODE"};
+    case sdSqlServer:
+        // An update lock on the whole table, held to the end: readers go on.
+        return {"SELECT TOP 0 ID FROM DictObjectTypes WITH (UPDLOCK, HOLDLOCK, TABLOCK)",
+                "SELECT TOP 0 ID FROM Attribute WITH (UPDLOCK, HOLDLOCK, TABLOCK)"};
+    case sdOdbc:
+        break;
+    }
+    // No statement every ODBC source knows: the check runs unguarded there.
+    return {};
+}
+
+TStoredModel TStoredModel::ReadLocked(TADOConnection& connection, int typeID)
+{
+    for (const std::string& statement : LockStatements(connection.Dialect()))
+        connection.Execute(statement);
+    TStoredModel stored;
+    TADOQuery query(connection);
+    query.SetSQL(SSelectStoredTypes);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        stored.Types.push_back(ReadTypeNames(query));
+        if (typeID > 0 && stored.Types.back().ID == typeID) {
+            stored.HasRow = true;
+            stored.Row = stored.Types.back();
+        }
+    }
+    if (typeID < 1)
+        return stored;
+    stored.Attributes = TDataType::ReadAttributes(connection, typeID);
+    return stored;
+}
+
+} // namespace ovl

@@ -1,0 +1,41 @@
+#pragma once
+// What the database holds of the model at the moment of a write: read inside
+// the writing transaction, with the model's tables kept from other writers
+// until it ends, so that what is checked against it stays true while the
+// write goes on.
+
+#include "configurator/core/DataType.h"
+#include "configurator/core/ModelRules.h"
+#include "platform/db/ConnectionString.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TADOConnection;
+
+/// Every type's names, and the row and attributes of one type, as stored.
+struct TStoredModel {
+    /// Every type's id, names and parent, in id order.
+    std::vector<TTypeNames> Types;
+    /// Whether the type asked for has its row; false when none was asked for.
+    bool HasRow = false;
+    /// That row, when HasRow.
+    TTypeNames Row;
+    /// The attributes whose ObjectTypeID is that type's id, in id order.
+    std::vector<std::unique_ptr<TAttribute>> Attributes;
+
+    /// Keeps DictObjectTypes and Attribute from other writers until the
+    /// caller's transaction ends (readers go on; another writer waits), then
+    /// reads every type and the row and attributes of `typeID` (below 1:
+    /// only the types). Must run inside a transaction on `connection`;
+    /// raises EDatabaseError on a failure.
+    static TStoredModel ReadLocked(TADOConnection& connection, int typeID);
+    /// The statements that keep the model's tables from other writers in a
+    /// transaction of `dialect`; none for a server of unknown kind.
+    static std::vector<std::string> LockStatements(TSqlDialect dialect);
+};
+
+} // namespace ovl
