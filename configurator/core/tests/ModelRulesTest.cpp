@@ -1,10 +1,13 @@
 #include "configurator/core/ModelRules.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/StoredModel.h"
 #include "platform/db/AdoConnection.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ovl::test {
 namespace {
@@ -67,6 +70,18 @@ TEST(ModelRules, AttributeRefusals)
         {"Ширина", "Width_long1", avtString, mfPhysicalName, "при наибольших 10"},
         {"ДЛИНА", "Other", avtFloat, mfLogicalName, "уже есть атрибут с наименованием «ДЛИНА»"},
         {"Другое", "LENGTH", avtFloat, mfPhysicalName, "служебным наименованием «LENGTH»"},
+        // A control character, pasted with a name, is refused wherever it is.
+        {"Две\nстроки", "W", avtString, mfLogicalName,
+         "Наименование атрибута содержит перевод строки (4-й символ)"},
+        {"Ширина\t", "W", avtString, mfLogicalName, "содержит табуляцию (7-й символ)"},
+        {"\r", "W", avtString, mfLogicalName, "содержит возврат каретки (1-й символ)"},
+        {"Ши\x1B", "W", avtString, mfLogicalName, "управляющий символ U+001B"},
+        {"Ши\x7F", "W", avtString, mfLogicalName, "управляющий символ U+007F"},
+        {"Ши\u0085", "W", avtString, mfLogicalName, "управляющий символ U+0085"},
+        {"Ширина", "Wi\tdth", avtString, mfPhysicalName,
+         "Служебное наименование атрибута содержит табуляцию (3-й символ). Управляющие"},
+        {"Ширина", "Width\n", avtString, mfPhysicalName, "содержит перевод строки"},
+        {"\t\t", "W", avtString, mfLogicalName, "Укажите наименование атрибута."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Logical + "/" + c.Physical);
@@ -97,6 +112,15 @@ TEST(ModelRules, TypeRefusalsLeaveNamesKeptAsRead)
     EXPECT_EQ(rules.CheckType(fresh, others, {}).Field, mfPhysicalName);
     fresh.SetPhysicalName("House");
     EXPECT_FALSE(rules.CheckType(fresh, others, {}));
+    fresh.SetLogicalName("Две\nстроки\tтаб");
+    EXPECT_EQ(rules.CheckType(fresh, others, {}).Message,
+              "Наименование типа данных содержит перевод строки (4-й символ). Управляющие "
+              "символы (перевод строки, табуляция и подобные) в наименованиях недопустимы: "
+              "уберите его.");
+    fresh.SetLogicalName("Дом");
+    fresh.SetPhysicalName("Ho\tuse");
+    EXPECT_EQ(rules.CheckType(fresh, others, {}).Field, mfPhysicalName);
+    fresh.SetPhysicalName("House");
 
     // An unwritten attribute is checked; a written one is the model's already.
     fresh.AddAttribute(MakeRuleAttribute("Старое", "Не латиница", avtNone, 5));
@@ -119,6 +143,97 @@ TEST(ModelRules, TypeRefusalsLeaveNamesKeptAsRead)
     old.SetLogicalName("Дорога");
     old.SetPhysicalName("Дорога 2");
     EXPECT_EQ(rules.CheckType(old, others, before).Field, mfPhysicalName);
+}
+
+// What another run wrote while the editor was open: the model as stored
+// now, from the bridge as the editor read it.
+TEST(ModelRules, WhatOthersWroteMeanwhileIsRefusedSayingWhat)
+{
+    const TModelRules rules;
+    const TTypeNames before{2, "Мост", "Bridge", 1};
+    auto readType = [] {
+        auto type = std::make_unique<TDataType>();
+        type->SetID(2);
+        type->SetLogicalName("Мост-А"); // what this run typed
+        type->SetPhysicalName("Bridge");
+        type->SetParentTypeID(1);
+        type->AddAttribute(MakeRuleAttribute("Ширина", "Width", avtFloat, 10));
+        type->AddAttribute(MakeRuleAttribute("Длина", "Length", avtFloat)); // added here
+        return type;
+    };
+    auto storedAsRead = [&] {
+        TStoredModel stored;
+        stored.Types = {{1, "Дорога", "Road", 0}, before, {3, "Здание", "Building", 0}};
+        stored.HasRow = true;
+        stored.Row = before;
+        stored.Attributes.push_back(MakeRuleAttribute("Ширина", "Width", avtFloat, 10));
+        return stored;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TStoredModel&)> Meanwhile;
+        TModelField Field;
+        const char* Says; // a part of the message; null: accepted
+    };
+    const Case cases[] = {
+        {"nothing changed", [](TStoredModel&) {}, mfNone, nullptr},
+        {"another type added",
+         [](TStoredModel& s) {
+             s.Types.push_back({4, "Дом", "House", 0});
+         },
+         mfNone, nullptr},
+        {"the type renamed", [](TStoredModel& s) { s.Row.LogicalName = "Мост-Б"; }, mfLogicalName,
+         "Пока редактор был открыт, тип данных изменили в базе данных: наименование «Мост» "
+         "теперь «Мост-Б». Тип не записан, чтобы не затереть это изменение. Закройте редактор и "
+         "откройте его снова"},
+        {"its service name and parent changed",
+         [](TStoredModel& s) {
+             s.Row.PhysicalName = "Bridge2";
+             s.Row.ParentTypeID = 0;
+         },
+         mfLogicalName,
+         "служебное наименование «Bridge» теперь «Bridge2»; родительский тип «Дорога» теперь "
+         "«<нет>»"},
+        {"the type deleted", [](TStoredModel& s) { s.HasRow = false; }, mfNone,
+         "тип данных «Мост» удалили из базы данных"},
+        {"a written attribute changed",
+         [](TStoredModel& s) { s.Attributes[0]->SetDataTypeID(avtString); }, mfAttributes,
+         "атрибут «Ширина» этого типа изменили в базе данных"},
+        {"a written attribute deleted", [](TStoredModel& s) { s.Attributes.clear(); }, mfAttributes,
+         "атрибут «Ширина» этого типа удалили из базы данных"},
+        {"the new attribute's name taken",
+         [](TStoredModel& s) {
+             s.Attributes.push_back(MakeRuleAttribute("ДЛИНА", "Len", avtInteger, 11));
+         },
+         mfAttributes,
+         "Пока редактор был открыт, это наименование записали в базу данных. Атрибут «Длина»: У "
+         "типа уже есть атрибут с наименованием «Длина». Выберите другое. Или закройте редактор "
+         "и откройте его снова"},
+        {"the new name taken by another type",
+         [](TStoredModel& s) {
+             s.Types.push_back({4, "мост-а", "Other", 0});
+         },
+         mfLogicalName, "Тип данных с наименованием «Мост-А» уже есть"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto type = readType();
+        TStoredModel stored = storedAsRead();
+        c.Meanwhile(stored);
+        const TModelRefusal r = rules.CheckStored(*type, before, stored);
+        EXPECT_EQ(r.Field, c.Field);
+        if (c.Says)
+            EXPECT_NE(r.Message.find(c.Says), std::string::npos) << r.Message;
+        else
+            EXPECT_FALSE(r) << r.Message;
+    }
+    // A new type has no row of its own to compare: only its names count.
+    TDataType fresh;
+    fresh.SetLogicalName("Здание");
+    fresh.SetPhysicalName("Building2");
+    EXPECT_EQ(rules.CheckStored(fresh, {}, storedAsRead()).Field, mfLogicalName);
+    fresh.SetLogicalName("Здание 2");
+    EXPECT_FALSE(rules.CheckStored(fresh, {}, storedAsRead()));
 }
 
 using ModelRulesDbTest = ModelDatabaseTest;

@@ -144,33 +144,45 @@ class EditorFormsDbTest : public ModelDatabaseTest {
 protected:
     void TearDown() override
     {
-        if (FMain)
-            FMain->close();
-        FMain.reset();
+        for (auto& main : {&FMain, &FSecondMain}) {
+            if (*main)
+                (*main)->close();
+            main->reset();
+        }
         FData.ADOConnection.Close();
+        FSecondData.ADOConnection.Close();
         FScope.reset();
         ModelDatabaseTest::TearDown();
     }
-    TMainForm& StartProgram()
+    TMainForm& StartProgram() { return StartRun(FData, FMain); }
+    /// A second run of the program on the same database, with its own connection.
+    TMainForm& StartSecondProgram() { return StartRun(FSecondData, FSecondMain); }
+
+    TScriptedDialogs* FSteps = nullptr;
+    TConfigDataModule FData;
+    TConfigDataModule FSecondData;
+    std::unique_ptr<TScopedDialogService> FScope;
+    std::unique_ptr<TMainForm> FMain;
+    std::unique_ptr<TMainForm> FSecondMain;
+
+private:
+    TMainForm& StartRun(TConfigDataModule& data, std::unique_ptr<TMainForm>& main)
     {
         TMainFormDialogs dialogs = ConfiguratorDialogs();
         const std::string connection = FConnectionString;
         dialogs.ChooseConnection = [connection](const std::string&, QWidget*) {
             return std::optional<std::string>(connection);
         };
-        auto script = std::make_unique<TScriptedDialogs>();
-        FSteps = script.get();
-        FScope = std::make_unique<TScopedDialogService>(std::move(script));
-        FMain = std::make_unique<TMainForm>(FData, dialogs);
-        FMain->show();
-        WaitUntil([&] { return FMain->RootNode() != nullptr; });
-        return *FMain;
+        if (!FScope) {
+            auto script = std::make_unique<TScriptedDialogs>();
+            FSteps = script.get();
+            FScope = std::make_unique<TScopedDialogService>(std::move(script));
+        }
+        main = std::make_unique<TMainForm>(data, dialogs);
+        main->show();
+        WaitUntil([&] { return main->RootNode() != nullptr; });
+        return *main;
     }
-
-    TScriptedDialogs* FSteps = nullptr;
-    TConfigDataModule FData;
-    std::unique_ptr<TScopedDialogService> FScope;
-    std::unique_ptr<TMainForm> FMain;
 };
 
 TEST_F(EditorFormsDbTest, ParentChoiceLeavesOutTheTypeAndItsDescendants)
@@ -275,6 +287,92 @@ TEST_F(EditorFormsDbTest, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute a JOIN DictObjectTypes t ON "
                      "a.ObjectTypeID = t.ID WHERE t.PhysicalName = 'Bridge'"),
               1);
+}
+
+// Two runs of the program on one database, a type's editor open in each: what
+// the first writes, the second's OK finds there and refuses, saying what
+// changed, with its editor still open and everything typed kept.
+TEST_F(EditorFormsDbTest, TwoRunsCannotWriteWhatEachEditorRefuses)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
+                         "VALUES ('Мост', 'Bridge', 0)");
+    TMainForm& first = StartProgram();
+    TMainForm& second = StartSecondProgram();
+    ASSERT_EQ(first.RootNode()->childCount(), 1);
+    ASSERT_EQ(second.RootNode()->childCount(), 1);
+    first.tvDataTypes()->setCurrentItem(first.RootNode()->child(0));
+    second.tvDataTypes()->setCurrentItem(second.RootNode()->child(0));
+
+    struct Case {
+        const char* Name;
+        // What each run types in its editor before its OK.
+        std::function<void(TDataTypeEditorForm&)> TypeFirst, TypeSecond;
+        const char* Says; // a part of the second run's refusal
+        std::function<void(TDataTypeEditorForm&)> ExpectKept;
+        const char* Stands; // counts what the first run wrote: once
+    };
+    auto addLength = [this](TDataTypeEditorForm& form) {
+        FSteps->Steps.push_front(FillAttribute("Длина", "Length", 1, false));
+        form.btnAddClick();
+    };
+    const Case cases[] = {
+        {"both add the same attribute", addLength, addLength,
+         "У типа уже есть атрибут с наименованием «Длина»",
+         [](TDataTypeEditorForm& form) {
+             ASSERT_EQ(form.lvAttributes()->topLevelItemCount(), 1);
+             EXPECT_EQ(RowCells(form.lvAttributes(), 0),
+                       (std::vector<std::string>{"Длина", "1", "Length", "нет"}));
+         },
+         "SELECT count(*) FROM Attribute WHERE PhysicalName = 'Length'"},
+        {"both rename the type",
+         [](TDataTypeEditorForm& form) { form.eLogicalName()->SetText("Мост-Б"); },
+         [](TDataTypeEditorForm& form) { form.eLogicalName()->SetText("Мост-А"); },
+         "тип данных изменили в базе данных: наименование «Мост» теперь «Мост-Б»",
+         [](TDataTypeEditorForm& form) { EXPECT_EQ(form.eLogicalName()->Text(), "Мост-А"); },
+         "SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост-Б'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Start from the bridge as the database holds it, in both runs.
+        FConnection->Execute("DELETE FROM Attribute");
+        FConnection->Execute("UPDATE DictObjectTypes SET LogicalName = 'Мост'");
+        const size_t asked = FSteps->Asked().size();
+        bool secondRefused = false;
+        // The second run's editor opens first; while it is open, the first
+        // run edits the type and writes it.
+        FSteps->Steps.push_back([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+            form.FormShow();
+            c.TypeSecond(form);
+            FSteps->Steps.push_front([&](QDialog& firstDialog) {
+                auto& firstForm = dynamic_cast<TDataTypeEditorForm&>(firstDialog);
+                firstForm.FormShow();
+                c.TypeFirst(firstForm);
+                firstForm.btnOKClick();
+                return ResultOf(firstDialog);
+            });
+            first.btnEditDataTypeClick();
+            EXPECT_EQ(FSteps->Asked().size(), asked); // the first went through
+
+            form.btnOK()->click();
+            secondRefused = dialog.result() != QDialog::Accepted;
+            EXPECT_TRUE(secondRefused);
+            c.ExpectKept(form);
+            form.btnCancel()->click();
+            return ResultOf(dialog);
+        });
+        second.btnEditDataTypeClick();
+        EXPECT_TRUE(FSteps->Steps.empty());
+        EXPECT_TRUE(secondRefused);
+        ASSERT_EQ(FSteps->Asked().size(), asked + 1);
+        const TMessageRequest& refusal = FSteps->Asked().back();
+        EXPECT_EQ(refusal.Type, mtWarning);
+        EXPECT_NE(refusal.Text.find(c.Says), std::string::npos) << refusal.Text;
+        EXPECT_NE(refusal.Text.find("Пока редактор был открыт"), std::string::npos) << refusal.Text;
+        EXPECT_NE(refusal.Text.find("откройте его снова"), std::string::npos) << refusal.Text;
+        EXPECT_EQ(Scalar(c.Stands), 1);
+        EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
+    }
 }
 
 } // namespace

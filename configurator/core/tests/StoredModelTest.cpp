@@ -1,0 +1,77 @@
+#include "configurator/core/StoredModel.h"
+
+#include "platform/db/AdoConnection.h"
+#include "platform/db/AdoQuery.h"
+#include "platform/db/DatabaseError.h"
+#include "testsupport/db/ModelDatabaseTest.h"
+
+#include <gtest/gtest.h>
+
+namespace ovl::test {
+namespace {
+
+using StoredModelDbTest = ModelDatabaseTest;
+
+TEST_F(StoredModelDbTest, ReadsTheTypesAndOneTypesRowAndAttributes)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, PhysicalName, "
+                         "ParentTypeID) VALUES (1, 'Дорога', 'Road', 0), (2, 'Мост', 'Bridge', 1)");
+    FConnection->Execute("INSERT INTO Attribute (ID, LogicalName, PhysicalName, DataTypeID, "
+                         "IsNullable, ObjectTypeID) VALUES (5, 'Длина', 'Length', 1, 0, 2), "
+                         "(3, 'Ширина', 'Width', 1, 1, 2), (4, 'Покрытие', 'Surface', 2, 1, 1)");
+    FConnection->BeginTrans();
+    const TStoredModel bridge = TStoredModel::ReadLocked(*FConnection, 2);
+    const TStoredModel none = TStoredModel::ReadLocked(*FConnection, 0);
+    const TStoredModel gone = TStoredModel::ReadLocked(*FConnection, 9);
+    FConnection->CommitTrans();
+
+    ASSERT_EQ(bridge.Types.size(), 2u);
+    EXPECT_EQ(bridge.Types[0].LogicalName, "Дорога");
+    ASSERT_TRUE(bridge.HasRow);
+    EXPECT_EQ(bridge.Row.ID, 2);
+    EXPECT_EQ(bridge.Row.PhysicalName, "Bridge");
+    EXPECT_EQ(bridge.Row.ParentTypeID, 1);
+    ASSERT_EQ(bridge.Attributes.size(), 2u); // its own, in id order
+    EXPECT_EQ(bridge.Attributes[0]->PhysicalName(), "Width");
+    EXPECT_EQ(bridge.Attributes[1]->ID(), 5);
+    EXPECT_FALSE(bridge.Attributes[1]->IsNullable());
+    EXPECT_FALSE(none.HasRow);
+    EXPECT_TRUE(none.Attributes.empty());
+    EXPECT_EQ(none.Types.size(), 2u);
+    EXPECT_FALSE(gone.HasRow);
+}
+
+// While one run checks and writes, another run's write waits for it (here:
+// gives up after a short wait), so that what was checked stays true; reading
+// goes on.
+TEST_F(StoredModelDbTest, TheLockKeepsOtherWritersOutButNotReaders)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, ParentTypeID) "
+                         "VALUES (1, 'Мост', 0)");
+    TADOConnection other(FConnectionString);
+    other.Open();
+    other.Execute("SET lock_timeout = 300");
+
+    FConnection->BeginTrans();
+    TStoredModel::ReadLocked(*FConnection, 1);
+    TADOQuery reader(other);
+    reader.SetSQL("SELECT count(*) AS n FROM DictObjectTypes");
+    reader.Open();
+    EXPECT_EQ(reader.FieldByName("n").AsInteger(), 1);
+    EXPECT_THROW(other.Execute("UPDATE DictObjectTypes SET LogicalName = 'Мост-Б'"),
+                 EDatabaseError);
+    EXPECT_THROW(other.Execute("INSERT INTO Attribute (PhysicalName, ObjectTypeID) "
+                               "VALUES ('Length', 1)"),
+                 EDatabaseError);
+    other.BeginTrans();
+    EXPECT_THROW(TStoredModel::ReadLocked(other, 1), EDatabaseError);
+    other.RollbackTrans();
+    FConnection->CommitTrans();
+
+    // Once the first write has ended, the other goes through.
+    other.Execute("UPDATE DictObjectTypes SET LogicalName = 'Мост-Б'");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост-Б'"), 1);
+}
+
+} // namespace
+} // namespace ovl::test
