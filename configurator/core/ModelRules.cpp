@@ -56,9 +56,8 @@ const char* const SStoredReopen =
     " Закройте редактор и откройте его снова: он покажет тип таким, каков он сейчас. Пока "
     "редактор открыт, всё введённое в нём остаётся.";
 const char* const SStoredNameTaken =
-    "Пока редактор был открыт, это наименование записали в базу данных. ";
-const char* const SStoredTakenEnd =
-    " Или закройте редактор и откройте его снова: он покажет тип таким, каков он сейчас.";
+    " Это наименование заняли в базе данных, пока редактор был открыт. Можно также закрыть "
+    "редактор и открыть его снова: он покажет тип таким, каков он сейчас.";
 const char* const SStoredNoParent = "<нет>";
 const char* const SSelectWidths =
     "SELECT table_name, column_name, character_maximum_length FROM information_schema.columns "
@@ -350,7 +349,7 @@ TModelRefusal TModelRules::CheckStored(const TDataType& type, const TTypeNames& 
                     mfAttributes};
     }
     if (TModelRefusal r = CheckTypeAmong(type, stored.Types, before, storedOnly))
-        return {SStoredNameTaken + r.Message + SStoredTakenEnd, r.Field};
+        return {r.Message + SStoredNameTaken, r.Field};
     return {};
 }
 

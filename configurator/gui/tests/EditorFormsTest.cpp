@@ -368,8 +368,8 @@ TEST_F(EditorFormsDbTest, TwoRunsCannotWriteWhatEachEditorRefuses)
         const TMessageRequest& refusal = FSteps->Asked().back();
         EXPECT_EQ(refusal.Type, mtWarning);
         EXPECT_NE(refusal.Text.find(c.Says), std::string::npos) << refusal.Text;
-        EXPECT_NE(refusal.Text.find("Пока редактор был открыт"), std::string::npos) << refusal.Text;
-        EXPECT_NE(refusal.Text.find("откройте его снова"), std::string::npos) << refusal.Text;
+        EXPECT_NE(refusal.Text.find("едактор был открыт"), std::string::npos) << refusal.Text;
+        EXPECT_NE(refusal.Text.find("его снова"), std::string::npos) << refusal.Text;
         EXPECT_EQ(Scalar(c.Stands), 1);
         EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
     }

@@ -9,6 +9,8 @@
 #include "base/gui/TextLabel.h"
 #include "configurator/core/ConnectionStore.h"
 #include "configurator/core/DataType.h"
+#include "configurator/core/ModelRules.h"
+#include "configurator/core/StoredModel.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/ConfigDataModule.h"
@@ -328,6 +330,43 @@ TEST_F(WindowLayoutDbTest, WindowsOfAModelAtTheirDefaultSize)
     main.close();
 }
 
+// The refusals of a name with a line feed, and of the second of two runs
+// whose editors were open at once (a rename, a name taken meanwhile), as the
+// rules word them.
+std::vector<std::string> RefusalsOfNamesAndOfTwoRuns()
+{
+    const TModelRules rules;
+    TAttribute pasted;
+    pasted.SetLogicalName("Две\nстроки");
+    pasted.SetPhysicalName("Two");
+    TDataType bridge;
+    bridge.SetID(2);
+    bridge.SetLogicalName("Мост");
+    bridge.SetPhysicalName("Bridge");
+    auto length = std::make_unique<TAttribute>();
+    length->SetLogicalName("Длина");
+    length->SetPhysicalName("Length");
+    bridge.AddAttribute(std::move(length));
+    const TTypeNames before{2, "Мост", "Bridge", 0};
+    TStoredModel renamed;
+    renamed.Types = {before};
+    renamed.HasRow = true;
+    renamed.Row = before;
+    renamed.Row.LogicalName = "Мост-Б";
+    TStoredModel taken;
+    taken.Types = {before};
+    taken.HasRow = true;
+    taken.Row = before;
+    taken.Attributes.push_back(std::make_unique<TAttribute>());
+    taken.Attributes.back()->SetID(7);
+    taken.Attributes.back()->SetLogicalName("Длина");
+    taken.Attributes.back()->SetPhysicalName("Length");
+    const std::string takenText = rules.CheckStored(bridge, before, taken).Message;
+    bridge.SetLogicalName("Мост-А"); // as typed in the second run
+    return {rules.CheckAttribute(pasted, {}).Message,
+            rules.CheckStored(bridge, before, renamed).Message, takenText};
+}
+
 TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
 {
     FScope.reset(); // the real boxes
@@ -338,7 +377,11 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         TMsgDlgButtons Buttons;
         TMsgDlgBtn Default = TMsgDlgBtn{};
     };
+    const std::vector<std::string> refusals = RefusalsOfNamesAndOfTwoRuns();
     const Box boxes[] = {
+        {"box-control-character", refusals[0], mtWarning, mbOK},
+        {"box-changed-meanwhile", refusals[1], mtWarning, mbOK},
+        {"box-taken-meanwhile", refusals[2], mtWarning, mbOK},
         {"box-write-failed",
          DescribeFailure("Не удалось записать тип данных в базу данных.",
                          "ERROR: value too long for type character varying(255) (22001)"),
