@@ -240,6 +240,8 @@ void TMainForm::btnEditDataTypeClick()
     if (!type || !FDialogs.EditDataType)
         return;
     ExplainFailure(SRefreshFailed, [&] { type->Refresh(FData.ADOConnection); });
+    // Another run may have renamed it since the tree was filled.
+    node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
     if (!FDialogs.EditDataType(*type, FData, [&](const TPostCheck& check) { Post(*type, check); }))
         return;
     node->setText(0, ToQString(ShownTypeName(type->LogicalName())));

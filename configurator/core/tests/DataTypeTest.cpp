@@ -80,6 +80,27 @@ TEST_F(DataTypeDbTest, FailingAttributeLeavesNothingWritten)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute"), 2);
 }
 
+TEST_F(DataTypeDbTest, ACheckInsideTheWriteThatRaisesWritesNothing)
+{
+    TDataType t;
+    t.SetLogicalName("Мост");
+    t.AddAttribute(MakeAttribute("Длина", "Length", avtFloat, true));
+    bool inside = false;
+    EXPECT_THROW(t.Post(*FConnection,
+                        [&](TADOConnection& c) {
+                            inside = c.InTransaction();
+                            throw EDatabaseError("refused");
+                        }),
+                 EDatabaseError);
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(FConnection->InTransaction());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 0);
+    EXPECT_EQ(t.ID(), 0);
+    EXPECT_EQ(t.Attributes()[0]->ID(), 0);
+    t.Post(*FConnection, [](TADOConnection&) {});
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute"), 1);
+}
+
 TEST_F(DataTypeDbTest, RefreshReplacesTheAttributeList)
 {
     TDataType t;

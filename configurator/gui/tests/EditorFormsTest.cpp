@@ -373,6 +373,16 @@ TEST_F(EditorFormsDbTest, TwoRunsCannotWriteWhatEachEditorRefuses)
         EXPECT_EQ(Scalar(c.Stands), 1);
         EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
     }
+    // Opened again, the second run's editor shows the type as it is now, and
+    // so does its tree.
+    std::string shown;
+    FSteps->Steps.push_back([&](QDialog& dialog) {
+        shown = dynamic_cast<TDataTypeEditorForm&>(dialog).eLogicalName()->Text();
+        return mrCancel;
+    });
+    second.btnEditDataTypeClick();
+    EXPECT_EQ(shown, "Мост-Б");
+    EXPECT_EQ(second.RootNode()->child(0)->text(0).toStdString(), "Мост-Б");
 }
 
 } // namespace

@@ -170,7 +170,9 @@ TEST_F(MainFormTest, CancelWritesNothingAndTheRootIsNotEditable)
         return false;
     };
     FForm->btnEditDataTypeClick();
-    EXPECT_EQ(Child(0)->text(0).toStdString(), "Здание");
+    // Nothing written; the tree shows the type as it was re-read.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Свежее'"), 1);
+    EXPECT_EQ(Child(0)->text(0).toStdString(), "Свежее");
 }
 
 TEST_F(MainFormTest, WithoutAModelNothingCanBeAdded)
