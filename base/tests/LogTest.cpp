@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -145,7 +146,9 @@ TEST_F(LogTest, NamesOutsideTheCodePageReadBackWhole)
                   messages[1] + "\r\n" + "12.12.2026 02:34:07.009: " + messages[2] + "\r\n" +
                   "12.12.2026 02:34:09.011: " + messages[3] + " (message repeat count = 2)\r\n");
     // The file itself holds one line per message: the line feed is escaped.
-    EXPECT_EQ(Lines(), 4);
+    const std::string bytes = ReadText(FFile);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 4);
+    EXPECT_EQ(bytes.find('\t'), std::string::npos);
 }
 
 TEST_F(LogTest, LevelFilterStillFeedsTheHookButDebugOnlyNeedsDeveloperMode)
