@@ -193,25 +193,24 @@ void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
     // The texts are UTF-8 here: the table takes the first of our code pages
     // that holds every one of them, so that none becomes "?".
     const std::size_t FieldTotal = Defs ? Defs->size() : 0;
-    const auto Holds = [&](TDbfCodePage CodePage) {
+    const auto Holds = [&](const TDbfCodePage& CodePage) {
         for (std::size_t F = 0; F < FieldTotal; ++F)
-            if (!DbfCodePageHolds(CodePage, (*Defs)[F].Name))
+            if (!CodePage.Holds((*Defs)[F].Name))
                 return false;
         for (int I = 0; HasShapes && I < Count; ++I) {
             if (!OpenFigure(I))
                 continue;
             bool Held = true;
             for (std::size_t F = 0; F < FieldTotal && Held; ++F)
-                Held = DbfCodePageHolds(CodePage,
-                                        Stream.ReadString(AttributeItem(static_cast<int>(F)), ""));
+                Held = CodePage.Holds(Stream.ReadString(AttributeItem(static_cast<int>(F)), ""));
             Stream.Close();
             if (!Held)
                 return false;
         }
         return true;
     };
-    FCodePage = TDbfCodePage::Utf8;
-    for (const TDbfCodePage CodePage : {TDbfCodePage::Cp1251, TDbfCodePage::Cp1252})
+    FCodePage = TDbfCodePage::Utf8();
+    for (const TDbfCodePage& CodePage : {TDbfCodePage(), TDbfCodePage::Cp1252()})
         if (Holds(CodePage)) {
             FCodePage = CodePage;
             break;
