@@ -460,6 +460,15 @@ bool TDbfCodePage::Holds(std::string_view Text) const
     return ToUtf8(FromUtf8(Text)) == Text;
 }
 
+bool TDbfCodePage::HoldsWithin(std::string_view Text, std::size_t Width) const
+{
+    if (Holds(Text))
+        return true;
+    const std::string Bytes = FromUtf8(Text);
+    const std::string Kept = ToUtf8(std::string_view(Bytes).substr(0, Cut(Bytes, Width)));
+    return Text.substr(0, Kept.size()) == Kept;
+}
+
 std::size_t TDbfCodePage::Cut(std::string_view Bytes, std::size_t Width) const
 {
     if (Bytes.size() <= Width)

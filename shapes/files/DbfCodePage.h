@@ -52,6 +52,10 @@ public:
     std::string FromUtf8(std::string_view Text) const;
     /// Whether the code page holds every character of UTF-8 Text.
     bool Holds(std::string_view Text) const;
+    /// Whether the code page holds every character of the start of UTF-8
+    /// Text that a column of Width bytes keeps (what lies beyond is not
+    /// written whatever the code page).
+    bool HoldsWithin(std::string_view Text, std::size_t Width) const;
     /// The longest start of table Bytes of at most Width bytes that does not
     /// split a character.
     std::size_t Cut(std::string_view Bytes, std::size_t Width) const;
