@@ -67,10 +67,10 @@ inline constexpr const char* SDbfRowsMissing =
 inline constexpr const char* SDbfCodePageUnknown =
     "Кодовая страница таблицы (DBF) не распознана: %s; тексты прочитаны как Windows-1251, "
     "при сохранении она указывается как была";
-/// Note of points whose X or Y is the model's undefined value (%d of them,
-/// the first in record %d).
+/// Note of points whose X and Y are both the model's undefined value, or
+/// either not a number (%d of them, the first in record %d).
 inline constexpr const char* SShapeFileUndefinedPoints =
-    "Точек с координатой 1.7E308 (неопределённое значение) или не числом: %d (первая в записи "
+    "Точек с координатами 1.7E308 (неопределённое значение) или не числом: %d (первая в записи "
     "%d); они прочитаны как пустые и будут сохранены как записи без фигуры";
 /// Note of an index left aside (%s: what was wrong with it).
 inline constexpr const char* SShapeFileIndexIgnored =
