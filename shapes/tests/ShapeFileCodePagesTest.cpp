@@ -163,8 +163,9 @@ class ShapeFileCodePagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (RunCommand("command -v ogr2ogr").empty() || RunCommand("command -v ogrinfo").empty())
-            GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+        // GDAL reads the tables; shapelib and the converter write them.
+        if (RunCommand("command -v ogrinfo").empty())
+            GTEST_SKIP() << "ogrinfo of gdal-bin is needed (scripts/install-deps)";
     }
     TestFolder Folder;
 };

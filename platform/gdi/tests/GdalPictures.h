@@ -18,6 +18,32 @@ namespace ovl::gdal_pictures {
 
 using Bytes = std::vector<std::uint8_t>;
 
+/// What the bands of a file hold.
+enum TPeerColour {
+    pcGray,           ///< one gray band
+    pcPalette,        ///< one band of indices into a colour table
+    pcRgb,            ///< red, green, blue
+    pcGrayAlpha,      ///< gray and unassociated alpha
+    pcRgba,           ///< red, green, blue and unassociated alpha
+    pcRgbaAssociated, ///< red, green, blue premultiplied by the alpha that follows
+};
+
+/// The bands a file of colour has.
+inline int BandCount(TPeerColour colour)
+{
+    switch (colour) {
+    case pcGray:
+    case pcPalette:
+        return 1;
+    case pcGrayAlpha:
+        return 2;
+    case pcRgb:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
 /// A file as GDAL reads it: every band's values, their colours.
 struct TPeerPicture {
     int Width = 0;

@@ -21,9 +21,6 @@ using namespace gdal_pictures;
 constexpr int kWidth = 37;
 constexpr int kHeight = 21;
 
-/// What the bands of a file hold.
-enum TColours { cGray, cPalette, cRgb, cGrayAlpha, cRgba };
-
 /// How a file says which pixels are clear.
 enum TTransparency {
     tNone,    ///< it does not
@@ -34,28 +31,12 @@ enum TTransparency {
 
 struct TCase {
     const char* Driver; ///< "PNG" or "GIF"
-    TColours Colours;
+    TPeerColour Colours;
     int Bits; ///< significant bits of a value: 1, 2, 4, 8 or 16
     TTransparency Transparency;
     bool Interlaced;
     int OurBits; ///< the layout ours decodes to
 };
-
-int BandCount(TColours colours)
-{
-    switch (colours) {
-    case cGray:
-    case cPalette:
-        return 1;
-    case cGrayAlpha:
-        return 2;
-    case cRgb:
-        return 3;
-    case cRgba:
-        break;
-    }
-    return 4;
-}
 
 /// A MEM dataset of the case: every value occurs, the key among them, and
 /// palette alphas from clear through half to opaque.
@@ -78,15 +59,15 @@ TDataset SourceDataset(const TCase& c)
         EXPECT_EQ(GDALRasterIO(band, GF_Write, 0, 0, kWidth, kHeight, values.data(), kWidth,
                                kHeight, GDT_UInt16, 0, 0),
                   CE_None);
-        const bool alphaBand = (c.Colours == cGrayAlpha || c.Colours == cRgba) && b == bands - 1;
+        const bool alphaBand = (c.Colours == pcGrayAlpha || c.Colours == pcRgba) && b == bands - 1;
         GDALSetRasterColorInterpretation(band, alphaBand    ? GCI_AlphaBand
                                                : bands >= 3 ? GDALColorInterp(GCI_RedBand + b)
-                                               : c.Colours == cPalette ? GCI_PaletteIndex
-                                                                       : GCI_GrayIndex);
+                                               : c.Colours == pcPalette ? GCI_PaletteIndex
+                                                                        : GCI_GrayIndex);
         if (c.Transparency == tKey || c.Transparency == tIndex)
             GDALSetRasterNoDataValue(band, 1);
     }
-    if (c.Colours == cPalette) {
+    if (c.Colours == pcPalette) {
         GDALColorTableH table = GDALCreateColorTable(GPI_RGB);
         for (unsigned i = 0; i <= top; ++i) {
             const short alpha = c.Transparency != tPalette ? 255
@@ -105,7 +86,7 @@ TDataset SourceDataset(const TCase& c)
 
 std::string CaseName(const TCase& c)
 {
-    const char* colours[] = {"gray", "palette", "rgb", "gray alpha", "rgba"};
+    const char* colours[] = {"gray", "palette", "rgb", "gray alpha", "rgba", "rgba associated"};
     const char* transparency[] = {"", " key", " palette alpha", " transparent index"};
     return std::string("/vsimem/") + c.Driver + " " + colours[c.Colours] + " " +
            std::to_string(c.Bits) + transparency[c.Transparency] +
@@ -138,23 +119,23 @@ std::vector<TCase> Cases()
     for (const int bits : {1, 2, 4, 8, 16}) {
         // 2 bits become 8, and so do 16 after the high byte is taken.
         const int indexBits = bits == 2 || bits == 16 ? 8 : bits;
-        cases.push_back({"PNG", cGray, bits, tNone, false, indexBits});
-        cases.push_back({"PNG", cGray, bits, tKey, false, 32});
+        cases.push_back({"PNG", pcGray, bits, tNone, false, indexBits});
+        cases.push_back({"PNG", pcGray, bits, tKey, false, 32});
         if (bits >= 8) {
-            cases.push_back({"PNG", cRgb, bits, tNone, false, 24});
-            cases.push_back({"PNG", cRgb, bits, tKey, false, 32});
-            cases.push_back({"PNG", cGrayAlpha, bits, tNone, false, 32});
-            cases.push_back({"PNG", cRgba, bits, tNone, false, 32});
+            cases.push_back({"PNG", pcRgb, bits, tNone, false, 24});
+            cases.push_back({"PNG", pcRgb, bits, tKey, false, 32});
+            cases.push_back({"PNG", pcGrayAlpha, bits, tNone, false, 32});
+            cases.push_back({"PNG", pcRgba, bits, tNone, false, 32});
         }
         if (bits <= 8) {
-            cases.push_back({"PNG", cPalette, bits, tNone, false, indexBits});
-            cases.push_back({"PNG", cPalette, bits, tPalette, false, 32});
+            cases.push_back({"PNG", pcPalette, bits, tNone, false, indexBits});
+            cases.push_back({"PNG", pcPalette, bits, tPalette, false, 32});
         }
     }
     for (const bool interlaced : {false, true})
         for (const int bits : {1, 4, 8}) {
-            cases.push_back({"GIF", cPalette, bits, tNone, interlaced, 8});
-            cases.push_back({"GIF", cPalette, bits, tIndex, interlaced, 32});
+            cases.push_back({"GIF", pcPalette, bits, tNone, interlaced, 8});
+            cases.push_back({"GIF", pcPalette, bits, tIndex, interlaced, 32});
         }
     return cases;
 }

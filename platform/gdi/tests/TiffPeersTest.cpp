@@ -31,16 +31,6 @@ using namespace gdal_pictures;
 constexpr int kWidth = 70;
 constexpr int kHeight = 45;
 
-/// What the bands of a file hold.
-enum TPeerColour {
-    pcGray,           ///< one gray band
-    pcPalette,        ///< one band of indices into a colour table
-    pcRgb,            ///< red, green, blue
-    pcGrayAlpha,      ///< gray and unassociated alpha
-    pcRgba,           ///< red, green, blue and unassociated alpha
-    pcRgbaAssociated, ///< red, green, blue premultiplied by the alpha that follows
-};
-
 /// Colour straight (c) multiplied by alpha (a), rounded: what a file of
 /// associated alpha stores for it.
 std::uint32_t Premultiplied(std::uint32_t argb)
@@ -76,21 +66,6 @@ struct TPeerLayout {
     std::vector<const char*> Options;      ///< further creation options
     int OurBits;                           ///< the layout ours decodes to
 };
-
-int BandCount(TPeerColour colour)
-{
-    switch (colour) {
-    case pcGray:
-    case pcPalette:
-        return 1;
-    case pcGrayAlpha:
-        return 2;
-    case pcRgb:
-        return 3;
-    default:
-        return 4;
-    }
-}
 
 /// A MEM dataset of the layout: ramps and bit patterns mixed so that every
 /// value and every alpha from transparent to opaque occurs, colour not above
