@@ -1,8 +1,10 @@
 // PNG and GIF files in every colour type, depth and kind of transparency
 // GDAL writes (made here through its C API), read by ours and compared pixel
-// by pixel, alpha included, with GDAL's own reading of them.
+// by pixel, alpha included, with GDAL's own reading of them; and what ours
+// read, saved as PNG, read back by GDAL.
 
 #include "platform/gdi/codecs/PictureFiles.h"
+#include "platform/gdi/codecs/PngCodec.h"
 #include "platform/gdi/tests/GdalPictures.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,17 @@ TEST(PngGifPeers, OursReadsEveryKindGdalWritesAsGdalDoesAlphaIncluded)
         // The case tries what it says: some pixels are clear where the file says so.
         if (c.Transparency != tNone)
             EXPECT_GT(clear, 0);
+        // Saved again by ours as PNG (GIF keeps indices only), GDAL reads
+        // what ours read, the clear pixels clear.
+        const std::string again = name + " again.png";
+        const Bytes saved = EncodePng(ours);
+        ASSERT_NO_FATAL_FAILURE(ShareWithGdal(again, saved));
+        const TPeerPicture back = ReadWithGdal(again);
+        VSIUnlink(again.c_str());
+        for (int y = 0; y < back.Height; ++y)
+            for (int x = 0; x < back.Width; ++x)
+                ASSERT_EQ(PeerPixel(back, x, y), DecodedPixel(ours, x, y))
+                    << "saved pixel " << x << "," << y;
         ++count;
     }
     EXPECT_EQ(count, 26 + 12);
