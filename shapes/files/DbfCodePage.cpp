@@ -4,8 +4,12 @@
 #include "platform/rtl/Utf8.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <iconv.h>
+#include <optional>
 
 namespace ovl {
 
@@ -20,24 +24,102 @@ constexpr std::array<char16_t, 32> Cp1252High = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char32_t CodePointOf(unsigned char Byte, TDbfCodePage CodePage)
+// The Windows code page of each language byte that states one, as the
+// format's other readers (GDAL among them) take it; 87 is Latin-1.
+struct TLanguageDriver {
+    std::uint8_t Byte;
+    int CodePage;
+};
+constexpr int Latin1CodePage = 28591;
+constexpr TLanguageDriver LanguageDrivers[] = {
+    {1, 437},
+    {2, 850},
+    {3, 1252},
+    {4, 10000},
+    {8, 865},
+    {10, 850},
+    {11, 437},
+    {13, 437},
+    {14, 850},
+    {15, 437},
+    {16, 850},
+    {17, 437},
+    {18, 850},
+    {19, 932},
+    {20, 850},
+    {21, 437},
+    {22, 850},
+    {23, 865},
+    {24, 437},
+    {25, 437},
+    {26, 850},
+    {27, 437},
+    {28, 863},
+    {29, 850},
+    {31, 852},
+    {34, 852},
+    {35, 852},
+    {36, 860},
+    {37, 850},
+    {38, 866},
+    {55, 850},
+    {64, 852},
+    {77, 936},
+    {78, 949},
+    {79, 950},
+    {80, 874},
+    {87, Latin1CodePage},
+    {88, 1252},
+    {89, 1252},
+    {100, 852},
+    {101, 866},
+    {102, 865},
+    {103, 861},
+    {104, 895},
+    {105, 620},
+    {106, 737},
+    {107, 857},
+    {108, 863},
+    {120, 950},
+    {121, 949},
+    {122, 936},
+    {123, 932},
+    {124, 874},
+    {134, 737},
+    {135, 852},
+    {136, 857},
+    {150, 10007},
+    {151, 10029},
+    {200, 1250},
+    {201, 1251},
+    {202, 1254},
+    {203, 1253},
+    {204, 1257},
+};
+
+int CodePageOfLanguageDriver(std::uint8_t Byte)
 {
-    if (CodePage == TDbfCodePage::Cp1252 && Byte >= 0x80 && Byte < 0xA0 &&
-        Cp1252High[Byte - 0x80] != 0)
-        return Cp1252High[Byte - 0x80];
-    return Byte;
+    for (const TLanguageDriver& Driver : LanguageDrivers)
+        if (Driver.Byte == Byte)
+            return Driver.CodePage;
+    return 0;
 }
 
-char ByteOf(char32_t Code, TDbfCodePage CodePage)
+// The language byte a table of each code page gets where its ".cpg" alone
+// states it: the one the Windows writers of the format give.
+constexpr TLanguageDriver WrittenLanguageDrivers[] = {
+    {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x24, 860},  {0x57, Latin1CodePage},
+    {0x64, 852},  {0x65, 866},  {0x66, 865},  {0x67, 861},   {0x6A, 737},  {0x6B, 857},
+    {0x6C, 863},  {0x78, 950},  {0x79, 949},  {0x7A, 936},   {0x7B, 932},  {0x7C, 874},
+    {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},  {0xCC, 1257},
+};
+
+std::uint8_t LanguageDriverOfCodePage(int CodePage)
 {
-    if (CodePage == TDbfCodePage::Cp1252) {
-        const auto* Found = std::find(Cp1252High.begin(), Cp1252High.end(), Code);
-        if (Code >= 0x100 && Found != Cp1252High.end())
-            return static_cast<char>(0x80 + (Found - Cp1252High.begin()));
-        if (Code >= 0x80 && Code < 0xA0 && Cp1252High[Code - 0x80] != 0)
-            return Replacement;
-    }
-    return Code < 0x100 ? static_cast<char>(Code) : Replacement;
+    for (const TLanguageDriver& Driver : WrittenLanguageDrivers)
+        if (Driver.CodePage == CodePage)
+            return Driver.Byte;
+    return 0;
 }
 
 // Cpg with its blanks, dashes and underscores dropped, in upper case.
@@ -50,113 +132,363 @@ std::string CpgKey(std::string_view Cpg)
     return Key;
 }
 
-} // namespace
-
-TDbfCodePage DbfCodePageOf(std::string_view Cpg, std::uint8_t LanguageDriver)
+// Cpg without the blanks around it.
+std::string_view Trimmed(std::string_view Cpg)
 {
-    const std::string Key = CpgKey(Cpg);
-    if (Key == "UTF8")
-        return TDbfCodePage::Utf8;
-    if (Key == "ISO88591" || Key == "88591" || Key == "LATIN1")
-        return TDbfCodePage::Latin1;
-    if (Key == "1252" || Key == "CP1252" || Key == "WINDOWS1252" || Key == "ANSI1252")
-        return TDbfCodePage::Cp1252;
-    if (!Key.empty())
-        return TDbfCodePage::Cp1251;
-    switch (LanguageDriver) {
-    case 0x57:
-        return TDbfCodePage::Latin1;
-    case 0x01:
-    case 0x03:
-        return TDbfCodePage::Cp1252;
-    default:
-        return TDbfCodePage::Cp1251;
-    }
+    const auto Blank = [](char C) { return std::isspace(static_cast<unsigned char>(C)) != 0; };
+    while (!Cpg.empty() && Blank(Cpg.front()))
+        Cpg.remove_prefix(1);
+    while (!Cpg.empty() && Blank(Cpg.back()))
+        Cpg.remove_suffix(1);
+    return Cpg;
 }
 
-std::uint8_t DbfLanguageDriverOf(TDbfCodePage CodePage)
+// The number Text is in full; nullopt when it is none.
+std::optional<int> NumberOf(std::string_view Text)
 {
-    switch (CodePage) {
-    case TDbfCodePage::Cp1251:
-        return 0xC9;
-    case TDbfCodePage::Latin1:
-        return 0x57;
-    case TDbfCodePage::Cp1252:
-        return 0x03;
-    case TDbfCodePage::Utf8:
-        break;
-    }
+    int Value = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Text.empty() || Error != std::errc() || End != Text.data() + Text.size())
+        return std::nullopt;
+    return Value;
+}
+
+// The converter's name of Windows code page Number; "" for none we know of.
+std::string NameOfWindowsCodePage(int Number)
+{
+    if (Number == 65001)
+        return "UTF-8";
+    if (Number == 20866)
+        return "KOI8-R";
+    if (Number == 21866)
+        return "KOI8-U";
+    if (Number > 28590 && Number <= 28606)
+        return "ISO-8859-" + std::to_string(Number - 28590);
+    if (Number == 10000)
+        return "MACINTOSH";
+    if ((Number >= 437 && Number <= 950) || (Number >= 1250 && Number <= 1258) ||
+        (Number >= 10001 && Number <= 10082))
+        return "CP" + std::to_string(Number);
+    return {};
+}
+
+// The converter's name of the code page a ".cpg" text names, as GDAL reads
+// such texts: a Windows number, a name with it ("CP866", "ANSI 1250",
+// "WINDOWS-1253"), ISO-8859 parts with or without the prefix, else the name
+// as it stands (KOI8-R, Big5, Shift_JIS and the like).
+std::string NameOfCpg(std::string_view Cpg)
+{
+    const std::string Key = CpgKey(Cpg);
+    if (Key.rfind("UTF8", 0) == 0)
+        return "UTF-8";
+    if (Key == "LATIN1")
+        return "ISO-8859-1";
+    const std::string_view Whole(Key);
+    for (const std::string_view Prefix : {"8859", "ISO8859"})
+        if (Whole.rfind(Prefix, 0) == 0 && NumberOf(Whole.substr(Prefix.size())))
+            return "ISO-8859-" + Key.substr(Prefix.size());
+    for (const std::string_view Prefix : {"", "CP", "ANSI", "WINDOWS", "MS"})
+        if (Whole.rfind(Prefix, 0) == 0)
+            if (const std::optional<int> Number = NumberOf(Whole.substr(Prefix.size())))
+                return NameOfWindowsCodePage(*Number);
+    return std::string(Trimmed(Cpg));
+}
+
+// The Windows code page number of a converter's name ("CP866" -> 866); 0
+// for the others.
+int WindowsNumberOf(std::string_view Name)
+{
+    if (Name == "ISO-8859-1")
+        return Latin1CodePage;
+    if (Name == "MACINTOSH")
+        return 10000;
+    if (Name.rfind("CP", 0) == 0)
+        return NumberOf(Name.substr(2)).value_or(0);
     return 0;
 }
 
-const char* DbfCpgTextOf(TDbfCodePage CodePage)
-{
-    switch (CodePage) {
-    case TDbfCodePage::Cp1251:
-        return "CP1251";
-    case TDbfCodePage::Latin1:
-        return "ISO-8859-1";
-    case TDbfCodePage::Cp1252:
-        return "CP1252";
-    case TDbfCodePage::Utf8:
-        break;
+// A conversion of the system's converter, closed when it goes.
+class TConversion {
+public:
+    TConversion(const std::string& To, const std::string& From)
+        : FHandle(iconv_open(To.c_str(), From.c_str()))
+    {
     }
-    return "UTF-8";
+    ~TConversion()
+    {
+        if (Valid())
+            iconv_close(FHandle);
+    }
+    TConversion(const TConversion&) = delete;
+    TConversion& operator=(const TConversion&) = delete;
+    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
+    // Converts all of In onto Out; false, with Used the bytes of In taken,
+    // at the first sequence it cannot convert (Incomplete: In ends within
+    // one).
+    bool Convert(std::string_view In, std::string& Out, std::size_t& Used, bool& Incomplete)
+    {
+        char* Next = const_cast<char*>(In.data());
+        std::size_t Left = In.size();
+        std::array<char, 256> Buffer{};
+        Incomplete = false;
+        bool Whole = true;
+        while (Left > 0) {
+            char* To = Buffer.data();
+            std::size_t Room = Buffer.size();
+            const std::size_t Result = iconv(FHandle, &Next, &Left, &To, &Room);
+            Out.append(Buffer.data(), To);
+            if (Result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                Incomplete = errno == EINVAL;
+                Whole = false;
+                break;
+            }
+        }
+        Used = In.size() - Left;
+        // What a converter holds back (a letter that a combining mark may
+        // yet join), and back to the start state for the next text.
+        char* To = Buffer.data();
+        std::size_t Room = Buffer.size();
+        iconv(FHandle, nullptr, nullptr, &To, &Room);
+        Out.append(Buffer.data(), To);
+        return Whole;
+    }
+
+private:
+    iconv_t FHandle;
+};
+
+char32_t FirstCodePoint(std::string_view Utf8)
+{
+    std::size_t Pos = 0;
+    char32_t Code = 0;
+    return NextUtf8CodePoint(Utf8, Pos, Code) && Pos == Utf8.size() ? Code : 0;
 }
 
-std::string DbfTextToUtf8(std::string_view Bytes, TDbfCodePage CodePage)
+} // namespace
+
+TDbfCodePage::TDbfCodePage() : TDbfCodePage(ckCp1251, "CP1251", "CP1251", 0xC9) {}
+
+TDbfCodePage::TDbfCodePage(TKind Kind, std::string Name, std::string Cpg,
+                           std::uint8_t LanguageDriver)
+    : FKind(Kind), FName(std::move(Name)), FCpg(std::move(Cpg)), FLanguageDriver(LanguageDriver)
 {
-    if (CodePage == TDbfCodePage::Cp1251)
+}
+
+TDbfCodePage TDbfCodePage::Utf8()
+{
+    return TDbfCodePage(ckUtf8, "UTF-8", "UTF-8", 0);
+}
+
+TDbfCodePage TDbfCodePage::Cp1252()
+{
+    return TDbfCodePage(ckCp1252, "CP1252", "CP1252", 0x03);
+}
+
+bool TDbfCodePage::Load(TDbfCodePage& Page)
+{
+    if (Page.FName == "CP1251")
+        Page.FKind = ckCp1251;
+    else if (Page.FName == "UTF-8")
+        Page.FKind = ckUtf8;
+    else if (Page.FName == "ISO-8859-1")
+        Page.FKind = ckLatin1;
+    else if (Page.FName == "CP1252")
+        Page.FKind = ckCp1252;
+    else {
+        TConversion Decode("UTF-8", Page.FName);
+        if (!Decode.Valid())
+            return false;
+        // A code page where a byte alone can be the start of a longer
+        // character is converted text by text; the others by a table.
+        auto High = std::make_shared<THighHalf>();
+        Page.FKind = ckSingleByte;
+        for (int Byte = 0x80; Byte <= 0xFF; ++Byte) {
+            const char In = static_cast<char>(Byte);
+            std::string Out;
+            std::size_t Used = 0;
+            bool Incomplete = false;
+            const bool Whole = Decode.Convert(std::string_view(&In, 1), Out, Used, Incomplete);
+            if (Incomplete)
+                Page.FKind = ckMultiByte;
+            const char32_t Code = Whole ? FirstCodePoint(Out) : 0;
+            (*High)[static_cast<std::size_t>(Byte - 0x80)] = Code != 0 ? Code : char32_t(Byte);
+        }
+        if (Page.FKind == ckSingleByte)
+            Page.FHigh = std::move(High);
+    }
+    return true;
+}
+
+TDbfCodePage TDbfCodePage::Of(std::string_view Cpg, std::uint8_t LanguageDriver)
+{
+    const std::string_view Stated = Trimmed(Cpg);
+    TDbfCodePage Page;
+    std::string Name;
+    if (!Stated.empty()) {
+        Name = NameOfCpg(Stated);
+        Page.FCpg = std::string(Stated);
+    } else {
+        const int Number = CodePageOfLanguageDriver(LanguageDriver);
+        if (Number == 0 && LanguageDriver == 0)
+            return Page;
+        Name = Number == 0 ? std::string() : NameOfWindowsCodePage(Number);
+        if (Number == Latin1CodePage)
+            Name = "ISO-8859-1";
+        Page.FCpg = Name;
+    }
+    Page.FName = Name;
+    Page.FLanguageDriver = LanguageDriver;
+    if (Name.empty() || !Load(Page)) {
+        char Byte[8];
+        std::snprintf(Byte, sizeof Byte, "0x%02X", LanguageDriver);
+        TDbfCodePage Unknown;
+        Unknown.FCpg = Stated.empty() ? std::string() : Page.FCpg;
+        Unknown.FLanguageDriver = LanguageDriver;
+        Unknown.FUnknownName = Stated.empty() ? std::string(Byte) : std::string(Stated);
+        return Unknown;
+    }
+    // A ".cpg" with no language byte beside it gets the byte that states
+    // its code page in a copy, as the other writers give it.
+    if (Page.FLanguageDriver == 0 && Page.FKind != ckUtf8)
+        Page.FLanguageDriver = LanguageDriverOfCodePage(WindowsNumberOf(Page.FName));
+    return Page;
+}
+
+bool TDbfCodePage::StatedByLanguageDriver() const
+{
+    return FLanguageDriver != 0 && Of("", FLanguageDriver) == *this;
+}
+
+bool TDbfCodePage::operator==(const TDbfCodePage& Other) const
+{
+    return FName == Other.FName && FCpg == Other.FCpg && FLanguageDriver == Other.FLanguageDriver &&
+           FUnknownName == Other.FUnknownName;
+}
+
+std::string TDbfCodePage::ToUtf8(std::string_view Bytes) const
+{
+    if (FKind == ckCp1251)
         return Cp1251ToUtf8(Bytes);
     std::string Out;
     Out.reserve(Bytes.size() * 2);
+    if (FKind == ckMultiByte) {
+        TConversion Decode("UTF-8", FName);
+        while (!Bytes.empty()) {
+            std::size_t Used = 0;
+            bool Incomplete = false;
+            if (Decode.Convert(Bytes, Out, Used, Incomplete))
+                break;
+            // A byte that starts no character is kept as the character of
+            // its own value.
+            AppendUtf8(Out, static_cast<unsigned char>(Bytes[Used]));
+            Bytes.remove_prefix(Used + 1);
+        }
+        return Out;
+    }
     std::size_t Pos = 0;
     while (Pos < Bytes.size()) {
         char32_t Code = 0;
-        if (CodePage == TDbfCodePage::Utf8)
+        if (FKind == ckUtf8) {
             NextUtf8CodePoint(Bytes, Pos, Code);
-        else
-            Code = CodePointOf(static_cast<unsigned char>(Bytes[Pos++]), CodePage);
+        } else {
+            const auto Byte = static_cast<unsigned char>(Bytes[Pos++]);
+            Code = Byte;
+            if (FKind == ckSingleByte && Byte >= 0x80)
+                Code = (*FHigh)[Byte - 0x80u];
+            else if (FKind == ckCp1252 && Byte >= 0x80 && Byte < 0xA0 &&
+                     Cp1252High[Byte - 0x80] != 0)
+                Code = Cp1252High[Byte - 0x80];
+        }
         AppendUtf8(Out, Code);
     }
     return Out;
 }
 
-bool DbfCodePageHolds(TDbfCodePage CodePage, std::string_view Text)
+std::string TDbfCodePage::FromUtf8(std::string_view Text) const
 {
-    if (CodePage == TDbfCodePage::Utf8 ||
-        std::all_of(Text.begin(), Text.end(), [](char C) { return (C & 0x80) == 0; }))
-        return true;
-    return DbfTextToUtf8(Utf8ToDbfText(Text, CodePage), CodePage) == Text;
-}
-
-std::string Utf8ToDbfText(std::string_view Text, TDbfCodePage CodePage)
-{
-    if (CodePage == TDbfCodePage::Cp1251)
+    if (FKind == ckCp1251)
         return Utf8ToCp1251(Text);
-    if (CodePage == TDbfCodePage::Utf8)
+    if (FKind == ckUtf8)
         return std::string(Text);
     std::string Out;
     Out.reserve(Text.size());
+    std::optional<TConversion> Encode;
+    if (FKind == ckMultiByte)
+        Encode.emplace(FName, "UTF-8");
     std::size_t Pos = 0;
     while (Pos < Text.size()) {
+        const std::size_t Start = Pos;
         char32_t Code = 0;
-        Out.push_back(NextUtf8CodePoint(Text, Pos, Code) ? ByteOf(Code, CodePage) : Replacement);
+        if (!NextUtf8CodePoint(Text, Pos, Code)) {
+            Out.push_back(Replacement);
+            continue;
+        }
+        char Byte = Replacement;
+        if (Code < 0x80) {
+            Byte = static_cast<char>(Code);
+        } else if (FKind == ckMultiByte) {
+            std::size_t Used = 0;
+            bool Incomplete = false;
+            std::string Bytes;
+            if (Encode->Convert(Text.substr(Start, Pos - Start), Bytes, Used, Incomplete)) {
+                Out += Bytes;
+                continue;
+            }
+        } else if (FKind == ckSingleByte) {
+            const auto Found = std::find(FHigh->begin(), FHigh->end(), Code);
+            if (Found != FHigh->end())
+                Byte = static_cast<char>(0x80 + (Found - FHigh->begin()));
+        } else if (FKind == ckCp1252) {
+            const auto* Found = std::find(Cp1252High.begin(), Cp1252High.end(), Code);
+            if (Code >= 0x100 && Found != Cp1252High.end())
+                Byte = static_cast<char>(0x80 + (Found - Cp1252High.begin()));
+            else if (Code < 0x100 && !(Code < 0xA0 && Cp1252High[Code - 0x80] != 0))
+                Byte = static_cast<char>(Code);
+        } else if (Code < 0x100) {
+            Byte = static_cast<char>(Code);
+        }
+        Out.push_back(Byte);
     }
     return Out;
 }
 
-std::size_t DbfTextCut(std::string_view Bytes, TDbfCodePage CodePage, std::size_t Width)
+bool TDbfCodePage::Holds(std::string_view Text) const
+{
+    if (FKind == ckUtf8 ||
+        std::all_of(Text.begin(), Text.end(), [](char C) { return (C & 0x80) == 0; }))
+        return true;
+    return ToUtf8(FromUtf8(Text)) == Text;
+}
+
+bool TDbfCodePage::HoldsWithin(std::string_view Text, std::size_t Width) const
+{
+    if (Holds(Text))
+        return true;
+    const std::string Bytes = FromUtf8(Text);
+    const std::string Kept = ToUtf8(std::string_view(Bytes).substr(0, Cut(Bytes, Width)));
+    return Text.substr(0, Kept.size()) == Kept;
+}
+
+std::size_t TDbfCodePage::Cut(std::string_view Bytes, std::size_t Width) const
 {
     if (Bytes.size() <= Width)
         return Bytes.size();
-    if (CodePage != TDbfCodePage::Utf8)
+    if (FKind == ckUtf8) {
+        // Back to the first byte of the character that would be split.
+        std::size_t Cut = Width;
+        while (Cut > 0 && (static_cast<unsigned char>(Bytes[Cut]) & 0xC0) == 0x80)
+            --Cut;
+        return Cut;
+    }
+    if (FKind != ckMultiByte)
         return Width;
-    // Back to the first byte of the character that would be split.
-    std::size_t Cut = Width;
-    while (Cut > 0 && (static_cast<unsigned char>(Bytes[Cut]) & 0xC0) == 0x80)
-        --Cut;
-    return Cut;
+    // The characters that end within Width.
+    TConversion Decode("UTF-8", FName);
+    std::string Out;
+    std::size_t Used = 0;
+    bool Incomplete = false;
+    const std::string_view Start = Bytes.substr(0, Width);
+    return Decode.Convert(Start, Out, Used, Incomplete) ? Width : Used;
 }
 
 } // namespace ovl

@@ -180,7 +180,7 @@ std::string TShapeField::AsRaw() const
     // Most values are ASCII, which is the same in every code page.
     if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; }))
         return std::string(Bytes);
-    return DbfTextToUtf8(Bytes, FShapes->ShapeFile()->CodePage());
+    return FShapes->ShapeFile()->CodePage().ToUtf8(Bytes);
 }
 
 void TShapeField::SetAsRaw(const std::string& Value)
@@ -212,11 +212,11 @@ void TShapeField::SetAsRaw(const std::string& Value)
         std::vector<std::uint8_t>& Record = FShapes->RecordBuffer();
         const bool Ascii =
             std::all_of(Value.begin(), Value.end(), [](char C) { return (C & 0x80) == 0; });
-        const TDbfCodePage CodePage = File->CodePage();
-        const std::string Bytes = Ascii ? Value : Utf8ToDbfText(Value, CodePage);
+        const TDbfCodePage& CodePage = File->CodePage();
+        const std::string Bytes = Ascii ? Value : CodePage.FromUtf8(Value);
         std::fill(Record.begin() + FOffset, Record.begin() + FOffset + FSize, ' ');
         std::memcpy(Record.data() + FOffset, Bytes.data(),
-                    DbfTextCut(Bytes, CodePage, static_cast<std::size_t>(FSize)));
+                    CodePage.Cut(Bytes, static_cast<std::size_t>(FSize)));
         FShapes->WriteCurrentRecord();
         FShapes->AddChanges(fctField);
     } catch (...) {

@@ -58,26 +58,26 @@ char TypeLetter(TShapeFieldKind Kind)
 // letters and their case kept, as the other readers show them): it has no
 // blank or control character at its ends or within, and its bytes in the
 // code page are at most MaxNameLength and hold every character.
-bool IsColumnName(const std::string& Name, TDbfCodePage CodePage)
+bool IsColumnName(const std::string& Name, const TDbfCodePage& CodePage)
 {
     if (Name.empty() || std::any_of(Name.begin(), Name.end(), [](char C) {
             return static_cast<unsigned char>(C) <= ' ' || C == 0x7F;
         }))
         return false;
-    const std::string Bytes = Utf8ToDbfText(Name, CodePage);
-    return Bytes.size() <= MaxNameLength && DbfTextToUtf8(Bytes, CodePage) == Name;
+    const std::string Bytes = CodePage.FromUtf8(Name);
+    return Bytes.size() <= MaxNameLength && CodePage.ToUtf8(Bytes) == Name;
 }
 
 // Name cut to the longest start the code page holds in MaxNameLength bytes (no character
 // split), so that a long column name keeps its meaning instead of giving way to an invented
 // one; "" when not even its first character fits.
-std::string FitColumnName(const std::string& Name, TDbfCodePage CodePage)
+std::string FitColumnName(const std::string& Name, const TDbfCodePage& CodePage)
 {
-    const std::string Bytes = Utf8ToDbfText(Name, CodePage);
+    const std::string Bytes = CodePage.FromUtf8(Name);
     for (std::size_t N = std::min<std::size_t>(Bytes.size(), MaxNameLength); N > 0; --N) {
         const std::string Start = Bytes.substr(0, N);
-        const std::string Text = DbfTextToUtf8(Start, CodePage);
-        if (Utf8ToDbfText(Text, CodePage) == Start && Name.compare(0, Text.size(), Text) == 0)
+        const std::string Text = CodePage.ToUtf8(Start);
+        if (CodePage.FromUtf8(Text) == Start && Name.compare(0, Text.size(), Text) == 0)
             return Text;
     }
     return {};
@@ -428,7 +428,7 @@ void TShapeFile::Close()
     FTemporal = false;
     FFileName.clear();
     FCurrent = -1;
-    FCodePage = TDbfCodePage::Cp1251;
+    FCodePage = TDbfCodePage();
     FProjection.clear();
 }
 
@@ -570,7 +570,7 @@ void TShapeFile::NewTable(bool WithID)
     FFields.clear();
     TDbfLayout Layout;
     Today(Layout.Date);
-    Layout.LanguageDriver = DbfLanguageDriverOf(FCodePage);
+    Layout.LanguageDriver = FCodePage.LanguageDriver();
     if (WithID) {
         Layout.HeaderLength += DbfDescriptorSize;
         Layout.RecordLength += IdWidth;
@@ -671,7 +671,7 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
     Old.Read(DbfHeaderSize, Descriptors.data(), static_cast<int>(Descriptors.size()));
     const std::uint8_t Terminator = Descriptors.empty() ? DbfTerminator : Descriptors.back();
     Descriptors.pop_back();
-    const std::string Ansi = Utf8ToDbfText(Field->Name(), FCodePage);
+    const std::string Ansi = FCodePage.FromUtf8(Field->Name());
     const std::vector<std::uint8_t> Descriptor =
         DbfDescriptorBytes({Ansi, TypeLetter(Kind), OldLength, Width, Scale});
     Descriptors.insert(Descriptors.end(), Descriptor.begin(), Descriptor.end());
@@ -756,7 +756,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
                     continue;
                 Field.FName = Defs[I].Name;
                 std::uint8_t Bytes[11]{};
-                const std::string Ansi = Utf8ToDbfText(Field.FName, FCodePage);
+                const std::string Ansi = FCodePage.FromUtf8(Field.FName);
                 std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
                 FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I,
                                            Bytes, sizeof Bytes);

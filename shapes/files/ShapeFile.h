@@ -61,10 +61,16 @@ inline constexpr const char* SShapeFileBytesAfterRecords =
     "После последней записи шейп-файла пропущено байт: %d";
 inline constexpr const char* SDbfRowsMissing =
     "DBF-файл объявляет записей: %d, а содержит: %d; недостающие не прочитаны";
-/// Note of points whose X or Y is the model's undefined value (%d of them,
-/// the first in record %d).
+/// Note of a code page the table states that no converter knows (%s: the
+/// ".cpg" text or the language byte); its texts are read as Windows-1251
+/// and a save keeps the statement as it is.
+inline constexpr const char* SDbfCodePageUnknown =
+    "Кодовая страница таблицы (DBF) не распознана: %s; тексты прочитаны как Windows-1251, "
+    "при сохранении она указывается как была";
+/// Note of points whose X and Y are both the model's undefined value, or
+/// either not a number (%d of them, the first in record %d).
 inline constexpr const char* SShapeFileUndefinedPoints =
-    "Точек с координатой 1.7E308 (неопределённое значение) или не числом: %d (первая в записи "
+    "Точек с координатами 1.7E308 (неопределённое значение) или не числом: %d (первая в записи "
     "%d); они прочитаны как пустые и будут сохранены как записи без фигуры";
 /// Note of an index left aside (%s: what was wrong with it).
 inline constexpr const char* SShapeFileIndexIgnored =
@@ -327,7 +333,7 @@ public:
     /// The code page of the table's texts: what the ".cpg" or the language
     /// byte of the file read said (Windows-1251 when neither did, and for
     /// new files). Saves write it back in both.
-    TDbfCodePage CodePage() const { return FCodePage; }
+    const TDbfCodePage& CodePage() const { return FCodePage; }
     /// The coordinate system the ".prj" beside the file read stated (its
     /// text, mostly WKT); "" without one. A file made like another
     /// (CreateNewLike) takes it, and a save writes it where no ".prj" is.
@@ -477,7 +483,7 @@ private:
     std::vector<std::string> FLastOpenNotes;
     bool FTemporal = false;
     bool FKeepBackups = true;
-    TDbfCodePage FCodePage = TDbfCodePage::Cp1251;
+    TDbfCodePage FCodePage;
     std::string FProjection;
     int FCurrent = -1;
     std::function<TDateTime()> FClock;

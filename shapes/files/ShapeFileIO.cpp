@@ -280,7 +280,9 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             Layout.RecordCount = static_cast<std::int32_t>(Whole);
         }
         Rows = Layout.RecordCount;
-        FCodePage = DbfCodePageOf(Cpg, Layout.LanguageDriver);
+        FCodePage = TDbfCodePage::Of(Cpg, Layout.LanguageDriver);
+        if (!FCodePage.UnknownName().empty())
+            Load.Note(Format(SDbfCodePageUnknown, FCodePage.UnknownName()));
         Load.TakeTable(std::move(Table), Layout);
     } else {
         Load.Note(SShapeFileNoTable);
@@ -472,7 +474,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
     const std::int32_t Records = Total;
     for (int Shift = 0; Shift < 32; Shift += 8)
         Bytes[DbfRecordCountOffset + Shift / 8] = static_cast<std::uint8_t>(Records >> Shift);
-    Bytes[DbfLanguageDriverOffset] = DbfLanguageDriverOf(FCodePage);
+    Bytes[DbfLanguageDriverOffset] = FCodePage.LanguageDriver();
     TChunkWriter TableOut(Table);
     TableOut.Buffer() = Bytes;
     std::vector<std::uint8_t> Record;
@@ -519,9 +521,17 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     // extension; old siblings are found whatever their case. The ".prj" goes
     // with the file wherever it has none; one beside the file's own name is
     // left as it is.
-    std::vector<std::string> Extensions = {".shp", ".shx", ".dbf", ".cpg"};
-    std::vector<std::string> Temporaries = {".sh$", ".sx$", ".db$", ".cp$"};
-    std::vector<std::string> Backups = {".sh~", ".sx~", ".db~", ".cp~"};
+    std::vector<std::string> Extensions = {".shp", ".shx", ".dbf"};
+    std::vector<std::string> Temporaries = {".sh$", ".sx$", ".db$"};
+    std::vector<std::string> Backups = {".sh~", ".sx~", ".db~"};
+    // A language byte no converter knows is the table's only statement of
+    // its code page: no ".cpg" may state another.
+    const bool WriteCpg = !FCodePage.CpgText().empty();
+    if (WriteCpg) {
+        Extensions.push_back(".cpg");
+        Temporaries.push_back(".cp$");
+        Backups.push_back(".cp~");
+    }
     const bool WriteProjection =
         !FProjection.empty() && (!SameFile || FindSiblingFile(FileName, ".prj").empty());
     if (WriteProjection) {
@@ -547,9 +557,10 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         Main.Flush();
         Index.Flush();
         Table.Flush();
-        WriteTextFile(Temporary[3], DbfCpgTextOf(FCodePage));
+        if (WriteCpg)
+            WriteTextFile(Temporary[3], FCodePage.CpgText());
         if (WriteProjection)
-            WriteTextFile(Temporary[4], FProjection);
+            WriteTextFile(Temporary.back(), FProjection);
     }
 
     // Backups in another letter case than ours would stay beside the new
@@ -571,6 +582,11 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     for (std::size_t I = 0; I < Count; ++I)
         if (!Old[I].empty() && Old[I] != Targets[I])
             RenameFile(Old[I], Targets[I]);
+    if (!WriteCpg) {
+        const std::string Stale = FindSiblingFile(FileName, ".cpg");
+        if (!Stale.empty())
+            DeleteFile(Stale);
+    }
 }
 
 void TShapeFile::Save()

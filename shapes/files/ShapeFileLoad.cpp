@@ -96,8 +96,8 @@ void TShapeFileLoad::TakeTable(std::unique_ptr<TDbfWorkingStore> Store, const TD
     FFile.FFields.clear();
     for (const TDbfFieldDescriptor& Field : Layout.Fields)
         FFile.FFields.push_back(std::make_unique<TShapeField>(
-            &Set, KindOfLetter(Field.Type), DbfTextToUtf8(Field.Name, FFile.CodePage()),
-            Field.Offset, Field.Size, static_cast<std::uint8_t>(Field.Scale)));
+            &Set, KindOfLetter(Field.Type), FFile.CodePage().ToUtf8(Field.Name), Field.Offset,
+            Field.Size, static_cast<std::uint8_t>(Field.Scale)));
     Set.SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
 }
 

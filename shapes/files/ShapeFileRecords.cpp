@@ -381,12 +381,12 @@ void PutValueBlock(TContentWriter& Writer, const std::vector<double>& Values, do
     }
 }
 
-// Only the exact undefined value (or NaN) makes a point undefined: a
-// coordinate near it is the user's.
+// A point without a position: the model's empty point (both coordinates
+// the exact undefined value, as a record of no shape reads) or NaN. One
+// coordinate at that value, or near it, is the user's and is kept.
 bool IsExactlyUndefined(const TModelPoint& P)
 {
-    auto Undefined = [](double V) { return V == UndefinedValue || std::isnan(V); };
-    return Undefined(P.X) || Undefined(P.Y);
+    return std::isnan(P.X) || std::isnan(P.Y) || (P.X == UndefinedValue && P.Y == UndefinedValue);
 }
 
 // The measure written for M in a record of FileType: no measure (NaN) stays

@@ -111,9 +111,9 @@ std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header);
 void DecodeShapeRecord(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
                        TShapeFigure& Figure);
 /// Whether the record content Data of Size bytes is a point (not a record
-/// of type 0) whose X or Y is the model's undefined value (1.7e308) or NaN:
-/// a point that DecodeShapeRecord makes an empty one, and a save writes as
-/// a record of type 0.
+/// of type 0) whose X and Y are both the model's undefined value (1.7e308),
+/// or either NaN: a point the model holds as an empty one, which a save
+/// writes as a record of type 0.
 bool IsUndefinedPointRecord(const std::uint8_t* Data, std::int64_t Size);
 /// Appends to Out the record content of Figure (of the class of FileType):
 /// rings of polygons closed, empty parts left out, ranges of the heights and

@@ -134,9 +134,9 @@ void TShapeFile::SaveToStream(TStream& Stream)
     PackPart(Packed, *Table);
     // A code page that the table's language byte cannot state follows as
     // the text of its ".cpg"; readers that know only the two parts skip it.
-    if (DbfLanguageDriverOf(FCodePage) == 0) {
+    if (!FCodePage.StatedByLanguageDriver() && !FCodePage.CpgText().empty()) {
         TMemoryStream Cpg;
-        const std::string Text = DbfCpgTextOf(FCodePage);
+        const std::string& Text = FCodePage.CpgText();
         Cpg.WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
         PackPart(Packed, Cpg);
     }

@@ -191,27 +191,29 @@ void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
     };
 
     // The texts are UTF-8 here: the table takes the first of our code pages
-    // that holds every one of them, so that none becomes "?".
+    // that holds every one of them as far as its column keeps it, so that
+    // none becomes "?" and what is cut off decides nothing.
     const std::size_t FieldTotal = Defs ? Defs->size() : 0;
-    const auto Holds = [&](TDbfCodePage CodePage) {
+    const auto Holds = [&](const TDbfCodePage& CodePage) {
         for (std::size_t F = 0; F < FieldTotal; ++F)
-            if (!DbfCodePageHolds(CodePage, (*Defs)[F].Name))
+            if (!CodePage.Holds((*Defs)[F].Name))
                 return false;
         for (int I = 0; HasShapes && I < Count; ++I) {
             if (!OpenFigure(I))
                 continue;
             bool Held = true;
             for (std::size_t F = 0; F < FieldTotal && Held; ++F)
-                Held = DbfCodePageHolds(CodePage,
-                                        Stream.ReadString(AttributeItem(static_cast<int>(F)), ""));
+                Held =
+                    CodePage.HoldsWithin(Stream.ReadString(AttributeItem(static_cast<int>(F)), ""),
+                                         static_cast<std::size_t>(std::max((*Defs)[F].Size, 0)));
             Stream.Close();
             if (!Held)
                 return false;
         }
         return true;
     };
-    FCodePage = TDbfCodePage::Utf8;
-    for (const TDbfCodePage CodePage : {TDbfCodePage::Cp1251, TDbfCodePage::Cp1252})
+    FCodePage = TDbfCodePage::Utf8();
+    for (const TDbfCodePage& CodePage : {TDbfCodePage(), TDbfCodePage::Cp1252()})
         if (Holds(CodePage)) {
             FCodePage = CodePage;
             break;

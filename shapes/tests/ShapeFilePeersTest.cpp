@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -536,7 +537,27 @@ const TPeerCase PeerCases[] = {
          });
      },
      [](TShapeFile& File, const TestFolder&) {
-         // The model cannot hold them: the load says which, and how many.
+         // A finite coordinate, kept as it is and saved so.
+         ASSERT_EQ(File.Shapes().Count(), 3);
+         EXPECT_TRUE(File.LastOpenNotes().empty());
+         const auto* Point = dynamic_cast<TShapePoint*>(File.Shapes().Shapes(1));
+         ASSERT_TRUE(Point);
+         EXPECT_EQ(Point->PositionX(), 1.7e308);
+         EXPECT_EQ(Point->PositionY(), 5);
+     }},
+    {"PointAtTheUndefinedValueInBothCoordinates",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINT, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POINT, {}, {1}, {2});
+             PutShape(Shp, -1, SHPT_POINT, {}, {1.7e308}, {1.7e308});
+             PutShape(Shp, -1, SHPT_POINT, {}, {3}, {std::nan("")});
+             for (int I = 0; I < 3; ++I)
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         // The model's empty point: the load says which, and how many.
          ASSERT_EQ(File.Shapes().Count(), 3);
          ASSERT_EQ(File.LastOpenNotes().size(), 1u);
          EXPECT_EQ(File.LastOpenNotes()[0], Format(SShapeFileUndefinedPoints, 2, 2));

@@ -217,5 +217,44 @@ TEST(ShapeFileXml, FilesOnDisk)
     EXPECT_ANY_THROW(Loaded.LoadFromXml(Folder.Path() + "/missing.shpx"));
 }
 
+// The table's code page is the first of ours that holds what its columns
+// keep of the texts: a character cut off by the width decides nothing, and
+// a second round through the XML form keeps the texts (and the code page,
+// but where the first needed UTF-8 for a letter it then cut off).
+TEST(ShapeFileXml, CodePageFromWhatTheColumnsKeep)
+{
+    struct {
+        const char* Text;
+        int Width;
+        const char* Cpg;
+        const char* Kept;
+        const char* CpgAgain;
+    } const Cases[] = {
+        {"abcde✓", 5, "CP1251", "abcde", "CP1251"}, {"abcdЖ✓", 5, "CP1251", "abcdЖ", "CP1251"},
+        {"Жé✓", 2, "UTF-8", "Ж", "CP1251"},         {"é✓", 1, "CP1252", "é", "CP1252"},
+        {"Ж✓", 10, "UTF-8", "Ж✓", "UTF-8"},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string Body =
+            "<ShapeType Value=\"Point\"/><Attributes><Count Value=\"1\"/><Attribute_0><Name "
+            "Value=\"NAME\"/><Kind Value=\"2\"/><Size Value=\"" +
+            std::to_string(c.Width) +
+            "\"/></Attribute_0></Attributes><Shapes><Count Value=\"1\"/><Point_0><Point X=\"1\" "
+            "Y=\"2\"/><Attribute_0 Value=\"" +
+            c.Text + "\"/></Point_0></Shapes>";
+        TShapeFile File;
+        File.LoadFrom(*StreamOf(Document(Body)));
+        EXPECT_EQ(File.CodePage().CpgText(), c.Cpg);
+        File.SetCurrent(0);
+        EXPECT_EQ(File.Fields(0)->AsString(), c.Kept);
+        TShapeFile Again;
+        Again.LoadFrom(*StreamOf(XmlOf(File)));
+        EXPECT_EQ(Again.CodePage().CpgText(), c.CpgAgain);
+        Again.SetCurrent(0);
+        EXPECT_EQ(Again.Fields(0)->AsString(), c.Kept);
+    }
+}
+
 } // namespace
 } // namespace ovl::test

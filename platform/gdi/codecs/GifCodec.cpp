@@ -55,14 +55,44 @@ void Check(bool condition)
         throw EGdiError(SGifDamaged);
 }
 
-/// Skips the blocks of an extension.
-void SkipExtension(GifFileType* gif)
+/// Reads the blocks of an extension; the transparent index of a graphic
+/// control block goes to transparent (which is left as it is otherwise).
+void ReadExtension(GifFileType* gif, int& transparent)
 {
     int code = 0;
     GifByteType* block = nullptr;
     Check(DGifGetExtension(gif, &code, &block) == GIF_OK);
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+        GraphicsControlBlock control{};
+        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            transparent = control.TransparentColor;
+    }
     while (block)
         Check(DGifGetExtensionNext(gif, &block) == GIF_OK);
+}
+
+/// The indices of picture as colour with alpha, the transparent index's
+/// pixels clear: a picture carries transparency only so.
+void ExpandWithTransparentIndex(TDecodedPicture& picture, int transparent)
+{
+    TDecodedPicture colour;
+    AllocateDecodedPicture(colour, picture.Width, picture.Height, 32, SGifDamaged);
+    colour.Alpha = true;
+    for (int y = 0; y < picture.Height; ++y) {
+        const std::uint8_t* from = picture.Row(y);
+        std::uint8_t* to = colour.Row(y);
+        for (int x = 0; x < picture.Width; ++x, to += 4) {
+            const std::size_t index = from[x];
+            std::uint32_t argb = index < picture.Palette.size() ? picture.Palette[index] : 0;
+            if (int(index) == transparent)
+                argb &= 0x00FFFFFFu;
+            to[0] = std::uint8_t(argb);
+            to[1] = std::uint8_t(argb >> 8);
+            to[2] = std::uint8_t(argb >> 16);
+            to[3] = std::uint8_t(argb >> 24);
+        }
+    }
+    picture = std::move(colour);
 }
 
 /// The row of the picture that line `line` of an image of `height` rows
@@ -95,11 +125,12 @@ TDecodedPicture DecodeGif(std::span<const std::uint8_t> data)
     TDecodedPicture picture;
     AllocateDecodedPicture(picture, gif->SWidth, gif->SHeight, 8, SGifDamaged);
     std::fill(picture.Bits.begin(), picture.Bits.end(), std::uint8_t(gif->SBackGroundColor));
+    int transparent = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         Check(DGifGetRecordType(gif.get(), &type) == GIF_OK);
         if (type == EXTENSION_RECORD_TYPE) {
-            SkipExtension(gif.get());
+            ReadExtension(gif.get(), transparent);
             continue;
         }
         Check(type == IMAGE_DESC_RECORD_TYPE);
@@ -119,6 +150,8 @@ TDecodedPicture DecodeGif(std::span<const std::uint8_t> data)
             const int row = desc.Interlace ? InterlacedRow(i, desc.Height) : i;
             std::memcpy(picture.Row(desc.Top + row) + desc.Left, line.data(), line.size());
         }
+        if (transparent != NO_TRANSPARENT_COLOR)
+            ExpandWithTransparentIndex(picture, transparent);
         return picture;
     }
 }

@@ -15,7 +15,9 @@ inline constexpr const char* SGifDamaged = "Файл GIF поврежден ил
 /// True when data starts with a GIF signature.
 bool IsGif(std::span<const std::uint8_t> data);
 /// Decodes the first image on its logical screen (uncovered pixels take the
-/// background index) as 8-bit indices into its colour map. Raises EGdiError
+/// background index) as 8-bit indices into its colour map; with a
+/// transparent index, as 32 bits with Alpha, that index's pixels clear.
+/// Raises EGdiError
 /// (SGifDamaged), also for sizes beyond kMaxDecodedPixels before allocating.
 TDecodedPicture DecodeGif(std::span<const std::uint8_t> data);
 /// Encodes 1, 4 or 8-bit indices with their palette.

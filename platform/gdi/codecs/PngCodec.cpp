@@ -123,7 +123,15 @@ TDecodedPicture DecodePng(std::span<const std::uint8_t> data)
     const int type = png_get_color_type(png, info);
     TDecodedPicture picture;
     int bits = 32;
-    if (type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_GRAY) {
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        // Palette alphas and gray or RGB colour keys become an alpha sample:
+        // only colour with alpha beside it keeps them on the way to the screen.
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        picture.Alpha = true;
+    } else if (type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_GRAY) {
         bits = depth == 1 || depth == 4 ? depth : 8;
         if (depth == 2)
             type == PNG_COLOR_TYPE_GRAY ? png_set_expand_gray_1_2_4_to_8(png)
@@ -141,7 +149,6 @@ TDecodedPicture DecodePng(std::span<const std::uint8_t> data)
                 picture.Palette.push_back(0xFF000000u | std::uint32_t(colours[i].red) << 16 |
                                           std::uint32_t(colours[i].green) << 8 | colours[i].blue);
         }
-        // Transparency of palette entries and gray levels is not kept.
     } else {
         png_set_strip_16(png);
         png_set_bgr(png);

@@ -16,7 +16,9 @@ inline constexpr const char* SPngDamaged = "Файл PNG поврежден ил
 bool IsPng(std::span<const std::uint8_t> data);
 /// Decodes a PNG file: palettes of 1 and 4 bits stay so (2 bits become 8),
 /// grays of 1, 4 and 8 bits become indices into a gray palette (Gray set),
-/// 16-bit samples are cut to 8, alpha gives 32 bits. Raises EGdiError
+/// 16-bit samples are cut to 8, alpha gives 32 bits, and so does
+/// transparency by a tRNS chunk (palette alphas, gray or RGB colour keys,
+/// whatever the depth). Raises EGdiError
 /// (SPngDamaged) for damaged files and sizes beyond kMaxDecodedPixels.
 TDecodedPicture DecodePng(std::span<const std::uint8_t> data);
 /// Encodes the pixels: 1, 4 and 8 bits with their palette, 24 bits as RGB,

@@ -2,12 +2,15 @@
 
 #include "platform/gdi/GdiError.h"
 #include "platform/io/Stream.h"
+#include "platform/rtl/Format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <tiffio.h>
@@ -529,18 +532,118 @@ void ReadColour(TIFF* tiff, const TTiffLayout& l, const TColourLayout& c, TDecod
         Unpremultiply(picture);
 }
 
+/// One sample of numbers rather than of levels (elevations, measurements):
+/// signed integers of 16 or 32 bits, unsigned ones of 32, floating ones.
+bool IsDataRaster(const TTiffLayout& l)
+{
+    if (l.Samples != 1 || l.Photometric == PHOTOMETRIC_PALETTE)
+        return false;
+    switch (l.SampleFormat) {
+    case SAMPLEFORMAT_INT:
+        return l.Bits == 16 || l.Bits == 32;
+    case SAMPLEFORMAT_IEEEFP:
+        return l.Bits == 32 || l.Bits == 64;
+    default:
+        return IsUnsigned(l) && l.Bits == 32;
+    }
+}
+
+/// Sample i of a row of a data raster as a number.
+double DataValue(const TTiffLayout& l, const std::uint8_t* row, std::size_t i)
+{
+    const auto read = [&](auto value) {
+        std::memcpy(&value, row + i * sizeof value, sizeof value);
+        return double(value);
+    };
+    if (l.SampleFormat == SAMPLEFORMAT_IEEEFP)
+        return l.Bits == 32 ? read(float()) : read(double());
+    if (l.SampleFormat == SAMPLEFORMAT_INT)
+        return l.Bits == 16 ? read(std::int16_t()) : read(std::int32_t());
+    return read(std::uint32_t());
+}
+
+/// A data raster as 8-bit grays, its smallest value black and its largest
+/// white (NaN black), as GDAL renders such a band for display: "-ot Byte
+/// -scale" of gdal_translate, which maps the values' range onto 0..255.999
+/// and rounds. The file is decoded twice: the values would take up to
+/// eight times the memory of the grays.
+void ReadScaledGray(TIFF* tiff, const TTiffLayout& l, TDecodedPicture& picture)
+{
+    AllocateDecodedPicture(picture, l.Width, l.Height, 8, STiffDamaged);
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    ReadBlocks(tiff, l, [&](const TTiffBlock& b) {
+        for (std::uint32_t r = 0; r < b.Height; ++r)
+            for (std::uint32_t i = 0; i < b.Width; ++i) {
+                const double v = DataValue(l, b.Data + r * b.RowBytes, i);
+                if (std::isfinite(v)) {
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+            }
+    });
+    if (low > high)
+        low = high = 0;
+    // A band of one value: GDAL widens its range by a tenth, which leaves it black.
+    if (low == high)
+        high += 0.1;
+    const double scale = 255.999 / (high - low);
+    const double offset = -low * scale;
+    ReadBlocks(tiff, l, [&](const TTiffBlock& b) {
+        for (std::uint32_t r = 0; r < b.Height; ++r) {
+            std::uint8_t* to = picture.Row(int(b.Y + r)) + b.X;
+            for (std::uint32_t i = 0; i < b.Width; ++i) {
+                const double level = DataValue(l, b.Data + r * b.RowBytes, i) * scale + offset;
+                to[i] = std::isnan(level) ? 0 : std::uint8_t(std::clamp(level + 0.5, 0.0, 255.0));
+            }
+        }
+    });
+    picture.Gray = true;
+    picture.Palette = Grays(256, false);
+}
+
+/// The name of the file's kind of samples, for a refusal of the file.
+std::string SampleKind(const TTiffLayout& l)
+{
+    const char* format = "неизвестного формата";
+    switch (l.SampleFormat) {
+    case SAMPLEFORMAT_UINT:
+    case SAMPLEFORMAT_VOID:
+        format = "целые без знака";
+        break;
+    case SAMPLEFORMAT_INT:
+        format = "целые со знаком";
+        break;
+    case SAMPLEFORMAT_IEEEFP:
+        format = "с плавающей точкой";
+        break;
+    case SAMPLEFORMAT_COMPLEXINT:
+        format = "комплексные целые";
+        break;
+    case SAMPLEFORMAT_COMPLEXIEEEFP:
+        format = "комплексные с плавающей точкой";
+        break;
+    default:
+        break;
+    }
+    return Format(STiffUnsupportedSamples, int(l.Bits), format, int(l.Samples));
+}
+
 struct TRgbaImageEnd {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
 /// The layouts we do not read ourselves (CMYK, CIE Lab, YCbCr outside JPEG,
-/// 2 or 12 bits, signed or floating samples, other orientations), through
+/// 2 or 12 bits, other signed or floating samples, other orientations), through
 /// libtiff's conversion, which hands over alpha premultiplied.
 void ReadThroughRgba(TIFF* tiff, const TTiffLayout& l, TDecodedPicture& picture)
 {
     char message[1024] = {};
     TIFFRGBAImage image{};
-    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message))
+    // A layout the conversion does not know is not a damaged file.
+    if (!TIFFRGBAImageOK(tiff, message))
+        throw EGdiError(SampleKind(l));
+    if (!TIFFRGBAImageBegin(&image, tiff, 0, message))
         throw EGdiError(STiffDamaged);
     const std::unique_ptr<TIFFRGBAImage, TRgbaImageEnd> end(&image);
     image.req_orientation = ORIENTATION_TOPLEFT;
@@ -586,7 +689,9 @@ TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data)
         throw EGdiError(STiffDamaged);
     const TTiffLayout layout = LayoutOf(tiff.get());
     TDecodedPicture picture;
-    if (IsIndexed(layout))
+    if (IsDataRaster(layout))
+        ReadScaledGray(tiff.get(), layout, picture);
+    else if (IsIndexed(layout))
         ReadIndexed(tiff.get(), layout, picture);
     else if (const std::optional<TColourLayout> colour = ColourLayoutOf(tiff.get(), layout))
         ReadColour(tiff.get(), layout, *colour, picture);

@@ -15,6 +15,10 @@ namespace ovl {
 class TStream;
 
 inline constexpr const char* STiffDamaged = "Файл TIFF поврежден или имеет неверный формат";
+/// Refusal of samples no picture kind shows (%d bits, %s their format, %d
+/// samples a pixel).
+inline constexpr const char* STiffUnsupportedSamples =
+    "Файл TIFF не может быть показан: отсчёты по %d бит, %s, в пикселе %d";
 
 /// Compressions of written TIFF files.
 enum TTiffWriteCompression {
@@ -29,10 +33,13 @@ enum TTiffWriteCompression {
 bool IsTiff(std::span<const std::uint8_t> data);
 /// Decodes the first page, striped or tiled: 1, 4 and 8 bits of one sample
 /// stay indices (into its colour map, or grays with Gray set), 16-bit grays
-/// become 8 bits (the high byte), anything else 24 bits, or 32 with Alpha
+/// become 8 bits (the high byte), one sample of signed 16 or 32 bits,
+/// unsigned 32 or floating 32 or 64 bits becomes 8-bit grays from its
+/// smallest to its largest value, anything else 24 bits, or 32 with Alpha
 /// when an extra sample is alpha: unassociated alpha as it is, associated
-/// (premultiplied) colour divided by its alpha. Raises EGdiError
-/// (STiffDamaged).
+/// (premultiplied) colour divided by its alpha. Raises EGdiError:
+/// STiffUnsupportedSamples for samples none of these shows, else
+/// STiffDamaged.
 TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data);
 /// Encodes 1, 4 or 8 bits with their palette, 24 bits as RGB and 32 bits
 /// as RGB with an alpha sample (Alpha set) or without (the fourth byte

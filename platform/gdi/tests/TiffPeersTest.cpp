@@ -2,8 +2,10 @@
 // by ours and compared pixel by pixel with GDAL's own reading of them; and the
 // files ours writes, read back by GDAL.
 
+#include "platform/gdi/GdiError.h"
 #include "platform/gdi/codecs/PictureFiles.h"
 #include "platform/gdi/codecs/TiffCodec.h"
+#include "platform/gdi/tests/GdalPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,110 +16,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gdal.h>
+#include <gdal_utils.h>
 #include <string>
 #include <vector>
 
 namespace ovl {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace gdal_pictures;
 
 // Four tiles of 16 and a partial one across, two and a partial one down; the
 // strips are 16 rows (what JPEG of subsampled YCbCr needs), the last one
 // partial.
 constexpr int kWidth = 70;
 constexpr int kHeight = 45;
-
-/// What the bands of a file hold.
-enum TPeerColour {
-    pcGray,           ///< one gray band
-    pcPalette,        ///< one band of indices into a colour table
-    pcRgb,            ///< red, green, blue
-    pcGrayAlpha,      ///< gray and unassociated alpha
-    pcRgba,           ///< red, green, blue and unassociated alpha
-    pcRgbaAssociated, ///< red, green, blue premultiplied by the alpha that follows
-};
-
-/// A file as GDAL reads it: every band's values, their colours.
-struct TPeerPicture {
-    int Width = 0;
-    int Height = 0;
-    int Bits = 8; ///< significant bits of a value
-    std::vector<std::vector<std::uint16_t>> Bands;
-    std::vector<GDALColorInterp> Interpretations;
-    std::vector<std::uint32_t> Table; ///< 0xAARRGGBB entries, empty without a table
-};
-
-struct TDatasetCloser {
-    void operator()(void* dataset) const { GDALClose(dataset); }
-};
-using TDataset = std::unique_ptr<void, TDatasetCloser>;
-
-/// The file named (a /vsimem/ one) as GDAL reads it; fails the test when
-/// GDAL cannot open it.
-TPeerPicture ReadWithGdal(const std::string& name)
-{
-    TPeerPicture peer;
-    const TDataset dataset(GDALOpen(name.c_str(), GA_ReadOnly));
-    EXPECT_TRUE(dataset) << "GDAL cannot open " << name;
-    if (!dataset)
-        return peer;
-    peer.Width = GDALGetRasterXSize(dataset.get());
-    peer.Height = GDALGetRasterYSize(dataset.get());
-    for (int b = 1; b <= GDALGetRasterCount(dataset.get()); ++b) {
-        GDALRasterBandH band = GDALGetRasterBand(dataset.get(), b);
-        std::vector<std::uint16_t> values(std::size_t(peer.Width) * std::size_t(peer.Height));
-        EXPECT_EQ(GDALRasterIO(band, GF_Read, 0, 0, peer.Width, peer.Height, values.data(),
-                               peer.Width, peer.Height, GDT_UInt16, 0, 0),
-                  CE_None);
-        peer.Bands.push_back(std::move(values));
-        peer.Interpretations.push_back(GDALGetRasterColorInterpretation(band));
-        if (b == 1) {
-            peer.Bits = GDALGetRasterDataType(band) == GDT_UInt16 ? 16 : 8;
-            if (const char* nbits = GDALGetMetadataItem(band, "NBITS", "IMAGE_STRUCTURE"))
-                peer.Bits = std::atoi(nbits);
-            if (GDALColorTableH table = GDALGetRasterColorTable(band))
-                for (int i = 0; i < GDALGetColorEntryCount(table); ++i) {
-                    const GDALColorEntry* e = GDALGetColorEntry(table, i);
-                    peer.Table.push_back(std::uint32_t(e->c4) << 24 | std::uint32_t(e->c1) << 16 |
-                                         std::uint32_t(e->c2) << 8 | std::uint32_t(e->c3));
-                }
-        }
-    }
-    return peer;
-}
-
-/// A value of bits scaled to 8 bits: 16 bits by their high byte, as ours
-/// reads them, fewer to the whole range.
-unsigned Level(unsigned value, int bits)
-{
-    if (bits == 16)
-        return value >> 8;
-    if (bits == 8)
-        return value;
-    return value * 255 / ((1u << bits) - 1);
-}
-
-/// The 0xAARRGGBB colour of pixel x, y as GDAL reads the file.
-std::uint32_t PeerPixel(const TPeerPicture& peer, int x, int y)
-{
-    const std::size_t at = std::size_t(y) * std::size_t(peer.Width) + std::size_t(x);
-    std::uint32_t rgb = 0;
-    if (!peer.Table.empty()) {
-        const unsigned index = peer.Bands[0][at];
-        rgb = index < peer.Table.size() ? peer.Table[index] & 0xFFFFFF : 0;
-    } else if (peer.Interpretations[0] == GCI_RedBand && peer.Bands.size() >= 3) {
-        for (int b = 0; b < 3; ++b)
-            rgb = rgb << 8 | Level(peer.Bands[std::size_t(b)][at], peer.Bits);
-    } else {
-        rgb = Level(peer.Bands[0][at], peer.Bits) * 0x010101u;
-    }
-    std::uint32_t alpha = 0xFF;
-    for (std::size_t b = 1; b < peer.Bands.size(); ++b)
-        if (peer.Interpretations[b] == GCI_AlphaBand)
-            alpha = Level(peer.Bands[b][at], peer.Bits);
-    return alpha << 24 | rgb;
-}
 
 /// Colour straight (c) multiplied by alpha (a), rounded: what a file of
 /// associated alpha stores for it.
@@ -144,14 +56,6 @@ void ExpectPeerPixels(const TDecodedPicture& ours, const TPeerPicture& peer, boo
         }
 }
 
-/// The bytes of a /vsimem/ file.
-Bytes MemoryFile(const std::string& name)
-{
-    vsi_l_offset length = 0;
-    const GByte* data = VSIGetMemFileBuffer(name.c_str(), &length, FALSE);
-    return data ? Bytes(data, data + length) : Bytes();
-}
-
 /// One layout of the source bands.
 struct TPeerLayout {
     const char* Name;
@@ -162,21 +66,6 @@ struct TPeerLayout {
     std::vector<const char*> Options;      ///< further creation options
     int OurBits;                           ///< the layout ours decodes to
 };
-
-int BandCount(TPeerColour colour)
-{
-    switch (colour) {
-    case pcGray:
-    case pcPalette:
-        return 1;
-    case pcGrayAlpha:
-        return 2;
-    case pcRgb:
-        return 3;
-    default:
-        return 4;
-    }
-}
 
 /// A MEM dataset of the layout: ramps and bit patterns mixed so that every
 /// value and every alpha from transparent to opaque occurs, colour not above
@@ -321,15 +210,6 @@ protected:
     static void SetUpTestSuite() { GDALAllRegister(); }
 };
 
-/// Bytes as the /vsimem/ file name, for GDAL to read (they must outlive it).
-void ShareWithGdal(const std::string& name, const Bytes& bytes)
-{
-    VSILFILE* handle =
-        VSIFileFromMemBuffer(name.c_str(), const_cast<GByte*>(bytes.data()), bytes.size(), FALSE);
-    ASSERT_TRUE(handle);
-    VSIFCloseL(handle);
-}
-
 /// One file GDAL writes of layout, read by ours, saved again by ours and read
 /// back by GDAL.
 void ExpectReadAsGdalReads(const TPeerLayout& layout, const char* compression, bool tiled,
@@ -417,6 +297,143 @@ TEST_F(TiffPeers, GdalReadsWhatOursWrites)
         EXPECT_EQ(peer.Bands.size(), std::size_t(c.Bits == 32 && c.Alpha ? 4 : c.Bits > 8 ? 3 : 1));
         ExpectPeerPixels(picture, peer, false);
         ExpectPeerPixels(DecodeTiff(file), peer, false);
+    }
+}
+
+/// A band of numbers of type (elevations, counts, measurements) written by
+/// GDAL as /vsimem/ file name: negative and huge values where the type holds
+/// them, fractions and NaN where it is floating.
+Bytes WriteDataRaster(const std::string& name, GDALDataType type,
+                      const std::vector<const char*>& options)
+{
+    TDataset source(GDALCreate(GDALGetDriverByName("MEM"), "", kWidth, kHeight, 1, type, nullptr));
+    const bool floating = type == GDT_Float32 || type == GDT_Float64;
+    const double spread = type == GDT_Int16 ? 12.5 : type == GDT_Float32 ? 731.25 : 1.3e6;
+    const double base = type == GDT_UInt32 ? 3e9 : -1000;
+    std::vector<double> values;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const double wave = ((x * 7 + y * 13) % 101) * spread;
+            values.push_back(floating && (x + y) % 17 == 0
+                                 ? std::nan("")
+                                 : base + wave + (floating ? x / 8.0 : 0));
+        }
+    EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(source.get(), 1), GF_Write, 0, 0, kWidth, kHeight,
+                           values.data(), kWidth, kHeight, GDT_Float64, 0, 0),
+              CE_None);
+    CPLStringList list;
+    for (const char* option : options)
+        list.AddString(option);
+    CPLErrorReset();
+    TDataset file(GDALCreateCopy(GDALGetDriverByName("GTiff"), name.c_str(), source.get(), TRUE,
+                                 list.List(), nullptr, nullptr));
+    EXPECT_TRUE(file) << CPLGetLastErrorMsg();
+    file.reset();
+    return MemoryFile(name);
+}
+
+/// The grays GDAL renders the file's first band as: gdal_translate -ot Byte
+/// -scale, its smallest value to 0 and its largest to 255.
+std::vector<std::uint8_t> GdalScaledGrays(const std::string& name)
+{
+    const TDataset file(GDALOpen(name.c_str(), GA_ReadOnly));
+    EXPECT_TRUE(file);
+    CPLStringList arguments;
+    for (const char* argument : {"-of", "MEM", "-ot", "Byte", "-scale"})
+        arguments.AddString(argument);
+    GDALTranslateOptions* options = GDALTranslateOptionsNew(arguments.List(), nullptr);
+    const TDataset scaled(GDALTranslate("", file.get(), options, nullptr));
+    GDALTranslateOptionsFree(options);
+    std::vector<std::uint8_t> grays(std::size_t(kWidth) * kHeight);
+    EXPECT_TRUE(scaled);
+    if (scaled)
+        EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(scaled.get(), 1), GF_Read, 0, 0, kWidth, kHeight,
+                               grays.data(), kWidth, kHeight, GDT_Byte, 0, 0),
+                  CE_None);
+    return grays;
+}
+
+TEST_F(TiffPeers, DataRastersShowAsGdalScalesThemToGrays)
+{
+    struct TType {
+        GDALDataType Type;
+        const char* Predictor; ///< the predictor of the type's kind
+    };
+    const TType types[] = {{GDT_Int16, "PREDICTOR=2"},
+                           {GDT_Int32, "PREDICTOR=2"},
+                           {GDT_UInt32, "PREDICTOR=2"},
+                           {GDT_Float32, "PREDICTOR=3"},
+                           {GDT_Float64, "PREDICTOR=3"}};
+    int cases = 0;
+    for (const TType& t : types)
+        for (const char* compression : {"COMPRESS=NONE", "COMPRESS=LZW", "COMPRESS=DEFLATE"})
+            for (const bool predictor : {false, true})
+                for (const bool tiled : {false, true}) {
+                    if (predictor && compression[9] == 'N')
+                        continue;
+                    std::vector<const char*> options = {compression};
+                    if (predictor)
+                        options.push_back(t.Predictor);
+                    if (tiled)
+                        options.insert(options.end(),
+                                       {"TILED=YES", "BLOCKXSIZE=16", "BLOCKYSIZE=16"});
+                    const std::string name = std::string("/vsimem/data ") +
+                                             GDALGetDataTypeName(t.Type) + " " + compression +
+                                             (predictor ? " predictor" : "") +
+                                             (tiled ? " tiled" : "") + ".tif";
+                    SCOPED_TRACE(name);
+                    const Bytes file = WriteDataRaster(name, t.Type, options);
+                    const std::vector<std::uint8_t> grays = GdalScaledGrays(name);
+                    VSIUnlink(name.c_str());
+                    TDecodedPicture ours;
+                    ASSERT_NO_THROW(ours = DecodePictureFile(file));
+                    ASSERT_EQ(ours.BitCount, 8);
+                    EXPECT_TRUE(ours.Gray);
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x)
+                            ASSERT_EQ(DecodedPixel(ours, x, y),
+                                      0xFF000000u | grays[std::size_t(y * kWidth + x)] * 0x010101u)
+                                << "pixel " << x << "," << y;
+                    ++cases;
+                }
+    EXPECT_EQ(cases, 5 * 10);
+}
+
+TEST_F(TiffPeers, SamplesNoPictureShowsAreRefusedByTheirFormatNotAsDamage)
+{
+    struct {
+        GDALDataType Type;
+        int Bands;
+        const char* Expected;
+    } const cases[] = {
+        {GDT_Float32, 3,
+         "Файл TIFF не может быть показан: отсчёты по 32 бит, с плавающей точкой, "
+         "в пикселе 3"},
+        {GDT_CInt16, 1,
+         "Файл TIFF не может быть показан: отсчёты по 32 бит, комплексные целые, "
+         "в пикселе 1"},
+        {GDT_CFloat32, 1,
+         "Файл TIFF не может быть показан: отсчёты по 64 бит, комплексные с "
+         "плавающей точкой, в пикселе 1"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string("/vsimem/refused ") + GDALGetDataTypeName(c.Type) +
+                                 " " + std::to_string(c.Bands) + ".tif";
+        SCOPED_TRACE(name);
+        TDataset source(
+            GDALCreate(GDALGetDriverByName("MEM"), "", kWidth, kHeight, c.Bands, c.Type, nullptr));
+        TDataset file(GDALCreateCopy(GDALGetDriverByName("GTiff"), name.c_str(), source.get(), TRUE,
+                                     nullptr, nullptr, nullptr));
+        ASSERT_TRUE(file);
+        file.reset();
+        const Bytes bytes = MemoryFile(name);
+        VSIUnlink(name.c_str());
+        try {
+            DecodePictureFile(bytes);
+            ADD_FAILURE() << "read";
+        } catch (const EGdiError& e) {
+            EXPECT_EQ(e.Message(), c.Expected);
+        }
     }
 }
 
