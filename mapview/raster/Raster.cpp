@@ -525,8 +525,11 @@ void TRaster::LoadFromFileRelease(const std::string& fileName, bool releaseFile)
         ReadFrom(stream, fileName, std::move(file), releaseFile);
         FFileName = fileName;
     } catch (const std::exception& e) {
-        // Previews open whatever the user points at: the reason is kept, not raised.
+        // Previews open whatever the user points at: the reason is kept, not
+        // raised. The name stays, so that the caller can still say which file
+        // it was.
         Close();
+        FFileName = fileName;
         FLoadError = e.what();
     }
 }
@@ -593,6 +596,8 @@ void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray)
         FKind = rtBitmap16bppRGB565;
         break;
     case pf32bit:
+        // A source whose fourth byte is alpha keeps it: read as plain RGB its
+        // transparent parts would draw as solid colour.
         FKind = bitmap->AlphaFormat() == afIgnored ? rtBitmap32bppRGB : rtBitmap32bppARGB;
         break;
     default:

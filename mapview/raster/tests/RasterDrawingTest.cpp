@@ -343,11 +343,12 @@ TEST_F(RasterDrawing, LoadFromFileKeepsTheErrorAndReleaseLetsTheFileGo)
     TRaster raster(&FManager);
     raster.LoadFromFile(damaged);
     EXPECT_FALSE(raster.IsOpen());
-    EXPECT_EQ(raster.FileName(), "");
+    EXPECT_EQ(raster.FileName(), damaged) << "an empty raster that still names its file";
     EXPECT_EQ(raster.LoadError(), SRstBadFileSize);
     // A file that is not there is no picture to swallow: the caller hears of it.
     EXPECT_THROW(raster.LoadFromFile(folder / "missing.rst"), EFOpenError);
     EXPECT_FALSE(raster.IsOpen());
+    EXPECT_EQ(raster.FileName(), "");
     {
         TFileStream stream(damaged, fmOpenRead);
         EXPECT_THROW(raster.ReadFrom(stream, damaged, nullptr, false), ERasterError);
