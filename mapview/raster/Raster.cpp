@@ -153,6 +153,9 @@ TSourcePicture ReadSourcePicture(TStream& stream, std::int64_t length)
     } catch (const ERasterError&) {
         throw;
     } catch (const EGdiError& e) {
+        // The codec's own reason goes on: a CMYK JPEG, say, is refused as
+        // CMYK, which tells the user more than a word on its bit depth would
+        // (every layout of a known depth is read and converted here).
         throw ERasterError(source.Format == ffBmp ? SRasterBadFormat : e.what());
     } catch (const std::exception&) {
         throw ERasterError(SRasterBadFormat);
@@ -1013,6 +1016,9 @@ void TRaster::AssignRaster(const TRaster& source)
 
 void TRaster::AssignToBitmap(TBitmap& bitmap) const
 {
+    // A grid raster gives the picture it draws, its visual level, instead of
+    // failing: its values have no bitmap form, but a copy or a save of it as
+    // a picture wants what the user sees.
     const TRasterLayer& layer = MainDrawLayer();
     const TPixelFormat format = BitmapFormatOf(layer.DataKind());
     bitmap.SetSize(0, 0);
