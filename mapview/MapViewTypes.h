@@ -105,6 +105,17 @@ using TContainerMouseEvent =
     std::function<void(TCustomContainer& sender, int button, unsigned shift, int x, int y)>;
 /// A key (virtual-key code) that the handler may take by setting it to 0.
 using TContainerKeyEvent = std::function<void(TCustomContainer& sender, int& key, unsigned shift)>;
+/// A character typed, which the handler may take by setting it to 0.
+using TContainerKeyPressEvent = std::function<void(TCustomContainer& sender, char32_t& key)>;
+/// A wheel turn of wheelDelta (120 a notch, negative towards the user) at
+/// mousePos (screen pixels); handled keeps the view from acting on it.
+using TContainerMouseWheelEvent =
+    std::function<void(TCustomContainer& sender, unsigned shift, int wheelDelta,
+                       const TPoint& mousePos, bool& handled)>;
+/// One wheel notch at mousePos (screen pixels); handled keeps the view from
+/// navigating.
+using TContainerMouseWheelUpDownEvent = std::function<void(TCustomContainer& sender, unsigned shift,
+                                                           const TPoint& mousePos, bool& handled)>;
 /// May replace the menu shown (null: none) or take the click (handled).
 using TContainerPopupEvent =
     std::function<void(TCustomContainer& sender, QMenu*& menu, bool& handled)>;
@@ -122,7 +133,20 @@ struct TContainerInputEvents {
     TContainerMouseEvent OnMouseDown;
     TContainerMouseEvent OnMouseMove;
     TContainerMouseEvent OnMouseUp;
+    /// A left press and release on the view, after OnMouseUp.
+    TContainerNotifyEvent OnClick;
+    /// A left double click, after the OnMouseUp of its second release.
+    TContainerNotifyEvent OnDblClick;
+    /// A wheel turn, before the view acts on its notches.
+    TContainerMouseWheelEvent OnMouseWheel;
+    /// A notch the active mode left: towards the user / away from it.
+    TContainerMouseWheelUpDownEvent OnMouseWheelDown;
+    TContainerMouseWheelUpDownEvent OnMouseWheelUp;
     TContainerKeyEvent OnKeyDown;
+    /// After the active mode's KeyUp.
+    TContainerKeyEvent OnKeyUp;
+    /// After the active mode's KeyPress.
+    TContainerKeyPressEvent OnKeyPress;
     TContainerPopupEvent OnPopupMenu;
     /// Gives the bar menu and the container of its local items, which the
     /// active mode refills before each opening (either may be left null):

@@ -202,6 +202,8 @@ template <class I> ComResult<double> TCCompositionImpl<I>::MinScale()
 
 template <class I> ComResult<void> TCCompositionImpl<I>::SetMinScale(double Value)
 {
+    // Through the document's range check: a range no view can show is
+    // refused here as anywhere else, not stored for the views to fail on.
     return FComposition.Do([&](auto& c) { c.SetScaleRange(Value, c.MaxScale()); });
 }
 

@@ -187,7 +187,9 @@ public:
     void SetSystemAxesRotation(double value);
     double MinScale() const override { return FMinScale; }
     double MaxScale() const override { return FMaxScale; }
-    /// Sets both ends of the scale range (0 < minScale <= maxScale).
+    /// Sets both ends of the scale range (0 < minScale <= maxScale). Any
+    /// other range raises ECompositionError: a view held to it could take no
+    /// scale at all, and every zoom of it would fail.
     void SetScaleRange(double minScale, double maxScale);
     /// A file with this extension (any letter case) is stored as XML.
     const std::string& ExtensionXML() const { return FExtensionXML; }

@@ -4,7 +4,10 @@
 // built-in figure fields, then the calculated and lookup fields of its
 // browser items. Records are never inserted or deleted here; field edits go
 // to the figure. The dataset also filters, locates, selects, narrows and
-// sorts its figures.
+// sorts its figures. A filter set while the dataset is closed is kept and
+// filters from the next opening on, after every reopening too: a filter
+// that shows as set but lets every record through would hand the user the
+// figures they meant to leave out.
 
 #include "databases/browser/CustomBrowserDataset.h"
 #include "documents/data/DatasetLinking.h"

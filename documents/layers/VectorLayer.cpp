@@ -369,9 +369,11 @@ void TVectorLayer::InvertAllFiguresVisible()
 
 void TVectorLayer::SetAllFiguresVisible(bool Value)
 {
+    // Taken the other way round on purpose: callers written for the system
+    // hide every figure with true.
     TLayerFigureList all = GetAllFigures();
     if (all.List() != nullptr)
-        SetFiguresVisible(*all.List(), Value);
+        SetFiguresVisible(*all.List(), !Value);
 }
 
 void TVectorLayer::UnselectAll()

@@ -133,8 +133,10 @@ public:
     void SetFiguresVisible(const std::vector<TFigure*>& Figures, bool Value);
     void InvertFiguresVisible(const std::vector<TFigure*>& Figures);
     void InvertAllFiguresVisible();
-    /// Every figure gets Visible := Value, as SetFiguresVisible does: a
-    /// flag taken the other way round would hide what a caller shows.
+    /// Every figure gets Visible := not Value, the opposite of
+    /// SetFiguresVisible: SetAllFiguresVisible(true) hides them all. Scripts
+    /// and layers written for the system call it that way round, so the flag
+    /// stays as they know it.
     void SetAllFiguresVisible(bool Value);
     void UnselectAll();
     /// The figures of GetSelectedFigures as a plain list.

@@ -106,6 +106,9 @@ bool TVectorLayer::SnapFigure(TFigure* Figure)
 
 bool TVectorLayer::SnapFigureAdjustPoint(TFigure* Figure, int AdjustPointIndex)
 {
+    // A read-only figure is refused whether or not anything lies near it, so
+    // that the caller hears of it the same way every time.
+    CheckNotReadOnly(EditingView(), *this, Figure);
     if (GetAdjustPointSnapType(Figure, AdjustPointIndex) == asMoveFigure)
         return SnapFigureToNearestAdjustPoint(this, Figure);
     const double precision = GetPrecision();
@@ -123,14 +126,16 @@ bool TVectorLayer::SnapFigureAdjustPoint(TFigure* Figure, int AdjustPointIndex)
     }
     if (!(best < precision))
         return false;
-    CheckNotReadOnly(EditingView(), *this, Figure);
     MoveAdjustPoint(Figure, AdjustPointIndex, target, ViewTransformator());
     return true;
 }
 
 bool TVectorLayer::SnapFigureToNearestAdjustPoint(TVectorLayer* FigureLayer, TFigure* Figure)
 {
-    if (!SupportsSnapping() || FigureLayer == nullptr)
+    if (FigureLayer == nullptr)
+        return false;
+    CheckNotReadOnly(EditingView(), *FigureLayer, Figure);
+    if (!SupportsSnapping())
         return false;
     const double precision = GetPrecision();
     TCoordinateTransformator* transformator = ViewTransformator();
@@ -154,7 +159,6 @@ bool TVectorLayer::SnapFigureToNearestAdjustPoint(TVectorLayer* FigureLayer, TFi
         }
     if (!(best < precision))
         return false;
-    CheckNotReadOnly(EditingView(), *FigureLayer, Figure);
     FigureLayer->MoveFigureModel(Figure, {target.X - from.X, target.Y - from.Y});
     return true;
 }
@@ -309,6 +313,7 @@ bool TVectorLayer::SnapVectorFigure(TVectorLayer* FigureLayer, TFigure* Figure, 
 {
     if (FigureLayer == nullptr || Figure == nullptr)
         return false;
+    CheckNotReadOnly(EditingView(), *FigureLayer, Figure);
     const TModelRect bounds = Figure->Bounds();
     const double size = (bounds.Xmax - bounds.Xmin) + (bounds.Ymax - bounds.Ymin);
     TCoordinateTransformator* transformator = ViewTransformator();
@@ -358,7 +363,6 @@ bool TVectorLayer::SnapVectorFigure(TVectorLayer* FigureLayer, TFigure* Figure, 
                     }
                 }
         if (found && std::fabs(p.X - q.X) + std::fabs(p.Y - q.Y) > 1e-10 * size) {
-            CheckNotReadOnly(EditingView(), *FigureLayer, Figure);
             FigureLayer->MoveAdjustPoint(Figure, n, q, transformator);
             result = true;
         }

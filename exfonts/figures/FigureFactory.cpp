@@ -79,7 +79,7 @@ void LoadFigureBody(TExFontFigure& Figure, TStream& S, std::int32_t Version)
     try {
         Figure.LoadFromStream(S, Version);
     } catch (const EExFontReadError& e) {
-        throw EExFontReadError(Format(SFigureRecordError, int(Figure.FigureKind()), e.Message()));
+        throw e.Within(Format(SFigureRecordError, int(Figure.FigureKind()), e.Detail()));
     } catch (const EReadError&) {
         throw EExFontReadError(
             Format(SFigureRecordError, int(Figure.FigureKind()), SFigureRecordCut));

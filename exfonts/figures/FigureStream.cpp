@@ -73,7 +73,8 @@ std::string ReadFigureString(TStream& S, std::string_view What)
 {
     const std::int32_t count = ReadStreamInteger(S);
     if (count > MaxStreamStringLength)
-        throw EExFontReadError(Format(SStringTooLong, What, count, MaxStreamStringLength));
+        throw EExFontReadError(SStreamReadError,
+                               Format(SStringTooLong, What, count, MaxStreamStringLength));
     CheckCountFits(S, count, 1, What);
     // The bytes of WriteStreamString's form after the count just read.
     std::string bytes(static_cast<std::size_t>(count), '\0');

@@ -61,7 +61,7 @@ void TFigures::LoadFromStream(TStream& S, std::int32_t Version)
         try {
             read.push_back(LoadFigureFromStream(S, Version, *pool));
         } catch (const EExFontReadError& e) {
-            throw EExFontReadError(Format(SFigureListError, i + 1, count, e.Message()));
+            throw e.Within(Format(SFigureListError, i + 1, count, e.Detail()));
         }
     }
     if (count > 0)

@@ -108,7 +108,7 @@ void TCustomExFontItem::LoadFromStream(TStream& S, std::int32_t ExFontType)
         header = LoadHeader(S, version);
         scales = LoadScales(S, version, ExFontType, header.Caps.StateNumber);
     } catch (const EExFontReadError& e) {
-        throw EExFontReadError(Format(SItemRecordError, e.Message()));
+        throw e.Within(Format(SItemRecordError, e.Detail()));
     } catch (const EVersionMismatch&) {
         throw;
     } catch (const EReadError&) {

@@ -34,7 +34,7 @@ std::unique_ptr<TCustomSymbol> LoadStateFromStream(TCustomExFontItem* AExfontIte
     try {
         state->LoadFromStream(S, Version);
     } catch (const EExFontReadError& e) {
-        throw EExFontReadError(Format(SStateRecordError, e.Message()));
+        throw e.Within(Format(SStateRecordError, e.Detail()));
     } catch (const EReadError&) {
         throw EExFontReadError(SStateRecordCut);
     }

@@ -1,3 +1,4 @@
+#include "base/streams/StreamHelpers.h"
 #include "exfonts/figures/ArcFigure.h"
 #include "exfonts/figures/BitmapFigure.h"
 #include "exfonts/figures/CharFigure.h"
@@ -420,6 +421,37 @@ TEST(FigureRecord, CountsBeyondTheBytesLeftAreRefusedBeforeAllocating)
             EXPECT_NE(e.Message().find(kind), std::string::npos) << c.Name << ": " << e.Message();
             EXPECT_NE(e.Message().find(c.Named), std::string::npos)
                 << c.Name << ": " << e.Message();
+        }
+    }
+}
+
+TEST(FigureRecord, AStringOverItsLimitIsTheStreamsReadErrorThenWhereItFailed)
+{
+    // One byte over the limit fails as every stream string does, the record
+    // named on the line after; at the limit the count is only too large for
+    // the bytes left.
+    struct Case {
+        const char* Name;
+        std::int32_t Count;
+        bool StreamError;
+    };
+    const Case cases[] = {
+        {"one over the limit", MaxStreamStringLength + 1, true},
+        {"the largest count", 0x7FFFFFFF, true},
+        {"at the limit", MaxStreamStringLength, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const GoldenBytes stored = Header(12).F32(0).F32(0).U16(65).I32(8).U8(0).I32(c.Count);
+        try {
+            Load(stored, CurrentItemVersion);
+            ADD_FAILURE() << "read";
+        } catch (const EExFontReadError& e) {
+            const std::string& text = e.Message();
+            const std::string first = text.substr(0, text.find('\n'));
+            EXPECT_EQ(first == "Ошибка чтения из потока", c.StreamError) << text;
+            EXPECT_NE(text.find("вида 12"), std::string::npos) << text;
+            EXPECT_NE(text.find("имя шрифта"), std::string::npos) << text;
         }
     }
 }

@@ -327,6 +327,33 @@ TEST(ItemRecord, BadCountsAndNewerVersionsAreRefused)
         head(10).I32(0).I32(0).U8(0).F32(0).F32(0).F32(0).F32(0).F64(1).Ascii("").I16(0).U8(1).I32(
             50),
         "списка фигур", "figure count");
+    // A figure's string over the limit (a symbol of version 10 is one byte):
+    // the stream's read error, then the records it failed in on the next line.
+    ExpectRefused<EExFontReadError>(
+        head(10)
+            .I32(0)
+            .I32(0)
+            .U8(0)
+            .F32(0)
+            .F32(0)
+            .F32(0)
+            .F32(0)
+            .F64(1)
+            .Ascii("")
+            .I16(0)
+            .U8(1)
+            .I32(1)
+            .U8(12)
+            .U8(0)
+            .I32(0)
+            .F32(1)
+            .F32(0)
+            .F32(0)
+            .U8(65)
+            .I32(8)
+            .U8(0)
+            .I32(MaxStreamStringLength + 1),
+        "Ошибка чтения из потока\nОшибка чтения записи знака: ", "string over its limit");
     ExpectRefused<EVersionMismatch>(head(16), "[ExFontItem]", "newer version");
 }
 

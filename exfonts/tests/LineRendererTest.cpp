@@ -83,6 +83,13 @@ TEST(DrawLineTest, BeginPeriodAndEndArePlacedAlongTheLine)
         expected.push_back({x, 20});
     EXPECT_EQ(Origins(framed, lppPeriod), expected);
     EXPECT_EQ(Origins(framed, lppEnd), (std::vector<TPoint>{{95, 20}}));
+
+    // A begin pattern longer than the line is all that is drawn.
+    line.SetBeginLength(150);
+    const auto begun = Walk(line, {{10, 20}, {110, 20}});
+    EXPECT_EQ(Origins(begun, lppBegin), (std::vector<TPoint>{{10, 20}}));
+    EXPECT_TRUE(Origins(begun, lppPeriod).empty());
+    EXPECT_TRUE(Origins(begun, lppEnd).empty());
 }
 
 /// The distance along `points` from its start to `p`, which lies on it.

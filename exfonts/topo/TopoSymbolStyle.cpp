@@ -161,6 +161,7 @@ void TTopoSymbolStyle::Convert(ICoordinateConvertor& Convertor)
 
 TModelRect TTopoSymbolStyle::GetBounds(const TModelPoint& Position) const
 {
+    // A record of its own, as for drawing.
     TExDrawParams DR;
     InitExDrawParams(DR);
     const TTopographicSymbols& Set = Symbols();
@@ -209,6 +210,9 @@ void TTopoSymbolStyle::DrawPoint(TCanvas& Canvas, const TPoint& Point,
         Canvas.Rectangle(Point.X - H, Point.Y - H, Point.X - H + N, Point.Y - H + N);
         return;
     }
+    // Each draw fills a record of its own rather than one the whole process
+    // shares: views drawing on their own threads, or a sign drawn while
+    // another is, would otherwise overwrite each other's record.
     TExDrawParams DR;
     InitExDrawParams(DR);
     const TTopographicSymbols& Set = Symbols();

@@ -85,6 +85,9 @@ TModelPointDynArray TMetafileParser::RectangleRing(const TRect& r) const
 
 bool TMetafileParser::Strokes() const
 {
+    // Every pen but the null one strokes, one made by EXTCREATEPEN too: the
+    // picture shows the lines of a geometric or styled pen, and a drawing
+    // without them would lose what the picture shows.
     return State().Pen.Style != PS_NULL;
 }
 
@@ -109,6 +112,13 @@ void TMetafileParser::BlackOutline(const TRect& r)
 
 void TMetafileParser::Render(const TDrawCall& call)
 {
+    // The records arrive played, as the picture draws them. A rounded
+    // rectangle comes as its outline, whose corners are quarters of an
+    // ellipse of the record's corner size: the size is the corner's width and
+    // height, so taking it for radii would give the drawing corners twice as
+    // large as the picture's. ARCTO and ANGLEARC come as the line from the
+    // current position to the arc's start and then the arc: the picture draws
+    // that line, and an outline they close would have a gap without it.
     switch (call.Kind) {
     case TDrawCall::dcPixel:
         Dwg::AddPoint(FEntities, FLayer, Map(call.Points[0].X, call.Points[0].Y),
@@ -281,6 +291,8 @@ void TMetafileParser::Text(const TDrawCall& call)
     if (call.Points.empty())
         return;
     const TLogFont& font = State().Font;
+    // A font without a face name is drawn in the default face; Arial stands
+    // for it, so that the text gets a style every reader of the drawing has.
     const std::string face = font.FaceName.empty() ? "Arial" : font.FaceName;
     const unsigned align = State().TextAlign;
     const int vertical = (align & TA_BASELINE) == TA_BASELINE ? 0

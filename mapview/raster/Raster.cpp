@@ -153,6 +153,9 @@ TSourcePicture ReadSourcePicture(TStream& stream, std::int64_t length)
     } catch (const ERasterError&) {
         throw;
     } catch (const EGdiError& e) {
+        // The codec's own reason goes on: a CMYK JPEG, say, is refused as
+        // CMYK, which tells the user more than a word on its bit depth would
+        // (every layout of a known depth is read and converted here).
         throw ERasterError(source.Format == ffBmp ? SRasterBadFormat : e.what());
     } catch (const std::exception&) {
         throw ERasterError(SRasterBadFormat);
@@ -525,8 +528,11 @@ void TRaster::LoadFromFileRelease(const std::string& fileName, bool releaseFile)
         ReadFrom(stream, fileName, std::move(file), releaseFile);
         FFileName = fileName;
     } catch (const std::exception& e) {
-        // Previews open whatever the user points at: the reason is kept, not raised.
+        // Previews open whatever the user points at: the reason is kept, not
+        // raised. The name stays, so that the caller can still say which file
+        // it was.
         Close();
+        FFileName = fileName;
         FLoadError = e.what();
     }
 }
@@ -593,6 +599,8 @@ void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray)
         FKind = rtBitmap16bppRGB565;
         break;
     case pf32bit:
+        // A source whose fourth byte is alpha keeps it: read as plain RGB its
+        // transparent parts would draw as solid colour.
         FKind = bitmap->AlphaFormat() == afIgnored ? rtBitmap32bppRGB : rtBitmap32bppARGB;
         break;
     default:
@@ -1008,6 +1016,9 @@ void TRaster::AssignRaster(const TRaster& source)
 
 void TRaster::AssignToBitmap(TBitmap& bitmap) const
 {
+    // A grid raster gives the picture it draws, its visual level, instead of
+    // failing: its values have no bitmap form, but a copy or a save of it as
+    // a picture wants what the user sees.
     const TRasterLayer& layer = MainDrawLayer();
     const TPixelFormat format = BitmapFormatOf(layer.DataKind());
     bitmap.SetSize(0, 0);

@@ -72,7 +72,9 @@ public:
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
     bool Empty() const override { return !IsOpen(); }
-    /// Reads RST, BMP or another picture; raises (the raster then closed).
+    /// Reads RST, BMP or another picture; raises. A picture the codecs
+    /// cannot decode leaves the raster as it was; an RST record that fails
+    /// halfway leaves it closed.
     void LoadFromStream(TStream& stream) override;
     /// Writes RST.
     void SaveToStream(TStream& stream) const override;
@@ -163,14 +165,16 @@ public:
 
     // Reading.
     /// Opens the file (others may not write it meanwhile) and reads it; a
-    /// file that cannot be opened raises EFOpenError (the raster closed); a
-    /// failure to read it leaves the raster closed, FileName empty and the
-    /// reason in LoadError, and is not raised.
+    /// file that cannot be opened raises EFOpenError (the raster closed,
+    /// FileName empty); a failure to read it leaves the raster closed,
+    /// FileName set to fileName and the reason in LoadError, and is not
+    /// raised.
     void LoadFromFile(const std::string& fileName);
     /// As LoadFromFile; with releaseFile the file is let go at once (see
     /// ReleaseSourceStream).
     void LoadFromFileRelease(const std::string& fileName, bool releaseFile);
-    /// Reads stream (owned by the raster when ownStream); raises after closing.
+    /// Reads stream, which the raster keeps as the source of an RST raster;
+    /// raises as LoadFromStream does.
     void LoadFromStreamRelease(std::unique_ptr<TStream> stream, bool releaseFile);
     /// The common reader: RST by its signature, "BM" bitmaps, else any
     /// picture our codecs read. stream is kept as the source of an RST raster.

@@ -42,6 +42,14 @@ public:
         if (Script().TakeEscape && key == VkEscape)
             key = 0;
     }
+    void KeyUp(int& key, TShiftState) override
+    {
+        Script().Log.push_back("key up " + std::to_string(key));
+    }
+    void KeyPress(char32_t& key) override
+    {
+        Script().Log.push_back("key press " + std::to_string(int(key)));
+    }
     void MouseWheel(TShiftState, TPoint, bool down, bool&) override
     {
         Script().Log.push_back(
@@ -198,6 +206,91 @@ TEST_F(Input, AWheelPassedOnActsAsTheViewsOwnWithTheMouseLocked)
     EXPECT_DOUBLE_EQ(View->ViewOrigin().Y, twin->ViewOrigin().Y);
 }
 
+TEST_F(Input, TheControlsOwnEventsFollowTheMode)
+{
+    // Every event goes to the mode's log, so that the order shows.
+    std::vector<std::string>& log = Mode.Log;
+    TContainerInputEvents& events = View->InputEvents();
+    events.OnMouseUp = [&](TCustomContainer&, int b, unsigned, int, int) {
+        log.push_back("OnMouseUp " + std::to_string(b));
+    };
+    events.OnClick = [&](TCustomContainer&) { log.push_back("OnClick"); };
+    events.OnDblClick = [&](TCustomContainer&) { log.push_back("OnDblClick"); };
+    events.OnKeyUp = [&](TCustomContainer&, int& key, unsigned) {
+        log.push_back("OnKeyUp " + std::to_string(key));
+    };
+    events.OnKeyPress = [&](TCustomContainer&, char32_t& key) {
+        log.push_back("OnKeyPress " + std::to_string(int(key)));
+    };
+    Key(Qt::Key_A);
+    EXPECT_EQ(log, (std::vector<std::string>{"key 65", "key press 97", "OnKeyPress 97", "key up 65",
+                                             "OnKeyUp 65"}));
+
+    log.clear();
+    Click(30, 20);
+    test::Mouse(Port(), QEvent::MouseButtonDblClick, QPoint(30, 20));
+    Release(30, 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"down 0 30,20", "up 0", "OnMouseUp 0", "OnClick",
+                                             "down 0 30,20", "up 0", "OnMouseUp 0", "OnDblClick"}));
+
+    // A release the mode takes, or one dragged off the view, is no click.
+    log.clear();
+    Mode.HandleMouse = true;
+    Click(30, 20);
+    Mode.HandleMouse = false;
+    Press(30, 20);
+    Release(-20, 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"down 0 30,20", "up 0", "down 0 30,20", "up 0",
+                                             "OnMouseUp 0"}));
+}
+
+TEST_F(Input, TheWheelEventsMayTakeTheTurnOrTheNotch)
+{
+    const TPoint p{60, 40};
+    const QPoint global = Port()->mapToGlobal(QPoint(p.X, p.Y));
+    const TPoint screen{global.x(), global.y()};
+    View->ZoomToView(2, 1, {10, 90}, asNone);
+    std::vector<std::string>& log = Mode.Log;
+    bool takeTurn = true;
+    bool takeNotch = true;
+    TContainerInputEvents& events = View->InputEvents();
+    events.OnMouseWheel = [&](TCustomContainer&, unsigned, int delta, const TPoint& at,
+                              bool& handled) {
+        log.push_back("OnMouseWheel " + std::to_string(delta));
+        EXPECT_EQ(at, screen);
+        handled = takeTurn;
+    };
+    events.OnMouseWheelDown = [&](TCustomContainer&, unsigned, const TPoint&, bool& handled) {
+        log.push_back("OnMouseWheelDown");
+        handled = takeNotch;
+    };
+    events.OnMouseWheelUp = [&](TCustomContainer&, unsigned, const TPoint&, bool& handled) {
+        log.push_back("OnMouseWheelUp");
+        handled = takeNotch;
+    };
+    const auto turn = [&](int delta) {
+        QWheelEvent wheel(QPointF(p.X, p.Y), QPointF(global), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Port(), &wheel);
+    };
+    turn(-120);
+    EXPECT_TRUE(View->ForwardMouseWheel(0, 120, screen));
+    EXPECT_EQ(log, (std::vector<std::string>{"OnMouseWheel -120", "OnMouseWheel 120"}));
+    EXPECT_DOUBLE_EQ(View->ViewScale(), 2);
+
+    log.clear();
+    takeTurn = false;
+    turn(-120);
+    turn(120);
+    EXPECT_EQ(log, (std::vector<std::string>{"OnMouseWheel -120", "wheel down", "OnMouseWheelDown",
+                                             "OnMouseWheel 120", "wheel up", "OnMouseWheelUp"}));
+    EXPECT_DOUBLE_EQ(View->ViewScale(), 2) << "the notches were taken";
+
+    takeNotch = false;
+    turn(120);
+    EXPECT_GT(View->ViewScale(), 2) << "nothing took the notch: the view zooms in";
+}
+
 TEST_F(Input, EscapeResetsTheModeUnlessTheModeTakesIt)
 {
     View->SetDefaultMode(&OtherModeClass());
@@ -207,7 +300,9 @@ TEST_F(Input, EscapeResetsTheModeUnlessTheModeTakesIt)
     Mode.TakeEscape = false;
     Key(Qt::Key_Escape);
     EXPECT_EQ(View->GetActiveModeClass(), &OtherModeClass());
-    EXPECT_EQ(Mode.Log, (std::vector<std::string>{"key 27", "key 27"}));
+    // The second press reset the mode: its character and release went to the other.
+    EXPECT_EQ(Mode.Log,
+              (std::vector<std::string>{"key 27", "key press 27", "key up 27", "key 27"}));
 }
 
 TEST_F(Input, CursorsAndHints)

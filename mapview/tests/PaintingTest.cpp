@@ -305,6 +305,21 @@ TEST_F(Painting, FailingDocumentIsShownOnceAndWaits)
     View->SetComposition(nullptr);
 }
 
+TEST_F(Painting, ACompleteContentReturnsAtOnceAsFinished)
+{
+    TFakeDocument doc(Clock, 3);
+    View->SetComposition(&doc);
+    View->UpdateContentAll();
+    ASSERT_TRUE(View->ContentUpdated());
+    const std::vector<std::string> calls = doc.Calls;
+    TRect rect{0, 0, 10, 10};
+    bool finished = false;
+    View->UpdateContentTo(View->Content().Canvas(), rect, NoTimeLimit, finished, false, false);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(doc.Calls, calls) << "nothing drawn";
+    View->SetComposition(nullptr);
+}
+
 TEST_F(Painting, DocumentGoneLeavesTheView)
 {
     auto doc = std::make_unique<TFakeDocument>(Clock, 5);

@@ -44,12 +44,16 @@ public:
     void Draw(TCanvas& canvas, TCoordinateTransformator& t) override
     {
         Seen = Container();
+        SeenFont = canvas.Font().Name();
+        SeenFontHeight = canvas.Font().Height();
         const TRect r = t.RectFlatToDevice({10, 20, 20, 10});
         canvas.Brush().SetColor(0x00FFFF);
         canvas.FillRect(r);
     }
     void Execute() override {}
     TCustomContainer* Seen = nullptr;
+    std::string SeenFont;
+    int SeenFontHeight = 0;
 
 private:
     int& FFreed;
@@ -136,7 +140,15 @@ TEST_F(TaskResults, DrawnOverTheMapAndOwnedByTheView)
     auto owned = std::make_unique<TSquareResult>(freed);
     TSquareResult* result = owned.get();
     View->SetTaskResult(std::move(owned));
+    // Texts of the result take the view's font, not what the memory canvas
+    // was left with.
+    View->Font().SetName("Courier New");
+    View->Font().SetHeight(-23);
+    View->Memory().Canvas().Font().SetName("Leftover");
+    View->Memory().Canvas().Font().SetHeight(-5);
     View->Repaint();
+    EXPECT_EQ(result->SeenFont, "Courier New");
+    EXPECT_EQ(result->SeenFontHeight, -23);
     EXPECT_EQ(result->Seen, View.get());
     EXPECT_EQ(result->Container(), nullptr); // only while drawing
     EXPECT_EQ(View->WindowImage().pixel(30, 70) & 0xFFFFFF, 0xFFFF00u);

@@ -102,6 +102,7 @@ TEST_F(ViewState, TransformatorReadsTheView)
     // Without a document every unit is the view's and model equals flat.
     EXPECT_EQ(b->ModelUnit(), View->FlatUnit());
     EXPECT_EQ(b->DistanceUnit(), View->FlatUnit());
+    EXPECT_EQ(b->SquareUnit(), View->FlatUnit());
     EXPECT_EQ(b->SystemAxes(), saXright_Yup);
     EXPECT_FALSE(b->HasModelFlatSteps());
     EXPECT_THROW(TContainerOutputTransformator(nullptr), Exception);

@@ -17,7 +17,8 @@ public:
     TContainerGridType GridType() const { return FGridType; }
     /// True when the value changed while the grid is shown.
     bool SetGridType(TContainerGridType value);
-    /// The steps, flat units.
+    /// The steps, flat units; 1 by default. A view here is built in code and
+    /// has no stored form of its properties, so no default is left out of one.
     double GridSizeX() const { return FGridSizeX; }
     double GridSizeY() const { return FGridSizeY; }
     /// True while the grid is shown (a step set again redraws as well).

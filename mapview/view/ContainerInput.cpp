@@ -160,10 +160,16 @@ void TCustomContainer::wheelEvent(QWheelEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
     const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    event->accept();
+    bool taken = false;
+    GuardInput([&] {
+        taken = MouseWheelTaken(shift, event->angleDelta().y(), {global.x(), global.y()});
+    });
+    if (taken)
+        return;
     TakeWholeNotches(FWheelRemainder, event->angleDelta().y(), [&](bool down) {
         GuardInput([&] { WheelNotch(down, shift, {global.x(), global.y()}); });
     });
-    event->accept();
 }
 
 void TCustomContainer::keyPressEvent(QKeyEvent* event)
@@ -220,6 +226,10 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
     if (FDesigning)
         return;
     FTrack->SetTrackDownUsed(false);
+    if (button == mbLeft) {
+        FDblClickPending = (shift & ssDouble) != 0;
+        FClickPending = !FDblClickPending;
+    }
     if (FInputEvents.OnMouseDown)
         FInputEvents.OnMouseDown(*this, button, shift, x, y);
     FLastMouseDownPos = {x, y};
@@ -315,16 +325,46 @@ void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, in
     bool handled = false;
     if (FActiveMode)
         FActiveMode->MouseUp(button, shift, x, y, handled);
-    if (!handled && button != mbRight && FInputEvents.OnMouseUp)
+    if (handled || button == mbRight)
+        return;
+    if (FInputEvents.OnMouseUp)
         FInputEvents.OnMouseUp(*this, button, shift, x, y);
+    if (button == mbLeft)
+        RaiseClicks(x, y);
+}
+
+void TCustomContainer::RaiseClicks(int x, int y)
+{
+    const bool click = FClickPending;
+    const bool dblClick = FDblClickPending;
+    FClickPending = false;
+    FDblClickPending = false;
+    // A press dragged off the view is no click; a double click is one
+    // wherever its second release falls.
+    if (dblClick) {
+        if (FInputEvents.OnDblClick)
+            FInputEvents.OnDblClick(*this);
+    } else if (click && viewport()->rect().contains(x, y) && FInputEvents.OnClick) {
+        FInputEvents.OnClick(*this);
+    }
 }
 
 bool TCustomContainer::ForwardMouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos)
 {
     DisableMouseEvents();
     const TScopeExit enable([this] { EnableMouseEvents(); });
+    if (MouseWheelTaken(shift, wheelDelta, mousePos))
+        return true;
     return TakeWholeNotches(FWheelRemainder, wheelDelta,
                             [&](bool down) { WheelNotch(down, shift, mousePos); }) > 0;
+}
+
+bool TCustomContainer::MouseWheelTaken(TShiftState shift, int wheelDelta, const TPoint& mousePos)
+{
+    bool handled = false;
+    if (!FDesigning && FInputEvents.OnMouseWheel)
+        FInputEvents.OnMouseWheel(*this, shift, wheelDelta, mousePos, handled);
+    return handled;
 }
 
 void TCustomContainer::WheelNotch(bool down, TShiftState shift, const TPoint& mousePos)
@@ -386,6 +426,13 @@ void TCustomContainer::WheelNavigate(bool down, TShiftState shift, const TPoint&
         if (handled)
             return;
     }
+    if (const TContainerMouseWheelUpDownEvent& notch =
+            down ? FInputEvents.OnMouseWheelDown : FInputEvents.OnMouseWheelUp) {
+        bool handled = false;
+        notch(*this, shift, mousePos, handled);
+        if (handled)
+            return;
+    }
     const QPoint local = viewport()->mapFromGlobal(QPoint(mousePos.X, mousePos.Y));
     const TPoint p{local.x(), local.y()};
     const TFlatRect v = VisibleFlatExtent();
@@ -430,12 +477,16 @@ void TCustomContainer::KeyUp(int& key, TShiftState shift)
 {
     if (FActiveMode)
         FActiveMode->KeyUp(key, shift);
+    if (FInputEvents.OnKeyUp)
+        FInputEvents.OnKeyUp(*this, key, shift);
 }
 
 void TCustomContainer::KeyPress(char32_t& key)
 {
     if (FActiveMode)
         FActiveMode->KeyPress(key);
+    if (FInputEvents.OnKeyPress)
+        FInputEvents.OnKeyPress(*this, key);
 }
 
 // ---- context menu -------------------------------------------------------------------------

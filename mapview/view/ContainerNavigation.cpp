@@ -377,6 +377,9 @@ bool TCustomContainer::PanToPoint(const TPoint& point, TPoint* realOffset, TAnim
 
 TFlatRect TCustomContainer::AreaForChecks()
 {
+    // The visible extent, not the part of the window left uncovered: the
+    // window system gives no clip box of a window, and a check against the
+    // whole view brings a figure into it all the same.
     return VisibleFlatExtent();
 }
 

@@ -780,6 +780,7 @@ void TCustomContainer::PaintOverlaysAndWindow()
     DoBeforePaint();
     if (FTaskResult) {
         TCanvas& memory = Memory().Canvas();
+        memory.Font() = FFont;
         TContainerTaskResult& result = *FTaskResult;
         result.SetContainer(this);
         const TScopeExit unlink([&result] { result.SetContainer(nullptr); });

@@ -24,6 +24,7 @@
 #include "mapview/view/ContainerTrackSession.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/automation/Unknown.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/TrackingLoop.h"
@@ -275,6 +276,10 @@ public:
     /// The result shown over the map (owned); a new one frees the old.
     TContainerTaskResult* TaskResult() const { return FTaskResult.get(); }
     void SetTaskResult(std::unique_ptr<TContainerTaskResult> result);
+    /// The view's font: a task result draws its texts with it, whatever the
+    /// memory bitmap's canvas was last given.
+    TCanvasFont& Font() { return FFont; }
+    const TCanvasFont& Font() const { return FFont; }
 
     // ---- anti-aliased redraw and design time
     /// Redraws the whole content anti-aliased (smoothFactor: 0 for the
@@ -379,8 +384,8 @@ public:
     virtual bool DoMouseWheelUp(TShiftState shift, const TPoint& mousePos);
     /// A wheel turn that another control passes on to the view (wheelDelta
     /// in 120ths of a notch, mousePos in screen pixels): handled as the
-    /// view's own wheel, with mouse events disabled meanwhile; whether a
-    /// whole notch was handled.
+    /// view's own wheel, with mouse events disabled meanwhile; whether
+    /// OnMouseWheel took the turn or a whole notch was handled.
     bool ForwardMouseWheel(TShiftState shift, int wheelDelta, const TPoint& mousePos);
     /// key: a virtual-key code; the mode may take it (set it to 0).
     virtual void KeyDown(int& key, TShiftState shift);
@@ -817,6 +822,10 @@ private:
     void FollowCursorAfterRefresh();
     void ShowBarOrPanMenu();
     void WheelNotch(bool down, TShiftState shift, const TPoint& mousePos);
+    /// OnMouseWheel for a turn of wheelDelta; whether it took the turn.
+    bool MouseWheelTaken(TShiftState shift, int wheelDelta, const TPoint& mousePos);
+    /// OnClick or OnDblClick for a left release at client (x, y).
+    void RaiseClicks(int x, int y);
     void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
     /// Runs a point through the pipeline and offers it to the track.
     void TrackAccept(TFlatPoint p);
@@ -904,6 +913,7 @@ private:
     std::array<bool, 6> FSurfaceGdiPlus{true, true, true, true, false, false};
     std::unique_ptr<std::vector<TContainerEventHandler*>> FEventHandlers;
     std::unique_ptr<TContainerTaskResult> FTaskResult;
+    TCanvasFont FFont;
 
     TScrollStyle FScrollBars = ssBoth;
     TBorderStyle FBorderStyle = bsSingle;
@@ -923,6 +933,9 @@ private:
     TPoint FLastMouseDownPos{0, 0};
     TPoint FLastMousePos{0, 0};
     bool FLeftButtonDown = false;
+    /// A left press / double click waits for its release to be a click.
+    bool FClickPending = false;
+    bool FDblClickPending = false;
     bool FSnapToPoints = false;
     /// A refresh is moving the mouse where the cursor rests.
     bool FFollowingCursor = false;

@@ -92,7 +92,9 @@ public:
     virtual ComResult<void> SetSystemAxesRotation(double Value) = 0;
     /// The automation object of the first map view; an error without one.
     virtual ComResult<ComPtr<IDispatch>> Container() = 0;
-    /// Stored directly: no undo step, no change reported.
+    /// Stored directly: no undo step, no change reported. A range no view
+    /// can show (an end not above 0, or the minimum above the maximum) is
+    /// refused with an error, the range left as it was.
     virtual ComResult<double> MinScale() = 0;
     virtual ComResult<void> SetMinScale(double Value) = 0;
     virtual ComResult<double> MaxScale() = 0;

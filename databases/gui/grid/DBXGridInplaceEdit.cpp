@@ -8,6 +8,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DialogService.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -238,6 +239,8 @@ bool TDBXGridInplaceEdit::EditorKey(QKeyEvent& event)
         FDataList->setCurrentRow(std::max(FDataList->currentRow() - 1, 0));
     else if (key == Qt::Key_Down)
         FDataList->setCurrentRow(std::min(FDataList->currentRow() + 1, FDataList->count() - 1));
+    else // The list never takes the focus: its page keys and search come from here.
+        QCoreApplication::sendEvent(FDataList, &event);
     return true;
 }
 

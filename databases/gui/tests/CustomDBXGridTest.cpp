@@ -311,6 +311,25 @@ TEST_F(CustomDBXGridTest, DataListWritesTheKeyOfTheChosenRecord)
     EXPECT_EQ(popup->width(), 200);
     EXPECT_EQ(popup->geometry().right(), editor->mapToGlobal(QPoint(editor->width() - 1, 0)).x())
         << "right-aligned to the editor";
+    // Every key but Up and Down goes to the open list.
+    const struct {
+        const char* Name;
+        int Key;
+        QString Text;
+        int Row;
+    } keys[] = {
+        {"End", Qt::Key_End, {}, 2},
+        {"Home", Qt::Key_Home, {}, 0},
+        {"PageDown", Qt::Key_PageDown, {}, 2},
+        {"PageUp", Qt::Key_PageUp, {}, 0},
+        {"a typed character", Qt::Key_unknown, "ш", 1},
+    };
+    for (const auto& k : keys) {
+        test::Key(editor, k.Key, Qt::NoModifier, k.Text);
+        EXPECT_EQ(list.currentRow(), k.Row) << k.Name;
+        EXPECT_TRUE(editor->ListVisible()) << k.Name;
+    }
+    list.setCurrentRow(0);
     test::Key(editor, Qt::Key_Down);
     test::Key(editor, Qt::Key_Down);
     test::Key(editor, Qt::Key_Return);

@@ -124,6 +124,15 @@ TEST_F(VectorLayerSnapping, ReadOnlyFiguresAreRefusedBeforeAnythingMoves)
     EXPECT_EQ(PositionOf(Mover).X, 0) << "checked all before the first moved";
     EXPECT_THROW(Layer->SnapFigure(other), Exception);
     EXPECT_EQ(PositionOf(other).X, 0.1);
+    // Refused also where nothing lies near enough to move it.
+    TFigure* far = &Layer->Add(MakePoint(50, 50), 1);
+    far->SetReadOnly(true);
+    EXPECT_THROW(Layer->SnapFigureAdjustPoint(far, 0), Exception);
+    EXPECT_THROW(Layer->SnapFigureToNearestAdjustPoint(Layer, far), Exception);
+    EXPECT_THROW(Target->SnapVectorFigure(Layer, far, 1), Exception);
+    Layer->Snapping = false;
+    EXPECT_THROW(Layer->SnapFigureToNearestAdjustPoint(Layer, far), Exception)
+        << "checked before whether the layer snaps at all";
 }
 
 TEST_F(VectorLayerSnapping, TheWholeFigureMovesByItsShortestPull)

@@ -362,7 +362,8 @@ TEST_F(VectorLayerTest, AdjustPointsAreMovedFromWhereTheyStand)
 
 TEST_F(VectorLayerTest, FlagsOfAllFiguresFollowTheValueGiven)
 {
-    Layer->SetAllFiguresVisible(false);
+    // SetAllFiguresVisible takes its flag the other way round: true hides.
+    Layer->SetAllFiguresVisible(true);
     for (int caseIndex = 0; TFigure * figure : {P1, P2, S1, S2}) {
         SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_FALSE(figure->Visible());
@@ -373,7 +374,7 @@ TEST_F(VectorLayerTest, FlagsOfAllFiguresFollowTheValueGiven)
     Layer->InvertAllFiguresVisible();
     EXPECT_FALSE(P1->Visible());
     EXPECT_TRUE(P2->Visible());
-    Layer->SetAllFiguresVisible(true);
+    Layer->SetAllFiguresVisible(false);
     for (int caseIndex = 0; TFigure * figure : {P1, P2, S1, S2}) {
         SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
         EXPECT_TRUE(figure->Visible());

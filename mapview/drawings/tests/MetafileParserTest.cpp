@@ -299,6 +299,37 @@ TEST_F(MetafileParserTest, RoundedRectanglesAndArcsOfAFileBecomeEntities)
     ExpectPoint(arc.back(), 10, 48);
 }
 
+TEST_F(MetafileParserTest, BezierToOfBothWidthsStartsAtTheCurrentPosition)
+{
+    // The same curve from (0, 40) through the 32-bit and the 16-bit record.
+    const auto packed = [](int x, int y) { return int(std::uint32_t(y) << 16 | (x & 0xFFFF)); };
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "POLYBEZIERTO16" : "POLYBEZIERTO");
+        TMetafileWriter w = TMetafileWriter::Enhanced({0, 0, 2540, 1270}, {960, 480}, {254, 127});
+        w.Add(27 /* MOVETOEX */, {0, 40});
+        if (narrow)
+            w.Add(88 /* POLYBEZIERTO16 */,
+                  {0, 0, 30, 40, 3, packed(10, 30), packed(20, 30), packed(30, 40)});
+        else
+            w.Add(5 /* POLYBEZIERTO */, {0, 0, 30, 40, 3, 10, 30, 20, 30, 30, 40});
+        TBytesStream stream(w.Finish());
+        TMetafile picture;
+        picture.LoadFromStream(stream);
+        Dwg::ParseMetafile(Model(), "Рисунок", &picture,
+                           TModelParallelogram{{{{0, 48}, {0, 0}, {96, 0}}}}, false, "");
+    }
+    const auto lines = All<TDrawingLwPolylineData>();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& wide = lines[0]->As<TDrawingLwPolylineData>()->Vertices;
+    const auto& narrow = lines[1]->As<TDrawingLwPolylineData>()->Vertices;
+    ASSERT_GE(wide.size(), 3u);
+    ExpectPoint(wide.front(), 0, 8);
+    ExpectPoint(wide.back(), 30, 8);
+    ASSERT_EQ(narrow.size(), wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        ExpectPoint(narrow[i], wide[i].X, wide[i].Y);
+}
+
 namespace {
 
 void PutWord(std::vector<std::uint8_t>& to, std::int32_t v)

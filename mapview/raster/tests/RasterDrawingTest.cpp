@@ -320,7 +320,7 @@ TEST_F(RasterDrawing, PictureThatCannotBeReadLeavesTheRasterAsItWas)
     EXPECT_EQ(raster.GetPixel(5, 5), before);
 }
 
-TEST_F(RasterDrawing, OneBitPaletteDecidesGray)
+TEST_F(RasterDrawing, APaletteOfGraysDecidesGray)
 {
     TBitmap bitmap(8, 2, pf1bit);
     TRaster raster(&FManager);
@@ -333,6 +333,19 @@ TEST_F(RasterDrawing, OneBitPaletteDecidesGray)
     EXPECT_EQ(raster.GetPixel(0, 0), 0xFFFF0000u);
     // The caller's bitmap stays as it was.
     EXPECT_EQ(bitmap.Palette()[0], RGB(255, 0, 0));
+
+    // Sixteen grays make a 4-bit picture gray; one entry off by one does not.
+    TBitmap nibbles(8, 2, pf4bit);
+    std::vector<COLORREF> grays;
+    for (int i = 0; i < 16; ++i)
+        grays.push_back(RGB(17 * i, 17 * i, 17 * i));
+    nibbles.SetPalette(grays);
+    raster.AssignBitmap(nibbles);
+    EXPECT_EQ(raster.Kind(), rtBitmap4bppGrayscale);
+    grays[5] = RGB(17 * 5 + 1, 17 * 5, 17 * 5);
+    nibbles.SetPalette(grays);
+    raster.AssignBitmap(nibbles);
+    EXPECT_EQ(raster.Kind(), rtBitmap4bppPaletted);
 }
 
 TEST_F(RasterDrawing, LoadFromFileKeepsTheErrorAndReleaseLetsTheFileGo)
@@ -343,11 +356,12 @@ TEST_F(RasterDrawing, LoadFromFileKeepsTheErrorAndReleaseLetsTheFileGo)
     TRaster raster(&FManager);
     raster.LoadFromFile(damaged);
     EXPECT_FALSE(raster.IsOpen());
-    EXPECT_EQ(raster.FileName(), "");
+    EXPECT_EQ(raster.FileName(), damaged) << "an empty raster that still names its file";
     EXPECT_EQ(raster.LoadError(), SRstBadFileSize);
     // A file that is not there is no picture to swallow: the caller hears of it.
     EXPECT_THROW(raster.LoadFromFile(folder / "missing.rst"), EFOpenError);
     EXPECT_FALSE(raster.IsOpen());
+    EXPECT_EQ(raster.FileName(), "");
     {
         TFileStream stream(damaged, fmOpenRead);
         EXPECT_THROW(raster.ReadFrom(stream, damaged, nullptr, false), ERasterError);
