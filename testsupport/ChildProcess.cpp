@@ -61,6 +61,27 @@ bool RunInChild(const std::function<void()>& Body)
     return Reap(StartChild(Body));
 }
 
+void RunAlongside(const std::function<void()>& Body, const std::function<void()>& Meanwhile)
+{
+    const pid_t Child = StartChild(Body);
+    try {
+        // Looked at without reaping it: Reap below tells how it ended.
+        siginfo_t Info{};
+        do {
+            Meanwhile();
+            Info.si_pid = 0;
+        } while (::waitid(P_PID, static_cast<id_t>(Child), &Info, WEXITED | WNOHANG | WNOWAIT) ==
+                     0 &&
+                 Info.si_pid == 0);
+    } catch (...) {
+        ::kill(Child, SIGKILL);
+        Reap(Child);
+        throw;
+    }
+    if (Reap(Child))
+        throw std::runtime_error("the child was killed");
+}
+
 void KillSavesAtRandom(std::span<const std::function<void()>> Saves,
                        const std::function<void()>& Reset, const std::function<void()>& Check,
                        int Rounds, int MaxDelayMicroseconds)

@@ -17,6 +17,11 @@ bool RunAndKillAfter(const std::function<void()>& Body, int DelayMicroseconds);
 /// process (KillThisProcess). True when a signal ended it.
 bool RunInChild(const std::function<void()>& Body);
 
+/// Runs Body in a child process and, until it ends, Meanwhile over and over
+/// in this one (at least once). Raises std::runtime_error when the child
+/// failed; a child still running when Meanwhile raises is killed.
+void RunAlongside(const std::function<void()>& Body, const std::function<void()>& Meanwhile);
+
 /// For each of Saves, Rounds times: Reset puts the old generation in place,
 /// the save runs in a child process killed after a random delay of up to
 /// MaxDelayMicroseconds (the same delays in every run), and Check looks at

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovl {
 
@@ -258,6 +259,22 @@ public:
     /// Reads either form; true only when the block holds exactly Size bytes.
     /// Raises EPropertyStreamError for damaged compressed data.
     bool ReadBinary(const std::string& Name, void* Data, int Size);
+    /// The block under Name as the stream holds it, without inflating it:
+    /// Packed tells that Bytes are the deflated form (stored under Name +
+    /// "~"). A reader that keeps a block it needs later keeps no more than
+    /// the document holds. False when there is no readable block.
+    bool ReadStoredBinary(const std::string& Name, std::vector<std::uint8_t>& Bytes, bool& Packed);
+    /// Writes a block ReadStoredBinary gave as it was; where the format
+    /// cannot keep the deflated form it is inflated (InflateStoredBinary)
+    /// and written anew.
+    void WriteStoredBinary(const std::string& Name, const std::vector<std::uint8_t>& Bytes,
+                           bool Packed);
+    /// The plain bytes of a block ReadStoredBinary gave (Name for messages).
+    /// Raises EPropertyStreamError for damaged data and, past
+    /// InMemoryInflateLimit, SBlockTooLarge.
+    static std::vector<std::uint8_t> InflateStoredBinary(const std::string& Name,
+                                                         const std::vector<std::uint8_t>& Bytes,
+                                                         bool Packed);
     /// Byte size of the block under Name or, inflated, under Name + "~";
     /// otherwise GetItemSizeDirect's answer; 0 when absent or damaged.
     /// Callers hold a block of this size in memory: one under Name + "~"

@@ -186,6 +186,51 @@ bool StreamPackedBlock(TPropertyStream& S, const std::string& PackedName, TStrea
 
 } // namespace
 
+bool TPropertyStream::ReadStoredBinary(const std::string& Name, std::vector<std::uint8_t>& Bytes,
+                                       bool& Packed)
+{
+    Packed = !ItemExistsDirect(Name);
+    const std::string Stored = Packed ? Name + SCompressedSuffix : Name;
+    if (ReadDirectBytes(*this, Stored, GetItemSizeDirect(Stored), Bytes))
+        return true;
+    Bytes.clear();
+    return false;
+}
+
+void TPropertyStream::WriteStoredBinary(const std::string& Name,
+                                        const std::vector<std::uint8_t>& Bytes, bool Packed)
+{
+    if (!Packed) {
+        WriteBinary(Name, Bytes.data(), static_cast<int>(Bytes.size()));
+        return;
+    }
+    try {
+        WriteBinaryDirect(Name + SCompressedSuffix, Bytes.data(), static_cast<int>(Bytes.size()));
+    } catch (const Exception&) {
+        // The target cannot keep the "~" name: store the plain bytes under
+        // the block's own name, compressed its own way.
+        const std::vector<std::uint8_t> Plain = InflateStoredBinary(Name, Bytes, true);
+        WriteBinary(Name, Plain.data(), static_cast<int>(Plain.size()));
+    }
+}
+
+std::vector<std::uint8_t>
+TPropertyStream::InflateStoredBinary(const std::string& Name,
+                                     const std::vector<std::uint8_t>& Bytes, bool Packed)
+{
+    if (!Packed)
+        return Bytes;
+    const std::int64_t Limit = InMemoryInflateLimit(Bytes.size());
+    const std::int64_t Length = Inflate(Bytes, nullptr, Limit);
+    if (Length > Limit)
+        throw EPropertyStreamError(Format(SBlockTooLarge, Name,
+                                          IntToStr(static_cast<std::int64_t>(Bytes.size())),
+                                          IntToStr(Limit)));
+    std::vector<std::uint8_t> Plain(static_cast<std::size_t>(Length));
+    Inflate(Bytes, Plain.data(), Length);
+    return Plain;
+}
+
 int TPropertyStream::GetItemSize(const std::string& Name)
 {
     return TypedItemSize(*this, Name, true);
@@ -624,22 +669,7 @@ void TPropertyStream::CopyTo(TPropertyStream* Target, bool ProcessSubDirs)
                 Target->WriteBinaryDirect(Name, Bytes.data(), static_cast<int>(Bytes.size()));
                 break;
             }
-            try {
-                Target->WriteBinaryDirect(Name, Bytes.data(), static_cast<int>(Bytes.size()));
-            } catch (const Exception&) {
-                // The target cannot keep the "~" name: store the plain bytes
-                // under the block's own name, compressed its own way.
-                const std::int64_t Limit = InMemoryInflateLimit(Bytes.size());
-                const std::int64_t Length = Inflate(Bytes, nullptr, Limit);
-                if (Length > Limit)
-                    throw EPropertyStreamError(
-                        Format(SBlockTooLarge, Name,
-                               IntToStr(static_cast<std::int64_t>(Bytes.size())), IntToStr(Limit)));
-                std::vector<std::uint8_t> Plain(static_cast<std::size_t>(Length));
-                Inflate(Bytes, Plain.data(), Length);
-                Target->WriteBinary(Name.substr(0, Name.size() - 1), Plain.data(),
-                                    static_cast<int>(Plain.size()));
-            }
+            Target->WriteStoredBinary(Name.substr(0, Name.size() - 1), Bytes, true);
             break;
         }
         case pitInteger: {

@@ -130,8 +130,18 @@ template <class F> void TLinkedDatabaseFolder::LoadChild(const std::string& Clas
     FItems.push_back(std::move(Item));
 }
 
+void TLinkedDatabaseFolder::CheckDepth() const
+{
+    int Depth = 0;
+    for (const TLinkedDatabaseFolder* Folder = Parent(); Folder != nullptr;
+         Folder = Folder->Parent())
+        if (++Depth > MaxFolderDepth)
+            throw Exception(Format(SLinkedFolderTooDeep, MaxFolderDepth));
+}
+
 void TLinkedDatabaseFolder::LoadFromOldStream(TStream& Stream)
 {
+    CheckDepth();
     std::int32_t Version = 0;
     ReadStreamVersion(Stream, Version, 1, SOldFolderRecord);
     TLinkedDatabaseItem::LoadFromOldStream(Stream);
@@ -161,6 +171,7 @@ void TLinkedDatabaseFolder::SaveTo(TPropertyStream& Stream) const
 
 void TLinkedDatabaseFolder::LoadFrom(TPropertyStream& Stream)
 {
+    CheckDepth();
     TLinkedDatabaseItem::LoadFrom(Stream);
     Clear();
     const TPropertyDirScope Items(Stream, "Items");

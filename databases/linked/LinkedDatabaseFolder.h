@@ -11,6 +11,11 @@ namespace ovl {
 /// A folder: owns its children, in order.
 class TLinkedDatabaseFolder : public TLinkedDatabaseItem {
 public:
+    /// Most levels of folders below a database's root that a load accepts:
+    /// a deeper folder raises SLinkedFolderTooDeep (and is left out by the
+    /// folder that holds it), so no stored tree can exhaust the stack.
+    static constexpr int MaxFolderDepth = 256;
+
     /// The folder class reference (type name "Папка", image 476).
     static const TLinkedDatabaseItemClass& Class();
 
@@ -53,6 +58,9 @@ private:
     /// Makes an item of the class named ClassName and lets Read fill it; an
     /// unknown class or a failing read leaves nothing behind.
     template <class F> void LoadChild(const std::string& ClassName, F Read);
+    /// Raises SLinkedFolderTooDeep when this folder lies deeper than
+    /// MaxFolderDepth below its root.
+    void CheckDepth() const;
 
     std::vector<std::unique_ptr<TLinkedDatabaseItem>> FItems;
 };

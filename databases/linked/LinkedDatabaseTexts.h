@@ -33,6 +33,9 @@ inline constexpr const char* SDatasetIndexError = "Индекс списка с�
 inline constexpr const char* SBadClipboardFormat = "Неверный формат буфера обмена";
 inline constexpr const char* SIncompatibleDatabases =
     "Несовместимые типы баз данных. Копирование невозможно";
+/// A folder nested deeper than TLinkedDatabaseFolder::MaxFolderDepth: the limit.
+inline constexpr const char* SLinkedFolderTooDeep =
+    "Вложенность папок базы данных больше %d уровней";
 inline constexpr const char* SOldInterfaceTooLarge =
     "Интерфейс с БД в файле старого формата больше %d байт";
 

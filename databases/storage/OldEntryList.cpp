@@ -1,11 +1,10 @@
 #include "databases/storage/OldEntryList.h"
 
 #include "base/streams/StreamHelpers.h"
-#include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
+#include "platform/io/StreamWindow.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace ovl {
 
@@ -37,10 +36,12 @@ void ReadOldEntryList(
         const std::int32_t Length = ReadStreamInteger(Stream);
         if (Length < 0 || Length > EntryBytesLeft(Stream))
             throw EReadError(SStreamReadError);
-        std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Length));
-        Stream.ReadBuffer(Bytes.data(), Length);
-        TBytesStream Record(std::move(Bytes));
+        // A window, not a copy: each level of a nested record would
+        // otherwise hold a copy of every level below it.
+        const std::int64_t Start = Stream.Position();
+        TStreamWindow Record(Stream, Start, Length);
         Load(ClassName, Record);
+        Stream.SetPosition(Start + Length);
     }
 }
 

@@ -15,8 +15,9 @@ class TStream;
 /// count or one larger than the bytes left can hold raises EReadError.
 std::int32_t ReadCheckedCount(TStream& Stream, std::int64_t MinBytes);
 
-/// Reads an entry list from Stream's position. Each entry's bytes are read
-/// whole into a stream of their own and handed to Load with the class name,
+/// Reads an entry list from Stream's position. Each entry's bytes are handed
+/// to Load with the class name as a stream of their own (a window of
+/// Stream, not a copy: Stream must not be written meanwhile),
 /// so that a record reading less than its bytes leaves the next entry
 /// undisturbed and one reading more fails inside Load. A count or length
 /// larger than the bytes left raises EReadError before anything is

@@ -28,6 +28,7 @@
 #include "platform/io/StreamAdapter.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/PeakMemory.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,85 @@ TEST_F(DatabaseInterfaceFileTest, AnOldFileInflatingPastTheCapIsRefused)
     EXPECT_EQ(ErrorOf([&] { I.LoadFromFile(Name, Formats); }),
               "Интерфейс с БД в файле старого формата больше 67108864 байт");
     EXPECT_EQ(I.DatabaseCount(), 0);
+}
+
+namespace {
+
+// A chain of folders Depth deep under the root of one database, in the old
+// form; written front to back (each entry's length known from below), so
+// that a deep chain costs the test no more than its bytes.
+OldWriter OldNestedFolders(int Depth)
+{
+    const std::size_t Header = OldWriter().Int(1).Raw(OldItemRecord("F", 7).Bytes()).Bytes().size();
+    const std::size_t EntryHead = OldWriter().Str("TLinkedDatabaseFolder").Int(0).Bytes().size();
+    std::vector<std::int32_t> Length(static_cast<std::size_t>(Depth));
+    Length.back() = static_cast<std::int32_t>(Header + 4);
+    for (int Level = Depth - 2; Level >= 0; --Level)
+        Length[static_cast<std::size_t>(Level)] = static_cast<std::int32_t>(
+            Header + 4 + EntryHead + static_cast<std::size_t>(Length[Level + 1]));
+    OldWriter Children;
+    for (int Level = 0; Level < Depth; ++Level) {
+        Children.Str("TLinkedDatabaseFolder").Int(Length[static_cast<std::size_t>(Level)]);
+        Children.Int(1).Raw(OldItemRecord("F", Level + 2).Bytes()).Int(Level + 1 < Depth ? 1 : 0);
+    }
+    OldWriter I;
+    I.Int(1).Str("Deep").Str("").Str("").Str("").Bool(false).Str("");
+    I.Raw(std::vector<std::uint8_t>(16, 0));
+    I.Int(1).Entry("TFakeDatabase", OldDatabaseRecord("Main", 5, Children, 1));
+    return I;
+}
+
+} // namespace
+
+// Folders nested past the limit, old form or property stream: the tree is
+// kept to the limit and the log says why the rest is left out, with no
+// stack exhausted and no copy of each level's bytes.
+TEST_F(DatabaseInterfaceFileTest, FoldersNestedPastTheLimitAreLeftOutWithAClearError)
+{
+    auto DepthOf = [](const TDatabaseInterface& I) {
+        int Depth = 0;
+        for (const TLinkedDatabaseFolder* F = &I.Databases(0).Root();
+             F->ItemCount() > 0 && dynamic_cast<const TLinkedDatabaseFolder*>(&F->Items(0));
+             F = static_cast<const TLinkedDatabaseFolder*>(&F->Items(0)))
+            ++Depth;
+        return Depth;
+    };
+    const std::string TooDeep = "Вложенность папок базы данных больше 256 уровней";
+    auto Load = [&](const std::function<void(TDatabaseInterface&)>& Read) {
+        std::vector<std::string> Logged;
+        ProcessLog().SetHook([&Logged](const std::string& Text, TLogPrecision Level) {
+            if (Level <= lpNone)
+                Logged.push_back(Text);
+        });
+        TDatabaseInterface I(Engine.Registry);
+        Read(I);
+        ProcessLog().SetHook({});
+        EXPECT_EQ(DepthOf(I), TLinkedDatabaseFolder::MaxFolderDepth);
+        ASSERT_EQ(Logged.size(), 1u);
+        EXPECT_NE(Logged[0].find(TooDeep), std::string::npos) << Logged[0];
+    };
+    // 5,000 levels in about 250 KB: a copy of each level's bytes would hold
+    // some 600 MB, and a level of stack each would overflow it.
+    const std::vector<std::uint8_t> Old = OldNestedFolders(5000).Bytes();
+    {
+        TPeakMemory Peak;
+        Load([&](TDatabaseInterface& I) {
+            TBytesStream S(Old);
+            I.LoadFromOldStream(S);
+        });
+        EXPECT_LT(Peak.Growth(), 32 << 20);
+    }
+    // The property stream form of 300 levels.
+    TDatabaseInterface Deep(Engine.Registry);
+    TLinkedDatabaseFolder* F = &Deep.CreateDatabase(Engine.Database).Root();
+    for (int Level = 0; Level < 300; ++Level)
+        F = &F->CreateFolder();
+    TBytesStream Stored;
+    Deep.SaveToStream(Stored, Formats);
+    Load([&](TDatabaseInterface& I) {
+        Stored.SetPosition(0);
+        I.LoadFromStream(Stored, Formats);
+    });
 }
 
 TEST_F(DatabaseInterfaceFileTest, SaveKeepsThePreviousFileAsBackup)

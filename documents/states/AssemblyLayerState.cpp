@@ -11,19 +11,12 @@ namespace ovl {
 
 namespace {
 
-void WriteBlock(TPropertyStream& Stream, const std::string& Name,
-                const std::vector<std::uint8_t>& Block)
+// The block as stored; empty when it cannot be read.
+void ReadBlock(TPropertyStream& Stream, const std::string& Name, std::vector<std::uint8_t>& Block,
+               bool& Packed)
 {
-    Stream.WriteBinary(Name, Block.data(), int(Block.size()));
-}
-
-// The block as stored; empty when it cannot be read whole.
-std::vector<std::uint8_t> ReadBlock(TPropertyStream& Stream, const std::string& Name)
-{
-    std::vector<std::uint8_t> block(size_t(std::max(Stream.GetItemSize(Name), 0)));
-    if (!Stream.ReadBinary(Name, block.data(), int(block.size())))
-        block.clear();
-    return block;
+    if (!Stream.ReadStoredBinary(Name, Block, Packed))
+        Packed = false;
 }
 
 // Runs read inside the directory Name, closing it also when read fails.
@@ -67,10 +60,14 @@ void TAssemblyLayerState::Remember(TCompositionLayer& Layer)
         if (Layer.Projection() != nullptr)
             FProjection = Layer.Projection()->Copy();
     }
-    if (Has(apRenderers))
+    if (Has(apRenderers)) {
         FRenderers = Layer.RememberAssemblyData(true);
-    if (Has(apData))
+        FRenderersPacked = false;
+    }
+    if (Has(apData)) {
         FData = Layer.RememberAssemblyData(false);
+        FDataPacked = false;
+    }
 }
 
 void TAssemblyLayerState::Apply(TCompositionLayer& Layer) const
@@ -89,9 +86,19 @@ void TAssemblyLayerState::Apply(TCompositionLayer& Layer) const
         Layer.SetProjection(FProjection.get());
     }
     if (Has(apRenderers))
-        Layer.ApplyAssemblyData(FRenderers, true);
+        Layer.ApplyAssemblyData(Renderers(), true);
     if (Has(apData))
-        Layer.ApplyAssemblyData(FData, false);
+        Layer.ApplyAssemblyData(Data(), false);
+}
+
+std::vector<std::uint8_t> TAssemblyLayerState::Renderers() const
+{
+    return TPropertyStream::InflateStoredBinary("Renderers", FRenderers, FRenderersPacked);
+}
+
+std::vector<std::uint8_t> TAssemblyLayerState::Data() const
+{
+    return TPropertyStream::InflateStoredBinary("Data", FData, FDataPacked);
 }
 
 bool TAssemblyLayerState::WillChange(TCompositionLayer* Layer) const
@@ -104,8 +111,8 @@ bool TAssemblyLayerState::WillChange(TCompositionLayer* Layer) const
            (Has(apClipRegion) && !Layer->ClipRegion().IsEqualTo(FClipRegion.get())) ||
            (Has(apProjection) && !(FProjection ? FProjection->IsEqualTo(Layer->Projection())
                                                : Layer->Projection() == nullptr)) ||
-           (Has(apRenderers) && Layer->RememberAssemblyData(true) != FRenderers) ||
-           (Has(apData) && Layer->RememberAssemblyData(false) != FData);
+           (Has(apRenderers) && Layer->RememberAssemblyData(true) != Renderers()) ||
+           (Has(apData) && Layer->RememberAssemblyData(false) != Data());
 }
 
 void TAssemblyLayerState::SaveTo(TPropertyStream& Stream) const
@@ -114,8 +121,8 @@ void TAssemblyLayerState::SaveTo(TPropertyStream& Stream) const
     Stream.WriteBoolean("Visible", FVisible, true);
     Stream.WriteBoolean("Closed", !FLegendExpanded, false);
     Stream.WriteByte("Transparency", FTransparency, 0);
-    WriteBlock(Stream, "Data", FData);
-    WriteBlock(Stream, "Renderers", FRenderers);
+    Stream.WriteStoredBinary("Data", FData, FDataPacked);
+    Stream.WriteStoredBinary("Renderers", FRenderers, FRenderersPacked);
     if (!TClipRegion::IsEmpty(FClipRegion.get())) {
         Stream.CreateDir("ClipRegion");
         FClipRegion->SaveTo(Stream, true);
@@ -137,8 +144,8 @@ void TAssemblyLayerState::LoadFrom(TPropertyStream& Stream)
     FVisible = Stream.ReadBoolean("Visible", true);
     FLegendExpanded = !Stream.ReadBoolean("Closed", false);
     FTransparency = Stream.ReadByte("Transparency", 0);
-    FData = ReadBlock(Stream, "Data");
-    FRenderers = ReadBlock(Stream, "Renderers");
+    ReadBlock(Stream, "Data", FData, FDataPacked);
+    ReadBlock(Stream, "Renderers", FRenderers, FRenderersPacked);
     FClipRegion.reset();
     InDir(Stream, "ClipRegion", [&] {
         auto region = std::make_unique<TClipRegion>(nullptr);

@@ -53,7 +53,8 @@ public:
     /// Whether Apply would change Layer; false for null.
     bool WillChange(TCompositionLayer* Layer) const;
     void SaveTo(TPropertyStream& Stream) const;
-    /// Reads what SaveTo wrote; unreadable blocks stay empty.
+    /// Reads what SaveTo wrote; unreadable blocks stay empty, deflated ones
+    /// stay deflated until asked for (Renderers, Data).
     void LoadFrom(TPropertyStream& Stream);
 
     int LayerSeqId() const { return FLayerSeqId; }
@@ -66,8 +67,12 @@ public:
     const TClipRegion* ClipRegion() const { return FClipRegion.get(); }
     /// The stored projection (null: none or not remembered).
     const TProjection* Projection() const { return FProjection.get(); }
-    const std::vector<std::uint8_t>& Renderers() const { return FRenderers; }
-    const std::vector<std::uint8_t>& Data() const { return FData; }
+    /// The layer's renderer block. A block read from a stream is kept as
+    /// stored and inflated here: raises EPropertyStreamError when it is
+    /// damaged or inflates past what memory may hold.
+    std::vector<std::uint8_t> Renderers() const;
+    /// The layer's other data block, as Renderers.
+    std::vector<std::uint8_t> Data() const;
     /// The assembly the state belongs to.
     TAssembly& Assembly() const { return FAssembly; }
     TTwinSlot& ComSlot() { return FCom; }
@@ -83,8 +88,12 @@ private:
     bool FProjected = false;
     bool FIndividualProjection = false;
     int FLayerSeqId = 0;
+    /// The blocks as they were stored (deflated when the flag says so): a
+    /// document keeps no more of them than its file holds.
     std::vector<std::uint8_t> FRenderers;
     std::vector<std::uint8_t> FData;
+    bool FRenderersPacked = false;
+    bool FDataPacked = false;
     std::unique_ptr<TClipRegion> FClipRegion;
     std::unique_ptr<TProjection> FProjection;
 };

@@ -40,6 +40,10 @@ constexpr long long kTextWork = 32;
 constexpr long long kCurveWork = 4;
 /// Vertices of a chain that cost as much as one line.
 constexpr long long kVerticesPerWork = 8;
+/// Device pixels a fill covers, or a glyph takes, for the work of one line:
+/// what a fill or a text costs grows with what it covers of the view, so a
+/// walk's work is bounded by the drawing's size times the view's.
+constexpr double kPixelsPerWork = 256;
 
 /// The work of visiting one entity of each kind.
 struct TVisitWork {
@@ -162,6 +166,9 @@ public:
 
 protected:
     virtual void Entity(const TDrawingEntity& e, const QTransform& m, COLORREF color) = 0;
+    /// Adds work an entity did beyond its visit (what it covered on the
+    /// device); the walk stops at the next entity once over budget.
+    void Charge(long long work) { FWork += work; }
 
     const TDrawingDatabase& FDatabase;
     bool FSkipHidden = true;
@@ -199,8 +206,10 @@ private:
 /// Draws what it walks.
 class TDrawingPainterWalker : public TDrawingWalker {
 public:
-    TDrawingPainterWalker(const TDrawingDatabase& database, QPainter& painter, bool darkBackground)
-        : TDrawingWalker(database), FPainter(painter), FDark(darkBackground)
+    /// Draws onto painter, whose part `view` (device pixels) shows the drawing.
+    TDrawingPainterWalker(const TDrawingDatabase& database, QPainter& painter, bool darkBackground,
+                          const QRectF& view)
+        : TDrawingWalker(database), FPainter(painter), FDark(darkBackground), FView(view)
     {
         FPainter.setBrush(Qt::NoBrush);
     }
@@ -225,6 +234,26 @@ private:
     }
 
     static double Scale(const QTransform& m) { return std::sqrt(std::abs(m.determinant())); }
+
+    /// Charges a fill by the device pixels of `box` that lie in the view.
+    void ChargeFill(const QRectF& box)
+    {
+        const QRectF covered = box.intersected(FView);
+        if (covered.isValid())
+            Charge(static_cast<long long>(covered.width() * covered.height() / kPixelsPerWork));
+    }
+    /// Charges a text by its lines and by its characters, each a glyph of
+    /// `pixels` square (no larger than the view).
+    void ChargeText(const std::vector<QString>& lines, double pixels)
+    {
+        long long characters = 0;
+        for (const QString& line : lines)
+            characters += line.size();
+        const double glyph = std::min(pixels * pixels, FView.width() * FView.height());
+        Charge(
+            static_cast<long long>(lines.size()) * kTextWork +
+            static_cast<long long>(static_cast<double>(characters) * (1 + glyph / kPixelsPerWork)));
+    }
 
     void Chain(bool closed)
     {
@@ -277,6 +306,7 @@ private:
             ring << ring.front();
             path.addPolygon(ring);
         }
+        ChargeFill(path.boundingRect());
         FPainter.fillPath(path, DrawingQColor(color));
     }
     void Draw(const TDrawingSolidData& d, const QTransform& m, COLORREF color)
@@ -286,6 +316,7 @@ private:
                               m.map(QPointF(d.Corners[1].X, d.Corners[1].Y)),
                               m.map(QPointF(d.Corners[3].X, d.Corners[3].Y)),
                               m.map(QPointF(d.Corners[2].X, d.Corners[2].Y))};
+        ChargeFill(QPolygonF(QList<QPointF>(std::begin(q), std::end(q))).boundingRect());
         FPainter.setBrush(DrawingQColor(color));
         FPainter.drawPolygon(q, 4);
         FPainter.setBrush(Qt::NoBrush);
@@ -359,6 +390,7 @@ private:
         const QPointF origin = m.map(anchor);
         const QPointF tip = m.map(anchor + QPointF(std::cos(rotation), std::sin(rotation)));
         const double angle = std::atan2(tip.y() - origin.y(), tip.x() - origin.x());
+        ChargeText(lines, pixels);
         const QFont font = Font(style, pixels);
         const QFontMetricsF metrics(font);
         FPainter.save();
@@ -419,6 +451,7 @@ private:
 
     QPainter& FPainter;
     bool FDark;
+    const QRectF FView;
     bool FHasPen = false;
     COLORREF FColor = 0;
     std::vector<QPointF> FPoints;
@@ -586,7 +619,9 @@ bool TDrawingRenderer::Draw(QPainter& painter, const TDrawingPlacement& placemen
     const double sy = (r.Bottom - r.Top) / (w.Ymax - w.Ymin);
     const QTransform window(sx, 0, 0, -sy, r.Left - w.Xmin * sx, r.Top + w.Ymax * sy);
     painter.save();
-    TDrawingPainterWalker walker(FDatabase, painter, dark);
+    const QRectF view(QPointF(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
+                      QPointF(std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)));
+    TDrawingPainterWalker walker(FDatabase, painter, dark, view);
     walker.Walk(FDatabase.ModelSpace(), affine * window, nullptr, 0, 0);
     painter.restore();
     return !walker.CutShort();

@@ -38,11 +38,14 @@ public:
     /// placement; nothing for an empty window or destination. False when the
     /// drawing was cut short: its block references multiply into more work
     /// than a drawing of its size may cost (some dozens of lines drawn per
-    /// entity it holds); what was drawn stays drawn.
+    /// entity it holds, a fill counting the destination pixels it covers
+    /// and a text its lines and characters); what was drawn stays drawn.
     bool Draw(QPainter& painter, const TDrawingPlacement& placement) const;
 
-    /// Whether Draw draws the whole database rather than cut it short; what
-    /// an export asks before it draws.
+    /// Whether Draw draws the whole database rather than cut it short by
+    /// the visits alone (a large destination may cut it short all the same
+    /// by what its fills and texts cover); what an export asks before it
+    /// draws.
     static bool DrawsWhole(const TDrawingDatabase& database);
 
     /// The bounds of what the model space draws, switched-off layers

@@ -100,7 +100,8 @@ bool JpegSize(const THeaderBytes& h, std::int64_t& width, std::int64_t& height)
     return false;
 }
 
-/// ImageWidth and ImageLength of the first directory.
+/// ImageWidth and ImageLength of the first directory; none when it gives
+/// either twice.
 bool TiffSize(const THeaderBytes& h, std::int64_t& width, std::int64_t& height)
 {
     const bool little = h.Byte(0) == 'I';
@@ -113,11 +114,17 @@ bool TiffSize(const THeaderBytes& h, std::int64_t& width, std::int64_t& height)
     if (!h.Has(directory, 2 + std::size_t(count) * 12))
         return false;
     std::int64_t found[2] = {-1, -1};
+    bool seen[2] = {false, false};
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t entry = directory + 2 + std::size_t(i) * 12;
         const std::uint32_t tag = u16(entry);
         if (tag != 256 && tag != 257)
             continue;
+        // Decoders differ on which of two entries of a tag counts: a size
+        // read here could then differ from the one decoded.
+        if (seen[tag - 256])
+            return false;
+        seen[tag - 256] = true;
         const std::uint32_t type = u16(entry + 2);
         // SHORT values lie in the first two bytes of the value field.
         const std::int64_t value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : -1;

@@ -60,6 +60,12 @@ public:
         if (level == 0 || (level == 1 && IsGridKind(rasterKind)))
             Check(g.DataWidth == FRaster.Width() && g.DataHeight == FRaster.Height(),
                   SRstBadLayerSize);
+        else
+            // Each further level of the pyramid is the one before it made
+            // smaller: a larger one would stand for pixels no level holds.
+            Check(g.DataWidth <= FLastWidth && g.DataHeight <= FLastHeight, SRstBadLayerSize);
+        FLastWidth = g.DataWidth;
+        FLastHeight = g.DataHeight;
 
         TColorPalette palette = ReadPalette(g.Kind);
         ReadCellGeometry(g);
@@ -131,18 +137,22 @@ private:
             for (int x = 0; x < layer.CellCountX(); ++x) {
                 const std::int64_t offset = ReadStreamInt64(FStream);
                 const std::int64_t size = ReadStreamInt64(FStream);
-                Check(offset >= 0 && size >= 0 && offset <= FStreamSize - size, SRstBadCellPlace);
+                // Every coding gives a cell bytes: one without any is damage,
+                // and many of them would each cost a cell's memory to refuse.
+                Check(offset >= 0 && size > 0 && offset <= FStreamSize - size, SRstBadCellPlace);
                 Check(layer.CompressionMethod() != TCompressionMethod::cmNone || size == cellMemory,
                       SRstBadCellPlace);
                 layer.GetCell(x, y).SetSourceFileData(offset, size);
-                if (size > 0)
-                    FPlaces.push_back({offset, size});
+                FPlaces.push_back({offset, size});
             }
     }
 
     TRaster& FRaster;
     TStream& FStream;
     std::int64_t FStreamSize;
+    /// The size of the level read last.
+    std::int32_t FLastWidth = 0;
+    std::int32_t FLastHeight = 0;
     /// Offset and size of every cell with bytes, of every level read.
     std::vector<std::pair<std::int64_t, std::int64_t>> FPlaces;
 };

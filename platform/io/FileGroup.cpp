@@ -2,13 +2,14 @@
 
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
-#include "platform/io/TempFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,33 +64,25 @@ void SyncFolders(const std::vector<TJournalEntry>& Entries)
 /// The journal: the direction, then three names per entry, each ended by a
 /// NUL (names hold any other byte). Written whole under its name or not at
 /// all.
-void WriteJournal(const std::string& Journal, const char* Direction,
+void WriteJournal(TFileGroupLock& Lock, const char* Direction,
                   const std::vector<TJournalEntry>& Entries)
 {
     std::string Bytes = std::string(Direction) + '\0';
     for (const TJournalEntry& E : Entries)
         Bytes += E.Real + '\0' + E.Moved + '\0' + E.Backup + '\0';
-    SafeReplaceFile(
-        Journal,
-        [&](TStream& Out) {
-            Out.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
-        },
-        false);
+    Lock.Write(Bytes);
 }
 
-bool ReadJournal(const std::string& Journal, std::string& Direction,
-                 std::vector<TJournalEntry>& Entries)
+/// The journal's moves; false for a journal no replacement of ours wrote
+/// (an empty one is what a hold leaves while nothing moves).
+bool ParseJournal(const std::string& Bytes, std::string& Direction,
+                  std::vector<TJournalEntry>& Entries)
 {
     std::vector<std::string> Fields;
-    {
-        TFileStream In(Journal, fmOpenRead | fmShareDenyNone);
-        std::string Bytes(static_cast<std::size_t>(In.Size()), '\0');
-        In.ReadBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
-        std::size_t From = 0;
-        for (std::size_t At = Bytes.find('\0'); At != std::string::npos;
-             From = At + 1, At = Bytes.find('\0', From))
-            Fields.push_back(Bytes.substr(From, At - From));
-    }
+    std::size_t From = 0;
+    for (std::size_t At = Bytes.find('\0'); At != std::string::npos;
+         From = At + 1, At = Bytes.find('\0', From))
+        Fields.push_back(Bytes.substr(From, At - From));
     if (Fields.empty() || (Fields[0] != SForward && Fields[0] != SBack) ||
         (Fields.size() - 1) % 3 != 0)
         return false;
@@ -158,10 +151,14 @@ std::string OnTargetDevice(const std::string& Fresh, const std::string& Real)
         throw EFCreateError(Real, errno);
     if (FreshSt.st_dev == FolderSt.st_dev)
         return Fresh;
-    const std::string Copy = GetTempFileName(FolderOfEntry(Real), "~sr", ".tmp", 0600);
+    // Named after the file it replaces, not at random: a save killed while
+    // copying leaves this one file, which the next save of the group (the
+    // only one that may, holding the journal) writes over.
+    const std::string Copy = Real + "$";
     try {
         TFileStream In(Fresh, fmOpenRead | fmShareDenyWrite);
-        TFileStream Out(Copy, fmOpenReadWrite | fmShareExclusive);
+        TFileStream Out(Copy, fmCreate | fmShareExclusive);
+        ::fchmod(Out.Handle(), 0600);
         Out.CopyFrom(In, 0);
     } catch (...) {
         ::unlink(Copy.c_str());
@@ -189,22 +186,74 @@ void BackUp(const std::string& Real, const std::string& Backup)
 
 } // namespace
 
-bool RecoverFileGroup(const std::string& Journal)
+namespace {
+
+/// Completes or undoes what the held journal records and empties it. True
+/// when it recorded moves.
+bool RecoverHeld(TFileGroupLock& Lock)
 {
-    if (!EntryExists(Journal))
-        return false;
     std::string Direction;
     std::vector<TJournalEntry> Entries;
     // A journal no replacement of ours wrote is left alone.
-    if (!ReadJournal(Journal, Direction, Entries))
+    if (!ParseJournal(Lock.Read(), Direction, Entries))
         return false;
     if (Direction == SForward)
         CompleteForward(Entries);
     else
         UndoBack(Entries);
     SyncFolders(Entries);
-    ::unlink(Journal.c_str());
-    SyncPath(FolderOfEntry(Journal), O_RDONLY | O_DIRECTORY);
+    Lock.Clear();
+    return true;
+}
+
+} // namespace
+
+bool RecoverFileGroup(const std::string& Journal)
+{
+    std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, false, false);
+    return Lock && RecoverHeld(*Lock);
+}
+
+void WaitForFileGroup(const std::string& Journal)
+{
+    if (std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, false, true))
+        RecoverHeld(*Lock);
+}
+
+TFileGroupLock LockFileGroup(const std::string& Journal)
+{
+    std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, true, true);
+    RecoverHeld(*Lock);
+    return std::move(*Lock);
+}
+
+bool FileGroupSettled(const std::string& Journal, const std::vector<TOpenedMember>& Opened)
+{
+    const int JournalHandle = ::open(Journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (JournalHandle >= 0) {
+        // Held: a save may be moving files. Not held and recording moves: a
+        // save was cut short, perhaps between our opens.
+        const bool Held = ::flock(JournalHandle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat St {};
+        const bool Empty = ::fstat(JournalHandle, &St) == 0 && St.st_size == 0;
+        ::close(JournalHandle);
+        if (Held)
+            return false;
+        if (!Empty) {
+            std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, false, false);
+            std::string Direction;
+            std::vector<TJournalEntry> Entries;
+            if (!Lock || ParseJournal(Lock->Read(), Direction, Entries))
+                return false;
+        }
+    }
+    for (const auto& [Name, Handle] : Opened) {
+        struct stat Now {};
+        struct stat Then {};
+        if (::stat(Name.c_str(), &Now) != 0 || ::fstat(Handle, &Then) != 0 ||
+            Now.st_ino != Then.st_ino || Now.st_dev != Then.st_dev)
+            return false;
+    }
     return true;
 }
 
@@ -213,7 +262,13 @@ void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const std::s
 {
     // What an interrupted replacement left is made whole first: only then
     // may the backups of the files at the names be replaced.
-    RecoverFileGroup(Journal);
+    TFileGroupLock Lock = LockFileGroup(Journal);
+    ReplaceFileGroup(Lock, Members, KeepBackups, OnStep);
+}
+
+void ReplaceFileGroup(TFileGroupLock& Lock, const std::vector<TFileGroupMember>& Members,
+                      bool KeepBackups, const std::function<void(int Moved)>& OnStep)
+{
     std::vector<TJournalEntry> Entries;
     try {
         for (const TFileGroupMember& M : Members) {
@@ -243,7 +298,7 @@ void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const std::s
         throw;
     }
     // From here on the journal makes the group whole after any interruption.
-    WriteJournal(Journal, SForward, Entries);
+    WriteJournal(Lock, SForward, Entries);
     try {
         for (std::size_t I = 0; I < Entries.size(); ++I) {
             if (OnStep)
@@ -253,15 +308,15 @@ void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const std::s
         if (OnStep)
             OnStep(static_cast<int>(Entries.size()));
     } catch (...) {
-        WriteJournal(Journal, SBack, Entries);
-        RecoverFileGroup(Journal);
+        WriteJournal(Lock, SBack, Entries);
+        RecoverHeld(Lock);
         for (const TJournalEntry& E : Entries)
             if (!E.Backup.empty())
                 ::unlink(E.Backup.c_str());
         throw;
     }
     SyncFolders(Entries);
-    ::unlink(Journal.c_str());
+    Lock.Clear();
     if (!KeepBackups)
         for (const TJournalEntry& E : Entries)
             if (!E.Backup.empty())

@@ -5,9 +5,17 @@
 // journal beside the group lists the moves, and whichever process next opens
 // or saves the group completes them (or undoes them, when the replacement had
 // failed and was being undone) through RecoverFileGroup.
+//
+// A save holds the journal locked from before it writes its new files to the
+// end (FileGroupLock.h): recovery leaves a held journal alone, a second save
+// waits for the first, and a reader waits for a save in progress and then
+// checks that what it opened is one whole generation (FileGroupSettled).
+
+#include "platform/io/FileGroupLock.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -35,10 +43,33 @@ struct TFileGroupMember {
 /// stops the process there.
 void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const std::string& Journal,
                       bool KeepBackups, const std::function<void(int Moved)>& OnStep = {});
+/// As above under a hold LockFileGroup gave, which the caller keeps while
+/// it writes the Fresh files and lets go when done.
+void ReplaceFileGroup(TFileGroupLock& Lock, const std::vector<TFileGroupMember>& Members,
+                      bool KeepBackups, const std::function<void(int Moved)>& OnStep = {});
+
+/// The hold on the group of Journal for a save: waits while another process
+/// or thread saves the group, then completes what a save cut short left.
+/// Hold it from before the new files are written to after the replacement.
+/// Raises EFCreateError when the journal cannot be created.
+TFileGroupLock LockFileGroup(const std::string& Journal);
 
 /// Completes the replacement that Journal records, or undoes it when it was
-/// being undone, and removes the journal; nothing without a journal. True
-/// when there was one. Call before reading or replacing the group.
+/// being undone, and removes the journal; nothing without a journal, and
+/// nothing while a live save holds it. True when there was one to complete.
 bool RecoverFileGroup(const std::string& Journal);
+
+/// Before a group is read: waits while a save holds Journal, then completes
+/// what a save cut short left.
+void WaitForFileGroup(const std::string& Journal);
+
+/// One file a reader opened: its name and its open descriptor.
+using TOpenedMember = std::pair<std::string, int>;
+
+/// After a reader opened the files of a group: true when no save is moving
+/// files of the group and every name still names the file opened under it,
+/// so the open files are one whole generation. False: wait (WaitForFileGroup)
+/// and open them again.
+bool FileGroupSettled(const std::string& Journal, const std::vector<TOpenedMember>& Opened);
 
 } // namespace ovl

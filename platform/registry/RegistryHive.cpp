@@ -759,14 +759,14 @@ std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 
 std::size_t TRegistryKey::IndexOfFolded(std::string_view folded, std::uint64_t print) const
 {
-    return static_cast<std::size_t>(
-        std::find_if(FFolded.begin(), FFolded.end(),
-                     [&](const TFoldedName& f) {
-                         return f.Print == print && f.Size == folded.size() &&
-                                std::memcmp(FFoldedText.data() + f.Offset, folded.data(),
-                                            folded.size()) == 0;
-                     }) -
-        FFolded.begin());
+    const auto [from, to] = FByPrint.equal_range(print);
+    for (auto it = from; it != to; ++it) {
+        const TFoldedName& f = FFolded[it->second];
+        if (f.Size == folded.size() &&
+            std::memcmp(FFoldedText.data() + f.Offset, folded.data(), folded.size()) == 0)
+            return it->second;
+    }
+    return FValues.size();
 }
 
 const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
@@ -777,9 +777,16 @@ const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
 
 void TRegistryKey::ReserveValues(std::size_t count, std::size_t nameBytes)
 {
+    // Grown at least by half: a text that repeats a key's header before each
+    // of its values asks for one more each time.
+    if (count > FValues.capacity())
+        count = std::max(count, FValues.capacity() + FValues.capacity() / 2);
     FValues.reserve(count);
     FFolded.reserve(count);
-    FFoldedText.reserve(FFoldedText.size() + nameBytes);
+    FByPrint.reserve(count);
+    const std::size_t text = FFoldedText.size() + nameBytes;
+    if (text > FFoldedText.capacity())
+        FFoldedText.reserve(std::max(text, FFoldedText.capacity() + FFoldedText.capacity() / 2));
 }
 
 void TRegistryKey::SetValue(TRegistryValue value)
@@ -807,6 +814,7 @@ void TRegistryKey::SetValue(TRegistryValue value)
         FValues[i].Data = std::move(value.Data);
         return;
     }
+    FByPrint.emplace(print, FValues.size());
     FFolded.push_back({offset, folded.size(), print});
     FValues.push_back(std::move(value));
 }
@@ -822,6 +830,15 @@ bool TRegistryKey::RemoveValue(std::string_view name)
     FFoldedText.erase(gone.Offset, gone.Size);
     for (std::size_t j = i; j < FFolded.size(); ++j)
         FFolded[j].Offset -= gone.Size;
+    for (auto it = FByPrint.begin(); it != FByPrint.end();) {
+        if (it->second == i) {
+            it = FByPrint.erase(it);
+            continue;
+        }
+        if (it->second > i)
+            --it->second;
+        ++it;
+    }
     return true;
 }
 
@@ -831,6 +848,7 @@ std::unique_ptr<TRegistryKey> TRegistryKey::Clone(std::string name) const
     copy->FValues = FValues;
     copy->FFolded = FFolded;
     copy->FFoldedText = FFoldedText;
+    copy->FByPrint = FByPrint;
     for (const auto& [folded, child] : FChildren)
         copy->FChildren.emplace(folded, child->Clone(child->Name()));
     return copy;

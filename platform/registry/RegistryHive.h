@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ovl {
@@ -110,6 +111,10 @@ private:
     std::vector<TFoldedName> FFolded;
     /// The folded names back to back: one block for all of them.
     std::string FFoldedText;
+    /// The index of each value by the fingerprint of its folded name, so
+    /// that finding a name takes no walk of every value: a key of many
+    /// values is read in time linear in them.
+    std::unordered_multimap<std::uint64_t, std::size_t> FByPrint;
     // Keyed by FoldRegistryName of the child's name.
     std::map<std::string, std::unique_ptr<TRegistryKey>, std::less<>> FChildren;
 };

@@ -119,13 +119,6 @@ std::string JournalName(const std::string& FileName)
     return SiblingName(FileName, ".shj");
 }
 
-/// The most records a main file of Size bytes can hold: each has its header
-/// and at least its shape type.
-std::int64_t RecordsMainCanHold(std::int64_t Size)
-{
-    return std::max<std::int64_t>(Size - ShpHeaderSize, 0) / (ShpRecordHeaderSize + 4);
-}
-
 /// The figures reserved for a table that announces Announced records where
 /// the files can hold at most Holdable: a large table of zeros announces
 /// any count, so past a first share the set grows with the records read.
@@ -216,29 +209,45 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
     TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
         if (FileName.empty())
             throw EShapeError(SShapeFileNoName);
-        // A save of the triple cut short is completed before anything is read.
-        RecoverFileGroup(JournalName(FileName));
-        if (!FileExists(FileName))
-            throw EShapeError(Format(SShapeFileNotFound, FileName));
         auto Sibling = [&](const std::string& Extension) {
             const std::string Found = FindSiblingFile(FileName, Extension);
             return Found.empty() ? SiblingName(FileName, Extension) : Found;
         };
         // Without a table the shapes are read all the same (as other
-        // readers do), with a table of no columns.
-        std::unique_ptr<TDbfWorkingStore> Store;
-        if (!FindSiblingFile(FileName, ".dbf").empty()) {
-            TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
-            Store = CopyOfTable(Table);
-        }
-        // The index is read whenever it is there: peers that rewrite a record
-        // in place append the new copy and point the index at it.
+        // readers do), with a table of no columns. The index is read
+        // whenever it is there: peers that rewrite a record in place append
+        // the new copy and point the index at it.
+        std::unique_ptr<TFileStream> Table;
         std::unique_ptr<TFileStream> Index;
-        if (FUseIndexFile || !FindSiblingFile(FileName, ".shx").empty())
-            Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
-        TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
+        std::unique_ptr<TFileStream> Main;
+        // A save of the triple cut short is completed before anything is
+        // read and one in progress is waited for; when a save moved files
+        // while they were being opened, they are opened again, so that what
+        // is read is one whole generation.
+        for (bool Settled = false; !Settled;) {
+            WaitForFileGroup(JournalName(FileName));
+            if (!FileExists(FileName))
+                throw EShapeError(Format(SShapeFileNotFound, FileName));
+            std::vector<TOpenedMember> Opened;
+            auto Open = [&](std::unique_ptr<TFileStream>& Stream, const std::string& Name) {
+                Stream = std::make_unique<TFileStream>(Name, fmOpenRead | fmShareDenyWrite);
+                Opened.emplace_back(Name, Stream->Handle());
+            };
+            Table.reset();
+            Index.reset();
+            if (!FindSiblingFile(FileName, ".dbf").empty())
+                Open(Table, Sibling(".dbf"));
+            if (FUseIndexFile || !FindSiblingFile(FileName, ".shx").empty())
+                Open(Index, Sibling(".shx"));
+            Open(Main, FileName);
+            Settled = FileGroupSettled(JournalName(FileName), Opened);
+        }
+        std::unique_ptr<TDbfWorkingStore> Store;
+        if (Table)
+            Store = CopyOfTable(*Table);
         const std::string Cpg = FindSiblingFile(FileName, ".cpg");
-        ReadTriple(Load, Main, Index.get(), std::move(Store), Cpg.empty() ? "" : ReadTextFile(Cpg));
+        ReadTriple(Load, *Main, Index.get(), std::move(Store),
+                   Cpg.empty() ? "" : ReadTextFile(Cpg));
         const std::string Prj = FindSiblingFile(FileName, ".prj");
         if (!Prj.empty())
             FProjection = ReadProjectionFile(Prj, Load);
@@ -512,10 +521,12 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     const TScopedProgress Progress(std::max(FShapes->Count() * 2, 1), Format(Caption, FileName),
                                    ShapeFileProgressSteps);
 
-    // A save cut short is completed first: its temporaries are about to be
-    // overwritten (stale ones without a journal are simply reused), and the
-    // files at the names must be whole before their backups are replaced.
-    RecoverFileGroup(JournalName(FileName));
+    // The group is held from here to the end: another save of it waits, an
+    // open waits rather than completing our moves under us. A save cut short
+    // is completed first: its temporaries are about to be overwritten (stale
+    // ones without a journal are simply reused), and the files at the names
+    // must be whole before their backups are replaced.
+    TFileGroupLock Hold = LockFileGroup(JournalName(FileName));
 
     // New files, temporaries and backups take the case of the main file's
     // extension; old siblings are found whatever their case. The ".prj" goes
@@ -574,7 +585,7 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         Members.push_back({Old[I].empty() ? Targets[I] : Old[I], Temporary[I], Backup[I]});
     }
     try {
-        ReplaceFileGroup(Members, JournalName(FileName), FKeepBackups);
+        ReplaceFileGroup(Hold, Members, FKeepBackups);
     } catch (const EStreamError& E) {
         throw EShapeError(Format(SShapeFileSaveError, FileName, "\r(" + E.Message() + ")"));
     }

@@ -508,6 +508,11 @@ TShapefileHeader ReadShapefileHeader(TStream& Stream)
     return Header;
 }
 
+std::int64_t RecordsMainCanHold(std::int64_t Size)
+{
+    return std::max<std::int64_t>(Size - ShpHeaderSize, 0) / (ShpRecordHeaderSize + 4);
+}
+
 std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header)
 {
     std::vector<std::uint8_t> Bytes;

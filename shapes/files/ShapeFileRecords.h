@@ -97,6 +97,9 @@ void RectToShapeBox(const TModelRect& Rect, double Box[4]);
 /// SShpBadVersion or SShpUnsupportedType; a stream shorter than a header
 /// gives SShpBadHeader.
 TShapefileHeader ReadShapefileHeader(TStream& Stream);
+/// The most records a main file of Size bytes can hold: each has its header
+/// and at least its shape type.
+std::int64_t RecordsMainCanHold(std::int64_t Size);
 /// The 100 header bytes.
 std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header);
 

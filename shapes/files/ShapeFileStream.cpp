@@ -13,6 +13,7 @@
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileLoad.h"
+#include "shapes/files/ShapeFileRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -166,7 +167,12 @@ void TShapeFile::LoadFromStream(TStream& Stream)
             std::array<std::uint8_t, DbfHeaderSize> Header{};
             const auto HeadSize = std::min<std::int32_t>(TableLength, DbfHeaderSize);
             Unpacked.ReadBuffer(Header.data(), HeadSize);
-            if (HeadSize == DbfHeaderSize && DbfAnnouncedSize(Header) > TableLength)
+            // A row needs a record of the main file too: a count the main
+            // file cannot hold is refused before the table is written out.
+            if (HeadSize == DbfHeaderSize &&
+                (DbfAnnouncedSize(Header) > TableLength ||
+                 LittleEndian32(Header.data() + DbfRecordCountOffset) >
+                     static_cast<std::uint64_t>(RecordsMainCanHold(MainLength))))
                 RaisePartTooLarge("число записей таблицы (DBF)");
             Table = CreateTemporaryStream();
             CopyPart(Unpacked, *Table, TableLength,

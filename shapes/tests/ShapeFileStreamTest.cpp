@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,55 @@ TEST_F(ShapeFileStreamTest, DamagedStreamsFailAndLeaveTheFileClosed)
         Target.reset();
         EXPECT_EQ(Temp.Entries(), std::vector<std::string>{});
     }
+}
+
+/// Bytes this process has written so far (to files, pipes, anything).
+std::int64_t BytesWritten()
+{
+    std::ifstream Io("/proc/self/io");
+    std::string Key;
+    std::int64_t Value = 0;
+    while (Io >> Key >> Value)
+        if (Key == "wchar:")
+            return Value;
+    return -1;
+}
+
+// A table announcing more rows than the main file can hold records is
+// refused before the table is written out: its zeros would inflate to as
+// much as the compressed form reaches (a gigabyte from a megabyte).
+TEST_F(ShapeFileStreamTest, ATableAnnouncingRowsTheMainFileCannotHoldIsRefusedBeforeWriting)
+{
+    auto File = Sample(stPolyline);
+    const TTriple Triple = WriteTriple(*File);
+    std::vector<std::uint8_t> Table = Triple.Dbf;
+    // 4 million rows: some 100 MB of zeros after the header.
+    constexpr std::uint32_t Rows = 1u << 22;
+    for (int I = 0; I < 4; ++I)
+        Table[4 + I] = static_cast<std::uint8_t>(Rows >> (8 * I));
+    const std::size_t HeaderLength = Table[8] | Table[9] << 8;
+    const std::size_t RecordLength = Table[10] | Table[11] << 8;
+    Table.resize(HeaderLength + Rows * RecordLength, 0);
+    std::vector<std::uint8_t> Content = LengthBytes(Triple.Shp.size());
+    Content.insert(Content.end(), Triple.Shp.begin(), Triple.Shp.end());
+    const std::vector<std::uint8_t> TableLength = LengthBytes(Table.size());
+    Content.insert(Content.end(), TableLength.begin(), TableLength.end());
+    Content.insert(Content.end(), Table.begin(), Table.end());
+    TBytesStream Packed;
+    {
+        TZCompressionStream Z(Packed, TZCompressionLevel::Max);
+        Z.WriteBuffer(Content.data(), static_cast<std::int64_t>(Content.size()));
+        Z.Finish();
+    }
+    Content = {};
+    Table = {};
+    ASSERT_LE(Packed.Size(), 1 << 20);
+    Packed.SetPosition(0);
+    auto Target = Sample(stPoint);
+    const std::int64_t Before = BytesWritten();
+    EXPECT_THROW(Target->LoadFromStream(Packed), Exception);
+    EXPECT_LT(BytesWritten() - Before, 1 << 20);
+    EXPECT_EQ(Target->Shapes().Count(), 0);
 }
 
 TEST_F(ShapeFileStreamTest, ClosedFileHasNoCompressedForm)

@@ -93,6 +93,25 @@ TEST(PictureFileSize, TheHeadersOfEveryKindAreRead)
     EXPECT_EQ(width, -1);
 }
 
+// A directory that gives the width twice: decoders differ on which counts
+// (libtiff the first), so no size is read and the cell is refused.
+TEST(PictureFileSize, ATiffTagGivenTwiceGivesNoSize)
+{
+    Bytes file = EncodeTiff(Picture(4), twcLzw);
+    ASSERT_EQ(file[0], 'I');
+    const auto u16 = [&](std::size_t at) { return std::uint32_t(file[at] | file[at + 1] << 8); };
+    std::uint32_t directory = 0;
+    std::memcpy(&directory, file.data() + 4, 4);
+    const std::uint32_t count = u16(directory);
+    // The last entry becomes a second width of 16384 pixels.
+    const std::size_t last = directory + 2 + std::size_t(count - 1) * 12;
+    const std::uint8_t width[12] = {0, 1, 3, 0, 1, 0, 0, 0, 0, 0x40, 0, 0};
+    std::memcpy(file.data() + last, width, 12);
+    std::int64_t w = -1, h = -1;
+    EXPECT_FALSE(PictureFileSize(file, w, h));
+    EXPECT_EQ(w, -1);
+}
+
 } // namespace
 } // namespace picture_file_size_test
 } // namespace ovl

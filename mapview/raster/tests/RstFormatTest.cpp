@@ -485,6 +485,64 @@ TEST_F(RstFormat, CellsThatShareBytesAreRefused)
     EXPECT_EQ(raster.MainLayer().GetCell(1, 0).State(), rcsLoaded);
 }
 
+// No writer gives a cell no bytes: such cells would each cost a cell's
+// memory to refuse when drawn (62,500 of them in a file of 1 MB).
+TEST_F(RstFormat, CellsWithoutBytesAreRefused)
+{
+    const Bytes blank = Deflated(Bytes(3 * 4 * 4, 0));
+    const auto blockSize = std::int64_t(blank.size());
+    const std::vector<std::pair<std::int64_t, std::int64_t>> empty(250 * 250, {0, 0});
+    TRaster raster(&FManager);
+    EXPECT_EQ(test::ErrorOf([&] {
+                  Load(raster, TiledFile(250, 250, 4, TCompressionMethod::cmZlib, blank, empty));
+              }),
+              SRstBadCellPlace);
+    EXPECT_EQ(test::ErrorOf([&] {
+                  Load(raster, TiledFile(2, 1, 4, TCompressionMethod::cmZlib, blank,
+                                         {{0, blockSize}, {blockSize, 0}}));
+              }),
+              SRstBadCellPlace);
+    EXPECT_FALSE(raster.IsOpen());
+}
+
+// Each level past the first is smaller than the one before: a second level
+// larger than the raster is refused.
+TEST_F(RstFormat, ALevelLargerThanTheOneBeforeIsRefused)
+{
+    const auto file = [](int secondSide) {
+        ByteBuilder b;
+        const int side = 4;
+        b.Raw("VOZIDEDO", 8).I64(0).I32(1).I32(side).I32(side).I32(9).I32(9);
+        b.I32(0).I32(0).I32(0).I32(0).I32(2);
+        std::vector<std::int64_t> tables;
+        for (const int s : {side, secondSide}) {
+            b.F32(float(s)).F32(float(s)).I32(s).I32(s).I32(9).I32(s == side ? 1 : 2);
+            b.I32(0).I32(0);
+            b.I32(s).I32(s).I32(1).I32(1).I32(3 * s).I32(3 * s * s);
+            b.I32(std::int32_t(TCompressionMethod::cmZlib));
+            tables.push_back(std::int64_t(b.Size()));
+            b.I64(0).I64(0);
+        }
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const int s = i == 0 ? side : secondSide;
+            const Bytes cell = Deflated(Bytes(std::size_t(3 * s * s), 0));
+            const auto at = std::int64_t(b.Size()), size = std::int64_t(cell.size());
+            std::memcpy(b.Result().data() + tables[i], &at, 8);
+            std::memcpy(b.Result().data() + tables[i] + 8, &size, 8);
+            b.Data(cell);
+        }
+        const auto size = std::int64_t(b.Size());
+        std::memcpy(b.Result().data() + 8, &size, 8);
+        return b.Result();
+    };
+    TRaster raster(&FManager);
+    Load(raster, file(4));
+    EXPECT_TRUE(raster.IsOpen());
+    TRaster larger(&FManager);
+    EXPECT_EQ(test::ErrorOf([&] { Load(larger, file(1000)); }), SRstBadLayerSize);
+    EXPECT_FALSE(larger.IsOpen());
+}
+
 /// A PNG file of side x side black pixels (8-bit RGB) that packs about a
 /// thousandfold: its rows are deflated one at a time.
 Bytes BlackPng(int side)

@@ -2011,12 +2011,14 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
     }
     // Every pixel of a part's box is coloured one by one, and a record of a
     // few bytes may give parts the size of the whole coordinate range, many
-    // times over. The parts of one record therefore share a budget of
-    // pixels, and no side of a part's image exceeds MaxSide: past them, a
-    // part is coloured at a coarser step and stretched onto its box. A
+    // times over, in as many records as the file holds. The parts of every
+    // record of the play therefore share one budget of pixels, and no side
+    // of a part's image exceeds MaxSide: past them, a part is coloured at a
+    // coarser step (down to one pixel) and stretched onto its box. A
     // gradient is smooth, so only the edges of triangles coarsen.
-    constexpr double PixelBudget = 1 << 24, MaxSide = 1 << 14;
-    const double step = covered > PixelBudget ? std::sqrt(PixelBudget / covered) : 1.0;
+    constexpr double MaxSide = 1 << 14;
+    const double step =
+        covered > FGradientPixelsLeft ? std::sqrt(FGradientPixelsLeft / covered) : 1.0;
     const TXForm back = FTransform.Inverse();
     for (const TPart& part : parts) {
         const std::array<TVertex, 3>& v = part.V;
@@ -2027,6 +2029,7 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
             std::max(1, static_cast<int>(std::ceil(std::min(boxHeight * step, MaxSide))));
         const double pixelWidth = double(boxWidth) / width,
                      pixelHeight = double(boxHeight) / height;
+        FGradientPixelsLeft = std::max(0.0, FGradientPixelsLeft - double(width) * height);
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         // Each pixel takes the colour of its centre, carried back into the

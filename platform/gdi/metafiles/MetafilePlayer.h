@@ -156,6 +156,10 @@ private:
     std::vector<TState> FSaved;
     TXForm FTransform; ///< logical units to the target's: world, page, ToTarget
     bool FInPath = false;
+    /// Pixels the gradient fills of this play may still colour one by one:
+    /// one budget for the whole play, so that many small records cannot
+    /// each take a budget of their own (see GradientFill).
+    double FGradientPixelsLeft = double(1 << 24);
     std::map<std::uint32_t, TObject> FEnhancedObjects;
     std::vector<std::optional<TObject>> FWindowsObjects;
     std::set<std::uint32_t> FSkipped;

@@ -775,21 +775,30 @@ TEST(MetafileReader, GradientsFarBeyondThePictureAreDrawnWithBoundedWork)
     }
 
     // A device without pixels of its own takes every part's whole box, each
-    // from an image that all the parts' images together keep within 2^24
-    // pixels.
+    // from an image that all the parts' images of the play together keep
+    // within 2^24 pixels: records after the first, each a rectangle over the
+    // whole coordinate range, take no budget of their own.
     TMetafileWriter w = Emf();
     w.AddBytes(EmrGradientFill, RepeatedGradient(64, 4096));
+    constexpr int More = 11;
+    for (int i = 0; i < More; ++i)
+        w.AddBytes(
+            EmrGradientFill,
+            GradientRecord(0, {{-Half, -Half, int(kRed)}, {Half, Half, int(kBlue)}}, {0, 1}));
     const TMetafileReader reader(w.Finish());
     TRecordingDC dc({200, 100});
     reader.Play(dc, reader.FrameOnto({0, 0, 200, 100}), {});
-    ASSERT_EQ(dc.Blits().size(), 64u);
+    ASSERT_EQ(dc.Blits().size(), 64u + More);
     double coloured = 0;
-    for (const TRecordedBlit& blit : dc.Blits()) {
-        EXPECT_EQ(blit.Call.Dest.Width(), 8192);
-        EXPECT_EQ(blit.Call.Dest.Height(), 8192);
+    for (std::size_t i = 0; i < dc.Blits().size(); ++i) {
+        const TRecordedBlit& blit = dc.Blits()[i];
+        if (i < 64) {
+            EXPECT_EQ(blit.Call.Dest.Width(), 8192);
+            EXPECT_EQ(blit.Call.Dest.Height(), 8192);
+        }
         coloured += double(blit.Call.Source.Width()) * blit.Call.Source.Height();
     }
-    EXPECT_LE(coloured, double(1 << 24) * 1.01);
+    EXPECT_LE(coloured, double(1 << 24) * 1.01 + More);
 }
 
 TEST(MetafileReader, PlaceableFrameTakesItsWidthAndHeightInTheirOrder)

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ovl::test {
 namespace {
@@ -160,6 +162,88 @@ TEST_F(FileGroupTest, AKillAtARandomMomentLeavesAWholeGroupAfterRecovery)
         const std::string After = GenerationAtNames();
         EXPECT_TRUE(After == Before || After == Generation) << After;
     }
+}
+
+// A save holds its journal from before its new files are written to the end:
+// recovery leaves it alone, a reader is told to wait, and a reader that opened
+// files a save then moved is told to open them again.
+TEST_F(FileGroupTest, ALiveSaveIsLeftAloneAndReadersSeeOneGeneration)
+{
+    WriteGeneration("old", true);
+    auto OpenAll = [&] {
+        std::vector<int> Handles;
+        std::vector<TOpenedMember> Opened;
+        for (int I = 0; I < 3; ++I) {
+            Handles.push_back(::open(Name(I).c_str(), O_RDONLY | O_CLOEXEC));
+            Opened.emplace_back(Name(I), Handles.back());
+        }
+        const bool Settled = FileGroupSettled(Journal(), Opened);
+        for (const int Handle : Handles)
+            ::close(Handle);
+        return Settled;
+    };
+    EXPECT_TRUE(OpenAll());
+    {
+        TFileGroupLock Hold = LockFileGroup(Journal());
+        EXPECT_TRUE(std::filesystem::exists(Journal()));
+        WriteGeneration("new", false);
+        ReplaceFileGroup(Hold, Members(), true, [&](int Moved) {
+            if (Moved != 1)
+                return;
+            EXPECT_FALSE(RecoverFileGroup(Journal()));
+            EXPECT_FALSE(OpenAll());
+            // A second save waits for this one (here: would wait).
+            EXPECT_FALSE(TFileGroupLock::Acquire(Journal(), true, false).has_value());
+        });
+        EXPECT_EQ(GenerationAtNames(), "new");
+        EXPECT_FALSE(OpenAll());
+    }
+    EXPECT_FALSE(std::filesystem::exists(Journal()));
+    EXPECT_TRUE(OpenAll());
+
+    // Files opened before a save moved them are not one generation with
+    // what stands at the names now.
+    std::vector<int> Handles;
+    std::vector<TOpenedMember> Opened;
+    for (int I = 0; I < 3; ++I) {
+        Handles.push_back(::open(Name(I).c_str(), O_RDONLY | O_CLOEXEC));
+        Opened.emplace_back(Name(I), Handles.back());
+    }
+    WriteGeneration("next", false);
+    ReplaceFileGroup(Members(), Journal(), false);
+    EXPECT_FALSE(FileGroupSettled(Journal(), Opened));
+    for (const int Handle : Handles)
+        ::close(Handle);
+}
+
+// Across devices the new file is copied beside the one it replaces under a
+// name of its own, not a random one: a save killed there leaves that file,
+// which recovery moves into place (or the next save writes over).
+TEST_F(FileGroupTest, ACopyAcrossDevicesIsNamedAfterItsTarget)
+{
+    struct stat Here {};
+    struct stat Shm {};
+    if (::stat(Dir.Path().c_str(), &Here) != 0 || ::stat("/dev/shm", &Shm) != 0 ||
+        Here.st_dev == Shm.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second file system to copy to";
+    const std::string Real = "/dev/shm/ovl-filegroup-" + std::to_string(::getpid()) + ".c";
+    WriteGeneration("old", true);
+    std::filesystem::remove(Name(2));
+    WriteText(Real, "oldc");
+    std::filesystem::create_symlink(Real, Name(2));
+    WriteGeneration("new", false);
+    EXPECT_TRUE(RunInChild([&] {
+        ReplaceFileGroup(Members(), Journal(), true, [&](int Moved) {
+            if (Moved == 0)
+                KillThisProcess();
+        });
+    }));
+    EXPECT_TRUE(std::filesystem::exists(Real + "$"));
+    EXPECT_EQ(ReadText(Real + "$"), "newc");
+    EXPECT_TRUE(RecoverFileGroup(Journal()));
+    EXPECT_EQ(GenerationAtNames(), "new");
+    EXPECT_FALSE(std::filesystem::exists(Real + "$"));
+    std::filesystem::remove(Real);
 }
 
 } // namespace

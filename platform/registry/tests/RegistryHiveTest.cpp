@@ -2,8 +2,12 @@
 
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
+#include "testsupport/ChildProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <sys/resource.h>
 
 namespace ovl::test {
 namespace {
@@ -382,6 +386,30 @@ TEST(TRegistryHive, MoveKeyRefusals)
     EXPECT_FALSE(hive.MoveKey({}, {"X"}, true));                // the root
     EXPECT_FALSE(hive.DeleteKey({}));
     EXPECT_EQ(hive.Format(), before);
+}
+
+// A key of many values, its header repeated before each: reading it takes
+// time linear in the values (no walk of the values before each insertion, no
+// regrowing of the lists for each header). Run in a child limited to seconds
+// of CPU: the quadratic reading took minutes here.
+TEST(TRegistryHive, ManyValuesOfOneKeyReadInLinearTime)
+{
+    constexpr int Count = 50000;
+    std::string text = "Windows Registry Editor Version 5.00\n\n";
+    for (int i = 0; i < Count; ++i)
+        text += "[HKEY_CURRENT_USER\\Big]\n\"v" + std::to_string(i) + "\"=dword:00000001\n\n";
+    // Once more under another case: replaced, not added.
+    text += "[HKEY_CURRENT_USER\\Big]\n\"V7\"=dword:00000002\n";
+    EXPECT_FALSE(RunInChild([&] {
+        const rlimit limit{15, 15};
+        ::setrlimit(RLIMIT_CPU, &limit);
+        TRegistryParseError error;
+        const TRegistryHive hive = TRegistryHive::Parse(text, kUser, error);
+        const TRegistryKey* key = hive.FindKey({"Big"});
+        if (error || !key || key->Values().size() != std::size_t(Count) ||
+            key->FindValue("v7")->Data != Dword(2))
+            throw std::runtime_error("wrong values");
+    }));
 }
 
 TEST(RegistryPath, Split)

@@ -1,0 +1,54 @@
+// The blocks of a layer state read from a document: kept as the document
+// stores them, so that a small file claiming large blocks costs no more than
+// its bytes until a block is used.
+
+#include "documents/states/AssemblyLayerState.h"
+
+#include "base/streams/PropertyStream.h"
+#include "documents/states/Assembly.h"
+#include "documents/tests/LayerFixture.h"
+#include "testsupport/PeakMemory.h"
+
+#include <gtest/gtest.h>
+
+namespace ovl::test {
+namespace {
+
+constexpr std::int64_t MiB = 1 << 20;
+
+class AssemblyLayerStateTest : public LayerFixture {};
+
+TEST_F(AssemblyLayerStateTest, DeflatedBlocksAreKeptAsStoredUntilUsed)
+{
+    auto Stream = Formats.CreateMemoryPropertyStream("", nullptr);
+    {
+        // 64 MiB of zeros each: about 64 KB stored.
+        const std::vector<std::uint8_t> Zeros(64 * MiB);
+        Stream->WriteBinary("Data", Zeros.data(), static_cast<int>(Zeros.size()));
+        Stream->WriteBinary("Renderers", Zeros.data(), 1000);
+    }
+    auto& Assembly = Page().AddAssembly();
+    std::vector<std::unique_ptr<TAssemblyLayerState>> States;
+    {
+        TPeakMemory Peak;
+        for (int I = 0; I < 10; ++I) {
+            Stream->OpenRoot();
+            States.push_back(std::make_unique<TAssemblyLayerState>(Assembly));
+            States.back()->LoadFrom(*Stream);
+        }
+        EXPECT_LT(Peak.Growth(), 16 * MiB);
+    }
+    // Used, a block gives its bytes; stored again, it is what was read.
+    EXPECT_EQ(States[0]->Renderers(), std::vector<std::uint8_t>(1000));
+    EXPECT_EQ(States[0]->Data().size(), static_cast<std::size_t>(64 * MiB));
+    auto Again = Formats.CreateMemoryPropertyStream("", nullptr);
+    States[0]->SaveTo(*Again);
+    Again->OpenRoot();
+    TAssemblyLayerState Copy(Assembly);
+    Copy.LoadFrom(*Again);
+    EXPECT_EQ(Copy.Data().size(), static_cast<std::size_t>(64 * MiB));
+    EXPECT_EQ(Copy.Renderers(), std::vector<std::uint8_t>(1000));
+}
+
+} // namespace
+} // namespace ovl::test

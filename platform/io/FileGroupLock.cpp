@@ -1,0 +1,210 @@
+#include "platform/io/FileGroupLock.h"
+
+#include "platform/io/FileUtils.h"
+#include "platform/io/Stream.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace ovl {
+
+namespace {
+
+/// True when Handle is the file Name names now: a hold on a journal that was
+/// removed or replaced while we waited for it holds nothing.
+bool StillNamed(int Handle, const std::string& Name)
+{
+    struct stat Held {};
+    struct stat Named {};
+    return ::fstat(Handle, &Held) == 0 && Held.st_nlink > 0 && ::stat(Name.c_str(), &Named) == 0 &&
+           Held.st_ino == Named.st_ino && Held.st_dev == Named.st_dev;
+}
+
+/// Locks Handle exclusively: true when held (or the file system has no
+/// locks, where nothing can be told apart), false when another holds it and
+/// Wait is not set.
+bool LockExclusive(int Handle, bool Wait, const std::string& Name)
+{
+    for (;;) {
+        if (::flock(Handle, LOCK_EX | (Wait ? 0 : LOCK_NB)) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK)
+            return false;
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
+            return true;
+        throw EFOpenError(Name, errno);
+    }
+}
+
+void SyncFolderOf(const std::string& Name)
+{
+    const std::string Dir = ExtractFilePath(Name);
+    const int Fd = ::open(Dir.empty() ? "." : Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0 || ::fsync(Fd) != 0) {
+        const int Error = errno;
+        if (Fd >= 0)
+            ::close(Fd);
+        throw EWriteError("Stream write error: " + SysErrorMessage(Error));
+    }
+    ::close(Fd);
+}
+
+} // namespace
+
+std::optional<TFileGroupLock> TFileGroupLock::Acquire(const std::string& Journal, bool Create,
+                                                      bool Wait)
+{
+    for (;;) {
+        const int Flags = (Create ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC;
+        const int Handle = ::open(Journal.c_str(), Flags, 0666);
+        if (Handle < 0) {
+            if (errno == EINTR)
+                continue;
+            if (!Create && errno == ENOENT)
+                return std::nullopt;
+            if (Create)
+                throw EFCreateError(Journal, errno);
+            throw EFOpenError(Journal, errno);
+        }
+        bool Held = false;
+        try {
+            Held = LockExclusive(Handle, Wait, Journal);
+        } catch (...) {
+            ::close(Handle);
+            throw;
+        }
+        if (!Held) {
+            ::close(Handle);
+            return std::nullopt;
+        }
+        if (StillNamed(Handle, Journal))
+            return TFileGroupLock(Journal, Handle, Create);
+        // The hold we waited for ended by removing or replacing the journal:
+        // whatever stands under the name now is what to hold.
+        ::close(Handle);
+        if (!Create && ::access(Journal.c_str(), F_OK) != 0)
+            return std::nullopt;
+    }
+}
+
+TFileGroupLock::TFileGroupLock(std::string Journal, int Handle, bool Writable)
+    : FJournal(std::move(Journal)), FHandle(Handle), FWritable(Writable)
+{
+}
+
+TFileGroupLock::TFileGroupLock(TFileGroupLock&& Other) noexcept
+    : FJournal(std::move(Other.FJournal)), FHandle(std::exchange(Other.FHandle, -1)),
+      FWritable(Other.FWritable), FNamed(Other.FNamed)
+{
+}
+
+TFileGroupLock& TFileGroupLock::operator=(TFileGroupLock&& Other) noexcept
+{
+    if (this != &Other) {
+        Release();
+        FJournal = std::move(Other.FJournal);
+        FHandle = std::exchange(Other.FHandle, -1);
+        FWritable = Other.FWritable;
+        FNamed = Other.FNamed;
+    }
+    return *this;
+}
+
+TFileGroupLock::~TFileGroupLock()
+{
+    Release();
+}
+
+void TFileGroupLock::Release() noexcept
+{
+    if (FHandle < 0)
+        return;
+    struct stat St {};
+    // Removed while still held, so no one else can take the empty journal
+    // for a live one; a journal with moves in it stays for the next hold.
+    if (FNamed && ::fstat(FHandle, &St) == 0 && St.st_size == 0)
+        ::unlink(FJournal.c_str());
+    ::close(FHandle);
+    FHandle = -1;
+}
+
+std::string TFileGroupLock::Read() const
+{
+    struct stat St {};
+    if (::fstat(FHandle, &St) != 0)
+        throw EReadError("Stream read error: " + SysErrorMessage(errno));
+    std::string Bytes(std::min(static_cast<std::size_t>(St.st_size), MaxJournalBytes), '\0');
+    std::size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t Got =
+            ::pread(FHandle, Bytes.data() + Done, Bytes.size() - Done, static_cast<off_t>(Done));
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0)
+            throw EReadError("Stream read error: " + SysErrorMessage(errno));
+        if (Got == 0)
+            break;
+        Done += static_cast<std::size_t>(Got);
+    }
+    Bytes.resize(Done);
+    return Bytes;
+}
+
+void TFileGroupLock::Write(const std::string& Bytes)
+{
+    // One name, not a unique one: a save killed here leaves this file, and
+    // the next save of the group (which holds the journal) writes over it.
+    const std::string Fresh = FJournal + "$";
+    const int Handle = ::open(Fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Handle < 0)
+        throw EFCreateError(Fresh, errno);
+    try {
+        // Locked before it takes the name: a process that opens the journal
+        // once it is renamed finds it held.
+        LockExclusive(Handle, true, Fresh);
+        std::size_t Done = 0;
+        while (Done < Bytes.size()) {
+            const ssize_t Put = ::write(Handle, Bytes.data() + Done, Bytes.size() - Done);
+            if (Put < 0 && errno == EINTR)
+                continue;
+            if (Put <= 0)
+                throw EWriteError("Stream write error: " +
+                                  SysErrorMessage(Put < 0 ? errno : ENOSPC));
+            Done += static_cast<std::size_t>(Put);
+        }
+        if (::fsync(Handle) != 0)
+            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+        if (std::rename(Fresh.c_str(), FJournal.c_str()) != 0)
+            throw EFCreateError(FJournal, errno);
+    } catch (...) {
+        ::close(Handle);
+        ::unlink(Fresh.c_str());
+        throw;
+    }
+    ::close(FHandle);
+    FHandle = Handle;
+    FNamed = true;
+    SyncFolderOf(FJournal);
+}
+
+void TFileGroupLock::Clear()
+{
+    if (FWritable) {
+        if (::ftruncate(FHandle, 0) != 0 || ::fsync(FHandle) != 0)
+            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+        return;
+    }
+    if (FNamed && ::unlink(FJournal.c_str()) != 0 && errno != ENOENT)
+        throw EFCreateError(FJournal, errno);
+    FNamed = false;
+    SyncFolderOf(FJournal);
+}
+
+} // namespace ovl

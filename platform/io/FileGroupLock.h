@@ -1,0 +1,60 @@
+#pragma once
+// The hold a process has on a group of files while it replaces them: an
+// exclusive lock on the group's journal file. The journal exists, empty while
+// nothing is being moved, as long as the hold lasts, so another process can
+// tell a save in progress (the journal is locked) from one that was cut short
+// (the journal is there and no one holds it).
+
+#include <optional>
+#include <string>
+
+namespace ovl {
+
+/// An exclusive hold on the journal of a file group (see FileGroup.h). The
+/// journal stays locked across every rewrite of its contents; freeing the
+/// hold removes an empty journal. Movable, not copyable; one thread uses it.
+class TFileGroupLock {
+public:
+    /// The hold on Journal. Create: the journal is created when missing,
+    /// else a missing journal gives nothing. Wait: waits for another hold to
+    /// end, else a journal held elsewhere gives nothing. Raises EFOpenError
+    /// or EFCreateError when the journal cannot be opened.
+    static std::optional<TFileGroupLock> Acquire(const std::string& Journal, bool Create,
+                                                 bool Wait);
+
+    TFileGroupLock(TFileGroupLock&& Other) noexcept;
+    TFileGroupLock& operator=(TFileGroupLock&& Other) noexcept;
+    TFileGroupLock(const TFileGroupLock&) = delete;
+    TFileGroupLock& operator=(const TFileGroupLock&) = delete;
+    /// Removes the journal when it is empty, then lets the hold go.
+    ~TFileGroupLock();
+
+    /// The journal's name.
+    const std::string& Journal() const { return FJournal; }
+    /// The journal's contents; "" when empty. A journal larger than any we
+    /// write (64 KiB per member is far more than names take) reads as its
+    /// first MaxJournalBytes bytes, which no journal of ours is.
+    std::string Read() const;
+    /// Makes Bytes the journal's contents, whole or not at all (a new file
+    /// renamed over it, synced with its folder); the lock is never let go.
+    /// Raises EWriteError or EFCreateError.
+    void Write(const std::string& Bytes);
+    /// Leaves the journal empty: nothing is left to complete. A hold that
+    /// did not create the journal removes it instead.
+    void Clear();
+
+    /// The most bytes Read takes from a journal.
+    static constexpr std::size_t MaxJournalBytes = std::size_t{1} << 20;
+
+private:
+    TFileGroupLock(std::string Journal, int Handle, bool Writable);
+    void Release() noexcept;
+
+    std::string FJournal;
+    int FHandle = -1;
+    bool FWritable = false;
+    /// False once the journal's name was removed.
+    bool FNamed = true;
+};
+
+} // namespace ovl
