@@ -14,8 +14,11 @@
 #include "documents/composition/LayeredComposition.h"
 #include "documents/data/FilePicture.h"
 #include "documents/layers/RootLayer.h"
+#include "documents/view/LayeredContainer.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/PaintTransformators.h"
+#include "mapview/MapViewUnit.h"
+#include "mapview/view/Refresher.h"
 #include "model/UndoManager.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
@@ -42,6 +45,7 @@
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
@@ -51,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace ovl::test {
@@ -249,6 +254,50 @@ COLORREF PixelAt(TBitmap& picture, TLayeredComposition& composition, TCompositio
     return RGB(p[2], p[1], p[0]);
 }
 
+/// A map view of its own showing a document, drawn to the end.
+class TShownView {
+public:
+    /// Shows composition over extent (nothing is zoomed when it is empty).
+    TShownView(TLayeredComposition& composition, const TFlatRect& extent)
+    {
+        FUnit.Initialize(nullptr);
+        FView = std::make_unique<TLayeredContainer>(FUnit);
+        FView->SetBorderStyle(bsNone);
+        FView->SetScrollBars(ssNone);
+        FView->resize(200, 120);
+        FView->show();
+        QApplication::processEvents();
+        FView->SetComposition(&composition);
+        if (!IsEmptyModelRect(extent))
+            FView->ZoomToRect(extent, 1, asNone);
+        for (int i = 0; i < 1000 && FUnit.Refresher().Refreshing(); ++i)
+            FUnit.Refresher().Tick();
+        FView->Repaint();
+        QApplication::processEvents();
+    }
+    ~TShownView()
+    {
+        FView.reset();
+        FUnit.Finalize();
+    }
+    TShownView(const TShownView&) = delete;
+    TShownView& operator=(const TShownView&) = delete;
+
+    TLayeredContainer& View() { return *FView; }
+    /// The colour the window shows where layer shows model.
+    COLORREF ColorAt(TCompositionLayer& layer, const TModelPoint& model)
+    {
+        TCoordinateTransformator* t = TLayeredContainer::CurrentTransformator(FView.get(), &layer);
+        const TPoint p = t->PointModelToDevice(model);
+        const QRgb rgb = FView->WindowImage().pixel(p.X, p.Y);
+        return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    }
+
+private:
+    TMapViewUnit FUnit;
+    std::unique_ptr<TLayeredContainer> FView;
+};
+
 } // namespace
 
 TEST_F(DocumentRoad, BuiltDrawnEditedSavedAndOpenedInAFreshProcess)
@@ -393,8 +442,11 @@ TEST_F(DocumentRoad, AMovedFileIsFoundAgainOrItsLayerIsLeftOutAndNamed)
             EXPECT_TRUE(dialogs.Asked().empty());
             continue;
         }
-        ASSERT_EQ(root.LayerCount(), 1);
-        EXPECT_EQ(root.Layers(0)->Caption(), "Рельеф");
+        // Kept in its place, not shown.
+        ASSERT_EQ(root.LayerCount(), 2);
+        EXPECT_EQ(dynamic_cast<TShapeFileLayer*>(root.Layers(0)), nullptr);
+        EXPECT_EQ(root.Layers(0)->Caption(), "Страны");
+        EXPECT_EQ(root.Layers(1)->Caption(), "Рельеф");
         EXPECT_NE(log.Text.find("\"Страны\" типа TShapeFileLayer"), std::string::npos) << log.Text;
         EXPECT_NE(log.Text.find("countries.shp"), std::string::npos) << log.Text;
         ASSERT_EQ(dialogs.Asked().size(), 1u);
@@ -419,11 +471,261 @@ TEST_F(DocumentRoad, ALayerOfAClassNotRegisteredIsLoggedByName)
     const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
     TLayeredComposition composition(bare);
     composition.LoadFromFile(Folder / "classes.map");
-    EXPECT_EQ(composition.ActivePage()->Layers().LayerCount(), 0);
+    ASSERT_EQ(composition.ActivePage()->Layers().LayerCount(), 1);
+    EXPECT_EQ(composition.ActivePage()->Layers().Layers(0)->ClassName(), "TShapeFileLayer");
     EXPECT_NE(log.Text.find("\"Страны\" типа TShapeFileLayer"), std::string::npos) << log.Text;
     EXPECT_NE(log.Text.find("Тип слоя TShapeFileLayer не зарегистрирован в системе"),
               std::string::npos)
         << log.Text;
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+namespace {
+
+/// A picture file of Kind, Width x Height: the upper half green, the lower
+/// blue, and with Alpha a transparent right quarter; PNGs by Qt, the
+/// GeoTIFF and the BMP by gdal_translate from such a PNG.
+std::string PictureOfKind(const TestFolder& folder, const std::string& kind)
+{
+    const bool alpha = kind == "RGBA PNG";
+    QImage image(40, 20, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y,
+                           alpha && x >= 30 ? qRgba(0, 0, 0, 0)
+                           : y < 10         ? qRgb(0, 200, 0)
+                                            : qRgb(0, 0, 200));
+    const std::string png = folder / (kind == "PNG" || alpha ? "picture.png" : "source.png");
+    EXPECT_TRUE(image.save(QString::fromStdString(png)));
+    if (kind == "PNG" || alpha)
+        return png;
+    const bool tiff = kind == "GeoTIFF";
+    const std::string out = folder / (tiff ? "picture.tif" : "picture.bmp");
+    EXPECT_TRUE(RunTool(std::string("gdal_translate -q -of ") + (tiff ? "GTiff " : "BMP ") +
+                        ShellQuoted(png) + " " + ShellQuoted(out)));
+    return out;
+}
+
+} // namespace
+
+// The map view draws each layer through a picture it keeps of it; the
+// worked picture layer must show there as it does in an offscreen Paint.
+TEST_F(DocumentRoad, EachPictureKindShowsInTheMapViewAsInPaint)
+{
+    OVL_REQUIRE_TOOL("gdal_translate --version", "gdal-bin");
+    for (const std::string kind : {"GeoTIFF", "PNG", "RGBA PNG", "BMP"}) {
+        SCOPED_TRACE(kind);
+        const TestFolder folder;
+        auto composition = NewComposition();
+        auto* picture = static_cast<TPictureLayer*>(TPictureLayer::StaticClass()->AddFromFile(
+            &composition->Pages(0), &Root(*composition), PictureOfKind(folder, kind)));
+        picture->SetArea({0, 20, 40, 0});
+        const TFlatRect extent = composition->FullFlatExtent();
+        struct Probe {
+            TModelPoint At;
+            COLORREF Color;
+        };
+        const Probe probes[] = {
+            {{10, 15}, RGB(0, 200, 0)},
+            {{10, 5}, RGB(0, 0, 200)},
+            {{35, 5}, kind == "RGBA PNG" ? RGB(255, 255, 255) : RGB(0, 0, 200)}};
+
+        auto drawn = Drawn(*composition, extent, 200);
+        for (const Probe& probe : probes)
+            EXPECT_EQ(PixelAt(*drawn, *composition, *picture, extent, probe.At), probe.Color)
+                << "Paint at " << probe.At.X << ", " << probe.At.Y;
+
+        TShownView shown(*composition, extent);
+        for (const Probe& probe : probes)
+            EXPECT_EQ(shown.ColorAt(*picture, probe.At), probe.Color)
+                << "the view at " << probe.At.X << ", " << probe.At.Y;
+        if (const char* dir = std::getenv("OVL_TEST_ARTIFACTS"); dir != nullptr && *dir != 0)
+            shown.View().grab().save(QString::fromStdString(dir) + "/picture-layer-" +
+                                     QString::fromStdString(kind).replace(' ', '-') + ".png");
+    }
+}
+
+// A surface is read when first drawn, but a file that is gone or is no
+// surface is caught when the document opens, as a shape file is.
+TEST_F(DocumentRoad, ASurfaceWhoseFileIsGoneOrDamagedIsCaughtAtOpen)
+{
+    const std::string shp = Countries();
+    const std::string trn = Relief();
+    const std::string intact = ReadText(trn);
+    {
+        auto composition = NewComposition();
+        auto& root = Root(*composition);
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, shp)
+            ->SetCaption("Страны");
+        TSurfaceLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, trn)
+            ->SetCaption("Рельеф");
+        composition->SaveAsToFile(Folder / "surface.map");
+    }
+    const fs::path elsewhere = Folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string found = elsewhere / "relief.trn";
+    WriteText(found, intact);
+
+    // A file that is there but damaged is not looked for: it is left out
+    // and named, as one that is not found.
+    const struct {
+        const char* Name;
+        bool Missing;
+        std::function<void()> Apply;
+    } damages[] = {
+        {"moved away", true, [&] { fs::remove(trn); }},
+        {"damaged", false, [&] { WriteText(trn, "no surface at all"); }},
+    };
+    enum TRoad { rdFound, rdCancelled, rdNoUser };
+    for (const auto& damage : damages)
+        for (const TRoad road : {rdFound, rdCancelled, rdNoUser}) {
+            SCOPED_TRACE(std::string(damage.Name) + ", road " + std::to_string(int(road)));
+            WriteText(trn, intact);
+            damage.Apply();
+            auto service = std::make_unique<TFindingService>(road == rdFound ? found : "");
+            auto& dialogs = *service;
+            const TScopedDialogService scope(std::move(service));
+            const TLogCapture log;
+            auto composition = NewComposition();
+            if (road == rdNoUser)
+                composition->SetLoadErrorMode(cemIgnoreLayer);
+            composition->LoadFromFile(Folder / "surface.map");
+            const bool looked = damage.Missing && road != rdNoUser;
+            EXPECT_EQ(dialogs.FindFileForms, looked ? 1 : 0);
+            auto& root = Root(*composition);
+            ASSERT_EQ(root.LayerCount(), 2);
+            auto* surface = dynamic_cast<TSurfaceLayer*>(root.Layers(1));
+            if (looked && road == rdFound) {
+                ASSERT_NE(surface, nullptr);
+                EXPECT_EQ(surface->Surface()->GetTriangles().Count(), 4);
+                EXPECT_EQ(surface->Client()->FileName(), found);
+                EXPECT_TRUE(dialogs.Asked().empty());
+            } else {
+                EXPECT_EQ(surface, nullptr);
+                EXPECT_EQ(root.Layers(1)->ClassName(), "TSurfaceLayer");
+                EXPECT_NE(log.Text.find("\"Рельеф\" типа TSurfaceLayer"), std::string::npos)
+                    << log.Text;
+                EXPECT_NE(log.Text.find("relief.trn"), std::string::npos) << log.Text;
+                EXPECT_EQ(dialogs.Asked().size(), road == rdNoUser ? 0u : 1u)
+                    << "one message names the layers left out";
+            }
+            TFlatRect extent{};
+            EXPECT_NO_THROW(extent = composition->FullFlatExtent());
+            EXPECT_FALSE(IsEmptyModelRect(extent)) << "the countries still have theirs";
+            EXPECT_NO_THROW(TShownView(*composition, extent));
+        }
+}
+
+// A surface whose file starts right but is cut short fails when it is
+// first read: its extent and its drawing are skipped and logged, the rest
+// of the document is whole.
+TEST_F(DocumentRoad, ALayerFailingInItsExtentIsSkippedAndLogged)
+{
+    const std::string shp = Countries();
+    const std::string trn = Relief();
+    const std::string intact = ReadText(trn);
+    TFlatRect countries{};
+    {
+        auto composition = NewComposition();
+        auto& root = Root(*composition);
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, shp)
+            ->SetCaption("Страны");
+        countries = root.Layers(0)->FullFlatExtent();
+        TSurfaceLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, trn)
+            ->SetCaption("Рельеф");
+        composition->SaveAsToFile(Folder / "cut.map");
+    }
+    WriteText(trn, intact.substr(0, 12));
+    const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
+    const TLogCapture log;
+    auto composition = NewComposition();
+    composition->LoadFromFile(Folder / "cut.map");
+    ASSERT_NE(dynamic_cast<TSurfaceLayer*>(Root(*composition).Layers(1)), nullptr)
+        << "its header is right: it opens";
+    TFlatRect extent{};
+    EXPECT_NO_THROW(extent = composition->FullFlatExtent());
+    EXPECT_EQ(extent.Xmin, countries.Xmin);
+    EXPECT_EQ(extent.Ymax, countries.Ymax);
+    EXPECT_NO_THROW(composition->FullFlatExtent());
+    const std::string skipped = "Охват слоя \"Рельеф\" не получен, слой пропущен";
+    const auto first = log.Text.find(skipped);
+    EXPECT_NE(first, std::string::npos) << log.Text;
+    EXPECT_EQ(log.Text.find(skipped, first + 1), std::string::npos) << "said once";
+    EXPECT_NO_THROW(TShownView(*composition, extent));
+}
+
+// Layers left out (a class the program lacks, a file away) are kept as read
+// and written back, so that the document opened where both are is whole.
+TEST_F(DocumentRoad, LayersLeftOutAreKeptAndComeBackWhereTheyCanBeRead)
+{
+    const std::string shp = Countries();
+    const std::string trn = Relief();
+    std::string expected;
+    {
+        auto composition = NewComposition();
+        auto& root = Root(*composition);
+        auto* countries = static_cast<TShapeFileLayer*>(
+            TShapeFileLayer::StaticClass()->AddFromFile(&composition->Pages(0), &root, shp));
+        countries->SetCaption("Страны");
+        countries->SetScaleCheck(true);
+        TSurfaceLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, trn)
+            ->SetCaption("Рельеф");
+        auto* picture = static_cast<TPictureLayer*>(
+            TPictureLayer::StaticClass()->AddFromFile(&composition->Pages(0), &root, Picture()));
+        picture->SetCaption("Снимок");
+        picture->SetArea({12, 38, 32, 36});
+        composition->SaveAsToFile(Folder / "kept.map");
+        expected = Summary(*composition);
+    }
+    const std::string away = Folder / "relief.away";
+    fs::rename(trn, away);
+    {
+        // A program without the shape file layers, the surface away, no user.
+        TDocumentsUnit bare(Formats);
+        RegisterDocumentLayers(bare.LayerClasses());
+        bare.LayerClasses().RegisterLayerClass(TSurfaceLayer::StaticClass(), "", "", 0);
+        bare.LayerClasses().RegisterLayerClass(TPictureLayer::StaticClass(), "", "", 0);
+        const TLogCapture log;
+        TLayeredComposition composition(bare);
+        composition.SetLoadErrorMode(cemIgnoreLayer);
+        composition.LoadFromFile(Folder / "kept.map");
+        auto& root = composition.ActivePage()->Layers();
+        ASSERT_EQ(root.LayerCount(), 3);
+        EXPECT_EQ(root.Layers(0)->ClassName(), "TShapeFileLayer");
+        EXPECT_EQ(root.Layers(1)->ClassName(), "TSurfaceLayer");
+        EXPECT_EQ(dynamic_cast<TSurfaceLayer*>(root.Layers(1)), nullptr);
+        EXPECT_NE(dynamic_cast<TPictureLayer*>(root.Layers(2)), nullptr);
+        for (const char* caption : {"\"Страны\"", "\"Рельеф\""}) {
+            const std::string said = std::string("Слой ") + caption;
+            const auto at = log.Text.find(said);
+            ASSERT_NE(at, std::string::npos) << log.Text;
+            EXPECT_NE(log.Text.find("не показан, но сохранён в документе без изменений", at),
+                      std::string::npos)
+                << log.Text;
+        }
+        // Saved for another change.
+        root.Layers(2)->SetCaption("Снимок 2");
+        composition.Save();
+    }
+    fs::rename(away, trn);
+    const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
+    auto composition = NewComposition();
+    composition->LoadFromFile(Folder / "kept.map");
+    auto* picture = Root(*composition).Layers(2);
+    EXPECT_EQ(picture->Caption(), "Снимок 2");
+    picture->SetCaption("Снимок");
+    EXPECT_EQ(Summary(*composition), expected);
+    auto* countries = dynamic_cast<TShapeFileLayer*>(Root(*composition).Layers(0));
+    ASSERT_NE(countries, nullptr);
+    EXPECT_TRUE(countries->ScaleCheck()) << "its own items came back too";
 }
 
 } // namespace ovl::test
