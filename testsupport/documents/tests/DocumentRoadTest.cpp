@@ -14,11 +14,8 @@
 #include "documents/composition/LayeredComposition.h"
 #include "documents/data/FilePicture.h"
 #include "documents/layers/RootLayer.h"
-#include "documents/view/LayeredContainer.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/MapViewUnit.h"
-#include "mapview/view/Refresher.h"
 #include "model/UndoManager.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
@@ -37,15 +34,14 @@
 #include "testsupport/TestDatabase.h"
 #include "testsupport/TestFolder.h"
 #include "testsupport/documents/PictureLayer.h"
+#include "testsupport/documents/RoadFixture.h"
 #include "testsupport/documents/ShapeFileLayer.h"
 #include "testsupport/documents/SurfaceLayer.h"
 #include "testsupport/documents/TableLayer.h"
 #include "testsupport/documents/WorkedLayers.h"
-#include "testsupport/units/LinkedUnits.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
@@ -67,13 +63,6 @@ namespace fs = std::filesystem;
 // The document a fresh process opens, and where it writes what it saw.
 constexpr const char* DocumentVariable = "OVL_ROAD_DOCUMENT";
 constexpr const char* SummaryVariable = "OVL_ROAD_SUMMARY";
-
-// Two squares of the shape file, in degrees, west and east.
-constexpr const char* CountriesJson = R"({"type": "FeatureCollection", "features": [
- {"type": "Feature", "properties": {"NAME": "Западная"}, "geometry": {"type": "Polygon",
-  "coordinates": [[[10, 40], [10, 50], [20, 50], [20, 40], [10, 40]]]}},
- {"type": "Feature", "properties": {"NAME": "Восточная"}, "geometry": {"type": "Polygon",
-  "coordinates": [[[24, 40], [24, 50], [34, 50], [34, 40], [24, 40]]]}}]})";
 
 /// A layer's count of what it shows: figures, triangles, pixels or rows.
 std::string CountOf(TCompositionLayer& layer)
@@ -111,192 +100,6 @@ std::string Summary(TLayeredComposition& composition)
     });
     return text;
 }
-
-/// The log's messages at the level the log file keeps by default.
-class TLogCapture {
-public:
-    TLogCapture()
-    {
-        ProcessLog().SetHook([this](const std::string& text, TLogPrecision level) {
-            if (level <= lpNone)
-                Text += text + "\n";
-        });
-    }
-    ~TLogCapture() { ProcessLog().SetHook({}); }
-    TLogCapture(const TLogCapture&) = delete;
-    TLogCapture& operator=(const TLogCapture&) = delete;
-
-    std::string Text;
-};
-
-/// Answers the find-file dialog by browsing to Found (none: cancels it);
-/// other boxes as the answering service does.
-class TFindingService : public TAnsweringDialogService {
-public:
-    explicit TFindingService(std::string found) : FFound(std::move(found)) {}
-    int ExecDialog(QDialog& dialog) override
-    {
-        auto* form = dynamic_cast<TFindFileForm*>(&dialog);
-        if (form == nullptr)
-            return TAnsweringDialogService::ExecDialog(dialog);
-        ++FindFileForms;
-        if (FFound.empty())
-            return mrCancel;
-        QueueFileNames({FFound});
-        form->MyselfBtnClick();
-        return form->result();
-    }
-
-    int FindFileForms = 0;
-
-private:
-    std::string FFound;
-};
-
-class DocumentRoad : public ::testing::Test {
-protected:
-    DocumentRoad() : Unit(Formats)
-    {
-        StartLinkedUnits();
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
-        RegisterDocumentLayers(Unit.LayerClasses());
-        RegisterWorkedLayers(Unit.LayerClasses());
-    }
-
-    std::unique_ptr<TLayeredComposition> NewComposition()
-    {
-        auto composition = std::make_unique<TLayeredComposition>(Unit);
-        composition->SetOwnUndoManager(true);
-        return composition;
-    }
-    TRootLayer& Root(TLayeredComposition& composition)
-    {
-        return composition.ActivePage()->Layers();
-    }
-
-    /// Countries written by ogr2ogr from GeoJSON: a shape file of the peer's.
-    std::string Countries()
-    {
-        const std::string json = Folder / "countries.geojson";
-        std::ofstream(json) << CountriesJson;
-        const std::string shp = Folder / "countries.shp";
-        const auto done = RunTool("ogr2ogr -f \"ESRI Shapefile\" -lco ENCODING=UTF-8 " +
-                                  ShellQuoted(shp) + " " + ShellQuoted(json));
-        EXPECT_TRUE(done.has_value()) << "ogr2ogr failed";
-        return shp;
-    }
-    /// A surface of five sources, built and saved.
-    std::string Relief()
-    {
-        const std::string trn = Folder / "relief.trn";
-        TTriangulation surface(nullptr);
-        const double sources[][3] = {
-            {12, 52, 100}, {32, 52, 120}, {32, 58, 140}, {12, 58, 90}, {22, 55, 150}};
-        for (const auto& s : sources) {
-            TModelPoint p{s[0], s[1]};
-            surface.AddSource(p, s[2], 0, false);
-        }
-        surface.Build(false);
-        surface.SaveToFile(trn);
-        return trn;
-    }
-    /// A 40 x 20 green picture that gdal_translate wrote as a GeoTIFF.
-    std::string Picture()
-    {
-        const std::string png = Folder / "picture.png";
-        QImage image(40, 20, QImage::Format_RGB32);
-        image.fill(QColor(0, 200, 0));
-        EXPECT_TRUE(image.save(QString::fromStdString(png)));
-        const std::string tif = Folder / "picture.tif";
-        EXPECT_TRUE(
-            RunTool("gdal_translate -q -of GTiff " + ShellQuoted(png) + " " + ShellQuoted(tif)));
-        return tif;
-    }
-
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
-    TestFolder Folder;
-};
-
-/// A square view of Size pixels showing Extent (flat) with a margin.
-TPaintFlatTransformator ViewOver(const TFlatRect& extent, int size)
-{
-    const double scale =
-        size / std::max(extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin) * 0.9;
-    const double margin = size * 0.05 / scale;
-    return TPaintFlatTransformator({0, 0, size, size}, {extent.Xmin - margin, extent.Ymax + margin},
-                                   scale, 1, 1, muUnknown);
-}
-
-/// Paints the page over Extent into a picture of Size pixels.
-std::unique_ptr<TBitmap> Drawn(TLayeredComposition& composition, const TFlatRect& extent, int size)
-{
-    auto picture = std::make_unique<TBitmap>(size, size, pf24bit);
-    picture->Canvas().Brush().SetColor(RGB(255, 255, 255));
-    picture->Canvas().FillRect({0, 0, size, size});
-    auto view = ViewOver(extent, size);
-    composition.Paint(picture->Canvas(), view, false, false, false, 4);
-    return picture;
-}
-
-/// The pixel of Picture (drawn by Drawn over Extent) where Layer shows Model.
-COLORREF PixelAt(TBitmap& picture, TLayeredComposition& composition, TCompositionLayer& layer,
-                 const TFlatRect& extent, const TModelPoint& model)
-{
-    auto view = ViewOver(extent, picture.Width());
-    TModelPoint in = model;
-    TFlatPoint flat;
-    composition.ModelFlat(&layer).PointsModelToFlat(1, &in, &flat);
-    const TPoint device = view.PointFlatToDevice(flat);
-    const std::uint8_t* p = picture.ScanLine(device.Y) + device.X * 3;
-    return RGB(p[2], p[1], p[0]);
-}
-
-/// A map view of its own showing a document, drawn to the end.
-class TShownView {
-public:
-    /// Shows composition over extent (nothing is zoomed when it is empty).
-    TShownView(TLayeredComposition& composition, const TFlatRect& extent)
-    {
-        FUnit.Initialize(nullptr);
-        FView = std::make_unique<TLayeredContainer>(FUnit);
-        FView->SetBorderStyle(bsNone);
-        FView->SetScrollBars(ssNone);
-        FView->resize(200, 120);
-        FView->show();
-        QApplication::processEvents();
-        FView->SetComposition(&composition);
-        if (!IsEmptyModelRect(extent))
-            FView->ZoomToRect(extent, 1, asNone);
-        for (int i = 0; i < 1000 && FUnit.Refresher().Refreshing(); ++i)
-            FUnit.Refresher().Tick();
-        FView->Repaint();
-        QApplication::processEvents();
-    }
-    ~TShownView()
-    {
-        FView.reset();
-        FUnit.Finalize();
-    }
-    TShownView(const TShownView&) = delete;
-    TShownView& operator=(const TShownView&) = delete;
-
-    TLayeredContainer& View() { return *FView; }
-    /// The colour the window shows where layer shows model.
-    COLORREF ColorAt(TCompositionLayer& layer, const TModelPoint& model)
-    {
-        TCoordinateTransformator* t = TLayeredContainer::CurrentTransformator(FView.get(), &layer);
-        const TPoint p = t->PointModelToDevice(model);
-        const QRgb rgb = FView->WindowImage().pixel(p.X, p.Y);
-        return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
-    }
-
-private:
-    TMapViewUnit FUnit;
-    std::unique_ptr<TLayeredContainer> FView;
-};
 
 } // namespace
 
@@ -479,75 +282,6 @@ TEST_F(DocumentRoad, ALayerOfAClassNotRegisteredIsLoggedByName)
         << log.Text;
 }
 
-} // namespace ovl::test
-
-namespace ovl::test {
-
-namespace {
-
-/// A picture file of Kind, Width x Height: the upper half green, the lower
-/// blue, and with Alpha a transparent right quarter; PNGs by Qt, the
-/// GeoTIFF and the BMP by gdal_translate from such a PNG.
-std::string PictureOfKind(const TestFolder& folder, const std::string& kind)
-{
-    const bool alpha = kind == "RGBA PNG";
-    QImage image(40, 20, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y,
-                           alpha && x >= 30 ? qRgba(0, 0, 0, 0)
-                           : y < 10         ? qRgb(0, 200, 0)
-                                            : qRgb(0, 0, 200));
-    const std::string png = folder / (kind == "PNG" || alpha ? "picture.png" : "source.png");
-    EXPECT_TRUE(image.save(QString::fromStdString(png)));
-    if (kind == "PNG" || alpha)
-        return png;
-    const bool tiff = kind == "GeoTIFF";
-    const std::string out = folder / (tiff ? "picture.tif" : "picture.bmp");
-    EXPECT_TRUE(RunTool(std::string("gdal_translate -q -of ") + (tiff ? "GTiff " : "BMP ") +
-                        ShellQuoted(png) + " " + ShellQuoted(out)));
-    return out;
-}
-
-} // namespace
-
-// The map view draws each layer through a picture it keeps of it; the
-// worked picture layer must show there as it does in an offscreen Paint.
-TEST_F(DocumentRoad, EachPictureKindShowsInTheMapViewAsInPaint)
-{
-    OVL_REQUIRE_TOOL("gdal_translate --version", "gdal-bin");
-    for (const std::string kind : {"GeoTIFF", "PNG", "RGBA PNG", "BMP"}) {
-        SCOPED_TRACE(kind);
-        const TestFolder folder;
-        auto composition = NewComposition();
-        auto* picture = static_cast<TPictureLayer*>(TPictureLayer::StaticClass()->AddFromFile(
-            &composition->Pages(0), &Root(*composition), PictureOfKind(folder, kind)));
-        picture->SetArea({0, 20, 40, 0});
-        const TFlatRect extent = composition->FullFlatExtent();
-        struct Probe {
-            TModelPoint At;
-            COLORREF Color;
-        };
-        const Probe probes[] = {
-            {{10, 15}, RGB(0, 200, 0)},
-            {{10, 5}, RGB(0, 0, 200)},
-            {{35, 5}, kind == "RGBA PNG" ? RGB(255, 255, 255) : RGB(0, 0, 200)}};
-
-        auto drawn = Drawn(*composition, extent, 200);
-        for (const Probe& probe : probes)
-            EXPECT_EQ(PixelAt(*drawn, *composition, *picture, extent, probe.At), probe.Color)
-                << "Paint at " << probe.At.X << ", " << probe.At.Y;
-
-        TShownView shown(*composition, extent);
-        for (const Probe& probe : probes)
-            EXPECT_EQ(shown.ColorAt(*picture, probe.At), probe.Color)
-                << "the view at " << probe.At.X << ", " << probe.At.Y;
-        if (const char* dir = std::getenv("OVL_TEST_ARTIFACTS"); dir != nullptr && *dir != 0)
-            shown.View().grab().save(QString::fromStdString(dir) + "/picture-layer-" +
-                                     QString::fromStdString(kind).replace(' ', '-') + ".png");
-    }
-}
-
 // A surface is read when first drawn, but a file that is gone or is no
 // surface is caught when the document opens, as a shape file is.
 TEST_F(DocumentRoad, ASurfaceWhoseFileIsGoneOrDamagedIsCaughtAtOpen)
@@ -617,7 +351,6 @@ TEST_F(DocumentRoad, ASurfaceWhoseFileIsGoneOrDamagedIsCaughtAtOpen)
             TFlatRect extent{};
             EXPECT_NO_THROW(extent = composition->FullFlatExtent());
             EXPECT_FALSE(IsEmptyModelRect(extent)) << "the countries still have theirs";
-            EXPECT_NO_THROW(TShownView(*composition, extent));
         }
 }
 
@@ -658,7 +391,6 @@ TEST_F(DocumentRoad, ALayerFailingInItsExtentIsSkippedAndLogged)
     const auto first = log.Text.find(skipped);
     EXPECT_NE(first, std::string::npos) << log.Text;
     EXPECT_EQ(log.Text.find(skipped, first + 1), std::string::npos) << "said once";
-    EXPECT_NO_THROW(TShownView(*composition, extent));
 }
 
 // Layers left out (a class the program lacks, a file away) are kept as read
