@@ -475,8 +475,11 @@ void TCompositionPage::UpdateFullContent(TCanvas& ACanvas, TCompositionCache* Ca
                             UpdateFinished);
         } catch (const std::exception& error) {
             // A failing back page or hook must not take the view down with
-            // it: what was drawn stays, and the log says why.
+            // it: what was drawn stays, and the log says why. The page is
+            // done with: drawing it again would fail again, and a painter
+            // waiting for it to finish would wait for ever.
             WriteToLog(Format(SPageDrawFailed, Caption(), error.what()), lpNone);
+            UpdateFinished = true;
         }
         break;
     case dpFinishing:

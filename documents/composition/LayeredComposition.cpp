@@ -361,7 +361,7 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
     } else {
         InternalInsertPage(0, std::make_unique<TCompositionPage>(this));
         if (stream.OpenDir("Layers")) {
-            auto errorMode = cemInteractive;
+            auto errorMode = FLoadErrorMode;
             try {
                 FPages.front()->Layers().LoadFrom(stream, errorMode);
             } catch (...) {
@@ -381,6 +381,9 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
         stream.Close();
     }
     FitSeqCounter();
+    // Read as stored, a projection that draws nothing passed no setter.
+    for (const auto& page : FPages)
+        page->Layers().LogIdleProjections();
     ShowLayersLeftOut();
 }
 
@@ -398,7 +401,7 @@ void TLayeredComposition::ShowLayersLeftOut()
 
 void TLayeredComposition::LoadPages(TPropertyStream& stream)
 {
-    auto errorMode = cemInteractive;
+    auto errorMode = FLoadErrorMode;
     // A count beyond the directory's entries cannot be true: looking up
     // each absent page would cost time without bound.
     const int count = std::min(stream.ReadInteger("Count", 0), stream.Count());

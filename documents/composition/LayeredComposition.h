@@ -24,7 +24,8 @@ inline constexpr const char* SUndoDeletePage = "Удаление листа";
 inline constexpr const char* SUndoMovePage = "Перемещение листа";
 /// The heading of the list of layers a load left out (one per line below).
 inline constexpr const char* SLayersLeftOut =
-    "Некоторые слои документа не загружены и при его сохранении будут из него удалены:";
+    "Некоторые слои документа не загружены; они не показаны, но сохраняются в документе без "
+    "изменений:";
 
 enum TRefreshLegendsMode {
     rlmFull,
@@ -106,6 +107,14 @@ public:
     bool Loading() const { return FLoading; }
     bool PreviewLoadMode() const { return FPreviewLoadMode; }
     void SetPreviewLoadMode(bool value) { FPreviewLoadMode = value; }
+    /// The error mode the next loads start with: cemInteractive (the
+    /// default) looks for missing data files with the find-file dialog and
+    /// ends with one message of the layers left out; cemIgnoreLayer asks
+    /// nothing and shows nothing (the log names every layer left out), for
+    /// a program that runs without a user; cemAbortPage and
+    /// cemAbortComposition drop the page or refuse the document instead.
+    TCompositionErrorMode LoadErrorMode() const { return FLoadErrorMode; }
+    void SetLoadErrorMode(TCompositionErrorMode value) { FLoadErrorMode = value; }
     bool ReverseLayerOrder() const { return FReverseLayerOrder; }
     void SetReverseLayerOrder(bool value) { FReverseLayerOrder = value; }
 
@@ -204,6 +213,7 @@ private:
     int FCurSeqID = 1;
     std::unique_ptr<TCompositionModelFlatTransformator> FModelFlat;
     bool FPreviewLoadMode = false;
+    TCompositionErrorMode FLoadErrorMode = cemInteractive;
     bool FReverseLayerOrder = false;
     bool FLoading = false;
     bool FUpdateContentSelectedOnly = false;

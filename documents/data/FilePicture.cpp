@@ -1,5 +1,6 @@
 #include "documents/data/FilePicture.h"
 
+#include "base/Log.h"
 #include "datafiles/FileManager.h"
 #include "mapview/raster/PictureRoutines.h"
 #include "mapview/raster/Raster.h"
@@ -7,12 +8,15 @@
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/Picture.h"
 #include "platform/io/FileUtils.h"
+#include "platform/rtl/Format.h"
 
 namespace ovl {
 
 namespace {
 
 constexpr const char* SNoPictureToSave = "Нет изображения для сохранения";
+// A picture file that could not be read when first drawn: its name, why.
+constexpr const char* SPictureNotRead = "Изображение \"%s\" не прочитано: %s";
 
 TRaster* RasterOf(const TPicture& Picture)
 {
@@ -76,8 +80,10 @@ TPicture* TFilePicture::GetImage()
     auto Image = std::make_unique<TPicture>();
     try {
         Image->LoadFromFile(FFileName);
-    } catch (const std::exception&) {
-        // An unreadable file shows nothing; its status says so.
+    } catch (const std::exception& E) {
+        // An unreadable file shows nothing; its status says so, and the log
+        // why, once until the picture is closed.
+        WriteToLog(Format(SPictureNotRead, FFileName, E.what()), lpNone);
         Image.reset();
     }
     FManager.AddPicture(this);

@@ -17,7 +17,9 @@ inline constexpr const char* SPictureFileExt = ".rst";
 /// Makes the pictures of the process's file manager.
 class TFilePictureCreator : public TDataClientCreator {
 public:
-    /// A closed picture of FileName.
+    /// A closed picture of FileName, its pixels read when first drawn.
+    /// Raises EFOpenError when the file cannot be opened, EGdiError when it
+    /// holds nothing.
     std::unique_ptr<TObject> CreateFromFile(const std::string& FileName,
                                             const std::string& RootPath) const override;
     /// A picture read from Stream (invalid when unreadable).

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace ovl {
 
@@ -297,7 +299,61 @@ std::string IdleProjectionReason(const TCompositionLayer& layer)
     return {};
 }
 
+// The layers from layer down, in the tree's order, whose own projection
+// takes no part in drawing, with why.
+using TIdleProjections = std::vector<std::pair<const TCompositionLayer*, std::string>>;
+
+void CollectIdleProjections(const TCompositionLayer& layer, TIdleProjections& idle)
+{
+    if (layer.Projection() != nullptr)
+        if (auto reason = IdleProjectionReason(layer); !reason.empty())
+            idle.emplace_back(&layer, std::move(reason));
+    if (layer.IsFolder() == 0)
+        return;
+    const auto& folder = static_cast<const TFolderLayer&>(layer);
+    for (int i = 0; i < folder.LayerCount(); ++i)
+        CollectIdleProjections(*folder.Layers(i), idle);
+}
+
+TIdleProjections IdleProjectionsFrom(const TCompositionLayer& layer)
+{
+    TIdleProjections idle;
+    CollectIdleProjections(layer, idle);
+    return idle;
+}
+
+// Logs the projections idle now that were not, or were for another reason.
+void LogNewlyIdle(const TIdleProjections& before, const TIdleProjections& now)
+{
+    for (const auto& idle : now)
+        if (std::find(before.begin(), before.end(), idle) == before.end())
+            WriteToLog(Format(SLayerProjectionIdle, idle.first->Caption(), idle.second), lpNone);
+}
+
 } // namespace
+
+void TCompositionLayer::SetProjected(bool value)
+{
+    if (value == FProjected)
+        return;
+    const auto before = IdleProjectionsFrom(*this);
+    FProjected = value;
+    LogNewlyIdle(before, IdleProjectionsFrom(*this));
+}
+
+void TCompositionLayer::SetIndividualProjection(bool value)
+{
+    if (value == FIndividualProjection)
+        return;
+    const auto before = IdleProjectionsFrom(*this);
+    FIndividualProjection = value;
+    LogNewlyIdle(before, IdleProjectionsFrom(*this));
+}
+
+void TCompositionLayer::LogIdleProjections() const
+{
+    LogNewlyIdle({}, IdleProjectionsFrom(*this));
+}
 
 void TCompositionLayer::SetProjection(const TProjection* Value)
 {
@@ -459,9 +515,24 @@ TImageIndex TCompositionLayer::GetLayerImageIndex(bool /*Expanded*/)
 
 // -- Extents ---------------------------------------------------------------------------------
 
+TModelRect TCompositionLayer::ExtentOrEmpty()
+{
+    try {
+        auto extent = GetFullModelExtent();
+        FExtentFailure.clear();
+        return extent;
+    } catch (const std::exception& error) {
+        if (FExtentFailure != error.what()) {
+            FExtentFailure = error.what();
+            WriteToLog(Format(SLayerExtentFailed, FCaption, FExtentFailure), lpNone);
+        }
+        return EmptyModelRect;
+    }
+}
+
 TFlatRect TCompositionLayer::FullFlatExtent()
 {
-    const auto extent = GetFullModelExtent();
+    const auto extent = ExtentOrEmpty();
     if (IsEmptyModelRect(extent) || FComposition == nullptr)
         return EmptyFlatRect;
     return FComposition->ModelFlat(this).SimpleRectModelToFlat(extent);

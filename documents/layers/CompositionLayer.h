@@ -58,6 +58,8 @@ inline constexpr const char* SLayerCopySuffix = "(копия)";
 inline constexpr const char* SLayerCopyNumbered = "(копия %d)";
 /// A layer's data file that could not be read: its name and the reason.
 inline constexpr const char* SLayerDataNotLoaded = "Файл данных \"%s\" не загружен: %s";
+/// Logged when a layer's extent could not be had: its caption and why.
+inline constexpr const char* SLayerExtentFailed = "Охват слоя \"%s\" не получен, слой пропущен: %s";
 /// Logged when a projection set on a layer takes no part in drawing: the
 /// layer's caption and one of the reasons below.
 inline constexpr const char* SLayerProjectionIdle = "Проекция слоя \"%s\" не применяется: %s";
@@ -210,9 +212,15 @@ public:
     // -- Projection and affine transform -----------------------------------------------
 
     bool Projected() const { return FProjected; }
-    void SetProjected(bool value) { FProjected = value; }
+    /// A projection of this layer or one below that the change leaves
+    /// taking no part in drawing is logged, as SetProjection logs it.
+    void SetProjected(bool value);
     bool IndividualProjection() const { return FIndividualProjection; }
-    void SetIndividualProjection(bool value) { FIndividualProjection = value; }
+    /// Logs as SetProjected.
+    void SetIndividualProjection(bool value);
+    /// Logs every projection of this layer and those below that takes no
+    /// part in drawing, with why; a document does when it has been read.
+    void LogIdleProjections() const;
     /// The layer's own projection (owned; may be null).
     TProjection* Projection() const { return FProjection.get(); }
     /// Stores a copy of Value (null: none); nothing for the own object.
@@ -278,8 +286,13 @@ public:
 
     /// The model extent of the layer's data; empty here.
     virtual TModelRect GetFullModelExtent() { return EmptyModelRect; }
-    /// The full model extent through the layer's model-to-flat chain.
+    /// The full model extent through the layer's model-to-flat chain; a
+    /// layer whose extent cannot be had counts as empty (ExtentOrEmpty).
     virtual TFlatRect FullFlatExtent();
+    /// GetFullModelExtent; when it raises, the empty rectangle, and the
+    /// log names the layer and why (once for the same reason): one layer's
+    /// data that cannot be read must not take the document's extent with it.
+    TModelRect ExtentOrEmpty();
     virtual double GetPrecision() { return 0; }
     virtual void SetPrecision(double /*value*/) {}
 
@@ -443,6 +456,8 @@ private:
     TFolderLayer* FParent;
     int FTag = 0;
     std::string FCaption = SDefaultLayerCaption;
+    // Why the extent last failed, so that asking again does not log again.
+    std::string FExtentFailure;
     bool FLegendExpanded = true;
     bool FSelected = false;
     bool FEditable = true;

@@ -2,11 +2,13 @@
 
 #include "base/Log.h"
 #include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/layers/CompositionLayerGui.h"
 #include "documents/layers/LayerClassRegistry.h"
+#include "documents/layers/LeftOutLayer.h"
 #include "documents/layers/RootLayer.h"
 #include "geometry/primitives/RectMath.h"
 #include "model/UndoManager.h"
@@ -253,7 +255,7 @@ TModelRect TFolderLayer::GetFullModelExtent()
     auto extent = EmptyModelRect;
     for (auto* child : FLayers)
         if (child->Visible())
-            extent = UnionModelRect(extent, child->GetFullModelExtent());
+            extent = UnionModelRect(extent, child->ExtentOrEmpty());
     return extent;
 }
 
@@ -275,10 +277,16 @@ void TFolderLayer::SaveTo(TPropertyStream& Stream)
     for (int i = 0; i < LayerCount(); ++i) {
         auto* child = FLayers[size_t(i)];
         Stream.CreateDir("Layer_" + std::to_string(i));
-        Stream.WriteGUID("LayerClassID", child->GetLayerClassID());
-        Stream.WriteString("LayerClassName", child->ClassName(), "");
-        child->SaveTo(Stream);
-        child->LayerSaved(Stream);
+        if (dynamic_cast<TLeftOutLayer*>(child) != nullptr) {
+            // Written back as it was read: its class items and what the
+            // saved-layer event added then are among what it keeps.
+            child->SaveTo(Stream);
+        } else {
+            Stream.WriteGUID("LayerClassID", child->GetLayerClassID());
+            Stream.WriteString("LayerClassName", child->ClassName(), "");
+            child->SaveTo(Stream);
+            child->LayerSaved(Stream);
+        }
         Stream.Close();
     }
 }
@@ -336,12 +344,34 @@ void TFolderLayer::LoadChild(TPropertyStream& Stream, TCompositionErrorMode& Err
         }
         if (ErrorMode == cemAbortComposition)
             throw;
-        ReportLeftOut(Stream, className, error.what(), ErrorMode);
+        std::string reason = error.what();
+        const bool kept = KeepLeftOut(Stream, reason);
+        ReportLeftOut(Stream, kept ? SLayerSkipped : SLayerNotKept, className, reason, ErrorMode);
     }
 }
 
-void TFolderLayer::ReportLeftOut(TPropertyStream& Stream, const std::string& className,
-                                 const std::string& reason, TCompositionErrorMode ErrorMode)
+bool TFolderLayer::KeepLeftOut(TPropertyStream& Stream, std::string& reason)
+{
+    auto* composition = Composition();
+    if (composition == nullptr)
+        return false;
+    std::unique_ptr<TPropertyStream> kept;
+    try {
+        kept = composition->Unit().Formats().CreateMemoryPropertyStream("", nullptr);
+        TLeftOutLayer::CopyStored(Stream, *kept);
+    } catch (const std::exception& error) {
+        // Not kept: the report says that the layer goes at the next save.
+        reason += std::string("; ") + error.what();
+        return false;
+    }
+    auto* layer = new TLeftOutLayer(Page(), this, std::move(kept));
+    layer->AfterConstruction();
+    return true;
+}
+
+void TFolderLayer::ReportLeftOut(TPropertyStream& Stream, const char* report,
+                                 const std::string& className, const std::string& reason,
+                                 TCompositionErrorMode ErrorMode)
 {
     // The caption as stored: the child that would have shown it is gone.
     std::string caption = SDefaultLayerCaption;
@@ -351,10 +381,10 @@ void TFolderLayer::ReportLeftOut(TPropertyStream& Stream, const std::string& cla
         // Swallowed: a caption that cannot be read leaves the default one: the report
         // still names the class and the reason.
     }
-    const auto report = Format(SLayerSkipped, caption, className, reason);
-    WriteToLog(report, lpNone);
+    const auto text = Format(report, caption, className, reason);
+    WriteToLog(text, lpNone);
     if (auto* composition = Composition(); composition != nullptr && ErrorMode == cemInteractive)
-        composition->LayerLeftOut(report);
+        composition->LayerLeftOut(text);
 }
 
 } // namespace ovl

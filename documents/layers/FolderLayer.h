@@ -25,8 +25,13 @@ inline constexpr const char* SLayerHiddenByFolder =
 inline constexpr const char* SLayerHiddenByScale =
     "Слой \"%s\" не видим,\rт.к. видимость слоя ограничена\rтекущим масштабом изображения";
 /// A stored child layer that was left out: its caption, class name and the
-/// reason.
-inline constexpr const char* SLayerSkipped = "Слой \"%s\" типа %s пропущен: %s";
+/// reason. What was stored of it is kept and written back (TLeftOutLayer).
+inline constexpr const char* SLayerSkipped =
+    "Слой \"%s\" типа %s не показан, но сохранён в документе без изменений: %s";
+/// A left-out child whose stored items could not even be copied: as
+/// SLayerSkipped; it is lost at the next save.
+inline constexpr const char* SLayerNotKept =
+    "Слой \"%s\" типа %s пропущен и при сохранении документа будет из него удалён: %s";
 /// A folder nested deeper than MaxFolderDepth: the limit.
 inline constexpr const char* SFolderTooDeep = "Вложенность папок слоёв больше %d уровней";
 
@@ -115,10 +120,15 @@ private:
     int Extract(TCompositionLayer* layer);
     void InsertAt(int index, TCompositionLayer* layer);
     void LoadChild(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode);
-    // Logs a stored child that is left out and, in the interactive mode,
-    // tells the composition; Stream is at the child's directory.
-    void ReportLeftOut(TPropertyStream& Stream, const std::string& className,
+    // Logs a stored child that is left out (report: SLayerSkipped or
+    // SLayerNotKept) and, in the interactive mode, tells the composition;
+    // Stream is at the child's directory.
+    void ReportLeftOut(TPropertyStream& Stream, const char* report, const std::string& className,
                        const std::string& reason, TCompositionErrorMode ErrorMode);
+    // Keeps what is stored of a child left out, as read, in its place
+    // (TLeftOutLayer); Stream is at the child's directory. False, and why
+    // added to reason, when it cannot.
+    bool KeepLeftOut(TPropertyStream& Stream, std::string& reason);
     void FreeChildren() noexcept;
     // Levels of folders from the page's root down to this folder (the root
     // is 0).

@@ -281,6 +281,47 @@ TEST_F(CompositionLayerTest, AProjectionThatDrawsNothingIsLoggedWithItsReason)
     }
 }
 
+TEST_F(CompositionLayerTest, AProjectionLeftIdleLaterOrReadIdleIsLogged)
+{
+    auto projection = MakeProjection("TConformalCylinderProjection");
+    Root().SetCaption("Корень");
+    Root().SetProjected(true);
+    Root().SetProjection(projection.get());
+    auto& rivers = AddFolder("Реки");
+    rivers.SetIndividualProjection(true);
+    rivers.SetProjection(projection.get());
+    std::vector<std::string> logged;
+    ProcessLog().SetHook([&](const std::string& text, TLogPrecision level) {
+        if (level <= lpNone)
+            logged.push_back(text);
+    });
+    const std::vector<std::string> idle = {
+        "Проекция слоя \"Корень\" не применяется: проецирование слоя выключено",
+        "Проекция слоя \"Реки\" не применяется: выключено проецирование папки \"Корень\""};
+    // The root's projection switched off leaves both idle, each said once.
+    Root().SetProjected(false);
+    Root().SetProjected(false);
+    EXPECT_EQ(logged, idle);
+    logged.clear();
+    Root().SetProjected(true);
+    EXPECT_TRUE(logged.empty()) << "drawing again says nothing";
+    rivers.SetIndividualProjection(false);
+    EXPECT_EQ(logged, std::vector<std::string>{"Проекция слоя \"Реки\" не применяется: слой без "
+                                               "собственной проекции проецируется проекцией "
+                                               "папки \"Корень\""});
+    rivers.SetIndividualProjection(true);
+    Root().SetProjected(false);
+
+    // A document read in that state says so too.
+    TestFolder folder;
+    Composition->SaveAsToFile(folder / "idle.map");
+    logged.clear();
+    TLayeredComposition read(Unit);
+    read.LoadFromFile(folder / "idle.map");
+    ProcessLog().SetHook({});
+    EXPECT_EQ(logged, idle);
+}
+
 TEST_F(CompositionLayerTest, DuplicatesNumberTheirCopies)
 {
     auto& roads = AddProbe("Дороги");
@@ -538,7 +579,8 @@ TEST_F(CompositionLayerTest, UnknownAndFailingChildrenFollowTheErrorMode)
     Composition->SaveTo(*withUnknown);
     withUnknown->OpenRoot();
 
-    // The document's load skips both, keeps the rest and says so once.
+    // The document's load shows neither, keeps what was stored of both in
+    // their places and says so once.
     auto answers = std::make_unique<TAnsweringDialogService>();
     auto& dialogs = *answers;
     const TScopedDialogService scope(std::move(answers));
@@ -546,9 +588,16 @@ TEST_F(CompositionLayerTest, UnknownAndFailingChildrenFollowTheErrorMode)
     loaded.LoadFrom(*withUnknown);
     EXPECT_EQ(dialogs.Asked().size(), 1u);
     auto& root = loaded.ActivePage()->Layers();
-    ASSERT_EQ(root.LayerCount(), 2);
+    ASSERT_EQ(root.LayerCount(), 4);
     EXPECT_EQ(root.Layers(0)->Caption(), "первый");
-    EXPECT_EQ(root.Layers(1)->Caption(), "последний");
+    EXPECT_EQ(root.Layers(1)->ClassName(), "TStrangeLayer");
+    EXPECT_EQ(root.Layers(2)->ClassName(), "TProbeLayer");
+    EXPECT_EQ(root.Layers(2)->Caption(), "сбой");
+    for (const int kept : {1, 2}) {
+        EXPECT_EQ(dynamic_cast<TFeatureLayer*>(root.Layers(kept)), nullptr) << kept;
+        EXPECT_EQ(root.Layers(kept)->GetVisibleState(), lvsDisabled) << kept;
+    }
+    EXPECT_EQ(root.Layers(3)->Caption(), "последний");
 
     // With cemAbortComposition either refuses the folder, and no half
     // child stays behind: only the child read before it.

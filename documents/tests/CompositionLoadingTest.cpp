@@ -4,6 +4,7 @@
 // proportional to their size.
 
 #include "base/Log.h"
+#include "documents/layers/LeftOutLayer.h"
 #include "documents/tests/LayerFixture.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -94,7 +95,8 @@ TEST_F(CompositionLoading, LayersLeftOutAreLoggedAndListedOnce)
         stream->OpenRoot();
         loaded.LoadFrom(*stream);
 
-        ASSERT_EQ(loaded.ActivePage()->Layers().LayerCount(), 1);
+        // Both are kept, not shown.
+        ASSERT_EQ(loaded.ActivePage()->Layers().LayerCount(), 3);
         // Each layer left out is logged at the level the log keeps by
         // default, with its caption, class and reason.
         EXPECT_TRUE(log.Has("\"чужой\" типа TUnregisteredLayer"));
@@ -112,6 +114,69 @@ TEST_F(CompositionLoading, LayersLeftOutAreLoggedAndListedOnce)
         EXPECT_NE(text.find("\"чужой\""), std::string::npos) << text;
         EXPECT_NE(text.find("\"сбой\""), std::string::npos) << text;
     }
+}
+
+TEST_F(CompositionLoading, ALayerLeftOutIsWrittenBackAsItWasRead)
+{
+    AddProbe("первый");
+    auto* strange = TUnregisteredLayer::StaticClass()->Create(&Page(), &Root());
+    strange->SetCaption("чужой");
+    strange->SetTransparency(77);
+    strange->SetScaleCheck(true);
+    AddProbe("последний");
+    auto stored = Saved();
+
+    // Read where the class is unknown, then saved after another change.
+    const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
+    TLayeredComposition loaded(Unit);
+    loaded.SetLoadErrorMode(cemIgnoreLayer);
+    loaded.LoadFrom(*stored);
+    auto& root = loaded.ActivePage()->Layers();
+    ASSERT_EQ(root.LayerCount(), 3);
+    EXPECT_EQ(root.Layers(1)->Caption(), "чужой");
+    EXPECT_TRUE(IsEmptyModelRect(root.Layers(1)->GetFullModelExtent()));
+    EXPECT_EQ(root.Layers(1)->Duplicate(), nullptr) << "nothing makes one of its class";
+    root.Layers(2)->SetCaption("другой");
+    auto written = Formats.CreateMemoryPropertyStream("", nullptr);
+    loaded.SaveTo(*written);
+
+    // Read where it is known: it is back as it was, in its place.
+    Unit.LayerClasses().RegisterLayerClass(TUnregisteredLayer::StaticClass(), "", "", 0);
+    written->OpenRoot();
+    TLayeredComposition again(Unit);
+    again.LoadFrom(*written);
+    auto& back = again.ActivePage()->Layers();
+    ASSERT_EQ(back.LayerCount(), 3);
+    auto* layer = dynamic_cast<TUnregisteredLayer*>(back.Layers(1));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Caption(), "чужой");
+    EXPECT_EQ(layer->Transparency(), 77);
+    EXPECT_TRUE(layer->ScaleCheck());
+    EXPECT_EQ(layer->SeqID(), strange->SeqID());
+    EXPECT_EQ(back.Layers(2)->Caption(), "другой");
+}
+
+TEST_F(CompositionLoading, ALayerLeftOutNestedBeyondBoundIsNotKeptAndSaysSo)
+{
+    // Keeping copies the stored directories: a layer of an unknown class
+    // nested without end must not take the stack with it.
+    auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+    stream->CreateDir("Layers");
+    stream->WriteInteger("LayerCount", 1, 0);
+    stream->CreateDir("Layer_0");
+    stream->WriteString("LayerClassName", "TUnknownLayer", "");
+    stream->WriteString("Caption", "бездна", "");
+    for (int level = 0; level <= TLeftOutLayer::MaxKeptDepth; ++level)
+        stream->CreateDir("d");
+    stream->CloseAll();
+    stream->OpenRoot();
+    const TLogCapture log;
+    const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
+    TLayeredComposition loaded(Unit);
+    loaded.LoadFrom(*stream);
+    EXPECT_EQ(loaded.ActivePage()->Layers().LayerCount(), 0);
+    EXPECT_TRUE(log.Has("\"бездна\" типа TUnknownLayer пропущен и при сохранении документа "
+                        "будет из него удалён"));
 }
 
 TEST_F(CompositionLoading, StoredCountsBeyondTheEntriesAreNotBelieved)
@@ -223,10 +288,15 @@ TEST_F(CompositionLoading, FoldersNestDeeperThanTheLimitNeitherLoadNorInsert)
     const TScopedDialogService scope(std::move(answers));
     loaded.LoadFrom(*stream);
     int depth = 0;
-    for (TFolderLayer* folder = &loaded.ActivePage()->Layers(); folder->LayerCount() > 0;
+    TFolderLayer* folder = &loaded.ActivePage()->Layers();
+    for (; folder->LayerCount() > 0 && folder->Layers(0)->IsFolder() != 0;
          folder = static_cast<TFolderLayer*>(folder->Layers(0)))
         ++depth;
     EXPECT_EQ(depth, TFolderLayer::MaxFolderDepth);
+    // What is deeper is kept as read, as any layer left out.
+    ASSERT_EQ(folder->LayerCount(), 1);
+    EXPECT_EQ(folder->Layers(0)->Caption(),
+              "уровень " + std::to_string(TFolderLayer::MaxFolderDepth + 1));
     EXPECT_TRUE(log.Has("уровень " + std::to_string(TFolderLayer::MaxFolderDepth + 1)));
     EXPECT_TRUE(log.Has(Format(SFolderTooDeep, TFolderLayer::MaxFolderDepth)));
 

@@ -253,4 +253,21 @@ TEST_F(FilePictureTest, TheTypeIsRegisteredWithItsNamesAndImage)
     EXPECT_THROW(FilePictureCreator().CreateCopy(nullptr, ""), EFileManagerError);
 }
 
+TEST_F(FilePictureTest, TheCreatorRefusesAFileThatIsMissingOrEmpty)
+{
+    // Read only when drawn, a picture would otherwise be taken as opened
+    // and its layer show nothing without a word.
+    WriteText(Folder / "empty.png", "");
+    for (const char* Name : {"missing.png", "empty.png"}) {
+        SCOPED_TRACE(Name);
+        EXPECT_THROW(FilePictureCreator().CreateFromFile(Folder / Name, ""), Exception);
+        TDataClient* Client = FileManager().OpenClient(
+            Folder / Name, FileManager().PictureFileType(), nullptr, true, Folder.Path());
+        EXPECT_EQ(Client->Data(), nullptr);
+        EXPECT_FALSE(Client->ErrorMessage().empty());
+        Client->Close(true);
+    }
+    EXPECT_NE(FilePictureCreator().CreateFromFile(QtPicture("there.png"), ""), nullptr);
+}
+
 } // namespace ovl::test::file_picture_test

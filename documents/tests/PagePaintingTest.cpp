@@ -228,11 +228,18 @@ TEST_F(PagePaintingTest, PaintWithFilterPassesItsOptionsAndResetsThem)
     EXPECT_FALSE(Composition->UpdatePaintDeselected());
     EXPECT_TRUE(Composition->LayerPassesFilter(filtered));
 
-    // Also when the paint fails: the smooth painter asks for the extent.
+    // A layer whose extent fails is left out of it: the smooth painter,
+    // which asks for the extent, still paints.
     kept.ExtentFails = true;
-    EXPECT_THROW(
-        Composition->PaintWithFilter(Target.Canvas(), View, filter, &param, true, true, true, 4),
-        Exception);
+    EXPECT_NO_THROW(
+        Composition->PaintWithFilter(Target.Canvas(), View, filter, &param, true, true, true, 4));
+    kept.ExtentFails = false;
+    // Also when the page fails (a filter that raises): the paint ends, it
+    // does not wait for ever for the page to finish.
+    const auto failing = [](TCompositionLayer&, void*) -> bool { throw Exception("filter"); };
+    for (const bool smooth : {false, true})
+        EXPECT_NO_THROW(Composition->PaintWithFilter(Target.Canvas(), View, failing, &param, true,
+                                                     true, smooth, 4));
     EXPECT_FALSE(Composition->UpdateContentSelectedOnly());
     EXPECT_FALSE(Composition->UpdatePaintDeselected());
     EXPECT_TRUE(Composition->LayerPassesFilter(filtered));

@@ -186,12 +186,43 @@ public:
             FImg.setPixel(x, y, v);
     }
     bool HasAlpha() const { return FImg.hasAlphaChannel(); }
+    QImage::Format Format() const { return FImg.format(); }
 
 private:
     QImage& FImg;
     bool FFast;
     bool FOpaque;
 };
+
+// The pixel sp (premultiplied by its alpha when perPixel) blended at the
+// constant alpha sca over dp, a pixel of an image of format. Over an opaque
+// pixel the colours mix as GDI's AlphaBlend mixes them; over a partly or
+// wholly transparent one the alpha grows by what the source covers, so that
+// a picture drawn into a transparent layer picture keeps its coverage.
+uint32_t AlphaOver(uint32_t sp, uint32_t dp, uint32_t sca, bool perPixel, QImage::Format format)
+{
+    const uint32_t sa = perPixel ? qAlpha(sp) * sca / 255 : sca;
+    const uint32_t da = qAlpha(dp);
+    const bool straight = format == QImage::Format_ARGB32 && da != 255;
+    const uint32_t outAlpha =
+        format == QImage::Format_RGB32 || da == 255 ? da : sa + da * (255 - sa) / 255;
+    auto mix = [&](int shift) {
+        const uint32_t sc = (sp >> shift) & 0xFF;
+        const uint32_t dc = (dp >> shift) & 0xFF;
+        if (straight) {
+            // Straight (not premultiplied) colours: blended premultiplied,
+            // then divided by the alpha they end with.
+            if (outAlpha == 0)
+                return 0u;
+            const uint32_t v = sc * sca / 255 + dc * da / 255 * (255 - sa) / 255; // premultiplied
+            return std::min<uint32_t>((v * 255 + outAlpha / 2) / outAlpha, 255) << shift;
+        }
+        const uint32_t v = perPixel ? sc * sca / 255 + dc * (255 - sa) / 255
+                                    : (sc * sca + dc * (255 - sca) + 127) / 255;
+        return std::min<uint32_t>(v, 255) << shift;
+    };
+    return (outAlpha << 24) | mix(16) | mix(8) | mix(0);
+}
 
 uint32_t RawPixel(const QImage& img, int x, int y)
 {
@@ -900,18 +931,9 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
                     if ((sp & 0xFFFFFF) != key)
                         out = sp | 0xFF000000;
                     break;
-                case TBlitCall::bkAlpha: {
-                    // Source colours are premultiplied by their alpha when perPixel.
-                    uint32_t sa = perPixel ? qAlpha(sp) * sca / 255 : sca;
-                    auto mix = [&](int shift) {
-                        uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
-                        uint32_t v = perPixel ? sc * sca / 255 + dc * (255 - sa) / 255
-                                              : (sc * sca + dc * (255 - sca) + 127) / 255;
-                        return std::min<uint32_t>(v, 255) << shift;
-                    };
-                    out = (dp & 0xFF000000) | mix(16) | mix(8) | mix(0);
+                case TBlitCall::bkAlpha:
+                    out = AlphaOver(sp, dp, sca, perPixel, px.Format());
                     break;
-                }
                 }
                 px.Set(x, y, out);
             }

@@ -60,6 +60,13 @@ std::unique_ptr<TTriangulation> TTriangulation::CreateNewFile(const std::string&
 
 std::unique_ptr<TTriangulation> TTriangulation::CreateFromFile(const std::string& AFileName)
 {
+    // The body is read when first needed, but a file that is not there or
+    // is no triangulation is refused now, as a file read at once would be.
+    {
+        TFileStream S(AFileName, fmOpenRead | fmShareDenyWrite);
+        bool Old = false;
+        ReadTrnHeader(S, Old);
+    }
     auto T = std::make_unique<TTriangulation>(nullptr);
     T->DeferLoad(AFileName);
     ClearedManager(*T);

@@ -949,7 +949,50 @@ bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe
         Name));
 }
 
+// The version after the old format's signature string; raises for another
+// signature.
+std::int32_t ReadOldTrnHeader(TStream& AStream)
+{
+    std::string Signature;
+    try {
+        Signature = ReadStreamString(AStream);
+    } catch (const EStreamError&) {
+        throw ETrnInvalidSignature();
+    }
+    if (Signature != TrnOldFileSignature)
+        throw ETrnInvalidSignature();
+    std::int32_t Version = 0;
+    ReadStreamVersion(AStream, Version, TrnOldFileVersion, STrnOldTypeName);
+    return Version;
+}
+
 } // namespace
+
+std::int32_t ReadTrnHeader(TStream& AStream, bool& Old)
+{
+    std::int32_t Signature = 0;
+    try {
+        Signature = ReadStreamInteger(AStream);
+    } catch (const EStreamError&) {
+        throw ETrnInvalidSignature(); // too short to be any triangulation
+    }
+    Old = Signature != TrnFileSignature && Signature != TrnFileOtherSignature;
+    if (Old) {
+        AStream.Seek(-4, soCurrent);
+        return ReadOldTrnHeader(AStream);
+    }
+    std::int32_t Version = 0;
+    if (Signature == TrnFileSignature) {
+        ReadStreamVersion(AStream, Version, TrnFileVersion, STrnTypeName);
+        if (Version < 1)
+            throw ETrnFileError();
+    } else {
+        Version = ReadStreamInteger(AStream);
+        if (Version != TrnFileOtherSignatureVersion)
+            RaiseVersion(STrnTypeName);
+    }
+    return Version;
+}
 
 // Opens the update of a load. Replace empties the triangulation for what is
 // read next: while recording, the content goes whole into the load's undo
@@ -1013,26 +1056,13 @@ std::array<TTrnFigureList*, 8> TTriangulation::AllSets() const
 void TTriangulation::LoadFromStream(TStream& AStream)
 {
     TLoadUpdate Update(*this, FNodes->State() != fssLoading);
-    std::int32_t Signature = 0;
-    try {
-        Signature = ReadStreamInteger(AStream);
-    } catch (const EStreamError&) {
-        throw ETrnInvalidSignature(); // too short to be any triangulation
-    }
-    if (Signature != TrnFileSignature && Signature != TrnFileOtherSignature) {
-        AStream.Seek(-4, soCurrent);
+    const std::int64_t Start = AStream.Position();
+    bool Old = false;
+    const std::int32_t Version = ReadTrnHeader(AStream, Old);
+    if (Old) {
+        AStream.SetPosition(Start);
         LoadFromOldStream(AStream);
         return;
-    }
-    std::int32_t Version = 0;
-    if (Signature == TrnFileSignature) {
-        ReadStreamVersion(AStream, Version, TrnFileVersion, STrnTypeName);
-        if (Version < 1)
-            throw ETrnFileError();
-    } else {
-        Version = ReadStreamInteger(AStream);
-        if (Version != TrnFileOtherSignatureVersion)
-            RaiseVersion(STrnTypeName);
     }
     // A compressed body starts inflating while the old content goes, and a
     // plain one from a file coming in; the inflater and the reads stop
@@ -1090,16 +1120,7 @@ void TTriangulation::RebuildAfterOldLoad()
 void TTriangulation::LoadFromOldStream(TStream& AStream)
 {
     TLoadUpdate Update(*this, FNodes->State() != fssLoading);
-    std::string Signature;
-    try {
-        Signature = ReadStreamString(AStream);
-    } catch (const EStreamError&) {
-        throw ETrnInvalidSignature();
-    }
-    if (Signature != TrnOldFileSignature)
-        throw ETrnInvalidSignature();
-    std::int32_t Version = 0;
-    ReadStreamVersion(AStream, Version, TrnOldFileVersion, STrnOldTypeName);
+    const std::int32_t Version = ReadOldTrnHeader(AStream);
     Update.Replace();
     if (DataFormat() == tfInteger) {
         SetupDataFormat(tfDouble);

@@ -11,6 +11,8 @@
 
 namespace ovl {
 
+class TStream;
+
 /// The signature of the current format, the bytes "TRNG".
 inline constexpr std::int32_t TrnFileSignature = 0x474E5254;
 /// The older signature of the current format, the bytes 'T', 0, 'R', 0;
@@ -54,5 +56,10 @@ public:
     /// body cannot hold.
     explicit ETrnFileError(std::string_view Part) : ETrnException(Format(STrnPartTooLarge, Part)) {}
 };
+
+/// Reads the signature and version a triangulation stream starts with and
+/// checks them as a load does: raises ETrnInvalidSignature, ETrnFileError or
+/// the version's error. Old tells the old format. Returns the version.
+std::int32_t ReadTrnHeader(TStream& AStream, bool& Old);
 
 } // namespace ovl

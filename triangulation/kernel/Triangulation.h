@@ -151,7 +151,8 @@ public:
     /// An empty triangulation whose file AFileName is written at once.
     static std::unique_ptr<TTriangulation> CreateNewFile(const std::string& AFileName);
     /// A triangulation of the file AFileName, read at the first access to a
-    /// set.
+    /// set; the file's header is checked now (EFOpenError when it cannot be
+    /// opened, the load's errors for a header that is not a triangulation's).
     static std::unique_ptr<TTriangulation> CreateFromFile(const std::string& AFileName);
     /// Makes AFileName the triangulation's file, read at the first access
     /// to a set (what CreateFromFile does); Clear drops the pending read.

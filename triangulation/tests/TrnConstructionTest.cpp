@@ -197,6 +197,28 @@ TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)
     EXPECT_EQ(Cleared->GetSources().Count(), 0);
 }
 
+TEST(TrnFiles, AFileThatIsNoTriangulationIsRefusedBeforeItsRead)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    EXPECT_THROW(TTriangulation::CreateFromFile(Name), EFOpenError) << "not there";
+    for (const char* Bytes : {"", "TR", "not a triangulation at all"}) {
+        SCOPED_TRACE(Bytes);
+        WriteText(Name, Bytes);
+        EXPECT_THROW(TTriangulation::CreateFromFile(Name), ETrnInvalidSignature);
+    }
+    // The right header with a cut body is only found out by the read.
+    {
+        TTriangulation T(nullptr);
+        FillSmall(T);
+        T.SaveToFile(Name);
+    }
+    const std::string Whole = ReadText(Name);
+    WriteText(Name, Whole.substr(0, 12));
+    std::unique_ptr<TTriangulation> Cut = TTriangulation::CreateFromFile(Name);
+    EXPECT_THROW(Cut->GetSources(), ETrnException);
+}
+
 // A built surface of the double format with a structural line (so hard
 // ribs), its default colour set, saved to Name.
 void WriteSurface(const std::string& Name)

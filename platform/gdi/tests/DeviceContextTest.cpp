@@ -529,6 +529,56 @@ TEST_F(DeviceContextPixelsTest, StretchAndTransparentAndAlphaBlits)
     EXPECT_EQ(At(20, 20), RGB(127, 0, 128));
 }
 
+TEST(DeviceContextAlpha, AnAlphaBlendIntoATransparentPictureKeepsWhatItCovers)
+{
+    // A source of each coverage, premultiplied as AC_SRC_ALPHA takes it.
+    QImage source(3, 1, QImage::Format_ARGB32_Premultiplied);
+    source.setPixel(0, 0, qRgba(0, 200, 0, 255));
+    source.setPixel(1, 0, qRgba(0, 0, 100, 128));
+    source.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    TPainterDC from(source);
+    struct Case {
+        const char* Name;
+        QImage::Format Format;
+        QRgb Before;
+        QRgb After[3];
+    };
+    const Case cases[] = {
+        {"transparent, straight",
+         QImage::Format_ARGB32,
+         qRgba(0, 0, 0, 0),
+         {qRgba(0, 200, 0, 255), qRgba(0, 0, 199, 128), qRgba(0, 0, 0, 0)}},
+        {"transparent, premultiplied",
+         QImage::Format_ARGB32_Premultiplied,
+         qRgba(0, 0, 0, 0),
+         {qRgba(0, 200, 0, 255), qRgba(0, 0, 100, 128), qRgba(0, 0, 0, 0)}},
+        {"half covered, straight",
+         QImage::Format_ARGB32,
+         qRgba(255, 0, 0, 128),
+         {qRgba(0, 200, 0, 255), qRgba(85, 0, 133, 191), qRgba(255, 0, 0, 128)}},
+        {"opaque, as before",
+         QImage::Format_RGB32,
+         qRgb(255, 255, 255),
+         {qRgb(0, 200, 0), qRgb(127, 127, 227), qRgb(255, 255, 255)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QImage target(3, 1, c.Format);
+        target.fill(c.Before);
+        {
+            TPainterDC to(target);
+            to.AlphaBlend(0, 0, 3, 1, from, 0, 0, 3, 1, {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+        }
+        for (int x = 0; x < 3; ++x) {
+            const QRgb got = reinterpret_cast<const QRgb*>(target.constScanLine(0))[x];
+            EXPECT_EQ(qAlpha(got), qAlpha(c.After[x])) << x;
+            EXPECT_NEAR(qRed(got), qRed(c.After[x]), 1) << x;
+            EXPECT_NEAR(qGreen(got), qGreen(c.After[x]), 1) << x;
+            EXPECT_NEAR(qBlue(got), qBlue(c.After[x]), 1) << x;
+        }
+    }
+}
+
 TEST_F(DeviceContextPixelsTest, BlitFromADeviceWithoutPixelsFails)
 {
     TRecordingDC recorder;

@@ -34,11 +34,11 @@
 #include "testsupport/TestDatabase.h"
 #include "testsupport/TestFolder.h"
 #include "testsupport/documents/PictureLayer.h"
+#include "testsupport/documents/RoadFixture.h"
 #include "testsupport/documents/ShapeFileLayer.h"
 #include "testsupport/documents/SurfaceLayer.h"
 #include "testsupport/documents/TableLayer.h"
 #include "testsupport/documents/WorkedLayers.h"
-#include "testsupport/units/LinkedUnits.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 
@@ -51,6 +51,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace ovl::test {
@@ -62,13 +63,6 @@ namespace fs = std::filesystem;
 // The document a fresh process opens, and where it writes what it saw.
 constexpr const char* DocumentVariable = "OVL_ROAD_DOCUMENT";
 constexpr const char* SummaryVariable = "OVL_ROAD_SUMMARY";
-
-// Two squares of the shape file, in degrees, west and east.
-constexpr const char* CountriesJson = R"({"type": "FeatureCollection", "features": [
- {"type": "Feature", "properties": {"NAME": "Западная"}, "geometry": {"type": "Polygon",
-  "coordinates": [[[10, 40], [10, 50], [20, 50], [20, 40], [10, 40]]]}},
- {"type": "Feature", "properties": {"NAME": "Восточная"}, "geometry": {"type": "Polygon",
-  "coordinates": [[[24, 40], [24, 50], [34, 50], [34, 40], [24, 40]]]}}]})";
 
 /// A layer's count of what it shows: figures, triangles, pixels or rows.
 std::string CountOf(TCompositionLayer& layer)
@@ -105,148 +99,6 @@ std::string Summary(TLayeredComposition& composition)
                        model.Xmax, model.Ymax, flat.Xmin, flat.Ymin, flat.Xmax, flat.Ymax);
     });
     return text;
-}
-
-/// The log's messages at the level the log file keeps by default.
-class TLogCapture {
-public:
-    TLogCapture()
-    {
-        ProcessLog().SetHook([this](const std::string& text, TLogPrecision level) {
-            if (level <= lpNone)
-                Text += text + "\n";
-        });
-    }
-    ~TLogCapture() { ProcessLog().SetHook({}); }
-    TLogCapture(const TLogCapture&) = delete;
-    TLogCapture& operator=(const TLogCapture&) = delete;
-
-    std::string Text;
-};
-
-/// Answers the find-file dialog by browsing to Found (none: cancels it);
-/// other boxes as the answering service does.
-class TFindingService : public TAnsweringDialogService {
-public:
-    explicit TFindingService(std::string found) : FFound(std::move(found)) {}
-    int ExecDialog(QDialog& dialog) override
-    {
-        auto* form = dynamic_cast<TFindFileForm*>(&dialog);
-        if (form == nullptr)
-            return TAnsweringDialogService::ExecDialog(dialog);
-        ++FindFileForms;
-        if (FFound.empty())
-            return mrCancel;
-        QueueFileNames({FFound});
-        form->MyselfBtnClick();
-        return form->result();
-    }
-
-    int FindFileForms = 0;
-
-private:
-    std::string FFound;
-};
-
-class DocumentRoad : public ::testing::Test {
-protected:
-    DocumentRoad() : Unit(Formats)
-    {
-        StartLinkedUnits();
-        AddPropertyStreamFormatUnits(Startup, Formats);
-        Startup.Initialize();
-        RegisterDocumentLayers(Unit.LayerClasses());
-        RegisterWorkedLayers(Unit.LayerClasses());
-    }
-
-    std::unique_ptr<TLayeredComposition> NewComposition()
-    {
-        auto composition = std::make_unique<TLayeredComposition>(Unit);
-        composition->SetOwnUndoManager(true);
-        return composition;
-    }
-    TRootLayer& Root(TLayeredComposition& composition)
-    {
-        return composition.ActivePage()->Layers();
-    }
-
-    /// Countries written by ogr2ogr from GeoJSON: a shape file of the peer's.
-    std::string Countries()
-    {
-        const std::string json = Folder / "countries.geojson";
-        std::ofstream(json) << CountriesJson;
-        const std::string shp = Folder / "countries.shp";
-        const auto done = RunTool("ogr2ogr -f \"ESRI Shapefile\" -lco ENCODING=UTF-8 " +
-                                  ShellQuoted(shp) + " " + ShellQuoted(json));
-        EXPECT_TRUE(done.has_value()) << "ogr2ogr failed";
-        return shp;
-    }
-    /// A surface of five sources, built and saved.
-    std::string Relief()
-    {
-        const std::string trn = Folder / "relief.trn";
-        TTriangulation surface(nullptr);
-        const double sources[][3] = {
-            {12, 52, 100}, {32, 52, 120}, {32, 58, 140}, {12, 58, 90}, {22, 55, 150}};
-        for (const auto& s : sources) {
-            TModelPoint p{s[0], s[1]};
-            surface.AddSource(p, s[2], 0, false);
-        }
-        surface.Build(false);
-        surface.SaveToFile(trn);
-        return trn;
-    }
-    /// A 40 x 20 green picture that gdal_translate wrote as a GeoTIFF.
-    std::string Picture()
-    {
-        const std::string png = Folder / "picture.png";
-        QImage image(40, 20, QImage::Format_RGB32);
-        image.fill(QColor(0, 200, 0));
-        EXPECT_TRUE(image.save(QString::fromStdString(png)));
-        const std::string tif = Folder / "picture.tif";
-        EXPECT_TRUE(
-            RunTool("gdal_translate -q -of GTiff " + ShellQuoted(png) + " " + ShellQuoted(tif)));
-        return tif;
-    }
-
-    TPropertyStreamFormats Formats;
-    TStartupList Startup;
-    TDocumentsUnit Unit;
-    TestFolder Folder;
-};
-
-/// A square view of Size pixels showing Extent (flat) with a margin.
-TPaintFlatTransformator ViewOver(const TFlatRect& extent, int size)
-{
-    const double scale =
-        size / std::max(extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin) * 0.9;
-    const double margin = size * 0.05 / scale;
-    return TPaintFlatTransformator({0, 0, size, size}, {extent.Xmin - margin, extent.Ymax + margin},
-                                   scale, 1, 1, muUnknown);
-}
-
-/// Paints the page over Extent into a picture of Size pixels.
-std::unique_ptr<TBitmap> Drawn(TLayeredComposition& composition, const TFlatRect& extent, int size)
-{
-    auto picture = std::make_unique<TBitmap>(size, size, pf24bit);
-    picture->Canvas().Brush().SetColor(RGB(255, 255, 255));
-    picture->Canvas().FillRect({0, 0, size, size});
-    auto view = ViewOver(extent, size);
-    composition.Paint(picture->Canvas(), view, false, false, false, 4);
-    return picture;
-}
-
-/// The pixel of Picture (drawn by Drawn over Extent) where Layer shows Model.
-COLORREF PixelAt(TBitmap& picture, TLayeredComposition& composition, TCompositionLayer& layer,
-                 const TFlatRect& extent, const TModelPoint& model)
-{
-    auto view = ViewOver(extent, picture.Width());
-    TModelPoint in = model;
-    TFlatPoint flat;
-    composition.ModelFlat(&layer).PointsModelToFlat(1, &in, &flat);
-    const TPoint device = view.PointFlatToDevice(flat);
-    const std::uint8_t* p = picture.ScanLine(device.Y) + device.X * 3;
-    return RGB(p[2], p[1], p[0]);
 }
 
 } // namespace
@@ -393,8 +245,11 @@ TEST_F(DocumentRoad, AMovedFileIsFoundAgainOrItsLayerIsLeftOutAndNamed)
             EXPECT_TRUE(dialogs.Asked().empty());
             continue;
         }
-        ASSERT_EQ(root.LayerCount(), 1);
-        EXPECT_EQ(root.Layers(0)->Caption(), "Рельеф");
+        // Kept in its place, not shown.
+        ASSERT_EQ(root.LayerCount(), 2);
+        EXPECT_EQ(dynamic_cast<TShapeFileLayer*>(root.Layers(0)), nullptr);
+        EXPECT_EQ(root.Layers(0)->Caption(), "Страны");
+        EXPECT_EQ(root.Layers(1)->Caption(), "Рельеф");
         EXPECT_NE(log.Text.find("\"Страны\" типа TShapeFileLayer"), std::string::npos) << log.Text;
         EXPECT_NE(log.Text.find("countries.shp"), std::string::npos) << log.Text;
         ASSERT_EQ(dialogs.Asked().size(), 1u);
@@ -419,11 +274,190 @@ TEST_F(DocumentRoad, ALayerOfAClassNotRegisteredIsLoggedByName)
     const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
     TLayeredComposition composition(bare);
     composition.LoadFromFile(Folder / "classes.map");
-    EXPECT_EQ(composition.ActivePage()->Layers().LayerCount(), 0);
+    ASSERT_EQ(composition.ActivePage()->Layers().LayerCount(), 1);
+    EXPECT_EQ(composition.ActivePage()->Layers().Layers(0)->ClassName(), "TShapeFileLayer");
     EXPECT_NE(log.Text.find("\"Страны\" типа TShapeFileLayer"), std::string::npos) << log.Text;
     EXPECT_NE(log.Text.find("Тип слоя TShapeFileLayer не зарегистрирован в системе"),
               std::string::npos)
         << log.Text;
+}
+
+// A surface is read when first drawn, but a file that is gone or is no
+// surface is caught when the document opens, as a shape file is.
+TEST_F(DocumentRoad, ASurfaceWhoseFileIsGoneOrDamagedIsCaughtAtOpen)
+{
+    const std::string shp = Countries();
+    const std::string trn = Relief();
+    const std::string intact = ReadText(trn);
+    {
+        auto composition = NewComposition();
+        auto& root = Root(*composition);
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, shp)
+            ->SetCaption("Страны");
+        TSurfaceLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, trn)
+            ->SetCaption("Рельеф");
+        composition->SaveAsToFile(Folder / "surface.map");
+    }
+    const fs::path elsewhere = Folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string found = elsewhere / "relief.trn";
+    WriteText(found, intact);
+
+    // A file that is there but damaged is not looked for: it is left out
+    // and named, as one that is not found.
+    const struct {
+        const char* Name;
+        bool Missing;
+        std::function<void()> Apply;
+    } damages[] = {
+        {"moved away", true, [&] { fs::remove(trn); }},
+        {"damaged", false, [&] { WriteText(trn, "no surface at all"); }},
+    };
+    enum TRoad { rdFound, rdCancelled, rdNoUser };
+    for (const auto& damage : damages)
+        for (const TRoad road : {rdFound, rdCancelled, rdNoUser}) {
+            SCOPED_TRACE(std::string(damage.Name) + ", road " + std::to_string(int(road)));
+            WriteText(trn, intact);
+            damage.Apply();
+            auto service = std::make_unique<TFindingService>(road == rdFound ? found : "");
+            auto& dialogs = *service;
+            const TScopedDialogService scope(std::move(service));
+            const TLogCapture log;
+            auto composition = NewComposition();
+            if (road == rdNoUser)
+                composition->SetLoadErrorMode(cemIgnoreLayer);
+            composition->LoadFromFile(Folder / "surface.map");
+            const bool looked = damage.Missing && road != rdNoUser;
+            EXPECT_EQ(dialogs.FindFileForms, looked ? 1 : 0);
+            auto& root = Root(*composition);
+            ASSERT_EQ(root.LayerCount(), 2);
+            auto* surface = dynamic_cast<TSurfaceLayer*>(root.Layers(1));
+            if (looked && road == rdFound) {
+                ASSERT_NE(surface, nullptr);
+                EXPECT_EQ(surface->Surface()->GetTriangles().Count(), 4);
+                EXPECT_EQ(surface->Client()->FileName(), found);
+                EXPECT_TRUE(dialogs.Asked().empty());
+            } else {
+                EXPECT_EQ(surface, nullptr);
+                EXPECT_EQ(root.Layers(1)->ClassName(), "TSurfaceLayer");
+                EXPECT_NE(log.Text.find("\"Рельеф\" типа TSurfaceLayer"), std::string::npos)
+                    << log.Text;
+                EXPECT_NE(log.Text.find("relief.trn"), std::string::npos) << log.Text;
+                EXPECT_EQ(dialogs.Asked().size(), road == rdNoUser ? 0u : 1u)
+                    << "one message names the layers left out";
+            }
+            TFlatRect extent{};
+            EXPECT_NO_THROW(extent = composition->FullFlatExtent());
+            EXPECT_FALSE(IsEmptyModelRect(extent)) << "the countries still have theirs";
+        }
+}
+
+// A surface whose file starts right but is cut short fails when it is
+// first read: its extent and its drawing are skipped and logged, the rest
+// of the document is whole.
+TEST_F(DocumentRoad, ALayerFailingInItsExtentIsSkippedAndLogged)
+{
+    const std::string shp = Countries();
+    const std::string trn = Relief();
+    const std::string intact = ReadText(trn);
+    TFlatRect countries{};
+    {
+        auto composition = NewComposition();
+        auto& root = Root(*composition);
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, shp)
+            ->SetCaption("Страны");
+        countries = root.Layers(0)->FullFlatExtent();
+        TSurfaceLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, trn)
+            ->SetCaption("Рельеф");
+        composition->SaveAsToFile(Folder / "cut.map");
+    }
+    WriteText(trn, intact.substr(0, 12));
+    const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
+    const TLogCapture log;
+    auto composition = NewComposition();
+    composition->LoadFromFile(Folder / "cut.map");
+    ASSERT_NE(dynamic_cast<TSurfaceLayer*>(Root(*composition).Layers(1)), nullptr)
+        << "its header is right: it opens";
+    TFlatRect extent{};
+    EXPECT_NO_THROW(extent = composition->FullFlatExtent());
+    EXPECT_EQ(extent.Xmin, countries.Xmin);
+    EXPECT_EQ(extent.Ymax, countries.Ymax);
+    EXPECT_NO_THROW(composition->FullFlatExtent());
+    const std::string skipped = "Охват слоя \"Рельеф\" не получен, слой пропущен";
+    const auto first = log.Text.find(skipped);
+    EXPECT_NE(first, std::string::npos) << log.Text;
+    EXPECT_EQ(log.Text.find(skipped, first + 1), std::string::npos) << "said once";
+}
+
+// Layers left out (a class the program lacks, a file away) are kept as read
+// and written back, so that the document opened where both are is whole.
+TEST_F(DocumentRoad, LayersLeftOutAreKeptAndComeBackWhereTheyCanBeRead)
+{
+    const std::string shp = Countries();
+    const std::string trn = Relief();
+    std::string expected;
+    {
+        auto composition = NewComposition();
+        auto& root = Root(*composition);
+        auto* countries = static_cast<TShapeFileLayer*>(
+            TShapeFileLayer::StaticClass()->AddFromFile(&composition->Pages(0), &root, shp));
+        countries->SetCaption("Страны");
+        countries->SetScaleCheck(true);
+        TSurfaceLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &root, trn)
+            ->SetCaption("Рельеф");
+        auto* picture = static_cast<TPictureLayer*>(
+            TPictureLayer::StaticClass()->AddFromFile(&composition->Pages(0), &root, Picture()));
+        picture->SetCaption("Снимок");
+        picture->SetArea({12, 38, 32, 36});
+        composition->SaveAsToFile(Folder / "kept.map");
+        expected = Summary(*composition);
+    }
+    const std::string away = Folder / "relief.away";
+    fs::rename(trn, away);
+    {
+        // A program without the shape file layers, the surface away, no user.
+        TDocumentsUnit bare(Formats);
+        RegisterDocumentLayers(bare.LayerClasses());
+        bare.LayerClasses().RegisterLayerClass(TSurfaceLayer::StaticClass(), "", "", 0);
+        bare.LayerClasses().RegisterLayerClass(TPictureLayer::StaticClass(), "", "", 0);
+        const TLogCapture log;
+        TLayeredComposition composition(bare);
+        composition.SetLoadErrorMode(cemIgnoreLayer);
+        composition.LoadFromFile(Folder / "kept.map");
+        auto& root = composition.ActivePage()->Layers();
+        ASSERT_EQ(root.LayerCount(), 3);
+        EXPECT_EQ(root.Layers(0)->ClassName(), "TShapeFileLayer");
+        EXPECT_EQ(root.Layers(1)->ClassName(), "TSurfaceLayer");
+        EXPECT_EQ(dynamic_cast<TSurfaceLayer*>(root.Layers(1)), nullptr);
+        EXPECT_NE(dynamic_cast<TPictureLayer*>(root.Layers(2)), nullptr);
+        for (const char* caption : {"\"Страны\"", "\"Рельеф\""}) {
+            const std::string said = std::string("Слой ") + caption;
+            const auto at = log.Text.find(said);
+            ASSERT_NE(at, std::string::npos) << log.Text;
+            EXPECT_NE(log.Text.find("не показан, но сохранён в документе без изменений", at),
+                      std::string::npos)
+                << log.Text;
+        }
+        // Saved for another change.
+        root.Layers(2)->SetCaption("Снимок 2");
+        composition.Save();
+    }
+    fs::rename(away, trn);
+    const TScopedDialogService scope(std::make_unique<TAnsweringDialogService>());
+    auto composition = NewComposition();
+    composition->LoadFromFile(Folder / "kept.map");
+    auto* picture = Root(*composition).Layers(2);
+    EXPECT_EQ(picture->Caption(), "Снимок 2");
+    picture->SetCaption("Снимок");
+    EXPECT_EQ(Summary(*composition), expected);
+    auto* countries = dynamic_cast<TShapeFileLayer*>(Root(*composition).Layers(0));
+    ASSERT_NE(countries, nullptr);
+    EXPECT_TRUE(countries->ScaleCheck()) << "its own items came back too";
 }
 
 } // namespace ovl::test
