@@ -1,3 +1,4 @@
+#include "base/UserInfo.h"
 #include "base/storage/DBDepot.h"
 #include "base/storage/Depository.h"
 #include "base/storage/Depot.h"
@@ -166,6 +167,9 @@ TEST_F(CompositionStorage, NewDocumentDefaults)
     EXPECT_EQ(composition.StandardScales(0).Scale(), 1.0);
     EXPECT_EQ(composition.StandardScales(0).KeyIndex(), 1);
     EXPECT_EQ(composition.DisplayCaption(), "Безымянный");
+    // Author and company are the user's and the system's own, as registered.
+    EXPECT_EQ(composition.Author(), GetWindowsUserName());
+    EXPECT_EQ(composition.Company(), GetRegisteredOrganization());
     ASSERT_EQ(Unit.CompositionList().size(), 1U);
     EXPECT_EQ(Unit.CompositionList()[0], &composition);
 }

@@ -162,10 +162,11 @@ void TCustomContainer::wheelEvent(QWheelEvent* event)
     const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
     event->accept();
     bool taken = false;
+    QPointer<TCustomContainer> alive(this);
     GuardInput([&] {
         taken = MouseWheelTaken(shift, event->angleDelta().y(), {global.x(), global.y()});
     });
-    if (taken)
+    if (taken || !alive)
         return;
     TakeWholeNotches(FWheelRemainder, event->angleDelta().y(), [&](bool down) {
         GuardInput([&] { WheelNotch(down, shift, {global.x(), global.y()}); });
@@ -327,9 +328,11 @@ void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, in
         FActiveMode->MouseUp(button, shift, x, y, handled);
     if (handled || button == mbRight)
         return;
+    // OnMouseUp may close the window that holds the view.
+    QPointer<TCustomContainer> alive(this);
     if (FInputEvents.OnMouseUp)
         FInputEvents.OnMouseUp(*this, button, shift, x, y);
-    if (button == mbLeft)
+    if (alive && button == mbLeft)
         RaiseClicks(x, y);
 }
 
