@@ -235,11 +235,82 @@ TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const
             std::nearbyint(P.Y / FPrecision * 10) * Step};
 }
 
+void TGeometricNet::IndexAllWhenLarge()
+{
+    if (FNodes.size() + FRibs.size() < IndexFrom)
+        return;
+    FIndexed = true;
+    for (const auto& Node : FNodes)
+        if (Node)
+            FNodeTree.Insert(Node.get(), tomAllowOverlay);
+    for (const auto& Rib : FRibs)
+        if (Rib && Rib->FIndexed)
+            FRibTree.Insert(Rib.get(), tomAllowOverlay);
+}
+
+void TGeometricNet::IndexNode(TGeomNetNode* Node)
+{
+    if (FIndexed)
+        FNodeTree.Insert(Node, tomAllowOverlay);
+    else
+        IndexAllWhenLarge();
+}
+
+void TGeometricNet::UnindexNode(TGeomNetNode* Node)
+{
+    if (FIndexed)
+        FNodeTree.Delete(Node);
+}
+
+void TGeometricNet::IndexRib(TGeomNetRib* Rib)
+{
+    Rib->FIndexed = true;
+    if (FIndexed)
+        FRibTree.Insert(Rib, tomAllowOverlay);
+    else
+        IndexAllWhenLarge();
+}
+
+void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
+{
+    Rib->FIndexed = false;
+    if (FIndexed)
+        FRibTree.Delete(Rib);
+}
+
+void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits)
+{
+    Hits.clear();
+    if (FIndexed) {
+        FNodeTree.RegionSearch(Region, Hits, rrmTouch);
+        return;
+    }
+    for (const auto& Node : FNodes)
+        if (Node && Node->P().X >= Region.Xmin && Node->P().X <= Region.Xmax &&
+            Node->P().Y >= Region.Ymin && Node->P().Y <= Region.Ymax)
+            Hits.push_back(Node.get());
+}
+
+void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
+{
+    Hits.clear();
+    if (FIndexed) {
+        FRibTree.RegionSearch(Region, Hits, rrmTouch);
+        return;
+    }
+    for (const auto& Rib : FRibs) {
+        if (!Rib || !Rib->FIndexed)
+            continue;
+        const TModelRect& R = Rib->BoundsRect();
+        if (R.Xmin <= Region.Xmax && Region.Xmin <= R.Xmax && R.Ymin <= Region.Ymax &&
+            Region.Ymin <= R.Ymax)
+            Hits.push_back(Rib.get());
+    }
+}
+
 TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P)
 {
-    FNodeHits.clear();
-    FNodeTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(P, P), FPrecision), FNodeHits,
-                           rrmTouch);
+    NodesInRegion(InflateModelRect(ModelRectOfTwoPoints(P, P), FPrecision), FNodeHits);
     const double Limit = FPrecision * FPrecision;
     TGeomNetNode* Best = nullptr;
     double BestDistance = std::numeric_limits<double>::infinity();
@@ -275,40 +346,38 @@ TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* A, TGeomNetNode* B)
     Rib->FIndex = static_cast<int>(FRibs.size());
     TGeomNetRib* Result = Rib.get();
     FRibs.push_back(std::move(Rib));
-    FRibTree.Insert(Result, tomAllowOverlay);
+    IndexRib(Result);
     return Result;
 }
 
 void TGeometricNet::FreeRib(TGeomNetRib* Rib)
 {
-    FRibTree.Delete(Rib);
+    UnindexRib(Rib);
     FRibs[static_cast<std::size_t>(Rib->FIndex)].reset();
     ++FDeadRibs;
 }
 
 void TGeometricNet::FreeNode(TGeomNetNode* Node)
 {
-    FNodeTree.Delete(Node);
+    UnindexNode(Node);
     FNodes[static_cast<std::size_t>(Node->FIndex)].reset();
     ++FDeadNodes;
 }
 
 void TGeometricNet::MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode* New)
 {
-    FRibTree.Delete(Rib);
+    UnindexRib(Rib);
     if (Rib->FFromNode == Old)
         Rib->FFromNode = New;
     else
         Rib->FToNode = New;
     Rib->UpdateBounds();
-    FRibTree.Insert(Rib, tomAllowOverlay);
+    IndexRib(Rib);
 }
 
 TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* A, TGeomNetNode* B)
 {
-    FRibHits.clear();
-    FRibTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision),
-                          FRibHits, rrmTouch);
+    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision), FRibHits);
     for (void* Hit : FRibHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if ((Rib->FFromNode == A && Rib->FToNode == B) ||
@@ -341,11 +410,9 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
     Owned->FIndex = static_cast<int>(FNodes.size());
     TGeomNetNode* Node = Owned.get();
     FNodes.push_back(std::move(Owned));
-    FNodeTree.Insert(Node, tomAllowOverlay);
+    IndexNode(Node);
 
-    FSplitHits.clear();
-    FRibTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(Q, Q), FPrecision), FSplitHits,
-                          rrmTouch);
+    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(Q, Q), FPrecision), FSplitHits);
     for (void* Hit : FSplitHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if (!PointInsideRib(Q, Rib->FFromNode->P(), Rib->FToNode->P()))
@@ -389,8 +456,7 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
                                       std::vector<TGeomNetNode*>& Collected)
 {
     // Only this loop fills FCrossHits; the searches it runs have their own.
-    FCrossHits.clear();
-    FRibTree.RegionSearch(Region, FCrossHits, rrmTouch);
+    RibsInRegion(Region, FCrossHits);
     for (void* Hit : FCrossHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         TGeomNetNode* C = Rib->FFromNode;
@@ -405,7 +471,7 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
         const double DB = OrientationValue(C->P(), D->P(), B->P());
         if (FForbidSegmentCross)
             throw EForbidSegmentCross(SForbidSegmentCross);
-        FRibTree.Delete(Rib);
+        UnindexRib(Rib);
         FComplex = true;
         // Fractions along A-B and along C-D.
         const double T = CrossingFraction(DA, DB);
@@ -437,7 +503,7 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
     std::vector<TGeomNetNode*> Collected;
     FSegmentHits.clear();
     if (Length > 0)
-        FNodeTree.RegionSearch(Region, FSegmentHits, rrmTouch);
+        NodesInRegion(Region, FSegmentHits);
     for (void* Hit : FSegmentHits) {
         auto* Node = static_cast<TGeomNetNode*>(Hit);
         if (Node == A || Node == B)
@@ -611,11 +677,11 @@ void TGeometricNet::RemoveSuperfluousNodes()
             continue;
         if (!PointInsideRib(Node->P(), A->P(), B->P()) || FindRib(A, B))
             continue;
-        FRibTree.Delete(R1);
+        UnindexRib(R1);
         R1->FFromNode = A;
         R1->FToNode = B;
         R1->UpdateBounds();
-        FRibTree.Insert(R1, tomAllowOverlay);
+        IndexRib(R1);
         std::replace(B->FRibs.begin(), B->FRibs.end(), R2, R1);
         FreeRib(R2);
         FreeNode(Node);

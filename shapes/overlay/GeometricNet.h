@@ -102,6 +102,9 @@ private:
     std::vector<int> FUsages;
     TModelRect FBoundsRect;
     int FIndex = -1;
+    /// Whether searches of the net find the rib (not while it is taken out
+    /// of the index to be changed or freed).
+    bool FIndexed = true;
 };
 
 /// The net's index of nodes by position.
@@ -271,6 +274,20 @@ private:
     void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
                            std::vector<TGeomNetNode*>& Collected);
     void CompactLists();
+    /// The index of nodes and ribs: while the net is small (fewer than
+    /// IndexFrom nodes and ribs together) searches scan the lists and the
+    /// trees stay empty; the trees are filled once the net grows past it.
+    void IndexNode(TGeomNetNode* Node);
+    void UnindexNode(TGeomNetNode* Node);
+    void IndexRib(TGeomNetRib* Rib);
+    void UnindexRib(TGeomNetRib* Rib);
+    /// Fills the trees with every node and rib once the net has grown to
+    /// IndexFrom; from then on they are kept up to date.
+    void IndexAllWhenLarge();
+    /// Fills Hits with the nodes within Region (sides included).
+    void NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits);
+    /// Fills Hits with the ribs whose bounds meet Region (sides included).
+    void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
     /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
@@ -291,6 +308,11 @@ private:
     int FDeadNodes = 0;
     int FPolygonCount = 1;
     bool FComplex = false;
+    /// Nodes and ribs together (the freed ones counted) from which the
+    /// trees pay: below it a scan of the lists costs less than building
+    /// them, which dominated the overlay of small polygons.
+    static constexpr std::size_t IndexFrom = 384;
+    bool FIndexed = false;
     TNetPointTree FNodeTree;
     TNetRectTree FRibTree;
     std::vector<TPendingSegment*> FStack;
