@@ -144,31 +144,6 @@ void TGeomNetRib::SetUsage(int Index, int Value)
     FUsages[static_cast<std::size_t>(Index)] = Value;
 }
 
-TNetPointTree::TNetPointTree()
-{
-    // A node's position is set when it is made and never written again.
-    SetShapeRectsFixed(true);
-}
-
-TNetRectTree::TNetRectTree()
-{
-    // A rib's bounds follow its ends, whose positions never change; the
-    // ends change only in MoveRibEnd and RemoveSuperfluousNodes, which take
-    // the rib out of the tree before and put it back after. UpdateBounds
-    // called at any other time gives the same rectangle again.
-    SetShapeRectsFixed(true);
-}
-
-void TNetPointTree::GetShapePoint(void* Shape, TModelPoint& Point) const
-{
-    Point = static_cast<const TGeomNetNode*>(Shape)->P();
-}
-
-void TNetRectTree::GetShapeRect(void* Shape, TModelRect& Rect) const
-{
-    Rect = static_cast<const TGeomNetRib*>(Shape)->BoundsRect();
-}
-
 // -- The net ---------------------------------------------------------------------
 
 TGeometricNet::TGeometricNet(int APolygonCount) : FPolygonCount(std::max(APolygonCount, 1)) {}
@@ -235,59 +210,118 @@ TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const
             std::nearbyint(P.Y / FPrecision * 10) * Step};
 }
 
-void TGeometricNet::IndexAllWhenLarge()
+int TGeometricNet::GridColumn(double X) const
 {
-    if (FNodes.size() + FRibs.size() < IndexFrom)
-        return;
+    const double T = (X - FGridX) * FGridScaleX;
+    // NaN and the coordinates beyond the grid go to the border cells.
+    if (!(T >= 0))
+        return 0;
+    return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
+}
+
+int TGeometricNet::GridRow(double Y) const
+{
+    const double T = (Y - FGridY) * FGridScaleY;
+    if (!(T >= 0))
+        return 0;
+    return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
+}
+
+template <class F> void TGeometricNet::ForCellsIn(const TModelRect& Region, F f)
+{
+    const int Column0 = GridColumn(Region.Xmin), Column1 = GridColumn(Region.Xmax);
+    const int Row0 = GridRow(Region.Ymin), Row1 = GridRow(Region.Ymax);
+    for (int Row = Row0; Row <= Row1; ++Row)
+        for (int Column = Column0; Column <= Column1; ++Column)
+            f(FCells[static_cast<std::size_t>(Row) * static_cast<std::size_t>(FGridSide) +
+                     static_cast<std::size_t>(Column)]);
+}
+
+bool TGeometricNet::LayGridWhenGrown()
+{
+    const std::size_t Items = FNodes.size() + FRibs.size();
+    if (Items < std::max(IndexFrom, 2 * FGridLaidAt))
+        return false;
     FIndexed = true;
+    FGridLaidAt = Items;
+    TModelRect Bounds = EmptyModelRect;
+    for (const auto& Node : FNodes)
+        if (Node && std::isfinite(Node->P().X) && std::isfinite(Node->P().Y))
+            Bounds = IncludeModelPoint(Bounds, Node->P());
+    FGridSide = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(Items) / 2)));
+    FGridX = Bounds.Xmin;
+    FGridY = Bounds.Ymin;
+    const double Width = Bounds.Xmax - Bounds.Xmin, Height = Bounds.Ymax - Bounds.Ymin;
+    FGridScaleX = Width > 0 ? FGridSide / Width : 0;
+    FGridScaleY = Height > 0 ? FGridSide / Height : 0;
+    FCells.assign(static_cast<std::size_t>(FGridSide) * static_cast<std::size_t>(FGridSide), {});
     for (const auto& Node : FNodes)
         if (Node)
-            FNodeTree.Insert(Node.get(), tomAllowOverlay);
+            ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+                       [&](TGridCell& Cell) { Cell.Nodes.push_back(Node.get()); });
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
-            FRibTree.Insert(Rib.get(), tomAllowOverlay);
+            ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib.get()); });
+    return true;
 }
 
 void TGeometricNet::IndexNode(TGeomNetNode* Node)
 {
-    if (FIndexed)
-        FNodeTree.Insert(Node, tomAllowOverlay);
-    else
-        IndexAllWhenLarge();
+    if (LayGridWhenGrown() || !FIndexed)
+        return;
+    ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+               [&](TGridCell& Cell) { Cell.Nodes.push_back(Node); });
 }
 
 void TGeometricNet::UnindexNode(TGeomNetNode* Node)
 {
     if (FIndexed)
-        FNodeTree.Delete(Node);
+        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+                   [&](TGridCell& Cell) { EraseValue(Cell.Nodes, Node); });
 }
 
 void TGeometricNet::IndexRib(TGeomNetRib* Rib)
 {
     Rib->FIndexed = true;
-    if (FIndexed)
-        FRibTree.Insert(Rib, tomAllowOverlay);
-    else
-        IndexAllWhenLarge();
+    if (LayGridWhenGrown() || !FIndexed)
+        return;
+    ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib); });
 }
 
 void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
 {
     Rib->FIndexed = false;
     if (FIndexed)
-        FRibTree.Delete(Rib);
+        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { EraseValue(Cell.Ribs, Rib); });
 }
+
+namespace {
+
+bool Within(const TModelPoint& P, const TModelRect& R)
+{
+    return P.X >= R.Xmin && P.X <= R.Xmax && P.Y >= R.Ymin && P.Y <= R.Ymax;
+}
+
+bool Meet(const TModelRect& A, const TModelRect& B)
+{
+    return A.Xmin <= B.Xmax && B.Xmin <= A.Xmax && A.Ymin <= B.Ymax && B.Ymin <= A.Ymax;
+}
+
+} // namespace
 
 void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits)
 {
     Hits.clear();
     if (FIndexed) {
-        FNodeTree.RegionSearch(Region, Hits, rrmTouch);
+        ForCellsIn(Region, [&](TGridCell& Cell) {
+            for (TGeomNetNode* Node : Cell.Nodes)
+                if (Within(Node->P(), Region))
+                    Hits.push_back(Node);
+        });
         return;
     }
     for (const auto& Node : FNodes)
-        if (Node && Node->P().X >= Region.Xmin && Node->P().X <= Region.Xmax &&
-            Node->P().Y >= Region.Ymin && Node->P().Y <= Region.Ymax)
+        if (Node && Within(Node->P(), Region))
             Hits.push_back(Node.get());
 }
 
@@ -295,17 +329,20 @@ void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& H
 {
     Hits.clear();
     if (FIndexed) {
-        FRibTree.RegionSearch(Region, Hits, rrmTouch);
+        const unsigned Search = ++FSearch;
+        ForCellsIn(Region, [&](TGridCell& Cell) {
+            for (TGeomNetRib* Rib : Cell.Ribs)
+                if (Rib->FSearch != Search) {
+                    Rib->FSearch = Search;
+                    if (Meet(Rib->BoundsRect(), Region))
+                        Hits.push_back(Rib);
+                }
+        });
         return;
     }
-    for (const auto& Rib : FRibs) {
-        if (!Rib || !Rib->FIndexed)
-            continue;
-        const TModelRect& R = Rib->BoundsRect();
-        if (R.Xmin <= Region.Xmax && Region.Xmin <= R.Xmax && R.Ymin <= Region.Ymax &&
-            Region.Ymin <= R.Ymax)
+    for (const auto& Rib : FRibs)
+        if (Rib && Rib->FIndexed && Meet(Rib->BoundsRect(), Region))
             Hits.push_back(Rib.get());
-    }
 }
 
 TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P)

@@ -5,7 +5,7 @@
 // rib counts how often each polygon ran along it, and closed contours are
 // traced back out of the ribs used an odd number of times.
 
-#include "model/RectTree.h"
+#include "base/packs/LocalHeap.h"
 #include "platform/rtl/Exception.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
@@ -105,26 +105,8 @@ private:
     /// Whether searches of the net find the rib (not while it is taken out
     /// of the index to be changed or freed).
     bool FIndexed = true;
-};
-
-/// The net's index of nodes by position.
-class TNetPointTree : public TPointTree {
-public:
-    /// An empty index whose nodes' positions are fixed.
-    TNetPointTree();
-
-protected:
-    void GetShapePoint(void* Shape, TModelPoint& Point) const override;
-};
-
-/// The net's index of ribs by their bounds.
-class TNetRectTree : public TRectTree {
-public:
-    /// An empty index whose ribs' bounds are fixed.
-    TNetRectTree();
-
-protected:
-    void GetShapeRect(void* Shape, TModelRect& Rect) const override;
+    /// The last search that met the rib (a rib stands in several cells).
+    unsigned FSearch = 0;
 };
 
 /// One value of a point of a segment at a given Y: X, Y, Z and M.
@@ -275,15 +257,27 @@ private:
                            std::vector<TGeomNetNode*>& Collected);
     void CompactLists();
     /// The index of nodes and ribs: while the net is small (fewer than
-    /// IndexFrom nodes and ribs together) searches scan the lists and the
-    /// trees stay empty; the trees are filled once the net grows past it.
+    /// IndexFrom nodes and ribs together) searches scan the lists; from
+    /// then on a grid over the nodes' bounds lists in each cell the nodes
+    /// within it and the ribs whose bounds meet it. The grid is laid anew,
+    /// a cell for every two items, whenever the net has doubled since it
+    /// was last laid: a cell holds a few items on the average and the
+    /// work of laying it stays linear. A node or rib is indexed once it
+    /// stands in its list.
     void IndexNode(TGeomNetNode* Node);
     void UnindexNode(TGeomNetNode* Node);
     void IndexRib(TGeomNetRib* Rib);
     void UnindexRib(TGeomNetRib* Rib);
-    /// Fills the trees with every node and rib once the net has grown to
-    /// IndexFrom; from then on they are kept up to date.
-    void IndexAllWhenLarge();
+    /// Lays the grid anew over every node and rib once the net has grown
+    /// to IndexFrom, and again each time it has doubled; false when it
+    /// stays as it is.
+    bool LayGridWhenGrown();
+    /// The column and row of the cell of X and Y (the border cells for
+    /// coordinates beyond the grid).
+    int GridColumn(double X) const;
+    int GridRow(double Y) const;
+    /// Calls F with each cell that Region meets.
+    template <class F> void ForCellsIn(const TModelRect& Region, F f);
     /// Fills Hits with the nodes within Region (sides included).
     void NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits);
     /// Fills Hits with the ribs whose bounds meet Region (sides included).
@@ -309,12 +303,18 @@ private:
     int FPolygonCount = 1;
     bool FComplex = false;
     /// Nodes and ribs together (the freed ones counted) from which the
-    /// trees pay: below it a scan of the lists costs less than building
-    /// them, which dominated the overlay of small polygons.
-    static constexpr std::size_t IndexFrom = 384;
+    /// grid pays: below it a scan of the lists costs less.
+    static constexpr std::size_t IndexFrom = 128;
+    struct TGridCell {
+        std::vector<TGeomNetNode*> Nodes;
+        std::vector<TGeomNetRib*> Ribs;
+    };
     bool FIndexed = false;
-    TNetPointTree FNodeTree;
-    TNetRectTree FRibTree;
+    std::vector<TGridCell> FCells;
+    int FGridSide = 0;
+    double FGridX = 0, FGridY = 0, FGridScaleX = 0, FGridScaleY = 0;
+    std::size_t FGridLaidAt = 0;
+    unsigned FSearch = 0;
     std::vector<TPendingSegment*> FStack;
     bool FForbidNodeDuplicates = false;
     bool FForbidSegmentCross = false;
