@@ -52,26 +52,27 @@ void CountCrossings(const TPoint& p, const TPoint* ring, int n, int& crossings)
     }
 }
 
-// Twice the signed area of the ring p[0..n), positive when clockwise, taken
-// about its first point (so that distance from the origin does not spoil
-// it) with the coordinates as Scale gives them. Two sums of alternate edges
-// halve the chain of dependent additions.
+// Twice the signed area of the ring p[0..n), positive when clockwise, with
+// the coordinates as Scale gives them: the sum of (x' - x) (y' + y) over the
+// edges, the heights taken from the first point's (so that distance from
+// the origin does not spoil them) and the steps in x rounded once each. Two
+// sums of alternate edges halve the chain of dependent additions.
 template <class Scale> double ContourSumAbout(const TModelPoint* p, int n, Scale scale)
 {
-    const double ox = scale(p[0].X), oy = scale(p[0].Y);
-    double px = scale(p[n - 1].X) - ox, py = scale(p[n - 1].Y) - oy;
+    const double oy = scale(p[0].Y);
+    double px = scale(p[n - 1].X), py = scale(p[n - 1].Y) - oy;
     double even = 0, odd = 0;
     int i = 0;
     for (; i + 1 < n; i += 2) {
-        const double qx = scale(p[i].X) - ox, qy = scale(p[i].Y) - oy;
-        const double rx = scale(p[i + 1].X) - ox, ry = scale(p[i + 1].Y) - oy;
+        const double qx = scale(p[i].X), qy = scale(p[i].Y) - oy;
+        const double rx = scale(p[i + 1].X), ry = scale(p[i + 1].Y) - oy;
         even += (qx - px) * (qy + py);
         odd += (rx - qx) * (ry + qy);
         px = rx;
         py = ry;
     }
     if (i < n)
-        even += (scale(p[i].X) - ox - px) * (scale(p[i].Y) - oy + py);
+        even += (scale(p[i].X) - px) * (scale(p[i].Y) - oy + py);
     return even + odd;
 }
 
@@ -104,7 +105,7 @@ struct TScaledContourSum {
     }
 
     /// The signed area (half the sum), infinite where it exceeds the doubles.
-    double Area() const { return std::ldexp(Sum, Exponent - 1); }
+    double Area() const { return Exponent == 0 ? Sum / 2 : std::ldexp(Sum, Exponent - 1); }
 
 private:
     // The ring scaled by a power of two (exact) so that its largest
@@ -191,7 +192,7 @@ bool PointInIntPolygon(const TPoint& p, const TPoint* points, const int* partCou
 double ContourSum(const TModelPoint* points, int count)
 {
     const TScaledContourSum s(points, count);
-    return std::ldexp(s.Sum, s.Exponent);
+    return s.Exponent == 0 ? s.Sum : std::ldexp(s.Sum, s.Exponent);
 }
 
 double PartsPolygonSignedArea(const TModelPointDynMatrix& parts, bool absolute)
