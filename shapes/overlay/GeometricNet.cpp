@@ -144,6 +144,31 @@ void TGeomNetRib::SetUsage(int Index, int Value)
     FUsages[static_cast<std::size_t>(Index)] = Value;
 }
 
+TNetPointTree::TNetPointTree()
+{
+    // A node's position is set when it is made and never written again.
+    SetShapeRectsFixed(true);
+}
+
+TNetRectTree::TNetRectTree()
+{
+    // A rib's bounds follow its ends, whose positions never change; the
+    // ends change only in MoveRibEnd and RemoveSuperfluousNodes, which take
+    // the rib out of the tree before and put it back after. UpdateBounds
+    // called at any other time gives the same rectangle again.
+    SetShapeRectsFixed(true);
+}
+
+void TNetPointTree::GetShapePoint(void* Shape, TModelPoint& Point) const
+{
+    Point = static_cast<const TGeomNetNode*>(Shape)->P();
+}
+
+void TNetRectTree::GetShapeRect(void* Shape, TModelRect& Rect) const
+{
+    Rect = static_cast<const TGeomNetRib*>(Shape)->BoundsRect();
+}
+
 // -- The net ---------------------------------------------------------------------
 
 TGeometricNet::TGeometricNet(int APolygonCount) : FPolygonCount(std::max(APolygonCount, 1)) {}
@@ -240,10 +265,21 @@ template <class F> void TGeometricNet::ForCellsIn(const TModelRect& Region, F f)
 bool TGeometricNet::LayGridWhenGrown()
 {
     const std::size_t Items = FNodes.size() + FRibs.size();
-    if (Items < std::max(IndexFrom, 2 * FGridLaidAt))
+    if (FTrees || Items < std::max(IndexFrom, 2 * FGridLaidAt))
         return false;
     FIndexed = true;
     FGridLaidAt = Items;
+    if (Items >= TreesFrom) {
+        FTrees = true;
+        FCells = {};
+        for (const auto& Node : FNodes)
+            if (Node)
+                FNodeTree.Insert(Node.get(), tomAllowOverlay);
+        for (const auto& Rib : FRibs)
+            if (Rib && Rib->FIndexed)
+                FRibTree.Insert(Rib.get(), tomAllowOverlay);
+        return true;
+    }
     TModelRect Bounds = EmptyModelRect;
     for (const auto& Node : FNodes)
         if (Node && std::isfinite(Node->P().X) && std::isfinite(Node->P().Y))
@@ -269,13 +305,18 @@ void TGeometricNet::IndexNode(TGeomNetNode* Node)
 {
     if (LayGridWhenGrown() || !FIndexed)
         return;
-    ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-               [&](TGridCell& Cell) { Cell.Nodes.push_back(Node); });
+    if (FTrees)
+        FNodeTree.Insert(Node, tomAllowOverlay);
+    else
+        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+                   [&](TGridCell& Cell) { Cell.Nodes.push_back(Node); });
 }
 
 void TGeometricNet::UnindexNode(TGeomNetNode* Node)
 {
-    if (FIndexed)
+    if (FTrees)
+        FNodeTree.Delete(Node);
+    else if (FIndexed)
         ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
                    [&](TGridCell& Cell) { EraseValue(Cell.Nodes, Node); });
 }
@@ -285,13 +326,18 @@ void TGeometricNet::IndexRib(TGeomNetRib* Rib)
     Rib->FIndexed = true;
     if (LayGridWhenGrown() || !FIndexed)
         return;
-    ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib); });
+    if (FTrees)
+        FRibTree.Insert(Rib, tomAllowOverlay);
+    else
+        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib); });
 }
 
 void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
 {
     Rib->FIndexed = false;
-    if (FIndexed)
+    if (FTrees)
+        FRibTree.Delete(Rib);
+    else if (FIndexed)
         ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { EraseValue(Cell.Ribs, Rib); });
 }
 
@@ -312,6 +358,10 @@ bool Meet(const TModelRect& A, const TModelRect& B)
 void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits)
 {
     Hits.clear();
+    if (FTrees) {
+        FNodeTree.RegionSearch(Region, Hits, rrmTouch);
+        return;
+    }
     if (FIndexed) {
         ForCellsIn(Region, [&](TGridCell& Cell) {
             for (TGeomNetNode* Node : Cell.Nodes)
@@ -328,6 +378,10 @@ void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& 
 void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
 {
     Hits.clear();
+    if (FTrees) {
+        FRibTree.RegionSearch(Region, Hits, rrmTouch);
+        return;
+    }
     if (FIndexed) {
         const unsigned Search = ++FSearch;
         ForCellsIn(Region, [&](TGridCell& Cell) {

@@ -6,6 +6,7 @@
 // traced back out of the ribs used an odd number of times.
 
 #include "base/packs/LocalHeap.h"
+#include "model/RectTree.h"
 #include "platform/rtl/Exception.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
@@ -107,6 +108,26 @@ private:
     bool FIndexed = true;
     /// The last search that met the rib (a rib stands in several cells).
     unsigned FSearch = 0;
+};
+
+/// The net's index of nodes by position.
+class TNetPointTree : public TPointTree {
+public:
+    /// An empty index whose nodes' positions are fixed.
+    TNetPointTree();
+
+protected:
+    void GetShapePoint(void* Shape, TModelPoint& Point) const override;
+};
+
+/// The net's index of ribs by their bounds.
+class TNetRectTree : public TRectTree {
+public:
+    /// An empty index whose ribs' bounds are fixed.
+    TNetRectTree();
+
+protected:
+    void GetShapeRect(void* Shape, TModelRect& Rect) const override;
 };
 
 /// One value of a point of a segment at a given Y: X, Y, Z and M.
@@ -262,8 +283,9 @@ private:
     /// within it and the ribs whose bounds meet it. The grid is laid anew,
     /// a cell for every two items, whenever the net has doubled since it
     /// was last laid: a cell holds a few items on the average and the
-    /// work of laying it stays linear. A node or rib is indexed once it
-    /// stands in its list.
+    /// work of laying it stays linear. From TreesFrom items on, where long
+    /// ribs among many short ones would each fill a row of cells, R-trees
+    /// take over. A node or rib is indexed once it stands in its list.
     void IndexNode(TGeomNetNode* Node);
     void UnindexNode(TGeomNetNode* Node);
     void IndexRib(TGeomNetRib* Rib);
@@ -305,6 +327,7 @@ private:
     /// Nodes and ribs together (the freed ones counted) from which the
     /// grid pays: below it a scan of the lists costs less.
     static constexpr std::size_t IndexFrom = 128;
+    static constexpr std::size_t TreesFrom = 131072;
     struct TGridCell {
         std::vector<TGeomNetNode*> Nodes;
         std::vector<TGeomNetRib*> Ribs;
@@ -315,6 +338,9 @@ private:
     double FGridX = 0, FGridY = 0, FGridScaleX = 0, FGridScaleY = 0;
     std::size_t FGridLaidAt = 0;
     unsigned FSearch = 0;
+    bool FTrees = false;
+    TNetPointTree FNodeTree;
+    TNetRectTree FRibTree;
     std::vector<TPendingSegment*> FStack;
     bool FForbidNodeDuplicates = false;
     bool FForbidSegmentCross = false;
