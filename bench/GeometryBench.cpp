@@ -1,6 +1,10 @@
-// Point-in-polygon and polygon area on a 100,000-vertex ring, ours next to
-// Boost.Geometry.
+// Point-in-polygon on a 100,000-vertex ring, and the polygon area of rings of
+// 10 to 100,000 vertices, ours next to Boost.Geometry. Both sides read the
+// same points, each from its own container (ours a point array, Boost's a
+// clockwise open ring), and are timed one after the other in one process;
+// an iteration is one whole area (or all 64 point queries).
 
+#include "bench/StarRings.h"
 #include "geometry/primitives/Polygons.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +13,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/ring.hpp>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 
@@ -17,6 +22,8 @@ namespace ovl::bench::geometry_bench {
 namespace {
 
 namespace bg = boost::geometry;
+using ovl::bench::Ragged;
+using ovl::bench::StarRing;
 using BoostPoint = bg::model::d2::point_xy<double>;
 // Clockwise and open, like our rings.
 using BoostRing = bg::model::ring<BoostPoint, true, false>;
@@ -82,14 +89,26 @@ int TheirInsideCount()
     return inside;
 }
 
-double OurArea()
+// A clockwise ragged ring of n vertices, of radius 1e3 about (5e5, 5e6)
+// (projected coordinates): made once per size.
+const ovl::TModelPointDynArray& OurAreaRing(int n)
 {
-    return ovl::ModelPolygonArea(OurRing(), false);
+    static std::map<int, ovl::TModelPointDynArray> Cache;
+    auto [It, Fresh] = Cache.try_emplace(n);
+    if (Fresh)
+        for (auto P = StarRing(Ragged, n).rbegin(); P != StarRing(Ragged, n).rend(); ++P)
+            It->second.push_back({P->X + 5e5, P->Y + 5e6});
+    return It->second;
 }
 
-double TheirArea()
+const BoostRing& TheirAreaRing(int n)
 {
-    return bg::area(TheirRing());
+    static std::map<int, BoostRing> Cache;
+    auto [It, Fresh] = Cache.try_emplace(n);
+    if (Fresh)
+        for (const ovl::TModelPoint& p : OurAreaRing(n))
+            It->second.push_back(BoostPoint(p.X, p.Y));
+    return It->second;
 }
 
 void BM_PointInPolygon_Ours(benchmark::State& state)
@@ -112,25 +131,38 @@ void BM_PointInPolygon_Boost(benchmark::State& state)
 
 void BM_PolygonArea_Ours(benchmark::State& state)
 {
-    if (std::fabs(OurArea() - TheirArea()) > 1e-6 * std::fabs(TheirArea())) {
+    const ovl::TModelPointDynArray& Ring = OurAreaRing(int(state.range(0)));
+    const double Theirs = bg::area(TheirAreaRing(int(state.range(0))));
+    if (std::fabs(ovl::ModelPolygonArea(Ring, false) - Theirs) > 1e-6 * std::fabs(Theirs)) {
         state.SkipWithError("the two areas disagree");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(OurArea());
+        benchmark::DoNotOptimize(ovl::ModelPolygonArea(Ring, false));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_PolygonArea_Boost(benchmark::State& state)
 {
+    const BoostRing& Ring = TheirAreaRing(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(TheirArea());
+        benchmark::DoNotOptimize(bg::area(Ring));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 } // namespace
 
 BENCHMARK(BM_PointInPolygon_Ours)->Name("PointInPolygon/ovl")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PointInPolygon_Boost)->Name("PointInPolygon/boost")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PolygonArea_Ours)->Name("PolygonArea/ovl")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PolygonArea_Boost)->Name("PolygonArea/boost")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolygonArea_Ours)
+    ->Name("PolygonArea/ovl")
+    ->RangeMultiplier(10)
+    ->Range(10, 100'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolygonArea_Boost)
+    ->Name("PolygonArea/boost")
+    ->RangeMultiplier(10)
+    ->Range(10, 100'000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace ovl::bench::geometry_bench

@@ -1,7 +1,10 @@
-// Intersection, union and the winding buffer of two polygons of 10,000
-// vertices through the overlay engine, and the buffer of a polygon with
-// 900 holes, next to GEOS on the same rings; both start from the point
-// arrays and end with the result's area.
+// Intersection, union, difference and symmetric difference of two polygons
+// and the winding buffer of one, of 10 to 100,000 vertices each, through the
+// overlay engine, and the buffer of a polygon with 900 holes, next to GEOS on
+// the same rings. Both sides start from their own polygons, made once before
+// the timing, and an iteration is one call and the result's area (the
+// result freed); ours and GEOS's run one after the other in one process.
+// The small sizes are what clipping many parcels one by one costs per call.
 
 #include "bench/PolygonPairs.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -22,7 +25,7 @@ using bench::ClockwiseArea;
 using bench::GeosPolygon;
 using bench::Operand;
 
-enum TOperation { And, Or, Buffer, RaggedBuffer, HolesBuffer };
+enum TOperation { And, Or, Dif, Xor, Buffer, RaggedBuffer, HolesBuffer };
 
 /// A square of side 3,000 with a 30 x 30 grid of round holes of 16
 /// vertices: 1,801 rings apart from their outlines at distance 10.
@@ -41,6 +44,11 @@ TModelPointDynMatrix Holed()
     return Rings;
 }
 
+TOverlayOperation OverlayOf(TOperation Operation)
+{
+    return Operation == And ? oopAnd : Operation == Or ? oopOr : Operation == Dif ? oopDif : oopXor;
+}
+
 template <TOperation Operation> void Ours(benchmark::State& State)
 {
     const int n = int(State.range(0));
@@ -50,11 +58,10 @@ template <TOperation Operation> void Ours(benchmark::State& State)
     double Area = 0;
     for (auto _ : State) {
         std::unique_ptr<TShapeMultipart> Result =
-            Operation == HolesBuffer ? H->MakeWindingBuffer(10, 32)
-            : Operation == Buffer    ? B->MakeWindingBuffer(10, 32)
-            : Operation == RaggedBuffer
-                ? A->MakeWindingBuffer(10, 32)
-                : PolygonOverlay(A.get(), B.get(), Operation == And ? oopAnd : oopOr);
+            Operation == HolesBuffer    ? H->MakeWindingBuffer(10, 32)
+            : Operation == Buffer       ? B->MakeWindingBuffer(10, 32)
+            : Operation == RaggedBuffer ? A->MakeWindingBuffer(10, 32)
+                                        : PolygonOverlay(A.get(), B.get(), OverlayOf(Operation));
         Area = ClockwiseArea(Result.get());
         benchmark::DoNotOptimize(Area);
     }
@@ -85,6 +92,8 @@ template <TOperation Operation> void Geos(benchmark::State& State)
         GEOSGeometry* Result = Operation == HolesBuffer ? GEOSBuffer_r(H, HoledPolygon, 10, 8)
                                : Operation == And       ? GEOSIntersection_r(H, A, B)
                                : Operation == Or        ? GEOSUnion_r(H, A, B)
+                               : Operation == Dif       ? GEOSDifference_r(H, A, B)
+                               : Operation == Xor       ? GEOSSymDifference_r(H, A, B)
                                : Operation == Buffer    ? GEOSBuffer_r(H, B, 10, 8)
                                                         : GEOSBuffer_r(H, A, 10, 8);
         GEOSArea_r(H, Result, &Area);
@@ -99,18 +108,26 @@ template <TOperation Operation> void Geos(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * n);
 }
 
-BENCHMARK(Ours<And>)->Name("PolygonAnd/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Geos<And>)->Name("PolygonAnd/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ours<Or>)->Name("PolygonOr/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Geos<Or>)->Name("PolygonOr/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
+// The sizes of both operands, a decade apart.
+void Sizes(benchmark::internal::Benchmark* B)
+{
+    B->RangeMultiplier(10)->Range(10, 100'000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(Ours<And>)->Name("PolygonAnd/ovl")->Apply(Sizes);
+BENCHMARK(Geos<And>)->Name("PolygonAnd/geos")->Apply(Sizes);
+BENCHMARK(Ours<Or>)->Name("PolygonOr/ovl")->Apply(Sizes);
+BENCHMARK(Geos<Or>)->Name("PolygonOr/geos")->Apply(Sizes);
+BENCHMARK(Ours<Dif>)->Name("PolygonDif/ovl")->Apply(Sizes);
+BENCHMARK(Geos<Dif>)->Name("PolygonDif/geos")->Apply(Sizes);
+BENCHMARK(Ours<Xor>)->Name("PolygonXor/ovl")->Apply(Sizes);
+BENCHMARK(Geos<Xor>)->Name("PolygonXor/geos")->Apply(Sizes);
 // The buffer of the smooth star, and of the ragged one, whose outline
 // crosses itself at nearly every vertex.
-BENCHMARK(Ours<Buffer>)->Name("PolygonBuffer/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Geos<Buffer>)->Name("PolygonBuffer/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Ours<RaggedBuffer>)
-    ->Name("PolygonBufferRagged/ovl")
-    ->Arg(10'000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours<Buffer>)->Name("PolygonBuffer/ovl")->Apply(Sizes);
+BENCHMARK(Geos<Buffer>)->Name("PolygonBuffer/geos")->Apply(Sizes);
+BENCHMARK(Ours<RaggedBuffer>)->Name("PolygonBufferRagged/ovl")->Apply(Sizes);
+BENCHMARK(Geos<RaggedBuffer>)->Name("PolygonBufferRagged/geos")->Apply(Sizes);
 // The buffer of a polygon with 900 holes: many rings apart.
 BENCHMARK(Ours<HolesBuffer>)
     ->Name("PolygonBufferHoles/ovl")
@@ -118,10 +135,6 @@ BENCHMARK(Ours<HolesBuffer>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Geos<HolesBuffer>)
     ->Name("PolygonBufferHoles/geos")
-    ->Arg(10'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(Geos<RaggedBuffer>)
-    ->Name("PolygonBufferRagged/geos")
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond);
 

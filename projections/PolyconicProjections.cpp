@@ -408,8 +408,11 @@ namespace {
 /// Degrees by which a longitude difference computed for a point of the
 /// antimeridian may pass 180 by rounding alone.
 constexpr double AntimeridianSlack = 1e-9;
-/// Metres within which a point found from another start must map back.
-constexpr double FlatMatch = 1e-6;
+/// Metres within which a point found from another start must map back: a
+/// root on another parallel's circle misses by kilometres, while where the
+/// circles crowd by the antimeridian the settled latitude of the right one
+/// may still be a few micrometres off.
+constexpr double FlatMatch = 1e-4;
 
 } // namespace
 
@@ -467,9 +470,11 @@ void TSimplePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TModel
         // (0, M + N cot(phi)): with d = y - M, the point lies on it where
         // g = (x^2 + d^2) tan(phi) - 2 d N = 0, which holds on the equator
         // as well. Newton steps from Start; false when they do not settle
-        // on the map.
-        auto solve = [&](double start, TModelPoint& result) {
-            double phi = std::clamp(start, -quarter + 1e-6, quarter - 1e-6);
+        // on the map. On success phi is the latitude and dlon the longitude
+        // from the central meridian (radians and degrees), the latter up to
+        // AntimeridianSlack beyond 180 degrees.
+        auto solve = [&](double start, double& phi, double& dlon) {
+            phi = std::clamp(start, -quarter + 1e-6, quarter - 1e-6);
             bool settled = false;
             for (int step = 0; step < stepLimit && !settled; ++step) {
                 const double s = std::sin(phi), c = std::cos(phi);
@@ -501,29 +506,44 @@ void TSimplePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TModel
             const double d = y - arc.Length(phi, s, c);
             const double e = std::atan2(x * s, bigN * c - d * s);
             const double l = s != 0 ? e / s : x / bigN;
-            const double dlon = l * RadToDeg;
+            dlon = l * RadToDeg;
             // The antimeridian itself comes back a few ulps beyond 180
             // degrees.
-            if (!(std::fabs(dlon) <= 180 + AntimeridianSlack))
-                return false;
-            result = {LongitudeFromCentral(FCentralMeridian, std::clamp(dlon, -180.0, 180.0)),
-                      phi * RadToDeg};
-            return true;
+            return std::fabs(dlon) <= 180 + AntimeridianSlack;
         };
-        if (solve(arc.FootpointLatitude(y), model[i]))
+        auto point = [&](double phi, double dlon) {
+            return TModelPoint{
+                LongitudeFromCentral(FCentralMeridian, std::clamp(dlon, -180.0, 180.0)),
+                phi * RadToDeg};
+        };
+        double phi = 0, dlon = 0;
+        if (solve(arc.FootpointLatitude(y), phi, dlon)) {
+            model[i] = point(phi, dlon);
             continue;
+        }
         // Far out by the antimeridian, beyond the length of the meridian,
         // the footpoint latitude is no start: the steps leave the map. Other
         // starts may settle on another parallel's circle, so an answer from
-        // them must map back onto the point.
+        // them must map back onto the point: within FlatMatch of it, and of
+        // the way along its parallel (a true length) by which the answer was
+        // brought back onto the antimeridian. The antimeridian has two
+        // images, mirrors across the central meridian, and the longitude
+        // half way round may project onto either.
         bool found = false;
         for (double start = -85; start <= 85 && !found; start += 10) {
-            TModelPoint candidate;
-            if (!solve(start * DegToRad, candidate))
+            if (!solve(start * DegToRad, phi, dlon))
                 continue;
+            const TModelPoint candidate = point(phi, dlon);
             TFlatPoint again;
             Project(1, &candidate, &again);
-            found = std::hypot(again.X - flat[i].X, again.Y - flat[i].Y) <= FlatMatch;
+            const double beyond = std::fabs(dlon) - std::min(std::fabs(dlon), 180.0);
+            const double s = std::sin(phi);
+            const double along = beyond * DegToRad * a / std::sqrt(1 - e2 * s * s) * std::cos(phi);
+            double miss = std::hypot(again.X - flat[i].X, again.Y - flat[i].Y);
+            if (std::fabs(dlon) >= 180)
+                miss = std::min(
+                    miss, std::hypot(2 * FOriginX - again.X - flat[i].X, again.Y - flat[i].Y));
+            found = miss <= FlatMatch + along;
             if (found)
                 model[i] = candidate;
         }

@@ -447,8 +447,13 @@ private:
 bool SegmentsCross(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                    const TModelPoint& b2)
 {
-    return Orientation(a1, a2, b1) * Orientation(a1, a2, b2) < 0 &&
-           Orientation(b1, b2, a1) * Orientation(b1, b2, a2) < 0;
+    if (Orientation(a1, a2, b1) * Orientation(a1, a2, b2) < 0 &&
+        Orientation(b1, b2, a1) * Orientation(b1, b2, a2) < 0)
+        return true;
+    // Orientation gives 0 for a point that is not finite: the "no" is only
+    // an answer when every point is.
+    RequireFinitePoints({a1, a2, b1, b2});
+    return false;
 }
 
 bool SegmentsMeet(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
@@ -456,6 +461,7 @@ bool SegmentsMeet(const TModelPoint& a1, const TModelPoint& a2, const TModelPoin
 {
     if (!touch)
         return SegmentsCross(a1, a2, b1, b2);
+    RequireFinitePoints({a1, a2, b1, b2});
     const ScaledPair s(a1, a2, b1, b2);
     const double lengthA = std::hypot(s.a2.X, s.a2.Y);
     const double lengthB = std::hypot(s.b2.X - s.b1.X, s.b2.Y - s.b1.Y);
@@ -478,6 +484,7 @@ bool SegmentsMeet(const TModelPoint& a1, const TModelPoint& a2, const TModelPoin
 bool LineMeetsSegment(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                       const TModelPoint& b2)
 {
+    RequireFinitePoints({a1, a2, b1, b2});
     const ScaledPair s(a1, a2, b1, b2);
     const double lengthA = std::hypot(s.a2.X, s.a2.Y);
     const double v = ZeroWithin(s.V(), lengthA, GeometryEpsilon);
@@ -488,7 +495,10 @@ bool LineMeetsSegment(const TModelPoint& a1, const TModelPoint& a2, const TModel
 bool LineCrossesSegment(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                         const TModelPoint& b2)
 {
-    return Orientation(a1, a2, b1) * Orientation(a1, a2, b2) < 0;
+    if (Orientation(a1, a2, b1) * Orientation(a1, a2, b2) < 0)
+        return true;
+    RequireFinitePoints({a1, a2, b1, b2});
+    return false;
 }
 
 double LineXAtY(const TModelPoint& a, const TModelPoint& b, double y)
@@ -571,22 +581,18 @@ TModelPoint PointAlong(const TModelPoint& q1, const TModelPoint& q2, double side
 // Four points scaled by one power of two (exact) so that the largest
 // coordinate lies in [1, 2): the crossing's arithmetic then neither
 // overflows nor sinks into the subnormal range, whatever the magnitude of
-// the input. Empty (Valid false) when a coordinate is not finite.
+// the input. Raises for a coordinate that is not finite.
 struct ScaledFrame {
     std::array<TModelPoint, 4> p{};
     int e = 0;
-    bool Valid = false;
 
     ScaledFrame(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                 const TModelPoint& b2)
     {
+        RequireFinitePoints({a1, a2, b1, b2});
         double top = 0;
-        for (const TModelPoint* q : {&a1, &a2, &b1, &b2}) {
-            if (!std::isfinite(q->X) || !std::isfinite(q->Y))
-                return;
+        for (const TModelPoint* q : {&a1, &a2, &b1, &b2})
             top = std::max({top, std::fabs(q->X), std::fabs(q->Y)});
-        }
-        Valid = true;
         e = top > 0 ? -std::ilogb(top) : 0;
         p = {a1, a2, b1, b2};
         for (TModelPoint& q : p)
@@ -609,7 +615,7 @@ bool SegmentIntersection(const TModelPoint& a1, const TModelPoint& a2, const TMo
     // short steep segment horizontal, and no product overflows or
     // underflows.
     const ScaledFrame f(a1, a2, b1, b2);
-    if (!f.Valid || !SegmentsCross(a1, a2, b1, b2))
+    if (!SegmentsCross(a1, a2, b1, b2))
         return false;
     const auto& [sa1, sa2, sb1, sb2] = f.p;
     const TModelPoint q = PointAlong(sa1, sa2, OrientationDeterminant(sb1, sb2, sa1),
@@ -624,7 +630,7 @@ bool LineSegmentIntersection(const TModelPoint& a1, const TModelPoint& a2, const
                              const TModelPoint& b2, TModelPoint& p)
 {
     const ScaledFrame f(a1, a2, b1, b2);
-    if (!f.Valid || !LineMeetsSegment(a1, a2, b1, b2))
+    if (!LineMeetsSegment(a1, a2, b1, b2))
         return false;
     const auto& [sa1, sa2, sb1, sb2] = f.p;
     const double side1 = OrientationDeterminant(sa1, sa2, sb1);

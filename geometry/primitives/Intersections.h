@@ -5,6 +5,11 @@
 //
 // For segments A1A2 and B1B2: v and r are the sides of B1 and B2 relative to
 // the line A1A2, u and w those of A1 and A2 relative to B1B2 (cross products).
+//
+// A segment or line with a coordinate that is not finite has no crossing to
+// answer with: the tests of two segments or a line and a segment raise
+// Exception for it (RequireFinitePoints), as the area and containment of
+// polygons do.
 
 #include "records/GeometryArrays.h"
 

@@ -1,5 +1,7 @@
 #include "geometry/primitives/Orientation.h"
 
+#include "platform/rtl/Exception.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -129,6 +131,18 @@ bool ScaledDeterminant(const TModelPoint& a, const TModelPoint& b, const TModelP
 }
 
 } // namespace
+
+void RequireFinitePoints(const TModelPoint* points, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(points[i].X) || !std::isfinite(points[i].Y))
+            throw Exception("Координата точки не является конечным числом");
+}
+
+void RequireFinitePoints(std::initializer_list<TModelPoint> points)
+{
+    RequireFinitePoints(points.begin(), int(points.size()));
+}
 
 int OrientationExact(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c)
 {

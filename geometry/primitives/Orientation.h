@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace ovl {
 
@@ -24,6 +25,13 @@ inline double OrientationValue(const TModelPoint& a, const TModelPoint& b, const
 {
     return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
 }
+
+/// Raises Exception when a coordinate of the points is not finite: the one
+/// refusal of the primitives that answer about points (sides, crossings,
+/// areas, containment, hulls), for which such a point has no right answer.
+void RequireFinitePoints(const TModelPoint* points, int count);
+/// RequireFinitePoints of a few points.
+void RequireFinitePoints(std::initializer_list<TModelPoint> points);
 
 /// The exact sign of cross(B - A, C - A), however the products round; the
 /// slow part of Orientation.

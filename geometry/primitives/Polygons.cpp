@@ -2,9 +2,9 @@
 
 #include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/PointMath.h"
-#include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -13,20 +13,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SNotFiniteCoordinate = "Координата точки не является конечным числом";
-
-void CheckFinite(double x, double y)
-{
-    if (!std::isfinite(x) || !std::isfinite(y))
-        throw Exception(SNotFiniteCoordinate);
-}
-
-template <class Point> void CheckFinitePoints(const Point* points, int n)
-{
-    for (int i = 0; i < n; ++i)
-        CheckFinite(double(points[i].X), double(points[i].Y));
-}
-
 // Counts the crossings of the ray from p towards -X with one ring. Which
 // side of an edge p lies on is decided exactly (Orientation), so that a
 // point within an ulp of an edge is never counted on the wrong side.
@@ -34,7 +20,7 @@ void CountCrossings(const TModelPoint& p, const TModelPoint* ring, int n, int& c
 {
     if (n < 3)
         return;
-    CheckFinitePoints(ring, n);
+    RequireFinitePoints(ring, n);
     for (int i = 0; i < n; ++i) {
         const TModelPoint& a = ring[i];
         const TModelPoint& b = ring[i + 1 < n ? i + 1 : 0];
@@ -66,12 +52,45 @@ void CountCrossings(const TPoint& p, const TPoint* ring, int n, int& crossings)
     }
 }
 
+// Twice the signed area of the ring p[0..n), positive when clockwise, with
+// the coordinates as Scale gives them: the sum of (x' - x) (y' + y) over the
+// edges, the heights taken from the first point's (so that distance from
+// the origin does not spoil them) and the steps in x rounded once each. Two
+// sums of alternate edges halve the chain of dependent additions.
+template <class Scale> double ContourSumAbout(const TModelPoint* p, int n, Scale scale)
+{
+    const double oy = scale(p[0].Y);
+    double px = scale(p[n - 1].X), py = scale(p[n - 1].Y) - oy;
+    double even = 0, odd = 0;
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+        const double qx = scale(p[i].X), qy = scale(p[i].Y) - oy;
+        const double rx = scale(p[i + 1].X), ry = scale(p[i + 1].Y) - oy;
+        even += (qx - px) * (qy + py);
+        odd += (rx - qx) * (ry + qy);
+        px = rx;
+        py = ry;
+    }
+    if (i < n)
+        even += (scale(p[i].X) - px) * (scale(p[i].Y) - oy + py);
+    return even + odd;
+}
+
 // Twice the signed area of a ring of model points, positive when
-// clockwise, as Sum * 2^Exponent: the ring is scaled by a power of two
-// (exact) so that its largest coordinate lies in [1, 2) and then taken about
-// its first point, so that neither overflow nor distance from the origin
-// spoils the sum. Raises for coordinates that are not finite.
+// clockwise, as Sum * 2^Exponent. Raises for coordinates that are not
+// finite.
+//
+// The plain sum in the ring's own coordinates comes first. Scaling by a
+// power of two is exact, so it rounds exactly as the scaled sum below
+// wherever no step overflows or sinks below the normal doubles: an overflow
+// leaves an infinity or NaN in the sum (neither ever turns finite again, and
+// so does a coordinate that is not finite), and underflow loses at most
+// 2^-1075 per edge, less than a 2^-80th part of any sum of at least
+// PlainFloor. Only a sum that fails these bounds (a ring beyond 2^±480 or
+// so, a ring whose area is near zero) is taken again scaled.
 struct TScaledContourSum {
+    static constexpr double PlainFloor = 0x1p-960;
+
     double Sum = 0;
     int Exponent = 0;
 
@@ -79,28 +98,32 @@ struct TScaledContourSum {
     {
         if (n <= 0)
             return;
-        CheckFinitePoints(p, n);
+        Sum = ContourSumAbout(p, n, [](double x) { return x; });
+        if (std::fabs(Sum) >= PlainFloor && std::fabs(Sum) <= DBL_MAX)
+            return;
+        Scaled(p, n);
+    }
+
+    /// The signed area (half the sum), infinite where it exceeds the doubles.
+    double Area() const { return Exponent == 0 ? Sum / 2 : std::ldexp(Sum, Exponent - 1); }
+
+private:
+    // The ring scaled by a power of two (exact) so that its largest
+    // coordinate lies in [1, 2): neither overflow nor underflow spoils the
+    // sum then.
+    void Scaled(const TModelPoint* p, int n)
+    {
+        Sum = 0;
+        RequireFinitePoints(p, n);
         double top = 0;
         for (int i = 0; i < n; ++i)
             top = std::max({top, std::fabs(p[i].X), std::fabs(p[i].Y)});
         if (top == 0)
             return;
         const int e = -std::ilogb(top);
-        const double ox = std::ldexp(p[0].X, e), oy = std::ldexp(p[0].Y, e);
-        auto local = [&](int i) {
-            return TModelPoint{std::ldexp(p[i].X, e) - ox, std::ldexp(p[i].Y, e) - oy};
-        };
-        TModelPoint previous = local(n - 1);
-        for (int i = 0; i < n; ++i) {
-            const TModelPoint q = local(i);
-            Sum += (q.X - previous.X) * (q.Y + previous.Y);
-            previous = q;
-        }
+        Sum = ContourSumAbout(p, n, [e](double x) { return std::ldexp(x, e); });
         Exponent = -2 * e;
     }
-
-    /// The signed area (half the sum), infinite where it exceeds the doubles.
-    double Area() const { return std::ldexp(Sum, Exponent - 1); }
 };
 
 template <class Point> double RingContourSum(const Point* p, int n)
@@ -123,7 +146,7 @@ double Signed(double s, bool absolute)
 bool PointInPolygonParts(const TModelPoint& p, const TModelPoint* points, const int* partCounts,
                          int partCount)
 {
-    CheckFinite(p.X, p.Y);
+    RequireFinitePoints({p});
     int crossings = 0;
     const TModelPoint* ring = points;
     for (int i = 0; i < partCount; ++i) {
@@ -135,7 +158,7 @@ bool PointInPolygonParts(const TModelPoint& p, const TModelPoint* points, const 
 
 bool PointInPolygon(const TModelPoint& p, const TModelPoint* points, int count)
 {
-    CheckFinite(p.X, p.Y);
+    RequireFinitePoints({p});
     int crossings = 0;
     CountCrossings(p, points, count, crossings);
     return crossings % 2 == 1;
@@ -148,7 +171,7 @@ bool PointInPolygonArray(const TModelPoint& p, const TModelPointDynArray& ring)
 
 bool PointInPolygonMatrix(const TModelPoint& p, const TModelPointDynMatrix& parts)
 {
-    CheckFinite(p.X, p.Y);
+    RequireFinitePoints({p});
     int crossings = 0;
     for (const auto& ring : parts)
         CountCrossings(p, ring.data(), int(ring.size()), crossings);
@@ -169,7 +192,7 @@ bool PointInIntPolygon(const TPoint& p, const TPoint* points, const int* partCou
 double ContourSum(const TModelPoint* points, int count)
 {
     const TScaledContourSum s(points, count);
-    return std::ldexp(s.Sum, s.Exponent);
+    return s.Exponent == 0 ? s.Sum : std::ldexp(s.Sum, s.Exponent);
 }
 
 double PartsPolygonSignedArea(const TModelPointDynMatrix& parts, bool absolute)
@@ -230,7 +253,7 @@ bool IsClockwisePointArray(const TModelPoint* points, int high)
 bool IsClockwiseTriangle(const TModelPoint& a, const TModelPoint& b, const TModelPoint& c)
 {
     const TModelPoint ring[3] = {a, b, c};
-    CheckFinitePoints(ring, 3);
+    RequireFinitePoints(ring, 3);
     return Orientation(a, b, c) <= 0;
 }
 

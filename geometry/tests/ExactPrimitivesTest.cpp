@@ -199,35 +199,59 @@ mpq_class ExactArea(const TModelPointDynArray& Ring)
 // last place of the ring's size squared (not of its distance from the
 // origin), an area beyond the doubles is an infinity of its sign, and the
 // orientation is the exact area's sign.
+void ExpectStarAreasExact(const TScale& S, unsigned Seed, int Cases)
+{
+    SCOPED_TRACE(Describe(S));
+    TPoints Random(S, Seed);
+    for (int Case = 0; Case < Cases; ++Case) {
+        const int N = Random.Integer(3, 12);
+        const bool Clockwise = Case % 2 == 0;
+        TModelPointDynArray Ring;
+        for (int i = 0; i < N; ++i) {
+            const double A = (Clockwise ? -1 : 1) * 2 * 3.141592653589793 * i / N;
+            const double R = Random.Uniform(0.3, 1);
+            Ring.push_back(Random.At(R * std::cos(A), R * std::sin(A)));
+        }
+        const mpq_class Exact = ExactArea(Ring);
+        const double Area = PointsPolygonArea(Ring.data(), N, false);
+        const mpq_class Size = Q(S.Magnitude * 2);
+        const mpq_class Tolerance = Size * Size * Q(N * 16 * DBL_EPSILON) + Q(DBL_TRUE_MIN);
+        if (abs(Exact) > Q(DBL_MAX)) {
+            EXPECT_TRUE(std::isinf(Area) && (Area > 0) == (Exact > 0)) << Case << " " << Area;
+        } else {
+            ASSERT_TRUE(std::isfinite(Area)) << Case;
+            EXPECT_LE(abs(Q(Area) - Exact), Tolerance)
+                << Case << " " << Area << " " << Exact.get_d();
+        }
+        EXPECT_EQ(IsClockwisePoints(Ring.data(), N), Exact >= 0) << Case;
+        EXPECT_EQ(PointsPolygonArea(Ring.data(), N, true), std::fabs(Area));
+    }
+}
+
 TEST(ExactPrimitives, PolygonAreaAgreesWithRationals)
 {
-    for (const TScale& S : Scales()) {
-        SCOPED_TRACE(Describe(S));
-        TPoints Random(S, 137);
-        for (int Case = 0; Case < 60; ++Case) {
-            const int N = Random.Integer(3, 12);
-            const bool Clockwise = Case % 2 == 0;
-            TModelPointDynArray Ring;
-            for (int i = 0; i < N; ++i) {
-                const double A = (Clockwise ? -1 : 1) * 2 * 3.141592653589793 * i / N;
-                const double R = Random.Uniform(0.3, 1);
-                Ring.push_back(Random.At(R * std::cos(A), R * std::sin(A)));
-            }
-            const mpq_class Exact = ExactArea(Ring);
-            const double Area = PointsPolygonArea(Ring.data(), N, false);
-            const mpq_class Size = Q(S.Magnitude * 2);
-            const mpq_class Tolerance = Size * Size * Q(N * 16 * DBL_EPSILON) + Q(DBL_TRUE_MIN);
-            if (abs(Exact) > Q(DBL_MAX)) {
-                EXPECT_TRUE(std::isinf(Area) && (Area > 0) == (Exact > 0)) << Case << " " << Area;
-            } else {
-                ASSERT_TRUE(std::isfinite(Area)) << Case;
-                EXPECT_LE(abs(Q(Area) - Exact), Tolerance)
-                    << Case << " " << Area << " " << Exact.get_d();
-            }
-            EXPECT_EQ(IsClockwisePoints(Ring.data(), N), Exact >= 0) << Case;
-            EXPECT_EQ(PointsPolygonArea(Ring.data(), N, true), std::fabs(Area));
+    for (const TScale& S : Scales())
+        ExpectStarAreasExact(S, 137, 60);
+}
+
+// The area is summed in the ring's own coordinates while that sum stays
+// within the normal doubles by a wide margin, and scaled otherwise: rings
+// whose doubled area lies about the two bounds of the plain sum (2^-960 and
+// the largest double), figures beside the origin and far from it, are as
+// exact on either side of them.
+TEST(ExactPrimitives, PolygonAreaAtTheBoundsOfThePlainSum)
+{
+    // Half the size of the ring (its radius) against the bound of its area.
+    const double Magnitudes[] = {0x1p-484, 0x1p-482, 0x1p-481, 0x1p-480, 0x1p-479, 0x1p-470,
+                                 0x1p-520, 0x1p509,  0x1p510,  0x1p511,  0x1p512};
+    const double Offsets[] = {0, 1, 0x1p20, 1e5, 1e15};
+    for (const double M : Magnitudes)
+        for (const double Offset : Offsets) {
+            if (M * (Offset + 2) > 1e306)
+                continue;
+            const std::string Name = "2^" + std::to_string(std::ilogb(M));
+            ExpectStarAreasExact({Name.c_str(), M, Offset}, 271, 40);
         }
-    }
 }
 
 TEST(ExactPrimitives, PolygonAreaAtTheEdgeOfTheDoubles)
@@ -359,9 +383,9 @@ TEST(ExactPrimitives, PointInPolygonAgreesWithRationalsNextToEdges)
 
 // -- Input that is not finite ------------------------------------------------------
 
-// Infinities and NaN at each place of the input: each primitive refuses them
-// in its own way (its flag, or an exception), never with an answer that
-// looks valid.
+// Infinities and NaN at each place of the input: every primitive refuses
+// them alike, with an exception, never with an answer that looks valid (a
+// "no crossing" included).
 TEST(ExactPrimitives, NotFiniteInputIsRefused)
 {
     const double Inf = HUGE_VAL;
@@ -372,9 +396,16 @@ TEST(ExactPrimitives, NotFiniteInputIsRefused)
             SCOPED_TRACE(Place);
             TModelPoint Points[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
             (Place % 2 ? Points[Place / 2].Y : Points[Place / 2].X) = Bad;
+            const auto& [A1, A2, B1, B2] = Points;
             TModelPoint P{7, 7};
-            EXPECT_FALSE(SegmentIntersection(Points[0], Points[1], Points[2], Points[3], P));
-            EXPECT_FALSE(LineSegmentIntersection(Points[0], Points[1], Points[2], Points[3], P));
+            EXPECT_THROW(SegmentIntersection(A1, A2, B1, B2, P), Exception);
+            EXPECT_THROW(LineSegmentIntersection(A1, A2, B1, B2, P), Exception);
+            EXPECT_TRUE(P.X == 7 && P.Y == 7);
+            EXPECT_THROW(SegmentsCross(A1, A2, B1, B2), Exception);
+            EXPECT_THROW(SegmentsMeet(A1, A2, B1, B2, false), Exception);
+            EXPECT_THROW(SegmentsMeet(A1, A2, B1, B2, true), Exception);
+            EXPECT_THROW(LineMeetsSegment(A1, A2, B1, B2), Exception);
+            EXPECT_THROW(LineCrossesSegment(A1, A2, B1, B2), Exception);
             // A ring of the four points read as a ring, and as a cloud.
             const TModelPointDynArray Ring = {Points[0], Points[2], Points[1], Points[3]};
             EXPECT_THROW(PointsPolygonArea(Ring.data(), 4, false), Exception);

@@ -521,4 +521,58 @@ TEST_F(PolyconicProjectionsTest, PolyconicInverseReturnsTheAntimeridian)
     }
 }
 
+// Far out by the antimeridian the parallels' circles crowd together and the
+// Newton steps of the inverse may leave the map from any one start. Every
+// latitude, half a degree apart (the cases once lost, +-26 degrees half way
+// round, among them), half way round either way and just short of it, on
+// the ellipsoid and the sphere about two central meridians: the forward
+// projection is PROJ's, and the inverse takes our image and PROJ's back to
+// the point (within 0.1 mm on the ground). PROJ's own inverse gives up out
+// there, so only its forward projection is the oracle.
+TEST_F(PolyconicProjectionsTest, PolyconicInverseFarOutAgreesWithProj)
+{
+    std::vector<double> lats;
+    for (double lat = -89.5; lat <= 89.5; lat += 0.5)
+        lats.push_back(lat);
+    for (const double lat : {25.9, 25.99, 26.01, 26.1})
+        lats.insert(lats.end(), {lat, -lat});
+    for (const bool sphere : {false, true})
+        for (const double centre : {30.0, -75.0}) {
+            SCOPED_TRACE(testing::Message() << (sphere ? "sphere" : "ellipsoid") << " " << centre);
+            const ProjOracle oracle("+proj=poly +lon_0=" + std::to_string(centre) +
+                                    " +x_0=100 +y_0=200 " +
+                                    (sphere ? "+R=6370997" : "+a=6378245 +b=6356863.0188"));
+            ASSERT_TRUE(oracle.Valid());
+            auto p = Made<TSimplePolyconicProjection>();
+            p->SetCentralMeridian(centre);
+            if (sphere)
+                p->SetEllipsoid(Nominal, Nominal);
+            const double metres = static_cast<double>(p->EllipsoidA()) * DegToRad;
+            for (const double dlon : {180.0, -180.0, 179.9, -179.9, 179.0, 170.0})
+                for (const double lat : lats) {
+                    SCOPED_TRACE(testing::Message() << "dlon " << dlon << " lat " << lat);
+                    const TModelPoint m{centre + dlon, lat};
+                    const TFlatPoint ours = p->PointProject(m);
+                    TFlatPoint theirs = oracle.Forward(m);
+                    // Half way round the map has an image either side; PROJ
+                    // may take the other one.
+                    if (std::fabs(dlon) == 180 && (ours.X > 100) != (theirs.X > 100))
+                        theirs.X = 200 - theirs.X;
+                    ASSERT_NEAR(ours.X, theirs.X, 1e-3);
+                    ASSERT_NEAR(ours.Y, theirs.Y, 1e-3);
+                    for (const TFlatPoint& image : {ours, theirs}) {
+                        const TModelPoint back = p->PointUnproject(image);
+                        if (IsUndefinedPoint(back)) {
+                            ADD_FAILURE() << "no inverse of " << image.X << " " << image.Y;
+                            continue;
+                        }
+                        EXPECT_NEAR(back.Y, lat, 1e-4 / metres);
+                        EXPECT_NEAR(std::remainder(back.X - m.X, 360.0) * std::cos(lat * DegToRad),
+                                    0, 1e-4 / metres)
+                            << back.X;
+                    }
+                }
+        }
+}
+
 } // namespace ovl::test

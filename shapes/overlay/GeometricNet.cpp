@@ -235,11 +235,173 @@ TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const
             std::nearbyint(P.Y / FPrecision * 10) * Step};
 }
 
+int TGeometricNet::GridColumn(double X) const
+{
+    const double T = (X - FGridX) * FGridScaleX;
+    // NaN and the coordinates beyond the grid go to the border cells.
+    if (!(T >= 0))
+        return 0;
+    return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
+}
+
+int TGeometricNet::GridRow(double Y) const
+{
+    const double T = (Y - FGridY) * FGridScaleY;
+    if (!(T >= 0))
+        return 0;
+    return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
+}
+
+template <class F> void TGeometricNet::ForCellsIn(const TModelRect& Region, F f)
+{
+    const int Column0 = GridColumn(Region.Xmin), Column1 = GridColumn(Region.Xmax);
+    const int Row0 = GridRow(Region.Ymin), Row1 = GridRow(Region.Ymax);
+    for (int Row = Row0; Row <= Row1; ++Row)
+        for (int Column = Column0; Column <= Column1; ++Column)
+            f(FCells[static_cast<std::size_t>(Row) * static_cast<std::size_t>(FGridSide) +
+                     static_cast<std::size_t>(Column)]);
+}
+
+bool TGeometricNet::LayGridWhenGrown()
+{
+    const std::size_t Items = FNodes.size() + FRibs.size();
+    if (FTrees || Items < std::max(IndexFrom, 2 * FGridLaidAt))
+        return false;
+    FIndexed = true;
+    FGridLaidAt = Items;
+    if (Items >= TreesFrom) {
+        FTrees = true;
+        FCells = {};
+        for (const auto& Node : FNodes)
+            if (Node)
+                FNodeTree.Insert(Node.get(), tomAllowOverlay);
+        for (const auto& Rib : FRibs)
+            if (Rib && Rib->FIndexed)
+                FRibTree.Insert(Rib.get(), tomAllowOverlay);
+        return true;
+    }
+    TModelRect Bounds = EmptyModelRect;
+    for (const auto& Node : FNodes)
+        if (Node && std::isfinite(Node->P().X) && std::isfinite(Node->P().Y))
+            Bounds = IncludeModelPoint(Bounds, Node->P());
+    FGridSide = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(Items) / 2)));
+    FGridX = Bounds.Xmin;
+    FGridY = Bounds.Ymin;
+    const double Width = Bounds.Xmax - Bounds.Xmin, Height = Bounds.Ymax - Bounds.Ymin;
+    FGridScaleX = Width > 0 ? FGridSide / Width : 0;
+    FGridScaleY = Height > 0 ? FGridSide / Height : 0;
+    FCells.assign(static_cast<std::size_t>(FGridSide) * static_cast<std::size_t>(FGridSide), {});
+    for (const auto& Node : FNodes)
+        if (Node)
+            ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+                       [&](TGridCell& Cell) { Cell.Nodes.push_back(Node.get()); });
+    for (const auto& Rib : FRibs)
+        if (Rib && Rib->FIndexed)
+            ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib.get()); });
+    return true;
+}
+
+void TGeometricNet::IndexNode(TGeomNetNode* Node)
+{
+    if (LayGridWhenGrown() || !FIndexed)
+        return;
+    if (FTrees)
+        FNodeTree.Insert(Node, tomAllowOverlay);
+    else
+        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+                   [&](TGridCell& Cell) { Cell.Nodes.push_back(Node); });
+}
+
+void TGeometricNet::UnindexNode(TGeomNetNode* Node)
+{
+    if (FTrees)
+        FNodeTree.Delete(Node);
+    else if (FIndexed)
+        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+                   [&](TGridCell& Cell) { EraseValue(Cell.Nodes, Node); });
+}
+
+void TGeometricNet::IndexRib(TGeomNetRib* Rib)
+{
+    Rib->FIndexed = true;
+    if (LayGridWhenGrown() || !FIndexed)
+        return;
+    if (FTrees)
+        FRibTree.Insert(Rib, tomAllowOverlay);
+    else
+        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib); });
+}
+
+void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
+{
+    Rib->FIndexed = false;
+    if (FTrees)
+        FRibTree.Delete(Rib);
+    else if (FIndexed)
+        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { EraseValue(Cell.Ribs, Rib); });
+}
+
+namespace {
+
+bool Within(const TModelPoint& P, const TModelRect& R)
+{
+    return P.X >= R.Xmin && P.X <= R.Xmax && P.Y >= R.Ymin && P.Y <= R.Ymax;
+}
+
+bool Meet(const TModelRect& A, const TModelRect& B)
+{
+    return A.Xmin <= B.Xmax && B.Xmin <= A.Xmax && A.Ymin <= B.Ymax && B.Ymin <= A.Ymax;
+}
+
+} // namespace
+
+void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits)
+{
+    Hits.clear();
+    if (FTrees) {
+        FNodeTree.RegionSearch(Region, Hits, rrmTouch);
+        return;
+    }
+    if (FIndexed) {
+        ForCellsIn(Region, [&](TGridCell& Cell) {
+            for (TGeomNetNode* Node : Cell.Nodes)
+                if (Within(Node->P(), Region))
+                    Hits.push_back(Node);
+        });
+        return;
+    }
+    for (const auto& Node : FNodes)
+        if (Node && Within(Node->P(), Region))
+            Hits.push_back(Node.get());
+}
+
+void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
+{
+    Hits.clear();
+    if (FTrees) {
+        FRibTree.RegionSearch(Region, Hits, rrmTouch);
+        return;
+    }
+    if (FIndexed) {
+        const unsigned Search = ++FSearch;
+        ForCellsIn(Region, [&](TGridCell& Cell) {
+            for (TGeomNetRib* Rib : Cell.Ribs)
+                if (Rib->FSearch != Search) {
+                    Rib->FSearch = Search;
+                    if (Meet(Rib->BoundsRect(), Region))
+                        Hits.push_back(Rib);
+                }
+        });
+        return;
+    }
+    for (const auto& Rib : FRibs)
+        if (Rib && Rib->FIndexed && Meet(Rib->BoundsRect(), Region))
+            Hits.push_back(Rib.get());
+}
+
 TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P)
 {
-    FNodeHits.clear();
-    FNodeTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(P, P), FPrecision), FNodeHits,
-                           rrmTouch);
+    NodesInRegion(InflateModelRect(ModelRectOfTwoPoints(P, P), FPrecision), FNodeHits);
     const double Limit = FPrecision * FPrecision;
     TGeomNetNode* Best = nullptr;
     double BestDistance = std::numeric_limits<double>::infinity();
@@ -275,40 +437,38 @@ TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* A, TGeomNetNode* B)
     Rib->FIndex = static_cast<int>(FRibs.size());
     TGeomNetRib* Result = Rib.get();
     FRibs.push_back(std::move(Rib));
-    FRibTree.Insert(Result, tomAllowOverlay);
+    IndexRib(Result);
     return Result;
 }
 
 void TGeometricNet::FreeRib(TGeomNetRib* Rib)
 {
-    FRibTree.Delete(Rib);
+    UnindexRib(Rib);
     FRibs[static_cast<std::size_t>(Rib->FIndex)].reset();
     ++FDeadRibs;
 }
 
 void TGeometricNet::FreeNode(TGeomNetNode* Node)
 {
-    FNodeTree.Delete(Node);
+    UnindexNode(Node);
     FNodes[static_cast<std::size_t>(Node->FIndex)].reset();
     ++FDeadNodes;
 }
 
 void TGeometricNet::MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode* New)
 {
-    FRibTree.Delete(Rib);
+    UnindexRib(Rib);
     if (Rib->FFromNode == Old)
         Rib->FFromNode = New;
     else
         Rib->FToNode = New;
     Rib->UpdateBounds();
-    FRibTree.Insert(Rib, tomAllowOverlay);
+    IndexRib(Rib);
 }
 
 TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* A, TGeomNetNode* B)
 {
-    FRibHits.clear();
-    FRibTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision),
-                          FRibHits, rrmTouch);
+    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision), FRibHits);
     for (void* Hit : FRibHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if ((Rib->FFromNode == A && Rib->FToNode == B) ||
@@ -341,11 +501,9 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
     Owned->FIndex = static_cast<int>(FNodes.size());
     TGeomNetNode* Node = Owned.get();
     FNodes.push_back(std::move(Owned));
-    FNodeTree.Insert(Node, tomAllowOverlay);
+    IndexNode(Node);
 
-    FSplitHits.clear();
-    FRibTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(Q, Q), FPrecision), FSplitHits,
-                          rrmTouch);
+    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(Q, Q), FPrecision), FSplitHits);
     for (void* Hit : FSplitHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if (!PointInsideRib(Q, Rib->FFromNode->P(), Rib->FToNode->P()))
@@ -389,8 +547,7 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
                                       std::vector<TGeomNetNode*>& Collected)
 {
     // Only this loop fills FCrossHits; the searches it runs have their own.
-    FCrossHits.clear();
-    FRibTree.RegionSearch(Region, FCrossHits, rrmTouch);
+    RibsInRegion(Region, FCrossHits);
     for (void* Hit : FCrossHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         TGeomNetNode* C = Rib->FFromNode;
@@ -405,7 +562,7 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
         const double DB = OrientationValue(C->P(), D->P(), B->P());
         if (FForbidSegmentCross)
             throw EForbidSegmentCross(SForbidSegmentCross);
-        FRibTree.Delete(Rib);
+        UnindexRib(Rib);
         FComplex = true;
         // Fractions along A-B and along C-D.
         const double T = CrossingFraction(DA, DB);
@@ -437,7 +594,7 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
     std::vector<TGeomNetNode*> Collected;
     FSegmentHits.clear();
     if (Length > 0)
-        FNodeTree.RegionSearch(Region, FSegmentHits, rrmTouch);
+        NodesInRegion(Region, FSegmentHits);
     for (void* Hit : FSegmentHits) {
         auto* Node = static_cast<TGeomNetNode*>(Hit);
         if (Node == A || Node == B)
@@ -611,11 +768,11 @@ void TGeometricNet::RemoveSuperfluousNodes()
             continue;
         if (!PointInsideRib(Node->P(), A->P(), B->P()) || FindRib(A, B))
             continue;
-        FRibTree.Delete(R1);
+        UnindexRib(R1);
         R1->FFromNode = A;
         R1->FToNode = B;
         R1->UpdateBounds();
-        FRibTree.Insert(R1, tomAllowOverlay);
+        IndexRib(R1);
         std::replace(B->FRibs.begin(), B->FRibs.end(), R2, R1);
         FreeRib(R2);
         FreeNode(Node);

@@ -5,6 +5,7 @@
 // rib counts how often each polygon ran along it, and closed contours are
 // traced back out of the ribs used an odd number of times.
 
+#include "base/packs/LocalHeap.h"
 #include "model/RectTree.h"
 #include "platform/rtl/Exception.h"
 #include "records/GeometryArrays.h"
@@ -102,6 +103,11 @@ private:
     std::vector<int> FUsages;
     TModelRect FBoundsRect;
     int FIndex = -1;
+    /// Whether searches of the net find the rib (not while it is taken out
+    /// of the index to be changed or freed).
+    bool FIndexed = true;
+    /// The last search that met the rib (a rib stands in several cells).
+    unsigned FSearch = 0;
 };
 
 /// The net's index of nodes by position.
@@ -271,6 +277,33 @@ private:
     void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
                            std::vector<TGeomNetNode*>& Collected);
     void CompactLists();
+    /// The index of nodes and ribs: while the net is small (fewer than
+    /// IndexFrom nodes and ribs together) searches scan the lists; from
+    /// then on a grid over the nodes' bounds lists in each cell the nodes
+    /// within it and the ribs whose bounds meet it. The grid is laid anew,
+    /// a cell for every two items, whenever the net has doubled since it
+    /// was last laid: a cell holds a few items on the average and the
+    /// work of laying it stays linear. From TreesFrom items on, where long
+    /// ribs among many short ones would each fill a row of cells, R-trees
+    /// take over. A node or rib is indexed once it stands in its list.
+    void IndexNode(TGeomNetNode* Node);
+    void UnindexNode(TGeomNetNode* Node);
+    void IndexRib(TGeomNetRib* Rib);
+    void UnindexRib(TGeomNetRib* Rib);
+    /// Lays the grid anew over every node and rib once the net has grown
+    /// to IndexFrom, and again each time it has doubled; false when it
+    /// stays as it is.
+    bool LayGridWhenGrown();
+    /// The column and row of the cell of X and Y (the border cells for
+    /// coordinates beyond the grid).
+    int GridColumn(double X) const;
+    int GridRow(double Y) const;
+    /// Calls F with each cell that Region meets.
+    template <class F> void ForCellsIn(const TModelRect& Region, F f);
+    /// Fills Hits with the nodes within Region (sides included).
+    void NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits);
+    /// Fills Hits with the ribs whose bounds meet Region (sides included).
+    void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
     /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
@@ -291,6 +324,21 @@ private:
     int FDeadNodes = 0;
     int FPolygonCount = 1;
     bool FComplex = false;
+    /// Nodes and ribs together (the freed ones counted) from which the
+    /// grid pays: below it a scan of the lists costs less.
+    static constexpr std::size_t IndexFrom = 128;
+    static constexpr std::size_t TreesFrom = 131072;
+    struct TGridCell {
+        std::vector<TGeomNetNode*> Nodes;
+        std::vector<TGeomNetRib*> Ribs;
+    };
+    bool FIndexed = false;
+    std::vector<TGridCell> FCells;
+    int FGridSide = 0;
+    double FGridX = 0, FGridY = 0, FGridScaleX = 0, FGridScaleY = 0;
+    std::size_t FGridLaidAt = 0;
+    unsigned FSearch = 0;
+    bool FTrees = false;
     TNetPointTree FNodeTree;
     TNetRectTree FRibTree;
     std::vector<TPendingSegment*> FStack;
