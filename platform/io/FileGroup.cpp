@@ -71,6 +71,7 @@ void WriteJournal(TFileGroupLock& Lock, const char* Direction,
     for (const TJournalEntry& E : Entries)
         Bytes += E.Real + '\0' + E.Moved + '\0' + E.Backup + '\0';
     Lock.Write(Bytes);
+    SyncPath(FolderOfEntry(Lock.Journal()), O_RDONLY | O_DIRECTORY);
 }
 
 /// The journal's moves; false for a journal no replacement of ours wrote
@@ -203,6 +204,7 @@ bool RecoverHeld(TFileGroupLock& Lock)
         UndoBack(Entries);
     SyncFolders(Entries);
     Lock.Clear();
+    SyncPath(FolderOfEntry(Lock.Journal()), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

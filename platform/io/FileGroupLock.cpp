@@ -1,8 +1,8 @@
 #include "platform/io/FileGroupLock.h"
 
-#include "platform/io/FileUtils.h"
 #include "platform/io/Stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -41,19 +41,6 @@ bool LockExclusive(int Handle, bool Wait, const std::string& Name)
             return true;
         throw EFOpenError(Name, errno);
     }
-}
-
-void SyncFolderOf(const std::string& Name)
-{
-    const std::string Dir = ExtractFilePath(Name);
-    const int Fd = ::open(Dir.empty() ? "." : Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0 || ::fsync(Fd) != 0) {
-        const int Error = errno;
-        if (Fd >= 0)
-            ::close(Fd);
-        throw EWriteError("Stream write error: " + SysErrorMessage(Error));
-    }
-    ::close(Fd);
 }
 
 } // namespace
@@ -191,7 +178,6 @@ void TFileGroupLock::Write(const std::string& Bytes)
     ::close(FHandle);
     FHandle = Handle;
     FNamed = true;
-    SyncFolderOf(FJournal);
 }
 
 void TFileGroupLock::Clear()
@@ -204,7 +190,6 @@ void TFileGroupLock::Clear()
     if (FNamed && ::unlink(FJournal.c_str()) != 0 && errno != ENOENT)
         throw EFCreateError(FJournal, errno);
     FNamed = false;
-    SyncFolderOf(FJournal);
 }
 
 } // namespace ovl

@@ -35,12 +35,13 @@ public:
     /// write (64 KiB per member is far more than names take) reads as its
     /// first MaxJournalBytes bytes, which no journal of ours is.
     std::string Read() const;
-    /// Makes Bytes the journal's contents, whole or not at all (a new file
-    /// renamed over it, synced with its folder); the lock is never let go.
-    /// Raises EWriteError or EFCreateError.
+    /// Makes Bytes the journal's contents, whole or not at all (a new file,
+    /// synced, renamed over it; the caller syncs the folder); the lock is
+    /// never let go. Raises EWriteError or EFCreateError.
     void Write(const std::string& Bytes);
     /// Leaves the journal empty: nothing is left to complete. A hold that
-    /// did not create the journal removes it instead.
+    /// did not create the journal removes it instead (the caller syncs the
+    /// folder).
     void Clear();
 
     /// The most bytes Read takes from a journal.
