@@ -9,13 +9,16 @@
 #include "platform/drawing/DrawingOcs.h"
 #include "platform/drawing/DxfMText.h"
 #include "platform/drawing/DxfReader.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Format.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -237,6 +240,153 @@ TEST(DxfPeerTable, EveryPlaneKindExtrusionCodePageAndVersionAsEzdxfReadsIt)
     const std::map<std::string, TLines> back = PeerLines(saves);
     for (const std::string& name : cases)
         ExpectSameLines(back.at(name + ".ours.dxf"), peer[name + ".dxf"], name + " saved by ours");
+}
+
+// Every character of every code page ezdxf reads texts in (the double-byte
+// ones' pairs too) reads as Python's codec, which ezdxf uses, reads it; and
+// is written back as bytes that read as it. Kept apart: where one side gives
+// a private-use character, which names no character of its own: 249 pairs
+// of C6A1..C7FC in 950, private in Windows' own table and ours but the ETEN
+// extension's kana and Cyrillic in Python's, and the bytes A0 and FD..FF of
+// 932, unassigned in ours (read as the code point of their value, which
+// saves them back as they were) and private in Python's.
+TEST(DxfPeerTable, EveryCharacterOfEveryCodePageAsEzdxfReadsIt)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    const auto table = RunTool("/usr/bin/python3 " + ShellQuoted(OVL_DXF_CODE_PAGES_SCRIPT));
+    ASSERT_TRUE(table);
+    std::istringstream lines(*table);
+    int pages = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        int number = 0;
+        in >> number;
+        SCOPED_TRACE(number);
+        const std::optional<TCodePage> page = TCodePage::OfWindowsNumber(number);
+        ASSERT_TRUE(page);
+        ++pages;
+        int characters = 0;
+        int differing = 0;
+        int kept = 0;
+        for (std::string entry; in >> entry;) {
+            const size_t colon = entry.find(':');
+            const unsigned bytes = unsigned(std::stoul(entry.substr(0, colon), nullptr, 16));
+            const char32_t expected = char32_t(std::stoul(entry.substr(colon + 1), nullptr, 16));
+            std::string raw;
+            if (bytes > 0xFF)
+                raw += char(bytes >> 8);
+            raw += char(bytes & 0xFF);
+            size_t pos = 0;
+            const char32_t got = page->Next(raw, pos);
+            ++characters;
+            const auto isPrivate = [](char32_t c) { return c >= 0xE000 && c <= 0xF8FF; };
+            if (got != expected && (isPrivate(got) || isPrivate(expected))) {
+                ++kept;
+                continue;
+            }
+            if (got != expected || pos != raw.size()) {
+                ++differing;
+                ADD_FAILURE() << std::hex << "bytes " << bytes << ": " << unsigned(got)
+                              << " where the peer reads " << unsigned(expected);
+                continue;
+            }
+            std::string written;
+            ASSERT_TRUE(page->Append(written, got)) << std::hex << unsigned(got);
+            pos = 0;
+            EXPECT_EQ(page->Next(written, pos), got);
+        }
+        EXPECT_GT(characters, 90);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(kept, number == 950 ? 249 : number == 932 ? 4 : 0);
+    }
+    EXPECT_EQ(pages, 14);
+}
+
+// A SPLINE with fit points only is the curve ezdxf builds through them (its
+// construction tool), not straight pieces between them: cases of plane and
+// space curves, with end tangents and without.
+TEST(DxfPeerTable, FitPointSplinesFollowEzdxfsCurve)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    TestFolder folder;
+    const std::string file = folder / "splines.dxf";
+    WriteText(folder / "splines.py", R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+msp = doc.modelspace()
+cases = [
+    ([(0, 0), (3, 4), (6, 0), (9, 4)], None),
+    ([(0, 0), (1, 5), (2, -5), (3, 5), (4, -5), (5, 0)], None),
+    ([(0, 0, 0), (2, 1, 3), (4, 0, 1), (6, 2, 5), (8, 0, 0)], None),
+    ([(0, 0), (5, 5), (10, 0)], ((0, 1, 0), (0, -1, 0))),
+    ([(1, 1), (4, 2), (5, 6), (2, 8), (-1, 5)], ((1, -1, 0), (-1, -1, 0))),
+]
+for points, tangents in cases:
+    spline = msp.add_spline(points)
+    if tangents:
+        spline.dxf.start_tangent, spline.dxf.end_tangent = tangents
+doc.saveas(sys.argv[1])
+for spline in ezdxf.readfile(sys.argv[1]).modelspace().query("SPLINE"):
+    assert spline.control_point_count() == 0
+    print(";".join("%r,%r,%r" % tuple(p) for p in spline.construction_tool().approximate(4000)))
+)PY");
+    const auto curves =
+        RunTool("/usr/bin/python3 " + ShellQuoted(folder / "splines.py") + " " + ShellQuoted(file));
+    ASSERT_TRUE(curves) << "ezdxf could not write the splines";
+    std::vector<std::vector<TDrawingPoint>> peer;
+    std::istringstream lines(*curves);
+    for (std::string line; std::getline(lines, line);) {
+        peer.emplace_back();
+        std::istringstream in(line);
+        for (std::string point; std::getline(in, point, ';');) {
+            TDrawingPoint p;
+            ASSERT_EQ(std::sscanf(point.c_str(), "%lf,%lf,%lf", &p.X, &p.Y, &p.Z), 3);
+            peer.back().push_back(p);
+        }
+    }
+    ASSERT_EQ(peer.size(), 5u);
+
+    TDrawingDatabase db;
+    TDxfReader::ReadFile(file, db);
+    ASSERT_EQ(db.ModelSpace().Count(), peer.size());
+    // The distance of `p` from the chain `chain`.
+    const auto distance = [](const TDrawingPoint& p, const std::vector<TDrawingPoint>& chain) {
+        double best = INFINITY;
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            const TDrawingPoint& a = chain[i];
+            const TDrawingPoint& b = chain[i + 1];
+            const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z;
+            const double length2 = dx * dx + dy * dy + dz * dz;
+            double t = length2 > 0
+                           ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy + (p.Z - a.Z) * dz) / length2
+                           : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best,
+                            std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy, p.Z - a.Z - t * dz));
+        }
+        return best;
+    };
+    for (size_t i = 0; i < peer.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TDrawingEntity& e = db.ModelSpace().Item(i);
+        std::vector<TDrawingPoint> ours;
+        if (const auto* d = e.As<TDrawingLwPolylineData>())
+            for (const TDrawingVertex& v : d->Vertices)
+                ours.push_back({v.X, v.Y, 0});
+        else if (const auto* d3 = e.As<TDrawingPolyline3DData>())
+            ours = d3->Vertices;
+        ASSERT_GE(ours.size(), 32u);
+        // Our points lie on the peer's curve, and our chain runs close to
+        // every point of it (the sag of our pieces).
+        double off = 0;
+        for (const TDrawingPoint& p : ours)
+            off = std::max(off, distance(p, peer[i]));
+        EXPECT_LT(off, 1e-4);
+        double sag = 0;
+        for (const TDrawingPoint& p : peer[i])
+            sag = std::max(sag, distance(p, ours));
+        EXPECT_LT(sag, 0.05);
+    }
 }
 
 } // namespace ovl::test
