@@ -238,15 +238,10 @@ void TDxfEntityReader::PutSpaceChain(TDrawingBlock& target, const TDxfCommon& c,
 }
 
 void TDxfEntityReader::PutPlaneChain(TDrawingBlock& target, const TDxfCommon& c,
-                                     TDxfPlaneChain chain)
+                                     TDrawingLwPolylineData d)
 {
-    const TDrawingOcs ocs(chain.Extrusion);
-    TDrawingLwPolylineData d;
-    d.Closed = chain.Closed;
-    d.ConstantWidth = chain.ConstantWidth;
-    d.Elevation = chain.Elevation;
+    const TDrawingOcs ocs(d.Extrusion);
     d.Extrusion = ocs.ZAxis();
-    d.Vertices = std::move(chain.Vertices);
     if (ocs.IsWorld()) {
         Put(target, c, std::move(d));
         return;
@@ -272,7 +267,7 @@ void TDxfEntityReader::LwPolyline(const TDxfRecord& r, const TDxfCommon& c, TDra
 {
     std::vector<TDrawingVertex> v;
     std::vector<double> bulges;
-    TDxfPlaneChain chain;
+    TDrawingLwPolylineData chain;
     for (const TDxfGroup& g : r.Groups) {
         PointGroup(g, 210, chain.Extrusion);
         switch (g.Code) {
@@ -364,7 +359,7 @@ void TDxfEntityReader::FinishPolyline()
     v.reserve(p.Points.size());
     for (const TDrawingPoint& q : p.Points)
         v.push_back({q.X, q.Y});
-    TDxfPlaneChain chain;
+    TDrawingLwPolylineData chain;
     chain.Vertices = UnbulgeVertices(v, p.Bulges, closed);
     chain.Closed = closed;
     chain.Elevation = p.Elevation;

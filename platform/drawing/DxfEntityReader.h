@@ -26,16 +26,6 @@ struct TDxfCommon {
     bool Invisible = false;
 };
 
-/// The vertices of a plane polyline (bulges spelled out) in its object
-/// coordinates, with what places them in the world.
-struct TDxfPlaneChain {
-    std::vector<TDrawingVertex> Vertices;
-    bool Closed = false;
-    double ConstantWidth = 0;
-    double Elevation = 0;
-    TDrawingPoint Extrusion{0, 0, 1};
-};
-
 /// A POLYLINE read so far, with its VERTEX records up to SEQEND.
 struct TDxfPendingPolyline {
     TDrawingBlock* Target = nullptr;
@@ -92,10 +82,10 @@ private:
     /// Adds `geometry` to `block` with the layer (made when the drawing
     /// lacks it) and colour of `c`.
     TDrawingEntity& Put(TDrawingBlock& block, const TDxfCommon& c, TDrawingGeometry geometry);
-    /// A chain of a light-weight or 2D polyline in its plane: a light-weight
-    /// polyline with its widths, a 3D polyline of its world points when the
-    /// plane stands upright.
-    void PutPlaneChain(TDrawingBlock& target, const TDxfCommon& c, TDxfPlaneChain chain);
+    /// A light-weight or 2D polyline whose vertices (bulges spelled out) are
+    /// still in its object coordinates: put with world X and Y, or as a 3D
+    /// polyline of its world points when its plane stands upright.
+    void PutPlaneChain(TDrawingBlock& target, const TDxfCommon& c, TDrawingLwPolylineData d);
     /// A chain of world points: a light-weight polyline when all lie at
     /// height 0, a 3D polyline otherwise.
     void PutSpaceChain(TDrawingBlock& target, const TDxfCommon& c,

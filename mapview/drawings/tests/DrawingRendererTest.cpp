@@ -17,37 +17,6 @@ namespace ovl::test {
 
 namespace drawing_renderer_test {
 
-/// A drawing of one multi-line text whose record is Text, drawn 200 x 100.
-QImage DrawnMText(const std::string& text)
-{
-    TDrawingDatabase db;
-    TDrawingMTextData d;
-    d.Text = text;
-    d.Position = {0, 10, 0};
-    d.Height = 3;
-    d.Width = 20;
-    db.ModelSpace().Add(d).SetColor(RGB(0, 0, 0));
-    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TDrawingPlacement placement;
-    placement.Destination = {0, 0, 200, 100};
-    placement.Window = {0, 10, 20, 0};
-    TDrawingRenderer(db).Draw(painter, placement);
-    return image;
-}
-
-/// Whether the renderer drew the whole of db into a small picture.
-bool DrawnWhole(const TDrawingDatabase& db)
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    TDrawingPlacement placement;
-    placement.Destination = {0, 0, 16, 16};
-    placement.Window = {0, 1, 1, 0};
-    return TDrawingRenderer(db).Draw(painter, placement);
-}
-
 /// db drawn 200 x 100 pixels, the window (0, 0) - (20, 10): ten pixels a unit.
 QImage Drawn(const TDrawingDatabase& db)
 {
@@ -71,6 +40,30 @@ bool Painted(const QImage& image, double x, double y)
             if (image.pixel(px + dx, py + dy) != QColor(Qt::white).rgb())
                 return true;
     return false;
+}
+
+/// A drawing of one multi-line text whose record is Text, drawn 200 x 100.
+QImage DrawnMText(const std::string& text)
+{
+    TDrawingDatabase db;
+    TDrawingMTextData d;
+    d.Text = text;
+    d.Position = {0, 10, 0};
+    d.Height = 3;
+    d.Width = 20;
+    db.ModelSpace().Add(d).SetColor(RGB(0, 0, 0));
+    return Drawn(db);
+}
+
+/// Whether the renderer drew the whole of db into a small picture.
+bool DrawnWhole(const TDrawingDatabase& db)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    TDrawingPlacement placement;
+    placement.Destination = {0, 0, 16, 16};
+    placement.Window = {0, 1, 1, 0};
+    return TDrawingRenderer(db).Draw(painter, placement);
 }
 
 } // namespace drawing_renderer_test
