@@ -1,5 +1,6 @@
 #include "mapview/drawings/DrawingRenderer.h"
 
+#include "platform/drawing/DrawingOcs.h"
 #include "platform/drawing/DxfMText.h"
 #include "platform/drawing/DxfReader.h"
 
@@ -44,6 +45,13 @@ constexpr long long kVerticesPerWork = 8;
 /// what a fill or a text costs grows with what it covers of the view, so a
 /// walk's work is bounded by the drawing's size times the view's.
 constexpr double kPixelsPerWork = 256;
+
+/// The plan (X and Y) of `axis` times `length`: an axis of a curve seen from
+/// above.
+QPointF PlanAxis(const TDrawingPoint& axis, double length)
+{
+    return {axis.X * length, axis.Y * length};
+}
 
 /// The work of visiting one entity of each kind.
 struct TVisitWork {
@@ -152,8 +160,14 @@ public:
                 const TDrawingBlock* child = Block(insert->BlockName);
                 if (!child || child->IsLayout())
                     continue;
+                // The block's X and Y run along the axes of the reference's
+                // plane, seen from above.
+                const TDrawingOcs ocs(insert->Extrusion);
                 QTransform local;
                 local.translate(insert->Position.X, insert->Position.Y);
+                local =
+                    QTransform(ocs.XAxis().X, ocs.XAxis().Y, ocs.YAxis().X, ocs.YAxis().Y, 0, 0) *
+                    local;
                 local.rotateRadians(insert->Rotation);
                 local.scale(insert->Scales.X, insert->Scales.Y);
                 local.translate(-child->Origin().X, -child->Origin().Y);
@@ -275,12 +289,43 @@ private:
     {
         FPainter.drawLine(m.map(QPointF(d.Start.X, d.Start.Y)), m.map(QPointF(d.End.X, d.End.Y)));
     }
-    void Draw(const TDrawingLwPolylineData& d, const QTransform& m, COLORREF)
+    void Draw(const TDrawingLwPolylineData& d, const QTransform& m, COLORREF color)
     {
         FPoints.clear();
         for (const auto& v : d.Vertices)
             FPoints.push_back(m.map(QPointF(v.X, v.Y)));
         Chain(d.Closed);
+        Widths(d, m, color);
+    }
+    /// The pieces of a wide polyline as filled quadrilaterals, their joints
+    /// rounded, over the centre line drawn already.
+    void Widths(const TDrawingLwPolylineData& d, const QTransform& m, COLORREF color)
+    {
+        const size_t n = d.Vertices.size();
+        const size_t pieces = d.Closed && n > 2 ? n : n - std::min<size_t>(n, 1);
+        FPainter.setBrush(DrawingQColor(color));
+        for (size_t i = 0; i < pieces; ++i) {
+            const TDrawingVertex& a = d.Vertices[i];
+            const TDrawingVertex& b = d.Vertices[(i + 1) % n];
+            const bool own = a.StartWidth != 0 || a.EndWidth != 0;
+            const double w0 = (own ? a.StartWidth : d.ConstantWidth) / 2;
+            const double w1 = (own ? a.EndWidth : d.ConstantWidth) / 2;
+            const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+            if ((w0 <= 0 && w1 <= 0) || !(length > 0))
+                continue;
+            const double nx = -(b.Y - a.Y) / length;
+            const double ny = (b.X - a.X) / length;
+            const QPointF q[4] = {m.map(QPointF(a.X + nx * w0, a.Y + ny * w0)),
+                                  m.map(QPointF(b.X + nx * w1, b.Y + ny * w1)),
+                                  m.map(QPointF(b.X - nx * w1, b.Y - ny * w1)),
+                                  m.map(QPointF(a.X - nx * w0, a.Y - ny * w0))};
+            FPainter.drawPolygon(q, 4);
+            if (w1 > 0 && (d.Closed || i + 1 < pieces)) {
+                const double r = w1 * Scale(m);
+                FPainter.drawEllipse(m.map(QPointF(b.X, b.Y)), r, r);
+            }
+        }
+        FPainter.setBrush(Qt::NoBrush);
     }
     void Draw(const TDrawingPolyline3DData& d, const QTransform& m, COLORREF)
     {
@@ -337,19 +382,21 @@ private:
             return;
         if (sweep <= 0)
             sweep += 2 * std::numbers::pi;
-        Curve({d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, d.StartAngle, sweep, m,
-              false);
+        const TDrawingOcs ocs(d.Extrusion);
+        Curve({d.Center.X, d.Center.Y}, PlanAxis(ocs.XAxis(), d.Radius),
+              PlanAxis(ocs.YAxis(), d.Radius), d.StartAngle, sweep, m, false);
     }
     void Draw(const TDrawingCircleData& d, const QTransform& m, COLORREF)
     {
-        Curve({d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, 0, 2 * std::numbers::pi, m,
-              true);
+        const TDrawingOcs ocs(d.Extrusion);
+        Curve({d.Center.X, d.Center.Y}, PlanAxis(ocs.XAxis(), d.Radius),
+              PlanAxis(ocs.YAxis(), d.Radius), 0, 2 * std::numbers::pi, m, true);
     }
     void Draw(const TDrawingEllipseData& d, const QTransform& m, COLORREF)
     {
-        const QPointF a(d.MajorAxis.X, d.MajorAxis.Y);
-        const QPointF b(-d.MajorAxis.Y * d.Ratio, d.MajorAxis.X * d.Ratio);
-        Curve({d.Center.X, d.Center.Y}, a, b, 0, 2 * std::numbers::pi, m, true);
+        Curve({d.Center.X, d.Center.Y}, PlanAxis(d.MajorAxis, 1),
+              PlanAxis(TDrawingOcs(d.Extrusion).Across(d.MajorAxis), d.Ratio), 0,
+              2 * std::numbers::pi, m, true);
     }
     void Curve(QPointF c, QPointF a, QPointF b, double t0, double sweep, const QTransform& m,
                bool closed)
@@ -419,8 +466,9 @@ private:
                                 : d.VerticalAlignment == 2 ? 0.5
                                 : d.VerticalAlignment == 1 ? -0.25
                                                            : 0;
-        Lines({QString::fromStdString(d.Text)}, {at.X, at.Y}, d.Rotation, d.Height, d.StyleName,
-              align, baseline, m);
+        Lines({QString::fromStdString(d.Text)}, {at.X, at.Y},
+              TDrawingOcs(d.Extrusion).PlanAngle(d.Rotation), d.Height, d.StyleName, align,
+              baseline, m);
     }
     void Draw(const TDrawingMTextData& d, const QTransform& m, COLORREF)
     {
@@ -432,8 +480,8 @@ private:
         const double align = (a % 3) * 0.5;
         const double total = 1 + kMTextLineSpacing * double(lines.size() - 1);
         const double first = a / 3 == 0 ? 1 : a / 3 == 1 ? 1 - total / 2 : 1 - total;
-        Lines(lines, {d.Position.X, d.Position.Y}, d.Rotation, d.Height, d.StyleName, align, first,
-              m);
+        Lines(lines, {d.Position.X, d.Position.Y}, TDrawingOcs(d.Extrusion).PlanAngle(d.Rotation),
+              d.Height, d.StyleName, align, first, m);
     }
     void Draw(const TDrawingInsertData&, const QTransform&, COLORREF) {}
     void Draw(const TDrawingRasterData& d, const QTransform& m, COLORREF)
@@ -528,9 +576,10 @@ private:
     }
     void Add(const TDrawingTextData& d, const QTransform& m)
     {
+        const double rotation = TDrawingOcs(d.Extrusion).PlanAngle(d.Rotation);
         Point(m, d.Position.X, d.Position.Y);
-        Point(m, d.Position.X - d.Height * std::sin(d.Rotation),
-              d.Position.Y + d.Height * std::cos(d.Rotation));
+        Point(m, d.Position.X - d.Height * std::sin(rotation),
+              d.Position.Y + d.Height * std::cos(rotation));
     }
     void Add(const TDrawingMTextData& d, const QTransform& m)
     {
@@ -556,16 +605,21 @@ private:
             return;
         if (sweep <= 0)
             sweep += 2 * std::numbers::pi;
-        Ellipse(m, {d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, d.StartAngle, sweep);
+        const TDrawingOcs ocs(d.Extrusion);
+        Ellipse(m, {d.Center.X, d.Center.Y}, PlanAxis(ocs.XAxis(), d.Radius),
+                PlanAxis(ocs.YAxis(), d.Radius), d.StartAngle, sweep);
     }
     void Add(const TDrawingCircleData& d, const QTransform& m)
     {
-        Ellipse(m, {d.Center.X, d.Center.Y}, {d.Radius, 0}, {0, d.Radius}, 0, 2 * std::numbers::pi);
+        const TDrawingOcs ocs(d.Extrusion);
+        Ellipse(m, {d.Center.X, d.Center.Y}, PlanAxis(ocs.XAxis(), d.Radius),
+                PlanAxis(ocs.YAxis(), d.Radius), 0, 2 * std::numbers::pi);
     }
     void Add(const TDrawingEllipseData& d, const QTransform& m)
     {
-        Ellipse(m, {d.Center.X, d.Center.Y}, {d.MajorAxis.X, d.MajorAxis.Y},
-                {-d.MajorAxis.Y * d.Ratio, d.MajorAxis.X * d.Ratio}, 0, 2 * std::numbers::pi);
+        Ellipse(m, {d.Center.X, d.Center.Y}, PlanAxis(d.MajorAxis, 1),
+                PlanAxis(TDrawingOcs(d.Extrusion).Across(d.MajorAxis), d.Ratio), 0,
+                2 * std::numbers::pi);
     }
     void Add(const TDrawingRasterData& d, const QTransform& m) { Point(m, d.Origin.X, d.Origin.Y); }
 

@@ -19,6 +19,8 @@ const char* const SBlockExists = "Блок \"%s\" уже есть в черте�
 const char* const SNoBlock = "В чертеже нет блока \"%s\"";
 const char* const SDwgUnsupported =
     "Сохранение в формате DWG или DWT (шаблон) не поддерживается: выберите один из форматов DXF";
+const char* const SUnknownCodePage =
+    "Кодовая страница %d неизвестна системе: текст чертежа нельзя сохранить в ней";
 const char* const SUnknownSaveAs = "Неизвестный формат сохранения чертежа (%d): выберите один из "
                                    "форматов DXF";
 
@@ -44,7 +46,7 @@ void RequireValidName(const std::string& name)
 
 } // namespace
 
-TDrawingDatabase::TDrawingDatabase()
+TDrawingDatabase::TDrawingDatabase() : FCodePage(*TCodePage::OfWindowsNumber(1251))
 {
     AddLayer("0");
     AddTextStyle("Standard");
@@ -55,6 +57,16 @@ TDrawingDatabase::TDrawingDatabase()
 }
 
 TDrawingDatabase::~TDrawingDatabase() = default;
+
+void TDrawingDatabase::SetCodePage(int number)
+{
+    if (number == FCodePage.Number())
+        return;
+    std::optional<TCodePage> page = TCodePage::OfWindowsNumber(number);
+    if (!page)
+        throw EDrawingError(Format(SUnknownCodePage, number));
+    FCodePage = std::move(*page);
+}
 
 bool TDrawingDatabase::IsValidName(const std::string& name)
 {

@@ -3,6 +3,7 @@
 // entities, the active viewport; saved as DXF of the version asked for.
 
 #include "platform/drawing/DrawingBlock.h"
+#include "platform/rtl/CodePage.h"
 
 #include <memory>
 #include <string>
@@ -83,6 +84,14 @@ public:
     /// The styles, "Standard" first.
     const std::vector<TDrawingTextStyle>& TextStyles() const { return FTextStyles; }
 
+    /// The code page the drawing's texts are saved in before DXF 2007 (and
+    /// which its header names in every version): Windows-1251 at first, the
+    /// one of the file a reader read.
+    const TCodePage& CodePage() const { return FCodePage; }
+    /// Saves the texts in the Windows code page `number` (874, 932, 936, 949,
+    /// 950, 1250..1258, ...) from now on. Raises EDrawingError, changing
+    /// nothing, for a code page the system cannot convert.
+    void SetCodePage(int number);
     /// The viewport the drawing opens in.
     TDrawingViewport& ActiveViewport() { return FViewport; }
     const TDrawingViewport& ActiveViewport() const { return FViewport; }
@@ -107,6 +116,7 @@ private:
     std::unordered_map<std::string, std::size_t> FStyleIndex;
     std::unordered_map<std::string, std::size_t> FBlockIndex;
     TDrawingViewport FViewport;
+    TCodePage FCodePage;
 };
 
 } // namespace ovl

@@ -2,6 +2,10 @@
 // One entity of a drawing database: its geometry (one of the kinds a drawing
 // holds), its layer and its colour. The geometry records are plain values;
 // the entity guards only the layer, which must name a layer of its database.
+// Points are in world coordinates. The kinds drawn in a plane keep the plane's
+// normal (Extrusion, as DXF's groups 210/220/230 give it); their angles are
+// measured in that plane, from its X axis by the arbitrary axis rule
+// (TDrawingOcs), which for the plain (0, 0, 1) is the world's.
 
 #include "platform/rtl/Color.h"
 
@@ -19,10 +23,13 @@ struct TDrawingPoint {
     double Z = 0;
 };
 
-/// A vertex of a light-weight polyline.
+/// A vertex of a light-weight polyline, with the widths of the piece after
+/// it at its two ends (drawing units; 0 the polyline's constant width).
 struct TDrawingVertex {
     double X = 0;
     double Y = 0;
+    double StartWidth = 0;
+    double EndWidth = 0;
 };
 
 /// A point entity.
@@ -36,10 +43,16 @@ struct TDrawingLineData {
     TDrawingPoint End;
 };
 
-/// A light-weight (plane) polyline.
+/// A light-weight (plane) polyline: the world X and Y of its vertices; their
+/// height follows from the plane, Elevation from the origin along Extrusion
+/// (which may not lie in the ground: its Z is not 0).
 struct TDrawingLwPolylineData {
     std::vector<TDrawingVertex> Vertices;
     bool Closed = false;
+    /// The width of pieces whose vertices give none (drawing units).
+    double ConstantWidth = 0;
+    double Elevation = 0;
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A polyline in space.
@@ -62,6 +75,7 @@ struct TDrawingHatchData {
     /// 0 normal (odd parity), 1 outer, 2 ignore.
     int HatchStyle = 0;
     std::vector<TDrawingHatchLoop> Loops;
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A single-line text. Angles in radians.
@@ -77,6 +91,7 @@ struct TDrawingTextData {
     /// 0 baseline, 1 bottom, 2 middle, 3 top.
     int VerticalAlignment = 0;
     std::string StyleName = "Standard";
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A multi-line text with its formatting codes. Angles in radians.
@@ -89,6 +104,7 @@ struct TDrawingMTextData {
     /// 1 top left ... 9 bottom right, row by row.
     int AttachmentPoint = 1;
     std::string StyleName = "Standard";
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A reference to a block. Rotation in radians.
@@ -97,11 +113,13 @@ struct TDrawingInsertData {
     TDrawingPoint Position;
     TDrawingPoint Scales{1, 1, 1};
     double Rotation = 0;
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A filled quadrilateral (corners in the order given).
 struct TDrawingSolidData {
     TDrawingPoint Corners[4];
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A face in space (corners in the order given).
@@ -115,12 +133,14 @@ struct TDrawingArcData {
     double Radius = 0;
     double StartAngle = 0;
     double EndAngle = 0;
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A circle.
 struct TDrawingCircleData {
     TDrawingPoint Center;
     double Radius = 0;
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A whole ellipse: the major axis from the centre and the minor/major ratio (0..1].
@@ -128,6 +148,7 @@ struct TDrawingEllipseData {
     TDrawingPoint Center;
     TDrawingPoint MajorAxis;
     double Ratio = 1;
+    TDrawingPoint Extrusion{0, 0, 1};
 };
 
 /// A reference to a picture file placed with its lower-left corner at Origin,

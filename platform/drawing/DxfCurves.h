@@ -36,11 +36,32 @@ void AppendBulge(std::vector<TDxfPoint2>& out, TDxfPoint2 a, TDxfPoint2 b, doubl
 std::vector<TDxfPoint2> Unbulge(const std::vector<TDxfPoint2>& v, const std::vector<double>& bulges,
                                 bool closed);
 
+/// Vertices `v` of a polyline with their `bulges` (one per vertex) as plain
+/// vertices: each arc's pieces take widths running evenly from the start
+/// width of its vertex to the end width. A `closed` chain's closing piece is
+/// spelled out when curved, without repeating the first vertex.
+std::vector<TDrawingVertex> UnbulgeVertices(const std::vector<TDrawingVertex>& v,
+                                            const std::vector<double>& bulges, bool closed);
+
 /// Points of a (rational, when `weights` has one per control point)
 /// B-spline of `degree` (1 .. 11) by de Boor, sampled evenly over its
 /// knots; empty when its knots, degree or weights do not fit.
 std::vector<TDrawingPoint> EvaluateSpline(int degree, const std::vector<double>& knots,
                                           const std::vector<TDrawingPoint>& control,
                                           const std::vector<double>& weights);
+
+/// Points of the cubic B-spline through `fit` points, as ezdxf and the CAD
+/// programs it follows build a SPLINE that has fit points only: chord-length
+/// parameters, natural knots, and end derivatives along `startTangent` and
+/// `endTangent` (the estimate from five points where one is zero) as long as
+/// the chain of fit points. Empty for fewer than three points, more than
+/// kMaxFitPoints, or fit points that give no curve.
+std::vector<TDrawingPoint> InterpolateFitPoints(const std::vector<TDrawingPoint>& fit,
+                                                TDrawingPoint startTangent,
+                                                TDrawingPoint endTangent);
+
+/// The most fit points InterpolateFitPoints takes (its equations grow with
+/// their square).
+inline constexpr size_t kMaxFitPoints = 1000;
 
 } // namespace ovl::dxf

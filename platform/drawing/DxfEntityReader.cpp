@@ -1,5 +1,6 @@
 #include "platform/drawing/DxfEntityReader.h"
 
+#include "platform/drawing/DrawingOcs.h"
 #include "platform/drawing/DrawingPalette.h"
 #include "platform/drawing/DxfHatches.h"
 #include "platform/drawing/DxfMText.h"
@@ -10,6 +11,13 @@
 #include <numbers>
 
 namespace ovl::dxf {
+
+namespace {
+
+/// The Z of a plane's normal below which the plane counts as upright.
+constexpr double kUprightPlane = 1e-9;
+
+} // namespace
 
 bool TDxfEntityReader::CommonGroup(const TDxfGroup& g, TDxfCommon& c)
 {
@@ -149,11 +157,13 @@ void TDxfEntityReader::CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDr
                                    bool arc)
 {
     TDrawingPoint center;
+    TDrawingPoint extrusion{0, 0, 1};
     double radius = 0;
     double a0 = 0;
     double a1 = 360;
     for (const TDxfGroup& g : r.Groups) {
         PointGroup(g, 10, center);
+        PointGroup(g, 210, extrusion);
         if (g.Code == 40)
             radius = Real(g);
         else if (g.Code == 50)
@@ -161,22 +171,26 @@ void TDxfEntityReader::CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDr
         else if (g.Code == 51)
             a1 = Real(g);
     }
+    const TDrawingOcs ocs(extrusion);
+    center = ocs.ToWcs(center);
     if (arc)
-        Put(target, c, TDrawingArcData{center, radius, a0 * kRadians, a1 * kRadians});
+        Put(target, c, TDrawingArcData{center, radius, a0 * kRadians, a1 * kRadians, ocs.ZAxis()});
     else
-        Put(target, c, TDrawingCircleData{center, radius});
+        Put(target, c, TDrawingCircleData{center, radius, ocs.ZAxis()});
 }
 
 void TDxfEntityReader::Ellipse(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
 {
     TDrawingPoint center;
     TDrawingPoint major;
+    TDrawingPoint extrusion{0, 0, 1};
     double ratio = 1;
     double t0 = 0;
     double t1 = 2 * std::numbers::pi;
     for (const TDxfGroup& g : r.Groups) {
         PointGroup(g, 10, center);
         PointGroup(g, 11, major);
+        PointGroup(g, 210, extrusion);
         if (g.Code == 40)
             ratio = Real(g);
         else if (g.Code == 41)
@@ -187,44 +201,75 @@ void TDxfEntityReader::Ellipse(const TDxfRecord& r, const TDxfCommon& c, TDrawin
     double sweep = t1 - t0;
     while (sweep <= 0)
         sweep += 2 * std::numbers::pi;
+    const TDrawingOcs ocs(extrusion);
     if (std::abs(sweep - 2 * std::numbers::pi) < 1e-9 || sweep > 2 * std::numbers::pi) {
-        Put(target, c, TDrawingEllipseData{center, major, ratio});
+        Put(target, c, TDrawingEllipseData{center, major, ratio, ocs.ZAxis()});
         return;
     }
-    const double rx = std::hypot(major.X, major.Y);
-    std::vector<TDxfPoint2> points;
-    AppendArc(points, {center.X, center.Y}, rx, rx * ratio, t0, sweep,
-              std::atan2(major.Y, major.X));
-    PutChain(target, c, points, false, center.Z);
+    // The minor axis is square to the major one in the plane of the
+    // extrusion, counter-clockwise about it.
+    const TDrawingPoint across = ocs.Across(major);
+    const TDrawingPoint minor{ratio * across.X, ratio * across.Y, ratio * across.Z};
+    std::vector<TDxfPoint2> unit;
+    AppendArc(unit, {0, 0}, 1, 1, t0, sweep);
+    std::vector<TDrawingPoint> points;
+    points.reserve(unit.size());
+    for (const TDxfPoint2& u : unit)
+        points.push_back({center.X + u.X * major.X + u.Y * minor.X,
+                          center.Y + u.X * major.Y + u.Y * minor.Y,
+                          center.Z + u.X * major.Z + u.Y * minor.Z});
+    PutSpaceChain(target, c, std::move(points), false);
 }
 
-void TDxfEntityReader::PutChain(TDrawingBlock& target, const TDxfCommon& c,
-                                const std::vector<TDxfPoint2>& points, bool closed, double z)
+void TDxfEntityReader::PutSpaceChain(TDrawingBlock& target, const TDxfCommon& c,
+                                     std::vector<TDrawingPoint> points, bool closed)
 {
-    if (z != 0) {
-        TDrawingPolyline3DData d;
-        d.Closed = closed;
-        d.Vertices.reserve(points.size());
-        for (const TDxfPoint2& p : points)
-            d.Vertices.push_back({p.X, p.Y, z});
-        Put(target, c, std::move(d));
+    if (std::any_of(points.begin(), points.end(),
+                    [](const TDrawingPoint& p) { return p.Z != 0; })) {
+        Put(target, c, TDrawingPolyline3DData{std::move(points), closed});
         return;
     }
     TDrawingLwPolylineData d;
     d.Closed = closed;
     d.Vertices.reserve(points.size());
-    for (const TDxfPoint2& p : points)
+    for (const TDrawingPoint& p : points)
         d.Vertices.push_back({p.X, p.Y});
+    Put(target, c, std::move(d));
+}
+
+void TDxfEntityReader::PutPlaneChain(TDrawingBlock& target, const TDxfCommon& c,
+                                     TDrawingLwPolylineData d)
+{
+    const TDrawingOcs ocs(d.Extrusion);
+    d.Extrusion = ocs.ZAxis();
+    if (ocs.IsWorld()) {
+        Put(target, c, std::move(d));
+        return;
+    }
+    std::vector<TDrawingPoint> world;
+    world.reserve(d.Vertices.size());
+    for (const TDrawingVertex& v : d.Vertices)
+        world.push_back(ocs.ToWcs({v.X, v.Y, d.Elevation}));
+    // A plane standing upright shows no plan of its own: its chain becomes a
+    // polyline in space, without its widths.
+    if (std::abs(ocs.ZAxis().Z) < kUprightPlane) {
+        Put(target, c, TDrawingPolyline3DData{std::move(world), d.Closed});
+        return;
+    }
+    for (size_t i = 0; i < world.size(); ++i) {
+        d.Vertices[i].X = world[i].X;
+        d.Vertices[i].Y = world[i].Y;
+    }
     Put(target, c, std::move(d));
 }
 
 void TDxfEntityReader::LwPolyline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
 {
-    std::vector<TDxfPoint2> v;
+    std::vector<TDrawingVertex> v;
     std::vector<double> bulges;
-    bool closed = false;
-    double z = 0;
-    for (const TDxfGroup& g : r.Groups)
+    TDrawingLwPolylineData chain;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 210, chain.Extrusion);
         switch (g.Code) {
         case 10:
             v.push_back({Real(g), 0});
@@ -234,18 +279,31 @@ void TDxfEntityReader::LwPolyline(const TDxfRecord& r, const TDxfCommon& c, TDra
             if (!v.empty())
                 v.back().Y = Real(g);
             break;
+        case 40:
+            if (!v.empty())
+                v.back().StartWidth = Real(g);
+            break;
+        case 41:
+            if (!v.empty())
+                v.back().EndWidth = Real(g);
+            break;
         case 42:
             if (!bulges.empty())
                 bulges.back() = Real(g);
             break;
+        case 43:
+            chain.ConstantWidth = Real(g);
+            break;
         case 70:
-            closed = (Integer(g) & 1) != 0;
+            chain.Closed = (Integer(g) & 1) != 0;
             break;
         case 38:
-            z = Real(g);
+            chain.Elevation = Real(g);
             break;
         }
-    PutChain(target, c, Unbulge(v, bulges, closed), closed, z);
+    }
+    chain.Vertices = UnbulgeVertices(v, bulges, chain.Closed);
+    PutPlaneChain(target, c, std::move(chain));
 }
 
 void TDxfEntityReader::PolylineStart(const TDxfRecord& r, const TDxfCommon& c,
@@ -254,9 +312,13 @@ void TDxfEntityReader::PolylineStart(const TDxfRecord& r, const TDxfCommon& c,
     FPolyline.emplace();
     FPolyline->Target = &target;
     FPolyline->Common = c;
-    for (const TDxfGroup& g : r.Groups)
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 210, FPolyline->Extrusion);
         if (g.Code == 70)
             FPolyline->Flags = Integer(g);
+        else if (g.Code == 30)
+            FPolyline->Elevation = Real(g);
+    }
 }
 
 void TDxfEntityReader::Vertex(const TDxfRecord& r)
@@ -293,12 +355,16 @@ void TDxfEntityReader::FinishPolyline()
         Put(*p.Target, p.Common, TDrawingPolyline3DData{std::move(p.Points), closed});
         return;
     }
-    std::vector<TDxfPoint2> v;
+    std::vector<TDrawingVertex> v;
     v.reserve(p.Points.size());
     for (const TDrawingPoint& q : p.Points)
         v.push_back({q.X, q.Y});
-    PutChain(*p.Target, p.Common, Unbulge(v, p.Bulges, closed), closed,
-             p.Points.empty() ? 0 : p.Points[0].Z);
+    TDrawingLwPolylineData chain;
+    chain.Vertices = UnbulgeVertices(v, p.Bulges, closed);
+    chain.Closed = closed;
+    chain.Elevation = p.Elevation;
+    chain.Extrusion = p.Extrusion;
+    PutPlaneChain(*p.Target, p.Common, std::move(chain));
 }
 
 void TDxfEntityReader::Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
@@ -309,7 +375,11 @@ void TDxfEntityReader::Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawing
     std::vector<double> weights;
     std::vector<TDrawingPoint> control;
     std::vector<TDrawingPoint> fit;
-    for (const TDxfGroup& g : r.Groups)
+    TDrawingPoint startTangent;
+    TDrawingPoint endTangent;
+    for (const TDxfGroup& g : r.Groups) {
+        PointGroup(g, 12, startTangent);
+        PointGroup(g, 13, endTangent);
         switch (g.Code) {
         case 70:
             flags = Integer(g);
@@ -346,24 +416,17 @@ void TDxfEntityReader::Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawing
                 fit.back().Z = Real(g);
             break;
         }
+    }
+    // Without control points the curve is the one through the fit points.
     std::vector<TDrawingPoint> points =
-        EvaluateSpline(int(std::clamp(degree, 0LL, 99LL)), knots, control, weights);
+        control.empty()
+            ? InterpolateFitPoints(fit, startTangent, endTangent)
+            : EvaluateSpline(int(std::clamp(degree, 0LL, 99LL)), knots, control, weights);
     if (points.empty())
         points = fit.size() >= 2 ? fit : control;
     if (points.size() < 2)
         return;
-    const bool closed = (flags & 1) != 0;
-    const bool flat =
-        std::all_of(points.begin(), points.end(), [](const TDrawingPoint& p) { return p.Z == 0; });
-    if (!flat) {
-        Put(target, c, TDrawingPolyline3DData{std::move(points), closed});
-        return;
-    }
-    std::vector<TDxfPoint2> v;
-    v.reserve(points.size());
-    for (const TDrawingPoint& p : points)
-        v.push_back({p.X, p.Y});
-    PutChain(target, c, v, closed, 0);
+    PutSpaceChain(target, c, std::move(points), (flags & 1) != 0);
 }
 
 void TDxfEntityReader::Text(const TDxfRecord& r, TDrawingBlock* block, bool attribute)
@@ -377,12 +440,15 @@ void TDxfEntityReader::Text(const TDxfRecord& r, TDrawingBlock* block, bool attr
             continue;
         PointGroup(g, 10, d.Position);
         PointGroup(g, 11, d.AlignmentPoint);
+        PointGroup(g, 210, d.Extrusion);
         switch (g.Code) {
         case 11:
             hasAlignment = true;
             break;
         case 1:
             d.Text = DxfTextSpecials(Decoded(g.Value));
+            // A line break (^J, ^M) has no place in a one-line text.
+            std::erase_if(d.Text, [](char ch) { return ch == '\n' || ch == '\r'; });
             break;
         case 7:
             d.StyleName = SafeName(Decoded(g.Value), false);
@@ -413,6 +479,10 @@ void TDxfEntityReader::Text(const TDxfRecord& r, TDrawingBlock* block, bool attr
         return;
     if (!hasAlignment)
         d.AlignmentPoint = d.Position;
+    const TDrawingOcs ocs(d.Extrusion);
+    d.Position = ocs.ToWcs(d.Position);
+    d.AlignmentPoint = ocs.ToWcs(d.AlignmentPoint);
+    d.Extrusion = ocs.ZAxis();
     if (!FDatabase.FindTextStyle(d.StyleName))
         d.StyleName = "Standard";
     Put(Target(c, block), c, std::move(d));
@@ -428,6 +498,7 @@ void TDxfEntityReader::MText(const TDxfRecord& r, const TDxfCommon& c, TDrawingB
     for (const TDxfGroup& g : r.Groups) {
         PointGroup(g, 10, d.Position);
         PointGroup(g, 11, axis);
+        PointGroup(g, 210, d.Extrusion);
         switch (g.Code) {
         case 11:
             hasAxis = true;
@@ -456,8 +527,15 @@ void TDxfEntityReader::MText(const TDxfRecord& r, const TDxfCommon& c, TDrawingB
             break;
         }
     }
-    if (hasAxis && (axis.X != 0 || axis.Y != 0))
-        d.Rotation = std::atan2(axis.Y, axis.X);
+    // The position and the direction are in world coordinates; the
+    // rotation is kept in the text's plane.
+    const TDrawingOcs ocs(d.Extrusion);
+    d.Extrusion = ocs.ZAxis();
+    if (hasAxis) {
+        const TDrawingPoint along = ocs.FromWcs(axis);
+        if (along.X != 0 || along.Y != 0)
+            d.Rotation = std::atan2(along.Y, along.X);
+    }
     raw += last;
     // The record keeps the formatting codes: a drawing saved again keeps
     // them, and the renderers take them out where the text is drawn.
@@ -516,6 +594,7 @@ void TDxfEntityReader::Insert(const TDxfRecord& r, const TDxfCommon& c, TDrawing
     double rowStep = 0;
     for (const TDxfGroup& g : r.Groups) {
         PointGroup(g, 10, d.Position);
+        PointGroup(g, 210, d.Extrusion);
         switch (g.Code) {
         case 2:
             d.BlockName = SafeName(Decoded(g.Value), true);
@@ -552,6 +631,8 @@ void TDxfEntityReader::Insert(const TDxfRecord& r, const TDxfCommon& c, TDrawing
     if (columns * rows > kMaxArrayCopies || columns * rows - 1 > FArrayBudget)
         columns = rows = 1;
     FArrayBudget -= columns * rows - 1;
+    const TDrawingOcs ocs(d.Extrusion);
+    d.Extrusion = ocs.ZAxis();
     const double cr = std::cos(d.Rotation);
     const double sr = std::sin(d.Rotation);
     for (long long row = 0; row < rows; ++row)
@@ -561,6 +642,7 @@ void TDxfEntityReader::Insert(const TDxfRecord& r, const TDxfCommon& c, TDrawing
             const double dy = double(row) * rowStep;
             copy.Position.X += dx * cr - dy * sr;
             copy.Position.Y += dx * sr + dy * cr;
+            copy.Position = ocs.ToWcs(copy.Position);
             Put(target, c, std::move(copy));
         }
 }
@@ -594,18 +676,25 @@ void TDxfEntityReader::Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawin
                                bool face)
 {
     TDrawingPoint p[4];
+    TDrawingPoint extrusion{0, 0, 1};
     bool fourth = false;
     for (const TDxfGroup& g : r.Groups) {
         for (int i = 0; i < 4; ++i)
             PointGroup(g, 10 + i, p[i]);
+        PointGroup(g, 210, extrusion);
         fourth |= g.Code == 13 || g.Code == 23;
     }
     if (!fourth)
         p[3] = p[2];
-    if (face)
+    if (face) {
         Put(target, c, TDrawingFaceData{{p[0], p[1], p[2], p[3]}});
-    else
-        Put(target, c, TDrawingSolidData{{p[0], p[1], p[2], p[3]}});
+        return;
+    }
+    // A face's corners are in world coordinates, a solid's in its plane.
+    const TDrawingOcs ocs(extrusion);
+    Put(target, c,
+        TDrawingSolidData{{ocs.ToWcs(p[0]), ocs.ToWcs(p[1]), ocs.ToWcs(p[2]), ocs.ToWcs(p[3])},
+                          ocs.ZAxis()});
 }
 
 void TDxfEntityReader::Hatch(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)

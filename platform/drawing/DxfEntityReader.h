@@ -31,6 +31,9 @@ struct TDxfPendingPolyline {
     TDrawingBlock* Target = nullptr;
     TDxfCommon Common;
     long long Flags = 0;
+    /// The height of a 2D polyline's plane (its own group 30, not its vertices').
+    double Elevation = 0;
+    TDrawingPoint Extrusion{0, 0, 1};
     std::vector<TDrawingPoint> Points;
     std::vector<double> Bulges;
 };
@@ -79,10 +82,14 @@ private:
     /// Adds `geometry` to `block` with the layer (made when the drawing
     /// lacks it) and colour of `c`.
     TDrawingEntity& Put(TDrawingBlock& block, const TDxfCommon& c, TDrawingGeometry geometry);
-    /// A chain in the plane: a light-weight polyline at height 0, a 3D
-    /// polyline at height `z` otherwise.
-    void PutChain(TDrawingBlock& target, const TDxfCommon& c, const std::vector<TDxfPoint2>& points,
-                  bool closed, double z);
+    /// A light-weight or 2D polyline whose vertices (bulges spelled out) are
+    /// still in its object coordinates: put with world X and Y, or as a 3D
+    /// polyline of its world points when its plane stands upright.
+    void PutPlaneChain(TDrawingBlock& target, const TDxfCommon& c, TDrawingLwPolylineData d);
+    /// A chain of world points: a light-weight polyline when all lie at
+    /// height 0, a 3D polyline otherwise.
+    void PutSpaceChain(TDrawingBlock& target, const TDxfCommon& c,
+                       std::vector<TDrawingPoint> points, bool closed);
     /// A text value as UTF-8.
     std::string Decoded(std::string_view raw) const { return Decode(raw, FEncoding); }
 

@@ -1,5 +1,6 @@
 #include "platform/drawing/DxfHatches.h"
 
+#include "platform/drawing/DrawingOcs.h"
 #include "platform/drawing/DxfCurves.h"
 #include "platform/drawing/DxfReaderTexts.h"
 #include "platform/rtl/Format.h"
@@ -137,9 +138,11 @@ std::optional<TDrawingHatchData> ReadHatch(const TDxfRecord& r, const TDxfEncodi
     TDrawingHatchData d;
     TCursor cur(r);
     double z = 0;
+    TDrawingPoint extrusion{0, 0, 1};
     while (const TDxfGroup* g = cur.Peek()) {
         if (g->Code == 91)
             break;
+        PointGroup(*g, 210, extrusion);
         if (g->Code == 2)
             d.PatternName = Decode(Trim(g->Value), encoding);
         else if (g->Code == 30)
@@ -148,6 +151,9 @@ std::optional<TDrawingHatchData> ReadHatch(const TDxfRecord& r, const TDxfEncodi
     }
     if (cur.AtEnd())
         return std::nullopt;
+    // The boundaries lie in the hatch's plane at its elevation.
+    const TDrawingOcs ocs(extrusion);
+    d.Extrusion = ocs.ZAxis();
     const size_t paths = cur.Count(91);
     for (size_t i = 0; i < paths; ++i) {
         const long long flags = Integer(cur.Find(92));
@@ -176,7 +182,7 @@ std::optional<TDrawingHatchData> ReadHatch(const TDxfRecord& r, const TDxfEncodi
         loop.Outer = (flags & 16) != 0;
         loop.Points.reserve(points.size());
         for (const TDxfPoint2& p : points)
-            loop.Points.push_back({p.X, p.Y, z});
+            loop.Points.push_back(ocs.ToWcs({p.X, p.Y, z}));
         d.Loops.push_back(std::move(loop));
     }
     while (const TDxfGroup* g = cur.Peek()) {

@@ -77,8 +77,39 @@ std::string StripMTextCodes(std::string_view s)
 
 } // namespace
 
+namespace {
+
+/// `s` with the caret codes of control characters and of the caret itself
+/// replaced; a caret before anything else stays.
+std::string CaretDecoded(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '^' && i + 1 < s.size()) {
+            const char next = s[i + 1];
+            if (next >= '@' && next <= '_') {
+                out += char(next - '@');
+                ++i;
+                continue;
+            }
+            if (next == ' ') {
+                out += '^';
+                ++i;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+} // namespace
+
 std::string DxfTextSpecials(std::string s)
 {
+    if (s.find('^') != std::string::npos)
+        s = CaretDecoded(s);
     if (s.find("%%") == std::string::npos)
         return s;
     std::string out;

@@ -8,9 +8,11 @@
 
 namespace ovl {
 
-/// The special characters of texts replaced: %%c (diameter), %%d (degree),
-/// %%p (plus-minus), %%% (percent); the underline and overline switches
-/// %%u and %%o dropped. Other text stays as it is (UTF-8).
+/// The special characters of texts replaced: the caret codes of control
+/// characters (^I a tab, ^J a line feed: ^ and the character 64 above it)
+/// and "^ " (a caret); %%c (diameter), %%d (degree), %%p (plus-minus), %%%
+/// (percent); the underline and overline switches %%u and %%o dropped.
+/// Other text stays as it is (UTF-8).
 std::string DxfTextSpecials(std::string s);
 
 /// A multi-line text's content as the record keeps it: the paragraph code

@@ -39,7 +39,7 @@ void TDxfParser::Section(int line)
             break;
         }
     if (name == "HEADER")
-        FEncoding = ReadHeader(head, FInfo);
+        FEncoding = ReadHeader(head, FInfo, FDatabase);
     FSection = std::string(name);
     TDxfRecord r;
     for (;;) {

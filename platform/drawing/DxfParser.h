@@ -22,6 +22,7 @@ public:
     TDxfParser(std::string_view bytes, TDrawingDatabase& database)
         : FGroups(bytes), FDatabase(database), FEntities(database, FEncoding)
     {
+        FEncoding.Page = &database.CodePage();
     }
 
     /// Reads the whole file; raises EDrawingError, naming the line, for a

@@ -95,7 +95,7 @@ void ImageDefinition(const TDxfRecord& r, const TDxfEncoding& encoding, TDxfImag
 
 } // namespace
 
-TDxfEncoding ReadHeader(const TDxfRecord& head, TDxfFileInfo& info)
+TDxfEncoding ReadHeader(const TDxfRecord& head, TDxfFileInfo& info, TDrawingDatabase& database)
 {
     std::string_view variable;
     double ext[2][3] = {};
@@ -116,12 +116,10 @@ TDxfEncoding ReadHeader(const TDxfRecord& head, TDxfFileInfo& info)
             extSeen[which] |= 1 << (g.Code / 10 - 1);
         }
     }
+    database.SetCodePage(DxfCodePageNumber(info.CodePage));
     TDxfEncoding encoding;
     encoding.Utf8 = info.Version >= "AC1021";
-    std::string page = info.CodePage;
-    std::transform(page.begin(), page.end(), page.begin(),
-                   [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
-    encoding.Cp1251 = page.empty() || page == "ANSI_1251";
+    encoding.Page = &database.CodePage();
     const TDrawingPoint lo{ext[0][0], ext[0][1], ext[0][2]};
     const TDrawingPoint hi{ext[1][0], ext[1][1], ext[1][2]};
     info.HasHeaderExtents = (extSeen[0] & 3) == 3 && (extSeen[1] & 3) == 3 && lo.X <= hi.X &&

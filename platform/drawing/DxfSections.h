@@ -16,8 +16,9 @@ namespace ovl::dxf {
 using TDxfImageFiles = std::unordered_map<std::string, std::string>;
 
 /// Takes the version, code page and extents of the header section's
-/// record `head` into `info`; returns the encoding of the file's texts.
-TDxfEncoding ReadHeader(const TDxfRecord& head, TDxfFileInfo& info);
+/// record `head` into `info`, the code page into `database` too; returns
+/// the encoding of the file's texts, which refers to the database's code page.
+TDxfEncoding ReadHeader(const TDxfRecord& head, TDxfFileInfo& info, TDrawingDatabase& database);
 
 /// Adds a LAYER or STYLE record of the tables section to `database`;
 /// other records are skipped.

@@ -1,7 +1,6 @@
 #include "platform/drawing/DxfTextCleanup.h"
 
 #include "platform/drawing/DxfGroups.h"
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Utf8.h"
 
 #include <algorithm>
@@ -49,10 +48,29 @@ std::string Decode(std::string_view raw, const TDxfEncoding& encoding)
                 continue;
             }
         }
-        AppendUtf8(out, encoding.Cp1251 ? Cp1251ToCodePoint(c) : char32_t(c));
+        if (encoding.Page) {
+            AppendUtf8(out, encoding.Page->Next(raw, pos));
+            continue;
+        }
+        AppendUtf8(out, char32_t(c));
         ++pos;
     }
     return out;
+}
+
+int DxfCodePageNumber(std::string_view name)
+{
+    name = Trim(name);
+    if (name.empty())
+        return 1251;
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    int number = 0;
+    const auto [end, ec] = std::from_chars(name.data() + digits, name.data() + name.size(), number);
+    if (ec == std::errc() && end == name.data() + name.size() && TCodePage::IsKnown(number))
+        return number;
+    return 1252;
 }
 
 std::string SafeName(std::string s, bool block)

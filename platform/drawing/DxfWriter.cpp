@@ -1,14 +1,15 @@
 #include "platform/drawing/DxfWriter.h"
 
 #include "platform/drawing/DrawingError.h"
+#include "platform/drawing/DrawingOcs.h"
 #include "platform/drawing/DrawingPalette.h"
 #include "platform/drawing/DxfMText.h"
 #include "platform/drawing/HatchTrapezoids.h"
 #include "platform/io/Stream.h"
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -97,6 +98,13 @@ struct TDxfWriter::TImpl {
         Real(code + 20, p.Z);
     }
     void Hex(int code, unsigned value) { Str(code, Format("%X", value)); }
+    /// The extrusion direction of an entity drawn in a plane; none for the
+    /// world's (0, 0, 1), which readers take when the groups are absent.
+    void Extrusion(const TDrawingOcs& ocs)
+    {
+        if (!ocs.IsWorld())
+            Point(210, ocs.ZAxis());
+    }
     unsigned NewHandle() { return Handle++; }
     void Flush()
     {
@@ -106,7 +114,7 @@ struct TDxfWriter::TImpl {
     }
 
     /// Text in the file's encoding: UTF-8 from 2007 on; before that the
-    /// Cyrillic code page, and \U+XXXX for what it lacks. Line breaks, which
+    /// drawing's code page, and \U+XXXX for what it lacks. Line breaks, which
     /// would end the value, become spaces.
     std::string Encode(std::string_view text) const
     {
@@ -123,9 +131,7 @@ struct TDxfWriter::TImpl {
                 result += char(c);
             else if (Utf8())
                 AppendUtf8(result, c);
-            else if (char b = CodePointToCp1251(c); b != kCp1251Replacement)
-                result += b;
-            else
+            else if (!Database.CodePage().Append(result, c))
                 result += Format("\\U+%.4X", unsigned(c));
         }
         return result;
@@ -147,7 +153,7 @@ struct TDxfWriter::TImpl {
         Str(1, Format("AC%d", int(Version)));
         // From 2007 on the text is UTF-8 whatever the code page says.
         Str(9, "$DWGCODEPAGE");
-        Str(3, "ANSI_1251");
+        Str(3, Format("ANSI_%d", Database.CodePage().Number()));
         if (Modern()) {
             // The next free handle is known only at the end: a fixed-width
             // placeholder is patched then.
@@ -377,37 +383,59 @@ struct TDxfWriter::TImpl {
     }
     void Write(const TDrawingEntity& e, const TDrawingLwPolylineData& d, unsigned owner, bool paper)
     {
+        const TDrawingOcs ocs(d.Extrusion);
+        const bool widths = std::any_of(d.Vertices.begin(), d.Vertices.end(), [](const auto& v) {
+            return v.StartWidth != 0 || v.EndWidth != 0;
+        });
         if (HasLwPolyline()) {
             Begin("LWPOLYLINE", e, owner, paper, "AcDbPolyline");
             Int(90, (long long)d.Vertices.size());
             Int(70, d.Closed ? 1 : 0);
+            if (d.ConstantWidth != 0)
+                Real(43, d.ConstantWidth);
+            if (d.Elevation != 0)
+                Real(38, d.Elevation);
             for (const auto& v : d.Vertices) {
-                Real(10, v.X);
-                Real(20, v.Y);
+                const TDrawingPoint p = ocs.FromWcs(ocs.OnPlane(v.X, v.Y, d.Elevation));
+                Real(10, p.X);
+                Real(20, p.Y);
+                if (widths) {
+                    Real(40, v.StartWidth);
+                    Real(41, v.EndWidth);
+                }
             }
+            Extrusion(ocs);
             return;
         }
         std::vector<TDrawingPoint> points;
         points.reserve(d.Vertices.size());
         for (const auto& v : d.Vertices)
-            points.push_back({v.X, v.Y, 0});
-        Chain(e, points, d.Closed, false, owner, paper);
+            points.push_back(ocs.OnPlane(v.X, v.Y, d.Elevation));
+        Chain(e, points, d.Closed, false, owner, paper, &d);
     }
     void Write(const TDrawingEntity& e, const TDrawingPolyline3DData& d, unsigned owner, bool paper)
     {
         Chain(e, d.Vertices, d.Closed, true, owner, paper);
     }
 
-    /// A POLYLINE with its VERTEX entities and SEQEND.
+    /// A POLYLINE with its VERTEX entities and SEQEND; a plane one takes its
+    /// widths and plane from `plane` (one vertex per point) when given.
     void Chain(const TDrawingEntity& e, const std::vector<TDrawingPoint>& points, bool closed,
-               bool in3D, unsigned owner, bool paper)
+               bool in3D, unsigned owner, bool paper, const TDrawingLwPolylineData* plane = nullptr)
     {
+        const TDrawingOcs ocs(plane ? plane->Extrusion : TDrawingPoint{0, 0, 1});
         const unsigned polyline =
             Begin("POLYLINE", e, owner, paper, in3D ? "AcDb3dPolyline" : "AcDb2dPolyline");
         Int(66, 1);
-        Point(10, {});
+        Point(10, {0, 0, plane ? plane->Elevation : 0});
         Int(70, (closed ? 1 : 0) | (in3D ? 8 : 0));
-        for (const auto& p : points) {
+        if (plane && plane->ConstantWidth != 0) {
+            Real(40, plane->ConstantWidth);
+            Real(41, plane->ConstantWidth);
+        }
+        Extrusion(ocs);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const TDrawingPoint& p = points[i];
             Str(0, "VERTEX");
             if (Modern()) {
                 Hex(5, NewHandle());
@@ -419,7 +447,11 @@ struct TDxfWriter::TImpl {
                 Str(100, "AcDbVertex");
                 Str(100, in3D ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
             }
-            Point(10, p);
+            Point(10, ocs.FromWcs(p));
+            if (plane && (plane->Vertices[i].StartWidth != 0 || plane->Vertices[i].EndWidth != 0)) {
+                Real(40, plane->Vertices[i].StartWidth);
+                Real(41, plane->Vertices[i].EndWidth);
+            }
             if (in3D)
                 Int(70, 32);
         }
@@ -443,10 +475,12 @@ struct TDxfWriter::TImpl {
         for (const auto& loop : d.Loops)
             loops += loop.Points.size() >= 2 ? 1 : 0;
         Begin("HATCH", e, owner, paper, "AcDbHatch");
-        const double z =
-            loops && !d.Loops.empty() && !d.Loops[0].Points.empty() ? d.Loops[0].Points[0].Z : 0;
+        const TDrawingOcs ocs(d.Extrusion);
+        const double z = loops && !d.Loops.empty() && !d.Loops[0].Points.empty()
+                             ? ocs.FromWcs(d.Loops[0].Points[0]).Z
+                             : 0;
         Point(10, {0, 0, z});
-        Point(210, {0, 0, 1});
+        Point(210, ocs.ZAxis());
         Text(2, d.PatternName);
         Int(70, d.PatternName == "SOLID" ? 1 : 0);
         // The boundaries are kept as points only: no objects to associate with.
@@ -460,8 +494,9 @@ struct TDxfWriter::TImpl {
             Int(73, 1);
             Int(93, (long long)loop.Points.size());
             for (const auto& p : loop.Points) {
-                Real(10, p.X);
-                Real(20, p.Y);
+                const TDrawingPoint q = ocs.FromWcs(p);
+                Real(10, q.X);
+                Real(20, q.Y);
             }
             Int(97, 0);
         }
@@ -473,20 +508,40 @@ struct TDxfWriter::TImpl {
     void Write(const TDrawingEntity& e, const TDrawingTextData& d, unsigned owner, bool paper)
     {
         Begin("TEXT", e, owner, paper, "AcDbText");
-        Point(10, d.Position);
+        const TDrawingOcs ocs(d.Extrusion);
+        Point(10, ocs.FromWcs(d.Position));
         Real(40, d.Height);
-        Text(1, d.Text);
+        Text(1, CaretEncoded(d.Text));
         if (d.Rotation != 0)
             Real(50, d.Rotation * kDegrees);
         Text(7, d.StyleName);
         if (d.HorizontalAlignment != 0)
             Int(72, d.HorizontalAlignment);
         if (d.HorizontalAlignment != 0 || d.VerticalAlignment != 0)
-            Point(11, d.AlignmentPoint);
+            Point(11, ocs.FromWcs(d.AlignmentPoint));
+        Extrusion(ocs);
         if (Modern())
             Str(100, "AcDbText");
         if (d.VerticalAlignment != 0)
             Int(73, d.VerticalAlignment);
+    }
+
+    /// A one-line text with its control characters and carets in the caret
+    /// code, which readers turn back into them.
+    static std::string CaretEncoded(std::string_view text)
+    {
+        std::string result;
+        result.reserve(text.size());
+        for (const char c : text) {
+            if (c == '^')
+                result += "^ ";
+            else if (static_cast<unsigned char>(c) < 0x20) {
+                result += '^';
+                result += char(c + '@');
+            } else
+                result += c;
+        }
+        return result;
     }
 
     void Write(const TDrawingEntity& e, const TDrawingMTextData& d, unsigned owner, bool paper)
@@ -513,7 +568,9 @@ struct TDxfWriter::TImpl {
         }
         Str(1, std::string_view(text).substr(pos));
         Text(7, d.StyleName);
-        Point(11, {std::cos(d.Rotation), std::sin(d.Rotation), 0});
+        const TDrawingOcs ocs(d.Extrusion);
+        Extrusion(ocs);
+        Point(11, ocs.ToWcs({std::cos(d.Rotation), std::sin(d.Rotation), 0}));
     }
 
     /// Line breaks of a multi-line text as its paragraph code.
@@ -559,7 +616,10 @@ struct TDxfWriter::TImpl {
             const double down = d.Height + step * double(i);
             TDrawingTextData t;
             t.Text = lines[i];
-            t.Position = {d.Position.X + down * s, d.Position.Y - down * c, d.Position.Z};
+            const TDrawingOcs ocs(d.Extrusion);
+            const TDrawingPoint at = ocs.FromWcs(d.Position);
+            t.Position = ocs.ToWcs({at.X + down * s, at.Y - down * c, at.Z});
+            t.Extrusion = d.Extrusion;
             t.Height = d.Height;
             t.Rotation = d.Rotation;
             t.StyleName = d.StyleName;
@@ -571,18 +631,22 @@ struct TDxfWriter::TImpl {
     {
         Begin("INSERT", e, owner, paper, "AcDbBlockReference");
         Text(2, d.BlockName);
-        Point(10, d.Position);
+        const TDrawingOcs ocs(d.Extrusion);
+        Point(10, ocs.FromWcs(d.Position));
         Real(41, d.Scales.X);
         Real(42, d.Scales.Y);
         Real(43, d.Scales.Z);
         if (d.Rotation != 0)
             Real(50, d.Rotation * kDegrees);
+        Extrusion(ocs);
     }
     void Write(const TDrawingEntity& e, const TDrawingSolidData& d, unsigned owner, bool paper)
     {
         Begin("SOLID", e, owner, paper, "AcDbTrace");
+        const TDrawingOcs ocs(d.Extrusion);
         for (int i = 0; i < 4; ++i)
-            Point(10 + i, d.Corners[i]);
+            Point(10 + i, ocs.FromWcs(d.Corners[i]));
+        Extrusion(ocs);
     }
     void Write(const TDrawingEntity& e, const TDrawingFaceData& d, unsigned owner, bool paper)
     {
@@ -593,8 +657,10 @@ struct TDxfWriter::TImpl {
     void Write(const TDrawingEntity& e, const TDrawingArcData& d, unsigned owner, bool paper)
     {
         Begin("ARC", e, owner, paper, "AcDbCircle");
-        Point(10, d.Center);
+        const TDrawingOcs ocs(d.Extrusion);
+        Point(10, ocs.FromWcs(d.Center));
         Real(40, d.Radius);
+        Extrusion(ocs);
         if (Modern())
             Str(100, "AcDbArc");
         Real(50, d.StartAngle * kDegrees);
@@ -603,8 +669,10 @@ struct TDxfWriter::TImpl {
     void Write(const TDrawingEntity& e, const TDrawingCircleData& d, unsigned owner, bool paper)
     {
         Begin("CIRCLE", e, owner, paper, "AcDbCircle");
-        Point(10, d.Center);
+        const TDrawingOcs ocs(d.Extrusion);
+        Point(10, ocs.FromWcs(d.Center));
         Real(40, d.Radius);
+        Extrusion(ocs);
     }
     void Write(const TDrawingEntity& e, const TDrawingEllipseData& d, unsigned owner, bool paper)
     {
@@ -612,20 +680,27 @@ struct TDxfWriter::TImpl {
             Begin("ELLIPSE", e, owner, paper, "AcDbEllipse");
             Point(10, d.Center);
             Point(11, d.MajorAxis);
+            Point(210, TDrawingOcs(d.Extrusion).ZAxis());
             Real(40, d.Ratio);
             Real(41, 0);
             Real(42, 2 * std::numbers::pi);
             return;
         }
+        // The minor axis is square to the major one about the extrusion.
+        const TDrawingPoint& m = d.MajorAxis;
+        const TDrawingPoint minor = TDrawingOcs(d.Extrusion).Across(m);
         std::vector<TDrawingPoint> points;
+        bool flat = true;
         for (int i = 0; i < kEllipsePieces; ++i) {
             const double t = 2 * std::numbers::pi * i / kEllipsePieces;
             const double a = std::cos(t);
             const double b = std::sin(t) * d.Ratio;
-            points.push_back({d.Center.X + a * d.MajorAxis.X - b * d.MajorAxis.Y,
-                              d.Center.Y + a * d.MajorAxis.Y + b * d.MajorAxis.X, d.Center.Z});
+            points.push_back({d.Center.X + a * m.X + b * minor.X,
+                              d.Center.Y + a * m.Y + b * minor.Y,
+                              d.Center.Z + a * m.Z + b * minor.Z});
+            flat &= points.back().Z == d.Center.Z;
         }
-        Chain(e, points, true, false, owner, paper);
+        Chain(e, points, true, !flat, owner, paper);
     }
     /// An image entity waiting for its definition in the objects section.
     struct TImageRef {

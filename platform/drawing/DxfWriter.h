@@ -2,7 +2,7 @@
 // The ASCII DXF form of a drawing database, for the versions from R9 to 2010.
 // What a version cannot hold is written as the nearest thing it can: palette
 // colours before 2004, POLYLINE chains before R14, filled quadrilaterals for
-// hatches and chains for ellipses before R13, and text in the Cyrillic code
+// hatches and chains for ellipses before R13, and text in the drawing's code
 // page with \U+ escapes before 2007.
 
 #include "platform/drawing/DrawingDatabase.h"

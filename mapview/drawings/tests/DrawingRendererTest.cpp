@@ -9,11 +9,38 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 namespace ovl::test {
 
 namespace drawing_renderer_test {
+
+/// db drawn 200 x 100 pixels, the window (0, 0) - (20, 10): ten pixels a unit.
+QImage Drawn(const TDrawingDatabase& db)
+{
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TDrawingPlacement placement;
+    placement.Destination = {0, 0, 200, 100};
+    placement.Window = {0, 10, 20, 0};
+    TDrawingRenderer(db).Draw(painter, placement);
+    return image;
+}
+
+/// Whether a pixel at or next to drawing point (x, y) is painted.
+bool Painted(const QImage& image, double x, double y)
+{
+    const int px = int(std::lround(x * 10));
+    const int py = int(std::lround((10 - y) * 10));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.pixel(px + dx, py + dy) != QColor(Qt::white).rgb())
+                return true;
+    return false;
+}
 
 /// A drawing of one multi-line text whose record is Text, drawn 200 x 100.
 QImage DrawnMText(const std::string& text)
@@ -25,14 +52,7 @@ QImage DrawnMText(const std::string& text)
     d.Height = 3;
     d.Width = 20;
     db.ModelSpace().Add(d).SetColor(RGB(0, 0, 0));
-    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TDrawingPlacement placement;
-    placement.Destination = {0, 0, 200, 100};
-    placement.Window = {0, 10, 20, 0};
-    TDrawingRenderer(db).Draw(painter, placement);
-    return image;
+    return Drawn(db);
 }
 
 /// Whether the renderer drew the whole of db into a small picture.
@@ -71,6 +91,38 @@ TEST(DrawingRenderer, NestedReferencesAreCutShortByTheDrawingsSize)
     TDrawingDatabase multiplying;
     BuildNestedInserts(multiplying, 8, 7);
     EXPECT_FALSE(DrawnWhole(multiplying));
+}
+
+// A light-weight polyline's widths are drawn, constant or tapering; and
+// entities of a mirrored plane (extrusion (0, 0, -1)) turn the other way.
+TEST(DrawingRenderer, WidthsAndMirroredPlanesAreDrawnWhereTheyLie)
+{
+    TDrawingDatabase db;
+    TDrawingLwPolylineData wide{{{2, 8}, {18, 8}}, false, 2};
+    db.ModelSpace().Add(wide).SetColor(RGB(0, 0, 0));
+    TDrawingLwPolylineData taper{{{2, 3, 0, 4}, {18, 3}}, false};
+    db.ModelSpace().Add(taper).SetColor(RGB(0, 0, 0));
+    const QImage widths = Drawn(db);
+    EXPECT_TRUE(Painted(widths, 10, 8.8));
+    EXPECT_FALSE(Painted(widths, 10, 9.3));
+    EXPECT_TRUE(Painted(widths, 17, 4.6));
+    EXPECT_FALSE(Painted(widths, 3, 4.6));
+
+    // A quarter arc from 0 to 90 degrees in a plane seen from below runs
+    // from the world's 180 to 90 degrees: the upper left quarter.
+    TDrawingDatabase mirrored;
+    TDrawingArcData arc{{10, 5, 0}, 3, 0, std::numbers::pi / 2, {0, 0, -1}};
+    mirrored.ModelSpace().Add(arc).SetColor(RGB(0, 0, 0));
+    TDrawingBlock& block = mirrored.AddBlock("Arrow");
+    block.Add(TDrawingLineData{{0, 0, 0}, {4, 0, 0}}).SetColor(RGB(0, 0, 0));
+    TDrawingInsertData insert{"Arrow", {10, 1, 0}, {1, 1, 1}, 0, {0, 0, -1}};
+    mirrored.ModelSpace().Add(insert).SetColor(RGB(0, 0, 0));
+    const QImage image = Drawn(mirrored);
+    const double d = 3 / std::numbers::sqrt2;
+    EXPECT_TRUE(Painted(image, 10 - d, 5 + d));
+    EXPECT_FALSE(Painted(image, 10 + d, 5 + d));
+    EXPECT_TRUE(Painted(image, 7.5, 1));
+    EXPECT_FALSE(Painted(image, 12.5, 1));
 }
 
 } // namespace ovl::test

@@ -78,6 +78,8 @@ const TDxfPeerCase DxfPeerCases[] = {
     {"ImageReference",
      R"PY(
 doc = ezdxf.new("R2000")
+# A Russian drawing: saved before 2007, ours keeps its code page, which holds the name.
+doc.encoding = "cp1251"
 definition = doc.add_image_def(filename="снимок.png", size_in_pixel=(640, 480))
 doc.modelspace().add_image(definition, insert=(10, 20), size_in_units=(64, 48), rotation=30)
 doc.saveas(sys.argv[1])
@@ -107,6 +109,7 @@ for e in ezdxf.readfile(sys.argv[1]).modelspace().query("IMAGE"):
     {"MultiLineTextCodes",
      R"PY(
 doc = ezdxf.new("R2018")
+doc.encoding = "cp1251"
 text = doc.modelspace().add_mtext(
     "{\\fArial|b1;Жирный}\\PСтрока \\H2x;90%%d \\\\P \\{x\\} \\C1;red \\Lu\\l \\W0.8;w \\S1/2;",
     dxfattribs={"char_height": 2})

@@ -1,6 +1,7 @@
 #include "platform/drawing/DxfWriter.h"
 
 #include "platform/drawing/DrawingDatabase.h"
+#include "platform/drawing/DrawingError.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
@@ -186,6 +187,39 @@ TEST(DxfWriter, TrueColourFrom2004AndTextInTheVersionsCodePage)
     const auto r2007 = Pairs(WrittenAs(db, TDxfVersion::dxf2007));
     EXPECT_TRUE(HasPair(r2007, "1|Улица Ленина α"));
     EXPECT_TRUE(HasPair(r2007, "1|AC1021"));
+}
+
+// A code page the caller names is the one written: its header, its bytes
+// (here Windows-1253 Greek, which the Cyrillic page lacks) and \U+ for the
+// rest; one the system cannot convert is refused, changing nothing.
+TEST(DxfWriter, WritesTheCodePageTheDrawingNames)
+{
+    TDrawingDatabase db;
+    FillSample(db);
+    db.SetCodePage(1253);
+    const auto r2000 = Pairs(WrittenAs(db, TDxfVersion::dxf2000));
+    EXPECT_TRUE(HasPair(r2000, "3|ANSI_1253"));
+    EXPECT_TRUE(HasPair(r2000, "1|\\U+0423\\U+043B\\U+0438\\U+0446\\U+0430 "
+                               "\\U+041B\\U+0435\\U+043D\\U+0438\\U+043D\\U+0430 \xE1"));
+    // From 2007 on the texts are UTF-8; the header still names the page.
+    const auto r2007 = Pairs(WrittenAs(db, TDxfVersion::dxf2007));
+    EXPECT_TRUE(HasPair(r2007, "3|ANSI_1253"));
+    EXPECT_TRUE(HasPair(r2007, "1|Улица Ленина α"));
+
+    EXPECT_THROW(db.SetCodePage(12345), EDrawingError);
+    EXPECT_EQ(db.CodePage().Number(), 1253);
+}
+
+// A tab and a caret in a one-line text go out in the caret code, which
+// ezdxf and GDAL read back as them; the text "^I" typed as such survives.
+TEST(DxfWriter, OneLineTextControlsInTheCaretCode)
+{
+    TDrawingDatabase db;
+    TDrawingTextData text;
+    text.Text = "a\tb ^I";
+    db.ModelSpace().Add(text);
+    const auto pairs = Pairs(WrittenAs(db, TDxfVersion::dxf2000));
+    EXPECT_TRUE(HasPair(pairs, "1|a^Ib ^ I"));
 }
 
 TEST(DxfWriter, HandleSeedLiesAboveEveryHandle)
