@@ -4,7 +4,9 @@
 // destructors, no exit handlers, as a killed process would leave things.
 
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace ovl::test {
 
@@ -16,6 +18,12 @@ bool RunAndKillAfter(const std::function<void()>& Body, int DelayMicroseconds);
 /// Runs Body in a child process and waits for it; Body may kill its own
 /// process (KillThisProcess). True when a signal ended it.
 bool RunInChild(const std::function<void()>& Body);
+
+/// Runs Body in a child process and gives back the text it returned, or
+/// nullopt when it had not ended after Milliseconds (it is killed then): a
+/// hang counts as an answer of its own. A Body that raised gives "raised:"
+/// and its message; one that died otherwise raises std::runtime_error here.
+std::optional<std::string> RunWithin(const std::function<std::string()>& Body, int Milliseconds);
 
 /// For each of Saves, Rounds times: Reset puts the old generation in place,
 /// the save runs in a child process killed after a random delay of up to

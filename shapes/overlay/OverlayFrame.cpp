@@ -1,6 +1,7 @@
 #include "shapes/overlay/OverlayFrame.h"
 
 #include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -29,10 +30,33 @@ double OriginOf(double Low, double High, double Extent)
     return std::fabs(Middle) > FarOut * Extent ? Middle : 0;
 }
 
+/// Whether Ring encloses no area at all: fewer than three distinct points,
+/// or all of them on one line (exact signs).
+bool WithoutArea(const TModelPointDynArray& Ring)
+{
+    if (Ring.size() < 3)
+        return true;
+    const TModelPoint& O = Ring.front();
+    std::size_t Other = 0;
+    for (std::size_t i = 1; i < Ring.size() && Other == 0; ++i)
+        if (Ring[i].X != O.X || Ring[i].Y != O.Y)
+            Other = i;
+    if (Other == 0)
+        return true;
+    for (const TModelPoint& P : Ring)
+        if (Orientation(O, Ring[Other], P) != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 TOverlayFrame::TOverlayFrame(const TModelRect& Bounds)
 {
+    const double Largest = std::max({std::fabs(Bounds.Xmin), std::fabs(Bounds.Xmax),
+                                     std::fabs(Bounds.Ymin), std::fabs(Bounds.Ymax)});
+    if (std::isfinite(Largest))
+        FResolution = std::nextafter(Largest, HUGE_VAL) - Largest;
     const double Width = Bounds.Xmax - Bounds.Xmin;
     const double Height = Bounds.Ymax - Bounds.Ymin;
     double Extent = std::max(Width, Height);
@@ -59,6 +83,11 @@ TOverlayFrame::TOverlayFrame(const TModelRect& Bounds)
 double TOverlayFrame::ToLocalLength(double Length) const
 {
     return std::ldexp(Length, FExponent);
+}
+
+double TOverlayFrame::LocalResolution() const
+{
+    return ToLocalLength(FResolution);
 }
 
 TModelPointDynMatrix TOverlayFrame::ToLocal(const TModelPointDynMatrix& Parts) const
@@ -98,6 +127,11 @@ void TOverlayFrame::FromLocal(TShapeMultipart* Figure) const
             Rounded = Rounded || std::ldexp(P.X - FOrigin.X, FExponent) != L.X ||
                       std::ldexp(P.Y - FOrigin.Y, FExponent) != L.Y;
         }
+    // A ring whose points came to lie on one line (two of three equal)
+    // is no ring, however its neighbours fare.
+    for (const TModelPointDynArray& Part : Parts)
+        if (WithoutArea(Part))
+            throw EShapeError(SOverlayBeyondPrecision);
     if (Rounded) {
         // The engine's rings were sound in the frame; the rounding of their
         // new points must not turn a ring round, nor make rings cross or
