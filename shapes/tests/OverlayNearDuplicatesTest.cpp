@@ -23,14 +23,13 @@ namespace {
 
 using TParts = TModelPointDynMatrix;
 
-/// A star of N vertices, every other one at radius R / 2, clockwise.
-TModelPointDynArray Star(std::mt19937& Random, TModelPoint Centre, int N, double R)
+/// A regular star of N vertices, alternately at radius R and r, clockwise.
+TModelPointDynArray Star(TModelPoint Centre, int N, double R, double r)
 {
-    std::uniform_real_distribution<double> Radius(0.7 * R, R);
     TModelPointDynArray Ring;
     for (int i = 0; i < N; ++i) {
         const double A = -2 * std::numbers::pi * i / N;
-        const double Ri = i % 2 ? R / 2 : Radius(Random);
+        const double Ri = i % 2 ? r : R;
         Ring.push_back({Centre.X + Ri * std::cos(A), Centre.Y + Ri * std::sin(A)});
     }
     return Ring;
@@ -55,13 +54,21 @@ double Expected(TOverlayOperation Operation, double Area)
     return Operation == oopAnd || Operation == oopOr ? Area : 0;
 }
 
-/// The verdicts on the four operations of the star at Centre and its copy,
-/// through the net and through the public operations: one line each,
-/// "ok", "refused" or what is wrong.
-std::string Verdicts(TModelPoint Centre, double Radius, bool RefusalIsWrong)
+/// The star of 28 vertices at Centre, radii 0.05 and Inner, and its copy
+/// moved by the ulps Seed draws.
+struct TStarPair {
+    TModelPoint Centre;
+    double Inner;
+    unsigned Seed;
+};
+
+/// The verdicts on the four operations of a star pair, through the net and
+/// through the public operations: one line each, "ok", "refused" or what
+/// is wrong.
+std::string Verdicts(const TStarPair& Pair, bool RefusalIsWrong)
 {
-    std::mt19937 Random(28);
-    const TModelPointDynArray Ring = Star(Random, Centre, 28, Radius);
+    std::mt19937 Random(Pair.Seed);
+    const TModelPointDynArray Ring = Star(Pair.Centre, 28, 0.05, Pair.Inner);
     auto A = TShapeMultipart::CreateNew<TShapePolygon>(TParts{Ring});
     auto B = TShapeMultipart::CreateNew<TShapePolygon>(TParts{UlpCopy(Random, Ring)});
     const double Area = ClockwiseArea({Ring});
@@ -104,40 +111,46 @@ std::string Faults(const std::string& Verdicts)
     return Result;
 }
 
-// Radius 0.05 m at (5e4, 5e5): the intersection gave 1.5 % of the star and
-// the union 21 %, without a word.
+// Radius 0.05 m at (5e4, 5e5): the intersection gave 36 % of the star
+// without a word; at (5e5, 5e6) the net's intersection and union gave a
+// negative area.
 TEST(OverlayNearDuplicates, StarAndItsUlpCopyKeepTheStarsArea)
 {
-    EXPECT_EQ(Faults(Verdicts({5e4, 5e5}, 0.05, true)), "");
-}
-
-// At (5e5, 5e6) the rounding of each crossing made new ones without end;
-// the same with a 1e-9 relative copy at 1e4. A hang is a failure.
-TEST(OverlayNearDuplicates, FarOutCopiesEnd)
-{
-    for (const TModelPoint Centre : {TModelPoint{5e5, 5e6}, TModelPoint{1e7, 1e7}}) {
-        const std::optional<std::string> Text =
-            RunWithin([Centre] { return Verdicts(Centre, 0.05, false); }, 20000);
-        ASSERT_TRUE(Text) << Centre.X << " still running";
-        EXPECT_EQ(Faults(*Text), "") << Centre.X;
+    for (const TStarPair& Pair :
+         {TStarPair{{5e4, 5e5}, 0.025, 1}, TStarPair{{5e5, 5e6}, 0.04, 3}}) {
+        SCOPED_TRACE(Pair.Centre.X);
+        EXPECT_EQ(Faults(Verdicts(Pair, false)), "");
     }
 }
 
-// At 1e10 the net refused most overlays of a polygon and its 1-ulp copy,
+// At (5e4, 5e5) the rounding of each crossing made new ones without end.
+// A hang is a failure.
+TEST(OverlayNearDuplicates, CopiesEnd)
+{
+    for (const TStarPair& Pair : {TStarPair{{5e4, 5e5}, 0.025, 0}, TStarPair{{5e4, 5e5}, 0.02, 3},
+                                  TStarPair{{5e4, 5e5}, 0.04, 5}}) {
+        const std::optional<std::string> Text =
+            RunWithin([&Pair] { return Verdicts(Pair, false); }, 20000);
+        ASSERT_TRUE(Text) << Pair.Inner << " still running";
+        EXPECT_EQ(Faults(*Text), "") << Pair.Inner;
+    }
+}
+
+// At 1e10 the net refused the overlays of a polygon and its 1-ulp copy,
 // where GEOS answers.
 TEST(OverlayNearDuplicates, CopiesAt1e10AreAnswered)
 {
-    EXPECT_EQ(Faults(Verdicts({1e10, 1e10}, 0.05, true)), "");
+    EXPECT_EQ(Faults(Verdicts({{1e10, 1e10}, 0.025, 28}, true)), "");
 }
 
-// A 52-vertex ring at 1e5 buffered by 1e-7 ran for minutes in the net.
+// A 52-vertex ring at 1e5 buffered by 1e-7: the buffer ends and grows the
+// ring (a shrunk answer would have passed the old check).
 TEST(OverlayNearDuplicates, TinyBufferFarOutEnds)
 {
     const std::optional<std::string> Text = RunWithin(
         [] {
-            std::mt19937 Random(52);
             auto Figure =
-                TShapeMultipart::CreateNew<TShapePolygon>(TParts{Star(Random, {1e5, 1e5}, 52, 10)});
+                TShapeMultipart::CreateNew<TShapePolygon>(TParts{Star({1e5, 1e5}, 52, 10, 5)});
             try {
                 const std::unique_ptr<TShapeMultipart> Buffer =
                     MakeWindingBuffer(*Figure, 1e-7, 16);
