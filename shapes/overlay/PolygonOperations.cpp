@@ -1,5 +1,6 @@
 #include "shapes/overlay/PolygonOperations.h"
 
+#include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeError.h"
@@ -10,6 +11,7 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -77,6 +79,51 @@ void TagTriangles(IOverlayTriangulation& Trn, TOverlayOperation Operation)
                                                  : Areas == 1 && Trn.TriangleAreaId(i, 0) == 1;
         Trn.SetTriangleTag(i, Taken ? 1 : 0);
     }
+}
+
+/// Whether Ring encloses some area: three points not on one line (exact
+/// signs).
+bool HasArea(const TModelPointDynArray& Ring)
+{
+    for (std::size_t i = 1; i < Ring.size(); ++i)
+        if (Ring[i].X != Ring[0].X || Ring[i].Y != Ring[0].Y) {
+            for (const TModelPoint& P : Ring)
+                if (Orientation(Ring[0], Ring[i], P) != 0)
+                    return true;
+            return false;
+        }
+    return false;
+}
+
+/// Rings as simple loops: a ring that passes a point twice goes out as the
+/// loops it is made of (each keeps its way round, so a loop that closes
+/// the other way is the hole it bounds), and loops without area go. The
+/// triangulation's outlines follow the triangles' edges, which may meet
+/// at one vertex from several sides.
+TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)
+{
+    TModelPointDynMatrix Result;
+    for (const TModelPointDynArray& Ring : Rings) {
+        TModelPointDynArray Walk;
+        std::map<std::pair<double, double>, std::size_t> Place;
+        const auto Close = [&](std::size_t From) {
+            TModelPointDynArray Loop(Walk.begin() + static_cast<std::ptrdiff_t>(From), Walk.end());
+            for (std::size_t i = From; i < Walk.size(); ++i)
+                Place.erase({Walk[i].X, Walk[i].Y});
+            Walk.resize(From);
+            if (HasArea(Loop))
+                Result.push_back(std::move(Loop));
+        };
+        for (const TModelPoint& P : Ring) {
+            const auto Seen = Place.find({P.X, P.Y});
+            if (Seen != Place.end())
+                Close(Seen->second);
+            Place[{P.X, P.Y}] = Walk.size();
+            Walk.push_back(P);
+        }
+        Close(0);
+    }
+    return Result;
 }
 
 /// Clockwise-positive (Y up) area of Ring.
@@ -279,10 +326,27 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
     std::unique_ptr<IOverlayTriangulation> Trn = Factory();
     try {
         BuildWithRetries(*Trn, *Self, *Polygon, Operation, NecessaryPrecision, MinimalPrecision);
-        if (Operation == oopAnd)
-            return Trn->ExtractBorder(true);
-        TagTriangles(*Trn, Operation);
-        return Trn->ExtractPolygon(false);
+        std::unique_ptr<TShapeMultipart> Result;
+        if (Operation == oopAnd) {
+            Result = Trn->ExtractBorder(true);
+        } else {
+            TagTriangles(*Trn, Operation);
+            Result = Trn->ExtractPolygon(false);
+        }
+        if (!Result)
+            return Result;
+        TModelPointDynMatrix Loops = SimpleLoops(Result->GetAllPoints());
+        if (Loops.empty())
+            return nullptr;
+        // Loops are pieces of the rings: as many of the same sizes are the
+        // rings themselves.
+        const TModelPointDynMatrix& Rings = Result->GetAllPoints();
+        bool Same = Loops.size() == Rings.size();
+        for (std::size_t i = 0; Same && i < Loops.size(); ++i)
+            Same = Loops[i].size() == Rings[i].size();
+        if (!Same)
+            Result->SetAllPoints(Loops);
+        return Result;
     } catch (const EShapeError&) {
         throw;
     } catch (const Exception& E) {

@@ -110,25 +110,40 @@ struct TPairCase {
     TParts A, B;
 };
 
-/// The engines the users reach: the net alone (PolygonOverlay, the only
-/// one of the symmetric difference) and the public operations, where the
-/// triangulation stands behind the net.
+/// The engines the users reach: the net alone (PolygonOverlay), the public
+/// operations (the net, with the triangulation behind it), and the
+/// triangulation alone, which the public operations take where the net
+/// refuses.
+enum TEngine { enNet, enPublic, enTriangulation };
 struct TEngineOperation {
     const char* Name;
     TOverlayOperation Operation;
-    bool Public;
+    TEngine Engine;
 };
 constexpr TEngineOperation EngineOperations[] = {
-    {"net and", oopAnd, false},   {"net or", oopOr, false},     {"net dif", oopDif, false},
-    {"net xor", oopXor, false},   {"PolygonAnd", oopAnd, true}, {"PolygonOr", oopOr, true},
-    {"PolygonDif", oopDif, true}, {"PolygonXor", oopXor, true},
+    {"net and", oopAnd, enNet},
+    {"net or", oopOr, enNet},
+    {"net dif", oopDif, enNet},
+    {"net xor", oopXor, enNet},
+    {"PolygonAnd", oopAnd, enPublic},
+    {"PolygonOr", oopOr, enPublic},
+    {"PolygonDif", oopDif, enPublic},
+    {"PolygonXor", oopXor, enPublic},
+    {"triangulated and", oopAnd, enTriangulation},
+    {"triangulated or", oopOr, enTriangulation},
+    {"triangulated dif", oopDif, enTriangulation},
+    {"triangulated xor", oopXor, enTriangulation},
 };
 
 std::unique_ptr<TShapeMultipart> Run(const TEngineOperation& E, TShapeMultipart& A,
                                      TShapeMultipart& B)
 {
-    if (!E.Public)
+    if (E.Engine == enNet)
         return PolygonOverlay(&A, &B, E.Operation);
+    if (E.Engine == enTriangulation)
+        return TriangulatedPolygonOverlay(
+            &A, &B, E.Operation, DefaultNecessaryPrecision, DefaultMinimalPrecision,
+            [] { return std::make_unique<TTrnOverlayTriangulation>(); });
     switch (E.Operation) {
     case oopAnd:
         return PolygonAnd(&A, &B);
@@ -212,13 +227,15 @@ std::string JudgePair(const TPairCase& Case)
 struct TTally {
     std::map<std::string, int> Counts;
 
-    void Add(const std::string& CaseName, const std::optional<std::string>& Verdicts)
+    /// Whether the case failed.
+    bool Add(const std::string& CaseName, const std::optional<std::string>& Verdicts)
     {
         if (!Verdicts) {
             ++Counts["hang"];
             ADD_FAILURE() << CaseName << ": still running after " << CaseMilliseconds << " ms";
-            return;
+            return true;
         }
+        bool Failed = false;
         std::istringstream Lines(*Verdicts);
         for (std::string Line; std::getline(Lines, Line);) {
             const std::size_t Colon = Line.rfind(": ");
@@ -230,7 +247,9 @@ struct TTally {
             }
             ++Counts["wrong"];
             ADD_FAILURE() << CaseName << ": " << Line;
+            Failed = true;
         }
+        return Failed;
     }
     std::string Summary() const
     {
@@ -241,11 +260,27 @@ struct TTally {
     }
 };
 
+/// Rings at full precision, for the failure's message.
+std::string Described(const TParts& Parts)
+{
+    std::ostringstream Text;
+    Text.precision(17);
+    for (const TModelPointDynArray& Ring : Parts) {
+        Text << "(";
+        for (const TModelPoint& P : Ring)
+            Text << " " << P.X << " " << P.Y << ",";
+        Text << ")";
+    }
+    return Text.str();
+}
+
 void RunPairs(const char* Family, const std::vector<TPairCase>& Cases)
 {
     TTally Tally;
     for (const TPairCase& Case : Cases)
-        Tally.Add(Case.Name, RunWithin([&Case] { return JudgePair(Case); }, CaseMilliseconds));
+        if (Tally.Add(Case.Name, RunWithin([&Case] { return JudgePair(Case); }, CaseMilliseconds)))
+            ADD_FAILURE() << Case.Name << " is " << Described(Case.A) << " and "
+                          << Described(Case.B);
     // The counts go to the log, for the record of what the family covers.
     std::printf("%s: %zu pairs; %s\n", Family, Cases.size(), Tally.Summary().c_str());
     EXPECT_EQ(Tally.Counts.count("wrong") + Tally.Counts.count("hang"), 0u) << Family;
@@ -337,6 +372,36 @@ TEST(OverlayGeosDifferential, HolesTouchingShells)
                                  {Square(P.X - H, P.Y - H, P.X + H, P.Y + H)}});
             }
     RunPairs("holes touching shells", Cases);
+}
+
+TEST(OverlayGeosDifferential, ThinTrianglesSharingAnEdge)
+{
+    std::mt19937 Random(1485);
+    std::uniform_int_distribution<int> Ulps(0, 3);
+    std::uniform_real_distribution<double> Height(1e-6, 1e-3), Slope(-2, 2);
+    std::vector<TPairCase> Cases;
+    for (const double Offset : {1.0, 1e3, 1e5, 1e6})
+        for (int k = 0; k < 4; ++k) {
+            // Two triangles on the edge P-Q, on either side of it, whose ends
+            // of the edge differ by up to 3 ulps.
+            const TModelPoint P{Offset, Offset}, Q{Offset + 1, Offset + Slope(Random)};
+            TModelPoint P2 = P, Q2 = Q;
+            for (int u = Ulps(Random); u > 0; --u)
+                Q2.X = std::nextafter(Q2.X, HUGE_VAL);
+            for (int u = Ulps(Random); u > 0; --u)
+                P2.Y = std::nextafter(P2.Y, -HUGE_VAL);
+            const double H = Height(Random);
+            const TModelPoint Mid{(P.X + Q.X) / 2, (P.Y + Q.Y) / 2};
+            const TModelPoint Up{Mid.X - H * (Q.Y - P.Y), Mid.Y + H * (Q.X - P.X)};
+            const TModelPoint Down{Mid.X + H * (Q.Y - P.Y), Mid.Y - H * (Q.X - P.X)};
+            // Clockwise: P, Up, Q has Up on the left of P-Q.
+            Cases.push_back(
+                {Named("thin triangles apart", Offset, H), {{P, Up, Q}}, {{P2, Q2, Down}}});
+            Cases.push_back({Named("thin triangles overlapping", Offset, H),
+                             {{P, Up, Q}},
+                             {{P2, {Up.X, Up.Y - H / 4}, Q2}}});
+        }
+    RunPairs("thin triangles sharing an edge", Cases);
 }
 
 TEST(OverlayGeosDifferential, SmallFiguresFarOut)
