@@ -1,5 +1,6 @@
 #include "shapes/overlay/PolygonOperations.h"
 
+#include "geometry/primitives/Intersections.h"
 #include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/ProgramUnits.h"
@@ -11,8 +12,8 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -338,6 +339,13 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
         TModelPointDynMatrix Loops = SimpleLoops(Result->GetAllPoints());
         if (Loops.empty())
             return nullptr;
+        // Where the snapping of nearly coincident edges leaves rings that
+        // cross or run along one another, there is no polygon to give.
+        if (SelfIntersects(Loops, true, false))
+            throw EShapeError(SPolygonTriangulationFailed);
+        for (const TModelPointDynArray& Loop : Loops)
+            if (SelfIntersects({Loop}, true, true))
+                throw EShapeError(SPolygonTriangulationFailed);
         // Loops are pieces of the rings: as many of the same sizes are the
         // rings themselves.
         const TModelPointDynMatrix& Rings = Result->GetAllPoints();

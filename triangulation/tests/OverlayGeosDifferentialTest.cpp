@@ -33,9 +33,11 @@ namespace {
 
 using TParts = TModelPointDynMatrix;
 
-// Under the sanitizers at -O0 one case takes milliseconds; a case still
-// running after this long is a hang.
-constexpr int CaseMilliseconds = 8000;
+// Under the sanitizers at -O0 one case takes tens of milliseconds, and a
+// child process costs more than that to start: the cases run in batches of
+// this many, and a batch still running after this long hangs.
+constexpr std::size_t BatchSize = 8;
+constexpr int BatchMilliseconds = 30000;
 
 TModelPointDynArray Star(std::mt19937& Random, TModelPoint Centre, int N, double RMin, double RMax)
 {
@@ -185,7 +187,7 @@ std::string JudgePair(const TPairCase& Case)
     const auto GA = Geos.Parts(Case.A);
     const auto GB = Geos.Parts(Case.B);
     if (GEOSisValid_r(C, GA.get()) != 1 || GEOSisValid_r(C, GB.get()) != 1)
-        return "skipped\n";
+        return "operands: skipped\n";
     auto A = TShapeMultipart::CreateNew<TShapePolygon>(Case.A);
     auto B = TShapeMultipart::CreateNew<TShapePolygon>(Case.B);
     const double Tolerance =
@@ -227,15 +229,16 @@ std::string JudgePair(const TPairCase& Case)
 struct TTally {
     std::map<std::string, int> Counts;
 
-    /// Whether the case failed.
-    bool Add(const std::string& CaseName, const std::optional<std::string>& Verdicts)
+    /// The failed lines of a batch's verdicts.
+    std::vector<std::string> Add(const std::string& BatchName,
+                                 const std::optional<std::string>& Verdicts)
     {
         if (!Verdicts) {
             ++Counts["hang"];
-            ADD_FAILURE() << CaseName << ": still running after " << CaseMilliseconds << " ms";
-            return true;
+            ADD_FAILURE() << BatchName << ": still running after " << BatchMilliseconds << " ms";
+            return {BatchName};
         }
-        bool Failed = false;
+        std::vector<std::string> Failed;
         std::istringstream Lines(*Verdicts);
         for (std::string Line; std::getline(Lines, Line);) {
             const std::size_t Colon = Line.rfind(": ");
@@ -246,8 +249,8 @@ struct TTally {
                 continue;
             }
             ++Counts["wrong"];
-            ADD_FAILURE() << CaseName << ": " << Line;
-            Failed = true;
+            ADD_FAILURE() << Line;
+            Failed.push_back(Line);
         }
         return Failed;
     }
@@ -277,10 +280,26 @@ std::string Described(const TParts& Parts)
 void RunPairs(const char* Family, const std::vector<TPairCase>& Cases)
 {
     TTally Tally;
-    for (const TPairCase& Case : Cases)
-        if (Tally.Add(Case.Name, RunWithin([&Case] { return JudgePair(Case); }, CaseMilliseconds)))
-            ADD_FAILURE() << Case.Name << " is " << Described(Case.A) << " and "
-                          << Described(Case.B);
+    for (std::size_t First = 0; First < Cases.size(); First += BatchSize) {
+        const std::size_t Last = std::min(First + BatchSize, Cases.size());
+        const auto Batch = [&] {
+            std::string Verdicts;
+            for (std::size_t i = First; i < Last; ++i) {
+                std::istringstream Lines(JudgePair(Cases[i]));
+                for (std::string Line; std::getline(Lines, Line);)
+                    Verdicts += Cases[i].Name + ", " + Line + "\n";
+            }
+            return Verdicts;
+        };
+        const std::vector<std::string> Failed =
+            Tally.Add(Cases[First].Name + " and on", RunWithin(Batch, BatchMilliseconds));
+        for (std::size_t i = First; i < Last; ++i)
+            if (std::any_of(Failed.begin(), Failed.end(), [&](const std::string& Line) {
+                    return Line.starts_with(Cases[i].Name);
+                }))
+                ADD_FAILURE() << Cases[i].Name << " is " << Described(Cases[i].A) << " and "
+                              << Described(Cases[i].B);
+    }
     // The counts go to the log, for the record of what the family covers.
     std::printf("%s: %zu pairs; %s\n", Family, Cases.size(), Tally.Summary().c_str());
     EXPECT_EQ(Tally.Counts.count("wrong") + Tally.Counts.count("hang"), 0u) << Family;
@@ -458,15 +477,25 @@ TEST(OverlayGeosDifferential, BuffersFromTinyToHuge)
     std::mt19937 Random(1484);
     TTally Tally;
     int Count = 0;
-    for (const double Offset : {0.0, 1e5, 1e7})
+    for (const double Offset : {0.0, 1e5, 1e7}) {
+        std::vector<std::pair<double, TParts>> Batch;
         for (const double Relative : {1e-12, 1e-9, 1e-7, 1e-6, 1e-3, 1.0, 1e3, 1e6}) {
             const double Size = 10;
-            const TParts Parts{Star(Random, {Offset, Offset}, 52, Size / 3, Size / 2)};
-            const double Distance = Relative * Size;
+            Batch.push_back(
+                {Relative * Size, {Star(Random, {Offset, Offset}, 52, Size / 3, Size / 2)}});
             ++Count;
-            Tally.Add(Named("buffer", Offset, Relative),
-                      RunWithin([&] { return JudgeBuffer(Parts, Distance); }, CaseMilliseconds));
         }
+        Tally.Add(Named("buffers", Offset, 10),
+                  RunWithin(
+                      [&Batch, Offset] {
+                          std::string Verdicts;
+                          for (const auto& [Distance, Parts] : Batch)
+                              Verdicts += Named("buffer", Offset, Distance) + ": " +
+                                          JudgeBuffer(Parts, Distance) + "\n";
+                          return Verdicts;
+                      },
+                      BatchMilliseconds));
+    }
     std::printf("buffers: %d rings; %s\n", Count, Tally.Summary().c_str());
     EXPECT_EQ(Tally.Counts.count("wrong") + Tally.Counts.count("hang"), 0u);
 }
