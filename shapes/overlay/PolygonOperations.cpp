@@ -158,8 +158,8 @@ bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
 
 /// Whether Rings can be Self Operation Polygon: finite, each ring closing
 /// an area, outer rings clockwise (a positive total), no more area than the
-/// operands allow and no point outside their bounds. A net answer that
-/// fails this is not taken.
+/// operands allow and no point outside their bounds. A buffer that fails
+/// this is not taken.
 bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeMultipart& Polygon,
                TOverlayOperation Operation)
 {
