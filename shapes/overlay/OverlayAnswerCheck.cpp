@@ -1,5 +1,6 @@
 #include "shapes/overlay/OverlayAnswerCheck.h"
 
+#include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -62,6 +63,18 @@ bool BufferAreaAgrees(const TShapeMultipart& Figure, double Distance, int Segmen
     const double Tolerance =
         8 * Precision * (Perimeter(Figure) + Perimeter(Buffer)) + 1e-9 * Root * Root;
     return AnswerArea(&Buffer) >= Root * Root - Tolerance;
+}
+
+bool RingHasArea(const TModelPointDynArray& Ring)
+{
+    for (std::size_t i = 1; i < Ring.size(); ++i)
+        if (Ring[i].X != Ring[0].X || Ring[i].Y != Ring[0].Y) {
+            for (const TModelPoint& P : Ring)
+                if (Orientation(Ring[0], Ring[i], P) != 0)
+                    return true;
+            return false;
+        }
+    return false;
 }
 
 TOverlayOperation CounterpartOperation(TOverlayOperation Operation)

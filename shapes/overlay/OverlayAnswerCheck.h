@@ -7,6 +7,7 @@
 // between the bounds the operands set. Both answers come from one engine,
 // so that an engine failing on the pair fails the sum.
 
+#include "records/GeometryArrays.h"
 #include "shapes/overlay/PolygonOverlay.h"
 
 namespace ovl {
@@ -18,6 +19,10 @@ class TShapeMultipart;
 inline constexpr const char* SOverlayAnswerUnsure =
     "Не удалось выполнить операцию над полигонами: результат не согласуется с площадями "
     "исходных полигонов";
+
+/// Whether Ring encloses some area: three of its points not on one line
+/// (exact signs); a ring of fewer than three distinct points does not.
+bool RingHasArea(const TModelPointDynArray& Ring);
 
 /// The operation whose answer checks Operation's (oopAnd, oopOr, oopDif,
 /// oopXor): the union for the intersection, the intersection for the others.

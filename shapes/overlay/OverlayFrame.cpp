@@ -1,10 +1,10 @@
 #include "shapes/overlay/OverlayFrame.h"
 
 #include "geometry/primitives/Intersections.h"
-#include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/OverlayAnswerCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,25 +28,6 @@ double OriginOf(double Low, double High, double Extent)
 {
     const double Middle = Low / 2 + High / 2;
     return std::fabs(Middle) > FarOut * Extent ? Middle : 0;
-}
-
-/// Whether Ring encloses no area at all: fewer than three distinct points,
-/// or all of them on one line (exact signs).
-bool WithoutArea(const TModelPointDynArray& Ring)
-{
-    if (Ring.size() < 3)
-        return true;
-    const TModelPoint& O = Ring.front();
-    std::size_t Other = 0;
-    for (std::size_t i = 1; i < Ring.size() && Other == 0; ++i)
-        if (Ring[i].X != O.X || Ring[i].Y != O.Y)
-            Other = i;
-    if (Other == 0)
-        return true;
-    for (const TModelPoint& P : Ring)
-        if (Orientation(O, Ring[Other], P) != 0)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -130,7 +111,7 @@ void TOverlayFrame::FromLocal(TShapeMultipart* Figure) const
     // A ring whose points came to lie on one line (two of three equal)
     // is no ring, however its neighbours fare.
     for (const TModelPointDynArray& Part : Parts)
-        if (WithoutArea(Part))
+        if (!RingHasArea(Part))
             throw EShapeError(SOverlayBeyondPrecision);
     if (Rounded) {
         // The engine's rings were sound in the frame; the rounding of their

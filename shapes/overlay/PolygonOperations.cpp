@@ -1,7 +1,6 @@
 #include "shapes/overlay/PolygonOperations.h"
 
 #include "geometry/primitives/Intersections.h"
-#include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeError.h"
@@ -82,20 +81,6 @@ void TagTriangles(IOverlayTriangulation& Trn, TOverlayOperation Operation)
     }
 }
 
-/// Whether Ring encloses some area: three points not on one line (exact
-/// signs).
-bool HasArea(const TModelPointDynArray& Ring)
-{
-    for (std::size_t i = 1; i < Ring.size(); ++i)
-        if (Ring[i].X != Ring[0].X || Ring[i].Y != Ring[0].Y) {
-            for (const TModelPoint& P : Ring)
-                if (Orientation(Ring[0], Ring[i], P) != 0)
-                    return true;
-            return false;
-        }
-    return false;
-}
-
 /// Rings as simple loops: a ring that passes a point twice goes out as the
 /// loops it is made of (each keeps its way round, so a loop that closes
 /// the other way is the hole it bounds), and loops without area go. The
@@ -112,7 +97,7 @@ TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)
             for (std::size_t i = From; i < Walk.size(); ++i)
                 Place.erase({Walk[i].X, Walk[i].Y});
             Walk.resize(From);
-            if (HasArea(Loop))
+            if (RingHasArea(Loop))
                 Result.push_back(std::move(Loop));
         };
         for (const TModelPoint& P : Ring) {
