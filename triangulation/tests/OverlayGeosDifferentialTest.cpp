@@ -378,7 +378,7 @@ TEST(OverlayGeosDifferential, HolesTouchingShells)
     std::uniform_real_distribution<double> Tip(0.3, 0.7);
     std::vector<TPairCase> Cases;
     for (const double Offset : {0.0, 1000.0, 1700.0, 1e5})
-        for (const double Size : {100.0, 1.0})
+        for (const double Size : {100.0, 1.0, 1e-4})
             for (const double Across : {1e-4, 1e-2, 0.3}) {
                 const TModelPoint O{Offset, Offset};
                 const double T = Tip(Random);
