@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <poll.h>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -80,6 +82,55 @@ void RunAlongside(const std::function<void()>& Body, const std::function<void()>
     }
     if (Reap(Child))
         throw std::runtime_error("the child was killed");
+}
+
+std::optional<std::string> RunWithin(const std::function<std::string()>& Body, int Milliseconds)
+{
+    int Pipe[2];
+    if (::pipe(Pipe) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t Child = StartChild([&Body, &Pipe] {
+        ::close(Pipe[0]);
+        std::string Text;
+        try {
+            Text = Body();
+        } catch (const std::exception& E) {
+            Text = std::string("raised: ") + E.what();
+        }
+        for (std::size_t Done = 0; Done < Text.size();) {
+            const ssize_t n = ::write(Pipe[1], Text.data() + Done, Text.size() - Done);
+            if (n <= 0)
+                break;
+            Done += static_cast<std::size_t>(n);
+        }
+    });
+    ::close(Pipe[1]);
+    std::string Text;
+    bool Ended = false;
+    const auto Deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    while (!Ended) {
+        const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Deadline - std::chrono::steady_clock::now());
+        pollfd Wait{Pipe[0], POLLIN, 0};
+        if (Left.count() <= 0 || ::poll(&Wait, 1, static_cast<int>(Left.count())) == 0)
+            break;
+        char Buffer[4096];
+        const ssize_t n = ::read(Pipe[0], Buffer, sizeof Buffer);
+        if (n > 0)
+            Text.append(Buffer, static_cast<std::size_t>(n));
+        else if (n == 0)
+            Ended = true;
+        // n < 0 (an interrupted read) tries again.
+    }
+    ::close(Pipe[0]);
+    if (!Ended)
+        ::kill(Child, SIGKILL);
+    if (Reap(Child) && Ended)
+        throw std::runtime_error("the child died by a signal");
+    if (!Ended)
+        return std::nullopt;
+    return Text;
 }
 
 void KillSavesAtRandom(std::span<const std::function<void()>> Saves,

@@ -4,7 +4,9 @@
 // destructors, no exit handlers, as a killed process would leave things.
 
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace ovl::test {
 
@@ -21,6 +23,12 @@ bool RunInChild(const std::function<void()>& Body);
 /// in this one (at least once). Raises std::runtime_error when the child
 /// failed; a child still running when Meanwhile raises is killed.
 void RunAlongside(const std::function<void()>& Body, const std::function<void()>& Meanwhile);
+
+/// Runs Body in a child process and gives back the text it returned, or
+/// nullopt when it had not ended after Milliseconds (it is killed then): a
+/// hang counts as an answer of its own. A Body that raised gives "raised:"
+/// and its message; one that died otherwise raises std::runtime_error here.
+std::optional<std::string> RunWithin(const std::function<std::string()>& Body, int Milliseconds);
 
 /// For each of Saves, Rounds times: Reset puts the old generation in place,
 /// the save runs in a child process killed after a random delay of up to

@@ -527,20 +527,42 @@ void TGeometricNet::PushSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonInd
     CheckPolygonIndex(PolygonIndex);
     if (A == B)
         return;
+    FPieceCounts.push_back(0);
+    PushPiece(A, B, PolygonIndex, FPieceCounts.size() - 1);
+}
+
+void TGeometricNet::PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex,
+                              std::size_t Origin)
+{
+    if (A == B)
+        return;
     auto* Record = static_cast<TPendingSegment*>(FHeap.GetMem(sizeof(TPendingSegment)));
-    *Record = {A, B, PolygonIndex};
+    *Record = {A, B, PolygonIndex, Origin};
     FStack.push_back(Record);
 }
 
 void TGeometricNet::ProceedStack()
 {
+    // The bound stated at the declaration, from the nodes and segments
+    // there are before the first piece is split.
+    const long long Nodes = static_cast<long long>(FNodes.size()) - FDeadNodes;
+    const long long Segments = static_cast<long long>(FPieceCounts.size());
+    const long long MostPieces = 2 * (Nodes + Segments) + 1;
     while (!FStack.empty()) {
         TPendingSegment* Record = FStack.back();
         FStack.pop_back();
         const TPendingSegment Segment = *Record;
         FHeap.FreeMem(Record, sizeof(TPendingSegment));
-        ProcessSegment(Segment.A, Segment.B, Segment.PolygonIndex);
+        if (++FPieceCounts[Segment.Origin] > MostPieces) {
+            for (TPendingSegment* Left : FStack)
+                FHeap.FreeMem(Left, sizeof(TPendingSegment));
+            FStack.clear();
+            FPieceCounts.clear();
+            throw EGeomNetNoProgress(SGeomNetNoProgress);
+        }
+        ProcessSegment(Segment.A, Segment.B, Segment.PolygonIndex, Segment.Origin);
     }
+    FPieceCounts.clear();
 }
 
 void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
@@ -585,7 +607,8 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
     }
 }
 
-void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex)
+void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex,
+                                   std::size_t Origin)
 {
     if (A == B)
         return;
@@ -628,7 +651,7 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
                          return ByY ? L->P().Y < R->P().Y : L->P().X < R->P().X;
                      });
     for (std::size_t i = 0; i + 1 < Collected.size(); ++i)
-        PushSegment(Collected[i], Collected[i + 1], PolygonIndex);
+        PushPiece(Collected[i], Collected[i + 1], PolygonIndex, Origin);
 }
 
 // -- Contours in ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
+#include "shapes/figures/ShapeError.h"
 
 #include <memory>
 #include <span>
@@ -26,6 +27,19 @@ inline constexpr const char* SForbidSegmentCross = "Пересечение от�
 /// Message (a Format pattern with the index): a use count of a polygon index
 /// outside the net's polygons.
 inline constexpr const char* SGeomNetBadPolygonIndex = "Недопустимый номер полигона (%d)";
+
+/// Message: pouring the segments into the net made no progress (the
+/// rounding of its crossings kept making new ones).
+inline constexpr const char* SGeomNetNoProgress =
+    "Построение сети не сходится: пересечения отрезков не удаётся разместить "
+    "при такой точности координат";
+
+/// Raised by ProceedStack when the segments' pieces outgrow the bound that
+/// their ends and crossings set: a refusal of the figures, as a shape error.
+class EGeomNetNoProgress : public EShapeError {
+public:
+    using EShapeError::EShapeError;
+};
 
 /// Raised by InsertNode when FForbidNodeDuplicates is set.
 class EForbidNodeDuplicates : public Exception {
@@ -195,7 +209,13 @@ public:
     /// Processes queued segments, last first, until none is left: splits
     /// them at nodes and crossings and counts them on their ribs. Raises
     /// EForbidSegmentCross on a crossing when forbidden; the net keeps what
-    /// was done.
+    /// was done. The work is bounded by the input: a queued segment meets
+    /// at most the V nodes present and the S - 1 other queued segments, so
+    /// at most V + S nodes come to lie inside it, and splitting it where
+    /// they lie processes at most 2 (V + S) + 1 of its pieces. A segment
+    /// whose pieces outgrow that (the rounding of crossings making new
+    /// crossings without end) raises EGeomNetNoProgress
+    /// SGeomNetNoProgress; the net is then unusable.
     void ProceedStack();
 
     /// Inserts PointNumber points as nodes and queues the segments between
@@ -255,6 +275,9 @@ private:
         TGeomNetNode* A;
         TGeomNetNode* B;
         int PolygonIndex;
+        /// The queued segment this one is a piece of (an index of
+        /// FPieceCounts).
+        std::size_t Origin;
     };
 
     /// Raises SGeomNetBadPolygonIndex for an index outside the polygons.
@@ -271,7 +294,9 @@ private:
     void FreeNode(TGeomNetNode* Node);
     /// Moves the end Old of Rib to New, renewing its bounds and tree entry.
     void MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode* New);
-    void ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex);
+    /// Queues a piece of the segment Origin.
+    void PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
+    void ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
     /// Splits the ribs properly crossing A-B at their crossing nodes, which
     /// join Collected.
     void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
@@ -342,6 +367,9 @@ private:
     TNetPointTree FNodeTree;
     TNetRectTree FRibTree;
     std::vector<TPendingSegment*> FStack;
+    /// Pieces processed of each segment queued from outside since the
+    /// stack was last empty.
+    std::vector<int> FPieceCounts;
     bool FForbidNodeDuplicates = false;
     bool FForbidSegmentCross = false;
     /// Scratch lists of the searches, one per search that may run inside

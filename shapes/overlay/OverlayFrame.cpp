@@ -4,6 +4,7 @@
 #include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/OverlayAnswerCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,10 @@ double OriginOf(double Low, double High, double Extent)
 
 TOverlayFrame::TOverlayFrame(const TModelRect& Bounds)
 {
+    const double Largest = std::max({std::fabs(Bounds.Xmin), std::fabs(Bounds.Xmax),
+                                     std::fabs(Bounds.Ymin), std::fabs(Bounds.Ymax)});
+    if (std::isfinite(Largest))
+        FResolution = std::nextafter(Largest, HUGE_VAL) - Largest;
     const double Width = Bounds.Xmax - Bounds.Xmin;
     const double Height = Bounds.Ymax - Bounds.Ymin;
     double Extent = std::max(Width, Height);
@@ -59,6 +64,11 @@ TOverlayFrame::TOverlayFrame(const TModelRect& Bounds)
 double TOverlayFrame::ToLocalLength(double Length) const
 {
     return std::ldexp(Length, FExponent);
+}
+
+double TOverlayFrame::LocalResolution() const
+{
+    return ToLocalLength(FResolution);
 }
 
 TModelPointDynMatrix TOverlayFrame::ToLocal(const TModelPointDynMatrix& Parts) const
@@ -98,6 +108,11 @@ void TOverlayFrame::FromLocal(TShapeMultipart* Figure) const
             Rounded = Rounded || std::ldexp(P.X - FOrigin.X, FExponent) != L.X ||
                       std::ldexp(P.Y - FOrigin.Y, FExponent) != L.Y;
         }
+    // A ring whose points came to lie on one line (two of three equal)
+    // is no ring, however its neighbours fare.
+    for (const TModelPointDynArray& Part : Parts)
+        if (!RingHasArea(Part))
+            throw EShapeError(SOverlayBeyondPrecision);
     if (Rounded) {
         // The engine's rings were sound in the frame; the rounding of their
         // new points must not turn a ring round, nor make rings cross or

@@ -36,6 +36,10 @@ public:
     bool Identity() const { return FIdentity; }
     /// A model length (a distance, a precision) in the frame.
     double ToLocalLength(double Length) const;
+    /// The spacing of the doubles at the largest model coordinate of the
+    /// frame's bounds, as a length in the frame: finer detail than that
+    /// the model points cannot carry.
+    double LocalResolution() const;
     /// Model points in the frame.
     TModelPointDynMatrix ToLocal(const TModelPointDynMatrix& Parts) const;
     /// A copy of Figure (of its class, with its heights and measures) in the
@@ -50,6 +54,7 @@ public:
 private:
     TModelPoint FOrigin{0, 0};
     int FExponent = 0;
+    double FResolution = 0;
     bool FIdentity = true;
 };
 

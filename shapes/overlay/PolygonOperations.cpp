@@ -1,15 +1,18 @@
 #include "shapes/overlay/PolygonOperations.h"
 
+#include "geometry/primitives/Intersections.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/OverlayAnswerCheck.h"
 #include "shapes/overlay/OverlayFrame.h"
 #include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -64,16 +67,49 @@ void BuildWithRetries(IOverlayTriangulation& Trn, TShapeMultipart& Self, TShapeM
     }
 }
 
-/// Tag 1 on the triangles that belong to the union or the difference.
+/// Tag 1 on the triangles that belong to the union, the difference or the
+/// symmetric difference.
 void TagTriangles(IOverlayTriangulation& Trn, TOverlayOperation Operation)
 {
     const int Count = Trn.TriangleCount();
     for (int i = 0; i < Count; ++i) {
         const int Areas = Trn.TriangleAreaCount(i);
-        const bool Taken =
-            Operation == oopOr ? Areas >= 1 : Areas == 1 && Trn.TriangleAreaId(i, 0) == 1;
+        const bool Taken = Operation == oopOr    ? Areas >= 1
+                           : Operation == oopXor ? Areas == 1
+                                                 : Areas == 1 && Trn.TriangleAreaId(i, 0) == 1;
         Trn.SetTriangleTag(i, Taken ? 1 : 0);
     }
+}
+
+/// Rings as simple loops: a ring that passes a point twice goes out as the
+/// loops it is made of (each keeps its way round, so a loop that closes
+/// the other way is the hole it bounds), and loops without area go. The
+/// triangulation's outlines follow the triangles' edges, which may meet
+/// at one vertex from several sides.
+TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)
+{
+    TModelPointDynMatrix Result;
+    for (const TModelPointDynArray& Ring : Rings) {
+        TModelPointDynArray Walk;
+        std::map<std::pair<double, double>, std::size_t> Place;
+        const auto Close = [&](std::size_t From) {
+            TModelPointDynArray Loop(Walk.begin() + static_cast<std::ptrdiff_t>(From), Walk.end());
+            for (std::size_t i = From; i < Walk.size(); ++i)
+                Place.erase({Walk[i].X, Walk[i].Y});
+            Walk.resize(From);
+            if (RingHasArea(Loop))
+                Result.push_back(std::move(Loop));
+        };
+        for (const TModelPoint& P : Ring) {
+            const auto Seen = Place.find({P.X, P.Y});
+            if (Seen != Place.end())
+                Close(Seen->second);
+            Place[{P.X, P.Y}] = Walk.size();
+            Walk.push_back(P);
+        }
+        Close(0);
+    }
+    return Result;
 }
 
 /// Clockwise-positive (Y up) area of Ring.
@@ -107,8 +143,8 @@ bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
 
 /// Whether Rings can be Self Operation Polygon: finite, each ring closing
 /// an area, outer rings clockwise (a positive total), no more area than the
-/// operands allow and no point outside their bounds. A net answer that
-/// fails this is not taken.
+/// operands allow and no point outside their bounds. A buffer that fails
+/// this is not taken.
 bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeMultipart& Polygon,
                TOverlayOperation Operation)
 {
@@ -148,27 +184,66 @@ bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeM
     return Within(Bounds, All, Slack) && Area <= Most * (1 + 1e-9) + Slack * Slack;
 }
 
-/// The net's answer in the form of the triangulation's: a plain polygon,
-/// nullptr when empty; nullopt when it cannot answer: an operand has a
-/// vertex without a position, the net fails, or its rings are implausible.
+/// The net's answer (checked by PolygonOverlay) in the form of the
+/// triangulation's: a plain polygon, nullptr when empty; nullopt when the
+/// net refuses the pair.
 std::optional<std::unique_ptr<TShapeMultipart>>
 NetAnswer(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOperation Operation)
 {
-    // The overlay refuses an operand with a vertex without a position.
     std::unique_ptr<TShapeMultipart> Result;
     try {
         Result = PolygonOverlay(&Self, &Polygon, Operation);
-    } catch (const Exception&) {
+    } catch (const EShapeError&) {
+        // The refusal stands only where the triangulation cannot answer
+        // either; its own error is raised then.
         return std::nullopt;
     }
     if (!Result || Result->PartNumber() == 0)
         return std::unique_ptr<TShapeMultipart>();
-    const TModelPointDynMatrix& Rings = Result->GetAllPoints();
-    if (!Plausible(Rings, Self, Polygon, Operation))
-        return std::nullopt;
     if (Result->GetShapeType() == stPolygon)
         return Result;
-    return std::unique_ptr<TShapeMultipart>(TShapeMultipart::CreateNew<TShapePolygon>(Rings));
+    return std::unique_ptr<TShapeMultipart>(
+        TShapeMultipart::CreateNew<TShapePolygon>(Result->GetAllPoints()));
+}
+
+/// Whether every vertex of Figure has finite coordinates.
+bool Positioned(const TShapeMultipart& Figure)
+{
+    for (const TModelPointDynArray& Ring : Figure.GetAllPoints())
+        for (const TModelPoint& P : Ring)
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
+                return false;
+    return true;
+}
+
+/// The triangulation's answer for Self and Polygon in Frame (given in it),
+/// checked by the areas against the counterpart operation's; EShapeError
+/// SOverlayAnswerUnsure when they disagree. Operands without a position
+/// somewhere have no area to check by: the triangulation answers for them
+/// alone.
+std::unique_ptr<TShapeMultipart>
+CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOperation Operation,
+                     int NecessaryPrecision, int MinimalPrecision,
+                     const TOverlayTriangulationFactory& Factory, const TOverlayFrame& Frame)
+{
+    const auto Triangulated = [&](TOverlayOperation Of) {
+        return TriangulatedPolygonOverlay(&Self, &Polygon, Of, NecessaryPrecision, MinimalPrecision,
+                                          Factory);
+    };
+    std::unique_ptr<TShapeMultipart> Result = Triangulated(Operation);
+    const TModelRect Bounds = UnionModelRect(Self.Bounds(), Polygon.Bounds());
+    const double Extent = std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    if (!std::isfinite(Extent) || !Positioned(Self) || !Positioned(Polygon))
+        return Result;
+    // The triangulation's boundaries move by no more than the coordinates'
+    // rounding or the coincidence a billionth of the extent makes.
+    const double Precision = std::max(1e-9 * Extent, 4 * Frame.LocalResolution());
+    const std::unique_ptr<TShapeMultipart> Counterpart =
+        Triangulated(CounterpartOperation(Operation));
+    if (!TOverlayAreaCheck(Self, Polygon, Precision)
+             .Agrees(Operation, Result.get(), Counterpart.get()))
+        throw EShapeError(SOverlayAnswerUnsure);
+    return Result;
 }
 
 /// Figure united with the winding region of Outline, Figure's own buffer
@@ -237,10 +312,34 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
     std::unique_ptr<IOverlayTriangulation> Trn = Factory();
     try {
         BuildWithRetries(*Trn, *Self, *Polygon, Operation, NecessaryPrecision, MinimalPrecision);
-        if (Operation == oopAnd)
-            return Trn->ExtractBorder(true);
-        TagTriangles(*Trn, Operation);
-        return Trn->ExtractPolygon(false);
+        std::unique_ptr<TShapeMultipart> Result;
+        if (Operation == oopAnd) {
+            Result = Trn->ExtractBorder(true);
+        } else {
+            TagTriangles(*Trn, Operation);
+            Result = Trn->ExtractPolygon(false);
+        }
+        if (!Result)
+            return Result;
+        TModelPointDynMatrix Loops = SimpleLoops(Result->GetAllPoints());
+        if (Loops.empty())
+            return nullptr;
+        // Where the snapping of nearly coincident edges leaves rings that
+        // cross or run along one another, there is no polygon to give.
+        if (SelfIntersects(Loops, true, false))
+            throw EShapeError(SPolygonTriangulationFailed);
+        for (const TModelPointDynArray& Loop : Loops)
+            if (SelfIntersects({Loop}, true, true))
+                throw EShapeError(SPolygonTriangulationFailed);
+        // Loops are pieces of the rings: as many of the same sizes are the
+        // rings themselves.
+        const TModelPointDynMatrix& Rings = Result->GetAllPoints();
+        bool Same = Loops.size() == Rings.size();
+        for (std::size_t i = 0; Same && i < Loops.size(); ++i)
+            Same = Loops[i].size() == Rings[i].size();
+        if (!Same)
+            Result->SetAllPoints(Loops);
+        return Result;
     } catch (const EShapeError&) {
         throw;
     } catch (const Exception& E) {
@@ -255,25 +354,23 @@ std::unique_ptr<TShapeMultipart> ChosenPolygonOverlay(TShapeMultipart* Self,
                                                       int NecessaryPrecision, int MinimalPrecision,
                                                       const TOverlayTriangulationFactory& Factory)
 {
-    if (Self && Polygon && Factory && Self->GetBaseShapeType() == stPolygon &&
-        Polygon->GetBaseShapeType() == stPolygon) {
-        // Both engines and the plausibility of the net's answer work in the
-        // operands' frame.
-        const TOverlayFrame Frame(UnionModelRect(Self->Bounds(), Polygon->Bounds()));
-        if (!Frame.Identity()) {
-            std::unique_ptr<TShapeMultipart> LocalSelf = Frame.ToLocal(*Self);
-            std::unique_ptr<TShapeMultipart> LocalPolygon = Frame.ToLocal(*Polygon);
-            std::unique_ptr<TShapeMultipart> Result =
-                ChosenPolygonOverlay(LocalSelf.get(), LocalPolygon.get(), Operation,
-                                     NecessaryPrecision, MinimalPrecision, Factory);
-            Frame.FromLocal(Result.get());
-            return Result;
-        }
-        if (auto Answer = NetAnswer(*Self, *Polygon, Operation))
-            return std::move(*Answer);
-    }
-    return TriangulatedPolygonOverlay(Self, Polygon, Operation, NecessaryPrecision,
-                                      MinimalPrecision, Factory);
+    if (!Self || !Polygon || !Factory || Self->GetBaseShapeType() != stPolygon ||
+        Polygon->GetBaseShapeType() != stPolygon)
+        return TriangulatedPolygonOverlay(Self, Polygon, Operation, NecessaryPrecision,
+                                          MinimalPrecision, Factory);
+    // The net works in a frame of its own, with a precision no finer than
+    // the model's coordinates carry.
+    if (auto Answer = NetAnswer(*Self, *Polygon, Operation))
+        return std::move(*Answer);
+    const TOverlayFrame Frame(UnionModelRect(Self->Bounds(), Polygon->Bounds()));
+    if (Frame.Identity())
+        return CheckedTriangulation(*Self, *Polygon, Operation, NecessaryPrecision,
+                                    MinimalPrecision, Factory, Frame);
+    std::unique_ptr<TShapeMultipart> Result =
+        CheckedTriangulation(*Frame.ToLocal(*Self), *Frame.ToLocal(*Polygon), Operation,
+                             NecessaryPrecision, MinimalPrecision, Factory, Frame);
+    Frame.FromLocal(Result.get());
+    return Result;
 }
 
 std::unique_ptr<TShapeMultipart> PolygonAnd(TShapeMultipart* Self, TShapeMultipart* Polygon,
@@ -315,19 +412,33 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     if (!Buffer)
         return PolygonOr(&Figure, nullptr);
     const TOverlayTriangulationFactory& Factory = OverlayTriangulationFactory();
-    if (!Factory)
-        return NetBufferUnion(*Buffer, Figure, Distance);
+    const TModelRect Bounds = ModelRectOfParts(Buffer->GetAllPoints());
+    const double Precision = 1e-9 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    const auto Agrees = [&](const std::unique_ptr<TShapeMultipart>& United) {
+        return United && United->PartNumber() > 0 &&
+               Plausible(United->GetAllPoints(), Figure, *Buffer, oopOr) &&
+               (!(Distance > 0) ||
+                BufferAreaAgrees(Figure, Distance, SegmentCount, Precision, *United));
+    };
+    if (!Factory) {
+        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
+        if (!Agrees(United))
+            throw EShapeError(SOverlayAnswerUnsure);
+        return United;
+    }
     try {
         std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
-        if (United && United->PartNumber() > 0 &&
-            Plausible(United->GetAllPoints(), Figure, *Buffer, oopOr))
+        if (Agrees(United))
             return United;
     } catch (const Exception&) {
         // Swallowed: the triangulation below answers or raises its own error.
     }
     Buffer = WindingPolygon(*Buffer);
-    return TriangulatedPolygonOverlay(&Figure, Buffer.get(), oopOr, DefaultNecessaryPrecision,
-                                      DefaultMinimalPrecision, Factory);
+    std::unique_ptr<TShapeMultipart> United = TriangulatedPolygonOverlay(
+        &Figure, Buffer.get(), oopOr, DefaultNecessaryPrecision, DefaultMinimalPrecision, Factory);
+    if (!Agrees(United))
+        throw EShapeError(SOverlayAnswerUnsure);
+    return United;
 }
 
 } // namespace
@@ -385,7 +496,8 @@ TShapeMultipart::PolygonDif(TShapeMultipart* Polygon, int NecessaryPrecision, in
 
 std::unique_ptr<TShapeMultipart> TShapeMultipart::PolygonXor(TShapeMultipart* Polygon)
 {
-    return ovl::PolygonOverlay(this, Polygon, oopXor);
+    return ovl::ChosenPolygonOverlay(this, Polygon, oopXor, DefaultNecessaryPrecision,
+                                     DefaultMinimalPrecision, OverlayTriangulationFactory());
 }
 
 std::unique_ptr<TShapeMultipart> TShapeMultipart::PolygonFragment(TShapeMultipart* Polygon)

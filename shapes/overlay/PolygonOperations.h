@@ -14,27 +14,31 @@ namespace ovl {
 inline constexpr int DefaultNecessaryPrecision = -20;
 inline constexpr int DefaultMinimalPrecision = -4;
 
-/// Self and Polygon combined by Operation (oopAnd, oopOr or oopDif) through
-/// a triangulation from Factory, freed in every case. When either operand
-/// is nullptr or Factory is empty, the answer is PolygonOverlay's. A build
-/// that does not converge is retried snapping to 10^(NecessaryPrecision +
-/// 1), + 2, ... up to 10^(MinimalPrecision + 1). The result is a new polygon
-/// owned by the caller, or nullptr when the combination is empty; a build
-/// that fails at the last snapping, or fails otherwise, raises EShapeError
-/// SPolygonTriangulationFailed with the triangulation's message.
+/// Self and Polygon combined by Operation (oopAnd, oopOr, oopDif or oopXor)
+/// through a triangulation from Factory, freed in every case. When either
+/// operand is nullptr or Factory is empty, the answer is PolygonOverlay's.
+/// A build that does not converge is retried snapping to 10^(NecessaryPrecision
+/// + 1), + 2, ... up to 10^(MinimalPrecision + 1). The result is a new polygon
+/// owned by the caller, its rings simple loops (outer clockwise, holes
+/// counter-clockwise), or nullptr when the combination is empty; a build
+/// that fails at the last snapping, fails otherwise, or leaves rings that
+/// cross or touch themselves raises EShapeError SPolygonTriangulationFailed
+/// (with the triangulation's message where it gave one).
 std::unique_ptr<TShapeMultipart>
 TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
                            TOverlayOperation Operation, int NecessaryPrecision,
                            int MinimalPrecision, const TOverlayTriangulationFactory& Factory);
 
-/// Self and Polygon combined by Operation (oopAnd, oopOr or oopDif) by the
-/// faster engine that can answer, in TriangulatedPolygonOverlay's form (a
-/// plain polygon, nullptr when empty). With Factory empty or an operand
-/// missing, PolygonOverlay's answer. Otherwise the overlay net answers
-/// first, the triangulation from Factory only where the net fails or its
-/// rings are implausible (not closing a positive area, more area than the
-/// operands hold, points outside their bounds); the snapping digits then go
-/// to the triangulation as in TriangulatedPolygonOverlay.
+/// Self and Polygon combined by Operation (oopAnd, oopOr, oopDif or oopXor)
+/// by the faster engine that can answer, in TriangulatedPolygonOverlay's
+/// form (a plain polygon, nullptr when empty). With Factory empty or an
+/// operand missing, PolygonOverlay's answer. Otherwise the overlay net
+/// answers first (its answer checked by PolygonOverlay), the triangulation
+/// from Factory only where the net refuses; the triangulation's answer is
+/// checked the same way (TOverlayAreaCheck against the counterpart
+/// operation's answer), and where it fails too the operation raises
+/// EShapeError SOverlayAnswerUnsure. The snapping digits go to the
+/// triangulation as in TriangulatedPolygonOverlay.
 std::unique_ptr<TShapeMultipart> ChosenPolygonOverlay(TShapeMultipart* Self,
                                                       TShapeMultipart* Polygon,
                                                       TOverlayOperation Operation,
@@ -62,6 +66,8 @@ std::unique_ptr<TShapeMultipart> PolygonDif(TShapeMultipart* Self, TShapeMultipa
 /// polygon itself, by the net in one pass and through the registered
 /// triangulation only where the net fails (a missing buffer gives a copy of
 /// the polygon). nullptr for a figure other than a polygon without a buffer.
+/// A polygon's buffer must hold at least the area BufferAreaAgrees asks
+/// for; where neither engine's does, EShapeError SOverlayAnswerUnsure.
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
                                                    int SegmentCount);
 

@@ -6,6 +6,7 @@
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/GeometricNet.h"
+#include "shapes/overlay/OverlayAnswerCheck.h"
 #include "shapes/overlay/OverlayFrame.h"
 #include "shapes/overlay/RingRegion.h"
 
@@ -237,6 +238,22 @@ std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart
     return nullptr;
 }
 
+/// OverlayBoth of the four operations checked by the areas against the
+/// counterpart operation's answer (see TOverlayAreaCheck); EShapeError
+/// SOverlayAnswerUnsure when they disagree. Precision is the one in use.
+std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultipart& B,
+                                                TOverlayOperation Operation, double Precision)
+{
+    std::unique_ptr<TShapeMultipart> Result = OverlayBoth(A, B, Operation, Precision);
+    if (Operation == oopFragment || !ModelRectsIntersect(A.Bounds(), B.Bounds(), true))
+        return Result;
+    const std::unique_ptr<TShapeMultipart> Counterpart =
+        OverlayBoth(A, B, CounterpartOperation(Operation), Precision);
+    if (!TOverlayAreaCheck(A, B, Precision).Agrees(Operation, Result.get(), Counterpart.get()))
+        throw EShapeError(SOverlayAnswerUnsure);
+    return Result;
+}
+
 /// The edges of rings filed by horizontal bands, for winding numbers.
 class TWindingIndex {
 public:
@@ -378,17 +395,29 @@ std::unique_ptr<TShapeMultipart> WindingUnionInFrame(const TShapeMultipart& Outl
     if (auto Traced = TraceRingRegion(Rings, Parts, Precision))
         return TracedPolygon(std::move(*Traced), Precision);
     std::unique_ptr<TShapeMultipart> Region = WindingPolygonInFrame(Outline, Precision);
-    std::unique_ptr<TShapeMultipart> United = OverlayBoth(Polygon, *Region, oopOr, 0);
+    std::unique_ptr<TShapeMultipart> United = OverlayBoth(Polygon, *Region, oopOr, Precision);
     // The union keeps the polygon's class when the two share it.
     if (United->GetShapeType() == stPolygon)
         return United;
     return TShapeMultipart::CreateNew<TShapePolygon>(United->GetAllPoints());
 }
 
-/// A given precision in the frame; 0 or less stays the default.
-double LocalPrecision(const TOverlayFrame& Frame, double Precision)
+/// A given precision in the frame; 0 or less takes the default over
+/// LocalBounds (the operands in the frame), but not finer than a few steps
+/// of the model's doubles: points apart by less than that are apart only
+/// by the rounding of their coordinates (a copy of a polygon moved by an
+/// ulp), and crossings placed finer than that move when they go back. Where
+/// those steps are a visible share of the figures (a thousandth of their
+/// extent), merging at them would deform the figures: the default stays.
+double LocalPrecision(const TOverlayFrame& Frame, const TModelRect& LocalBounds, double Precision)
 {
-    return Precision > 0 ? Frame.ToLocalLength(Precision) : Precision;
+    if (Precision > 0)
+        return Frame.ToLocalLength(Precision);
+    const double Default = PrecisionFor(LocalBounds, 0);
+    const double Floor = 4 * Frame.LocalResolution();
+    const double Extent =
+        std::max(LocalBounds.Xmax - LocalBounds.Xmin, LocalBounds.Ymax - LocalBounds.Ymin);
+    return Floor <= 1e-3 * Extent ? std::max(Default, Floor) : Default;
 }
 
 } // namespace
@@ -398,9 +427,11 @@ std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, 
     CheckPositions(Outline);
     const TOverlayFrame Frame(ModelRectOfParts(Outline.GetAllPoints()));
     if (Frame.Identity())
-        return WindingPolygonInFrame(Outline, Precision);
-    std::unique_ptr<TShapeMultipart> Result =
-        WindingPolygonInFrame(*Frame.ToLocal(Outline), LocalPrecision(Frame, Precision));
+        return WindingPolygonInFrame(
+            Outline, LocalPrecision(Frame, ModelRectOfParts(Outline.GetAllPoints()), Precision));
+    const std::unique_ptr<TShapeMultipart> Local = Frame.ToLocal(Outline);
+    std::unique_ptr<TShapeMultipart> Result = WindingPolygonInFrame(
+        *Local, LocalPrecision(Frame, ModelRectOfParts(Local->GetAllPoints()), Precision));
     Frame.FromLocal(Result.get());
     return Result;
 }
@@ -413,9 +444,19 @@ std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
     const TOverlayFrame Frame(
         UnionModelRect(ModelRectOfParts(Outline.GetAllPoints()), Polygon.Bounds()));
     if (Frame.Identity())
-        return WindingUnionInFrame(Outline, Polygon, Precision);
+        return WindingUnionInFrame(
+            Outline, Polygon,
+            LocalPrecision(
+                Frame, UnionModelRect(ModelRectOfParts(Outline.GetAllPoints()), Polygon.Bounds()),
+                Precision));
+    const std::unique_ptr<TShapeMultipart> LocalOutline = Frame.ToLocal(Outline);
+    const std::unique_ptr<TShapeMultipart> LocalPolygon = Frame.ToLocal(Polygon);
     std::unique_ptr<TShapeMultipart> Result = WindingUnionInFrame(
-        *Frame.ToLocal(Outline), *Frame.ToLocal(Polygon), LocalPrecision(Frame, Precision));
+        *LocalOutline, *LocalPolygon,
+        LocalPrecision(
+            Frame,
+            UnionModelRect(ModelRectOfParts(LocalOutline->GetAllPoints()), LocalPolygon->Bounds()),
+            Precision));
     Frame.FromLocal(Result.get());
     return Result;
 }
@@ -431,9 +472,14 @@ std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultip
     if (A && B) {
         const TOverlayFrame Frame(UnionModelRect(A->Bounds(), B->Bounds()));
         if (Frame.Identity())
-            return OverlayBoth(*A, *B, Operation, Precision);
-        std::unique_ptr<TShapeMultipart> Result = OverlayBoth(
-            *Frame.ToLocal(*A), *Frame.ToLocal(*B), Operation, LocalPrecision(Frame, Precision));
+            return CheckedOverlay(
+                *A, *B, Operation,
+                LocalPrecision(Frame, UnionModelRect(A->Bounds(), B->Bounds()), Precision));
+        const std::unique_ptr<TShapeMultipart> LocalA = Frame.ToLocal(*A);
+        const std::unique_ptr<TShapeMultipart> LocalB = Frame.ToLocal(*B);
+        std::unique_ptr<TShapeMultipart> Result = CheckedOverlay(
+            *LocalA, *LocalB, Operation,
+            LocalPrecision(Frame, UnionModelRect(LocalA->Bounds(), LocalB->Bounds()), Precision));
         Frame.FromLocal(Result.get());
         return Result;
     }

@@ -38,7 +38,12 @@ enum TOverlayOperation : int {
 /// a missing operand gives a copy of the other one of its own class. Outer
 /// rings run clockwise (Y up), holes counter-clockwise. Precision is the
 /// coincidence tolerance in model units; 0 or less takes 1e-9 of the larger
-/// side of both bounds. Disjoint polygons intersect in a polygon of no parts.
+/// side of both bounds, but no finer than a few steps of the doubles at the
+/// operands' coordinates. Disjoint polygons intersect in a polygon of no
+/// parts. The answer of the four set operations is checked by its area
+/// against the counterpart operation's (TOverlayAreaCheck): EShapeError
+/// SOverlayAnswerUnsure when they disagree; a net that cannot place its
+/// crossings raises EGeomNetNoProgress (an EShapeError).
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
                                                 TOverlayOperation Operation, double Precision = 0);
 

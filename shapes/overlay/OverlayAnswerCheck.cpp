@@ -1,0 +1,147 @@
+#include "shapes/overlay/OverlayAnswerCheck.h"
+
+#include "geometry/primitives/Orientation.h"
+#include "geometry/primitives/Polygons.h"
+#include "geometry/primitives/RectMath.h"
+#include "shapes/figures/ShapeMultipart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace ovl {
+namespace {
+
+double Perimeter(const TShapeMultipart& Polygon)
+{
+    double Sum = 0;
+    for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
+        for (std::size_t i = 0; i < Ring.size(); ++i) {
+            const TModelPoint& P = Ring[i];
+            const TModelPoint& Q = Ring[(i + 1) % Ring.size()];
+            Sum += std::hypot(Q.X - P.X, Q.Y - P.Y);
+        }
+    return Sum;
+}
+
+/// A point just inside Ring next to its leftmost vertex, which is convex:
+/// a thousandth of the way towards the middle of its neighbours.
+TModelPoint InnerPoint(const TModelPointDynArray& Ring)
+{
+    const std::size_t n = Ring.size();
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if (Ring[i].X < Ring[k].X || (Ring[i].X == Ring[k].X && Ring[i].Y < Ring[k].Y))
+            k = i;
+    const TModelPoint& V = Ring[k];
+    const TModelPoint& P = Ring[(k + n - 1) % n];
+    const TModelPoint& Q = Ring[(k + 1) % n];
+    return {V.X + 1e-3 * ((P.X + Q.X) / 2 - V.X), V.Y + 1e-3 * ((P.Y + Q.Y) / 2 - V.Y)};
+}
+
+/// The area of the answer as the engines give it: outer rings clockwise.
+double AnswerArea(const TShapeMultipart* Answer)
+{
+    if (!Answer)
+        return 0;
+    double Sum = 0;
+    for (const TModelPointDynArray& Ring : Answer->GetAllPoints())
+        if (Ring.size() >= 3)
+            Sum += ModelPolygonArea(Ring, false);
+    return Sum;
+}
+
+} // namespace
+
+bool BufferAreaAgrees(const TShapeMultipart& Figure, double Distance, int SegmentCount,
+                      double Precision, const TShapeMultipart& Buffer)
+{
+    const double Area = TOverlayAreaCheck::EvenOddArea(Figure);
+    const double Inner = Distance * std::cos(std::numbers::pi / std::max(SegmentCount, 3));
+    const double Root = std::sqrt(Area) + std::sqrt(std::numbers::pi) * Inner;
+    const double Tolerance =
+        8 * Precision * (Perimeter(Figure) + Perimeter(Buffer)) + 1e-9 * Root * Root;
+    return AnswerArea(&Buffer) >= Root * Root - Tolerance;
+}
+
+bool RingHasArea(const TModelPointDynArray& Ring)
+{
+    for (std::size_t i = 1; i < Ring.size(); ++i)
+        if (Ring[i].X != Ring[0].X || Ring[i].Y != Ring[0].Y) {
+            for (const TModelPoint& P : Ring)
+                if (Orientation(Ring[0], Ring[i], P) != 0)
+                    return true;
+            return false;
+        }
+    return false;
+}
+
+TOverlayOperation CounterpartOperation(TOverlayOperation Operation)
+{
+    return Operation == oopAnd ? oopOr : oopAnd;
+}
+
+double TOverlayAreaCheck::EvenOddArea(const TShapeMultipart& Polygon)
+{
+    const TModelPointDynMatrix& Rings = Polygon.GetAllPoints();
+    std::vector<TModelRect> Bounds;
+    for (const TModelPointDynArray& Ring : Rings)
+        Bounds.push_back(ModelRectOfParts({Ring}));
+    double Sum = 0;
+    for (std::size_t i = 0; i < Rings.size(); ++i) {
+        if (Rings[i].size() < 3)
+            continue;
+        // A ring adds its area where an even number of the others encloses
+        // it and takes it away where an odd number does; rings of a
+        // polygon do not cross, so one point inside it tells.
+        const TModelPoint P = InnerPoint(Rings[i]);
+        bool Odd = false;
+        for (std::size_t j = 0; j < Rings.size(); ++j)
+            if (j != i && Rings[j].size() >= 3 && PointInModelRect(P, Bounds[j]) &&
+                PointInPolygonArray(P, Rings[j]))
+                Odd = !Odd;
+        const double Area = ModelPolygonArea(Rings[i], true);
+        Sum += Odd ? -Area : Area;
+    }
+    return Sum;
+}
+
+TOverlayAreaCheck::TOverlayAreaCheck(const TShapeMultipart& A, const TShapeMultipart& B,
+                                     double Precision)
+    : FA(EvenOddArea(A)), FB(EvenOddArea(B))
+{
+    // Each boundary may move by the precision, and the areas themselves
+    // round in their last digits.
+    FTolerance = 8 * Precision * (Perimeter(A) + Perimeter(B)) + 1e-9 * (FA + FB);
+}
+
+bool TOverlayAreaCheck::Between(double Area, double Low, double High) const
+{
+    return Area >= Low - FTolerance && Area <= High + FTolerance;
+}
+
+bool TOverlayAreaCheck::Agrees(TOverlayOperation Operation, const TShapeMultipart* Answer,
+                               const TShapeMultipart* Counterpart) const
+{
+    const double X = AnswerArea(Answer);
+    const double Y = AnswerArea(Counterpart);
+    const double Smaller = std::min(FA, FB), Larger = std::max(FA, FB);
+    switch (Operation) {
+    case oopAnd:
+        return Between(X, 0, Smaller) && Between(Y, Larger, FA + FB) &&
+               Between(X + Y, FA + FB, FA + FB);
+    case oopOr:
+        return Between(X, Larger, FA + FB) && Between(Y, 0, Smaller) &&
+               Between(X + Y, FA + FB, FA + FB);
+    case oopDif:
+        return Between(Y, 0, Smaller) && Between(X, FA - FB, FA) && Between(X + Y, FA, FA);
+    case oopXor:
+        return Between(Y, 0, Smaller) && Between(X, Larger - Smaller, FA + FB) &&
+               Between(X + 2 * Y, FA + FB, FA + FB);
+    default:
+        return true;
+    }
+}
+
+} // namespace ovl

@@ -1,0 +1,504 @@
+// The polygon operations and the winding buffer on the data users have,
+// against GEOS: digitised polygons that repeat each other up to the last
+// bits, rings meeting at one vertex, holes touching their shells, small
+// figures far from the origin, tiny and huge buffers. Each case runs in a
+// child process with a time limit; its answer is a valid polygon
+// (GEOSisValid) of GEOS's area within a tolerance scaled to the
+// coordinates, or a clear refusal (EShapeError). A hang or any other
+// answer fails.
+
+#include "geometry/primitives/RectMath.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/PolygonOperations.h"
+#include "shapes/overlay/PolygonOverlay.h"
+#include "shapes/tests/GeosOracle.h"
+#include "testsupport/ChildProcess.h"
+#include "triangulation/analyses/TrnOverlayTriangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ovl::test::overlay_geos_differential_test {
+namespace {
+
+using TParts = TModelPointDynMatrix;
+
+// Under the sanitizers at -O0 one case takes tens of milliseconds, and a
+// child process costs more than that to start: the cases run in batches of
+// this many, and a batch still running after this long hangs.
+constexpr std::size_t BatchSize = 8;
+constexpr int BatchMilliseconds = 30000;
+
+TModelPointDynArray Star(std::mt19937& Random, TModelPoint Centre, int N, double RMin, double RMax)
+{
+    std::uniform_real_distribution<double> Radius(RMin, RMax);
+    TModelPointDynArray Ring;
+    for (int i = 0; i < N; ++i) {
+        const double A = -2 * std::numbers::pi * i / N;
+        const double R = i % 2 ? RMin : Radius(Random);
+        Ring.push_back({Centre.X + R * std::cos(A), Centre.Y + R * std::sin(A)});
+    }
+    return Ring;
+}
+
+TModelPointDynArray Square(double X0, double Y0, double X1, double Y1)
+{
+    return {{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}};
+}
+
+/// Each coordinate moved by -1, 0 or +1 step of the doubles.
+TParts UlpCopy(std::mt19937& Random, TParts Parts)
+{
+    std::uniform_int_distribution<int> Step(-1, 1);
+    const auto Move = [&](double V) {
+        const int S = Step(Random);
+        return S == 0 ? V : std::nextafter(V, S * HUGE_VAL);
+    };
+    for (TModelPointDynArray& Ring : Parts)
+        for (TModelPoint& P : Ring)
+            P = {Move(P.X), Move(P.Y)};
+    return Parts;
+}
+
+/// Each vertex moved by up to Relative of the figure's size.
+TParts RelativeCopy(std::mt19937& Random, TParts Parts, double Size, double Relative)
+{
+    std::uniform_real_distribution<double> Step(-Relative * Size, Relative * Size);
+    for (TModelPointDynArray& Ring : Parts)
+        for (TModelPoint& P : Ring)
+            P = {P.X + Step(Random), P.Y + Step(Random)};
+    return Parts;
+}
+
+double Perimeter(const TParts& Parts)
+{
+    double Sum = 0;
+    for (const TModelPointDynArray& Part : Parts)
+        for (std::size_t i = 0; i < Part.size(); ++i) {
+            const TModelPoint& A = Part[i];
+            const TModelPoint& B = Part[(i + 1) % Part.size()];
+            Sum += std::hypot(B.X - A.X, B.Y - A.Y);
+        }
+    return Sum;
+}
+
+/// What an answer may lose per unit of boundary: the larger of the
+/// coordinates' rounding and the engines' coincidence tolerance (a
+/// billionth of the extent).
+double Resolution(const TParts& A, const TParts& B)
+{
+    TParts All = A;
+    All.insert(All.end(), B.begin(), B.end());
+    const TModelRect R = ModelRectOfParts(All);
+    const double Far =
+        std::max({std::fabs(R.Xmin), std::fabs(R.Xmax), std::fabs(R.Ymin), std::fabs(R.Ymax)});
+    const double Ulp = std::nextafter(Far, HUGE_VAL) - Far;
+    return std::max(8 * Ulp, 2e-9 * std::max(R.Xmax - R.Xmin, R.Ymax - R.Ymin));
+}
+
+/// One overlay: operands and where they come from.
+struct TPairCase {
+    std::string Name;
+    TParts A, B;
+};
+
+/// The engines the users reach: the net alone (PolygonOverlay), the public
+/// operations (the net, with the triangulation behind it), and the
+/// triangulation alone, which the public operations take where the net
+/// refuses.
+enum TEngine { enNet, enPublic, enTriangulation };
+struct TEngineOperation {
+    const char* Name;
+    TOverlayOperation Operation;
+    TEngine Engine;
+};
+constexpr TEngineOperation EngineOperations[] = {
+    {"net and", oopAnd, enNet},
+    {"net or", oopOr, enNet},
+    {"net dif", oopDif, enNet},
+    {"net xor", oopXor, enNet},
+    {"PolygonAnd", oopAnd, enPublic},
+    {"PolygonOr", oopOr, enPublic},
+    {"PolygonDif", oopDif, enPublic},
+    {"PolygonXor", oopXor, enPublic},
+    {"triangulated and", oopAnd, enTriangulation},
+    {"triangulated or", oopOr, enTriangulation},
+    {"triangulated dif", oopDif, enTriangulation},
+    {"triangulated xor", oopXor, enTriangulation},
+};
+
+std::unique_ptr<TShapeMultipart> Run(const TEngineOperation& E, TShapeMultipart& A,
+                                     TShapeMultipart& B)
+{
+    if (E.Engine == enNet)
+        return PolygonOverlay(&A, &B, E.Operation);
+    if (E.Engine == enTriangulation)
+        return TriangulatedPolygonOverlay(
+            &A, &B, E.Operation, DefaultNecessaryPrecision, DefaultMinimalPrecision,
+            [] { return std::make_unique<TTrnOverlayTriangulation>(); });
+    switch (E.Operation) {
+    case oopAnd:
+        return PolygonAnd(&A, &B);
+    case oopOr:
+        return PolygonOr(&A, &B);
+    case oopDif:
+        return PolygonDif(&A, &B);
+    default:
+        return A.PolygonXor(&B);
+    }
+}
+
+/// The verdict on one answer: "ok", "refused", or what is wrong.
+std::string Judge(const TGeos& Geos, const TParts& Rings, const GEOSGeometry* Peer,
+                  double Tolerance)
+{
+    const std::string Invalid = Geos.Invalidity(Rings);
+    if (!Invalid.empty())
+        return "invalid: " + Invalid;
+    const double Expected = Geos.Area(Peer);
+    const double Area = ClockwiseArea(Rings);
+    if (!(std::fabs(Area - Expected) <= Tolerance)) {
+        std::ostringstream Text;
+        Text.precision(17);
+        Text << "area " << Area << " for " << Expected << " (tolerance " << Tolerance << ")";
+        return Text.str();
+    }
+    return "ok";
+}
+
+/// The verdicts of every engine and operation on one pair, one per line.
+std::string JudgePair(const TPairCase& Case)
+{
+    // The child has no program of its own: the triangulation stands behind
+    // the public operations as the program's start-up would put it.
+    RegisterOverlayTriangulation([] { return std::make_unique<TTrnOverlayTriangulation>(); });
+    TGeos Geos;
+    GEOSContextHandle_t C = Geos.Context();
+    const auto GA = Geos.Parts(Case.A);
+    const auto GB = Geos.Parts(Case.B);
+    if (GEOSisValid_r(C, GA.get()) != 1 || GEOSisValid_r(C, GB.get()) != 1)
+        return "operands: skipped\n";
+    auto A = TShapeMultipart::CreateNew<TShapePolygon>(Case.A);
+    auto B = TShapeMultipart::CreateNew<TShapePolygon>(Case.B);
+    const double Tolerance =
+        1e-8 * (Geos.Area(GA.get()) + Geos.Area(GB.get())) +
+        4 * Resolution(Case.A, Case.B) * (Perimeter(Case.A) + Perimeter(Case.B));
+    // Far out, GEOS's own answers may contradict each other (an
+    // intersection and a union that do not add up to the operands): it
+    // is no oracle there, and only validity is compared.
+    const double PeerAnd = Geos.Area(Geos.Own(GEOSIntersection_r(C, GA.get(), GB.get())).get());
+    const double PeerOr = Geos.Area(Geos.Own(GEOSUnion_r(C, GA.get(), GB.get())).get());
+    const double PeerDif = Geos.Area(Geos.Own(GEOSDifference_r(C, GA.get(), GB.get())).get());
+    const double AreaA = Geos.Area(GA.get()), AreaB = Geos.Area(GB.get());
+    const bool PeerSure = std::fabs(PeerAnd + PeerOr - AreaA - AreaB) <= Tolerance &&
+                          std::fabs(PeerDif + PeerAnd - AreaA) <= Tolerance;
+    std::string Verdicts = PeerSure ? "" : "peer: unsure\n";
+    for (const TEngineOperation& E : EngineOperations) {
+        const TGeos::TGeometry Peer =
+            Geos.Own(E.Operation == oopAnd   ? GEOSIntersection_r(C, GA.get(), GB.get())
+                     : E.Operation == oopOr  ? GEOSUnion_r(C, GA.get(), GB.get())
+                     : E.Operation == oopDif ? GEOSDifference_r(C, GA.get(), GB.get())
+                                             : GEOSSymDifference_r(C, GA.get(), GB.get()));
+        std::string Verdict;
+        try {
+            const std::unique_ptr<TShapeMultipart> Result = Run(E, *A, *B);
+            Verdict = Judge(Geos, Result ? Result->GetAllPoints() : TParts{}, Peer.get(),
+                            PeerSure ? Tolerance : HUGE_VAL);
+        } catch (const EShapeError& Error) {
+            Verdict = Error.Message().empty() ? "refused without a message" : "refused";
+        } catch (const std::exception& Error) {
+            Verdict = std::string("raised ") + Error.what();
+        }
+        Verdicts += std::string(E.Name) + ": " + Verdict + "\n";
+    }
+    return Verdicts;
+}
+
+/// Tallies verdict lines; every line not "ok", "refused" or "skipped"
+/// fails the case it came from.
+struct TTally {
+    std::map<std::string, int> Counts;
+
+    /// The failed lines of a batch's verdicts.
+    std::vector<std::string> Add(const std::string& BatchName,
+                                 const std::optional<std::string>& Verdicts)
+    {
+        if (!Verdicts) {
+            ++Counts["hang"];
+            ADD_FAILURE() << BatchName << ": still running after " << BatchMilliseconds << " ms";
+            return {BatchName};
+        }
+        std::vector<std::string> Failed;
+        std::istringstream Lines(*Verdicts);
+        for (std::string Line; std::getline(Lines, Line);) {
+            const std::size_t Colon = Line.rfind(": ");
+            const std::string Verdict = Colon == std::string::npos ? Line : Line.substr(Colon + 2);
+            if (Verdict == "ok" || Verdict == "refused" || Verdict == "skipped" ||
+                Verdict == "unsure") {
+                ++Counts[Verdict];
+                continue;
+            }
+            ++Counts["wrong"];
+            ADD_FAILURE() << Line;
+            Failed.push_back(Line);
+        }
+        return Failed;
+    }
+    std::string Summary() const
+    {
+        std::string Text;
+        for (const auto& [Verdict, Count] : Counts)
+            Text += Verdict + " " + std::to_string(Count) + "; ";
+        return Text;
+    }
+};
+
+/// Rings at full precision, for the failure's message.
+std::string Described(const TParts& Parts)
+{
+    std::ostringstream Text;
+    Text.precision(17);
+    for (const TModelPointDynArray& Ring : Parts) {
+        Text << "(";
+        for (const TModelPoint& P : Ring)
+            Text << " " << P.X << " " << P.Y << ",";
+        Text << ")";
+    }
+    return Text.str();
+}
+
+void RunPairs(const char* Family, const std::vector<TPairCase>& Cases)
+{
+    TTally Tally;
+    for (std::size_t First = 0; First < Cases.size(); First += BatchSize) {
+        const std::size_t Last = std::min(First + BatchSize, Cases.size());
+        const auto Batch = [&] {
+            std::string Verdicts;
+            for (std::size_t i = First; i < Last; ++i) {
+                std::istringstream Lines(JudgePair(Cases[i]));
+                for (std::string Line; std::getline(Lines, Line);)
+                    Verdicts += Cases[i].Name + ", " + Line + "\n";
+            }
+            return Verdicts;
+        };
+        const std::vector<std::string> Failed =
+            Tally.Add(Cases[First].Name + " and on", RunWithin(Batch, BatchMilliseconds));
+        for (std::size_t i = First; i < Last; ++i)
+            if (std::any_of(Failed.begin(), Failed.end(), [&](const std::string& Line) {
+                    return Line.starts_with(Cases[i].Name);
+                }))
+                ADD_FAILURE() << Cases[i].Name << " is " << Described(Cases[i].A) << " and "
+                              << Described(Cases[i].B);
+    }
+    // The counts go to the log, for the record of what the family covers.
+    std::printf("%s: %zu pairs; %s\n", Family, Cases.size(), Tally.Summary().c_str());
+    EXPECT_EQ(Tally.Counts.count("wrong") + Tally.Counts.count("hang"), 0u) << Family;
+}
+
+std::string Named(const char* What, double Offset, double Size)
+{
+    std::ostringstream Text;
+    Text << What << " at " << Offset << ", size " << Size;
+    return Text.str();
+}
+
+TEST(OverlayGeosDifferential, NearDuplicateCopies)
+{
+    std::mt19937 Random(148);
+    std::vector<TPairCase> Cases;
+    for (const double Offset : {1e4, 5e4, 5e5, 5e6, 1e7})
+        for (const double Size : {0.1, 10.0, 1000.0})
+            for (int Copy = 0; Copy < 2; ++Copy) {
+                const TModelPoint Centre{Offset, Offset * 10};
+                std::uniform_int_distribution<int> Vertices(6, 40);
+                const TParts A{Star(Random, Centre, Vertices(Random), Size / 4, Size / 2)};
+                const TParts B =
+                    Copy == 0 ? UlpCopy(Random, A) : RelativeCopy(Random, A, Size, 1e-9);
+                Cases.push_back(
+                    {Named(Copy == 0 ? "1-ulp copy" : "1e-9 copy", Offset, Size), A, B});
+            }
+    RunPairs("near-duplicate copies", Cases);
+}
+
+TEST(OverlayGeosDifferential, RingsMeetingAtOneVertex)
+{
+    std::mt19937 Random(1481);
+    std::vector<TPairCase> Cases;
+    for (const double Offset : {0.0, 1e3, 1e6})
+        for (const int Wedges : {2, 3, 5, 8}) {
+            // A: every other wedge of a fan round the apex; B: a square
+            // across the apex, or the fan turned by half a wedge.
+            TParts A, Turned;
+            const TModelPoint O{Offset, Offset};
+            for (int i = 0; i < 2 * Wedges; ++i) {
+                const double A0 = -std::numbers::pi * i / Wedges;
+                const double A1 = -std::numbers::pi * (i + 1) / Wedges;
+                const double Half = -std::numbers::pi / (2 * Wedges);
+                const auto At = [&O](double Angle) {
+                    return TModelPoint{O.X + 10 * std::cos(Angle), O.Y + 10 * std::sin(Angle)};
+                };
+                if (i % 2 == 0) {
+                    A.push_back({O, At(A0), At(A1)});
+                    Turned.push_back({O, At(A0 + Half), At(A1 + Half)});
+                }
+            }
+            std::uniform_real_distribution<double> Side(1, 6);
+            const double S = Side(Random);
+            Cases.push_back({Named("fan and square", Offset, Wedges),
+                             A,
+                             {Square(O.X - S, O.Y - S, O.X + S, O.Y + S)}});
+            Cases.push_back({Named("fan and turned fan", Offset, Wedges), A, Turned});
+        }
+    RunPairs("rings meeting at one vertex", Cases);
+}
+
+/// A square shell with a triangular hole whose vertex touches the shell's
+/// left side at T.
+TParts HoleTouchingShell(TModelPoint O, double Size, double HoleTip)
+{
+    return {Square(O.X, O.Y, O.X + Size, O.Y + Size),
+            {{O.X, O.Y + HoleTip * Size},
+             {O.X + Size / 2, O.Y + Size * 0.2},
+             {O.X + Size / 2, O.Y + Size * 0.8}}};
+}
+
+TEST(OverlayGeosDifferential, HolesTouchingShells)
+{
+    std::mt19937 Random(1482);
+    std::uniform_real_distribution<double> Tip(0.3, 0.7);
+    std::vector<TPairCase> Cases;
+    for (const double Offset : {0.0, 1000.0, 1700.0, 1e5})
+        for (const double Size : {100.0, 1.0, 1e-4})
+            for (const double Across : {1e-4, 1e-2, 0.3}) {
+                const TModelPoint O{Offset, Offset};
+                const double T = Tip(Random);
+                const TParts A = HoleTouchingShell(O, Size, T);
+                // A square across the touching point.
+                const TModelPoint P{O.X, O.Y + T * Size};
+                const double H = Across * Size / 2;
+                Cases.push_back({Named("hole touching shell, square across", Offset, Size),
+                                 A,
+                                 {Square(P.X - H, P.Y - H, P.X + H, P.Y + H)}});
+            }
+    RunPairs("holes touching shells", Cases);
+}
+
+TEST(OverlayGeosDifferential, ThinTrianglesSharingAnEdge)
+{
+    std::mt19937 Random(1485);
+    std::uniform_int_distribution<int> Ulps(0, 3);
+    std::uniform_real_distribution<double> Height(1e-6, 1e-3), Slope(-2, 2);
+    std::vector<TPairCase> Cases;
+    for (const double Offset : {1.0, 1e3, 1e5, 1e6})
+        for (int k = 0; k < 4; ++k) {
+            // Two triangles on the edge P-Q, on either side of it, whose ends
+            // of the edge differ by up to 3 ulps.
+            const TModelPoint P{Offset, Offset}, Q{Offset + 1, Offset + Slope(Random)};
+            TModelPoint P2 = P, Q2 = Q;
+            for (int u = Ulps(Random); u > 0; --u)
+                Q2.X = std::nextafter(Q2.X, HUGE_VAL);
+            for (int u = Ulps(Random); u > 0; --u)
+                P2.Y = std::nextafter(P2.Y, -HUGE_VAL);
+            const double H = Height(Random);
+            const TModelPoint Mid{(P.X + Q.X) / 2, (P.Y + Q.Y) / 2};
+            const TModelPoint Up{Mid.X - H * (Q.Y - P.Y), Mid.Y + H * (Q.X - P.X)};
+            const TModelPoint Down{Mid.X + H * (Q.Y - P.Y), Mid.Y - H * (Q.X - P.X)};
+            // Clockwise: P, Up, Q has Up on the left of P-Q.
+            Cases.push_back(
+                {Named("thin triangles apart", Offset, H), {{P, Up, Q}}, {{P2, Q2, Down}}});
+            Cases.push_back({Named("thin triangles overlapping", Offset, H),
+                             {{P, Up, Q}},
+                             {{P2, {Up.X, Up.Y - H / 4}, Q2}}});
+        }
+    RunPairs("thin triangles sharing an edge", Cases);
+}
+
+TEST(OverlayGeosDifferential, SmallFiguresFarOut)
+{
+    std::mt19937 Random(1483);
+    std::vector<TPairCase> Cases;
+    for (const double Size : {1e-4, 1e-1, 1e3})
+        for (const double Offset : {0.0, 1e5, 1e10, 1e13, 1e15}) {
+            const TModelPoint O{Offset, Offset};
+            const TParts A{Star(Random, O, 12, Size / 4, Size / 2)};
+            const TParts B{Star(Random, {O.X + Size / 5, O.Y}, 9, Size / 4, Size / 2)};
+            Cases.push_back({Named("stars", Offset, Size), A, B});
+            Cases.push_back(
+                {Named("star and its 1-ulp copy", Offset, Size), A, UlpCopy(Random, A)});
+        }
+    RunPairs("figures of 1e-4 to 1e3 at offsets to 1e15", Cases);
+}
+
+/// The verdict on the winding buffer of Ring at Distance.
+std::string JudgeBuffer(const TParts& Parts, double Distance)
+{
+    RegisterOverlayTriangulation([] { return std::make_unique<TTrnOverlayTriangulation>(); });
+    TGeos Geos;
+    GEOSContextHandle_t C = Geos.Context();
+    const auto GF = Geos.Parts(Parts);
+    if (GEOSisValid_r(C, GF.get()) != 1)
+        return "skipped";
+    constexpr int SegmentCount = 16;
+    auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+    const auto Peer = Geos.Own(GEOSBuffer_r(C, GF.get(), Distance, SegmentCount / 4));
+    std::unique_ptr<TShapeMultipart> Result;
+    try {
+        Result = MakeWindingBuffer(*Figure, Distance, SegmentCount);
+    } catch (const EShapeError& Error) {
+        return Error.Message().empty() ? "refused without a message" : "refused";
+    } catch (const std::exception& Error) {
+        return std::string("raised ") + Error.what();
+    }
+    if (!Result)
+        return "no buffer";
+    // The chords of the round corners: both sides cut off less than this
+    // share of a circle of the distance, per vertex.
+    const double ChordLoss =
+        std::numbers::pi - 0.5 * SegmentCount * std::sin(2 * std::numbers::pi / SegmentCount);
+    const std::size_t Vertices = Parts.front().size();
+    const double Tolerance = 2 * ChordLoss * Distance * Distance * static_cast<double>(Vertices) +
+                             4 * Resolution(Parts, Parts) * (Perimeter(Parts) + 8 * Distance) +
+                             1e-8 * Geos.Area(Peer.get());
+    return Judge(Geos, Result->GetAllPoints(), Peer.get(), Tolerance);
+}
+
+TEST(OverlayGeosDifferential, BuffersFromTinyToHuge)
+{
+    std::mt19937 Random(1484);
+    TTally Tally;
+    int Count = 0;
+    for (const double Offset : {0.0, 1e5, 1e7}) {
+        std::vector<std::pair<double, TParts>> Batch;
+        for (const double Relative : {1e-12, 1e-9, 1e-7, 1e-6, 1e-3, 1.0, 1e3, 1e6}) {
+            const double Size = 10;
+            Batch.push_back(
+                {Relative * Size, {Star(Random, {Offset, Offset}, 52, Size / 3, Size / 2)}});
+            ++Count;
+        }
+        Tally.Add(Named("buffers", Offset, 10),
+                  RunWithin(
+                      [&Batch, Offset] {
+                          std::string Verdicts;
+                          for (const auto& [Distance, Parts] : Batch)
+                              Verdicts += Named("buffer", Offset, Distance) + ": " +
+                                          JudgeBuffer(Parts, Distance) + "\n";
+                          return Verdicts;
+                      },
+                      BatchMilliseconds));
+    }
+    std::printf("buffers: %d rings; %s\n", Count, Tally.Summary().c_str());
+    EXPECT_EQ(Tally.Counts.count("wrong") + Tally.Counts.count("hang"), 0u);
+}
+
+} // namespace
+} // namespace ovl::test::overlay_geos_differential_test
