@@ -301,6 +301,12 @@ private:
     /// rounded, over the centre line drawn already.
     void Widths(const TDrawingLwPolylineData& d, const QTransform& m, COLORREF color)
     {
+        // Most polylines have no width: they cost no change of the brush.
+        if (d.ConstantWidth == 0 &&
+            std::none_of(d.Vertices.begin(), d.Vertices.end(), [](const TDrawingVertex& v) {
+                return v.StartWidth != 0 || v.EndWidth != 0;
+            }))
+            return;
         const size_t n = d.Vertices.size();
         const size_t pieces = d.Closed && n > 2 ? n : n - std::min<size_t>(n, 1);
         FPainter.setBrush(DrawingQColor(color));
