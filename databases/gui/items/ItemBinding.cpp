@@ -41,8 +41,12 @@ TItemBinding BindCheck(QCheckBox& Check, std::function<bool(const TBrowserItem&)
             }};
 }
 
-TItemBinding BindInteger(TIntegerEdit& Edit, std::function<int(const TBrowserItem&)> Get,
-                         std::function<void(TBrowserItem&, int)> Set)
+namespace {
+
+// A number edit of either kind: both show and give their value alike.
+template <class TEdit, class T>
+TItemBinding BindNumber(TEdit& Edit, std::function<T(const TBrowserItem&)> Get,
+                        std::function<void(TBrowserItem&, T)> Set)
 {
     return {[&Edit, Get](const TBrowserItem& Item) { Edit.SetValue(Get(Item)); },
             [&Edit, Set](TBrowserItem& Item) { Set(Item, Edit.Value()); },
@@ -51,14 +55,18 @@ TItemBinding BindInteger(TIntegerEdit& Edit, std::function<int(const TBrowserIte
             }};
 }
 
+} // namespace
+
+TItemBinding BindInteger(TIntegerEdit& Edit, std::function<int(const TBrowserItem&)> Get,
+                         std::function<void(TBrowserItem&, int)> Set)
+{
+    return BindNumber(Edit, std::move(Get), std::move(Set));
+}
+
 TItemBinding BindFloat(TFloatEdit& Edit, std::function<double(const TBrowserItem&)> Get,
                        std::function<void(TBrowserItem&, double)> Set)
 {
-    return {[&Edit, Get](const TBrowserItem& Item) { Edit.SetValue(Get(Item)); },
-            [&Edit, Set](TBrowserItem& Item) { Set(Item, Edit.Value()); },
-            [&Edit](std::function<void()> Changed) {
-                Edit.SetOnChange([Changed](TCustomComplexEdit*) { Changed(); });
-            }};
+    return BindNumber(Edit, std::move(Get), std::move(Set));
 }
 
 TItemBinding BindSemicolonList(QPlainTextEdit& Memo,
