@@ -82,6 +82,7 @@ std::unique_ptr<TUndoBlock> TUndoManager::MakeBlock(const TUndoCaption& Caption)
             FViewManager->SaveViewState(Stream);
             Block->FStoredViewInfo = Stream.TakeBytes();
         } catch (...) {
+            // The step still undoes; only the view stays where it is then.
             Block->FStoredViewInfo.clear();
         }
     }

@@ -83,6 +83,7 @@ void TCustomAffineProjection::UpdateInverseMatrix()
         FBackP32 = checked::Div(-(FP11 * FP32 - FP12 * FP31), d);
         FBackP33 = checked::Div(FP11 * FP22 - FP12 * FP21, d);
     } catch (const EMathError&) {
+        // A matrix with no inverse maps nothing back: every point back is the origin.
         FBackP11 = FBackP12 = FBackP13 = FBackP21 = FBackP22 = FBackP23 = 0;
         FBackP31 = FBackP32 = FBackP33 = 0;
     }

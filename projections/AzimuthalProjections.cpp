@@ -319,6 +319,7 @@ TFlatPoint TAzimuthalProjection::PolarPoint(double z, double sinA, double cosA)
     try {
         rho = checked::Finite(GetRho(std::min(z, std::numbers::pi / 2)));
     } catch (const EMathError&) {
+        // A radius that overflows is the centre's: the point falls on the origin.
         rho = 0;
     }
     return {rho * sinA + FOriginX, rho * cosA + FOriginY};
@@ -517,6 +518,7 @@ void TAzimuthal1Projection::UpdateScale()
     try {
         Fk = checked::Div(std::sin(z0), z0);
     } catch (const EMathError&) {
+        // At the pole's parallel the scale is the limit of sin z / z, one.
         Fk = 1;
     }
 }
@@ -601,12 +603,14 @@ void TOvalConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
         kk = checked::Div(checked::Tan(phiS0 / 2 + std::numbers::pi / 4),
                           checked::Finite(IsometricLatitudeFactor(A(), B(), lat0)));
     } catch (const EMathError&) {
+        // A parallel whose factor overflows takes the neutral factor one.
         kk = 1;
     }
     double secant = 1;
     try {
         secant = 1 + checked::Div(1, std::cos(phiS0));
     } catch (const EMathError&) {
+        // At the pole the secant has no value: the scale stays one.
         secant = 1;
     }
     const double m = ParallelRadius(A(), B(), lat0) * secant;
@@ -617,6 +621,7 @@ void TOvalConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
                    (std::atan(checked::Finite(kk * IsometricLatitudeFactor(A(), B(), model[i].Y))) -
                     std::numbers::pi / 4);
         } catch (const EMathError&) {
+            // A latitude whose factor overflows maps to the south pole.
             phiS = -std::numbers::pi / 2;
         }
         const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;

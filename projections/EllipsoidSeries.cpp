@@ -285,6 +285,7 @@ void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, do
         if (std::fabs(s) > 1e-12)
             Azimuth = std::atan2(checked::Div(east1, s), checked::Div(north1, s));
     } catch (const EMathError&) {
+        // Along the meridian the azimuth is north.
         Azimuth = 0;
     }
 }

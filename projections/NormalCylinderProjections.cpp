@@ -463,6 +463,7 @@ void TComboPerspectiveCylinderProjection::Project(int n, const TModelPoint* mode
             flat[i] = {b * model[i].X * DegToRad + FOriginX,
                        checked::Div(front + rear, FK1 + FK2) + FOriginY};
         } catch (const EMathError&) {
+            // A point that has no image is marked undefined, as callers expect.
             flat[i] = UndefinedFlatPoint;
         }
     }

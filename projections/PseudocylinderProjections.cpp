@@ -137,6 +137,7 @@ void TKavraiEllipticPseudocylinderProjection::Project(int n, const TModelPoint* 
         cu = checked::Div(
             c, checked::Sqrt((std::numbers::pi * std::numbers::pi - 3 * phi0 * phi0) / 3));
     } catch (const EMathError&) {
+        // A standard parallel with no scale projects no point: each is marked undefined below.
         valid = false;
     }
     for (int i = 0; i < n; ++i) {
@@ -168,6 +169,7 @@ void TKavraiEllipticPseudocylinderProjection::Unproject(int n, const TFlatPoint*
             model[i] = {checked::Div(flat[i].X - FOriginX, width) * RadToDeg,
                         ClampLatitude(phi * RadToDeg)};
         } catch (const EMathError&) {
+            // A point that has no image is marked undefined, as callers expect.
             model[i] = UndefinedModelPoint;
         }
     }
@@ -459,6 +461,7 @@ void TTrapezoidPseudocylinderProjection::Project(int n, const TModelPoint* model
             if (m != 0)
                 r += checked::Div(rs, m);
         } catch (const EMathError&) {
+            // A degenerate band takes the neutral scale: no stretch, no shift.
             k = 1;
             m = 1;
             r = 0;

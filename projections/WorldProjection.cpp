@@ -809,6 +809,7 @@ void TWorldProjection::ProjectEach(int n, const TModelPoint* model, TFlatPoint* 
         try {
             Project(1, model + i, flat + i);
         } catch (const EMathError&) {
+            // A point that has no image is marked undefined, as callers expect.
             flat[i] = UndefinedFlatPoint;
         }
     }

@@ -26,6 +26,7 @@ pid_t StartChild(const std::function<void()>& Body)
         try {
             Body();
         } catch (...) {
+            // The child's failure is its exit status, which the parent reads.
             Code = 1;
         }
         ::_exit(Code);

@@ -164,6 +164,7 @@ void TDepository::SaveToStorage(TStgStorage& Storage, const TPropertyStreamForma
         try {
             Stream = Storage.OpenStream(SDepotDepository);
         } catch (const EStgError&) {
+            // A depository not yet stored has no stream to open: it gets a new one.
             Stream = Storage.CreateStream(SDepotDepository);
         }
     } catch (const EStgError& E) {

@@ -50,6 +50,7 @@ TEST(ProgressBatch, PassesFillTheirRangesAndAbortsEndWhatTheySay)
         } catch (const EProgressAbortCur&) {
             // Swallowed: one pass lost; the batch goes on
         } catch (const EProgressAbortAll&) {
+            // Aborting all ends the batch: the loop's count below says where.
             P.EndProgressRange();
             break;
         }

@@ -76,6 +76,7 @@ bool TConnectionSetStore::LoadFromRoot(TADOConnectionSets& sets, bool forAll) co
     try {
         writable = reg.OpenKey(key, true);
     } catch (const ERegistryException&) {
+        // A key the user may not write is read only; the read below says whether it is there.
         writable = false;
     }
     if (!writable && !reg.OpenKeyReadOnly(key))

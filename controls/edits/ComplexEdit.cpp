@@ -8,6 +8,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/rtl/ValueScope.h"
 #include "platform/ui/PopupWindow.h"
 #include "platform/ui/PostedCall.h"
 
@@ -64,19 +65,6 @@ char32_t CharOfKey(const QKeyEvent* e)
 // digit slot) would be taken for an empty slot by Qt's own editing.
 constexpr char32_t QtMaskBlank = ' ';
 
-// Clears a flag on every way out of a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -122,7 +110,7 @@ void TCustomComplexEdit::SetEditMask(const std::string& value)
     const std::string text = Text();
     FEditMask = TEditMask(value, static_cast<unsigned char>(FFormatSettings.TimeSeparator),
                           static_cast<unsigned char>(FFormatSettings.DateSeparator));
-    TFlagScope updating(FUpdating);
+    const TValueScope<bool> updating(FUpdating, true);
     setInputMask(ToQString(FEditMask.ToInputMask(QtMaskBlank)));
     setText(ToQString(FEditMask.Apply(text)));
     update();
@@ -136,14 +124,14 @@ void TCustomComplexEdit::SetText(const std::string& value)
 
 void TCustomComplexEdit::SetTextSilently(const std::string& value)
 {
-    TFlagScope updating(FUpdating);
+    const TValueScope<bool> updating(FUpdating, true);
     setText(ToQString(FEditMask.Apply(value)));
     update();
 }
 
 void TCustomComplexEdit::WithUpdating(const std::function<void()>& action)
 {
-    TFlagScope updating(FUpdating);
+    const TValueScope<bool> updating(FUpdating, true);
     action();
 }
 
@@ -156,7 +144,7 @@ void TCustomComplexEdit::SetTextNotify(const std::string& value)
 void TCustomComplexEdit::OnTextChanged()
 {
     if (FMultilineFace && !FSyncingFace && FMultilineFace->toPlainText() != text()) {
-        TFlagScope syncing(FSyncingFace);
+        const TValueScope<bool> syncing(FSyncingFace, true);
         FMultilineFace->setPlainText(text());
     }
     if (FUpdating)
@@ -168,7 +156,7 @@ void TCustomComplexEdit::SyncTextFromFace()
 {
     if (FSyncingFace)
         return;
-    TFlagScope syncing(FSyncingFace);
+    const TValueScope<bool> syncing(FSyncingFace, true);
     setText(FMultilineFace->toPlainText()); // a user change: OnChange and the timer run
 }
 
@@ -206,7 +194,7 @@ void TCustomComplexEdit::CommitModify(TModifyReason reason)
 {
     if (FModifying)
         return;
-    TFlagScope modifying(FModifying);
+    const TValueScope<bool> modifying(FModifying, true);
     CheckValue();
     std::string text = GetModifyText();
     if (text != FModifyLast) {
@@ -787,7 +775,7 @@ void TCustomComplexEdit::StepWrapper(TUpDownDirection direction)
         return;
     const std::string before = GetModifyText();
     {
-        TFlagScope stepping(FStepping);
+        const TValueScope<bool> stepping(FStepping, true);
         UpDown(direction);
     }
     if (GetModifyText() != before) {

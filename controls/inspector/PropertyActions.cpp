@@ -199,6 +199,7 @@ void TPropertyAction::UpdateAction()
     try {
         FOnUpdate(this);
     } catch (...) {
+        // An action whose update fails cannot be offered: it hides, and its own run would say why.
         FVisible = false;
     }
 }

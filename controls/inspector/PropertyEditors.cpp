@@ -121,6 +121,7 @@ void SetEditorValue(const std::function<void()>& set, const std::function<void()
     try {
         set();
     } catch (...) {
+        // A value the editor cannot take leaves it at the fallback the caller gives.
         fallback();
     }
 }

@@ -1,5 +1,6 @@
 #include "databases/browser/BrowserItems.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/PropertyStreamFormats.h"
 #include "base/streams/StreamHelpers.h"
@@ -13,8 +14,8 @@
 #include "databases/linked/LinkedDataset.h"
 #include "databases/storage/IndexedDirs.h"
 #include "databases/storage/OldEntryList.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "databases/storage/SemicolonLists.h"
+#include "platform/dataset/ControlsDisabledScope.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -31,25 +32,6 @@
 #include <set>
 
 namespace ovl {
-
-namespace {
-
-// Disables a dataset's controls for a scope.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TDataSet& Dataset) : FDataset(Dataset)
-    {
-        FDataset.DisableControls();
-    }
-    ~TControlsDisabled() { FDataset.EnableControls(); }
-    TControlsDisabled(const TControlsDisabled&) = delete;
-    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
-
-private:
-    TDataSet& FDataset;
-};
-
-} // namespace
 
 TFieldView FieldViewOf(TFieldKind Kind, TFieldType Type)
 {
@@ -406,7 +388,7 @@ void TBrowserItems::ApplyToDataset(TDataSet* Dataset) const
 {
     if (Dataset == nullptr)
         return;
-    const TControlsDisabled Disabled(*Dataset);
+    const TControlsDisabledScope Disabled(*Dataset);
     std::set<std::string> Applied;
     for (const auto& Item : FItems) {
         TField* Field = Dataset->FindField(Item->FieldName());
@@ -419,6 +401,7 @@ void TBrowserItems::ApplyToDataset(TDataSet* Dataset) const
             try {
                 Def = Dataset->FieldDefs().Find(Item->FieldName());
             } catch (const std::exception&) {
+                // A field without a definition takes its attributes from the item alone.
                 Def = nullptr;
             }
             const TFieldAttributes Attributes = Def != nullptr ? Def->Attributes : 0;
@@ -472,7 +455,7 @@ void TBrowserItems::CreateVirtualFields(TDataSet* ADataset, TLinkedDatabase* /*A
         return;
     ADataset->Close();
     {
-        const TControlsDisabled Disabled(*ADataset);
+        const TControlsDisabledScope Disabled(*ADataset);
         if (AInterfaces != nullptr)
             AddLookupFields(*ADataset, *AInterfaces);
         AddCalcFields(*ADataset);

@@ -1,12 +1,12 @@
 #include "databases/browser/CalcFields.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "databases/browser/CalcField.h"
 #include "databases/linked/LinkedDatabaseTexts.h"
 #include "databases/storage/IndexedDirs.h"
 #include "databases/storage/OldEntryList.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"

@@ -1,7 +1,9 @@
 #include "databases/interfaces/DatabaseInterface.h"
 
+#include "base/Log.h"
 #include "base/PasswordScrambler.h"
 #include "base/UserInfo.h"
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/PropertyStreamFormats.h"
 #include "base/streams/PropertyStreamXML.h"
@@ -15,7 +17,6 @@
 #include "databases/linked/LinkedDatabaseTexts.h"
 #include "databases/linked/LinkedDataset.h"
 #include "databases/storage/OldEntryList.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "datafiles/FileManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
@@ -31,6 +32,17 @@
 namespace ovl {
 
 namespace {
+
+const char* const SDamagedDatabaseLeftOut = "База данных \"%s\" класса %s не загружена: %s";
+
+// A damaged database is left out and the others still load; the next save
+// loses it, so the log names it and says why.
+void LogDatabaseLeftOut(const TLinkedDatabase& Database, const std::string& ClassName,
+                        const Exception& Failure)
+{
+    WriteToLog(Format(SDamagedDatabaseLeftOut, Database.Name(), ClassName, Failure.Message()),
+               lpNone);
+}
 
 // Passes over the tool-bar block that old files of version 2 keep after
 // their databases; nothing of it is used any more.
@@ -296,8 +308,8 @@ void TDatabaseInterface::LoadFrom(TPropertyStream& Stream)
         std::unique_ptr<TLinkedDatabase> Database = Class->New(*this);
         try {
             Database->LoadFrom(Stream);
-        } catch (const Exception&) {
-            // A damaged database is left out; the others still load.
+        } catch (const Exception& E) {
+            LogDatabaseLeftOut(*Database, Class->ClassName(), E);
             continue;
         }
         FDatabases.push_back(std::move(Database));
@@ -350,8 +362,8 @@ void TDatabaseInterface::LoadFromOldStream(TStream& Stream)
             std::unique_ptr<TLinkedDatabase> Database = Class->New(*this);
             try {
                 Database->LoadFromOldStream(Record);
-            } catch (const Exception&) {
-                // A damaged database record is dropped; the others still load.
+            } catch (const Exception& E) {
+                LogDatabaseLeftOut(*Database, ClassName, E);
                 return;
             }
             Read.push_back(std::move(Database));

@@ -1,12 +1,12 @@
 #include "databases/interfaces/DatabaseInterfaces.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/PropertyStreamFormats.h"
 #include "databases/interfaces/DatabaseClipboard.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDatabaseTexts.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "datafiles/DataClient.h"
 #include "datafiles/FileManager.h"
 #include "platform/io/FileUtils.h"

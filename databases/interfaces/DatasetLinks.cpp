@@ -1,12 +1,12 @@
 #include "databases/interfaces/DatasetLinks.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/PropertyStreamBinary.h"
 #include "base/streams/PropertyStreamFormats.h"
 #include "databases/interfaces/DatabaseInterface.h"
 #include "databases/interfaces/DatasetLink.h"
 #include "databases/linked/LinkedDatabase.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Exception.h"

@@ -1,6 +1,7 @@
 #include "databases/linked/LinkedDatabase.h"
 
 #include "base/packs/IdentifierDictionary.h"
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "controls/inspector/Properties.h"
@@ -18,7 +19,6 @@
 #include "databases/linked/LinkedDatabaseTexts.h"
 #include "databases/linked/LinkedDataset.h"
 #include "databases/linked/LinkedDatasetClass.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "platform/dataset/CustomConnection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/io/FileStream.h"
@@ -362,6 +362,7 @@ void TLinkedDatabase::TestConnection()
         Lock();
         Unlock();
     } catch (const Exception&) {
+        // The report that follows tells the user, with the status text of the failure.
         Succeeded = false;
     }
     ReportConnectionTest(Succeeded, StatusString());

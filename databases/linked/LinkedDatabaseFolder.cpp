@@ -1,6 +1,7 @@
 #include "databases/linked/LinkedDatabaseFolder.h"
 
 #include "base/Log.h"
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "databases/interfaces/DatabaseClipboard.h"
@@ -10,7 +11,6 @@
 #include "databases/linked/LinkedDatabaseRegistry.h"
 #include "databases/linked/LinkedDatabaseTexts.h"
 #include "databases/storage/OldEntryList.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"

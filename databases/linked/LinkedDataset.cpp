@@ -1,5 +1,6 @@
 #include "databases/linked/LinkedDataset.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "controls/inspector/Properties.h"
@@ -14,7 +15,6 @@
 #include "databases/linked/DatasetOwner.h"
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDatabaseTexts.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetTexts.h"
 #include "platform/dataset/DatabaseError.h"
@@ -219,6 +219,7 @@ TDataSet* TLinkedDataset::OpenDetail(TComponent* AOwner, TDataSource* AMasterSou
         SetupDetail(*D, AMasterSource, AMasterFields, AIndexFieldNames);
         D->Open();
     } catch (const std::exception&) {
+        // The caller takes a null as a detail that cannot open and shows the master alone.
         delete D;
         return nullptr;
     }
@@ -236,6 +237,7 @@ bool TLinkedDataset::GetFieldNames(std::vector<std::string>& AFieldNames)
         for (int I = 0; I < D->FieldCount(); ++I)
             AFieldNames.push_back(D->Fields(I).FieldName());
     } catch (const std::exception&) {
+        // False tells the caller the dataset has no fields to offer.
         AFieldNames.clear();
         return false;
     }

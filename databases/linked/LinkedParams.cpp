@@ -1,5 +1,6 @@
 #include "databases/linked/LinkedParams.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "controls/inspector/Properties.h"
@@ -7,7 +8,6 @@
 #include "controls/inspector/PropertyDateRows.h"
 #include "controls/inspector/PropertyIds.h"
 #include "databases/storage/IndexedDirs.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "platform/dataset/Parameters.h"
 #include "platform/dataset/Params.h"
 #include "platform/rtl/Format.h"

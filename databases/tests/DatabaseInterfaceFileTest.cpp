@@ -3,6 +3,7 @@
 
 #include "base/Log.h"
 #include "base/PasswordScrambler.h"
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/PropertyStreamBinary.h"
 #include "base/streams/PropertyStreamFormats.h"
@@ -18,7 +19,6 @@
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDatabaseFolder.h"
 #include "databases/linked/LinkedDataset.h"
-#include "databases/storage/PropertyDirScope.h"
 #include "databases/tests/OldBrowserItemRecords.h"
 #include "databases/tests/OldLinkedRecords.h"
 #include "databases/tests/OldWriter.h"
@@ -704,6 +704,106 @@ TEST_F(DatabaseInterfaceFileTest, ARecordFailingInANestedDirectoryLeavesTheRestR
     // The next save loses the one left out: the log names it.
     EXPECT_EQ(Logged, std::vector<std::string>{
                           "Объект \"bad\" класса TFakeStrict не загружен: negative limit"});
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+namespace {
+
+// An engine's database that refuses a negative id, in either form, as a
+// database record damaged on disk.
+class StrictDatabase : public FakeDatabase {
+public:
+    using FakeDatabase::FakeDatabase;
+    void LoadFrom(TPropertyStream& Stream) override
+    {
+        FakeDatabase::LoadFrom(Stream);
+        Refuse();
+    }
+    void LoadFromOldStream(TStream& Stream) override
+    {
+        FakeDatabase::LoadFromOldStream(Stream);
+        Refuse();
+    }
+
+private:
+    void Refuse() const
+    {
+        if (Id() < 0)
+            throw Exception("negative id");
+    }
+};
+
+class StrictDatabaseClass : public FakeDatabaseClass {
+public:
+    std::string ClassName() const override { return "TFakeStrictDb"; }
+    std::unique_ptr<TLinkedDatabase> New(TDatabaseInterface& Interface) const override
+    {
+        return std::make_unique<StrictDatabase>(*this, Interface);
+    }
+};
+
+} // namespace
+
+// A database that fails to load is left out and the others load; the next
+// save loses it, so the log names it and keeps its reason, in both forms.
+TEST_F(DatabaseInterfaceFileTest, ADamagedDatabaseIsLeftOutWithALogLine)
+{
+    const StrictDatabaseClass Strict;
+    Engine.Registry.RegisterLinkedDatabaseClass(Strict);
+    const std::string Xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Mirrowal-DbInt Version="1.0" Vendor="Trelvanex">
+  <DatabaseCount Value="2"/>
+  <Database_0>
+    <ClassName Value="TFakeStrictDb"/>
+    <Name Value="bad"/>
+    <Id Value="-1"/>
+  </Database_0>
+  <Database_1>
+    <ClassName Value="TFakeDatabase"/>
+    <Name Value="good"/>
+    <Id Value="2"/>
+  </Database_1>
+</Mirrowal-DbInt>
+)";
+    OldWriter Old;
+    Old.Int(1).Str("Old").Str("").Str("").Str("").Bool(false).Str("");
+    Old.Raw(std::vector<std::uint8_t>(16, 0));
+    Old.Int(2)
+        .Entry("TFakeStrictDb", OldDatabaseRecord("bad", -1, OldWriter(), 0))
+        .Entry("TFakeDatabase", OldDatabaseRecord("good", 2, OldWriter(), 0));
+    const struct {
+        const char* Form;
+        std::function<void(TDatabaseInterface&)> Read;
+    } Cases[] = {
+        {"property stream",
+         [&](TDatabaseInterface& I) {
+             TBytesStream S(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+             I.LoadFromStream(S, Formats);
+         }},
+        {"old stream",
+         [&](TDatabaseInterface& I) {
+             TBytesStream S(Old.Bytes());
+             I.LoadFromOldStream(S);
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Form);
+        std::vector<std::string> Logged;
+        ProcessLog().SetHook([&Logged](const std::string& Text, TLogPrecision Level) {
+            if (Level <= lpNone)
+                Logged.push_back(Text);
+        });
+        TDatabaseInterface Read(Engine.Registry);
+        Case.Read(Read);
+        ProcessLog().SetHook({});
+        ASSERT_EQ(Read.DatabaseCount(), 1);
+        EXPECT_EQ(Read.Databases(0).Name(), "good");
+        EXPECT_EQ(Logged,
+                  std::vector<std::string>{
+                      "База данных \"bad\" класса TFakeStrictDb не загружена: negative id"});
+    }
 }
 
 } // namespace ovl::test

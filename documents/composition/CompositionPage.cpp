@@ -1,6 +1,7 @@
 #include "documents/composition/CompositionPage.h"
 
 #include "base/Progress.h"
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/LayeredComposition.h"
@@ -11,6 +12,7 @@
 #include "mapview/view/CustomContainer.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/ui/DialogService.h"
 
@@ -316,29 +318,24 @@ bool TCompositionPage::AddLayers(const std::vector<std::string>& LayerFileNames,
             view->ZoomToAll(asNormal);
         FComposition->RefreshContainers();
     };
-    try {
-        for (const auto& fileName : LayerFileNames) {
-            try {
-                lastAdded = AddFromFile(fileName, nullptr, target);
-            } catch (const EProgressAbortAll&) {
-                throw;
-            } catch (const Exception& error) {
-                ++failures;
-                single = failures == 1 ? Format(SLayerFileNotLoaded, fileName, error.what())
-                                       : std::string();
-                if (!list.empty())
-                    list += "\r";
-                list += fileName + " (" + error.what() + ")";
-            }
+    const TScopeExit finishing(finish);
+    for (const auto& fileName : LayerFileNames) {
+        try {
+            lastAdded = AddFromFile(fileName, nullptr, target);
+        } catch (const EProgressAbortAll&) {
+            throw;
+        } catch (const Exception& error) {
+            ++failures;
+            single =
+                failures == 1 ? Format(SLayerFileNotLoaded, fileName, error.what()) : std::string();
+            if (!list.empty())
+                list += "\r";
+            list += fileName + " (" + error.what() + ")";
         }
-    } catch (...) {
-        finish();
-        throw;
     }
     if (failures > 0 && (FComposition == nullptr || !FComposition->PreviewLoadMode()))
         MessageDlg(failures == 1 ? single : std::string(SLayerFilesNotLoaded) + "\r\r" + list,
                    mtWarning, mbOK);
-    finish();
     return lastAdded != nullptr;
 }
 
@@ -366,23 +363,11 @@ void TCompositionPage::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& 
 {
     SetCaption(Stream.ReadString("Caption", SDefaultPageCaption));
     FLayers->Clear();
-    if (Stream.OpenDir("Layers")) {
-        try {
-            FLayers->LoadFrom(Stream, ErrorMode);
-        } catch (...) {
-            Stream.Close();
-            throw;
-        }
-        Stream.Close();
+    if (const TPropertyDirScope dir(Stream, "Layers"); dir.Opened()) {
+        FLayers->LoadFrom(Stream, ErrorMode);
     }
-    if (Stream.OpenDir("Assemblies")) {
-        try {
-            LoadAssemblies(Stream);
-        } catch (...) {
-            Stream.Close();
-            throw;
-        }
-        Stream.Close();
+    if (const TPropertyDirScope dir(Stream, "Assemblies"); dir.Opened()) {
+        LoadAssemblies(Stream);
     }
 }
 
@@ -420,15 +405,10 @@ void TCompositionPage::LoadAssemblies(TPropertyStream& Stream)
 {
     const int count = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
     for (int i = 0; i < count; ++i) {
-        if (!Stream.OpenDir("Assembly_" + std::to_string(i)))
+        const TPropertyDirScope dir(Stream, "Assembly_" + std::to_string(i));
+        if (!dir.Opened())
             continue;
-        try {
-            AddAssembly().LoadFrom(Stream);
-        } catch (...) {
-            Stream.Close();
-            throw;
-        }
-        Stream.Close();
+        AddAssembly().LoadFrom(Stream);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "documents/composition/LayeredComposition.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredView.h"
@@ -9,6 +10,8 @@
 #include "documents/layers/RootLayer.h"
 #include "mapview/view/TickClock.h"
 #include "model/UndoManager.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/ValueScope.h"
 #include "platform/ui/DialogService.h"
 #include "projections/Projection.h"
 
@@ -45,21 +48,16 @@ void TLayeredComposition::CheckPagesSupported() const
 void TLayeredComposition::InternalInsertPage(int index, std::unique_ptr<TCompositionPage> page)
 {
     BeginUpdate(SUndoAddPage);
-    try {
-        // Taking back the first page of a composition that holds one page
-        // only would fail: only compositions of pages record it.
-        if (auto* undo = GetUndoManager(); undo != nullptr && PagesSupported())
-            undo->RememberInteger(
-                index, [this](const std::int32_t& i) { DeletePage(i); }, SUndoAddPage);
-        index = std::clamp(index, 0, PageCount());
-        FPages.insert(FPages.begin() + index, std::move(page));
-        SetActivePageIndex(index);
-        AddChanges({ccPage});
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TScopeExit endUpdate([this] { EndUpdate(); });
+    // Taking back the first page of a composition that holds one page
+    // only would fail: only compositions of pages record it.
+    if (auto* undo = GetUndoManager(); undo != nullptr && PagesSupported())
+        undo->RememberInteger(
+            index, [this](const std::int32_t& i) { DeletePage(i); }, SUndoAddPage);
+    index = std::clamp(index, 0, PageCount());
+    FPages.insert(FPages.begin() + index, std::move(page));
+    SetActivePageIndex(index);
+    AddChanges({ccPage});
 }
 
 TCompositionPage& TLayeredComposition::AddPage()
@@ -338,11 +336,7 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
 {
     TComposition::LoadProperties(stream);
     const int storedSeqID = stream.ReadInteger("FCurSeqID", 0);
-    struct TLoadingScope {
-        bool& Loading;
-        ~TLoadingScope() { Loading = false; }
-    } scope{FLoading};
-    FLoading = true;
+    const TValueScope<bool> loading(FLoading, true);
     FLayersLeftOut.clear();
     // Undo steps of the pages and layers that go refer to them.
     if (auto* undo = GetUndoManager())
@@ -351,34 +345,17 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
     FActivePageIndex = 0;
     FCurSeqID = storedSeqID;
     if (PagesSupported() && stream.OpenDir("Pages")) {
-        try {
-            LoadPages(stream);
-        } catch (...) {
-            stream.Close();
-            throw;
-        }
-        stream.Close();
+        const TScopeExit close([&stream] { stream.Close(); });
+        LoadPages(stream);
     } else {
         InternalInsertPage(0, std::make_unique<TCompositionPage>(this));
-        if (stream.OpenDir("Layers")) {
+        if (const TPropertyDirScope layers(stream, "Layers"); layers.Opened()) {
             auto errorMode = FLoadErrorMode;
-            try {
-                FPages.front()->Layers().LoadFrom(stream, errorMode);
-            } catch (...) {
-                stream.Close();
-                throw;
-            }
-            stream.Close();
+            FPages.front()->Layers().LoadFrom(stream, errorMode);
         }
     }
-    if (stream.OpenDir("Assemblies")) {
-        try {
-            FPages.front()->LoadAssemblies(stream);
-        } catch (...) {
-            stream.Close();
-            throw;
-        }
-        stream.Close();
+    if (const TPropertyDirScope dir(stream, "Assemblies"); dir.Opened()) {
+        FPages.front()->LoadAssemblies(stream);
     }
     FitSeqCounter();
     // Read as stored, a projection that draws nothing passed no setter.
@@ -406,22 +383,21 @@ void TLayeredComposition::LoadPages(TPropertyStream& stream)
     // each absent page would cost time without bound.
     const int count = std::min(stream.ReadInteger("Count", 0), stream.Count());
     for (int i = 0; i < count; ++i) {
-        if (!stream.OpenDir("Page_" + std::to_string(i)))
+        const TPropertyDirScope dir(stream, "Page_" + std::to_string(i));
+        if (!dir.Opened())
             continue;
         const int index = PageCount();
         InternalInsertPage(index, std::make_unique<TCompositionPage>(this));
         try {
             FPages[size_t(index)]->LoadFrom(stream, errorMode);
         } catch (...) {
-            stream.Close();
             if (errorMode == cemAbortComposition)
                 throw;
+            // The page is left out as its layers said when they failed.
             FPages.erase(FPages.begin() + index);
             if (errorMode == cemAbortPage)
                 errorMode = cemInteractive;
-            continue;
         }
-        stream.Close();
     }
     if (FPages.empty())
         InternalInsertPage(0, std::make_unique<TCompositionPage>(this));

@@ -1,6 +1,8 @@
 #include "documents/data/DatasetLinking.h"
 
+#include "platform/dataset/ControlsDisabledScope.h"
 #include "platform/dataset/Field.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/Variant.h"
 
 #include <algorithm>
@@ -106,8 +108,10 @@ void TDatasetLinking::IndexKeys()
     const TBookmark here = detail.GetBookmark();
     // Integer keys in record order, to be sorted once every record is read.
     std::vector<std::pair<std::int64_t, TKeyPlace>> found;
-    detail.DisableControls();
-    try {
+    {
+        const TControlsDisabledScope quiet(detail);
+        // A walk cut short leaves no half index behind.
+        TScopeExit dropHalfIndex([this] { InvalidateKeys(); });
         for (detail.First(); !detail.Eof(); detail.Next()) {
             if (key.IsNull())
                 continue;
@@ -133,12 +137,8 @@ void TDatasetLinking::IndexKeys()
         FKeysContiguous = !FKeyValues.empty() &&
                           std::uint64_t(FKeyValues.back()) - std::uint64_t(FKeyValues.front()) ==
                               FKeyValues.size() - 1;
-    } catch (...) {
-        detail.EnableControls();
-        InvalidateKeys();
-        throw;
+        dropHalfIndex.Release();
     }
-    detail.EnableControls();
     FIntegerKeys = integers;
     FKeysIndexed = true;
 }

@@ -1,10 +1,12 @@
 #include "documents/data/DatasetLinkingInBuffer.h"
 
 #include "databases/interfaces/DatasetLink.h"
+#include "platform/dataset/ControlsDisabledScope.h"
 #include "platform/dataset/Field.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -138,6 +140,7 @@ void TDatasetLinkingInBuffer::LoadFieldValues()
             FEditedFields[std::size_t(I)] =
                 Field.IsBlob() ? std::optional<std::string>(Field.AsString()) : NativeOf(Field);
         } catch (const std::exception&) {
+            // A value that cannot be read is not taken as edited: the field keeps its stored value.
             FEditedFields[std::size_t(I)].reset();
         }
     }
@@ -215,20 +218,14 @@ std::int64_t TDatasetLinkingInBuffer::NextKey() const
     TField& Key = *FLinking->DetailFields().front();
     std::int64_t Largest = 0;
     const TBookmark Here = Detail.GetBookmark();
-    Detail.DisableControls();
-    try {
-        for (Detail.First(); !Detail.Eof(); Detail.Next())
-            if (!Key.IsNull())
-                Largest = std::max<std::int64_t>(Largest, Key.AsVariant().AsInt64());
-    } catch (...) {
+    const TControlsDisabledScope quiet(Detail);
+    const TScopeExit back([&] {
         if (!Here.empty())
             Detail.GotoBookmark(Here);
-        Detail.EnableControls();
-        throw;
-    }
-    if (!Here.empty())
-        Detail.GotoBookmark(Here);
-    Detail.EnableControls();
+    });
+    for (Detail.First(); !Detail.Eof(); Detail.Next())
+        if (!Key.IsNull())
+            Largest = std::max<std::int64_t>(Largest, Key.AsVariant().AsInt64());
     return Largest + 1;
 }
 

@@ -14,6 +14,7 @@
 #include "documents/data/FigureSnapshotStream.h"
 #include "documents/layers/VectorLayer.h"
 #include "model/Figure.h"
+#include "platform/dataset/ControlsDisabledScope.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
@@ -23,7 +24,9 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/ValueScope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,6 +110,7 @@ int CompareKeys(const Variant& a, const Variant& b)
             return 0;
         }
     } catch (const std::exception&) {
+        // Values of kinds that do not compare as such sort by their texts.
         const std::string sa = VarToStr(a);
         const std::string sb = VarToStr(b);
         return sa < sb ? -1 : sa > sb ? 1 : 0;
@@ -482,16 +486,10 @@ void TLayerDataset::DetailStateChanged(TDataSource& Source)
 {
     if (FClosingForDetail || Source.DataSet() == nullptr || Source.DataSet()->Active() || !Active())
         return;
-    FClosingForDetail = true;
+    const TValueScope<bool> closing(FClosingForDetail, true);
     for (auto& source : FLinkingSources)
         source->OnStateChange = nullptr;
-    try {
-        Close();
-    } catch (...) {
-        FClosingForDetail = false;
-        throw;
-    }
-    FClosingForDetail = false;
+    Close();
 }
 
 const TDatasetLinkingField* TLayerDataset::LinkingFieldOf(int FieldIndex) const
@@ -551,12 +549,7 @@ void TLayerDataset::InternalRefresh()
 {
     if (FMode != ldmLayerFigures)
         return;
-    TLayerFigureList figures;
-    try {
-        figures = LoadFigures();
-    } catch (const std::exception&) {
-        figures = {};
-    }
+    TLayerFigureList figures = LoadFigures();
     if (figures.List() == nullptr)
         throw EDatabaseError(SLayerAccessError);
     SetFigureList(std::move(figures));
@@ -1000,24 +993,15 @@ bool TLayerDataset::Locate(const std::string& keyFields, const Variant& keyValue
         return true;
     };
 
-    DisableControls();
-    bool found = false;
-    try {
-        const TBookmark saved = GetBookmark();
-        First();
-        for (; !Eof(); Next())
-            if (matches()) {
-                found = true;
-                break;
-            }
-        if (!found && !saved.empty())
-            GotoBookmark(saved);
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
-    return found;
+    const TControlsDisabledScope quiet(*this);
+    const TBookmark saved = GetBookmark();
+    First();
+    for (; !Eof(); Next())
+        if (matches())
+            return true;
+    if (!saved.empty())
+        GotoBookmark(saved);
+    return false;
 }
 
 // --- Selection ----------------------------------------------------------------------------------
@@ -1025,19 +1009,13 @@ bool TLayerDataset::Locate(const std::string& keyFields, const Variant& keyValue
 template <class TVisit> void TLayerDataset::ForEachRecord(TVisit Visit)
 {
     CheckActive();
-    DisableControls();
-    try {
-        const TBookmark saved = GetBookmark();
-        for (First(); !Eof(); Next())
-            if (TFigure* figure = GetFigure())
-                Visit(*figure);
-        if (!saved.empty() && BookmarkValid(saved))
-            GotoBookmark(saved);
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
+    const TControlsDisabledScope quiet(*this);
+    const TBookmark saved = GetBookmark();
+    for (First(); !Eof(); Next())
+        if (TFigure* figure = GetFigure())
+            Visit(*figure);
+    if (!saved.empty() && BookmarkValid(saved))
+        GotoBookmark(saved);
 }
 
 bool TLayerDataset::SelectNone()
@@ -1081,20 +1059,14 @@ void TLayerDataset::ExcludeSelected(bool NonSelected)
     CheckActive();
     CheckBrowseMode();
     TFigure* current = GetFigure();
-    DisableControls();
-    try {
-        std::erase_if(ChangeFigures(),
-                      [NonSelected](TFigure* figure) { return figure->Selected() != NonSelected; });
-        FCurRec = IndexOfFigure(current);
-        if (FCurRec >= 0)
-            Resync();
-        else
-            First();
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
+    const TControlsDisabledScope quiet(*this);
+    std::erase_if(ChangeFigures(),
+                  [NonSelected](TFigure* figure) { return figure->Selected() != NonSelected; });
+    FCurRec = IndexOfFigure(current);
+    if (FCurRec >= 0)
+        Resync();
+    else
+        First();
 }
 
 void TLayerDataset::SortRecords(const std::string& Field1, const std::string& Field2,
@@ -1118,43 +1090,38 @@ void TLayerDataset::SortRecords(const std::string& Field1, const std::string& Fi
     if (count == 0)
         return;
     TScopedProgress progress(int64_t(count) * 2, SSortProgress, DefaultProgressSteps);
-    DisableControls();
-    std::vector<SortValue> values;
-    std::vector<Variant> texts;
-    try {
-        values = ReadSortValues(keys, progress, texts);
-    } catch (...) {
-        EnableControls();
-        throw;
+    {
+        const TControlsDisabledScope quiet(*this);
+        std::vector<Variant> texts;
+        const std::vector<SortValue> values = ReadSortValues(keys, progress, texts);
+        // Equal keys keep their order: the position decides last.
+        const size_t width = keys.size();
+        std::vector<std::uint32_t> order(count);
+        std::iota(order.begin(), order.end(), std::uint32_t(0));
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            for (size_t k = 0; k < width; ++k) {
+                const size_t at = a * width + k;
+                const size_t bt = b * width + k;
+                int c;
+                if (!keys[k].Number)
+                    c = CompareKeys(texts[at], texts[bt]);
+                else if (values[at].Null || values[bt].Null)
+                    c = values[at].Null == values[bt].Null ? 0 : values[at].Null ? -1 : 1;
+                else
+                    c = values[at].Number < values[bt].Number   ? -1
+                        : values[at].Number > values[bt].Number ? 1
+                                                                : 0;
+                if (c != 0)
+                    return c * keys[k].Direction < 0;
+            }
+            return a < b;
+        });
+        TLayerFigures sorted(count);
+        for (size_t i = 0; i < count; ++i)
+            sorted[i] = (*FFigures)[order[i]];
+        SetFigureList(TLayerFigureList::Own(std::move(sorted)));
+        progress.SetPosition(int(count) * 2);
     }
-    // Equal keys keep their order: the position decides last.
-    const size_t width = keys.size();
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), std::uint32_t(0));
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        for (size_t k = 0; k < width; ++k) {
-            const size_t at = a * width + k;
-            const size_t bt = b * width + k;
-            int c;
-            if (!keys[k].Number)
-                c = CompareKeys(texts[at], texts[bt]);
-            else if (values[at].Null || values[bt].Null)
-                c = values[at].Null == values[bt].Null ? 0 : values[at].Null ? -1 : 1;
-            else
-                c = values[at].Number < values[bt].Number   ? -1
-                    : values[at].Number > values[bt].Number ? 1
-                                                            : 0;
-            if (c != 0)
-                return c * keys[k].Direction < 0;
-        }
-        return a < b;
-    });
-    TLayerFigures sorted(count);
-    for (size_t i = 0; i < count; ++i)
-        sorted[i] = (*FFigures)[order[i]];
-    SetFigureList(TLayerFigureList::Own(std::move(sorted)));
-    progress.SetPosition(int(count) * 2);
-    EnableControls();
     First();
 }
 
@@ -1174,26 +1141,22 @@ TLayerDataset::ReadSortValues(const std::vector<SortKey>& keys, const TScopedPro
     TRecord& active = *RecordOf(ActiveBuffer());
     const TRecord saved{active.Figure, active.Index, active.Flag, {}};
     FScanRecord = &active;
-    try {
-        for (size_t i = 0; i < count; ++i) {
-            active.Place((*FFigures)[i], int(i), bfCurrent);
-            if (calculated)
-                GetCalcFields(ActiveBuffer());
-            for (size_t k = 0; k < keys.size(); ++k) {
-                if (keys[k].Number)
-                    values[i * keys.size() + k] = ReadSortNumber(*keys[k].Field);
-                else
-                    texts[i * keys.size() + k] = keys[k].Field->AsVariant();
-            }
-            progress.Step();
-        }
-    } catch (...) {
+    const TScopeExit restore([&] {
         FScanRecord = nullptr;
         active.Place(saved.Figure, saved.Index, saved.Flag);
-        throw;
+    });
+    for (size_t i = 0; i < count; ++i) {
+        active.Place((*FFigures)[i], int(i), bfCurrent);
+        if (calculated)
+            GetCalcFields(ActiveBuffer());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k].Number)
+                values[i * keys.size() + k] = ReadSortNumber(*keys[k].Field);
+            else
+                texts[i * keys.size() + k] = keys[k].Field->AsVariant();
+        }
+        progress.Step();
     }
-    FScanRecord = nullptr;
-    active.Place(saved.Figure, saved.Index, saved.Flag);
     return values;
 }
 

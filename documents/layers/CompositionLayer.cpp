@@ -1,6 +1,7 @@
 #include "documents/layers/CompositionLayer.h"
 
 #include "base/Log.h"
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/PropertyStreamFormats.h"
 #include "datafiles/DataClient.h"
@@ -877,14 +878,8 @@ void TCompositionLayer::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode&
     FScaleCheck = Stream.ReadBoolean("ScaleCheck", false);
     FMinDrawScale = Stream.ReadDouble("MinDrawScale", DefaultMinDrawScale);
     FMaxDrawScale = Stream.ReadDouble("MaxDrawScale", DefaultMaxDrawScale);
-    if (Stream.OpenDir("ClipRegion")) {
-        try {
-            FClipRegion->LoadFrom(Stream, true);
-        } catch (...) {
-            Stream.Close();
-            throw;
-        }
-        Stream.Close();
+    if (const TPropertyDirScope dir(Stream, "ClipRegion"); dir.Opened()) {
+        FClipRegion->LoadFrom(Stream, true);
     }
     FSeqID = Stream.ReadInteger("SeqID", 0);
     FTransparency = Stream.ReadByte("Transparency", 0);
@@ -917,14 +912,8 @@ void TCompositionLayer::LoadProjection(TPropertyStream& Stream)
     if (projectionClass == nullptr)
         return;
     auto projection = projectionClass->Create();
-    if (Stream.OpenDir("Projection")) {
-        try {
-            projection->LoadFrom(Stream);
-        } catch (...) {
-            Stream.Close();
-            throw;
-        }
-        Stream.Close();
+    if (const TPropertyDirScope dir(Stream, "Projection"); dir.Opened()) {
+        projection->LoadFrom(Stream);
     }
     FProjection = std::move(projection);
 }

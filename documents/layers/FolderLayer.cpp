@@ -1,6 +1,7 @@
 #include "documents/layers/FolderLayer.h"
 
 #include "base/Log.h"
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "base/streams/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
@@ -300,15 +301,10 @@ void TFolderLayer::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& Erro
     // be there: looking each up would cost time without bound.
     const int count = std::min(Stream.ReadInteger("LayerCount", 0), Stream.Count());
     for (int i = 0; i < count; ++i) {
-        if (!Stream.OpenDir("Layer_" + std::to_string(i)))
+        const TPropertyDirScope dir(Stream, "Layer_" + std::to_string(i));
+        if (!dir.Opened())
             continue;
-        try {
-            LoadChild(Stream, ErrorMode);
-        } catch (...) {
-            Stream.Close();
-            throw;
-        }
-        Stream.Close();
+        LoadChild(Stream, ErrorMode);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "documents/layers/LeftOutLayer.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <string>
 #include <vector>
@@ -25,18 +27,12 @@ void CopyLevel(TPropertyStream& From, TPropertyStream& To, int Depth)
     if (!dirs.empty() && Depth >= TLeftOutLayer::MaxKeptDepth)
         throw Exception(Format(SLeftOutTooDeep, TLeftOutLayer::MaxKeptDepth));
     for (const std::string& dir : dirs) {
-        if (!From.OpenDir(dir))
+        const TPropertyDirScope from(From, dir);
+        if (!from.Opened())
             continue;
         To.CreateDir(dir);
-        try {
-            CopyLevel(From, To, Depth + 1);
-        } catch (...) {
-            To.Close();
-            From.Close();
-            throw;
-        }
-        To.Close();
-        From.Close();
+        const TScopeExit closeTo([&To] { To.Close(); });
+        CopyLevel(From, To, Depth + 1);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/macro/MacroStorage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TextCase.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void TVbaProject::NewProject()
         FApcProj->SetEvents(this);
         AttachHostItems();
     } catch (...) {
+        // The document goes on without macros: running one then says the project is not available.
         Close();
         FApcStorage.reset();
     }
@@ -328,14 +330,8 @@ Variant TVbaProject::DebugMacro(const std::string& AMacroName, const Variant& Ar
     CheckAvailable();
     TMacroEngine& engine = FManager.Apc();
     engine.SetDebugMode(true);
-    try {
-        Variant result = Run(AMacroName, Arguments);
-        engine.SetDebugMode(false);
-        return result;
-    } catch (...) {
-        engine.SetDebugMode(false);
-        throw;
-    }
+    const TScopeExit normal([&engine] { engine.SetDebugMode(false); });
+    return Run(AMacroName, Arguments);
 }
 
 void TVbaProject::EditMacro(const std::string& AMacroName)

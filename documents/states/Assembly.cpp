@@ -1,5 +1,6 @@
 #include "documents/states/Assembly.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
@@ -8,6 +9,7 @@
 #include "documents/layers/RootLayer.h"
 #include "mapview/view/CustomContainer.h"
 #include "model/UndoManager.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,15 +114,10 @@ void TAssembly::Apply()
     auto before = std::make_shared<TAssembly>(FPage);
     before->Remember(FParameters);
     undo->Start(SUndoApplyAssembly);
-    try {
-        undo->RememberMethod([before] { before->Apply(); }, SUndoApplyAssembly);
-        const TUndoLock lock(undo);
-        ApplyState();
-    } catch (...) {
-        undo->Finish();
-        throw;
-    }
-    undo->Finish();
+    const TScopeExit finish([undo] { undo->Finish(); });
+    undo->RememberMethod([before] { before->Apply(); }, SUndoApplyAssembly);
+    const TUndoLock lock(undo);
+    ApplyState();
 }
 
 void TAssembly::ApplyState()
@@ -237,27 +234,16 @@ void TAssembly::LoadFrom(TPropertyStream& Stream)
     FImageIndex = Stream.ReadInteger("ImageIndex", DefaultImageIndex);
     FParameters = TAssemblyParameters(Stream.ReadInteger("Parameters", 0));
     FLayerStates.clear();
-    if (Stream.OpenDir("LayerStates")) {
-        try {
-            const int count = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
-            for (int i = 0; i < count; ++i) {
-                if (!Stream.OpenDir("LayerState_" + std::to_string(i)))
-                    continue;
-                auto state = std::make_unique<TAssemblyLayerState>(*this);
-                try {
-                    state->LoadFrom(Stream);
-                } catch (...) {
-                    Stream.Close();
-                    throw;
-                }
-                Stream.Close();
-                FLayerStates.push_back(std::move(state));
-            }
-        } catch (...) {
-            Stream.Close();
-            throw;
+    if (const TPropertyDirScope dir(Stream, "LayerStates"); dir.Opened()) {
+        const int count = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
+        for (int i = 0; i < count; ++i) {
+            const TPropertyDirScope entry(Stream, "LayerState_" + std::to_string(i));
+            if (!entry.Opened())
+                continue;
+            auto state = std::make_unique<TAssemblyLayerState>(*this);
+            state->LoadFrom(Stream);
+            FLayerStates.push_back(std::move(state));
         }
-        Stream.Close();
     }
     FViewCenter =
         Stream.ItemExists("ViewCenter") ? Stream.ReadFlatPoint("ViewCenter") : TFlatPoint{0, 0};

@@ -1,5 +1,6 @@
 #include "documents/states/AssemblyLayerState.h"
 
+#include "base/streams/PropertyDirScope.h"
 #include "base/streams/PropertyStream.h"
 #include "documents/layers/CompositionLayer.h"
 #include "documents/layers/LayerClipRegion.h"
@@ -22,15 +23,8 @@ void ReadBlock(TPropertyStream& Stream, const std::string& Name, std::vector<std
 // Runs read inside the directory Name, closing it also when read fails.
 template <class F> void InDir(TPropertyStream& Stream, const std::string& Name, F read)
 {
-    if (!Stream.OpenDir(Name))
-        return;
-    try {
+    if (const TPropertyDirScope dir(Stream, Name); dir.Opened())
         read();
-    } catch (...) {
-        Stream.Close();
-        throw;
-    }
-    Stream.Close();
 }
 
 } // namespace

@@ -560,6 +560,14 @@ TEST_F(LayerDatasetTest, ErrorTextsReachTheCaller)
     EXPECT_EQ(ErrorOf([&] { refreshed->Refresh(); }), "Ошибка доступа к слою");
     Layer->NoList = false;
     EXPECT_EQ(refreshed->RecordCount(), 2) << "the old list stays";
+    // A list that fails to read says why, on opening and on a refresh alike.
+    Layer->ListFailure = "файл слоя недоступен";
+    EXPECT_EQ(ErrorOf([&] { refreshed->Refresh(); }), "файл слоя недоступен");
+    EXPECT_EQ(refreshed->RecordCount(), 2) << "the old list stays";
+    TLayerDataset failing;
+    failing.SetLayer(Layer);
+    EXPECT_EQ(ErrorOf([&] { failing.Open(); }), "файл слоя недоступен");
+    Layer->ListFailure.clear();
 }
 
 TEST_F(LayerDatasetTest, SnapshotBlobIsEmptyWithoutARecord)

@@ -178,6 +178,7 @@ void TContainerModeEdit::SelectFigures(TSelectMode SelectMode, int x, int y)
     try {
         view->SelectFiguresByRegion(SelectMode, found);
     } catch (const EPointTracked&) {
+        // A region that shrank to a point is a click on the figure there.
         ClickFigure(x, y);
         return;
     }

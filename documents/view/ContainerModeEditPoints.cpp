@@ -8,6 +8,7 @@
 #include "mapview/MapViewUnit.h"
 #include "mapview/modes/BuiltinModeTexts.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/ShortCut.h"
 #include "platform/ui/BarItems.h"
 
@@ -106,20 +107,16 @@ void TContainerModeEditPoints::MouseDown(TMouseButton button, TShiftState shift,
     if (button != mbLeft || EditedLayer() == nullptr || view->GetEditedFigure() == nullptr)
         return;
     handled = true;
-    try {
-        if (view->EditedPoints().size() > 1 && BlockHandleAt(x, y) >= 0)
-            view->MoveBlockPoint(x, y, true);
-        else if ((shift & (ssShift | ssCtrl | ssAlt)) == 0 && SelectedPointAt(x, y) >= 0)
-            view->MoveEditedFigures(true, false);
-        else
-            SelectPoints();
-    } catch (...) {
+    const TScopeExit showBlock([view] {
         view->UpdateBlockExtent();
         view->Invalidate();
-        throw;
-    }
-    view->UpdateBlockExtent();
-    view->Invalidate();
+    });
+    if (view->EditedPoints().size() > 1 && BlockHandleAt(x, y) >= 0)
+        view->MoveBlockPoint(x, y, true);
+    else if ((shift & (ssShift | ssCtrl | ssAlt)) == 0 && SelectedPointAt(x, y) >= 0)
+        view->MoveEditedFigures(true, false);
+    else
+        SelectPoints();
 }
 
 void TContainerModeEditPoints::SelectPoints()

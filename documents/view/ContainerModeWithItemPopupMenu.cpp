@@ -145,6 +145,7 @@ void TContainerModeWithItemPopupMenu::ExecuteVerb(int VerbIndex)
         }
         view->UpdateBlockExtent();
     } catch (const EAbort&) {
+        // The user broke the verb off: nothing to say, only the block to show again.
         view->UpdateBlockExtent();
     } catch (const std::exception& error) {
         view->UpdateBlockExtent();

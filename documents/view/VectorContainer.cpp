@@ -15,6 +15,7 @@
 #include "model/Figure.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeExit.h"
 #include "shapes/figures/ShapeMultipart.h"
 
 #include <algorithm>
@@ -333,7 +334,11 @@ void TVectorContainer::SelectFiguresByRegion(TSelectMode SelectMode, TLayerFigur
     SetSnapTracking(false);
     std::unique_ptr<TShapeMultipart> region;
     bool inverted = false;
-    try {
+    {
+        const TScopeExit restore([this, snapTracking] {
+            SetSnapTracking(snapTracking);
+            Invalidate();
+        });
         switch (SelectMode) {
         case smRectangle:
             region = TrackModelSelectRectangle(5, HandleOf(layer), &inverted);
@@ -347,13 +352,7 @@ void TVectorContainer::SelectFiguresByRegion(TSelectMode SelectMode, TLayerFigur
             region = TrackModelSelectCircle(5, HandleOf(layer), SelectMode == smInsideCircle);
             break;
         }
-    } catch (...) {
-        SetSnapTracking(snapTracking);
-        Invalidate();
-        throw;
     }
-    SetSnapTracking(snapTracking);
-    Invalidate();
     auto* polygon = dynamic_cast<TShapePolygon*>(region.get());
     if (polygon == nullptr)
         return;
@@ -557,13 +556,10 @@ void TVectorContainer::DeleteSelection(bool /*WithConfirmation*/, bool DeletePoi
             return;
         CheckFigureReadOnly(*layer, figure);
         UndoManagerStart(SDeleteFigurePoints);
-        try {
+        {
+            const TScopeExit finish([this] { UndoManagerFinish(); });
             layer->DeleteAdjustPoints(figure, FEditedPoints);
-        } catch (...) {
-            UndoManagerFinish();
-            throw;
         }
-        UndoManagerFinish();
         FEditedPoints.clear();
         UpdateBlockExtent();
         RefreshContent(true, true);
@@ -575,13 +571,10 @@ void TVectorContainer::DeleteSelection(bool /*WithConfirmation*/, bool DeletePoi
     // edit refuses it, and is shown selected.
     CheckFiguresReadOnly(*layer, FEditedFigures);
     UndoManagerStart(FEditedFigures.size() == 1 ? SDeleteFigure : SDeleteFigures);
-    try {
+    {
+        const TScopeExit finish([this] { UndoManagerFinish(); });
         DeleteEditedFigures();
-    } catch (...) {
-        UndoManagerFinish();
-        throw;
     }
-    UndoManagerFinish();
     EditedFiguresChanged();
     SetEditPhase(FEditedFigures.empty() ? FDefaultEditPhase : epGroup);
     RefreshContent(true, true);

@@ -271,6 +271,7 @@ bool TVectorContainer::FormatByExamplePass(TFigure* Example)
     } catch (const EEscapeAbort&) {
         return false;
     } catch (const EAbort&) {
+        // A region given up for a click takes the figure under the cursor.
         targets.clear();
         if (TFigure* figure = FigureNearClientPoint(LastMousePos()))
             targets.push_back(figure);

@@ -18,6 +18,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
 
@@ -371,15 +372,10 @@ void TVectorContainer::DrawCurrentFigure(int AX, int AY, TVectorLayer* Layer, TF
         SavedSelections saved({TLayerFigureGroup{Layer, {}}});
         TCoordinateTransformator* t = CurrentTransformator(LayerHandleOf(Layer));
         SwitchFlashColor();
-        try {
-            Layer->SelectFigures({Figure}, nullptr);
-            if (t != nullptr)
-                Layer->DrawContent(canvas, nullptr, *t, true, false);
-        } catch (...) {
-            SwitchFlashColor();
-            throw;
-        }
-        SwitchFlashColor();
+        const TScopeExit switchBack([] { SwitchFlashColor(); });
+        Layer->SelectFigures({Figure}, nullptr);
+        if (t != nullptr)
+            Layer->DrawContent(canvas, nullptr, *t, true, false);
     }
     GetSmallImages().Draw(canvas, AX - 8, AY - 8, PopupFigureImage);
 }

@@ -296,6 +296,7 @@ bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockEx
         try {
             RefreshContent(true, true);
         } catch (const Exception&) {
+            // The content that cannot be drawn now is drawn at the next paint.
             Invalidate();
         }
     } else {

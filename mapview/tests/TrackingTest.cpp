@@ -247,6 +247,7 @@ TEST_F(Tracking, KeptPointsAndRefusedNestedTracks)
         try {
             View->TrackFlatPoint(nullptr);
         } catch (const EAbort&) {
+            // The refusal is what the test looks for below.
             refused = true;
         }
         EXPECT_EQ(View->TrackFigure(), tfPolyline) << "the running track keeps its kind";

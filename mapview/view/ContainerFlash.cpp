@@ -4,11 +4,11 @@
 
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/view/CounterScope.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/TickClock.h"
-#include "mapview/view/ValueScope.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/rtl/CounterScope.h"
+#include "platform/rtl/ValueScope.h"
 
 #include <QApplication>
 #include <QEventLoop>

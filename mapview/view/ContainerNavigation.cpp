@@ -5,12 +5,12 @@
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/view/CounterScope.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/TickClock.h"
-#include "mapview/view/ValueScope.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/rtl/CounterScope.h"
+#include "platform/rtl/ValueScope.h"
 
 #include <QScrollBar>
 
@@ -522,6 +522,7 @@ void TCustomContainer::UpdateScrollBars()
                 vPage = int(std::lround(FlatHeight(v) / FlatHeight(full) * ScrollRange));
             }
         } catch (...) {
+            // A view whose extents cannot be measured shows no scroll bars.
             hPage = vPage = -1;
             hPos = vPos = 0;
         }

@@ -12,12 +12,12 @@
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/ValueScope.h"
 #include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/ValueScope.h"
 
 #include <QCursor>
 #include <QPaintEvent>
@@ -462,6 +462,7 @@ void TCustomContainer::ResizeContent()
         DetachSurfaces(cskContentDevice, cskContentModel);
         FRefresh->ReplaceContent(std::move(grown));
     } catch (...) {
+        // A bitmap that cannot grow keeps its old size and is drawn anew at the next paint.
         DetachSurfaces(cskContentDevice, cskContentModel);
         content.SetSize(w, h);
         FRefresh->DropMemoryCopy();

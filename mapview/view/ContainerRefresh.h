@@ -9,7 +9,7 @@
 
 #include "base/values/Colors.h"
 #include "mapview/MapViewTypes.h"
-#include "mapview/view/CounterScope.h"
+#include "platform/rtl/CounterScope.h"
 #include "records/RectRecords.h"
 
 #include <climits>

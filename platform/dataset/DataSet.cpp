@@ -1,5 +1,6 @@
 #include "platform/dataset/DataSet.h"
 
+#include "platform/dataset/ControlsDisabledScope.h"
 #include "platform/dataset/DataSetTexts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
@@ -541,6 +542,8 @@ void TDataSet::Cancel()
             try {
                 InternalGotoBookmark(FInsertReturn.data());
             } catch (const EDatabaseError&) {
+                // The record to return to went meanwhile: the dataset has none current, as after a
+                // delete.
                 FHasRecord = false;
             }
         }
@@ -865,24 +868,15 @@ bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValues,
 {
     CheckBrowseMode();
     const std::vector<TField*> fields = FieldList(keyFields);
-    DisableControls();
-    bool found = false;
-    try {
-        const TBookmark saved = GetBookmark();
-        First();
-        for (; !Eof(); Next())
-            if (RecordMatches(fields, keyValues, options)) {
-                found = true;
-                break;
-            }
-        if (!found && !saved.empty())
-            GotoBookmark(saved);
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
-    return found;
+    const TControlsDisabledScope quiet(*this);
+    const TBookmark saved = GetBookmark();
+    First();
+    for (; !Eof(); Next())
+        if (RecordMatches(fields, keyValues, options))
+            return true;
+    if (!saved.empty())
+        GotoBookmark(saved);
+    return false;
 }
 
 Variant TDataSet::Lookup(const std::string& keyFields, const Variant& keyValues,
@@ -892,22 +886,16 @@ Variant TDataSet::Lookup(const std::string& keyFields, const Variant& keyValues,
     const std::vector<TField*> fields = FieldList(keyFields);
     const std::vector<TField*> results = FieldList(resultFields);
     Variant result = Variant::Null();
-    DisableControls();
-    try {
-        const TBookmark saved = GetBookmark();
-        First();
-        for (; !Eof(); Next())
-            if (RecordMatches(fields, keyValues, 0)) {
-                result = FieldValues(results);
-                break;
-            }
-        if (!saved.empty())
-            GotoBookmark(saved);
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
+    const TControlsDisabledScope quiet(*this);
+    const TBookmark saved = GetBookmark();
+    First();
+    for (; !Eof(); Next())
+        if (RecordMatches(fields, keyValues, 0)) {
+            result = FieldValues(results);
+            break;
+        }
+    if (!saved.empty())
+        GotoBookmark(saved);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dataset/Field.h"
 
+#include "platform/dataset/ControlsDisabledScope.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetTexts.h"
 #include "platform/dataset/DatabaseError.h"
@@ -131,25 +132,19 @@ void TField::RefreshLookupList()
         start = end + 1;
     }
     TField& resultField = source->FieldByName(FLookupResultField);
-    source->DisableControls();
-    try {
-        const TBookmark saved = source->GetBookmark();
-        for (source->First(); !source->Eof(); source->Next()) {
-            Variant keys = keyFields[0]->AsVariant();
-            if (keyFields.size() > 1) {
-                keys = VarArrayCreate(0, int(keyFields.size()) - 1, varVariant);
-                for (size_t i = 0; i < keyFields.size(); ++i)
-                    VarArrayPut(keys, keyFields[i]->AsVariant(), int(i));
-            }
-            FLookupList.emplace_back(keys, resultField.AsVariant());
+    const TControlsDisabledScope quiet(*source);
+    const TBookmark saved = source->GetBookmark();
+    for (source->First(); !source->Eof(); source->Next()) {
+        Variant keys = keyFields[0]->AsVariant();
+        if (keyFields.size() > 1) {
+            keys = VarArrayCreate(0, int(keyFields.size()) - 1, varVariant);
+            for (size_t i = 0; i < keyFields.size(); ++i)
+                VarArrayPut(keys, keyFields[i]->AsVariant(), int(i));
         }
-        if (!saved.empty())
-            source->GotoBookmark(saved);
-    } catch (...) {
-        source->EnableControls();
-        throw;
+        FLookupList.emplace_back(keys, resultField.AsVariant());
     }
-    source->EnableControls();
+    if (!saved.empty())
+        source->GotoBookmark(saved);
 }
 
 bool TField::LookupFromCache(const Variant& keys, Variant& result) const
@@ -159,6 +154,7 @@ bool TField::LookupFromCache(const Variant& keys, Variant& result) const
         try {
             same = VarCompareValue(key, keys) == vrEqual;
         } catch (const EVariantError&) {
+            // Keys that do not compare are not the same key.
             same = false;
         }
         if (same) {

@@ -417,6 +417,7 @@ bool TShapeMultipart::MakeFillet(int PartIndex, int PointIndex, int FilletPointN
             }
             Done = true;
         } catch (const Exception&) {
+            // False tells the caller that the points were not placed.
             Done = false;
         }
     });

@@ -146,6 +146,7 @@ void TShapeFile::OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset,
                 if (!Geometry->IsNull())
                     Figure = GetShapeFiguresFromData(Geometry->AsBytes(), 0, Allowed);
             } catch (const Exception&) {
+                // A record whose geometry cannot be read is counted as skipped below.
                 Figure.reset();
             }
             if (!Figure || Figure->GetShapeType() != ShapeType) {

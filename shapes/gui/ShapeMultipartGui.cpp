@@ -181,6 +181,7 @@ bool TrackLive(TPropertyShapeVerb& Verb, IContainer& Container, TShapeMultipart&
     try {
         Track();
     } catch (const EAbort&) {
+        // The user broke the tracking off: the edit is not done, and that is no failure.
         Done = false;
     } catch (...) {
         Support.RollbackAfterUpdated();

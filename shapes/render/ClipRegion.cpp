@@ -286,6 +286,8 @@ std::optional<TRegion> TClipRegion::IntersectClipRgn(TDeviceContext& DC,
             DC.SelectClipRgn(&*Area);
         }
     } catch (const Exception&) {
+        // A clip that cannot be built leaves the old one: the layer draws unclipped rather than not
+        // at all.
         RestoreClipRgn(DC, Saved);
     } catch (...) {
         RestoreClipRgn(DC, Saved);

@@ -8,12 +8,14 @@
 #include "documents/data/LayerDataset.h"
 #include "documents/layers/VectorLayer.h"
 #include "model/Figure.h"
+#include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -39,10 +41,15 @@ public:
 
     /// The layer gives no list: a dataset cannot open.
     bool NoList = false;
+    /// Not empty: reading the layer's list fails with this text, as a layer
+    /// whose file went.
+    std::string ListFailure;
 
     TLayerFigureList GetAllFigures() override { return TLayerFigureList::Borrow(FAll); }
     TLayerFigureList GetDefIDFigures(int DefID, bool WantCopy) override
     {
+        if (!ListFailure.empty())
+            throw Exception(ListFailure);
         if (NoList)
             return {};
         if (DefID < 0)

@@ -186,6 +186,7 @@ bool NormalAtPoint(TTrnMesh& Model, const TModelPoint& Pos, TNodeWeightMode Weig
         Normal = Sum;
         return true;
     } catch (const std::exception&) {
+        // False tells the caller the surface has no normal here.
         Normal = {0, 0, 0};
         return false;
     }

@@ -1,5 +1,6 @@
 #include "databases/gui/browser/Browser.h"
 
+#include "base/Log.h"
 #include "databases/browser/BrowserItem.h"
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/CustomBrowserDataset.h"
@@ -16,6 +17,8 @@
 #include "platform/dataset/Params.h"
 #include "platform/gdi/FontMapping.h"
 #include "platform/qt/QtString.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/TextCase.h"
 
 #include <QPaintEvent>
@@ -37,6 +40,31 @@ constexpr int LongListRows = 8;
 // The texts read as checked and unchecked when the item names none.
 constexpr const char* DefaultValueChecked = "True;T;Yes;Y;Ok";
 constexpr const char* DefaultValueUnchecked = "False;F;No;N;None";
+
+constexpr const char* SLookupLeftOut = "Список подстановки поля \"%s\" не открыт: %s";
+
+// The rows of the lookup dataset find gives (owned by the caller; none where find gives
+// none). A list that cannot open leaves its column without a drop-down and the browser
+// still shows; the log says which list is missing and why.
+template <class TFind>
+std::unique_ptr<TDataSet> OpenLookup(const std::string& fieldName, TFind find)
+{
+    std::unique_ptr<TDataSet> rows;
+    std::string failure;
+    try {
+        TLinkedDataset* linked = find();
+        if (linked == nullptr)
+            return nullptr;
+        rows.reset(linked->Open(nullptr, false));
+        if (!rows)
+            failure = linked->StatusString();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!failure.empty())
+        WriteToLog(Format(SLookupLeftOut, fieldName, failure), lpNone);
+    return rows;
+}
 
 int ListRows(int count)
 {
@@ -181,6 +209,8 @@ TDataSet* TBrowser::GetDataSet() const
     try {
         return FDataLink->DataSet();
     } catch (const std::exception&) {
+        // A source whose dataset cannot be told gives the browser none to show: it shows
+        // empty, as with no source at all.
         return nullptr;
     }
 }
@@ -237,32 +267,27 @@ void TBrowser::Rebuild()
         }
         FRebuilding = false;
     };
-    try {
-        if (defaultItems)
-            FItems->MakeDefault(dataset);
-        if (dataset) {
-            dataset->DisableControls();
-            controlsDisabled = true;
-            try {
-                dataset->Open();
-            } catch (const std::exception&) {
-                // Swallowed: a dataset that cannot open is shown empty.
-            }
-            FItems->ApplyToDataset(dataset);
-            if (FStyle != bsGrid)
-                BuildRecordForm(dataset);
-            else
-                BuildGrid(dataset);
-            if (hasFocus())
-                focusNextChild();
-            if (dataset->Active())
-                dataset->Resync();
+    const TScopeExit finishing(finish);
+    if (defaultItems)
+        FItems->MakeDefault(dataset);
+    if (dataset) {
+        dataset->DisableControls();
+        controlsDisabled = true;
+        try {
+            dataset->Open();
+        } catch (const std::exception&) {
+            // Swallowed: a dataset that cannot open is shown empty.
         }
-    } catch (...) {
-        finish();
-        throw;
+        FItems->ApplyToDataset(dataset);
+        if (FStyle != bsGrid)
+            BuildRecordForm(dataset);
+        else
+            BuildGrid(dataset);
+        if (hasFocus())
+            focusNextChild();
+        if (dataset->Active())
+            dataset->Resync();
     }
-    finish();
 }
 
 void TBrowser::BuildRecordForm(TDataSet* /*Dataset*/)
@@ -424,13 +449,10 @@ void TBrowser::SetupLookupColumn(TBrowserItem& Item, int Column)
     auto& column = FDBGrid->Column(Column);
     auto source = std::make_unique<TLookupSource>();
     source->Column = &column;
-    try {
-        if (TLinkedDataset* linked = FInterfaces->FindDataset(
-                Item.LookupInterfaceID(), Item.LookupDatabaseID(), Item.LookupDatasetID()))
-            source->Dataset.reset(linked->Open(nullptr, false));
-    } catch (const std::exception&) {
-        source->Dataset.reset();
-    }
+    source->Dataset = OpenLookup(Item.FieldName(), [&] {
+        return FInterfaces->FindDataset(Item.LookupInterfaceID(), Item.LookupDatabaseID(),
+                                        Item.LookupDatasetID());
+    });
     source->Source.SetDataSet(source->Dataset.get());
     column.SetLookupDataSource(source->Dataset ? &source->Source : nullptr);
     column.SetKeyField(Item.LookupKeyField());
@@ -573,6 +595,8 @@ void TBrowser::FeedLookupParams()
                     continue;
                 value = field->AsString();
             } catch (const std::exception&) {
+                // A value that cannot be read feeds no parameter, as a null one: the
+                // lookup keeps the rows of its last value.
                 continue;
             }
             if (value.empty())
@@ -600,11 +624,7 @@ void TBrowser::ReopenLookupColumns(const TBrowserItem& Item, TLinkedDataset& Loo
         } catch (const std::exception&) {
             // Swallowed: freeing the old lookup; the one opened below replaces it either way.
         }
-        try {
-            source->Dataset.reset(Lookup.Open(nullptr, false));
-        } catch (const std::exception&) {
-            source->Dataset.reset();
-        }
+        source->Dataset = OpenLookup(Item.FieldName(), [&Lookup] { return &Lookup; });
         source->Source.SetDataSet(source->Dataset.get());
         source->Column->SetLookupDataSource(source->Dataset ? &source->Source : nullptr);
         if (source->Dataset && source->Dataset->Active())

@@ -13,6 +13,8 @@
 #include "platform/gdi/Picture.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeExit.h"
+#include "platform/rtl/ValueScope.h"
 #include "platform/ui/DialogService.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ bool TryText(const TField& field, std::string& text, bool display)
         text = display ? field.DisplayText() : field.Text();
         return true;
     } catch (const std::exception&) {
+        // The caller shows the row empty: the text of a damaged value is no value.
         text.clear();
         return false;
     }
@@ -150,23 +153,18 @@ void TDBPropertyTree::Refill()
         return;
     TTreeProperties& rows = Properties();
     rows.BeginUpdate();
-    try {
-        rows.Clear();
-        TDataSet* dataset = FDataLink->DataSet();
-        if (dataset && FDataLink->Active()) {
-            TBrowserItems* items = FBrowserItems.get();
-            if (items->Count() == 0) {
-                FDefaultItems = std::make_unique<TBrowserItems>();
-                FDefaultItems->UpdateItemsByDataset(dataset);
-                items = FDefaultItems.get();
-            }
-            AddRows(*dataset, *items);
+    const TScopeExit endUpdate([this, &rows] { rows.EndUpdate(FPreserveActiveProperty); });
+    rows.Clear();
+    TDataSet* dataset = FDataLink->DataSet();
+    if (dataset && FDataLink->Active()) {
+        TBrowserItems* items = FBrowserItems.get();
+        if (items->Count() == 0) {
+            FDefaultItems = std::make_unique<TBrowserItems>();
+            FDefaultItems->UpdateItemsByDataset(dataset);
+            items = FDefaultItems.get();
         }
-    } catch (...) {
-        rows.EndUpdate(FPreserveActiveProperty);
-        throw;
+        AddRows(*dataset, *items);
     }
-    rows.EndUpdate(FPreserveActiveProperty);
 }
 
 void TDBPropertyTree::AddRows(TDataSet& Dataset, TBrowserItems& Items)
@@ -241,6 +239,7 @@ TProperty* TDBPropertyTree::AddFieldRow(TProperties& Parent, TDataSet& /*Dataset
                 none = false;
             }
         } catch (const std::exception&) {
+            // A value that is no number shows as none, as a null does.
             value = 0;
         }
         TPropertyInteger* row =
@@ -265,6 +264,7 @@ TProperty* TDBPropertyTree::AddFieldRow(TProperties& Parent, TDataSet& /*Dataset
                 none = false;
             }
         } catch (const std::exception&) {
+            // A value that is no number shows as none, as a null does.
             value = 0;
         }
         TPropertyDouble* row =
@@ -287,9 +287,11 @@ TProperty* TDBPropertyTree::AddFieldRow(TProperties& Parent, TDataSet& /*Dataset
             try {
                 value = Field.AsDateTime();
             } catch (const std::exception&) {
+                // A date stored as a number of days still shows as a date.
                 try {
                     value = Field.AsFloat();
                 } catch (const std::exception&) {
+                    // Neither a date nor a number: the row shows none, as for a null.
                     value = 0;
                     none = true;
                 }
@@ -326,6 +328,7 @@ TProperty* TDBPropertyTree::AddFieldRow(TProperties& Parent, TDataSet& /*Dataset
             if (!Field.IsNull())
                 state = Field.AsBoolean() ? cbChecked : cbUnchecked;
         } catch (const std::exception&) {
+            // A value that is no Boolean shows as the grayed box of a null.
             state = cbGrayed;
         }
         return Tagged(Parent.AddBoolean(caption, state, ids, FieldRowClass<TPropertyBoolean>()),
@@ -398,18 +401,12 @@ void TDBPropertyTree::WriteBack(TProperty& Row)
     TField* field = dataset->FindField(item->FieldName());
     if (!field)
         return;
-    FFieldChanging = true;
-    try {
-        if (dataset->State() == dsBrowse)
-            dataset->Edit();
-        WriteField(Row, *item, *field);
-        if (FAutoPost)
-            dataset->Post();
-    } catch (...) {
-        FFieldChanging = false;
-        throw;
-    }
-    FFieldChanging = false;
+    const TValueScope<bool> changing(FFieldChanging, true);
+    if (dataset->State() == dsBrowse)
+        dataset->Edit();
+    WriteField(Row, *item, *field);
+    if (FAutoPost)
+        dataset->Post();
 }
 
 void TDBPropertyTree::WriteField(TProperty& Row, TBrowserItem& Item, TField& Field)

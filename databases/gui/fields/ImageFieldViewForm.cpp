@@ -157,6 +157,7 @@ void TImageFieldViewForm::LoadImage()
             const std::vector<uint8_t> bytes = Field()->AsBytes();
             FPicture = QImage::fromData(bytes.data(), int(bytes.size()));
         } catch (const Exception&) {
+            // Bytes that cannot be read show as no picture, which the label below tells apart.
             FPicture = QImage();
         }
         // Bytes that are no picture are told apart from an empty record.

@@ -8,6 +8,7 @@
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/FileDialog.h"
@@ -107,6 +108,7 @@ void TMemoFieldViewForm::LoadMemo()
             FMemo->setReadOnly(true);
         }
     } catch (const Exception&) {
+        // A field that cannot be read shows empty and cannot be edited, as with no record.
         FMemo->clear();
         FMemo->setReadOnly(true);
     }
@@ -127,21 +129,17 @@ void TMemoFieldViewForm::MemoEdited()
     if (FChanging || !Field())
         return;
     FEditing = true;
-    try {
-        DataSource().DataSet()->Edit();
-        const QString text = FMemo->toPlainText();
-        // An emptied memo makes the field null, not an empty text.
-        if (text.isEmpty())
-            Field()->Clear();
-        else
-            Field()->SetAsString(FromQString(text));
-    } catch (...) {
+    const TScopeExit done([this] {
         FEditing = false;
         ShowStatus();
-        throw;
-    }
-    FEditing = false;
-    ShowStatus();
+    });
+    DataSource().DataSet()->Edit();
+    const QString text = FMemo->toPlainText();
+    // An emptied memo makes the field null, not an empty text.
+    if (text.isEmpty())
+        Field()->Clear();
+    else
+        Field()->SetAsString(FromQString(text));
 }
 
 void TMemoFieldViewForm::RecordChanged(TField* field)

@@ -8,6 +8,7 @@
 #include "platform/dbgui/DBGridDataLink.h"
 #include "platform/dbgui/RecordWalk.h"
 #include "platform/qt/QtString.h"
+#include "platform/rtl/ScopeExit.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -124,13 +125,8 @@ void TCustomDBXGrid::DrawCell(QPainter& painter, const QRect& rect, int dataCol,
 {
     FOrgDefaultDrawing = DefaultDrawing();
     SetDefaultDrawing(false);
-    try {
-        TCustomDBGrid::DrawCell(painter, rect, dataCol, state);
-    } catch (...) {
-        SetDefaultDrawing(FOrgDefaultDrawing);
-        throw;
-    }
-    SetDefaultDrawing(FOrgDefaultDrawing);
+    const TScopeExit restore([this] { SetDefaultDrawing(FOrgDefaultDrawing); });
+    TCustomDBGrid::DrawCell(painter, rect, dataCol, state);
 }
 
 void TCustomDBXGrid::DrawColumnCell(QPainter& painter, const QRect& rect, int dataCol,

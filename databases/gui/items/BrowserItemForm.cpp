@@ -8,6 +8,7 @@
 #include "databases/gui/browser/Browser.h"
 #include "databases/gui/items/BrDictParams.h"
 #include "databases/gui/items/BrowserLinkFrame.h"
+#include "databases/gui/items/ItemBinding.h"
 #include "databases/gui/items/ItemFormTexts.h"
 #include "databases/gui/items/MaskEditForm.h"
 #include "databases/gui/items/SemicolonLines.h"
@@ -152,25 +153,6 @@ QComboBox* ItemList(QWidget* Parent, int X, int Y, int Width, const char* const*
     return Combo;
 }
 
-std::vector<std::string> ItemMemoLines(const QPlainTextEdit& Memo)
-{
-    const QString Text = Memo.toPlainText();
-    std::vector<std::string> Lines;
-    if (Text.isEmpty())
-        return Lines;
-    for (const QString& Line : Text.split(QLatin1Char('\n')))
-        Lines.push_back(FromQString(Line));
-    return Lines;
-}
-
-void SetItemMemoLines(QPlainTextEdit& Memo, const std::vector<std::string>& Lines)
-{
-    QStringList Texts;
-    for (const std::string& Line : Lines)
-        Texts.push_back(ToQString(Line));
-    Memo.setPlainText(Texts.join(QLatin1Char('\n')));
-}
-
 // The window colour while enabled, the button face while not.
 void ShowItemEnabled(QWidget& Edit, bool Enabled)
 {
@@ -256,6 +238,7 @@ TBrowserItemForm::TBrowserItemForm(const TBrowserItemDialogs* Dialogs, QWidget* 
     BuildSourcePages();
     BuildNumberPages();
     BuildLinkPage();
+    BuildBindings();
 
     FButtonOK = ItemButton(this, SItemOK, 556, 468, 75);
     FButtonOK->setDefault(true);
@@ -467,75 +450,80 @@ void TBrowserItemForm::BuildLinkPage()
     FButtonMultiLinks->setEnabled(FDialogs != nullptr);
 }
 
+void TBrowserItemForm::BuildBindings()
+{
+    using I = TBrowserItem;
+    FBindings = {
+        // General page.
+        BindText(*FEditDescription, &I::DisplayName, &I::SetDisplayName),
+        BindText(*FEditColumnName, &I::ColumnName, &I::SetColumnName),
+        BindText(*FEditDefaultText, &I::DefaultValue, &I::SetDefaultValue),
+        BindChoice<TAlignment>(*FComboAlignment, &I::Alignment, &I::SetAlignment),
+        BindCheck(*FCheckReadOnly, &I::ReadOnly, &I::SetReadOnly),
+        BindCheck(*FCheckRequired, &I::Required, &I::SetRequired),
+        BindInteger(*FEditWidth, &I::ControlWidth, &I::SetControlWidth),
+        BindInteger(*FEditHeight, &I::ControlHeight, &I::SetControlHeight),
+        BindInteger(*FEditColWidth, &I::ColumnWidth, &I::SetColumnWidth),
+        // Check-box page.
+        BindSemicolonList(*FMemoValueChecked, &I::ValueChecked, &I::SetValueChecked),
+        BindSemicolonList(*FMemoValueUnchecked, &I::ValueUnchecked, &I::SetValueUnchecked),
+        // Rich-text and image pages.
+        BindCheck(*FCheckRtfHideScrollers, &I::RtfHideScrollers, &I::SetRtfHideScrollers),
+        BindCheck(*FCheckPlainText, &I::RtfPlainText, &I::SetRtfPlainText),
+        BindCheck(*FCheckCenterImage, &I::ImageCenter, &I::SetImageCenter),
+        BindCheck(*FCheckStretchImage, &I::ImageStretch, &I::SetImageStretch),
+        // Text and lookup pages.
+        BindText(*FEditEditFormat, &I::EditFormat, &I::SetEditFormat),
+        BindSemicolonList(*FMemoLookupVisible, &I::LookupListField, &I::SetLookupListField),
+        BindChoice<TDropDownAlignOrdinal>(*FComboDropDownAlign, &I::DropDownAlign,
+                                          &I::SetDropDownAlign),
+        BindInteger(*FEditDropDownWidth, &I::DropDownWidth, &I::SetDropDownWidth),
+        // Number and date pages.
+        BindInteger(*FIntegerEditMinValue, &I::MinIntValue, &I::SetMinIntValue),
+        BindInteger(*FIntegerEditMaxValue, &I::MaxIntValue, &I::SetMaxIntValue),
+        BindFloat(*FFloatEditMinValue, &I::MinFloatValue, &I::SetMinFloatValue),
+        BindFloat(*FFloatEditMaxValue, &I::MaxFloatValue, &I::SetMaxFloatValue),
+        BindInteger(*FEditPrecision, &I::Precision, &I::SetPrecision),
+        BindChoice<TTimeViewStyle>(*FComboBoxTimeView, &I::TimeView, &I::SetTimeView),
+        // Binary page.
+        BindInteger(*FEditBytePerRow, &I::BinaryBytePerRow, &I::SetBinaryBytePerRow),
+    };
+}
+
 void TBrowserItemForm::Connect()
 {
-    auto Text = [](const QLineEdit* Edit) { return FromQString(Edit->text()); };
     connect(FButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(FButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(FPageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+    for (std::size_t I = 0; I < FBindings.size(); ++I)
+        FBindings[I].Watch(Guarded([this, I] {
+            FBindings[I].Apply(*FBrowserItem);
+            Refresh();
+        }));
+    ConnectGeneral();
+    ConnectViewOptions();
+    ConnectSources();
+    ConnectFormats();
+    ConnectLink();
+}
+
+void TBrowserItemForm::ConnectGeneral()
+{
     for (std::size_t I = 0; I < FViewRadios.size(); ++I)
         connect(FViewRadios[I], &QRadioButton::toggled, this, [this, I](bool On) {
             if (On && !FLoading)
                 SelectView(ItemViewChoices[I].View);
         });
-
     connect(FComboBoxFieldName, &QComboBox::currentTextChanged, this, Guarded([this] {
                 FBrowserItem->SetFieldName(FromQString(FComboBoxFieldName->currentText()));
                 Refresh();
             }));
-    connect(FEditDescription, &QLineEdit::textChanged, this, Guarded([=, this] {
-                FBrowserItem->SetDisplayName(Text(FEditDescription));
-                Refresh();
-            }));
-    connect(FEditColumnName, &QLineEdit::textChanged, this, Guarded([=, this] {
-                FBrowserItem->SetColumnName(Text(FEditColumnName));
-                Refresh();
-            }));
-    connect(FEditDefaultText, &QLineEdit::textChanged, this, Guarded([=, this] {
-                FBrowserItem->SetDefaultValue(Text(FEditDefaultText));
-                Refresh();
-            }));
-    connect(FComboAlignment, &QComboBox::currentIndexChanged, this, Guarded([this] {
-                FBrowserItem->SetAlignment(
-                    TAlignment(std::max(0, FComboAlignment->currentIndex())));
-                Refresh();
-            }));
     connect(FCheckVisible, &QCheckBox::toggled, this,
             Guarded([this] { FBrowserItemVisible = FCheckVisible->isChecked(); }));
-    connect(FCheckReadOnly, &QCheckBox::toggled, this, Guarded([this] {
-                FBrowserItem->SetReadOnly(FCheckReadOnly->isChecked());
-                Refresh();
-            }));
-    connect(FCheckRequired, &QCheckBox::toggled, this, Guarded([this] {
-                FBrowserItem->SetRequired(FCheckRequired->isChecked());
-                Refresh();
-            }));
-    FEditWidth->SetOnChange(Guarded([this] {
-        if (FControlResizing)
-            return;
-        FBrowserItem->SetControlWidth(FEditWidth->Value());
-        Refresh();
-    }));
-    FEditHeight->SetOnChange(Guarded([this] {
-        if (FControlResizing)
-            return;
-        FBrowserItem->SetControlHeight(FEditHeight->Value());
-        Refresh();
-    }));
-    FEditColWidth->SetOnChange(Guarded([this] {
-        FBrowserItem->SetColumnWidth(FEditColWidth->Value());
-        Refresh();
-    }));
+}
 
-    connect(FMemoValueChecked, &QPlainTextEdit::textChanged, this, Guarded([this] {
-                FBrowserItem->SetValueChecked(JoinSemicolonList(ItemMemoLines(*FMemoValueChecked)));
-                Refresh();
-            }));
-    connect(FMemoValueUnchecked, &QPlainTextEdit::textChanged, this, Guarded([this] {
-                FBrowserItem->SetValueUnchecked(
-                    JoinSemicolonList(ItemMemoLines(*FMemoValueUnchecked)));
-                Refresh();
-            }));
+void TBrowserItemForm::ConnectViewOptions()
+{
     connect(FCheckBoxDefaultValuesBtn, &QPushButton::clicked, this, Guarded([this] {
                 FBrowserItem->SetValueChecked(DefaultValueChecked);
                 FBrowserItem->SetValueUnchecked(DefaultValueUnchecked);
@@ -561,22 +549,6 @@ void TBrowserItemForm::Connect()
             Guarded([this] { FCheckAutoDrawImage->setChecked(FCheckRtfAutoDraw->isChecked()); }));
     connect(FCheckRtfHScroller, &QCheckBox::toggled, this,
             Guarded([this] { RtfHScrollerChanged(); }));
-    connect(FCheckRtfHideScrollers, &QCheckBox::toggled, this, Guarded([this] {
-                FBrowserItem->SetRtfHideScrollers(FCheckRtfHideScrollers->isChecked());
-                Refresh();
-            }));
-    connect(FCheckPlainText, &QCheckBox::toggled, this, Guarded([this] {
-                FBrowserItem->SetRtfPlainText(FCheckPlainText->isChecked());
-                Refresh();
-            }));
-    connect(FCheckCenterImage, &QCheckBox::toggled, this, Guarded([this] {
-                FBrowserItem->SetImageCenter(FCheckCenterImage->isChecked());
-                Refresh();
-            }));
-    connect(FCheckStretchImage, &QCheckBox::toggled, this, Guarded([this] {
-                FBrowserItem->SetImageStretch(FCheckStretchImage->isChecked());
-                Refresh();
-            }));
     connect(FCheckAutoDrawImage, &QCheckBox::toggled, this, Guarded([this] {
                 FBrowserItem->SetAutoDisplay(FCheckAutoDrawImage->isChecked());
                 FCheckRtfAutoDraw->setChecked(FCheckAutoDrawImage->isChecked());
@@ -585,6 +557,22 @@ void TBrowserItemForm::Connect()
     for (QPushButton* Button : {FButtonFontBinary, FButtonFontMemo, FButtonFontRichEdit})
         connect(Button, &QPushButton::clicked, this, Guarded([this] { ChooseFont(); }));
 
+    for (QCheckBox* Box : {FCheckShowAddress, FCheckShowText, FCheckCtrlAsDot})
+        connect(Box, &QCheckBox::toggled, this, Guarded([this] {
+                    TBinaryViewerOptions Options = 0;
+                    if (FCheckShowAddress->isChecked())
+                        Options |= bvoShowAddress;
+                    if (FCheckShowText->isChecked())
+                        Options |= bvoShowAsText;
+                    if (FCheckCtrlAsDot->isChecked())
+                        Options |= bvoCtrlCharAsDots;
+                    FBrowserItem->SetBinaryOptions(Options);
+                    Refresh();
+                }));
+}
+
+void TBrowserItemForm::ConnectSources()
+{
     connect(FMemoListItems, &QPlainTextEdit::textChanged, this, Guarded([this] {
                 if (!isVisible())
                     return;
@@ -601,11 +589,6 @@ void TBrowserItemForm::Connect()
                 if (!isVisible())
                     return;
                 FBrowserItem->SetRadioValues(ItemMemoLines(*FMemoRadioValues));
-                Refresh();
-            }));
-    connect(FMemoLookupVisible, &QPlainTextEdit::textChanged, this, Guarded([this] {
-                FBrowserItem->SetLookupListField(
-                    JoinSemicolonList(ItemMemoLines(*FMemoLookupVisible)));
                 Refresh();
             }));
     connect(FAddFieldToList, &QPushButton::clicked, this, Guarded([this] { AddLookupField(); }));
@@ -671,6 +654,13 @@ void TBrowserItemForm::Connect()
         Refresh();
     });
 
+    connect(FButtonEditMask, &QPushButton::clicked, this, Guarded([this] { EditMaskClick(); }));
+    connect(FButtonLookupParams, &QPushButton::clicked, this,
+            Guarded([this] { LookupParamsClick(); }));
+}
+
+void TBrowserItemForm::ConnectFormats()
+{
     connect(FCheckIntCheckRange, &QCheckBox::toggled, this, Guarded([this] {
                 FBrowserItem->SetRangeCheck(FCheckIntCheckRange->isChecked());
                 FCheckFloatCheckRange->setChecked(FCheckIntCheckRange->isChecked());
@@ -680,43 +670,18 @@ void TBrowserItemForm::Connect()
                 FBrowserItem->SetRangeCheck(FCheckFloatCheckRange->isChecked());
                 FCheckIntCheckRange->setChecked(FCheckFloatCheckRange->isChecked());
             }));
-    FIntegerEditMinValue->SetOnChange(Guarded([this] {
-        FBrowserItem->SetMinIntValue(FIntegerEditMinValue->Value());
-        Refresh();
-    }));
-    FIntegerEditMaxValue->SetOnChange(Guarded([this] {
-        FBrowserItem->SetMaxIntValue(FIntegerEditMaxValue->Value());
-        Refresh();
-    }));
-    FFloatEditMinValue->SetOnChange(Guarded([this] {
-        FBrowserItem->SetMinFloatValue(FFloatEditMinValue->Value());
-        Refresh();
-    }));
-    FFloatEditMaxValue->SetOnChange(Guarded([this] {
-        FBrowserItem->SetMaxFloatValue(FFloatEditMaxValue->Value());
-        Refresh();
-    }));
-    FEditPrecision->SetOnChange(Guarded([this] {
-        FBrowserItem->SetPrecision(FEditPrecision->Value());
-        Refresh();
-    }));
-    connect(FEditDisplayIntFmt, &QLineEdit::textChanged, this, Guarded([=, this] {
-                FBrowserItem->SetDisplayFormat(Text(FEditDisplayIntFmt));
+    connect(FEditDisplayIntFmt, &QLineEdit::textChanged, this, Guarded([this] {
+                FBrowserItem->SetDisplayFormat(FromQString(FEditDisplayIntFmt->text()));
                 if (FEditDisplayFloatFmt->text() != FEditDisplayIntFmt->text())
                     FEditDisplayFloatFmt->setText(FEditDisplayIntFmt->text());
                 Refresh();
             }));
-    connect(FEditDisplayFloatFmt, &QLineEdit::textChanged, this, Guarded([=, this] {
-                FBrowserItem->SetDisplayFormat(Text(FEditDisplayFloatFmt));
+    connect(FEditDisplayFloatFmt, &QLineEdit::textChanged, this, Guarded([this] {
+                FBrowserItem->SetDisplayFormat(FromQString(FEditDisplayFloatFmt->text()));
                 if (FEditDisplayIntFmt->text() != FEditDisplayFloatFmt->text())
                     FEditDisplayIntFmt->setText(FEditDisplayFloatFmt->text());
                 Refresh();
             }));
-    connect(FEditEditFormat, &QLineEdit::textChanged, this, Guarded([=, this] {
-                FBrowserItem->SetEditFormat(Text(FEditEditFormat));
-                Refresh();
-            }));
-    connect(FButtonEditMask, &QPushButton::clicked, this, Guarded([this] { EditMaskClick(); }));
     connect(FComboDateTimeStyle, &QComboBox::currentIndexChanged, this, Guarded([this] {
                 FBrowserItem->SetDateTimeStyle(
                     TDateTimeStyle(std::max(0, FComboDateTimeStyle->currentIndex())));
@@ -725,36 +690,10 @@ void TBrowserItemForm::Connect()
                 FComboBoxTimeView->setEnabled(Time);
                 Refresh();
             }));
-    connect(FComboBoxTimeView, &QComboBox::currentIndexChanged, this, Guarded([this] {
-                FBrowserItem->SetTimeView(
-                    TTimeViewStyle(std::max(0, FComboBoxTimeView->currentIndex())));
-                Refresh();
-            }));
-    FEditBytePerRow->SetOnChange(Guarded([this] {
-        FBrowserItem->SetBinaryBytePerRow(FEditBytePerRow->Value());
-        Refresh();
-    }));
-    for (QCheckBox* Box : {FCheckShowAddress, FCheckShowText, FCheckCtrlAsDot})
-        connect(Box, &QCheckBox::toggled, this, Guarded([this] {
-                    TBinaryViewerOptions Options = 0;
-                    if (FCheckShowAddress->isChecked())
-                        Options |= bvoShowAddress;
-                    if (FCheckShowText->isChecked())
-                        Options |= bvoShowAsText;
-                    if (FCheckCtrlAsDot->isChecked())
-                        Options |= bvoCtrlCharAsDots;
-                    FBrowserItem->SetBinaryOptions(Options);
-                    Refresh();
-                }));
-    connect(FComboDropDownAlign, &QComboBox::currentIndexChanged, this, Guarded([this] {
-                FBrowserItem->SetDropDownAlign(
-                    TDropDownAlignOrdinal(std::max(0, FComboDropDownAlign->currentIndex())));
-                Refresh();
-            }));
-    FEditDropDownWidth->SetOnChange(Guarded([this] {
-        FBrowserItem->SetDropDownWidth(FEditDropDownWidth->Value());
-        Refresh();
-    }));
+}
+
+void TBrowserItemForm::ConnectLink()
+{
     connect(FComboSubMode, &QComboBox::currentIndexChanged, this, Guarded([this] {
                 FBrowserItem->SetSubMode(
                     TBrowserSubMode(std::max(0, FComboSubMode->currentIndex())));
@@ -766,8 +705,6 @@ void TBrowserItemForm::Connect()
         Refresh();
     });
     connect(FButtonMultiLinks, &QPushButton::clicked, this, Guarded([this] { MultiLinksClick(); }));
-    connect(FButtonLookupParams, &QPushButton::clicked, this,
-            Guarded([this] { LookupParamsClick(); }));
 }
 
 void TBrowserItemForm::Setup(const TBrowserItem& Item, TDataSource* DataSource,
@@ -790,6 +727,8 @@ void TBrowserItemForm::Setup(const TBrowserItem& Item, TDataSource* DataSource,
     FExample->SetDataSource(DataSource);
     FDBNavigatorExample->SetDataSource(DataSource);
 
+    for (const TItemBinding& Binding : FBindings)
+        Binding.Load(*FBrowserItem);
     LoadGeneral(Item);
     LoadViewOptions();
     LoadSources(Item);
@@ -822,18 +761,7 @@ void TBrowserItemForm::LoadGeneral(const TBrowserItem& Item)
         FComboBoxFieldName->addItem(ToQString(Name));
     FComboBoxFieldName->setCurrentIndex(FComboBoxFieldName->findText(ToQString(C.FieldName())));
     FComboBoxFieldName->setEditText(ToQString(C.FieldName()));
-    FEditDescription->setText(ToQString(C.DisplayName()));
-    FEditColumnName->setText(ToQString(C.ColumnName()));
-    FEditDefaultText->setText(ToQString(C.DefaultValue()));
-    FComboAlignment->setCurrentIndex(C.Alignment());
     FCheckVisible->setChecked(Item.Visible());
-    FCheckReadOnly->setChecked(C.ReadOnly());
-    FCheckRequired->setChecked(C.Required());
-    FControlResizing = true;
-    FEditWidth->SetValue(C.ControlWidth());
-    FEditHeight->SetValue(C.ControlHeight());
-    FControlResizing = false;
-    FEditColWidth->SetValue(C.ColumnWidth());
 
     // Checking a radio button takes its view, so an item of an obsolete
     // view that has a button is stored in that button's view.
@@ -848,8 +776,6 @@ void TBrowserItemForm::LoadGeneral(const TBrowserItem& Item)
 void TBrowserItemForm::LoadViewOptions()
 {
     const TBrowserItem& C = *FBrowserItem;
-    SetItemMemoLines(*FMemoValueChecked, SplitSemicolonList(C.ValueChecked()));
-    SetItemMemoLines(*FMemoValueUnchecked, SplitSemicolonList(C.ValueUnchecked()));
     const TScrollStyle Bars = C.MemoScrollBars();
     const bool Horizontal = Bars == ssHorizontal || Bars == ssBoth;
     const bool Vertical = Bars == ssVertical || Bars == ssBoth;
@@ -859,11 +785,7 @@ void TBrowserItemForm::LoadViewOptions()
     FCheckRtfWordWrap->setChecked(C.MemoWordWrap());
     FCheckRtfHScroller->setChecked(Horizontal);
     FCheckRtfVScroller->setChecked(Vertical);
-    FCheckRtfHideScrollers->setChecked(C.RtfHideScrollers());
-    FCheckPlainText->setChecked(C.RtfPlainText());
     FCheckRtfAutoDraw->setChecked(C.AutoDisplay());
-    FCheckCenterImage->setChecked(C.ImageCenter());
-    FCheckStretchImage->setChecked(C.ImageStretch());
     FCheckAutoDrawImage->setChecked(C.AutoDisplay());
 }
 
@@ -911,9 +833,6 @@ void TBrowserItemForm::LoadSources(const TBrowserItem& C)
     FComboLookupDataset->SetDatasetID(C.LookupDatasetID());
     LookupDatasetChange();
     FFieldNameLookupLink->SetFieldName(C.LookupKeyField());
-    SetItemMemoLines(*FMemoLookupVisible, SplitSemicolonList(C.LookupListField()));
-    FComboDropDownAlign->setCurrentIndex(C.DropDownAlign());
-    FEditDropDownWidth->SetValue(C.DropDownWidth());
 }
 
 void TBrowserItemForm::LoadFormats()
@@ -921,19 +840,11 @@ void TBrowserItemForm::LoadFormats()
     const TBrowserItem& C = *FBrowserItem;
     FCheckIntCheckRange->setChecked(C.RangeCheck());
     FCheckFloatCheckRange->setChecked(C.RangeCheck());
-    FIntegerEditMinValue->SetValue(C.MinIntValue());
-    FIntegerEditMaxValue->SetValue(C.MaxIntValue());
-    FFloatEditMinValue->SetValue(C.MinFloatValue());
-    FFloatEditMaxValue->SetValue(C.MaxFloatValue());
     FEditDisplayIntFmt->setText(ToQString(C.DisplayFormat()));
     FEditDisplayFloatFmt->setText(ToQString(C.DisplayFormat()));
-    FEditPrecision->SetValue(C.Precision());
-    FEditEditFormat->setText(ToQString(C.EditFormat()));
     FComboDateTimeStyle->setCurrentIndex(C.DateTimeStyle());
-    FComboBoxTimeView->setCurrentIndex(C.TimeView());
     FLabelTimeView->setEnabled(C.DateTimeStyle() != dtDate);
     FComboBoxTimeView->setEnabled(C.DateTimeStyle() != dtDate);
-    FEditBytePerRow->SetValue(C.BinaryBytePerRow());
     FCheckShowAddress->setChecked((C.BinaryOptions() & bvoShowAddress) != 0);
     FCheckShowText->setChecked((C.BinaryOptions() & bvoShowAsText) != 0);
     FCheckCtrlAsDot->setChecked((C.BinaryOptions() & bvoCtrlCharAsDots) != 0);

@@ -5,6 +5,7 @@
 // It edits a working copy and writes the item only on OK.
 
 #include "databases/browser/BrowserItemTypes.h"
+#include "databases/gui/items/ItemBinding.h"
 
 #include <QDialog>
 
@@ -197,7 +198,14 @@ private:
     void BuildSourcePages();
     void BuildNumberPages();
     void BuildLinkPage();
+    /// The table of the settings that load and apply alone.
+    void BuildBindings();
     void Connect();
+    void ConnectGeneral();
+    void ConnectViewOptions();
+    void ConnectSources();
+    void ConnectFormats();
+    void ConnectLink();
     /// Runs Handler for a change the user made (not while the form fills).
     template <class F> auto Guarded(F Handler);
 
@@ -234,7 +242,6 @@ private:
     TBrowserItem* FBrowserItem = nullptr;
     TDataSource* FDataSource = nullptr;
     bool FBrowserItemVisible = true;
-    bool FControlResizing = false;
     bool FLoading = false;
     TLinkedDatabase* FCurrentDatabase = nullptr;
     TDatabaseInterface* FCurrentInterface = nullptr;
@@ -248,6 +255,8 @@ private:
     QPushButton* FButtonOK;
     QPushButton* FButtonCancel;
     std::vector<QRadioButton*> FViewRadios;
+    /// The settings a widget loads and applies alone, in the pages' order.
+    std::vector<TItemBinding> FBindings;
 
     QComboBox* FComboBoxFieldName;
     QLineEdit* FEditDescription;

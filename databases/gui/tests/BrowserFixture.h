@@ -24,6 +24,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Params.h"
+#include "platform/rtl/Exception.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/dataset/MemoryDataSet.h"
 
@@ -79,6 +80,8 @@ public:
     mutable TParams Params;
     int Records = 3;
     int Opens = 0;
+    /// Not empty: opening fails with this text, as a server gone away.
+    std::string Failure;
 };
 
 class ParamLookupClass : public TLinkedDatasetClass {
@@ -95,6 +98,8 @@ public:
         ParamLookup* lookup = item.get();
         lookup->SetDatasetClass([lookup](TComponent*) -> TDataSet* {
             ++lookup->Opens;
+            if (!lookup->Failure.empty())
+                throw Exception(lookup->Failure);
             auto* rows = new TMemoryDataSet;
             rows->FieldDefs().Add("CODE", ftInteger);
             rows->FieldDefs().Add("TITLE", ftString, 20);

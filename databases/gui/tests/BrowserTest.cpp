@@ -2,6 +2,7 @@
 // kept in step with the user's columns, record selection of browser
 // datasets, conditional links and parametrised lookups.
 
+#include "base/Log.h"
 #include "databases/gui/browser/DBPropertyTree.h"
 #include "databases/gui/grid/BrowserGridClasses.h"
 #include "databases/gui/tests/BrowserFixture.h"
@@ -104,6 +105,26 @@ TEST(BrowserTest, LookupsDropDownTheirRecordsClamped)
         EXPECT_EQ(column.DropDownRows(), rows);
         EXPECT_EQ(column.KeyField(), "CODE");
     }
+}
+
+TEST(BrowserTest, ALookupThatCannotOpenIsLeftOutWithALogLine)
+{
+    TBrowserFixture f;
+    f.Kinds->Failure = "сервер недоступен";
+    f.Browser->SetInterfaces(&f.Host);
+    f.LookupItem("Kind", *f.Kinds);
+    std::vector<std::string> logged;
+    ProcessLog().SetHook([&logged](const std::string& text, TLogPrecision level) {
+        if (level <= lpNone)
+            logged.push_back(text);
+    });
+    f.Browser->Rebuild();
+    ProcessLog().SetHook({});
+    EXPECT_EQ(f.Grid().Column(0).LookupDataSource(), nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("Список подстановки поля \"Kind\" не открыт"), std::string::npos)
+        << logged[0];
+    EXPECT_NE(logged[0].find("сервер недоступен"), std::string::npos) << logged[0];
 }
 
 TEST(BrowserTest, ALookupWithoutInterfacesHasNoSource)

@@ -9,6 +9,7 @@
 #include "databases/linked/bde/BDEPropertyIds.h"
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeQuery.h"
+#include "platform/rtl/ValueScope.h"
 
 namespace ovl {
 
@@ -90,14 +91,10 @@ void TLinkedBDEQuery::SaveTo(TPropertyStream& Stream) const
 
 void TLinkedBDEQuery::LoadFrom(TPropertyStream& Stream)
 {
-    FLoading = true;
-    try {
+    {
+        const TValueScope<bool> loading(FLoading, true);
         TLinkedBDEDataset::LoadFrom(Stream);
-    } catch (...) {
-        FLoading = false;
-        throw;
     }
-    FLoading = false;
     FRequestLive = Stream.ReadBoolean("RequestLive", false);
     FParams->LoadFrom(Stream);
 }

@@ -156,6 +156,7 @@ TEST_F(DataSetTest, OperationsInEveryStateGiveTheStateOrAClearError)
         try {
             ops.at(c.op)(t.Ds);
         } catch (const EDatabaseError&) {
+            // Whether it failed is what the case compares below.
             failed = true;
         }
         if (c.after == E) {

@@ -158,6 +158,7 @@ TEST(Field, AccessorsConvertOrRefuse)
             c.write(one.F());
             got = c.read(one.F());
         } catch (const EDatabaseError&) {
+            // A refusal is one of the outcomes the case compares.
             got = Refused;
         } catch (const EConvertError&) {
             got = BadText;

@@ -395,6 +395,7 @@ TEST(DxfReader, EveryCutOfAFileReadsOrRaisesAndNeverHangs)
         try {
             TDxfReader::Read(std::string_view(text).substr(0, cut), db);
         } catch (const EDrawingError&) {
+            // A cut file may be refused: the count below says some were.
             ++raised;
         }
     }

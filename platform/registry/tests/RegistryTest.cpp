@@ -402,6 +402,7 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoChange)
                 for (int i = 0; i < kWrites; ++i)
                     reg.WriteInteger("p" + std::to_string(p) + "_" + std::to_string(i), i);
             } catch (...) {
+                // The failures are counted and checked below.
                 ++failures;
             }
             ::_exit(failures);

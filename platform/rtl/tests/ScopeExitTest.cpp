@@ -46,6 +46,7 @@ TEST(ScopeExit, NestedScopesUndoInReverseOrder)
         const TScopeExit inner([&order] { order += "inner "; });
         throw std::runtime_error("midway");
     } catch (const std::runtime_error&) {
+        // The order of the undos and the catch is what the test compares.
         order += "caught";
     }
     EXPECT_EQ(order, "inner outer caught");

@@ -1,4 +1,4 @@
-#include "databases/storage/PropertyDirScope.h"
+#include "base/streams/PropertyDirScope.h"
 
 #include "base/streams/PropertyStream.h"
 
