@@ -6,6 +6,7 @@
 #include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredComposition.h"
+#include "documents/composition/PagePictures.h"
 #include "documents/layers/CompositionLayer.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
@@ -19,8 +20,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,31 @@ public:
     std::unique_ptr<TObject> FCurrentUpdateData;
 };
 
+// Which of a page's kept pictures a layer goes to.
+enum TPictureGroup { pgBelow, pgActive, pgAbove, pgCount };
+
+// A layer to draw again into a kept picture, and where.
+struct TKeptStep {
+    TCompositionLayer* Layer = nullptr;
+    TPictureGroup Group = pgBelow;
+    TRect Rect{};
+};
+
+// A page's drawing through the pictures a view keeps: the layers drawn,
+// bottom to top in their groups, the steps that draw the stale parts of the
+// pictures again, and how far they got.
+struct TKeptDrawing {
+    // The view's pictures planned with; null before the plan.
+    TPagePictures* Owner = nullptr;
+    TPageLayerPictures* Pictures = nullptr;
+    std::array<std::vector<TCompositionLayer*>, pgCount> Groups;
+    // The part of each picture drawn again, and whether a layer failed there.
+    std::array<TRect, pgCount> Redrawn{};
+    std::array<bool, pgCount> Failed{};
+    std::vector<TKeptStep> Steps;
+    size_t Next = 0;
+};
+
 // The phase data of a page's own layers.
 class TCompositionDrawData : public TObject {
 public:
@@ -59,11 +85,10 @@ public:
     // The layer whose failure this drawing already logged: a layer fails in
     // one refresh at most once in the log, however many phases fail.
     const TCompositionLayer* FReportedLayer = nullptr;
-    // The kept picture the current layer draws into (owned by the view's
-    // cache), the part of it drawn again, and whether the layer failed.
-    TLayerPicture* FPicture = nullptr;
-    TRect FPictureRect{};
+    // Whether the current layer failed.
     bool FLayerFailed = false;
+    // The drawing through kept pictures, for a view's bitmap.
+    TKeptDrawing FKept;
 
     // Logs why layer failed, once per drawing of the page.
     void ReportFailure(const TCompositionLayer& layer, const std::exception& error)
@@ -73,13 +98,6 @@ public:
         FReportedLayer = &layer;
         WriteToLog(Format(SLayerDrawFailed, layer.Caption(), error.what()), lpNone);
     }
-};
-
-// The page's picture while its layers are blended from their kept ones: a
-// copy of the target's pixels, kept in the view's cache between drawings.
-class TComposedPage : public TObject {
-public:
-    TBitmap Bitmap;
 };
 
 // The target's pixels when they can be read back as 32-bit rows: a bitmap's
@@ -98,22 +116,27 @@ const QImage* ReadableTarget(TCanvas& canvas)
     }
 }
 
-// One slice of a page drawn through kept pictures: the target's part under
-// the slice's rectangle is copied into the page's picture when the slice
-// begins, the layers and their hooks go there, and it is copied back when
-// the slice ends, also when a hook fails.
+// Makes bitmap a 32-bit one of width x height, keeping its pixels when it is.
+void FitPicture(TBitmap& bitmap, int width, int height)
+{
+    if (bitmap.PixelFormat() != pf32bit)
+        bitmap.SetPixelFormat(pf32bit);
+    if (bitmap.Width() != width || bitmap.Height() != height)
+        bitmap.SetSize(width, height);
+}
+
+// A page composed from kept pictures: the target's part under the slice's
+// rectangle is copied into the page's picture when it begins, the pictures
+// and the layer hooks go there, and it is copied back when it ends, also
+// when a hook fails.
 class TComposedSlice {
 public:
-    TComposedSlice(TCanvas& target, const QImage& pixels, TComposedPage& page, const TRect& rect)
+    TComposedSlice(TCanvas& target, const QImage& pixels, TBitmap& page, const TRect& rect)
         : FTarget(target), FPage(page), FRect(rect)
     {
-        TBitmap& bitmap = FPage.Bitmap;
-        if (bitmap.PixelFormat() != pf32bit)
-            bitmap.SetPixelFormat(pf32bit);
-        if (bitmap.Width() != pixels.width() || bitmap.Height() != pixels.height())
-            bitmap.SetSize(pixels.width(), pixels.height());
+        FitPicture(FPage, pixels.width(), pixels.height());
         for (int y = FRect.Top; y < FRect.Bottom; ++y)
-            std::memcpy(bitmap.ScanLine(y) + size_t(FRect.Left) * 4,
+            std::memcpy(FPage.ScanLine(y) + size_t(FRect.Left) * 4,
                         pixels.constScanLine(y) + size_t(FRect.Left) * 4,
                         size_t(FRect.Width()) * 4);
     }
@@ -121,7 +144,7 @@ public:
     {
         try {
             FTarget.Handle().BitBlt(FRect.Left, FRect.Top, FRect.Width(), FRect.Height(),
-                                    FPage.Bitmap.Canvas().Handle(), FRect.Left, FRect.Top, SRCCOPY);
+                                    FPage.Canvas().Handle(), FRect.Left, FRect.Top, SRCCOPY);
         } catch (const std::exception& error) {
             // A destructor cannot raise: the view shows what it had, and
             // the log says why.
@@ -131,12 +154,12 @@ public:
     TComposedSlice(const TComposedSlice&) = delete;
     TComposedSlice& operator=(const TComposedSlice&) = delete;
 
-    TCanvas& Canvas() { return FPage.Bitmap.Canvas(); }
-    TBitmap& Bitmap() { return FPage.Bitmap; }
+    TCanvas& Canvas() { return FPage.Canvas(); }
+    TBitmap& Bitmap() { return FPage; }
 
 private:
     TCanvas& FTarget;
-    TComposedPage& FPage;
+    TBitmap& FPage;
     TRect FRect;
 };
 
@@ -240,8 +263,6 @@ void BlendLayerPicture(TBitmap& picture, TCanvas& canvas, const TPoint& topLeft,
 
 // How the caches of layers are named: this and the layer's GUID.
 constexpr const char* SLayerCachePrefix = "Layer";
-// The name of the page's picture in the view's cache.
-constexpr const char* SComposedPageItem = "ComposedPage";
 
 // What one drawing phase hands every layer it draws.
 struct TLayerSlice {
@@ -361,96 +382,196 @@ void DropCachesNotIn(TCompositionCache& cache, const std::set<std::string>& live
     }
 }
 
+// Frees what the view keeps of layers and pages no longer in composition.
 void DropPicturesOfLayersGone(TCompositionCache& cache, const TLayeredComposition& composition)
 {
     std::set<std::string> live;
-    for (int i = 0; i < composition.PageCount(); ++i)
+    std::vector<TGUID> roots;
+    for (int i = 0; i < composition.PageCount(); ++i) {
+        roots.push_back(composition.Pages(i).Layers().LayerID());
         composition.Pages(i).ForEachLayer([&live](TCompositionLayer& layer) {
             live.insert(SLayerCachePrefix + GUIDToString(layer.LayerID()));
         });
+    }
     DropCachesNotIn(cache, live);
+    if (auto* pictures = dynamic_cast<TPagePictures*>(cache.GetItem(TPagePictures::CacheName)))
+        pictures->Keep(roots);
 }
 
-// The picture the view keeps of layer, fitted to the view drawn.
-TLayerPicture& KeptPicture(TLayerSlice& s, TCompositionLayer& layer, TBitmap& page)
+// Whether layer is drawn on this page in this view: shown at its scale and
+// passing the document's filters.
+bool LayerDrawn(TLayerSlice& s, TCompositionLayer& layer)
 {
-    TCompositionCache* layerCache =
-        TCompositionCache::GetLayerCacheFromPage(s.Cache, &layer, &s.Page);
-    auto& picture = layerCache->GetItem<TLayerPicture>(TLayerPicture::CacheName);
-    picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
-                 page.Width(), page.Height(), s.SelectedOnly, s.PaintDeselected});
-    return picture;
+    bool draw = layer.CanShow(&s.Flat, false, nullptr);
+    if (draw && s.Composition != nullptr)
+        draw = s.Composition->LayerPassesFilter(layer);
+    if (s.Composition != nullptr && s.Composition->OnLayerDrawFilter)
+        s.Composition->OnLayerDrawFilter(s.Page, layer, draw);
+    return draw;
 }
 
-// One slice of a layer through the picture the view keeps of it: only its
-// stale part inside the slice's rectangle is drawn again, then the picture
-// is blended onto the page; the layer's hooks run on the page around it.
-// True when the layer finished.
-bool DrawKeptLayer(TLayerSlice& s, TCompositionLayer& layer, TComposedSlice& composed,
-                   const TRect& sliceRect)
+TLayerPicture& GroupPicture(TPageLayerPictures& pictures, TPictureGroup group)
+{
+    switch (group) {
+    case pgBelow:
+        return pictures.Below;
+    case pgActive:
+        return pictures.Active;
+    default:
+        return pictures.Above;
+    }
+}
+
+// Groups the layers the page draws (bottom to top) around its active layer
+// into the view's pictures of the page, each fitted to the view and
+// following its layers, and plans to draw again their stale parts inside
+// sliceRect. The view's page picture, where a layer of a sum is drawn
+// alone, is made the view's size.
+void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRect,
+                     const QImage& pixels)
+{
+    TKeptDrawing& kept = s.Data.FKept;
+    kept = {};
+    kept.Owner = &owner;
+    kept.Pictures = &owner.Of(s.Page.Layers().LayerID());
+    std::vector<TCompositionLayer*> drawn;
+    for (auto it = s.Data.FLayers.rbegin(); it != s.Data.FLayers.rend(); ++it)
+        if (LayerDrawn(s, **it))
+            drawn.push_back(*it);
+    const auto active = std::find(drawn.begin(), drawn.end(), s.Page.ActiveLayer());
+    if (active == drawn.end()) {
+        kept.Groups[pgBelow] = std::move(drawn);
+    } else {
+        kept.Groups[pgBelow].assign(drawn.begin(), active);
+        kept.Groups[pgActive] = {*active};
+        kept.Groups[pgAbove].assign(active + 1, drawn.end());
+    }
+    const int width = pixels.width();
+    const int height = pixels.height();
+    FitPicture(owner.Page(), width, height);
+    s.Setup({0, 0, width, height});
+    for (int g = 0; g < pgCount; ++g) {
+        const auto group = TPictureGroup(g);
+        TLayerPicture& picture = GroupPicture(*kept.Pictures, group);
+        if (kept.Groups[g].empty()) {
+            picture.Release();
+            continue;
+        }
+        picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
+                     width, height, s.SelectedOnly, s.PaintDeselected});
+        picture.Follow(kept.Groups[g], s.Data.FTransformator);
+        const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
+        kept.Redrawn[g] = redrawn;
+        if (IsEmptyPictureRect(redrawn))
+            continue;
+        picture.Clear(redrawn);
+        for (TCompositionLayer* layer : kept.Groups[g])
+            kept.Steps.push_back({layer, group, redrawn});
+    }
+}
+
+// One slice of the next step: its layer drawn again inside the step's
+// rectangle, into the active layer's picture, or alone into the page
+// picture and then added to its sum. True when the layer finished.
+bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
 {
     TCompositionDrawData& data = s.Data;
     auto& paint = data.FTransformator;
-    TLayerPicture& picture = KeptPicture(s, layer, composed.Bitmap());
-    if (data.FLayerDrawStarted && &picture != data.FPicture)
-        data.FLayerDrawStarted = false; // the view dropped its cache meanwhile
+    const TKeptStep& step = kept.Steps[kept.Next];
+    TCompositionLayer& layer = *step.Layer;
+    TLayerPicture& picture = GroupPicture(*kept.Pictures, step.Group);
+    const bool summed = step.Group != pgActive;
+    TCanvas& target = summed ? page.Canvas() : picture.Bitmap().Canvas();
+    paint.SetCompositionLayer(&layer);
+    s.Setup(step.Rect);
     bool layerFinished = true;
     if (!data.FLayerDrawStarted) {
         data.FLayerDrawStarted = true;
         data.FLayerFailed = false;
-        data.FPicture = &picture;
-        s.Setup({0, 0, composed.Bitmap().Width(), composed.Bitmap().Height()});
-        picture.Follow(layer, paint);
-        data.FPictureRect = PictureRectIntersection(picture.Stale(), sliceRect);
-        s.Setup(sliceRect);
-        {
-            const TLayerClipScope clip(layer, composed.Canvas(), paint);
-            s.BeforeLayer(layer, composed.Canvas());
-        }
         data.FLayerData.reset();
-        if (!IsEmptyPictureRect(data.FPictureRect)) {
-            picture.Clear(data.FPictureRect);
-            s.Setup(data.FPictureRect);
-            TCanvas& target = picture.Bitmap().Canvas();
-            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
-            const TLayerClipScope clip(layer, target, paint);
-            s.RunPhase(layer, target, dpStarting, layerFinished);
-            if (data.FLayerFailed)
-                data.FLayerData.reset();
-        }
+        if (summed)
+            ClearPictureRect(page, step.Rect);
+        const TPictureClipScope within(target, step.Rect, s.Canvas);
+        const TLayerClipScope clip(layer, target, paint);
+        s.RunPhase(layer, target, dpStarting, layerFinished);
+        if (data.FLayerFailed)
+            data.FLayerData.reset();
     }
-    if (!IsEmptyPictureRect(data.FPictureRect)) {
-        s.Setup(data.FPictureRect);
-        TCanvas& target = picture.Bitmap().Canvas();
-        layerFinished = true;
-        {
-            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
-            const TLayerClipScope clip(layer, target, paint);
-            s.RunPhase(layer, target, dpDrawing, layerFinished);
-        }
-        if (!layerFinished)
-            return false;
-        {
-            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
-            const TLayerClipScope clip(layer, target, paint);
-            s.RunPhase(layer, target, dpFinishing, layerFinished);
-        }
-        data.FLayerData.reset();
-        // A failed layer is drawn again next time, as it was before pictures
-        // were kept.
-        if (!data.FLayerFailed)
-            picture.Drawn(data.FPictureRect);
-    }
-    const std::uint8_t transparency = layer.UsedTransparency();
-    if (transparency != 255)
-        BlendKeptPicture(picture.Bitmap(), composed.Bitmap(), sliceRect,
-                         std::uint8_t(255 - transparency));
-    s.Setup(sliceRect);
+    layerFinished = true;
     {
-        const TLayerClipScope clip(layer, composed.Canvas(), paint);
-        s.AfterLayer(layer, composed.Canvas());
+        const TPictureClipScope within(target, step.Rect, s.Canvas);
+        const TLayerClipScope clip(layer, target, paint);
+        s.RunPhase(layer, target, dpDrawing, layerFinished);
     }
-    data.FPicture = nullptr;
+    if (!layerFinished)
+        return false;
+    {
+        const TPictureClipScope within(target, step.Rect, s.Canvas);
+        const TLayerClipScope clip(layer, target, paint);
+        s.RunPhase(layer, target, dpFinishing, layerFinished);
+    }
+    data.FLayerData.reset();
+    data.FLayerDrawStarted = false;
+    // A failed layer is drawn again next time, as it was before pictures
+    // were kept: its picture stays stale.
+    if (data.FLayerFailed)
+        kept.Failed[step.Group] = true;
+    const std::uint8_t transparency = layer.UsedTransparency();
+    if (summed && transparency != 255)
+        AddKeptPicture(page, picture.Bitmap(), step.Rect, std::uint8_t(255 - transparency));
+    return true;
+}
+
+// The page composed inside sliceRect from its pictures, bottom to top; the
+// hooks of a picture's layers run, in the layers' order, over it.
+void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels,
+                        const TRect& sliceRect)
+{
+    auto& paint = s.Data.FTransformator;
+    TComposedSlice composed(s.Canvas, pixels, kept.Owner->Page(), sliceRect);
+    for (int g = 0; g < pgCount; ++g) {
+        if (kept.Groups[g].empty())
+            continue;
+        TLayerPicture& picture = GroupPicture(*kept.Pictures, TPictureGroup(g));
+        if (g != pgActive) {
+            BlendSummedPicture(picture.Bitmap(), composed.Bitmap(), sliceRect);
+        } else if (const std::uint8_t transparency = kept.Groups[g].front()->UsedTransparency();
+                   transparency != 255) {
+            BlendKeptPicture(picture.Bitmap(), composed.Bitmap(), sliceRect,
+                             std::uint8_t(255 - transparency));
+        }
+        if (!kept.Failed[g])
+            picture.Drawn(kept.Redrawn[g]);
+        s.Setup(sliceRect);
+        for (TCompositionLayer* layer : kept.Groups[g]) {
+            paint.SetCompositionLayer(layer);
+            const TLayerClipScope clip(*layer, composed.Canvas(), paint);
+            s.BeforeLayer(*layer, composed.Canvas());
+            s.AfterLayer(*layer, composed.Canvas());
+        }
+    }
+}
+
+// The page's layers in a view's bitmap through the pictures the view keeps:
+// the stale parts inside sliceRect drawn again, step by step until the
+// clock runs out, then the page composed. True when the page finished.
+bool DrawKeptLayers(TLayerSlice& s, TTickClock* clock, const QImage& pixels, const TRect& sliceRect)
+{
+    TCompositionDrawData& data = s.Data;
+    auto& owner = s.Cache->GetItem<TPagePictures>(TPagePictures::CacheName);
+    TKeptDrawing& kept = data.FKept;
+    // A view that dropped its cache meanwhile is planned for again.
+    if (kept.Owner != &owner) {
+        PlanKeptDrawing(s, owner, sliceRect, pixels);
+        data.FLayerDrawStarted = false;
+    }
+    while (kept.Next < kept.Steps.size()) {
+        if (clock != nullptr && clock->Ticks() >= s.TimeOverTick)
+            return false;
+        if (DrawKeptStep(s, kept, owner.Page()))
+            ++kept.Next;
+    }
+    ComposeKeptDrawing(s, kept, pixels, sliceRect);
     return true;
 }
 
@@ -570,8 +691,8 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
     slice.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
     slice.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
-    // A view's bitmap keeps a picture of each layer in the view's cache;
-    // paper, metafiles and one-shot paints are drawn on directly.
+    // A view's bitmap keeps pictures of the page's layers in the view's
+    // cache; paper, metafiles and one-shot paints are drawn on directly.
     const QImage* pixels = Cache != nullptr && !Cache->Transient() && !FlatTransformator.Printing()
                                ? ReadableTarget(ACanvas)
                                : nullptr;
@@ -579,23 +700,20 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
                                 ? PictureRectIntersection(FlatTransformator.DeviceRect(),
                                                           {0, 0, pixels->width(), pixels->height()})
                                 : TRect{};
-    std::optional<TComposedSlice> composed;
-    if (!IsEmptyPictureRect(sliceRect) && !data->FLayers.empty())
-        composed.emplace(ACanvas, *pixels, Cache->GetItem<TComposedPage>(SComposedPageItem),
-                         sliceRect);
     TTickClock* clock = FComposition != nullptr ? &FComposition->PaintClock() : nullptr;
+    if (!IsEmptyPictureRect(sliceRect) && !data->FLayers.empty()) {
+        if (!DrawKeptLayers(slice, clock, *pixels, sliceRect))
+            return;
+        data->FLayers.clear();
+        UpdateFinished = true;
+        return;
+    }
     while (!data->FLayers.empty() && (clock == nullptr || clock->Ticks() < TimeOverTick)) {
         TCompositionLayer& layer = *data->FLayers.back();
-        bool draw = layer.CanShow(&FlatTransformator, false, nullptr);
-        if (draw && FComposition != nullptr)
-            draw = FComposition->LayerPassesFilter(layer);
-        if (FComposition != nullptr && FComposition->OnLayerDrawFilter)
-            FComposition->OnLayerDrawFilter(*this, layer, draw);
         bool layerFinished = true;
-        if (draw) {
+        if (LayerDrawn(slice, layer)) {
             paint.SetCompositionLayer(&layer);
-            layerFinished = composed ? DrawKeptLayer(slice, layer, *composed, sliceRect)
-                                     : DrawLayerDirectly(slice, layer);
+            layerFinished = DrawLayerDirectly(slice, layer);
         }
         if (!layerFinished)
             continue;
