@@ -1,5 +1,8 @@
 // A page drawn: its back page first, then its own layers bottom to top in
-// time slices, a partly transparent layer through an off-screen picture.
+// time slices. The page only schedules: each layer is drawn by a drawing
+// job of its own, straight on paper, metafiles and windows (a partly
+// transparent layer through a transient picture), or for a view's bitmap
+// into the pictures the view keeps of the page, which are then composed.
 
 #include "base/Log.h"
 #include "documents/composition/CompositionPage.h"
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,7 +72,48 @@ struct TKeptDrawing {
     size_t Next = 0;
 };
 
-// The phase data of a page's own layers.
+struct TLayerSlice;
+
+// One layer's drawing: its phases on a target in slices (start, steps until
+// it finishes, finish), each inside the layer's clip regions and, when
+// given, the part of a picture drawn again; its phase data, a transient
+// picture for a partly transparent layer drawn on a target that is no kept
+// picture, and whether it failed.
+class TLayerDrawJob {
+public:
+    explicit TLayerDrawJob(TCompositionLayer& layer) : FLayer(layer) {}
+    TLayerDrawJob(const TLayerDrawJob&) = delete;
+    TLayerDrawJob& operator=(const TLayerDrawJob&) = delete;
+
+    TCompositionLayer& Layer() const { return FLayer; }
+    // Whether the starting phase ran.
+    bool Started() const { return FStarted; }
+    // Whether a phase failed (logged once per drawing of the page).
+    bool Failed() const { return FFailed; }
+    // The transient picture the layer is drawn into; null when none.
+    std::unique_ptr<TBitmap>& Transient() { return FTransient; }
+    // One slice on target: the starting phase first, then the drawing; the
+    // finishing phase when the layer finished drawing. Within, when not
+    // null, narrows target to the part of a picture drawn again; with hooks
+    // the layer hooks run around the phases. A layer that fails is done
+    // with, also after it said work remained: retrying it would fail again,
+    // and without a deadline for ever. True when the layer finished.
+    bool Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks);
+
+private:
+    void Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
+               bool& finished);
+
+    TCompositionLayer& FLayer;
+    bool FStarted = false;
+    bool FFailed = false;
+    std::unique_ptr<TObject> FData;
+    std::unique_ptr<TBitmap> FTransient;
+};
+
+// The phase data of a page's own layers: what is still to draw, the
+// paint transformator the layers are drawn through, the drawing of the
+// current layer, and the drawing through kept pictures for a view's bitmap.
 class TCompositionDrawData : public TObject {
 public:
     explicit TCompositionDrawData(TLayeredComposition* composition, TCoordinateTransformator& flat)
@@ -76,21 +121,13 @@ public:
     {
     }
     // The layers still to draw, taken from the end.
-    std::vector<TCompositionLayer*> FLayers;
-    bool FLayerDrawStarted = false;
-    // The off-screen picture of the current layer; null when drawn directly.
-    std::unique_ptr<TBitmap> FLayerContent;
-    std::unique_ptr<TObject> FLayerData;
-    TCompositionPaintTransformator FTransformator;
-    // The layer whose failure this drawing already logged: a layer fails in
+    std::vector<TCompositionLayer*>& Layers() { return FLayers; }
+    TCompositionPaintTransformator& Paint() { return FTransformator; }
+    // The drawing of the layer begun and not finished; empty when none.
+    std::optional<TLayerDrawJob>& Job() { return FJob; }
+    TKeptDrawing& Kept() { return FKept; }
+    // Logs why layer failed, once per drawing of the page: a layer fails in
     // one refresh at most once in the log, however many phases fail.
-    const TCompositionLayer* FReportedLayer = nullptr;
-    // Whether the current layer failed.
-    bool FLayerFailed = false;
-    // The drawing through kept pictures, for a view's bitmap.
-    TKeptDrawing FKept;
-
-    // Logs why layer failed, once per drawing of the page.
     void ReportFailure(const TCompositionLayer& layer, const std::exception& error)
     {
         if (FReportedLayer == &layer)
@@ -98,6 +135,13 @@ public:
         FReportedLayer = &layer;
         WriteToLog(Format(SLayerDrawFailed, layer.Caption(), error.what()), lpNone);
     }
+
+private:
+    std::vector<TCompositionLayer*> FLayers;
+    TCompositionPaintTransformator FTransformator;
+    std::optional<TLayerDrawJob> FJob;
+    const TCompositionLayer* FReportedLayer = nullptr;
+    TKeptDrawing FKept;
 };
 
 // The target's pixels when they can be read back as 32-bit rows: a bitmap's
@@ -275,98 +319,100 @@ struct TLayerSlice {
     TCompositionDrawData& Data;
     bool SelectedOnly = false;
     bool PaintDeselected = false;
-    // Passed to every layer hook of the phase; true once the list is empty.
+    // Passed to every layer hook of the phase.
     bool Handled = false;
 
-    // The layer's UpdateContent of one phase on target; a failure is logged
-    // once and marks the layer failed.
-    void RunPhase(TCompositionLayer& layer, TCanvas& target, TDrawPhase phase, bool& finished)
-    {
-        try {
-            layer.UpdateContent(target, Cache, Data.FTransformator, phase, TimeOverTick,
-                                SelectedOnly, PaintDeselected, Data.FLayerData, finished);
-        } catch (const std::exception& error) {
-            Data.ReportFailure(layer, error);
-            Data.FLayerFailed = true;
-            finished = true;
-        }
-    }
     void BeforeLayer(TCompositionLayer& layer, TCanvas& target)
     {
         if (Composition != nullptr)
-            Composition->DoBeforeLayerDraw(layer, target, Handled, Data.FTransformator);
+            Composition->DoBeforeLayerDraw(layer, target, Handled, Data.Paint());
     }
     void AfterLayer(TCompositionLayer& layer, TCanvas& target)
     {
         if (Composition != nullptr)
-            Composition->DoAfterLayerDraw(layer, target, Handled, Data.FTransformator);
+            Composition->DoAfterLayerDraw(layer, target, Handled, Data.Paint());
     }
     // The paint transformator over deviceRect of the flat transformator's view.
     void Setup(const TRect& deviceRect)
     {
-        Data.FTransformator.Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
-                                  Flat.SizeFactor());
+        Data.Paint().Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
+                           Flat.SizeFactor());
     }
 };
 
-// One slice of a layer drawn on the target, a partly transparent one
-// through a picture of its own blended when it finishes. True when the
-// layer finished.
-bool DrawLayerDirectly(TLayerSlice& s, TCompositionLayer& layer)
+void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
+                          bool& finished)
 {
-    TCompositionDrawData& data = s.Data;
-    auto& paint = data.FTransformator;
+    std::optional<TPictureClipScope> picture;
+    if (within != nullptr)
+        picture.emplace(target, *within, s.Canvas);
+    const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+    try {
+        FLayer.UpdateContent(target, s.Cache, s.Data.Paint(), phase, s.TimeOverTick, s.SelectedOnly,
+                             s.PaintDeselected, FData, finished);
+    } catch (const std::exception& error) {
+        s.Data.ReportFailure(FLayer, error);
+        FFailed = true;
+        finished = true;
+    }
+}
+
+bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks)
+{
+    bool finished = true;
+    if (!FStarted) {
+        FStarted = true;
+        if (hooks) {
+            const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+            s.BeforeLayer(FLayer, target);
+        }
+        // A layer that cannot start counts as drawn: the rest of the page
+        // still shows.
+        Phase(s, target, within, dpStarting, finished);
+        if (FFailed)
+            FData.reset();
+    }
+    finished = true;
+    Phase(s, target, within, dpDrawing, finished);
+    if (!finished)
+        return false;
+    // A failure here leaves its picture so far, still worth showing.
+    Phase(s, target, within, dpFinishing, finished);
+    FData.reset();
+    if (hooks) {
+        const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+        s.AfterLayer(FLayer, target);
+    }
+    return true;
+}
+
+// One slice of a layer drawn on the target, a partly transparent one
+// through a transient picture blended when it finishes. True when the
+// layer finished.
+bool DrawLayerDirectly(TLayerSlice& s, TLayerDrawJob& job)
+{
+    auto& paint = s.Data.Paint();
     // Every partly transparent layer goes through a picture of its own,
     // whatever the target: a window or a printer blends too.
-    const std::uint8_t transparency = layer.UsedTransparency();
-    const bool offScreen = transparency != 0;
+    const std::uint8_t transparency = job.Layer().UsedTransparency();
     const TRect deviceRect = s.Flat.DeviceRect();
-    bool layerFinished = true;
-    if (!data.FLayerDrawStarted) {
-        data.FLayerDrawStarted = true;
-        data.FLayerFailed = false;
-        const double scale = s.Flat.ViewScale();
-        const TFlatPoint origin = s.Flat.ViewOrigin();
-        if (offScreen) {
-            PrepareLayerPicture(data.FLayerContent, deviceRect);
-            paint.Setup({0, 0, data.FLayerContent->Width(), data.FLayerContent->Height()},
+    std::unique_ptr<TBitmap>& picture = job.Transient();
+    if (!job.Started()) {
+        if (transparency != 0) {
+            const double scale = s.Flat.ViewScale();
+            const TFlatPoint origin = s.Flat.ViewOrigin();
+            PrepareLayerPicture(picture, deviceRect);
+            paint.Setup({0, 0, picture->Width(), picture->Height()},
                         {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
                         scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
         } else {
-            data.FLayerContent.reset();
             s.Setup(deviceRect);
         }
-        TCanvas& target = offScreen ? data.FLayerContent->Canvas() : s.Canvas;
-        const TLayerClipScope clip(layer, target, paint);
-        s.BeforeLayer(layer, target);
-        data.FLayerData.reset();
-        // A layer that cannot start counts as drawn: the rest of the page
-        // still shows.
-        s.RunPhase(layer, target, dpStarting, layerFinished);
-        if (data.FLayerFailed)
-            data.FLayerData.reset();
     }
-    TCanvas& target = data.FLayerContent ? data.FLayerContent->Canvas() : s.Canvas;
-    layerFinished = true;
-    {
-        const TLayerClipScope clip(layer, target, paint);
-        // A layer that fails is done with, also after it said work remained:
-        // retrying it would fail again, and without a deadline forever.
-        s.RunPhase(layer, target, dpDrawing, layerFinished);
-    }
-    if (!layerFinished)
+    if (!job.Run(s, picture ? picture->Canvas() : s.Canvas, nullptr, true))
         return false;
-    {
-        const TLayerClipScope clip(layer, target, paint);
-        // A failure here leaves its picture so far, still worth showing.
-        s.RunPhase(layer, target, dpFinishing, layerFinished);
-        data.FLayerData.reset();
-        s.AfterLayer(layer, target);
-    }
-    if (data.FLayerContent) {
-        BlendLayerPicture(*data.FLayerContent, s.Canvas, deviceRect.TopLeft(), transparency);
-        data.FLayerContent.reset();
-    }
+    if (picture)
+        BlendLayerPicture(*picture, s.Canvas, deviceRect.TopLeft(), transparency);
     return true;
 }
 
@@ -430,12 +476,12 @@ TLayerPicture& GroupPicture(TPageLayerPictures& pictures, TPictureGroup group)
 void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRect,
                      const QImage& pixels)
 {
-    TKeptDrawing& kept = s.Data.FKept;
+    TKeptDrawing& kept = s.Data.Kept();
     kept = {};
     kept.Owner = &owner;
     kept.Pictures = &owner.Of(s.Page.Layers().LayerID());
     std::vector<TCompositionLayer*> drawn;
-    for (auto it = s.Data.FLayers.rbegin(); it != s.Data.FLayers.rend(); ++it)
+    for (auto it = s.Data.Layers().rbegin(); it != s.Data.Layers().rend(); ++it)
         if (LayerDrawn(s, **it))
             drawn.push_back(*it);
     const auto active = std::find(drawn.begin(), drawn.end(), s.Page.ActiveLayer());
@@ -459,7 +505,7 @@ void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRec
         }
         picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
                      width, height, s.SelectedOnly, s.PaintDeselected});
-        picture.Follow(kept.Groups[g], s.Data.FTransformator);
+        picture.Follow(kept.Groups[g], s.Data.Paint());
         const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
         kept.Redrawn[g] = redrawn;
         if (IsEmptyPictureRect(redrawn))
@@ -475,47 +521,26 @@ void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRec
 // picture and then added to its sum. True when the layer finished.
 bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
 {
-    TCompositionDrawData& data = s.Data;
-    auto& paint = data.FTransformator;
     const TKeptStep& step = kept.Steps[kept.Next];
     TCompositionLayer& layer = *step.Layer;
     TLayerPicture& picture = GroupPicture(*kept.Pictures, step.Group);
     const bool summed = step.Group != pgActive;
-    TCanvas& target = summed ? page.Canvas() : picture.Bitmap().Canvas();
-    paint.SetCompositionLayer(&layer);
-    s.Setup(step.Rect);
-    bool layerFinished = true;
-    if (!data.FLayerDrawStarted) {
-        data.FLayerDrawStarted = true;
-        data.FLayerFailed = false;
-        data.FLayerData.reset();
+    std::optional<TLayerDrawJob>& job = s.Data.Job();
+    if (!job) {
+        job.emplace(layer);
         if (summed)
             ClearPictureRect(page, step.Rect);
-        const TPictureClipScope within(target, step.Rect, s.Canvas);
-        const TLayerClipScope clip(layer, target, paint);
-        s.RunPhase(layer, target, dpStarting, layerFinished);
-        if (data.FLayerFailed)
-            data.FLayerData.reset();
     }
-    layerFinished = true;
-    {
-        const TPictureClipScope within(target, step.Rect, s.Canvas);
-        const TLayerClipScope clip(layer, target, paint);
-        s.RunPhase(layer, target, dpDrawing, layerFinished);
-    }
-    if (!layerFinished)
+    s.Data.Paint().SetCompositionLayer(&layer);
+    s.Setup(step.Rect);
+    TCanvas& target = summed ? page.Canvas() : picture.Bitmap().Canvas();
+    if (!job->Run(s, target, &step.Rect, false))
         return false;
-    {
-        const TPictureClipScope within(target, step.Rect, s.Canvas);
-        const TLayerClipScope clip(layer, target, paint);
-        s.RunPhase(layer, target, dpFinishing, layerFinished);
-    }
-    data.FLayerData.reset();
-    data.FLayerDrawStarted = false;
     // A failed layer is drawn again next time, as it was before pictures
     // were kept: its picture stays stale.
-    if (data.FLayerFailed)
+    if (job->Failed())
         kept.Failed[step.Group] = true;
+    job.reset();
     const std::uint8_t transparency = layer.UsedTransparency();
     if (summed && transparency != 255)
         AddKeptPicture(page, picture.Bitmap(), step.Rect, std::uint8_t(255 - transparency));
@@ -527,7 +552,7 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
 void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels,
                         const TRect& sliceRect)
 {
-    auto& paint = s.Data.FTransformator;
+    auto& paint = s.Data.Paint();
     TComposedSlice composed(s.Canvas, pixels, kept.Owner->Page(), sliceRect);
     for (int g = 0; g < pgCount; ++g) {
         if (kept.Groups[g].empty())
@@ -559,11 +584,11 @@ bool DrawKeptLayers(TLayerSlice& s, TTickClock* clock, const QImage& pixels, con
 {
     TCompositionDrawData& data = s.Data;
     auto& owner = s.Cache->GetItem<TPagePictures>(TPagePictures::CacheName);
-    TKeptDrawing& kept = data.FKept;
+    TKeptDrawing& kept = data.Kept();
     // A view that dropped its cache meanwhile is planned for again.
     if (kept.Owner != &owner) {
         PlanKeptDrawing(s, owner, sliceRect, pixels);
-        data.FLayerDrawStarted = false;
+        data.Job().reset();
     }
     while (kept.Next < kept.Steps.size()) {
         if (clock != nullptr && clock->Ticks() >= s.TimeOverTick)
@@ -573,6 +598,30 @@ bool DrawKeptLayers(TLayerSlice& s, TTickClock* clock, const QImage& pixels, con
     }
     ComposeKeptDrawing(s, kept, pixels, sliceRect);
     return true;
+}
+
+// The page's layers drawn straight on the target, bottom to top, a layer
+// at a time until the clock runs out. True when the page finished.
+bool DrawLayersDirectly(TLayerSlice& s, TTickClock* clock)
+{
+    std::vector<TCompositionLayer*>& layers = s.Data.Layers();
+    std::optional<TLayerDrawJob>& job = s.Data.Job();
+    while (!layers.empty() && (clock == nullptr || clock->Ticks() < s.TimeOverTick)) {
+        TCompositionLayer& layer = *layers.back();
+        if (!job) {
+            if (!LayerDrawn(s, layer)) {
+                layers.pop_back();
+                continue;
+            }
+            job.emplace(layer);
+        }
+        s.Data.Paint().SetCompositionLayer(&layer);
+        if (!DrawLayerDirectly(s, *job))
+            continue;
+        job.reset();
+        layers.pop_back();
+    }
+    return layers.empty();
 }
 
 } // namespace
@@ -659,7 +708,7 @@ void TCompositionPage::UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Ca
             FComposition->DoBeforeContentDraw(ACanvas, FlatTransformator);
         UpdateData.reset();
         auto data = std::make_unique<TCompositionDrawData>(FComposition, FlatTransformator);
-        GetLayersForDrawing(data->FLayers, nullptr, FlatTransformator.Printing());
+        GetLayersForDrawing(data->Layers(), nullptr, FlatTransformator.Printing());
         UpdateData = std::move(data);
         break;
     }
@@ -685,9 +734,9 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     auto* data = dynamic_cast<TCompositionDrawData*>(UpdateData);
     if (data == nullptr)
         return;
-    auto& paint = data->FTransformator;
-    paint.SetOutputTransformator(&FlatTransformator);
-    UpdateFinished = data->FLayers.empty();
+    data->Paint().SetOutputTransformator(&FlatTransformator);
+    std::vector<TCompositionLayer*>& layers = data->Layers();
+    UpdateFinished = layers.empty();
     TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
     slice.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
     slice.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
@@ -701,28 +750,12 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
                                                           {0, 0, pixels->width(), pixels->height()})
                                 : TRect{};
     TTickClock* clock = FComposition != nullptr ? &FComposition->PaintClock() : nullptr;
-    if (!IsEmptyPictureRect(sliceRect) && !data->FLayers.empty()) {
-        if (!DrawKeptLayers(slice, clock, *pixels, sliceRect))
-            return;
-        data->FLayers.clear();
-        UpdateFinished = true;
+    if (layers.empty())
         return;
-    }
-    while (!data->FLayers.empty() && (clock == nullptr || clock->Ticks() < TimeOverTick)) {
-        TCompositionLayer& layer = *data->FLayers.back();
-        bool layerFinished = true;
-        if (LayerDrawn(slice, layer)) {
-            paint.SetCompositionLayer(&layer);
-            layerFinished = DrawLayerDirectly(slice, layer);
-        }
-        if (!layerFinished)
-            continue;
-        data->FLayers.pop_back();
-        data->FLayerDrawStarted = false;
-        if (data->FLayers.empty()) {
-            UpdateFinished = true;
-            slice.Handled = true;
-        }
+    if (IsEmptyPictureRect(sliceRect) ? DrawLayersDirectly(slice, clock)
+                                      : DrawKeptLayers(slice, clock, *pixels, sliceRect)) {
+        layers.clear();
+        UpdateFinished = true;
     }
 }
 
