@@ -13,6 +13,7 @@
 #include "documents/layers/CompositionLayer.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
+#include "geometry/primitives/RectMath.h"
 #include "mapview/view/CompositionCache.h"
 #include "mapview/view/TickClock.h"
 #include "platform/gdi/Bitmap.h"
@@ -70,6 +71,9 @@ struct TKeptDrawing {
     std::array<bool, pgCount> Failed{};
     std::vector<TKeptStep> Steps;
     size_t Next = 0;
+    // The part of the page picture known fully transparent: each layer of a
+    // sum leaves it so when it is added.
+    TRect Blank{};
 };
 
 struct TLayerSlice;
@@ -528,8 +532,10 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
     std::optional<TLayerDrawJob>& job = s.Data.Job();
     if (!job) {
         job.emplace(layer);
-        if (summed)
+        if (summed && !RectInRect(step.Rect, kept.Blank)) {
             ClearPictureRect(page, step.Rect);
+            kept.Blank = step.Rect;
+        }
     }
     s.Data.Paint().SetCompositionLayer(&layer);
     s.Setup(step.Rect);
@@ -541,9 +547,9 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
     if (job->Failed())
         kept.Failed[step.Group] = true;
     job.reset();
-    const std::uint8_t transparency = layer.UsedTransparency();
-    if (summed && transparency != 255)
-        AddKeptPicture(page, picture.Bitmap(), step.Rect, std::uint8_t(255 - transparency));
+    if (summed)
+        AddKeptPicture(page, picture.Bitmap(), step.Rect,
+                       std::uint8_t(255 - layer.UsedTransparency()));
     return true;
 }
 

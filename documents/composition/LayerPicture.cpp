@@ -210,8 +210,8 @@ bool TwoBlank(const std::uint8_t* in)
 
 /// Calls blend(in, out) for each pixel of Rect (cut to both) whose alpha in
 /// Picture is not 0, out its pixel in Target.
-template <class TBlend>
-void ForEachDrawnPixel(const TBitmap& Picture, TBitmap& Target, const TRect& Rect, TBlend blend)
+template <class TPicture, class TBlend>
+void ForEachDrawnPixel(TPicture& Picture, TBitmap& Target, const TRect& Rect, TBlend blend)
 {
     const TRect r = PictureRectIntersection(
         PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()}),
@@ -220,7 +220,7 @@ void ForEachDrawnPixel(const TBitmap& Picture, TBitmap& Target, const TRect& Rec
         return;
     const int width = r.Width();
     for (int y = r.Top; y < r.Bottom; ++y) {
-        const std::uint8_t* in = Picture.ScanLine(y) + size_t(r.Left) * 4;
+        auto* in = Picture.ScanLine(y) + size_t(r.Left) * 4;
         std::uint8_t* out = Target.ScanLine(y) + size_t(r.Left) * 4;
         for (int x = 0; x < width; ++x, in += 4, out += 4) {
             // Most of a layer's picture is not drawn: such pixels go two at
@@ -267,20 +267,20 @@ void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect
     });
 }
 
-void AddKeptPicture(const TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity)
+void AddKeptPicture(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity)
 {
-    if (Opacity == 0)
-        return;
     const unsigned ca = Opacity;
     // The terms of BlendKeptPicture, so that a sum of one layer blended over
     // an opaque pixel gives what blending that layer gives.
-    ForEachDrawnPixel(Picture, Sum, Rect, [ca](const std::uint8_t* in, std::uint8_t* out) {
-        if (in[3] == 255 && ca == 255) {
+    ForEachDrawnPixel(Picture, Sum, Rect, [ca](std::uint8_t* in, std::uint8_t* out) {
+        if (ca == 0) {
+        } else if (in[3] == 255 && ca == 255) {
             std::memcpy(out, in, 4);
-            return;
+        } else {
+            const unsigned sa = LayOver(in, out, ca);
+            out[3] = std::uint8_t(std::min(sa + out[3] * (255 - sa) / 255, 255U));
         }
-        const unsigned sa = LayOver(in, out, ca);
-        out[3] = std::uint8_t(std::min(sa + out[3] * (255 - sa) / 255, 255U));
+        std::memset(in, 0, 4);
     });
 }
 

@@ -109,13 +109,14 @@ void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect
                       std::uint8_t Opacity);
 /// Adds Rect of picture (non-premultiplied, alpha the coverage) at Opacity
 /// 0 .. 255 over the same rectangle of Sum, a premultiplied picture of the
-/// layers below it that starts fully transparent. Sum blended by
+/// layers below it that starts fully transparent, and leaves that rectangle
+/// of picture fully transparent, ready for the next layer. Sum blended by
 /// BlendSummedPicture over an opaque target gives what BlendKeptPicture of
 /// each layer in turn gives wherever at most one of them is partly
 /// transparent over a pixel none covers wholly; elsewhere each such overlap
 /// may differ by one level of a channel (8-bit source-over is not exactly
 /// associative).
-void AddKeptPicture(const TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity);
+void AddKeptPicture(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity);
 /// Blends Rect of Sum (premultiplied) over the same rectangle of target (32
 /// bits, opaque).
 void BlendSummedPicture(const TBitmap& Sum, TBitmap& Target, const TRect& Rect);
