@@ -27,6 +27,22 @@
 //   Peers: "qpainter", the plain loop drawing the whole view; "qpainterstrip",
 //   the plain loop moving its image by the same pixels and drawing the
 //   polylines clipped to the strip. No target: the row shows what a pan costs.
+// - "LayerBudget...": a document of 100 layers of 10^3 square outlines each
+//   (8 to 16 pixels, one pixel wide), its middle layer the page's active
+//   one, in the same view; ours keeps at most four pictures of the view's
+//   size whatever the number of layers. "LayerBudgetFullDraw": ours draws the
+//   whole view after a change by half a pixel (every picture drawn again);
+//   peers "direct" (no cache) and "qpainter" (the plain loop). No target:
+//   the row shows what keeping the pictures costs a full drawing.
+//   "LayerBudgetEditRefresh": ours moves one square of the active layer by
+//   3 pixels and refreshes its bounds; "LayerBudgetOtherEdit": the same
+//   with a square of a layer below the active one, so that the layers summed
+//   with it are drawn again inside the bounds. Peer of both "onelayer": the
+//   active layer drawn alone over the whole view. Target: within 1.2x. The
+//   rows of ours report "picture_bytes", the most the view's pictures took
+//   after any drawing, and "budget_bytes" (4 x 4 bytes x the view's
+//   pixels); a row that takes more fails. A picture per layer, as views kept
+//   before, took 100 x 8.3 MB.
 // Every side of ours is checked against a drawing of the same view afresh.
 // All report frames per second.
 
@@ -34,6 +50,7 @@
 #include "bench/MapViewScene.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
+#include "documents/composition/PagePictures.h"
 #include "documents/composition/VectorComposition.h"
 #include "documents/layers/RootLayer.h"
 #include "documents/layers/VectorLayer.h"
@@ -65,6 +82,10 @@ constexpr std::uint8_t PolylineShape = 3;
 constexpr int EditedLayer = 5;
 constexpr int EditedLine = 1234;
 constexpr int PanPixels = SceneWidth / 10;
+constexpr int BudgetLayers = 100;
+constexpr int BudgetSquares = 1000;
+constexpr int BudgetActiveLayer = 50;
+constexpr int BudgetOtherLayer = 20;
 
 /// A polyline in model (= flat) units and its bounds.
 struct TLine {
@@ -124,8 +145,7 @@ public:
                               int&, int&, bool& UpdateFinished) override
     {
         const TFlatRect visible = Transformator.RectDeviceToFlat(Transformator.DeviceRect());
-        TPoint device[LinePoints];
-        const int counts[] = {LinePoints};
+        std::vector<TPoint> device;
         // The renderers hold the view's canvas for this slice only.
         for (int r = 0; r < FRenderers.Count(); ++r) {
             TRenderer& renderer = *FRenderers.Items(r);
@@ -137,8 +157,11 @@ public:
                 if (b.Xmax < visible.Xmin - 1 || b.Xmin > visible.Xmax + 1 ||
                     b.Ymax < visible.Ymin - 1 || b.Ymin > visible.Ymax + 1)
                     continue;
-                Transformator.ModelToDevice(LinePoints, line.Points.data(), device);
-                renderer.SetDeviceFigure(device, LinePoints, counts, 1);
+                const int points = int(line.Points.size());
+                device.resize(line.Points.size());
+                Transformator.ModelToDevice(points, line.Points.data(), device.data());
+                const int counts[] = {points};
+                renderer.SetDeviceFigure(device.data(), points, counts, 1);
                 renderer.RenderPolyline(nullptr);
             }
             renderer.RenderFinish();
@@ -160,18 +183,38 @@ struct TLinesDocument {
     std::unique_ptr<TVectorComposition> Composition;
     std::vector<TLinesLayer*> Layers;
 
-    TLinesDocument(TDocumentsUnit& unit, const std::vector<int>& layers)
+    /// The layers of the given indices, their lines made by linesOf.
+    TLinesDocument(TDocumentsUnit& unit, const std::vector<int>& layers,
+                   std::vector<TLine> (*linesOf)(int) = LayerLinesOf)
     {
         Composition = std::make_unique<TVectorComposition>(unit);
         TCompositionPage& page = *Composition->ActivePage();
         for (const int index : layers) {
             auto* layer = new TLinesLayer(&page, &page.Layers());
             layer->AfterConstruction();
-            layer->Lines = LayerLinesOf(index);
+            layer->Lines = linesOf(index);
             Layers.push_back(layer);
         }
     }
 };
+
+/// The outlines of BudgetSquares squares of layer index, 8 to 16 units a
+/// side, shown whole by the view at scale 1 with origin (0, SceneHeight).
+std::vector<TLine> LayerSquaresOf(int index)
+{
+    std::mt19937 random(unsigned(1000 + index));
+    std::uniform_real_distribution<double> x(0, SceneWidth - 20), y(20, SceneHeight), side(8, 16);
+    std::vector<TLine> squares(BudgetSquares);
+    for (TLine& square : squares) {
+        const double left = x(random);
+        const double top = y(random);
+        const double a = side(random);
+        square.Points = {
+            {left, top}, {left + a, top}, {left + a, top - a}, {left, top - a}, {left, top}};
+        Bound(square);
+    }
+    return squares;
+}
 
 struct TScene {
     TPropertyStreamFormats Formats;
@@ -187,12 +230,18 @@ struct TScene {
     }
 };
 
-std::vector<int> AllLayers()
+/// 0 .. count - 1.
+std::vector<int> Indices(int count)
 {
-    std::vector<int> all(Layers);
-    for (int i = 0; i < Layers; ++i)
+    std::vector<int> all(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
         all[size_t(i)] = i;
     return all;
+}
+
+std::vector<int> AllLayers()
+{
+    return Indices(Layers);
 }
 
 /// A view's target: the view's size, 32 bits.
@@ -254,67 +303,99 @@ void PlainLoop(QImage& image, const std::vector<std::vector<TLine>>& layers, dou
     if (!clip.isEmpty())
         p.setClipRect(clip);
     p.setPen(QColor(0, 0, 255));
-    QPoint points[LinePoints];
+    std::vector<QPoint> points;
     for (const auto& lines : layers)
         for (const TLine& line : lines) {
             if (!clip.isEmpty() && (line.Bounds.Xmax - originX < clip.left() - 1 ||
                                     line.Bounds.Xmin - originX > clip.right() + 1))
                 continue;
-            for (int k = 0; k < LinePoints; ++k)
-                points[k] = QPoint(int(std::lround(line.Points[size_t(k)].X - originX)),
-                                   int(std::lround(SceneHeight - line.Points[size_t(k)].Y)));
-            p.drawPolyline(points, LinePoints);
+            points.clear();
+            for (const TModelPoint& point : line.Points)
+                points.emplace_back(int(std::lround(point.X - originX)),
+                                    int(std::lround(SceneHeight - point.Y)));
+            p.drawPolyline(points.data(), int(points.size()));
         }
+}
+
+/// The lines of count layers made by linesOf.
+std::vector<std::vector<TLine>> LinesOfLayers(int count, std::vector<TLine> (*linesOf)(int))
+{
+    std::vector<std::vector<TLine>> all;
+    for (int i = 0; i < count; ++i)
+        all.push_back(linesOf(i));
+    return all;
 }
 
 std::vector<std::vector<TLine>> AllLines()
 {
-    std::vector<std::vector<TLine>> all;
-    for (int i = 0; i < Layers; ++i)
-        all.push_back(LayerLinesOf(i));
-    return all;
+    return LinesOfLayers(Layers, LayerLinesOf);
 }
 
-// ---- full redraw ----------------------------------------------------------------------------
+/// The most bytes the pictures a view keeps took, after each drawing.
+struct TPictureBytes {
+    std::size_t Peak = 0;
 
-void FullRedrawOvl(benchmark::State& state)
+    void Measure(const TCompositionCache& cache)
+    {
+        if (const auto* pictures =
+                dynamic_cast<const TPagePictures*>(cache.GetItem(TPagePictures::CacheName)))
+            Peak = std::max(Peak, pictures->Bytes());
+    }
+    /// Reports the peak and the budget; fails the row above the budget.
+    void Report(benchmark::State& state) const
+    {
+        const std::size_t budget = std::size_t(4) * 4 * SceneWidth * SceneHeight;
+        state.counters["picture_bytes"] = double(Peak);
+        state.counters["budget_bytes"] = double(budget);
+        if (Peak > budget)
+            state.SkipWithError("the pictures take more than the budget");
+    }
+};
+
+/// The view over the whole scene at origin (originX, SceneHeight).
+TPaintFlatTransformator WholeView(double originX = 0)
 {
-    TScene scene;
-    TLinesDocument document(scene.Unit, AllLayers());
+    return {{0, 0, SceneWidth, SceneHeight}, {originX, SceneHeight}, 1, 1, 1, muUnknown};
+}
+
+/// Ours: composition drawn whole after a change of the view by half a
+/// pixel each way, which no picture survives; bytes measured when given.
+void DrawRenewed(benchmark::State& state, TComposition& composition, TPictureBytes* bytes)
+{
     TTarget target;
     TCompositionCache cache;
-    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
-                                 muUnknown);
+    TPaintFlatTransformator view = WholeView();
     // The view has drawn before: its pictures exist, made for another view.
-    Draw(*document.Composition, target, &cache, view);
+    Draw(composition, target, &cache, view);
     double shift = 0;
     for (auto _ : state) {
-        // Half a pixel each way: no picture can be moved, all are dropped.
         shift = shift == 0 ? 0.5 : 0;
         view.Setup({0, 0, SceneWidth, SceneHeight}, {shift, SceneHeight}, 1, 1, 1, muUnknown);
-        Draw(*document.Composition, target, &cache, view);
+        Draw(composition, target, &cache, view);
+        if (bytes != nullptr)
+            bytes->Measure(cache);
     }
-    if (!SameAsFresh(*document.Composition, target, {shift, SceneHeight}))
+    if (!SameAsFresh(composition, target, {shift, SceneHeight}))
         state.SkipWithError("the kept pictures differ from a fresh drawing");
+    if (bytes != nullptr)
+        bytes->Report(state);
     ReportFrames(state);
 }
 
-void FullRedrawDirect(benchmark::State& state)
+/// composition drawn whole straight onto the target, without a cache.
+void DrawDirectly(benchmark::State& state, TComposition& composition)
 {
-    TScene scene;
-    TLinesDocument document(scene.Unit, AllLayers());
     TTarget target;
-    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
-                                 muUnknown);
+    TPaintFlatTransformator view = WholeView();
     for (auto _ : state)
-        Draw(*document.Composition, target, nullptr, view);
+        Draw(composition, target, nullptr, view);
     ReportFrames(state);
 }
 
-void FullRedrawQPainter(benchmark::State& state)
+/// The plain loop drawing layers over the whole view.
+void DrawPlainly(benchmark::State& state, const std::vector<std::vector<TLine>>& layers)
 {
     EnsureBenchApplication();
-    const auto layers = AllLines();
     QImage image(SceneWidth, SceneHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -324,52 +405,88 @@ void FullRedrawQPainter(benchmark::State& state)
     ReportFrames(state);
 }
 
+/// Moves line of layer by step pixels (back the next time), reports the
+/// change confined to its bounds and draws what the view is asked to
+/// refresh.
+void MoveAndRefresh(TComposition& composition, TLinesLayer& layer, TLine& line, double& step,
+                    TTarget& target, TCompositionCache& cache, TPaintFlatTransformator& view)
+{
+    const TModelRect before = line.Bounds;
+    for (TModelPoint& p : line.Points)
+        p.X += step;
+    Bound(line);
+    step = -step;
+    const TModelRect area{std::min(before.Xmin, line.Bounds.Xmin), before.Ymax,
+                          std::max(before.Xmax, line.Bounds.Xmax), before.Ymin};
+    layer.PaintAreaChanged(area);
+    // What the view is asked to refresh.
+    const TRect r = view.SimpleRectModelToDevice(area);
+    const int grow = TLayerPaintArea::Margin;
+    TPaintFlatTransformator refreshed(
+        {r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow}, view.ViewOrigin(), 1, 1, 1,
+        muUnknown);
+    Draw(composition, target, &cache, refreshed);
+}
+
+// ---- full redraw ----------------------------------------------------------------------------
+
+void FullRedrawOvl(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, AllLayers());
+    DrawRenewed(state, *document.Composition, nullptr);
+}
+
+void FullRedrawDirect(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, AllLayers());
+    DrawDirectly(state, *document.Composition);
+}
+
+void FullRedrawQPainter(benchmark::State& state)
+{
+    DrawPlainly(state, AllLines());
+}
+
 // ---- an edit of one figure --------------------------------------------------------------------
+
+/// Ours: one figure of layer edited of document moved back and forth, what
+/// the view is asked to refresh drawn each time; bytes measured when given.
+void EditAndRefresh(benchmark::State& state, TLinesDocument& document, int edited, int figure,
+                    TPictureBytes* bytes)
+{
+    TTarget target;
+    TCompositionCache cache;
+    TPaintFlatTransformator view = WholeView();
+    Draw(*document.Composition, target, &cache, view);
+    TLinesLayer& layer = *document.Layers[size_t(edited)];
+    TLine& line = layer.Lines[size_t(figure)];
+    double step = 3;
+    for (auto _ : state) {
+        MoveAndRefresh(*document.Composition, layer, line, step, target, cache, view);
+        if (bytes != nullptr)
+            bytes->Measure(cache);
+    }
+    if (!SameAsFresh(*document.Composition, target, {0, SceneHeight}))
+        state.SkipWithError("the kept pictures differ from a fresh drawing");
+    if (bytes != nullptr)
+        bytes->Report(state);
+    ReportFrames(state);
+}
 
 void EditRefreshOvl(benchmark::State& state)
 {
     TScene scene;
     TLinesDocument document(scene.Unit, AllLayers());
-    TTarget target;
-    TCompositionCache cache;
-    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
-                                 muUnknown);
-    Draw(*document.Composition, target, &cache, view);
-    TLinesLayer& layer = *document.Layers[EditedLayer];
-    TLine& line = layer.Lines[EditedLine];
-    double step = 3;
-    for (auto _ : state) {
-        const TModelRect before = line.Bounds;
-        for (TModelPoint& p : line.Points)
-            p.X += step;
-        Bound(line);
-        step = -step;
-        const TModelRect area{std::min(before.Xmin, line.Bounds.Xmin), before.Ymax,
-                              std::max(before.Xmax, line.Bounds.Xmax), before.Ymin};
-        layer.PaintAreaChanged(area);
-        // What the view is asked to refresh.
-        const TRect r = view.SimpleRectModelToDevice(area);
-        const int grow = TLayerPaintArea::Margin;
-        TPaintFlatTransformator refreshed(
-            {r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow}, {0, SceneHeight}, 1, 1,
-            1, muUnknown);
-        Draw(*document.Composition, target, &cache, refreshed);
-    }
-    if (!SameAsFresh(*document.Composition, target, {0, SceneHeight}))
-        state.SkipWithError("the kept pictures differ from a fresh drawing");
-    ReportFrames(state);
+    EditAndRefresh(state, document, EditedLayer, EditedLine, nullptr);
 }
 
 void EditRefreshOneLayer(benchmark::State& state)
 {
     TScene scene;
     TLinesDocument document(scene.Unit, {EditedLayer});
-    TTarget target;
-    TPaintFlatTransformator view({0, 0, SceneWidth, SceneHeight}, {0, SceneHeight}, 1, 1, 1,
-                                 muUnknown);
-    for (auto _ : state)
-        Draw(*document.Composition, target, nullptr, view);
-    ReportFrames(state);
+    DrawDirectly(state, *document.Composition);
 }
 
 // ---- a pan
@@ -427,6 +544,62 @@ void PanQPainterStrip(benchmark::State& state)
     ReportFrames(state);
 }
 
+// ---- a hundred layers within the budget --------------------------------------------------------
+
+/// The document of BudgetLayers layers of squares, the middle one active.
+struct TBudgetDocument : TLinesDocument {
+    explicit TBudgetDocument(TDocumentsUnit& unit)
+        : TLinesDocument(unit, Indices(BudgetLayers), LayerSquaresOf)
+    {
+        Composition->ActivePage()->SetActiveLayer(Layers[BudgetActiveLayer]);
+    }
+};
+
+void BudgetFullDrawOvl(benchmark::State& state)
+{
+    TScene scene;
+    TBudgetDocument document(scene.Unit);
+    TPictureBytes bytes;
+    DrawRenewed(state, *document.Composition, &bytes);
+}
+
+void BudgetFullDrawDirect(benchmark::State& state)
+{
+    TScene scene;
+    TBudgetDocument document(scene.Unit);
+    DrawDirectly(state, *document.Composition);
+}
+
+void BudgetFullDrawQPainter(benchmark::State& state)
+{
+    DrawPlainly(state, LinesOfLayers(BudgetLayers, LayerSquaresOf));
+}
+
+void BudgetEdit(benchmark::State& state, int edited)
+{
+    TScene scene;
+    TBudgetDocument document(scene.Unit);
+    TPictureBytes bytes;
+    EditAndRefresh(state, document, edited, BudgetSquares / 2, &bytes);
+}
+
+void BudgetEditActive(benchmark::State& state)
+{
+    BudgetEdit(state, BudgetActiveLayer);
+}
+
+void BudgetEditOther(benchmark::State& state)
+{
+    BudgetEdit(state, BudgetOtherLayer);
+}
+
+void BudgetOneLayer(benchmark::State& state)
+{
+    TScene scene;
+    TLinesDocument document(scene.Unit, {BudgetActiveLayer}, LayerSquaresOf);
+    DrawDirectly(state, *document.Composition);
+}
+
 } // namespace
 
 BENCHMARK(FullRedrawOvl)->Name("LayerCacheFullRedraw/ovl")->Unit(benchmark::kMillisecond);
@@ -439,5 +612,14 @@ BENCHMARK(EditRefreshOneLayer)
 BENCHMARK(PanOvl)->Name("LayerCachePan/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(FullRedrawQPainter)->Name("LayerCachePan/qpainter")->Unit(benchmark::kMillisecond);
 BENCHMARK(PanQPainterStrip)->Name("LayerCachePan/qpainterstrip")->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetFullDrawOvl)->Name("LayerBudgetFullDraw/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetFullDrawDirect)->Name("LayerBudgetFullDraw/direct")->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetFullDrawQPainter)
+    ->Name("LayerBudgetFullDraw/qpainter")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetEditActive)->Name("LayerBudgetEditRefresh/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetOneLayer)->Name("LayerBudgetEditRefresh/onelayer")->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetEditOther)->Name("LayerBudgetOtherEdit/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BudgetOneLayer)->Name("LayerBudgetOtherEdit/onelayer")->Unit(benchmark::kMillisecond);
 
 } // namespace ovl::bench::layer_cache_bench

@@ -1,14 +1,19 @@
 // A page drawn: its back page first, then its own layers bottom to top in
-// time slices, a partly transparent layer through an off-screen picture.
+// time slices. The page only schedules: each layer is drawn by a drawing
+// job of its own, straight on paper, metafiles and windows (a partly
+// transparent layer through a transient picture), or for a view's bitmap
+// into the pictures the view keeps of the page, which are then composed.
 
 #include "base/Log.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredComposition.h"
+#include "documents/composition/PagePictures.h"
 #include "documents/layers/CompositionLayer.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
+#include "geometry/primitives/RectMath.h"
 #include "mapview/view/CompositionCache.h"
 #include "mapview/view/TickClock.h"
 #include "platform/gdi/Bitmap.h"
@@ -19,6 +24,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -42,7 +48,76 @@ public:
     std::unique_ptr<TObject> FCurrentUpdateData;
 };
 
-// The phase data of a page's own layers.
+// Which of a page's kept pictures a layer goes to.
+enum TPictureGroup { pgBelow, pgActive, pgAbove, pgCount };
+
+// A layer to draw again into a kept picture, and where.
+struct TKeptStep {
+    TCompositionLayer* Layer = nullptr;
+    TPictureGroup Group = pgBelow;
+    TRect Rect{};
+};
+
+// A page's drawing through the pictures a view keeps: the layers drawn,
+// bottom to top in their groups, the steps that draw the stale parts of the
+// pictures again, and how far they got.
+struct TKeptDrawing {
+    // The view's pictures planned with; null before the plan.
+    TPagePictures* Owner = nullptr;
+    TPageLayerPictures* Pictures = nullptr;
+    std::array<std::vector<TCompositionLayer*>, pgCount> Groups;
+    // The part of each picture drawn again, and whether a layer failed there.
+    std::array<TRect, pgCount> Redrawn{};
+    std::array<bool, pgCount> Failed{};
+    std::vector<TKeptStep> Steps;
+    size_t Next = 0;
+    // The part of the page picture known fully transparent: each layer of a
+    // sum leaves it so when it is added.
+    TRect Blank{};
+};
+
+struct TLayerSlice;
+
+// One layer's drawing: its phases on a target in slices (start, steps until
+// it finishes, finish), each inside the layer's clip regions and, when
+// given, the part of a picture drawn again; its phase data, a transient
+// picture for a partly transparent layer drawn on a target that is no kept
+// picture, and whether it failed.
+class TLayerDrawJob {
+public:
+    explicit TLayerDrawJob(TCompositionLayer& layer) : FLayer(layer) {}
+    TLayerDrawJob(const TLayerDrawJob&) = delete;
+    TLayerDrawJob& operator=(const TLayerDrawJob&) = delete;
+
+    TCompositionLayer& Layer() const { return FLayer; }
+    // Whether the starting phase ran.
+    bool Started() const { return FStarted; }
+    // Whether a phase failed (logged once per drawing of the page).
+    bool Failed() const { return FFailed; }
+    // The transient picture the layer is drawn into; null when none.
+    std::unique_ptr<TBitmap>& Transient() { return FTransient; }
+    // One slice on target: the starting phase first, then the drawing; the
+    // finishing phase when the layer finished drawing. Within, when not
+    // null, narrows target to the part of a picture drawn again; with hooks
+    // the layer hooks run around the phases. A layer that fails is done
+    // with, also after it said work remained: retrying it would fail again,
+    // and without a deadline for ever. True when the layer finished.
+    bool Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks);
+
+private:
+    void Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
+               bool& finished);
+
+    TCompositionLayer& FLayer;
+    bool FStarted = false;
+    bool FFailed = false;
+    std::unique_ptr<TObject> FData;
+    std::unique_ptr<TBitmap> FTransient;
+};
+
+// The phase data of a page's own layers: what is still to draw, the
+// paint transformator the layers are drawn through, the drawing of the
+// current layer, and the drawing through kept pictures for a view's bitmap.
 class TCompositionDrawData : public TObject {
 public:
     explicit TCompositionDrawData(TLayeredComposition* composition, TCoordinateTransformator& flat)
@@ -50,22 +125,13 @@ public:
     {
     }
     // The layers still to draw, taken from the end.
-    std::vector<TCompositionLayer*> FLayers;
-    bool FLayerDrawStarted = false;
-    // The off-screen picture of the current layer; null when drawn directly.
-    std::unique_ptr<TBitmap> FLayerContent;
-    std::unique_ptr<TObject> FLayerData;
-    TCompositionPaintTransformator FTransformator;
-    // The layer whose failure this drawing already logged: a layer fails in
+    std::vector<TCompositionLayer*>& Layers() { return FLayers; }
+    TCompositionPaintTransformator& Paint() { return FTransformator; }
+    // The drawing of the layer begun and not finished; empty when none.
+    std::optional<TLayerDrawJob>& Job() { return FJob; }
+    TKeptDrawing& Kept() { return FKept; }
+    // Logs why layer failed, once per drawing of the page: a layer fails in
     // one refresh at most once in the log, however many phases fail.
-    const TCompositionLayer* FReportedLayer = nullptr;
-    // The kept picture the current layer draws into (owned by the view's
-    // cache), the part of it drawn again, and whether the layer failed.
-    TLayerPicture* FPicture = nullptr;
-    TRect FPictureRect{};
-    bool FLayerFailed = false;
-
-    // Logs why layer failed, once per drawing of the page.
     void ReportFailure(const TCompositionLayer& layer, const std::exception& error)
     {
         if (FReportedLayer == &layer)
@@ -73,13 +139,13 @@ public:
         FReportedLayer = &layer;
         WriteToLog(Format(SLayerDrawFailed, layer.Caption(), error.what()), lpNone);
     }
-};
 
-// The page's picture while its layers are blended from their kept ones: a
-// copy of the target's pixels, kept in the view's cache between drawings.
-class TComposedPage : public TObject {
-public:
-    TBitmap Bitmap;
+private:
+    std::vector<TCompositionLayer*> FLayers;
+    TCompositionPaintTransformator FTransformator;
+    std::optional<TLayerDrawJob> FJob;
+    const TCompositionLayer* FReportedLayer = nullptr;
+    TKeptDrawing FKept;
 };
 
 // The target's pixels when they can be read back as 32-bit rows: a bitmap's
@@ -98,22 +164,27 @@ const QImage* ReadableTarget(TCanvas& canvas)
     }
 }
 
-// One slice of a page drawn through kept pictures: the target's part under
-// the slice's rectangle is copied into the page's picture when the slice
-// begins, the layers and their hooks go there, and it is copied back when
-// the slice ends, also when a hook fails.
+// Makes bitmap a 32-bit one of width x height, keeping its pixels when it is.
+void FitPicture(TBitmap& bitmap, int width, int height)
+{
+    if (bitmap.PixelFormat() != pf32bit)
+        bitmap.SetPixelFormat(pf32bit);
+    if (bitmap.Width() != width || bitmap.Height() != height)
+        bitmap.SetSize(width, height);
+}
+
+// A page composed from kept pictures: the target's part under the slice's
+// rectangle is copied into the page's picture when it begins, the pictures
+// and the layer hooks go there, and it is copied back when it ends, also
+// when a hook fails.
 class TComposedSlice {
 public:
-    TComposedSlice(TCanvas& target, const QImage& pixels, TComposedPage& page, const TRect& rect)
+    TComposedSlice(TCanvas& target, const QImage& pixels, TBitmap& page, const TRect& rect)
         : FTarget(target), FPage(page), FRect(rect)
     {
-        TBitmap& bitmap = FPage.Bitmap;
-        if (bitmap.PixelFormat() != pf32bit)
-            bitmap.SetPixelFormat(pf32bit);
-        if (bitmap.Width() != pixels.width() || bitmap.Height() != pixels.height())
-            bitmap.SetSize(pixels.width(), pixels.height());
+        FitPicture(FPage, pixels.width(), pixels.height());
         for (int y = FRect.Top; y < FRect.Bottom; ++y)
-            std::memcpy(bitmap.ScanLine(y) + size_t(FRect.Left) * 4,
+            std::memcpy(FPage.ScanLine(y) + size_t(FRect.Left) * 4,
                         pixels.constScanLine(y) + size_t(FRect.Left) * 4,
                         size_t(FRect.Width()) * 4);
     }
@@ -121,7 +192,7 @@ public:
     {
         try {
             FTarget.Handle().BitBlt(FRect.Left, FRect.Top, FRect.Width(), FRect.Height(),
-                                    FPage.Bitmap.Canvas().Handle(), FRect.Left, FRect.Top, SRCCOPY);
+                                    FPage.Canvas().Handle(), FRect.Left, FRect.Top, SRCCOPY);
         } catch (const std::exception& error) {
             // A destructor cannot raise: the view shows what it had, and
             // the log says why.
@@ -131,12 +202,12 @@ public:
     TComposedSlice(const TComposedSlice&) = delete;
     TComposedSlice& operator=(const TComposedSlice&) = delete;
 
-    TCanvas& Canvas() { return FPage.Bitmap.Canvas(); }
-    TBitmap& Bitmap() { return FPage.Bitmap; }
+    TCanvas& Canvas() { return FPage.Canvas(); }
+    TBitmap& Bitmap() { return FPage; }
 
 private:
     TCanvas& FTarget;
-    TComposedPage& FPage;
+    TBitmap& FPage;
     TRect FRect;
 };
 
@@ -240,8 +311,6 @@ void BlendLayerPicture(TBitmap& picture, TCanvas& canvas, const TPoint& topLeft,
 
 // How the caches of layers are named: this and the layer's GUID.
 constexpr const char* SLayerCachePrefix = "Layer";
-// The name of the page's picture in the view's cache.
-constexpr const char* SComposedPageItem = "ComposedPage";
 
 // What one drawing phase hands every layer it draws.
 struct TLayerSlice {
@@ -254,98 +323,100 @@ struct TLayerSlice {
     TCompositionDrawData& Data;
     bool SelectedOnly = false;
     bool PaintDeselected = false;
-    // Passed to every layer hook of the phase; true once the list is empty.
+    // Passed to every layer hook of the phase.
     bool Handled = false;
 
-    // The layer's UpdateContent of one phase on target; a failure is logged
-    // once and marks the layer failed.
-    void RunPhase(TCompositionLayer& layer, TCanvas& target, TDrawPhase phase, bool& finished)
-    {
-        try {
-            layer.UpdateContent(target, Cache, Data.FTransformator, phase, TimeOverTick,
-                                SelectedOnly, PaintDeselected, Data.FLayerData, finished);
-        } catch (const std::exception& error) {
-            Data.ReportFailure(layer, error);
-            Data.FLayerFailed = true;
-            finished = true;
-        }
-    }
     void BeforeLayer(TCompositionLayer& layer, TCanvas& target)
     {
         if (Composition != nullptr)
-            Composition->DoBeforeLayerDraw(layer, target, Handled, Data.FTransformator);
+            Composition->DoBeforeLayerDraw(layer, target, Handled, Data.Paint());
     }
     void AfterLayer(TCompositionLayer& layer, TCanvas& target)
     {
         if (Composition != nullptr)
-            Composition->DoAfterLayerDraw(layer, target, Handled, Data.FTransformator);
+            Composition->DoAfterLayerDraw(layer, target, Handled, Data.Paint());
     }
     // The paint transformator over deviceRect of the flat transformator's view.
     void Setup(const TRect& deviceRect)
     {
-        Data.FTransformator.Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
-                                  Flat.SizeFactor());
+        Data.Paint().Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
+                           Flat.SizeFactor());
     }
 };
 
-// One slice of a layer drawn on the target, a partly transparent one
-// through a picture of its own blended when it finishes. True when the
-// layer finished.
-bool DrawLayerDirectly(TLayerSlice& s, TCompositionLayer& layer)
+void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
+                          bool& finished)
 {
-    TCompositionDrawData& data = s.Data;
-    auto& paint = data.FTransformator;
+    std::optional<TPictureClipScope> picture;
+    if (within != nullptr)
+        picture.emplace(target, *within, s.Canvas);
+    const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+    try {
+        FLayer.UpdateContent(target, s.Cache, s.Data.Paint(), phase, s.TimeOverTick, s.SelectedOnly,
+                             s.PaintDeselected, FData, finished);
+    } catch (const std::exception& error) {
+        s.Data.ReportFailure(FLayer, error);
+        FFailed = true;
+        finished = true;
+    }
+}
+
+bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks)
+{
+    bool finished = true;
+    if (!FStarted) {
+        FStarted = true;
+        if (hooks) {
+            const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+            s.BeforeLayer(FLayer, target);
+        }
+        // A layer that cannot start counts as drawn: the rest of the page
+        // still shows.
+        Phase(s, target, within, dpStarting, finished);
+        if (FFailed)
+            FData.reset();
+    }
+    finished = true;
+    Phase(s, target, within, dpDrawing, finished);
+    if (!finished)
+        return false;
+    // A failure here leaves its picture so far, still worth showing.
+    Phase(s, target, within, dpFinishing, finished);
+    FData.reset();
+    if (hooks) {
+        const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+        s.AfterLayer(FLayer, target);
+    }
+    return true;
+}
+
+// One slice of a layer drawn on the target, a partly transparent one
+// through a transient picture blended when it finishes. True when the
+// layer finished.
+bool DrawLayerDirectly(TLayerSlice& s, TLayerDrawJob& job)
+{
+    auto& paint = s.Data.Paint();
     // Every partly transparent layer goes through a picture of its own,
     // whatever the target: a window or a printer blends too.
-    const std::uint8_t transparency = layer.UsedTransparency();
-    const bool offScreen = transparency != 0;
+    const std::uint8_t transparency = job.Layer().UsedTransparency();
     const TRect deviceRect = s.Flat.DeviceRect();
-    bool layerFinished = true;
-    if (!data.FLayerDrawStarted) {
-        data.FLayerDrawStarted = true;
-        data.FLayerFailed = false;
-        const double scale = s.Flat.ViewScale();
-        const TFlatPoint origin = s.Flat.ViewOrigin();
-        if (offScreen) {
-            PrepareLayerPicture(data.FLayerContent, deviceRect);
-            paint.Setup({0, 0, data.FLayerContent->Width(), data.FLayerContent->Height()},
+    std::unique_ptr<TBitmap>& picture = job.Transient();
+    if (!job.Started()) {
+        if (transparency != 0) {
+            const double scale = s.Flat.ViewScale();
+            const TFlatPoint origin = s.Flat.ViewOrigin();
+            PrepareLayerPicture(picture, deviceRect);
+            paint.Setup({0, 0, picture->Width(), picture->Height()},
                         {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
                         scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
         } else {
-            data.FLayerContent.reset();
             s.Setup(deviceRect);
         }
-        TCanvas& target = offScreen ? data.FLayerContent->Canvas() : s.Canvas;
-        const TLayerClipScope clip(layer, target, paint);
-        s.BeforeLayer(layer, target);
-        data.FLayerData.reset();
-        // A layer that cannot start counts as drawn: the rest of the page
-        // still shows.
-        s.RunPhase(layer, target, dpStarting, layerFinished);
-        if (data.FLayerFailed)
-            data.FLayerData.reset();
     }
-    TCanvas& target = data.FLayerContent ? data.FLayerContent->Canvas() : s.Canvas;
-    layerFinished = true;
-    {
-        const TLayerClipScope clip(layer, target, paint);
-        // A layer that fails is done with, also after it said work remained:
-        // retrying it would fail again, and without a deadline forever.
-        s.RunPhase(layer, target, dpDrawing, layerFinished);
-    }
-    if (!layerFinished)
+    if (!job.Run(s, picture ? picture->Canvas() : s.Canvas, nullptr, true))
         return false;
-    {
-        const TLayerClipScope clip(layer, target, paint);
-        // A failure here leaves its picture so far, still worth showing.
-        s.RunPhase(layer, target, dpFinishing, layerFinished);
-        data.FLayerData.reset();
-        s.AfterLayer(layer, target);
-    }
-    if (data.FLayerContent) {
-        BlendLayerPicture(*data.FLayerContent, s.Canvas, deviceRect.TopLeft(), transparency);
-        data.FLayerContent.reset();
-    }
+    if (picture)
+        BlendLayerPicture(*picture, s.Canvas, deviceRect.TopLeft(), transparency);
     return true;
 }
 
@@ -361,97 +432,202 @@ void DropCachesNotIn(TCompositionCache& cache, const std::set<std::string>& live
     }
 }
 
+// Frees what the view keeps of layers and pages no longer in composition.
 void DropPicturesOfLayersGone(TCompositionCache& cache, const TLayeredComposition& composition)
 {
     std::set<std::string> live;
-    for (int i = 0; i < composition.PageCount(); ++i)
+    std::vector<TGUID> roots;
+    for (int i = 0; i < composition.PageCount(); ++i) {
+        roots.push_back(composition.Pages(i).Layers().LayerID());
         composition.Pages(i).ForEachLayer([&live](TCompositionLayer& layer) {
             live.insert(SLayerCachePrefix + GUIDToString(layer.LayerID()));
         });
+    }
     DropCachesNotIn(cache, live);
+    if (auto* pictures = dynamic_cast<TPagePictures*>(cache.GetItem(TPagePictures::CacheName)))
+        pictures->Keep(roots);
 }
 
-// The picture the view keeps of layer, fitted to the view drawn.
-TLayerPicture& KeptPicture(TLayerSlice& s, TCompositionLayer& layer, TBitmap& page)
+// Whether layer is drawn on this page in this view: shown at its scale and
+// passing the document's filters.
+bool LayerDrawn(TLayerSlice& s, TCompositionLayer& layer)
 {
-    TCompositionCache* layerCache =
-        TCompositionCache::GetLayerCacheFromPage(s.Cache, &layer, &s.Page);
-    auto& picture = layerCache->GetItem<TLayerPicture>(TLayerPicture::CacheName);
-    picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
-                 page.Width(), page.Height(), s.SelectedOnly, s.PaintDeselected});
-    return picture;
+    bool draw = layer.CanShow(&s.Flat, false, nullptr);
+    if (draw && s.Composition != nullptr)
+        draw = s.Composition->LayerPassesFilter(layer);
+    if (s.Composition != nullptr && s.Composition->OnLayerDrawFilter)
+        s.Composition->OnLayerDrawFilter(s.Page, layer, draw);
+    return draw;
 }
 
-// One slice of a layer through the picture the view keeps of it: only its
-// stale part inside the slice's rectangle is drawn again, then the picture
-// is blended onto the page; the layer's hooks run on the page around it.
-// True when the layer finished.
-bool DrawKeptLayer(TLayerSlice& s, TCompositionLayer& layer, TComposedSlice& composed,
-                   const TRect& sliceRect)
+TLayerPicture& GroupPicture(TPageLayerPictures& pictures, TPictureGroup group)
+{
+    switch (group) {
+    case pgBelow:
+        return pictures.Below;
+    case pgActive:
+        return pictures.Active;
+    default:
+        return pictures.Above;
+    }
+}
+
+// Groups the layers the page draws (bottom to top) around its active layer
+// into the view's pictures of the page, each fitted to the view and
+// following its layers, and plans to draw again their stale parts inside
+// sliceRect. The view's page picture, where a layer of a sum is drawn
+// alone, is made the view's size.
+void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRect,
+                     const QImage& pixels)
+{
+    TKeptDrawing& kept = s.Data.Kept();
+    kept = {};
+    kept.Owner = &owner;
+    kept.Pictures = &owner.Of(s.Page.Layers().LayerID());
+    std::vector<TCompositionLayer*> drawn;
+    for (auto it = s.Data.Layers().rbegin(); it != s.Data.Layers().rend(); ++it)
+        if (LayerDrawn(s, **it))
+            drawn.push_back(*it);
+    const auto active = std::find(drawn.begin(), drawn.end(), s.Page.ActiveLayer());
+    if (active == drawn.end()) {
+        kept.Groups[pgBelow] = std::move(drawn);
+    } else {
+        kept.Groups[pgBelow].assign(drawn.begin(), active);
+        kept.Groups[pgActive] = {*active};
+        kept.Groups[pgAbove].assign(active + 1, drawn.end());
+    }
+    const int width = pixels.width();
+    const int height = pixels.height();
+    FitPicture(owner.Page(), width, height);
+    s.Setup({0, 0, width, height});
+    for (int g = 0; g < pgCount; ++g) {
+        const auto group = TPictureGroup(g);
+        TLayerPicture& picture = GroupPicture(*kept.Pictures, group);
+        if (kept.Groups[g].empty()) {
+            picture.Release();
+            continue;
+        }
+        picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
+                     width, height, s.SelectedOnly, s.PaintDeselected});
+        picture.Follow(kept.Groups[g], s.Data.Paint());
+        const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
+        kept.Redrawn[g] = redrawn;
+        if (IsEmptyPictureRect(redrawn))
+            continue;
+        picture.Clear(redrawn);
+        for (TCompositionLayer* layer : kept.Groups[g])
+            kept.Steps.push_back({layer, group, redrawn});
+    }
+}
+
+// One slice of the next step: its layer drawn again inside the step's
+// rectangle, into the active layer's picture, or alone into the page
+// picture and then added to its sum. True when the layer finished.
+bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
+{
+    const TKeptStep& step = kept.Steps[kept.Next];
+    TCompositionLayer& layer = *step.Layer;
+    TLayerPicture& picture = GroupPicture(*kept.Pictures, step.Group);
+    const bool summed = step.Group != pgActive;
+    std::optional<TLayerDrawJob>& job = s.Data.Job();
+    if (!job) {
+        job.emplace(layer);
+        if (summed && !RectInRect(step.Rect, kept.Blank)) {
+            ClearPictureRect(page, step.Rect);
+            kept.Blank = step.Rect;
+        }
+    }
+    s.Data.Paint().SetCompositionLayer(&layer);
+    s.Setup(step.Rect);
+    TCanvas& target = summed ? page.Canvas() : picture.Bitmap().Canvas();
+    if (!job->Run(s, target, &step.Rect, false))
+        return false;
+    // A failed layer is drawn again next time, as it was before pictures
+    // were kept: its picture stays stale.
+    if (job->Failed())
+        kept.Failed[step.Group] = true;
+    job.reset();
+    if (summed)
+        AddKeptPicture(page, picture.Bitmap(), step.Rect,
+                       std::uint8_t(255 - layer.UsedTransparency()));
+    return true;
+}
+
+// The page composed inside sliceRect from its pictures, bottom to top; the
+// hooks of a picture's layers run, in the layers' order, over it.
+void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels,
+                        const TRect& sliceRect)
+{
+    auto& paint = s.Data.Paint();
+    TComposedSlice composed(s.Canvas, pixels, kept.Owner->Page(), sliceRect);
+    for (int g = 0; g < pgCount; ++g) {
+        if (kept.Groups[g].empty())
+            continue;
+        TLayerPicture& picture = GroupPicture(*kept.Pictures, TPictureGroup(g));
+        if (g != pgActive) {
+            BlendSummedPicture(picture.Bitmap(), composed.Bitmap(), sliceRect);
+        } else if (const std::uint8_t transparency = kept.Groups[g].front()->UsedTransparency();
+                   transparency != 255) {
+            BlendKeptPicture(picture.Bitmap(), composed.Bitmap(), sliceRect,
+                             std::uint8_t(255 - transparency));
+        }
+        if (!kept.Failed[g])
+            picture.Drawn(kept.Redrawn[g]);
+        s.Setup(sliceRect);
+        for (TCompositionLayer* layer : kept.Groups[g]) {
+            paint.SetCompositionLayer(layer);
+            const TLayerClipScope clip(*layer, composed.Canvas(), paint);
+            s.BeforeLayer(*layer, composed.Canvas());
+            s.AfterLayer(*layer, composed.Canvas());
+        }
+    }
+}
+
+// The page's layers in a view's bitmap through the pictures the view keeps:
+// the stale parts inside sliceRect drawn again, step by step until the
+// clock runs out, then the page composed. True when the page finished.
+bool DrawKeptLayers(TLayerSlice& s, TTickClock* clock, const QImage& pixels, const TRect& sliceRect)
 {
     TCompositionDrawData& data = s.Data;
-    auto& paint = data.FTransformator;
-    TLayerPicture& picture = KeptPicture(s, layer, composed.Bitmap());
-    if (data.FLayerDrawStarted && &picture != data.FPicture)
-        data.FLayerDrawStarted = false; // the view dropped its cache meanwhile
-    bool layerFinished = true;
-    if (!data.FLayerDrawStarted) {
-        data.FLayerDrawStarted = true;
-        data.FLayerFailed = false;
-        data.FPicture = &picture;
-        s.Setup({0, 0, composed.Bitmap().Width(), composed.Bitmap().Height()});
-        picture.Follow(layer, paint);
-        data.FPictureRect = PictureRectIntersection(picture.Stale(), sliceRect);
-        s.Setup(sliceRect);
-        {
-            const TLayerClipScope clip(layer, composed.Canvas(), paint);
-            s.BeforeLayer(layer, composed.Canvas());
-        }
-        data.FLayerData.reset();
-        if (!IsEmptyPictureRect(data.FPictureRect)) {
-            picture.Clear(data.FPictureRect);
-            s.Setup(data.FPictureRect);
-            TCanvas& target = picture.Bitmap().Canvas();
-            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
-            const TLayerClipScope clip(layer, target, paint);
-            s.RunPhase(layer, target, dpStarting, layerFinished);
-            if (data.FLayerFailed)
-                data.FLayerData.reset();
-        }
+    auto& owner = s.Cache->GetItem<TPagePictures>(TPagePictures::CacheName);
+    TKeptDrawing& kept = data.Kept();
+    // A view that dropped its cache meanwhile is planned for again.
+    if (kept.Owner != &owner) {
+        PlanKeptDrawing(s, owner, sliceRect, pixels);
+        data.Job().reset();
     }
-    if (!IsEmptyPictureRect(data.FPictureRect)) {
-        s.Setup(data.FPictureRect);
-        TCanvas& target = picture.Bitmap().Canvas();
-        layerFinished = true;
-        {
-            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
-            const TLayerClipScope clip(layer, target, paint);
-            s.RunPhase(layer, target, dpDrawing, layerFinished);
-        }
-        if (!layerFinished)
+    while (kept.Next < kept.Steps.size()) {
+        if (clock != nullptr && clock->Ticks() >= s.TimeOverTick)
             return false;
-        {
-            const TPictureClipScope within(target, data.FPictureRect, s.Canvas);
-            const TLayerClipScope clip(layer, target, paint);
-            s.RunPhase(layer, target, dpFinishing, layerFinished);
-        }
-        data.FLayerData.reset();
-        // A failed layer is drawn again next time, as it was before pictures
-        // were kept.
-        if (!data.FLayerFailed)
-            picture.Drawn(data.FPictureRect);
+        if (DrawKeptStep(s, kept, owner.Page()))
+            ++kept.Next;
     }
-    const std::uint8_t transparency = layer.UsedTransparency();
-    if (transparency != 255)
-        BlendKeptPicture(picture.Bitmap(), composed.Bitmap(), sliceRect,
-                         std::uint8_t(255 - transparency));
-    s.Setup(sliceRect);
-    {
-        const TLayerClipScope clip(layer, composed.Canvas(), paint);
-        s.AfterLayer(layer, composed.Canvas());
-    }
-    data.FPicture = nullptr;
+    ComposeKeptDrawing(s, kept, pixels, sliceRect);
     return true;
+}
+
+// The page's layers drawn straight on the target, bottom to top, a layer
+// at a time until the clock runs out. True when the page finished.
+bool DrawLayersDirectly(TLayerSlice& s, TTickClock* clock)
+{
+    std::vector<TCompositionLayer*>& layers = s.Data.Layers();
+    std::optional<TLayerDrawJob>& job = s.Data.Job();
+    while (!layers.empty() && (clock == nullptr || clock->Ticks() < s.TimeOverTick)) {
+        TCompositionLayer& layer = *layers.back();
+        if (!job) {
+            if (!LayerDrawn(s, layer)) {
+                layers.pop_back();
+                continue;
+            }
+            job.emplace(layer);
+        }
+        s.Data.Paint().SetCompositionLayer(&layer);
+        if (!DrawLayerDirectly(s, *job))
+            continue;
+        job.reset();
+        layers.pop_back();
+    }
+    return layers.empty();
 }
 
 } // namespace
@@ -538,7 +714,7 @@ void TCompositionPage::UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Ca
             FComposition->DoBeforeContentDraw(ACanvas, FlatTransformator);
         UpdateData.reset();
         auto data = std::make_unique<TCompositionDrawData>(FComposition, FlatTransformator);
-        GetLayersForDrawing(data->FLayers, nullptr, FlatTransformator.Printing());
+        GetLayersForDrawing(data->Layers(), nullptr, FlatTransformator.Printing());
         UpdateData = std::move(data);
         break;
     }
@@ -564,14 +740,14 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     auto* data = dynamic_cast<TCompositionDrawData*>(UpdateData);
     if (data == nullptr)
         return;
-    auto& paint = data->FTransformator;
-    paint.SetOutputTransformator(&FlatTransformator);
-    UpdateFinished = data->FLayers.empty();
+    data->Paint().SetOutputTransformator(&FlatTransformator);
+    std::vector<TCompositionLayer*>& layers = data->Layers();
+    UpdateFinished = layers.empty();
     TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
     slice.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
     slice.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
-    // A view's bitmap keeps a picture of each layer in the view's cache;
-    // paper, metafiles and one-shot paints are drawn on directly.
+    // A view's bitmap keeps pictures of the page's layers in the view's
+    // cache; paper, metafiles and one-shot paints are drawn on directly.
     const QImage* pixels = Cache != nullptr && !Cache->Transient() && !FlatTransformator.Printing()
                                ? ReadableTarget(ACanvas)
                                : nullptr;
@@ -579,32 +755,13 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
                                 ? PictureRectIntersection(FlatTransformator.DeviceRect(),
                                                           {0, 0, pixels->width(), pixels->height()})
                                 : TRect{};
-    std::optional<TComposedSlice> composed;
-    if (!IsEmptyPictureRect(sliceRect) && !data->FLayers.empty())
-        composed.emplace(ACanvas, *pixels, Cache->GetItem<TComposedPage>(SComposedPageItem),
-                         sliceRect);
     TTickClock* clock = FComposition != nullptr ? &FComposition->PaintClock() : nullptr;
-    while (!data->FLayers.empty() && (clock == nullptr || clock->Ticks() < TimeOverTick)) {
-        TCompositionLayer& layer = *data->FLayers.back();
-        bool draw = layer.CanShow(&FlatTransformator, false, nullptr);
-        if (draw && FComposition != nullptr)
-            draw = FComposition->LayerPassesFilter(layer);
-        if (FComposition != nullptr && FComposition->OnLayerDrawFilter)
-            FComposition->OnLayerDrawFilter(*this, layer, draw);
-        bool layerFinished = true;
-        if (draw) {
-            paint.SetCompositionLayer(&layer);
-            layerFinished = composed ? DrawKeptLayer(slice, layer, *composed, sliceRect)
-                                     : DrawLayerDirectly(slice, layer);
-        }
-        if (!layerFinished)
-            continue;
-        data->FLayers.pop_back();
-        data->FLayerDrawStarted = false;
-        if (data->FLayers.empty()) {
-            UpdateFinished = true;
-            slice.Handled = true;
-        }
+    if (layers.empty())
+        return;
+    if (IsEmptyPictureRect(sliceRect) ? DrawLayersDirectly(slice, clock)
+                                      : DrawKeptLayers(slice, clock, *pixels, sliceRect)) {
+        layers.clear();
+        UpdateFinished = true;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "documents/composition/LayerPicture.h"
 
+#include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/layers/CompositionLayer.h"
 #include "geometry/primitives/RectMath.h"
 
@@ -104,24 +105,49 @@ bool TLayerPicture::Fit(const TLayerPictureView& View)
     FView = View;
     FFitted = true;
     FStale = all;
-    FGeneration = 0;
-    FOwnCount = 0;
+    FMembers.clear();
     ++FRenewals;
     return true;
 }
 
-void TLayerPicture::Follow(const TCompositionLayer& Layer, TCoordinateTransformator& Transformator)
+TLayerPicture::TMember TLayerPicture::MemberOf(const TCompositionLayer& Layer)
 {
-    const std::uint64_t generation = Layer.PaintGeneration();
-    const std::uint64_t own = Layer.PaintChangeCount();
-    if (generation == FGeneration && own == FOwnCount)
+    return {&Layer, Layer.LayerID(), Layer.UsedTransparency(), Layer.PaintGeneration(),
+            Layer.PaintChangeCount()};
+}
+
+void TLayerPicture::Follow(const std::vector<TCompositionLayer*>& Layers,
+                           TCompositionPaintTransformator& Transformator)
+{
+    const bool same = std::equal(Layers.begin(), Layers.end(), FMembers.begin(), FMembers.end(),
+                                 [](const TCompositionLayer* layer, const TMember& member) {
+                                     return member.Layer == layer &&
+                                            member.ID == layer->LayerID() &&
+                                            member.Transparency == layer->UsedTransparency();
+                                 });
+    if (!same) {
+        FStale = {0, 0, FView.Width, FView.Height};
+        FMembers.clear();
+        for (const TCompositionLayer* layer : Layers)
+            FMembers.push_back(MemberOf(*layer));
         return;
-    const TRect all{0, 0, FView.Width, FView.Height};
+    }
+    for (size_t i = 0; i < Layers.size(); ++i)
+        FollowMember(FMembers[i], *Layers[i], Transformator);
+}
+
+void TLayerPicture::FollowMember(TMember& Member, const TCompositionLayer& Layer,
+                                 TCompositionPaintTransformator& Transformator)
+{
+    const TMember now = MemberOf(Layer);
+    if (now.Generation == Member.Generation && now.OwnCount == Member.OwnCount)
+        return;
     std::vector<TLayerPaintArea> areas;
     // Only the layer's own changes, each with its area, leave the rest of
     // the picture as it is.
-    const bool onlyOwn = generation - FGeneration == own - FOwnCount;
-    if (onlyOwn && Layer.PaintAreasSince(FOwnCount, areas)) {
+    const bool onlyOwn = now.Generation - Member.Generation == now.OwnCount - Member.OwnCount;
+    if (onlyOwn && Layer.PaintAreasSince(Member.OwnCount, areas)) {
+        Transformator.SetCompositionLayer(const_cast<TCompositionLayer*>(&Layer));
         for (const TLayerPaintArea& area : areas) {
             const TRect r = Transformator.SimpleRectModelToDevice(area.Area);
             const int grow = TLayerPaintArea::Margin + area.Slack;
@@ -129,10 +155,22 @@ void TLayerPicture::Follow(const TCompositionLayer& Layer, TCoordinateTransforma
                         std::max(r.Left, r.Right) + grow, std::max(r.Top, r.Bottom) + grow});
         }
     } else {
-        FStale = all;
+        FStale = {0, 0, FView.Width, FView.Height};
     }
-    FGeneration = generation;
-    FOwnCount = own;
+    Member = now;
+}
+
+void TLayerPicture::Release()
+{
+    FBitmap = TBitmap();
+    FFitted = false;
+    FMembers.clear();
+    FStale = {};
+}
+
+std::size_t TLayerPicture::Bytes() const
+{
+    return std::size_t(FBitmap.Height()) * std::size_t(FBitmap.BytesPerScanLine());
 }
 
 void TLayerPicture::Invalidate(const TRect& Rect)
@@ -142,11 +180,16 @@ void TLayerPicture::Invalidate(const TRect& Rect)
 
 void TLayerPicture::Clear(const TRect& Rect)
 {
-    const TRect r = PictureRectIntersection(Rect, {0, 0, FBitmap.Width(), FBitmap.Height()});
+    ClearPictureRect(FBitmap, Rect);
+}
+
+void ClearPictureRect(TBitmap& Picture, const TRect& Rect)
+{
+    const TRect r = PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()});
     if (IsEmptyPictureRect(r))
         return;
     for (int y = r.Top; y < r.Bottom; ++y)
-        std::memset(FBitmap.ScanLine(y) + size_t(r.Left) * 4, 0, size_t(r.Width()) * 4);
+        std::memset(Picture.ScanLine(y) + size_t(r.Left) * 4, 0, size_t(r.Width()) * 4);
 }
 
 void TLayerPicture::Drawn(const TRect& Rect)
@@ -155,50 +198,103 @@ void TLayerPicture::Drawn(const TRect& Rect)
         FStale = {};
 }
 
-void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
-                      std::uint8_t Opacity)
+namespace {
+
+/// Whether the pixels at in and in + 4 are both fully transparent.
+bool TwoBlank(const std::uint8_t* in)
+{
+    std::uint64_t pair = 0;
+    std::memcpy(&pair, in, 8);
+    return (pair & 0xFF000000FF000000ULL) == 0;
+}
+
+/// Calls blend(in, out) for each pixel of Rect (cut to both) whose alpha in
+/// Picture is not 0, out its pixel in Target.
+template <class TPicture, class TBlend>
+void ForEachDrawnPixel(TPicture& Picture, TBitmap& Target, const TRect& Rect, TBlend blend)
 {
     const TRect r = PictureRectIntersection(
         PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()}),
         {0, 0, Target.Width(), Target.Height()});
-    if (IsEmptyPictureRect(r) || Opacity == 0)
+    if (IsEmptyPictureRect(r))
         return;
-    const unsigned ca = Opacity;
+    const int width = r.Width();
     for (int y = r.Top; y < r.Bottom; ++y) {
-        const std::uint8_t* in = Picture.ScanLine(y) + size_t(r.Left) * 4;
+        auto* in = Picture.ScanLine(y) + size_t(r.Left) * 4;
         std::uint8_t* out = Target.ScanLine(y) + size_t(r.Left) * 4;
-        const int width = r.Width();
         for (int x = 0; x < width; ++x, in += 4, out += 4) {
             // Most of a layer's picture is not drawn: such pixels go two at
             // a time.
-            if (x + 1 < width) {
-                std::uint64_t pair = 0;
-                std::memcpy(&pair, in, 8);
-                if ((pair & 0xFF000000FF000000ULL) == 0) {
-                    ++x;
-                    in += 4;
-                    out += 4;
-                    continue;
-                }
-            }
-            const unsigned coverage = in[3];
-            if (coverage == 0)
-                continue;
-            if (coverage == 255 && ca == 255) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
+            if (x + 1 < width && TwoBlank(in)) {
+                ++x;
+                in += 4;
+                out += 4;
                 continue;
             }
-            // As a premultiplied picture blended with a constant alpha.
-            const unsigned sa = coverage * ca / 255;
-            for (int c = 0; c < 3; ++c) {
-                const unsigned premultiplied = (in[c] * coverage + 127) / 255;
-                const unsigned v = premultiplied * ca / 255 + out[c] * (255 - sa) / 255;
-                out[c] = std::uint8_t(std::min(v, 255U));
-            }
+            if (in[3] != 0)
+                blend(in, out);
         }
     }
+}
+
+/// The colour of in (coverage in[3]) at opacity ca laid over out's: as a
+/// premultiplied pixel blended with a constant alpha. The coverage left.
+unsigned LayOver(const std::uint8_t* in, std::uint8_t* out, unsigned ca)
+{
+    const unsigned coverage = in[3];
+    const unsigned sa = coverage * ca / 255;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned premultiplied = (in[c] * coverage + 127) / 255;
+        const unsigned v = premultiplied * ca / 255 + out[c] * (255 - sa) / 255;
+        out[c] = std::uint8_t(std::min(v, 255U));
+    }
+    return sa;
+}
+
+} // namespace
+
+void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
+                      std::uint8_t Opacity)
+{
+    if (Opacity == 0)
+        return;
+    const unsigned ca = Opacity;
+    ForEachDrawnPixel(Picture, Target, Rect, [ca](const std::uint8_t* in, std::uint8_t* out) {
+        if (in[3] == 255 && ca == 255)
+            std::memcpy(out, in, 3);
+        else
+            LayOver(in, out, ca);
+    });
+}
+
+void AddKeptPicture(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity)
+{
+    const unsigned ca = Opacity;
+    // The terms of BlendKeptPicture, so that a sum of one layer blended over
+    // an opaque pixel gives what blending that layer gives.
+    ForEachDrawnPixel(Picture, Sum, Rect, [ca](std::uint8_t* in, std::uint8_t* out) {
+        if (ca == 0) {
+        } else if (in[3] == 255 && ca == 255) {
+            std::memcpy(out, in, 4);
+        } else {
+            const unsigned sa = LayOver(in, out, ca);
+            out[3] = std::uint8_t(std::min(sa + out[3] * (255 - sa) / 255, 255U));
+        }
+        std::memset(in, 0, 4);
+    });
+}
+
+void BlendSummedPicture(const TBitmap& Sum, TBitmap& Target, const TRect& Rect)
+{
+    ForEachDrawnPixel(Sum, Target, Rect, [](const std::uint8_t* in, std::uint8_t* out) {
+        const unsigned alpha = in[3];
+        if (alpha == 255) {
+            std::memcpy(out, in, 3);
+            return;
+        }
+        for (int c = 0; c < 3; ++c)
+            out[c] = std::uint8_t(std::min(in[c] + out[c] * (255 - alpha) / 255, 255U));
+    });
 }
 
 } // namespace ovl

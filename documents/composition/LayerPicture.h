@@ -1,22 +1,27 @@
 #pragma once
-// The picture of one layer that a view keeps in the layer's paint cache:
-// what the layer drew over the whole target (32 bits, the alpha byte its
-// coverage, nothing drawn fully transparent), the view it was drawn for
-// (origin, scale, ratio, size factor, size, the paint options), the
-// layer's paint generation it shows, and the part that is stale. A view
-// moved by whole pixels keeps the picture moved; any other change of the
-// view makes it anew.
+// A picture a view keeps of some of a page's layers: what they drew over
+// the whole target (32 bits), the view it was drawn for (origin, scale,
+// ratio, size factor, size, the paint options), which layers it shows with
+// the paint generation of each, and the part that is stale. A view moved by
+// whole pixels keeps the picture moved; any other change of the view makes
+// it anew. The picture of one layer is straight (the alpha byte its
+// coverage, nothing drawn fully transparent); one of several layers is
+// premultiplied (see AddKeptPicture).
 
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/rtl/Guid.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace ovl {
 
 class TCompositionLayer;
+class TCompositionPaintTransformator;
 
 /// The view a picture is drawn for.
 struct TLayerPictureView {
@@ -34,9 +39,6 @@ struct TLayerPictureView {
 
 class TLayerPicture : public TObject {
 public:
-    /// The name of the item in a layer's cache.
-    static constexpr const char* CacheName = "Picture";
-
     TLayerPicture() = default;
     ~TLayerPicture() override = default;
     TLayerPicture(const TLayerPicture&) = delete;
@@ -47,10 +49,18 @@ public:
     /// sight stale); else made anew, wholly stale. True when it was made
     /// anew.
     bool Fit(const TLayerPictureView& View);
-    /// Marks stale what Layer changed since the picture was drawn: the areas
-    /// of its changes (through Transformator, the layer's paint transformator
-    /// of this view, grown by their slack and the margin), or everything.
-    void Follow(const TCompositionLayer& Layer, TCoordinateTransformator& Transformator);
+    /// Makes the picture one of Layers (bottom to top) and marks stale what
+    /// they changed since it was drawn: the areas of their changes (through
+    /// Transformator, the paint transformator of this view, aimed at each
+    /// layer in turn, grown by their slack and the margin), or everything:
+    /// when a layer changed without an area, or Layers are other layers than
+    /// those it showed, or one of them shows at another transparency.
+    void Follow(const std::vector<TCompositionLayer*>& Layers,
+                TCompositionPaintTransformator& Transformator);
+    /// Frees the pixels; the next Fit makes the picture anew.
+    void Release();
+    /// The bytes its pixels take.
+    std::size_t Bytes() const;
     /// The bounds of the stale part; empty (Width() <= 0) when none.
     const TRect& Stale() const { return FStale; }
     /// Marks Rect stale.
@@ -65,11 +75,22 @@ public:
     int Renewals() const { return FRenewals; }
 
 private:
+    /// A layer the picture shows and the changes of it the picture shows.
+    struct TMember {
+        const TCompositionLayer* Layer = nullptr;
+        TGUID ID{};
+        std::uint8_t Transparency = 0;
+        std::uint64_t Generation = 0;
+        std::uint64_t OwnCount = 0;
+    };
+    static TMember MemberOf(const TCompositionLayer& Layer);
+    void FollowMember(TMember& Member, const TCompositionLayer& Layer,
+                      TCompositionPaintTransformator& Transformator);
+
     TBitmap FBitmap;
     TLayerPictureView FView;
     bool FFitted = false;
-    std::uint64_t FGeneration = 0;
-    std::uint64_t FOwnCount = 0;
+    std::vector<TMember> FMembers;
     TRect FStale{};
     int FRenewals = 0;
 };
@@ -79,10 +100,25 @@ bool IsEmptyPictureRect(const TRect& r);
 /// The pixels a and b share; the empty rectangle when none.
 TRect PictureRectIntersection(const TRect& a, const TRect& b);
 
+/// Makes Rect of Picture (32 bits) fully transparent; Rect is cut to it.
+void ClearPictureRect(TBitmap& Picture, const TRect& Rect);
 /// Blends Rect of picture (non-premultiplied, alpha the coverage) over the
 /// same rectangle of target (32 bits, opaque), at Opacity 0 .. 255. Both
 /// have the same size; Rect is cut to them.
 void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
                       std::uint8_t Opacity);
+/// Adds Rect of picture (non-premultiplied, alpha the coverage) at Opacity
+/// 0 .. 255 over the same rectangle of Sum, a premultiplied picture of the
+/// layers below it that starts fully transparent, and leaves that rectangle
+/// of picture fully transparent, ready for the next layer. Sum blended by
+/// BlendSummedPicture over an opaque target gives what BlendKeptPicture of
+/// each layer in turn gives wherever at most one of them is partly
+/// transparent over a pixel none covers wholly; elsewhere each such overlap
+/// may differ by one level of a channel (8-bit source-over is not exactly
+/// associative).
+void AddKeptPicture(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity);
+/// Blends Rect of Sum (premultiplied) over the same rectangle of target (32
+/// bits, opaque).
+void BlendSummedPicture(const TBitmap& Sum, TBitmap& Target, const TRect& Rect);
 
 } // namespace ovl

@@ -1,12 +1,14 @@
 // Layers drawn through their renderers and through the pictures a view
-// keeps of them: renderers hold a view's canvas only during a slice, and a
-// picture is drawn again only where its layer changed, or when the view
-// changed other than by whole pixels.
+// keeps of them: renderers hold a view's canvas only during a slice; a
+// picture is drawn again only where one of its layers changed, or when the
+// view changed other than by whole pixels; a page takes at most four
+// pictures of the view's size however many layers it has.
 
 #include "documents/DocumentsRegistration.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredView.h"
+#include "documents/composition/PagePictures.h"
 #include "documents/composition/VectorComposition.h"
 #include "documents/layers/LayerPaintContext.h"
 #include "documents/layers/RootLayer.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -297,12 +300,13 @@ TEST_F(LayerPaintingTest, TwoViewsDrawingInTurnDrawWhatEachDrawsAlone)
     EXPECT_EQ(Pixels(*b->Target), aloneB);
 }
 
-TEST_F(LayerPaintingTest, AChangeOfOneLayerRedrawsThatLayerOnly)
+TEST_F(LayerPaintingTest, AChangeOfTheActiveLayerRedrawsThatLayerOnly)
 {
     TBoxLayer& below = AddLayer(3);
     TBoxLayer& changed = AddLayer(3, 1);
     TBoxLayer& above = AddLayer(3, 2);
     above.SetTransparency(100);
+    Page().SetActiveLayer(&changed);
     TDrawing view(40, 12, {0, 10}, 1);
     DrawWhole(view);
     EXPECT_EQ(below.Slices + changed.Slices + above.Slices, 3);
@@ -335,6 +339,7 @@ TEST_F(LayerPaintingTest, AFolderChangeRedrawsItsLayersAndNotTheOthers)
     auto* inside = new TBoxLayer(&Page(), folder);
     inside->AfterConstruction();
     inside->Boxes = {{20, 8, 30, 3}};
+    Page().SetActiveLayer(inside);
     TDrawing view(40, 12, {0, 10}, 1);
     DrawWhole(view);
     outside.Slices = 0;
@@ -390,6 +395,7 @@ TEST_F(LayerPaintingTest, AnEditRedrawsTheFiguresBoundsInTheChangedLayerOnly)
 {
     TBoxLayer& other = AddLayer(3);
     TBoxLayer& edited = AddLayer(3, 1);
+    Page().SetActiveLayer(&edited);
     TDrawing view(40, 12, {0, 10}, 1);
     DrawWhole(view);
     other.Slices = 0;
@@ -416,19 +422,152 @@ TEST_F(LayerPaintingTest, AnEditRedrawsTheFiguresBoundsInTheChangedLayerOnly)
     EXPECT_EQ(edited.Rects[0], (TRect{0, 0, 40, 12}));
 }
 
-TEST_F(LayerPaintingTest, ThePictureOfADeletedLayerGoesWithTheNextDrawing)
+TEST_F(LayerPaintingTest, ADeletedLayerLeavesThePicturesAndItsCacheGoes)
 {
     AddLayer(2);
     TBoxLayer& deleted = AddLayer(2, 1);
     TDrawing view(40, 12, {0, 10}, 1);
     view.Cache.GetChild("Other");
+    TCompositionCache::GetLayerCacheFromPage(&view.Cache, &deleted, &Page());
     DrawWhole(view);
-    EXPECT_EQ(view.Cache.ChildCount(), 3);
-    // The undo step keeps the layer; its picture still goes.
+    EXPECT_EQ(view.Cache.ChildCount(), 2);
+    // The undo step keeps the layer; it still leaves the view.
     Page().Layers().DeleteLayer(deleted.GetIndex());
     Repaint(view);
-    EXPECT_EQ(view.Cache.ChildCount(), 2);
+    EXPECT_EQ(view.Cache.ChildCount(), 1);
     EXPECT_NE(view.Cache.FindChild("Other"), nullptr) << "what is not a layer's stays";
+    EXPECT_EQ(Pixels(*view.Target), Fresh(view));
+}
+
+/// Whether a and b differ by at most tolerance in every channel.
+bool Near(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (const int shift : {0, 8, 16})
+            if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > tolerance)
+                return false;
+    return true;
+}
+
+TEST_F(LayerPaintingTest, KeptPicturesShowWhatAFreshDrawingShowsThroughEdits)
+{
+    struct Case {
+        const char* Name;
+        // The transparency of each of the four layers, top to bottom; 255:
+        // hidden.
+        std::uint8_t Transparency[4];
+        int Active;
+        // What each channel may differ by: partly transparent pixels of two
+        // layers summed in one picture over the background round otherwise.
+        int Tolerance;
+    };
+    const Case cases[] = {
+        {"opaque", {0, 0, 0, 0}, 1, 0},
+        {"opaque, none active", {0, 0, 0, 0}, -1, 0},
+        {"partly transparent alone in its picture", {0, 120, 0, 60}, 1, 0},
+        {"partly transparent over opaque", {0, 120, 0, 60}, 2, 0},
+        {"partly transparent stacked in one picture", {0, 0, 120, 60}, 1, 1},
+        {"hidden", {0, 255, 0, 0}, 2, 0},
+    };
+    constexpr std::uint8_t Hidden = 255;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Page().Layers().Clear();
+        std::vector<TBoxLayer*> layers;
+        for (int i = 0; i < 4; ++i) {
+            // Wide boxes overlapping those of the layers below.
+            TBoxLayer& layer = AddLayer(4, 1.5 * i);
+            for (TModelRect& box : layer.Boxes)
+                box.Xmax += 3;
+            if (c.Transparency[i] == Hidden)
+                layer.SetVisible(false);
+            else
+                layer.SetTransparency(c.Transparency[i]);
+            layers.push_back(&layer);
+        }
+        Page().SetActiveLayer(c.Active >= 0 ? layers[size_t(c.Active)] : nullptr);
+        TDrawing view(40, 12, {0, 10}, 1);
+        DrawWhole(view);
+        EXPECT_TRUE(Near(Pixels(*view.Target), Fresh(view), c.Tolerance));
+        // An edit of the active layer, of the top layer, of the bottom one;
+        // then the second layer shown or hidden, the third given another
+        // transparency.
+        for (const int edited : {std::max(c.Active, 0), 0, 3}) {
+            SCOPED_TRACE(edited);
+            TBoxLayer& layer = *layers[size_t(edited)];
+            const TModelRect before = layer.Boxes[1];
+            layer.Boxes[1] = {before.Xmin + 1, before.Ymax + 1, before.Xmax + 1, before.Ymin};
+            layer.PaintAreaChanged({before.Xmin, before.Ymax + 1, before.Xmax + 1, before.Ymin});
+            Repaint(view);
+            EXPECT_TRUE(Near(Pixels(*view.Target), Fresh(view), c.Tolerance));
+        }
+        layers[1]->SetVisible(!layers[1]->Visible());
+        Repaint(view);
+        EXPECT_TRUE(Near(Pixels(*view.Target), Fresh(view), c.Tolerance));
+        layers[2]->SetTransparency(200);
+        Repaint(view);
+        EXPECT_TRUE(Near(Pixels(*view.Target), Fresh(view), c.Tolerance + 1));
+    }
+}
+
+TEST_F(LayerPaintingTest, AnEditOfALayerSummedWithOthersRedrawsThemInsideItsBoundsOnly)
+{
+    // Each layer added goes below those added before.
+    TBoxLayer& top = AddLayer(3);
+    TBoxLayer& active = AddLayer(3, 1);
+    TBoxLayer& edited = AddLayer(3, 2);
+    TBoxLayer& bottom = AddLayer(3, 3);
+    bottom.SetTransparency(80);
+    Page().SetActiveLayer(&active);
+    TDrawing view(40, 12, {0, 10}, 1);
+    DrawWhole(view);
+    for (TBoxLayer* layer : {&top, &active, &edited, &bottom}) {
+        layer->Slices = 0;
+        layer->Rects.clear();
+    }
+    const TModelRect before = edited.Boxes[1];
+    edited.Boxes[1] = {before.Xmin + 1, before.Ymax, before.Xmax + 1, before.Ymin};
+    edited.PaintAreaChanged({before.Xmin, before.Ymax, before.Xmax + 1, before.Ymin});
+    Repaint(view);
+    EXPECT_EQ(top.Slices, 0);
+    EXPECT_EQ(active.Slices, 0);
+    // The layers below the active one share a picture: both are drawn
+    // again, inside the bounds (10, 5)-(15, 2) and the margin only.
+    for (TBoxLayer* layer : {&edited, &bottom}) {
+        ASSERT_EQ(layer->Rects.size(), 1U);
+        EXPECT_EQ(layer->Rects[0], (TRect{8, 3, 17, 10}));
+    }
+    EXPECT_EQ(Pixels(*view.Target), Fresh(view));
+}
+
+TEST_F(LayerPaintingTest, APageTakesFourPicturesOfTheViewWhateverItsLayers)
+{
+    constexpr int Width = 40;
+    constexpr int Height = 12;
+    const std::size_t budget = std::size_t(4) * 4 * Width * Height;
+    struct Case {
+        int Layers;
+        bool Active;
+        std::size_t Bytes;
+    };
+    // Without an active layer one sum and the page picture.
+    const Case cases[] = {{3, true, budget}, {40, true, budget}, {40, false, budget / 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Layers);
+        Page().Layers().Clear();
+        for (int i = 0; i < c.Layers; ++i)
+            AddLayer(2, i % 7);
+        Page().SetActiveLayer(c.Active ? Page().Layers().Layers(c.Layers / 2) : nullptr);
+        TDrawing view(Width, Height, {0, 10}, 1);
+        DrawWhole(view);
+        const auto* pictures =
+            dynamic_cast<const TPagePictures*>(view.Cache.GetItem(TPagePictures::CacheName));
+        ASSERT_NE(pictures, nullptr);
+        EXPECT_EQ(pictures->Bytes(), c.Bytes);
+        EXPECT_EQ(Pixels(*view.Target), Fresh(view));
+    }
 }
 
 TEST_F(LayerPaintingTest, PaintingThroughACacheLeavesANewDocumentUnmodified)
@@ -477,6 +616,7 @@ TEST_F(LayerPaintingViewTest, AnEditAsksTheViewForTheFiguresBoundsOnly)
 {
     TBoxLayer& other = AddLayer(3);
     TBoxLayer& edited = AddLayer(3, 1);
+    Page().SetActiveLayer(&edited);
     ShowView();
     ASSERT_TRUE(View->ContentUpdated());
     other.Slices = 0;

@@ -64,7 +64,7 @@ struct ContainerRefreshTest : testing::Test {
     /// One slice of budget ticks on the refresh's own pending rectangle.
     TContainerRefresh::TSliceResult Slice(TClockedPhases& phases, TTickCount budget)
     {
-        return Refresh.RunSlice(phases, Refresh.UpdateRect(), Clock.Now + budget);
+        return Refresh.RunSlice(phases, Clock.Now + budget);
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(ContainerRefreshTest, NoTimeLimitDrawsToTheEndInOneSlice)
 {
     Refresh.Request(Bounds, Bounds, false);
     TClockedPhases phases(Clock, 1000);
-    const auto slice = Refresh.RunSlice(phases, Refresh.UpdateRect(), NoTimeLimit);
+    const auto slice = Refresh.RunSlice(phases, NoTimeLimit);
     EXPECT_TRUE(slice.StartedNow);
     EXPECT_TRUE(slice.Finished);
     EXPECT_FALSE(phases.Erased);
@@ -186,7 +186,7 @@ TEST_F(ContainerRefreshTest, LockBeforeTheStartForgetsThePendingRectangle)
     TContainerRefresh started(clWhite);
     started.Request({0, 0, 10, 10}, Bounds, true);
     TClockedPhases phases(Clock, 100);
-    started.RunSlice(phases, started.UpdateRect(), Clock.Now + 5);
+    started.RunSlice(phases, Clock.Now + 5);
     started.Lock();
     EXPECT_EQ(started.UpdateRect(), (TRect{0, 0, 10, 10})) << "a started redraw keeps it";
     EXPECT_TRUE(started.Unlock());
@@ -247,26 +247,27 @@ TEST_F(ContainerRefreshTest, MemoryCopiesTheContentOncePerPaint)
 {
     int resized = 0;
     const std::function<void()> onResize = [&resized] { ++resized; };
-    TBitmap& content = Refresh.Content();
+    TContainerBitmaps& bitmaps = Refresh.Bitmaps();
+    TBitmap& content = bitmaps.Content();
     EXPECT_EQ(content.Width(), TContainerRefresh::InitialContentSize);
-    EXPECT_EQ(&Refresh.PaintSource(content), &content);
+    EXPECT_EQ(&bitmaps.PaintSource(content), &content);
 
-    Refresh.BeginPaint();
-    TBitmap& memory = Refresh.Memory(content, onResize);
+    bitmaps.BeginPaint();
+    TBitmap& memory = bitmaps.Memory(content, onResize);
     EXPECT_EQ(resized, 1);
     EXPECT_EQ(memory.Width(), content.Width());
     EXPECT_EQ(memory.Canvas().Pixel(3, 3), content.Canvas().Pixel(3, 3));
     memory.Canvas().SetPixel(3, 3, clBlack);
-    EXPECT_EQ(&Refresh.Memory(content, onResize), &memory);
+    EXPECT_EQ(&bitmaps.Memory(content, onResize), &memory);
     EXPECT_EQ(memory.Canvas().Pixel(3, 3), COLORREF(clBlack)) << "not copied again within a paint";
-    EXPECT_EQ(&Refresh.PaintSource(content), &memory);
+    EXPECT_EQ(&bitmaps.PaintSource(content), &memory);
 
-    Refresh.BeginPaint();
-    EXPECT_EQ(&Refresh.PaintSource(content), &content);
-    Refresh.Memory(content, onResize);
+    bitmaps.BeginPaint();
+    EXPECT_EQ(&bitmaps.PaintSource(content), &content);
+    bitmaps.Memory(content, onResize);
     EXPECT_EQ(resized, 1) << "same size: no resize";
     EXPECT_NE(memory.Canvas().Pixel(3, 3), COLORREF(clBlack)) << "a new paint copies anew";
-    EXPECT_EQ(Refresh.DrawCount(), 2);
+    EXPECT_EQ(bitmaps.DrawCount(), 2);
 }
 
 } // namespace

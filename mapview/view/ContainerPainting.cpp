@@ -101,7 +101,7 @@ TBitmap& TCustomContainer::ScreenBitmap()
 {
     const int w = std::max(1, ClientWidth());
     const int h = std::max(1, ClientHeight());
-    TBitmap* screen = FRefresh->Screen();
+    TBitmap* screen = FRefresh->Bitmaps().Screen();
     if (!screen || screen->Width() != w || screen->Height() != h) {
         DetachSurfaces(cskScreenDevice, cskScreenModel);
         auto made = std::make_unique<TBitmap>(w, h, pf32bit);
@@ -110,7 +110,7 @@ TBitmap& TCustomContainer::ScreenBitmap()
         c.Brush().SetStyle(bsSolid);
         c.FillRect({0, 0, w, h});
         screen = made.get();
-        FRefresh->ReplaceScreen(std::move(made));
+        FRefresh->Bitmaps().ReplaceScreen(std::move(made));
     }
     return *screen;
 }
@@ -124,7 +124,7 @@ void TCustomContainer::DestroyWnd()
 {
     // The screen surfaces hold the old window's device context.
     DetachSurfaces(cskScreenDevice, cskScreenModel);
-    FRefresh->ReplaceScreen(nullptr);
+    FRefresh->Bitmaps().ReplaceScreen(nullptr);
 }
 
 void TCustomContainer::CreateWnd()
@@ -143,26 +143,26 @@ void TCustomContainer::RecreateWnd()
 
 void TCustomContainer::Invalidate()
 {
-    FRefresh->SetPaintPending(true);
+    FRefresh->Bitmaps().SetPaintPending(true);
     viewport()->update();
 }
 
 void TCustomContainer::Repaint()
 {
-    FRefresh->SetPaintPending(true);
+    FRefresh->Bitmaps().SetPaintPending(true);
     if (viewport()->isVisible())
         viewport()->repaint();
 }
 
 void TCustomContainer::FlushWindow()
 {
-    if (viewport()->isVisible() && !FRefresh->InPaintEvent())
+    if (viewport()->isVisible() && !FRefresh->Bitmaps().InPaintEvent())
         viewport()->repaint();
 }
 
 void TCustomContainer::FlushWindow(const TRect& rect)
 {
-    if (viewport()->isVisible() && !FRefresh->InPaintEvent() && !IsEmptyRect(rect))
+    if (viewport()->isVisible() && !FRefresh->Bitmaps().InPaintEvent() && !IsEmptyRect(rect))
         viewport()->repaint(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
 }
 
@@ -178,11 +178,11 @@ bool TCustomContainer::CanBeServed() const
 
 void TCustomContainer::paintEvent(QPaintEvent* event)
 {
-    FRefresh->SetInPaintEvent(true);
+    FRefresh->Bitmaps().SetInPaintEvent(true);
     try {
         TBitmap& screen = ScreenBitmap();
-        if (FRefresh->PaintPending() && !IsBeingUpdated()) {
-            FRefresh->SetPaintPending(false);
+        if (FRefresh->Bitmaps().PaintPending() && !IsBeingUpdated()) {
+            FRefresh->Bitmaps().SetPaintPending(false);
             Paint();
         }
         const QImage* image = screen.Canvas().Handle().SourceImage();
@@ -199,7 +199,7 @@ void TCustomContainer::paintEvent(QPaintEvent* event)
     } catch (const std::exception& error) {
         FUnit.ShowException(error);
     }
-    FRefresh->SetInPaintEvent(false);
+    FRefresh->Bitmaps().SetInPaintEvent(false);
 }
 
 void TCustomContainer::resizeEvent(QResizeEvent* event)
@@ -210,7 +210,7 @@ void TCustomContainer::resizeEvent(QResizeEvent* event)
     } catch (const std::exception& error) {
         FUnit.ShowException(error);
     }
-    FRefresh->SetPaintPending(true);
+    FRefresh->Bitmaps().SetPaintPending(true);
 }
 
 void TCustomContainer::showEvent(QShowEvent* event)
@@ -416,12 +416,13 @@ void TCustomContainer::DoAfterLayerDraw(const void* layer, TCanvas& canvas,
 
 TBitmap& TCustomContainer::Content()
 {
-    return FRefresh->Content();
+    return FRefresh->Bitmaps().Content();
 }
 
 TBitmap& TCustomContainer::Memory()
 {
-    return FRefresh->Memory(Content(), [this] { DetachSurfaces(cskMemoryDevice, cskMemoryModel); });
+    return FRefresh->Bitmaps().Memory(Content(),
+                                      [this] { DetachSurfaces(cskMemoryDevice, cskMemoryModel); });
 }
 
 void TCustomContainer::SetTaskResult(std::unique_ptr<TContainerTaskResult> result)
@@ -441,7 +442,7 @@ void TCustomContainer::ResizeContent()
     UpdateScrollBars();
     if (FRefresh->ResizeHeld() || FDesigning)
         return;
-    TBitmap& content = FRefresh->Content();
+    TBitmap& content = FRefresh->Bitmaps().Content();
     const int w = RoundUpToStep(ClientWidth());
     const int h = RoundUpToStep(ClientHeight());
     const int oldW = content.Width();
@@ -460,12 +461,12 @@ void TCustomContainer::ResizeContent()
         CopyBitmap(canvas, content, {0, 0});
         // The content surfaces hold the old bitmap's device context.
         DetachSurfaces(cskContentDevice, cskContentModel);
-        FRefresh->ReplaceContent(std::move(grown));
+        FRefresh->Bitmaps().ReplaceContent(std::move(grown));
     } catch (...) {
         // A bitmap that cannot grow keeps its old size and is drawn anew at the next paint.
         DetachSurfaces(cskContentDevice, cskContentModel);
         content.SetSize(w, h);
-        FRefresh->DropMemoryCopy();
+        FRefresh->Bitmaps().DropMemoryCopy();
     }
     if (w > oldW || h > oldH)
         RefreshContent(!FRefresh->Finished(), true);
@@ -543,8 +544,9 @@ bool TCustomContainer::NeedUpdateContent() const
 
 void TCustomContainer::UpdateContent(TTickCount timeOverTick, bool& updateFinished)
 {
-    UpdateContentTo(Content().Canvas(), FRefresh->UpdateRect(), timeOverTick, updateFinished, true,
-                    false);
+    // A copy: the refresh empties its own when the content completes.
+    TRect pending = FRefresh->UpdateRect();
+    UpdateContentTo(Content().Canvas(), pending, timeOverTick, updateFinished, true, false);
 }
 
 void TCustomContainer::UpdateContentAll()
@@ -611,9 +613,11 @@ void TCustomContainer::UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount
         return;
     const TRefreshLockScope lock(*this);
     TUpdateLink link(FComposition, this);
+    int progress = FRefresh->UpdateSmooth();
     FComposition->UpdateContentSmooth(Content().Canvas(), *CurrentTransformator(nullptr),
-                                      FUnit.Clock(), timeOverTick, smoothFactor,
-                                      FRefresh->UpdateSmoothRef(), done, showProgress, this);
+                                      FUnit.Clock(), timeOverTick, smoothFactor, progress, done,
+                                      showProgress, this);
+    FRefresh->SetUpdateSmooth(progress);
 }
 
 void TCustomContainer::DrawContentSmooth(std::uint8_t smoothFactor)
@@ -699,10 +703,11 @@ TContainerRefresh::TSliceResult TCustomContainer::RunDrawingSlice(TCanvas& canva
                               FScale->ViewScale(), FScale->ScaleXY(), FScale->SizeFactor(),
                               FlatUnit());
     TSlicePhases phases(*this, canvas, t, gridRect, drawGrid && FGrid->ShowGrid());
-    const TContainerRefresh::TSliceResult slice =
-        FRefresh->RunSlice(phases, updateRect, timeOverTick);
-    if (slice.Finished)
+    const TContainerRefresh::TSliceResult slice = FRefresh->RunSlice(phases, timeOverTick);
+    if (slice.Finished) {
+        updateRect = EmptyRect;
         DoAfterContentDraw();
+    }
     return slice;
 }
 
@@ -748,7 +753,7 @@ bool TCustomContainer::ShowsTrackFigures() const
 
 void TCustomContainer::Paint()
 {
-    FRefresh->BeginPaint();
+    FRefresh->Bitmaps().BeginPaint();
     if (FDesigning) {
         PaintDesignTime();
     } else {
@@ -792,7 +797,7 @@ void TCustomContainer::PaintOverlaysAndWindow()
     PaintOverlay();
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);
-    CopyBitmap(window, FRefresh->PaintSource(Content()), {0, 0});
+    CopyBitmap(window, FRefresh->Bitmaps().PaintSource(Content()), {0, 0});
     DoAfterPaint();
 }
 

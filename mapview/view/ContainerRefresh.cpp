@@ -3,8 +3,6 @@
 #include "geometry/primitives/RectMath.h"
 #include "mapview/view/CompositionCache.h"
 #include "mapview/view/ContentPhases.h"
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Canvas.h"
 #include "platform/rtl/Object.h"
 
 #include <algorithm>
@@ -12,13 +10,8 @@
 namespace ovl {
 
 TContainerRefresh::TContainerRefresh(TColor background)
-    : FDrawCache(std::make_unique<TCompositionCache>()),
-      FContent(std::make_unique<TBitmap>(InitialContentSize, InitialContentSize, pf32bit))
+    : FDrawCache(std::make_unique<TCompositionCache>()), FBitmaps(background)
 {
-    TCanvas& canvas = FContent->Canvas();
-    canvas.Brush().SetColor(ColorToRGB(background));
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.FillRect({0, 0, InitialContentSize, InitialContentSize});
 }
 
 TContainerRefresh::~TContainerRefresh() = default;
@@ -35,48 +28,48 @@ bool TContainerRefresh::Request(const TRect& rect, const TRect& bounds, bool era
         return false;
     FUpdateSmooth = INT_MAX;
     FUpdateEraseBackground = eraseBackground;
-    FStartedDrawing = false;
-    FFinishedDrawing = false;
-    FContentFailed = false;
+    FState = TContentState::Requested;
     return true;
 }
 
 void TContainerRefresh::Lock()
 {
-    if (FLockRefreshCount == 0 && !FStartedDrawing) {
+    // What a redraw under way (or one that failed on the way) has begun
+    // stays pending.
+    if (FRequestLocks == 0 && FState != TContentState::Drawing && FState != TContentState::Failed) {
         FUpdateRect = EmptyRect;
         FUpdateEraseBackground = false;
     }
-    ++FLockRefreshCount;
+    ++FRequestLocks;
 }
 
 bool TContainerRefresh::Unlock()
 {
-    if (FLockRefreshCount == 0)
+    if (FRequestLocks == 0)
         return false;
-    return --FLockRefreshCount == 0 && !IsEmptyRect(FUpdateRect);
+    return --FRequestLocks == 0 && !IsEmptyRect(FUpdateRect);
 }
 
 void TContainerRefresh::Validate()
 {
     FUpdateRect = EmptyRect;
-    FFinishedDrawing = true;
+    FState = TContentState::Complete;
 }
 
 TContainerRefresh::TSliceResult TContainerRefresh::RunSlice(TContentPhases& phases,
-                                                            TRect& updateRect, TTickCount deadline)
+                                                            TTickCount deadline)
 {
     TSliceResult result;
-    if (!FStartedDrawing) {
+    if (FState == TContentState::Requested) {
         ++FContentCount;
         phases.Start(FUpdateEraseBackground);
-        FStartedDrawing = true;
+        FState = TContentState::Drawing;
         result.StartedNow = true;
     }
     if (phases.Draw(deadline)) {
-        updateRect = EmptyRect;
+        FUpdateRect = EmptyRect;
         phases.Finish();
-        FFinishedDrawing = true;
+        FState = TContentState::Complete;
         result.Finished = true;
     }
     return result;
@@ -84,61 +77,14 @@ TContainerRefresh::TSliceResult TContainerRefresh::RunSlice(TContentPhases& phas
 
 void TContainerRefresh::Fail()
 {
-    FContentFailed = true;
+    FState = TContentState::Failed;
 }
 
 bool TContainerRefresh::ReleaseResize()
 {
-    if (FRefreshLock == 0)
+    if (FResizeHolds == 0)
         return false;
-    return --FRefreshLock == 0;
-}
-
-void TContainerRefresh::ReplaceContent(std::unique_ptr<TBitmap> bitmap)
-{
-    FContent = std::move(bitmap);
-    FUseMemory = false;
-}
-
-TBitmap& TContainerRefresh::Memory(TBitmap& content, const std::function<void()>& beforeResize)
-{
-    if (!FMemory)
-        FMemory = std::make_unique<TBitmap>(1, 1, pf32bit);
-    if (!FUseMemory) {
-        const int w = content.Width();
-        const int h = content.Height();
-        if (FMemory->Width() != w || FMemory->Height() != h) {
-            if (beforeResize)
-                beforeResize();
-            FMemory->SetSize(w, h);
-        }
-        TCanvas& canvas = FMemory->Canvas();
-        canvas.SetCopyMode(SRCCOPY);
-        // Through the content's own canvas, so that it keeps its device
-        // context (the view's surfaces hold it).
-        if (w > 0 && h > 0)
-            canvas.CopyRect({0, 0, w, h}, content.Canvas(), {0, 0, w, h});
-        FUseMemory = true;
-    }
-    return *FMemory;
-}
-
-TBitmap& TContainerRefresh::PaintSource(TBitmap& content)
-{
-    return FUseMemory ? *FMemory : content;
-}
-
-void TContainerRefresh::BeginPaint()
-{
-    FUseMemory = false;
-    ++FDrawCount;
-}
-
-void TContainerRefresh::ReplaceScreen(std::unique_ptr<TBitmap> bitmap)
-{
-    FScreen = std::move(bitmap);
-    if (FScreen)
-        FPaintPending = true;
+    return --FResizeHolds == 0;
 }
 
 } // namespace ovl

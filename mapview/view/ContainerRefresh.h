@@ -1,27 +1,39 @@
 #pragma once
 // The state of a map view's content: what is still to be redrawn, where the
-// redraw stands in its phases, the locks that hold requests back, and the
-// bitmaps the map is drawn in and shown through. A redraw goes complete ->
-// requested (Request) -> started (the first slice ran the starting phase) ->
-// drawing (slices until the drawing reports completion) -> complete (the
-// finishing phase ran); a failed slice stops the drawing until the next
-// request. It knows no window: the view asks it and does the drawing.
+// redraw stands in its phases, the locks that hold requests back, the holds
+// of the content's size, and the bitmaps the map is drawn in and shown
+// through (TContainerBitmaps). A redraw goes complete -> requested
+// (Request) -> drawing (the first slice ran the starting phase; slices until
+// the drawing reports completion) -> complete (the finishing phase ran); a
+// failed slice stops the drawing until the next request. It knows no
+// window: the view asks it and does the drawing.
 
 #include "base/values/Colors.h"
 #include "mapview/MapViewTypes.h"
+#include "mapview/view/ContainerBitmaps.h"
 #include "platform/rtl/CounterScope.h"
 #include "records/RectRecords.h"
 
 #include <climits>
-#include <functional>
 #include <memory>
 
 namespace ovl {
 
-class TBitmap;
 class TCompositionCache;
 class TContentPhases;
 class TObject;
+
+/// Where the content's redraw stands.
+enum class TContentState {
+    /// Nothing to draw.
+    Complete,
+    /// A redraw is asked for and has not started.
+    Requested,
+    /// The starting phase ran; slices draw until the drawing completes.
+    Drawing,
+    /// A slice failed: nothing is drawn until the next request.
+    Failed,
+};
 
 /// Owned by its view, one per view.
 class TContainerRefresh {
@@ -35,7 +47,7 @@ public:
     };
 
     /// The side of the first content bitmap, in pixels.
-    static constexpr int InitialContentSize = 64;
+    static constexpr int InitialContentSize = TContainerBitmaps::InitialContentSize;
 
     /// A complete content in a first bitmap of InitialContentSize pixels
     /// square filled with background (a COLORREF).
@@ -56,30 +68,33 @@ public:
     /// Releases a lock (nothing without one); true when the last lock went
     /// with a rectangle pending, which the caller requests again.
     bool Unlock();
-    bool IsLocked() const { return FLockRefreshCount > 0; }
+    bool IsLocked() const { return FRequestLocks > 0; }
     /// Declares the content complete without drawing.
     void Validate();
     /// The device rectangle still to redraw (EmptyRect: none pending or
     /// the whole view).
     const TRect& UpdateRect() const { return FUpdateRect; }
-    TRect& UpdateRect() { return FUpdateRect; }
     /// The next redraw starts by filling the background.
     bool EraseBackground() const { return FUpdateEraseBackground; }
 
     // ---- the redraw
     /// Whether a slice has anything to do: the content is neither complete
     /// nor failed.
-    bool NeedsDrawing() const { return !FFinishedDrawing && !FContentFailed; }
+    bool NeedsDrawing() const
+    {
+        return FState == TContentState::Requested || FState == TContentState::Drawing;
+    }
     /// One slice until deadline (a tick count): the starting phase when it
     /// has not run, a drawing step, and the finishing phase when that
-    /// completed the content (updateRect is then emptied). A failure of the
+    /// completed the content (nothing is pending then). A failure of the
     /// phases reaches the caller, who reports it through Fail.
-    TSliceResult RunSlice(TContentPhases& phases, TRect& updateRect, TTickCount deadline);
+    TSliceResult RunSlice(TContentPhases& phases, TTickCount deadline);
     /// The last slice failed: nothing is drawn until the next request.
     void Fail();
-    bool Started() const { return FStartedDrawing; }
-    bool Finished() const { return FFinishedDrawing; }
-    bool Failed() const { return FContentFailed; }
+    TContentState State() const { return FState; }
+    bool Started() const { return FState == TContentState::Drawing; }
+    bool Finished() const { return FState == TContentState::Complete; }
+    bool Failed() const { return FState == TContentState::Failed; }
     /// Redraws started.
     int ContentCount() const { return FContentCount; }
     /// What the document keeps between slices (owned here).
@@ -88,71 +103,36 @@ public:
     TCompositionCache& DrawCache() { return *FDrawCache; }
     /// The anti-aliased redraw's progress (INT_MAX: start over; -1: none).
     int UpdateSmooth() const { return FUpdateSmooth; }
-    int& UpdateSmoothRef() { return FUpdateSmooth; }
     void SetUpdateSmooth(int value) { FUpdateSmooth = value; }
 
     // ---- holds
     /// Holds the resizing of the content bitmap (nested).
-    void HoldResize() { ++FRefreshLock; }
+    void HoldResize() { ++FResizeHolds; }
     /// Releases a hold (nothing without one); true when the last went.
     bool ReleaseResize();
-    bool ResizeHeld() const { return FRefreshLock > 0; }
+    bool ResizeHeld() const { return FResizeHolds > 0; }
     /// Marks the view busy drawing or flashing outside the refresher for
     /// the scope of the returned object.
     [[nodiscard]] TCounterScope Updating() { return TCounterScope(FUpdatingDepth); }
     bool IsUpdating() const { return FUpdatingDepth > 0; }
 
     // ---- bitmaps
-    /// The content bitmap: the drawn map.
-    TBitmap& Content() { return *FContent; }
-    /// Takes bitmap as the content bitmap; the memory copy is stale.
-    void ReplaceContent(std::unique_ptr<TBitmap> bitmap);
-    /// The memory bitmap holding this paint's copy of content (the bitmap the
-    /// view shows, which may be another than Content()): the first call of
-    /// a paint sizes it (calling beforeResize first when its size changes)
-    /// and copies content into it; later calls return it unchanged.
-    TBitmap& Memory(TBitmap& content, const std::function<void()>& beforeResize);
-    /// The bitmap a paint shows: the memory bitmap when this paint used it,
-    /// else content.
-    TBitmap& PaintSource(TBitmap& content);
-    /// The memory copy no longer holds the content.
-    void DropMemoryCopy() { FUseMemory = false; }
-    /// A paint begins: the memory copy is stale, and it is counted.
-    void BeginPaint();
-    /// Paints run.
-    int DrawCount() const { return FDrawCount; }
-    /// The window canvas's bitmap, or null before the first.
-    TBitmap* Screen() const { return FScreen.get(); }
-    /// Takes bitmap (may be null) as the window canvas's bitmap; a new one
-    /// needs a paint.
-    void ReplaceScreen(std::unique_ptr<TBitmap> bitmap);
-    /// A paint is owed to the window.
-    bool PaintPending() const { return FPaintPending; }
-    void SetPaintPending(bool value) { FPaintPending = value; }
-    /// True while the window's paint handler runs.
-    bool InPaintEvent() const { return FInPaintEvent; }
-    void SetInPaintEvent(bool value) { FInPaintEvent = value; }
+    /// The bitmaps the map is drawn in and shown through.
+    TContainerBitmaps& Bitmaps() { return FBitmaps; }
 
 private:
     int FUpdateSmooth = -1;
     TRect FUpdateRect = EmptyRect;
     bool FUpdateEraseBackground = false;
     std::unique_ptr<TObject> FUpdateData;
-    bool FStartedDrawing = false;
-    bool FFinishedDrawing = true;
-    bool FContentFailed = false;
-    int FLockRefreshCount = 0;
-    int FRefreshLock = 0;
+    TContentState FState = TContentState::Complete;
+    // Locks of requests (Lock) and holds of the content's size (HoldResize).
+    int FRequestLocks = 0;
+    int FResizeHolds = 0;
     int FUpdatingDepth = 0;
-    int FDrawCount = 0;
     int FContentCount = 0;
     std::unique_ptr<TCompositionCache> FDrawCache;
-    std::unique_ptr<TBitmap> FContent;
-    std::unique_ptr<TBitmap> FMemory;
-    bool FUseMemory = false;
-    std::unique_ptr<TBitmap> FScreen;
-    bool FPaintPending = true;
-    bool FInPaintEvent = false;
+    TContainerBitmaps FBitmaps;
 };
 
 } // namespace ovl

@@ -268,7 +268,7 @@ public:
     bool ContentUpdated() const { return FRefresh->Finished(); }
     /// The last drawing failed; nothing is drawn until the next refresh.
     bool ContentFailed() const { return FRefresh->Failed(); }
-    int DrawCount() const { return FRefresh->DrawCount(); }
+    int DrawCount() const { return FRefresh->Bitmaps().DrawCount(); }
     int ContentCount() const { return FRefresh->ContentCount(); }
     /// The smooth-redraw progress (MaxInt: start over; -1: none pending).
     int UpdateSmooth() const { return FRefresh->UpdateSmooth(); }
