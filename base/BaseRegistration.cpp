@@ -1,6 +1,8 @@
 #include "base/BaseRegistration.h"
 
+#include "base/Progress.h"
 #include "base/streams/PropertyStreamFormats.h"
+#include "base/values/AngleText.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
@@ -8,6 +10,8 @@ namespace ovl {
 void RegisterBaseUnits(TProgramUnits& Program)
 {
     AddPropertyStreamFormatUnits(Program.List(), Program.Object<TPropertyStreamFormats>());
+    AddProgressUnit(Program);
+    AddAngleTextUnit(Program);
 }
 
 } // namespace ovl

@@ -7,7 +7,8 @@ namespace ovl {
 class TProgramUnits;
 
 /// Adds this library's start-up units: the property-stream formats in their detection order (the
-/// program's `TPropertyStreamFormats`).
+/// program's `TPropertyStreamFormats`) the progress service and
+/// the default angle precision.
 void RegisterBaseUnits(TProgramUnits& Program);
 
 } // namespace ovl

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,8 @@ namespace {
 
 // Minimum milliseconds between two tick hooks.
 constexpr std::uint32_t kTickInterval = 100;
+
+constexpr const char* SProgressUnit = "Progress";
 
 } // namespace
 
@@ -173,10 +176,16 @@ void TProgressService::RefreshAt(int position)
 
 // ---------------------------------------------------------------------------
 
+// Long operations run anywhere and are handed no service: they find the
+// program's, whose hooks end with it.
 TProgressService& ProgressService()
 {
-    thread_local TProgressService service;
-    return service;
+    return TProgramUnits::Running<TProgressService>(SProgressUnit);
+}
+
+void AddProgressUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SProgressUnit, [&Program] { Program.Object<TProgressService>(); });
 }
 
 void BeginProgress(int count, const std::string& caption, int steps)

@@ -13,6 +13,8 @@
 
 namespace ovl {
 
+class TProgramUnits;
+
 /// Message of both abort exceptions.
 inline constexpr const char* SProgressAborted = "Операция прервана";
 
@@ -134,8 +136,11 @@ private:
     int FInnerCount = 0;
 };
 
-/// The GUI thread's progress service (one per thread).
+/// The running program's progress service (see TProgramUnits::Running);
+/// raises EUnitNotStarted when no program with the progress unit runs.
 TProgressService& ProgressService();
+/// Adds the start-up unit that gives a program its progress service.
+void AddProgressUnit(TProgramUnits& Program);
 
 /// The calls of long operations, on ProgressService().
 void BeginProgress(int count, const std::string& caption, int steps);

@@ -25,6 +25,18 @@ void BM_SetProgressPositionBetweenRefreshes(benchmark::State& state)
 }
 BENCHMARK(BM_SetProgressPositionBetweenRefreshes)->Name("SetProgressPositionBetweenRefreshes/ovl");
 
+// The same through the calls long operations make, which find the service.
+void BM_ProgramSetProgressPositionBetweenRefreshes(benchmark::State& state)
+{
+    ovl::BeginProgress(1 << 30, "bench", 1000);
+    int position = 0;
+    for (auto _ : state)
+        ovl::SetProgressPosition(++position);
+    ovl::EndProgress();
+}
+BENCHMARK(BM_ProgramSetProgressPositionBetweenRefreshes)
+    ->Name("ProgramSetProgressPositionBetweenRefreshes/ovl");
+
 void BM_MeasurerStartStopByName(benchmark::State& state)
 {
     ovl::TTimeMeasureContext context("bench", 0);

@@ -2,6 +2,7 @@
 
 #include "base/gui/Cursors.h"
 #include "controls/ControlsStartup.h"
+#include "controls/colors/ColorSelector.h"
 #include "controls/dialogs/CalculatorHook.h"
 #include "controls/inspector/InspectorUnit.h"
 #include "controls/inspector/PropertyIdTable.h"
@@ -12,6 +13,8 @@ namespace ovl {
 
 void RegisterControlsUnits(TProgramUnits& Program)
 {
+    // Before the bar utilities, which set the colour selectors' hook.
+    AddColorSelectorUnit(Program);
     AddControlsUnits(Program.List(), Program.Object<TBarItemRegistry>(),
                      Program.Object<TCursorTable>(), Program.Object<TPropertyIdTable>());
     AddCalculatorHookUnit(Program);

@@ -2,6 +2,7 @@
 
 #include "base/gui/Cursors.h"
 #include "base/gui/QtTranslations.h"
+#include "base/gui/StorageManager.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
@@ -10,6 +11,7 @@ void RegisterBaseGuiUnits(TProgramUnits& Program)
 {
     AddCursorsUnit(Program.List(), Program.Object<TCursorTable>());
     AddQtTranslationsUnit(Program.List());
+    AddStorageManagersUnit(Program);
 }
 
 } // namespace ovl

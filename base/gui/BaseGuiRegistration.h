@@ -6,8 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the screen cursors and Qt's Russian
-/// texts.
+/// Adds this library's start-up units: the screen cursors, Qt's Russian
+/// texts and the list of storage managers.
 void RegisterBaseGuiUnits(TProgramUnits& Program);
 
 } // namespace ovl

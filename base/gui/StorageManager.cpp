@@ -3,21 +3,38 @@
 #include "base/gui/Storage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ProgramUnits.h"
 
 #include <algorithm>
 
 namespace ovl {
 
+/// The managers of one program. A manager may outlive the program it was
+/// made in (a test's own program): the list lets its managers go first.
+struct TStorageManagerList {
+    TStorageManagerList() = default;
+    TStorageManagerList(const TStorageManagerList&) = delete;
+    TStorageManagerList& operator=(const TStorageManagerList&) = delete;
+    ~TStorageManagerList()
+    {
+        for (TStorageManager* manager : Managers)
+            manager->FList = nullptr;
+    }
+
+    std::vector<TStorageManager*> Managers;
+};
+
 namespace {
 
-// Managers are GUI objects: the list belongs to the GUI thread.
-std::vector<TStorageManager*>& ManagerList()
-{
-    thread_local std::vector<TStorageManager*> list;
-    return list;
-}
+constexpr const char* SStorageManagersUnit = "StorageManagers";
 
 } // namespace
+
+void AddStorageManagersUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SStorageManagersUnit,
+                           [&Program] { Program.Object<TStorageManagerList>(); });
+}
 
 TStorageManager::TStorageManager(QObject* owner) : QObject(owner)
 {
@@ -28,12 +45,16 @@ TStorageManager::TStorageManager(QObject* owner) : QObject(owner)
             break;
         }
     }
-    ManagerList().push_back(this);
+    // Storages on forms find their manager by name among those of the
+    // running program, which ends with it.
+    FList = &TProgramUnits::Running<TStorageManagerList>(SStorageManagersUnit);
+    FList->Managers.push_back(this);
 }
 
 TStorageManager::~TStorageManager()
 {
-    std::erase(ManagerList(), this);
+    if (FList)
+        std::erase(FList->Managers, this);
     // Storages of the owner that named this manager forget the name.
     if (QObject* owner = parent())
         for (QObject* child : owner->children())
@@ -43,12 +64,15 @@ TStorageManager::~TStorageManager()
 
 const std::vector<TStorageManager*>& TStorageManager::Managers()
 {
-    return ManagerList();
+    static const std::vector<TStorageManager*> none;
+    const auto* list = TProgramUnits::FindRunning<TStorageManagerList>();
+    return list ? list->Managers : none;
 }
 
 bool TStorageManager::NameUsedByOwner(const std::string& name) const
 {
-    return std::any_of(ManagerList().begin(), ManagerList().end(), [&](TStorageManager* m) {
+    const std::vector<TStorageManager*>& managers = Managers();
+    return std::any_of(managers.begin(), managers.end(), [&](TStorageManager* m) {
         return m != this && m->parent() == parent() && m->FManagerName == name;
     });
 }

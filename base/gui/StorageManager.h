@@ -12,12 +12,16 @@
 
 namespace ovl {
 
+class TProgramUnits;
+struct TStorageManagerList;
+
 /// Names a registry branch. Owned by its Qt parent (the owner); every
-/// manager of the thread is listed while it lives.
+/// manager is listed in the program it was made in while both live.
 class TStorageManager : public QObject {
 public:
     /// A manager named "StorageManager" + the smallest N >= 1 that no other
-    /// manager of `owner` uses.
+    /// manager of `owner` uses, listed in the running program (raises
+    /// EUnitNotStarted when none runs).
     explicit TStorageManager(QObject* owner = nullptr);
     ~TStorageManager() override;
 
@@ -43,15 +47,24 @@ public:
     /// The branch key, ending with "\" (see TStorageBranch::Key).
     std::string GetStorageManagerKey(bool withPluginAndSection) const;
 
-    /// The managers of this thread in the order of their creation.
+    /// The managers of the running program in the order of their creation
+    /// (none when no program runs).
     static const std::vector<TStorageManager*>& Managers();
 
 private:
+    friend struct TStorageManagerList;
+
     bool NameUsedByOwner(const std::string& name) const;
+
+    /// The list this manager is in; null once its program has ended.
+    TStorageManagerList* FList = nullptr;
 
     std::string FManagerName;
     TStorageBranch FBranch;
     bool FStoreToLocalMachine = false;
 };
+
+/// Adds the start-up unit that gives a program its list of storage managers.
+void AddStorageManagersUnit(TProgramUnits& Program);
 
 } // namespace ovl

@@ -2,6 +2,7 @@
 
 #include "base/values/Angles.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
@@ -22,15 +23,18 @@ constexpr const char* SBadDirectionAngle =
     "Величина \"%s\" не допустима в качестве значения дирекционного угла";
 constexpr const char* SBadBearing = "Величина \"%s\" не допустима в качестве значения румба";
 
-int& DefaultPrecision()
-{
-    thread_local int precision = 6;
-    return precision;
-}
+constexpr const char* SAngleTextUnit = "AngleText";
+constexpr int InitialAnglePrecision = 6;
+
+/// The program's default precision: a setting of the program, which ends
+/// with it.
+struct TDefaultAnglePrecision {
+    int Precision = InitialAnglePrecision;
+};
 
 int Resolve(int precision)
 {
-    return precision == -1 ? DefaultPrecision() : precision;
+    return precision == -1 ? DefaultAnglePrecision() : precision;
 }
 
 // Rounding step of a precision code in degrees; 0 for codes without one.
@@ -70,12 +74,19 @@ std::optional<long long> ParseInteger(std::string_view s)
 
 int DefaultAnglePrecision()
 {
-    return DefaultPrecision();
+    const auto* setting = TProgramUnits::FindRunning<TDefaultAnglePrecision>();
+    return setting ? setting->Precision : InitialAnglePrecision;
 }
 
 void SetDefaultAnglePrecision(int precision)
 {
-    DefaultPrecision() = precision;
+    TProgramUnits::Running<TDefaultAnglePrecision>(SAngleTextUnit).Precision = precision;
+}
+
+void AddAngleTextUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SAngleTextUnit,
+                           [&Program] { Program.Object<TDefaultAnglePrecision>(); });
 }
 
 double RoundAngle(int precision, double a)

@@ -6,7 +6,7 @@
 // 3 and 4 round to 10 minutes and 1 minute and show minutes; 5 and 6 round to
 // 10 seconds and 1 second; 7, 8, 9 to 0.1, 0.01 and 0.001 seconds and show
 // that many decimals; 10 and above do not round and show whole seconds; -1
-// stands for this thread's default precision.
+// stands for the running program's default precision.
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
@@ -17,10 +17,15 @@
 
 namespace ovl {
 
-/// The precision that code -1 stands for on this thread (initially 6).
+class TProgramUnits;
+
+/// The precision that code -1 stands for in the running program (initially
+/// 6; 6 too when no program runs).
 int DefaultAnglePrecision();
-/// Sets this thread's default precision.
+/// Sets the running program's default precision; it ends with the program.
 void SetDefaultAnglePrecision(int precision);
+/// Adds the start-up unit that gives a program its default precision.
+void AddAngleTextUnit(TProgramUnits& Program);
 
 /// Sign and parts of an angle's magnitude.
 struct TDMSParts {

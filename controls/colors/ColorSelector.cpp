@@ -7,6 +7,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/DialogService.h"
 
 #include <algorithm>
@@ -42,9 +43,22 @@ int HueChannel(int channel, int c)
     return channel == 128 ? 128 + 16 * (c - 7) : 255;
 }
 
-thread_local TColorSelectorDropDownHook DropDownHook;
+constexpr const char* SColorSelectorUnit = "ColorSelector";
+
+/// The program's replacement of the grid popup.
+struct TDropDownHookSlot {
+    TColorSelectorDropDownHook Hook;
+};
 
 } // namespace
+
+void AddColorSelectorUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SColorSelectorUnit, [&Program] {
+        Program.Object<TCustomColors>();
+        Program.Object<TDropDownHookSlot>();
+    });
+}
 
 TColor StandardPaletteColor(int col, int r)
 {
@@ -64,10 +78,11 @@ TColor StandardPaletteColor(int col, int r)
 
 // ---- custom colours
 
+// The selectors and the colour dialog are made anywhere and share the set
+// of the running program, which forgets it when it ends.
 TCustomColors& CustomColors()
 {
-    thread_local TCustomColors colors;
-    return colors;
+    return TProgramUnits::Running<TCustomColors>(SColorSelectorUnit);
 }
 
 TColor TCustomColors::Get(int k)
@@ -172,12 +187,14 @@ bool ExecuteOtherColorDialog(TColor initial, TColor& chosen)
 
 const TColorSelectorDropDownHook& ColorSelectorDropDownHook()
 {
-    return DropDownHook;
+    static const TColorSelectorDropDownHook none;
+    const auto* slot = TProgramUnits::FindRunning<TDropDownHookSlot>();
+    return slot ? slot->Hook : none;
 }
 
 void SetColorSelectorDropDownHook(TColorSelectorDropDownHook hook)
 {
-    DropDownHook = std::move(hook);
+    TProgramUnits::Running<TDropDownHookSlot>(SColorSelectorUnit).Hook = std::move(hook);
 }
 
 // ---- selector

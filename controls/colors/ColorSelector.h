@@ -12,6 +12,7 @@ namespace ovl {
 
 class TBitmap;
 class TColorSelector;
+class TProgramUnits;
 
 /// Settings section and value-name prefix of the custom colours.
 inline constexpr const char* SCustomColorsSection = "Custom colors";
@@ -27,7 +28,7 @@ inline constexpr int CustomColorCount = 16;
 TColor StandardPaletteColor(int col, int r);
 
 /// The sixteen custom colours, kept in the settings storage. Loaded on first
-/// use; every colour selector of the thread shares one set.
+/// use; every colour selector of a program shares one set.
 class TCustomColors {
 public:
     TCustomColors() { FColors.fill(clWhite); }
@@ -57,9 +58,10 @@ private:
     bool FLoaded = false;
 };
 
-/// The custom colours of the thread (the GUI thread).
+/// The custom colours of the running program (see TProgramUnits::Running);
+/// raises EUnitNotStarted when none runs.
 TCustomColors& CustomColors();
-/// Custom colour k (0..15) of the thread's set, loaded on first use; 0 for
+/// Custom colour k (0..15) of the program's set, loaded on first use; 0 for
 /// another index.
 TColor GetCustomColor(int k);
 /// Stores custom colour k with the top byte cleared; other indexes are ignored.
@@ -85,8 +87,12 @@ bool ExecuteOtherColorDialog(TColor initial, TColor& chosen);
 
 /// Replaces the grid popup of every colour selector (empty: the grid).
 using TColorSelectorDropDownHook = std::function<void(TColorSelector* selector)>;
+/// The running program's hook; empty when none runs.
 const TColorSelectorDropDownHook& ColorSelectorDropDownHook();
+/// Sets the running program's hook; it ends with the program.
 void SetColorSelectorDropDownHook(TColorSelectorDropDownHook hook);
+/// Adds the start-up unit that gives a program its custom colours and hook.
+void AddColorSelectorUnit(TProgramUnits& Program);
 
 class TColorSelector : public TCustomSelector {
 public:

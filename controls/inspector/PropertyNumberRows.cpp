@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace ovl {
@@ -84,22 +85,12 @@ int AnglePrecisionCode(TAnglePrecision precision)
 
 // ---- integer
 
-TPropertyInteger::TPropertyInteger(TProperties* owner) : TPropertyNumber(owner) {}
-
-TPropertyInteger::~TPropertyInteger()
-{
-    DiscardEditor(FEdit);
-}
+TPropertyInteger::TPropertyInteger(TProperties* owner) : TPropertyEditedRow(owner) {}
 
 void TPropertyInteger::SetValue(int32_t value)
 {
-    if (value == FValue)
-        return;
-    FValue = value;
-    if (FEdit)
-        FEdit->SetValue(value);
-    else
-        Invalidate();
+    StoreValue(value, std::equal_to<>(),
+               [value](TIntegerEditInProperty& edit) { edit.SetValue(value); });
 }
 
 void TPropertyInteger::SetNone(bool value)
@@ -115,20 +106,11 @@ void TPropertyInteger::SetAllowNone(bool value)
         HandNoneToEditor(*this, FEdit, FNone);
 }
 
-QWidget* TPropertyInteger::Control() const
-{
-    return FEdit;
-}
-
 void TPropertyInteger::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
 {
     if (!EditorAllowed())
         return;
-    const bool made = !FEdit;
-    TIntegerEditInProperty* edit =
-        MakeInPropertyEditor<TIntegerEditInProperty>(FEdit, this, parent);
-    if (made)
-        SetInPropertyModify(*edit);
+    TIntegerEditInProperty* edit = MakeEditor(parent);
     edit->SetFormatSettings(RowFormat(*this));
     ApplyComboItems(*edit, *FComboItems);
     edit->SetRangeCheck(FMinValue < FMaxValue);
@@ -146,26 +128,15 @@ void TPropertyInteger::ShowEditor(QWidget* parent, const TRect& rect, bool focus
 
 void TPropertyInteger::AttachEditor()
 {
-    AttachEditorChange(*FEdit, FInteractive, [this] { EditorChanged(); });
-}
-
-void TPropertyInteger::HideEditor()
-{
-    FreeEditor(FEdit);
-}
-
-void TPropertyInteger::EditorChanged()
-{
-    if (!FEdit || !TakeEditorValue(FEdit->GetNone(), FEdit->Value(), FValue, FNone))
-        return;
-    Invalidate();
-    Changed(false);
+    AttachChange(FInteractive, [this] {
+        if (FEdit)
+            TakeEditorChange(FEdit->GetNone(), FEdit->Value(), FNone);
+    });
 }
 
 void TPropertyInteger::KeyDown(int& key, TShiftState shift)
 {
-    if (IsDigitKey(key))
-        ForwardKeyToEditor(FEdit, key, shift);
+    ForwardBeginningKey(IsDigitKey(key), key, shift);
 }
 
 bool TPropertyInteger::MergeWith(TProperty* other)
@@ -206,25 +177,12 @@ std::string TPropertyInteger::AsString() const
 
 // ---- double
 
-TPropertyDouble::TPropertyDouble(TProperties* owner) : TPropertyNumber(owner) {}
+TPropertyDouble::TPropertyDouble(TProperties* owner) : TPropertyEditedRow(owner) {}
 
 TPropertyDouble::~TPropertyDouble()
 {
+    // The paired editor goes before the main one, as when they hide.
     DiscardEditor(FEditPaired);
-    DiscardEditor(FFloatEdit);
-    DiscardEditor(FPicketEdit);
-}
-
-TCustomFloatEdit* TPropertyDouble::Editor() const
-{
-    if (FPicketEdit)
-        return FPicketEdit;
-    return FFloatEdit;
-}
-
-QWidget* TPropertyDouble::Control() const
-{
-    return Editor();
 }
 
 int TPropertyDouble::ShownDigits() const
@@ -240,13 +198,7 @@ int TPropertyDouble::PairedDigits() const
 
 void TPropertyDouble::SetValue(double value)
 {
-    if (SameDouble(value, FValue))
-        return;
-    FValue = value;
-    if (TCustomFloatEdit* edit = Editor())
-        edit->SetValue(value);
-    else
-        Invalidate();
+    StoreValue(value, SameDouble, [value](TCustomFloatEdit& edit) { edit.SetValue(value); });
 }
 
 void TPropertyDouble::SetNone(bool value)
@@ -305,23 +257,16 @@ void TPropertyDouble::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
     if (!EditorAllowed())
         return;
     TCustomFloatEdit* edit;
-    const bool made = !Editor();
     if (FPicketPlusDigits != 0) {
-        FreeEditor(FFloatEdit);
-        TPicketEditInProperty* picket =
-            MakeInPropertyEditor<TPicketEditInProperty>(FPicketEdit, this, parent);
+        TPicketEditInProperty* picket = MakeEditor<TPicketEditInProperty>(parent);
         picket->SetPlusDigits(FPicketPlusDigits);
         picket->SetDecimal(FPicketDecimal);
         edit = picket;
     } else {
-        FreeEditor(FPicketEdit);
-        TFloatEditInProperty* plain =
-            MakeInPropertyEditor<TFloatEditInProperty>(FFloatEdit, this, parent);
+        TFloatEditInProperty* plain = MakeEditor<TFloatEditInProperty>(parent);
         plain->SetDigits(ShownDigits());
         edit = plain;
     }
-    if (made)
-        SetInPropertyModify(*edit);
     const bool paired = FPaired != 0 && FPicketPlusDigits == 0;
     if (paired) {
         const bool madePaired = !FEditPaired;
@@ -377,7 +322,7 @@ void TPropertyDouble::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
 
 void TPropertyDouble::AttachEditor()
 {
-    AttachEditorChange(*Editor(), FInteractive, [this] { EditorChanged(); });
+    AttachChange(FInteractive, [this] { EditorChanged(); });
     if (FEditPaired)
         AttachEditorChange(*FEditPaired, FInteractive, [this] { PairedChanged(); });
 }
@@ -385,8 +330,7 @@ void TPropertyDouble::AttachEditor()
 void TPropertyDouble::HideEditor()
 {
     FreeEditor(FEditPaired);
-    FreeEditor(FFloatEdit);
-    FreeEditor(FPicketEdit);
+    TPropertyEditedRow::HideEditor();
 }
 
 void TPropertyDouble::EditorChanged()
@@ -433,8 +377,7 @@ void TPropertyDouble::PairedChanged()
 
 void TPropertyDouble::KeyDown(int& key, TShiftState shift)
 {
-    if (IsNumberKey(key))
-        ForwardKeyToEditor(Editor(), key, shift);
+    ForwardBeginningKey(IsNumberKey(key), key, shift);
 }
 
 bool TPropertyDouble::MergeWith(TProperty* other)
@@ -500,14 +443,12 @@ bool TPropertyDouble::AsBoolean() const
 // ---- scale
 
 TPropertyScale::TPropertyScale(TProperties* owner)
-    : TPropertyInteractive(owner), FScales(std::make_unique<TStringList>())
+    : TPropertyEditedRow(owner), FScales(std::make_unique<TStringList>())
 {
+    FValue = 1;
 }
 
-TPropertyScale::~TPropertyScale()
-{
-    DiscardEditor(FEdit);
-}
+TPropertyScale::~TPropertyScale() = default;
 
 TStrings& TPropertyScale::Scales() const
 {
@@ -521,31 +462,18 @@ void TPropertyScale::SetScales(const TStrings& value)
 
 void TPropertyScale::SetScale(double value)
 {
-    if (value == FScale)
-        return;
-    FScale = value;
-    if (FEdit)
-        FEdit->SetScale(value);
-    else
-        Invalidate();
-}
-
-QWidget* TPropertyScale::Control() const
-{
-    return FEdit;
+    StoreValue(value, std::equal_to<>(),
+               [value](TScaleEditInProperty& edit) { edit.SetScale(value); });
 }
 
 void TPropertyScale::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
 {
     if (!EditorAllowed())
         return;
-    const bool made = !FEdit;
-    TScaleEditInProperty* edit = MakeInPropertyEditor<TScaleEditInProperty>(FEdit, this, parent);
-    if (made)
-        SetInPropertyModify(*edit);
+    TScaleEditInProperty* edit = MakeEditor(parent);
     edit->SetMinScale(FMinScale);
     edit->SetMaxScale(FMaxScale);
-    SetEditorValue([&] { edit->SetScale(FScale); }, [&] { edit->SetScale(1); });
+    SetEditorValue([&] { edit->SetScale(FValue); }, [&] { edit->SetScale(1); });
     edit->SetScaleRow(FScaleRow);
     if (FScaleRow == srCustom)
         edit->SetItems(StringsOf(*FScales));
@@ -561,27 +489,21 @@ void TPropertyScale::AttachEditor()
         FEdit->SetOnModify([this](TCustomComplexEdit*, TModifyReason) { EditorChanged(); });
 }
 
-void TPropertyScale::HideEditor()
-{
-    FreeEditor(FEdit);
-}
-
 void TPropertyScale::EditorChanged()
 {
     if (!FEdit)
         return;
     const double scale = FEdit->Scale();
-    if (scale == FScale)
+    if (scale == FValue)
         return;
-    FScale = scale;
+    FValue = scale;
     Invalidate();
     Changed(false);
 }
 
 void TPropertyScale::KeyDown(int& key, TShiftState shift)
 {
-    if (IsDigitKey(key) || key == Qt::Key_Colon)
-        ForwardKeyToEditor(FEdit, key, shift);
+    ForwardBeginningKey(IsDigitKey(key) || key == Qt::Key_Colon, key, shift);
 }
 
 bool TPropertyScale::MergeWith(TProperty* other)
@@ -602,7 +524,7 @@ void TPropertyScale::Assign(const TProperty* source)
 {
     TPropertyInteractive::Assign(source);
     if (auto* row = dynamic_cast<const TPropertyScale*>(source)) {
-        FScale = row->FScale;
+        FValue = row->FValue;
         FMinScale = row->FMinScale;
         FMaxScale = row->FMaxScale;
         FScaleRow = row->FScaleRow;
@@ -612,43 +534,33 @@ void TPropertyScale::Assign(const TProperty* source)
 
 std::string TPropertyScale::AsString() const
 {
-    return ScaleToText(FScale);
+    return ScaleToText(FValue);
 }
 
 int TPropertyScale::AsInteger() const
 {
-    if (!std::isfinite(FScale) || std::fabs(FScale) > 2147483647.0)
+    if (!std::isfinite(FValue) || std::fabs(FValue) > 2147483647.0)
         return 0;
-    return int(Round(FScale));
+    return int(Round(FValue));
 }
 
 bool TPropertyScale::AsBoolean() const
 {
-    return !IsZeroDouble(FScale);
+    return !IsZeroDouble(FValue);
 }
 
 // ---- angle
 
-TPropertyAngle::TPropertyAngle(TProperties* owner) : TProperty(owner) {}
-
-TPropertyAngle::~TPropertyAngle()
-{
-    DiscardEditor(FEdit);
-}
+TPropertyAngle::TPropertyAngle(TProperties* owner) : TPropertyEditedRow(owner) {}
 
 void TPropertyAngle::SetRadians(double value)
 {
-    if (SameDouble(value, FRadians))
-        return;
-    FRadians = value;
-    if (!FEdit) {
-        Invalidate();
-        return;
-    }
-    // Setting the angle reports changed minute and second texts.
-    DetachEditor(FEdit);
-    FEdit->SetRadians(value);
-    AttachEditor();
+    StoreValue(value, SameDouble, [this, value](TAngleEditInProperty& edit) {
+        // Setting the angle reports changed minute and second texts.
+        DetachEditor(&edit);
+        edit.SetRadians(value);
+        AttachEditor();
+    });
 }
 
 void TPropertyAngle::SetNone(bool value)
@@ -656,7 +568,7 @@ void TPropertyAngle::SetNone(bool value)
     FNone = value;
     // Setting the angle reports changed minute and second texts.
     DetachEditor(FEdit);
-    ShowRowNone(*this, FEdit, FAllowNone, value, [this] { FEdit->SetRadians(FRadians); });
+    ShowRowNone(*this, FEdit, FAllowNone, value, [this] { FEdit->SetRadians(FValue); });
     if (FEdit)
         AttachEditor();
 }
@@ -672,12 +584,11 @@ void TPropertyAngle::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
 {
     if (ReadOnly())
         return;
-    const bool made = !FEdit;
-    TAngleEditInProperty* edit = MakeInPropertyEditor<TAngleEditInProperty>(FEdit, this, parent);
+    bool made = false;
+    TAngleEditInProperty* edit = MakeEditor(parent, &made);
     if (made) {
         edit->SetEnterAsTab(true);
         edit->SetRoundUpDown(true);
-        SetInPropertyModify(*edit);
         edit->SetButtonShow(true);
     }
     edit->SetFormatSettings(RowFormat(*this));
@@ -689,33 +600,22 @@ void TPropertyAngle::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
     if (FNone && FAllowNone)
         edit->SetNone(true);
     else
-        SetEditorValue([&] { edit->SetRadians(FRadians); }, [&] { edit->SetRadians(0); });
+        SetEditorValue([&] { edit->SetRadians(FValue); }, [&] { edit->SetRadians(0); });
     PlaceEditor(*edit, parent, ControlBounds(FControlWidth, rect), focus);
     AttachEditor();
 }
 
 void TPropertyAngle::AttachEditor()
 {
-    AttachEditorChange(*FEdit, FInteractive, [this] { EditorChanged(); });
-}
-
-void TPropertyAngle::HideEditor()
-{
-    FreeEditor(FEdit);
-}
-
-void TPropertyAngle::EditorChanged()
-{
-    if (!FEdit || !TakeEditorValue(FEdit->GetNone(), FEdit->Radians(), FRadians, FNone))
-        return;
-    Invalidate();
-    Changed(false);
+    AttachChange(FInteractive, [this] {
+        if (FEdit)
+            TakeEditorChange(FEdit->GetNone(), FEdit->Radians(), FNone);
+    });
 }
 
 void TPropertyAngle::KeyDown(int& key, TShiftState shift)
 {
-    if (IsDigitKey(key))
-        ForwardKeyToEditor(FEdit, key, shift);
+    ForwardBeginningKey(IsDigitKey(key), key, shift);
 }
 
 bool TPropertyAngle::MergeWith(TProperty* other)
@@ -723,7 +623,7 @@ bool TPropertyAngle::MergeWith(TProperty* other)
     if (!TProperty::MergeWith(other))
         return false;
     auto* row = static_cast<TPropertyAngle*>(other);
-    MergeNone(!SameDouble(row->FRadians, FRadians), row->FAllowNone, row->FNone, FAllowNone, FNone);
+    MergeNone(!SameDouble(row->FValue, FValue), row->FAllowNone, row->FNone, FAllowNone, FNone);
     if (FRange != row->FRange)
         FRange = arUnlimited;
     if (FOrigin != row->FOrigin)
@@ -739,7 +639,7 @@ void TPropertyAngle::Assign(const TProperty* source)
 {
     TProperty::Assign(source);
     if (auto* row = dynamic_cast<const TPropertyAngle*>(source)) {
-        FRadians = row->FRadians;
+        FValue = row->FValue;
         FRange = row->FRange;
         FOrigin = row->FOrigin;
         FPrecision = row->FPrecision;
@@ -754,12 +654,12 @@ std::string TPropertyAngle::AsString() const
 {
     if (FAllowNone && FNone)
         return {};
-    return AngleToDMSText(AnglePrecisionCode(FPrecision), 1, FRadians, RowFormat(*this));
+    return AngleToDMSText(AnglePrecisionCode(FPrecision), 1, FValue, RowFormat(*this));
 }
 
 int TPropertyAngle::AsInteger() const
 {
-    const double degrees = FRadians * DegreesPerRadian;
+    const double degrees = FValue * DegreesPerRadian;
     if (!std::isfinite(degrees) || std::fabs(degrees) > 2147483647.0)
         return 0;
     return int(Round(degrees));
@@ -767,7 +667,7 @@ int TPropertyAngle::AsInteger() const
 
 bool TPropertyAngle::AsBoolean() const
 {
-    return !IsZeroDouble(FRadians);
+    return !IsZeroDouble(FValue);
 }
 
 // ---- builder

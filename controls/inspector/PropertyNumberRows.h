@@ -8,6 +8,7 @@
 #include "controls/edits/AngleRanges.h"
 #include "controls/edits/ScaleText.h"
 #include "controls/inspector/PropertyControlRows.h"
+#include "controls/inspector/PropertyEditedRow.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,13 +16,6 @@
 
 namespace ovl {
 
-class TAngleEditInProperty;
-class TCustomFloatEdit;
-class TFloatEditInProperty;
-class TFloatEditInPropertyPaired;
-class TIntegerEditInProperty;
-class TPicketEditInProperty;
-class TScaleEditInProperty;
 struct TFormatSettings;
 
 /// The limits of a scale row.
@@ -34,11 +28,11 @@ struct TScaleRange {
 const TFormatSettings& RowFormat(const TProperty& prop);
 
 /// An integer row; an optional paired value is printed after ";".
-class TPropertyInteger : public TPropertyNumber {
+class TPropertyInteger
+    : public TPropertyEditedRow<TPropertyNumber, TIntegerEditInProperty, int32_t> {
 public:
     static const TPropertyClassInfo ClassInfo;
     explicit TPropertyInteger(TProperties* owner);
-    ~TPropertyInteger() override;
     TPropertyClass ClassType() const override { return &ClassInfo; }
 
     int32_t Value() const { return FValue; }
@@ -56,11 +50,8 @@ public:
     void SetNone(bool value) override;
     void SetAllowNone(bool value) override;
 
-    QWidget* Control() const override;
-    /// The editor while open.
-    TIntegerEditInProperty* Editor() const { return FEdit; }
+    QWidget* Control() const override { return FEdit; }
     void ShowEditor(QWidget* parent, const TRect& rect, bool focus) override;
-    void HideEditor() override;
     /// A digit opens the editor with it.
     void KeyDown(int& key, TShiftState shift) override;
     bool MergeWith(TProperty* other) override;
@@ -71,19 +62,16 @@ public:
     bool AsBoolean() const override { return FValue != 0; }
 
 private:
-    void EditorChanged();
     void AttachEditor();
 
-    int32_t FValue = 0;
     int32_t FMinValue = -2147483647;
     int32_t FMaxValue = 2147483647;
     int32_t FStep = 1;
-    TIntegerEditInProperty* FEdit = nullptr;
     double FPaired = 0;
 };
 
 /// A floating row: fixed-point text, or chainage, and an optional paired value.
-class TPropertyDouble : public TPropertyNumber {
+class TPropertyDouble : public TPropertyEditedRow<TPropertyNumber, TCustomFloatEdit, double> {
 public:
     static const TPropertyClassInfo ClassInfo;
     explicit TPropertyDouble(TProperties* owner);
@@ -119,12 +107,12 @@ public:
     void SetNone(bool value) override;
     void SetAllowNone(bool value) override;
 
-    QWidget* Control() const override;
     /// The main editor while open (a float or a chainage edit).
-    TCustomFloatEdit* Editor() const;
+    QWidget* Control() const override { return FEdit; }
     /// The editor of the paired value while open.
     TFloatEditInPropertyPaired* PairedEditor() const { return FEditPaired; }
     void ShowEditor(QWidget* parent, const TRect& rect, bool focus) override;
+    /// Hides and frees both editors.
     void HideEditor() override;
     /// A digit, "." or "," opens the editor with it.
     void KeyDown(int& key, TShiftState shift) override;
@@ -143,12 +131,9 @@ private:
     void PairedChanged();
     void AttachEditor();
 
-    double FValue = 0;
     double FMinValue = -1.7e308;
     double FMaxValue = 1.7e308;
     double FStep = 1;
-    TFloatEditInProperty* FFloatEdit = nullptr;
-    TPicketEditInProperty* FPicketEdit = nullptr;
     TFloatEditInPropertyPaired* FEditPaired = nullptr;
     uint8_t FPicketPlusDigits = 0;
     uint8_t FPicketDecimal = 0;
@@ -158,14 +143,15 @@ private:
 };
 
 /// A map scale row (1:25000 is 0.00004); it has no absent state.
-class TPropertyScale : public TPropertyInteractive {
+class TPropertyScale
+    : public TPropertyEditedRow<TPropertyInteractive, TScaleEditInProperty, double> {
 public:
     static const TPropertyClassInfo ClassInfo;
     explicit TPropertyScale(TProperties* owner);
     ~TPropertyScale() override;
     TPropertyClass ClassType() const override { return &ClassInfo; }
 
-    double Scale() const { return FScale; }
+    double Scale() const { return FValue; }
     /// Stores unless exactly equal; the open editor shows it silently.
     void SetScale(double value);
     double MinScale() const { return FMinScale; }
@@ -179,10 +165,8 @@ public:
     /// Copies the strings.
     void SetScales(const TStrings& value);
 
-    QWidget* Control() const override;
-    TScaleEditInProperty* Editor() const { return FEdit; }
+    QWidget* Control() const override { return FEdit; }
     void ShowEditor(QWidget* parent, const TRect& rect, bool focus) override;
-    void HideEditor() override;
     /// A digit or ":" opens the editor with it.
     void KeyDown(int& key, TShiftState shift) override;
     /// Keeps its own scale; limits widen; differing presets become none.
@@ -190,30 +174,27 @@ public:
     void Assign(const TProperty* source) override;
     std::string AsString() const override;
     int AsInteger() const override;
-    double AsDouble() const override { return FScale; }
+    double AsDouble() const override { return FValue; }
     bool AsBoolean() const override;
 
 private:
     void EditorChanged();
     void AttachEditor();
 
-    double FScale = 1;
     double FMinScale = 1e-33;
     double FMaxScale = 1e33;
     TScaleRow FScaleRow = srSimple100;
     std::unique_ptr<TStringList> FScales;
-    TScaleEditInProperty* FEdit = nullptr;
 };
 
 /// An angle row in radians, shown in degrees, minutes and seconds.
-class TPropertyAngle : public TProperty {
+class TPropertyAngle : public TPropertyEditedRow<TProperty, TAngleEditInProperty, double> {
 public:
     static const TPropertyClassInfo ClassInfo;
     explicit TPropertyAngle(TProperties* owner);
-    ~TPropertyAngle() override;
     TPropertyClass ClassType() const override { return &ClassInfo; }
 
-    double Radians() const { return FRadians; }
+    double Radians() const { return FValue; }
     /// Stores unless the same within the tolerance; the open editor shows it
     /// without reporting a change.
     void SetRadians(double value);
@@ -233,9 +214,7 @@ public:
     bool Interactive() const { return FInteractive; }
     void SetInteractive(bool value) { FInteractive = value; }
 
-    TAngleEditInProperty* Editor() const { return FEdit; }
     void ShowEditor(QWidget* parent, const TRect& rect, bool focus) override;
-    void HideEditor() override;
     /// A digit opens the editor with it.
     void KeyDown(int& key, TShiftState shift) override;
     bool MergeWith(TProperty* other) override;
@@ -243,18 +222,15 @@ public:
     std::string AsString() const override;
     /// Whole degrees, rounded.
     int AsInteger() const override;
-    double AsDouble() const override { return FRadians; }
+    double AsDouble() const override { return FValue; }
     bool AsBoolean() const override;
 
 private:
-    void EditorChanged();
     void AttachEditor();
 
-    double FRadians = 0;
     TAngleRange FRange = arUnlimited;
     TAngleOrigin FOrigin = aoRightCCW;
     TAnglePrecision FPrecision = apDegreesMinutesSeconds;
-    TAngleEditInProperty* FEdit = nullptr;
     int32_t FControlWidth = 150;
     bool FAllowNone = false;
     bool FNone = false;

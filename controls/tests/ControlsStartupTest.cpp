@@ -9,6 +9,7 @@
 #include "controls/inspector/PropertyIds.h"
 #include "controls/tests/DropDownHookAside.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarItems.h"
 #include "platform/ui/BarManager.h"
@@ -78,6 +79,25 @@ TEST(ControlsStartupTest, IdTableRefusesMisuse)
     EXPECT_THROW(ids.Id(-1), EListError);
     EXPECT_THROW(ids.Id(TPropertyIdTable::Count), EListError);
     EXPECT_EQ(ids.Id(TPropertyIdTable::Count - 1), ids.Id(0) + TPropertyIdTable::Count - 1);
+}
+
+TEST(ControlsStartupTest, ColourSelectorStateEndsWithItsProgram)
+{
+    const bool hooked = bool(ColorSelectorDropDownHook());
+    const TColor first = CustomColors().Get(0);
+    {
+        TProgramUnits own;
+        AddColorSelectorUnit(own);
+        own.Initialize();
+        EXPECT_FALSE(ColorSelectorDropDownHook()) << "a program starts with the grid";
+        SetColorSelectorDropDownHook([](TColorSelector*) {});
+        CustomColors().Set(0, TColor(first ^ 0xFFFFFF));
+        EXPECT_EQ(CustomColors().Get(0), TColor(first ^ 0xFFFFFF));
+    }
+    EXPECT_EQ(bool(ColorSelectorDropDownHook()), hooked);
+    if (hooked)
+        EXPECT_EQ(*ColorSelectorDropDownHook().target<TPopupRoutine>(), &ShowBarColorPopup);
+    EXPECT_EQ(CustomColors().Get(0), first);
 }
 
 } // namespace

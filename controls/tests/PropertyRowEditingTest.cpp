@@ -405,6 +405,9 @@ TEST_F(RowEditingTest, OpenRowTakesTheRebuiltSettings)
     ASSERT_TRUE(row->Editor());
     EXPECT_EQ(row->Editor()->Text(), "13+10.0");
     EXPECT_EQ(row->AsString(), "13+10.0");
+    // The chainage edit that took the plain one's place commits as it did.
+    EXPECT_TRUE(row->Editor()->ModifyByUpDown());
+    EXPECT_EQ(row->Editor()->ModifyByReturn(), mbrEnableDialogEnter);
 }
 
 TEST_F(RowEditingTest, CustomScaleRowOffersItsPresets)

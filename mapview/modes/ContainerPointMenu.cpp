@@ -74,41 +74,48 @@ constexpr int DeleteLastPointIndex = 2;
 
 void TCustomContainer::ShowTrackPointsMenu(const QPoint& at)
 {
-    if (!FTrack->PointsMenu()) {
-        FTrack->SetPointsMenu(new QMenu(this));
+    FTrack->ShowPointsMenu(at);
+}
+
+void TContainerTrackSession::ShowPointsMenu(const QPoint& at)
+{
+    if (!FTrackPointsMenu) {
+        FTrackPointsMenu = new QMenu(&FView);
         for (const TPointMenuItem& item : PointMenuItems) {
             if (!item.Caption) {
-                FTrack->PointsMenu()->addSeparator();
+                FTrackPointsMenu->addSeparator();
                 continue;
             }
             // The key is shown only (after the tab): the tracking loop takes
             // it itself, and an active shortcut would choose twice.
-            QAction* action = FTrack->PointsMenu()->addAction(
+            QAction* action = FTrackPointsMenu->addAction(
                 ToQString(item.Caption) + u'\t' +
                 QKeySequence(item.Key).toString(QKeySequence::NativeText));
             action->setData(item.Command);
             action->setProperty(PointMenuImageProperty, item.Image);
-            connect(action, &QAction::triggered, this,
-                    [this, command = item.Command] { FTrack->SetPointsPopupMenuVariant(command); });
+            // The view owns both the menu and this session.
+            QObject::connect(action, &QAction::triggered, &FView, [this, command = item.Command] {
+                FTrackPointsPopupMenuVariant = command;
+            });
         }
     }
     // The images follow the view's popup menu as it is now.
-    for (QAction* action : FTrack->PointsMenu()->actions()) {
+    const TImageList* images = FView.PopupMenuImages();
+    for (QAction* action : FTrackPointsMenu->actions()) {
         const QVariant image = action->property(PointMenuImageProperty);
         if (image.isValid())
-            action->setIcon(FPopupMenuImages
-                                ? QIcon(QPixmap::fromImage(FPopupMenuImages->Image(image.toInt())))
-                                : QIcon());
+            action->setIcon(images ? QIcon(QPixmap::fromImage(images->Image(image.toInt())))
+                                   : QIcon());
     }
-    FTrack->SetPointsPopupMenuVariant(-1);
-    FTrack->PointsMenu()->actions().at(DeleteLastPointIndex)->setEnabled(TrackedCount() > 1);
-    FTrack->SetMenuOpen(true);
-    QPointer<TCustomContainer> alive(this);
-    const TScopeExit closed([&alive] {
+    FTrackPointsPopupMenuVariant = -1;
+    FTrackPointsMenu->actions().at(DeleteLastPointIndex)->setEnabled(FTrackState->Count() > 1);
+    FTrackMenuOpen = true;
+    QPointer<TCustomContainer> alive(&FView);
+    const TScopeExit closed([this, &alive] {
         if (alive)
-            alive->FTrack->SetMenuOpen(false);
+            FTrackMenuOpen = false;
     });
-    FTrack->PointsMenu()->exec(at);
+    FTrackPointsMenu->exec(at);
 }
 
 } // namespace ovl

@@ -4,6 +4,8 @@
 #include "mapview/view/CustomContainer.h"
 #include "platform/rtl/Exception.h"
 
+#include <cmath>
+
 namespace ovl {
 
 namespace {
@@ -50,6 +52,21 @@ bool IsAngleStepFigure(TTrackFigure figure)
 {
     return figure == tfMultipoint || figure == tfPolyline || figure == tfPolygon ||
            figure == tfFillPolygon;
+}
+
+bool IsFillFigure(TTrackFigure figure)
+{
+    return figure == tfFillRectangle || figure == tfFillCircle || figure == tfFillEllipse ||
+           figure == tfFillPolygon;
+}
+
+bool SnapToOwnRaster(double& c, double s)
+{
+    const double r = std::round((c - s / 2) / s) * s + s / 2;
+    if (!std::isfinite(r))
+        return false;
+    c = r;
+    return true;
 }
 
 TTrackState::TTrackState(TCustomContainer* container) : FContainer(container)

@@ -54,7 +54,7 @@ enum TMultipointTracker {
 enum TTrackStopMode { tsNone, tsDblClick, tsRightClick };
 
 /// The snap marks a snapping view draws.
-enum TDrawSnapFigure : unsigned { dsCircle = 1, dsCross = 2, dsLineX = 4, dsLineY = 8 };
+enum TDrawSnapFigure : unsigned { dsCircle = 1, dsCross = 2 };
 using TDrawSnapFigures = unsigned;
 
 /// May change the fill colour (clNoFill: none) and the frame of a selection
@@ -75,6 +75,12 @@ bool IsOpenEndedFigure(TTrackFigure figure);
 /// The open-ended kinds whose next point Ctrl turns in angle steps (with
 /// tfLine); the selection polygons are drawn freely.
 bool IsAngleStepFigure(TTrackFigure figure);
+/// The filled kinds, which follow the cursor only over finished content.
+bool IsFillFigure(TTrackFigure figure);
+/// c moved to n x s + s / 2 with n = round((c - s / 2) / s): the centre of a
+/// fixed rectangle of size s on a raster of its own size; false (c kept) for
+/// a raster of no size.
+bool SnapToOwnRaster(double& c, double s);
 
 /// One track of a view.
 class TTrackState {

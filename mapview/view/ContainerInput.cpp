@@ -226,7 +226,7 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
     // to it, not even its events.
     if (FDesigning)
         return;
-    FTrack->SetTrackDownUsed(false);
+    FTrack->PressStarted();
     if (button == mbLeft) {
         FDblClickPending = (shift & ssDouble) != 0;
         FClickPending = !FDblClickPending;
@@ -260,7 +260,7 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
         FTrack->SetTracking(false);
         return;
     }
-    TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat({x, y}));
+    FTrack->Accept(CurrentTransformator(nullptr)->PointDeviceToFlat({x, y}));
 }
 
 void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
@@ -290,7 +290,7 @@ void TCustomContainer::TimedMouseMove(TShiftState shift, int x, int y)
     if (FInputEvents.OnCursorPosChange)
         FInputEvents.OnCursorPosChange(*this, t->PointDeviceToFlat({x, y}));
     if (FTrack->Tracking())
-        TrackFeed(TrackMovePos(x, y));
+        FTrack->Feed(FTrack->MovePos(x, y));
     if (FActiveMode) {
         StartMeasure(measures, SMeasureModeMouseMove);
         FActiveMode->MouseMove(shift, x, y);
@@ -321,7 +321,7 @@ void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, in
                             std::hypot(double(x - p0.X), double(y - p0.Y)) >
                                 TCoordinateTransformator::DeltaDevicePixels();
         if (counts && TrackedCount() > 0)
-            TrackAccept(TrackMovePos(x, y));
+            FTrack->Accept(FTrack->MovePos(x, y));
     }
     bool handled = false;
     if (FActiveMode)

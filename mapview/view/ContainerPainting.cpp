@@ -781,8 +781,7 @@ void TCustomContainer::PaintOverlaysAndWindow()
 {
     // The snap mark goes first and the rubber bands before the overlay, so
     // that what the mode, the listeners and a descendant draw lies above them.
-    if (FTrack->SnapTracking() && FTrack->LastSnapped())
-        DrawSnapMarks(Memory().Canvas());
+    FTrack->DrawSnapMark(Memory().Canvas());
     DoBeforePaint();
     if (FTaskResult) {
         TCanvas& memory = Memory().Canvas();
@@ -792,8 +791,7 @@ void TCustomContainer::PaintOverlaysAndWindow()
         const TScopeExit unlink([&result] { result.SetContainer(nullptr); });
         result.Draw(memory, *CurrentTransformator(nullptr));
     }
-    if (FTrack->Tracking() || !FTrack->Stack().empty())
-        DrawTrackStates(Memory().Canvas());
+    FTrack->DrawStates(Memory().Canvas());
     PaintOverlay();
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);

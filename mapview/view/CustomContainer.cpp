@@ -56,7 +56,7 @@ TCustomContainer::TCustomContainer(TMapViewUnit& unit, QWidget* parent)
       FRefresh(std::make_unique<TContainerRefresh>(clWindow)), FColor(clWindow)
 {
     FTransformator = std::make_unique<TContainerLayerTransformator>(this);
-    FTrack = std::make_unique<TContainerTrackSession>(this);
+    FTrack = std::make_unique<TContainerTrackSession>(*this);
     viewport()->setMouseTracking(true);
     FOutputTransformator = std::make_unique<TContainerOutputTransformator>(this);
     setFocusPolicy(Qt::StrongFocus);

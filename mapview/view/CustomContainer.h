@@ -465,7 +465,7 @@ public:
     /// Suspends the running track (kept and drawn) / brings the last one back.
     void TrackPush();
     void TrackPop();
-    int TrackStackCount() const { return int(FTrack->Stack().size()); }
+    int TrackStackCount() const { return FTrack->StackCount(); }
     /// Forgets the last snapped track point (no snap mark is drawn).
     void ClearLastSnapped() { FTrack->ClearLastSnapped(); }
     /// A point for descendants that edit figures; false here.
@@ -786,6 +786,8 @@ private:
     class TSlicePhases;
     class TTrackLoopFilter;
     friend class TTrackLoopFilter;
+    // The steps of a track snap through the hooks above and read the cursor.
+    friend class TContainerTrackSession;
     /// The steps of MouseMove, which times them as a whole.
     void TimedMouseMove(TShiftState shift, int x, int y);
     /// Runs an input handler: a failure during a track ends the track and
@@ -794,27 +796,8 @@ private:
     template <class F> void GuardInput(F handler);
     /// Lets the running tracking loops go (the view is being destroyed).
     void ReleaseTrackFilters();
-    void TrackPointPipeline(const TFlatPoint& previousPos, TFlatPoint& currentPos);
-    /// Snaps a tracked point to the grid, Shift turning the snapping the
-    /// other way for it.
-    void SnapTrackedToGrid(TFlatPoint& point);
-    /// Marks (or forgets) the snap of a tracked point: given is the point
-    /// before snapping, onGrid after the grid, snapped after both.
-    void MarkSnappedPoint(const TFlatPoint& given, const TFlatPoint& onGrid,
-                          const TFlatPoint& snapped);
     TFlatPoint CursorFlatPos();
     TPoint CursorClientPos() const;
-    void ExecuteTrackCommand(TFlatPoint& p, const void* layer);
-    void FinishTrack();
-    bool TrackKeyDown(int key);
-    void TrackRightButtonUp(const QMouseEvent& event);
-    TFlatPoint TrackMovePos(int x, int y);
-    void TrackFeed(const TFlatPoint& pos);
-    void DrawTrackState(TCanvas& canvas, const TTrackState& state);
-    void DrawSnapMarks(TCanvas& canvas);
-    /// The rubber bands alone: the suspended tracks, top first, then the
-    /// running one.
-    void DrawTrackStates(TCanvas& canvas);
     /// Whether a paint draws rubber bands or snap marks over the content.
     bool ShowsTrackFigures() const;
     /// After a refresh: the mouse moves where the cursor rests over the view,
@@ -827,8 +810,6 @@ private:
     /// OnClick or OnDblClick for a left release at client (x, y).
     void RaiseClicks(int x, int y);
     void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
-    /// Runs a point through the pipeline and offers it to the track.
-    void TrackAccept(TFlatPoint p);
     /// Zooms by 1.25 about the cursor after a click where a rectangle was asked.
     void ZoomAboutClick(bool zoomIn);
     TFlatRect TwoPointRect(bool checkClick);

@@ -2,6 +2,7 @@
 
 #include "base/gui/StorageManager.h"
 #include "platform/registry/RegIniFile.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "testsupport/RegistryDirTest.h"
 
 #include <QApplication>
@@ -308,6 +309,28 @@ TEST_F(StorageTest, ManagerNamesItsBranchAndStorageFindsIt)
     storage->SetManagerName("StorageManager2");
     delete second;
     EXPECT_EQ(storage->ManagerName(), "");
+}
+
+TEST(StorageManagers, AManagerIsListedInTheProgramItWasMadeIn)
+{
+    QObject owner;
+    TStorageManager* kept = nullptr;
+    {
+        TProgramUnits own;
+        AddStorageManagersUnit(own);
+        own.Initialize();
+        auto* inner = new TStorageManager(&owner);
+        kept = new TStorageManager(&owner);
+        EXPECT_EQ(TStorageManager::Managers(), (std::vector<TStorageManager*>{inner, kept}));
+        delete inner;
+        EXPECT_EQ(TStorageManager::Managers(), (std::vector<TStorageManager*>{kept}));
+    }
+    // The binary's program never saw them; the one that outlived its program
+    // goes without touching the list that went first.
+    EXPECT_TRUE(TStorageManager::Managers().empty());
+    EXPECT_EQ(TStorageManager(&owner).ManagerName(), "StorageManager1");
+    delete kept;
+    EXPECT_TRUE(TStorageManager::Managers().empty());
 }
 
 } // namespace
