@@ -351,7 +351,7 @@ ComResult<void> TCTriangulation::DeleteOf(TSetAccessor<TSet> Set, std::int32_t I
 
 // Each list's four members forward to the templates above with the list's
 // accessor (TTriangulation::Get<Kind>s).
-#define OVL_TRN_ELEMENT_LIST(Kind)                                                                 \
+#define OVL_TRN_DEFINE_ELEMENT_LIST(Kind)                                                          \
     ComResult<std::int32_t> TCTriangulation::Get##Kind##Count()                                    \
     {                                                                                              \
         return CountOf(&TTriangulation::Get##Kind##s);                                             \
@@ -369,12 +369,8 @@ ComResult<void> TCTriangulation::DeleteOf(TSetAccessor<TSet> Set, std::int32_t I
         return DeleteOf(&TTriangulation::Get##Kind##s, Index);                                     \
     }
 
-OVL_TRN_ELEMENT_LIST(Source)
-OVL_TRN_ELEMENT_LIST(Break)
-OVL_TRN_ELEMENT_LIST(Area)
-OVL_TRN_ELEMENT_LIST(Flip)
-OVL_TRN_ELEMENT_LIST(Modifier)
-#undef OVL_TRN_ELEMENT_LIST
+OVL_TRN_ELEMENT_LISTS(OVL_TRN_DEFINE_ELEMENT_LIST)
+#undef OVL_TRN_DEFINE_ELEMENT_LIST
 
 // -- Defaults and forced flips ---------------------------------------------------------------
 

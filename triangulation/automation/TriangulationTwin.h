@@ -16,9 +16,12 @@ inline constexpr const char* STrnBadCurve = "Недопустимые парам
 inline constexpr const char* STrnBadVolumeType = "Недопустимый способ подсчёта объёма";
 /// Message of a compression level outside TTrnCompressionLevel.
 
-// Declares the four members of the interface over one element list of the
-// triangulation (Kind: Source, Break, Area, Flip, Modifier).
-#define OVL_TRN_ELEMENT_LIST(Kind)                                                                 \
+// The triangulation's element lists: X(Kind) for each. Each has four members
+// of the interface: Get<Kind>Count, Set<Kind>Count, Get<Kind>, Delete<Kind>.
+#define OVL_TRN_ELEMENT_LISTS(X) X(Source) X(Break) X(Area) X(Flip) X(Modifier)
+
+// Declares the four members of one element list.
+#define OVL_TRN_DECLARE_ELEMENT_LIST(Kind)                                                         \
     ComResult<std::int32_t> Get##Kind##Count() override;                                           \
     ComResult<void> Set##Kind##Count(std::int32_t Value) override;                                 \
     ComResult<ComPtr<ITrn##Kind>> Get##Kind(std::int32_t Index) override;                          \
@@ -37,13 +40,8 @@ public:
     /// The triangulation, or nullptr once it is gone.
     TTriangulation* Triangulation() const;
 
-    // The element lists: Get<Kind>Count, Set<Kind>Count, Get<Kind>, Delete<Kind>.
-    OVL_TRN_ELEMENT_LIST(Source)
-    OVL_TRN_ELEMENT_LIST(Break)
-    OVL_TRN_ELEMENT_LIST(Area)
-    OVL_TRN_ELEMENT_LIST(Flip)
-    OVL_TRN_ELEMENT_LIST(Modifier)
-#undef OVL_TRN_ELEMENT_LIST
+    OVL_TRN_ELEMENT_LISTS(OVL_TRN_DECLARE_ELEMENT_LIST)
+#undef OVL_TRN_DECLARE_ELEMENT_LIST
     ComResult<std::int32_t> GetDefaultColor() override;
     ComResult<void> SetDefaultColor(std::int32_t Color) override;
     ComResult<bool> OptimizeFlips() override;
