@@ -13,8 +13,8 @@
 namespace ovl {
 
 /// One code page. Copyable value (a double-byte one holds tables of about
-/// 300 KB: share it rather than copy it per text); converting is const and
-/// may run on several threads at once.
+/// half a megabyte: share it rather than copy it per text); converting is
+/// const and may run on several threads at once.
 class TCodePage {
 public:
     /// What a byte that starts no character of the code page reads as.
