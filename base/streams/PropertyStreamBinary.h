@@ -15,6 +15,7 @@
 // reading raise; reads while writing see what was written so far.
 
 #include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamMembers.h"
 
 #include <memory>
 #include <string>
@@ -69,75 +70,25 @@ public:
     /// True while the current directory is being written.
     bool Writing() const;
 
-    int GetCount() override;
-    /// Directories: their number of items; blocks and pictures: their byte
-    /// count; other values: their stored size (0 for 64-bit integers,
-    /// integer points and wide strings).
-    int GetItemSizeDirect(const std::string& Name) override;
-    bool ItemExistsDirect(const std::string& Name) override;
-    /// Finishes any writing and starts reading at the root.
-    void OpenRoot() override;
-    /// Only while writing: EPropertyStreamError "Недопустимый режим работы с
-    /// PropertyStream" otherwise.
-    void CreateDir(const std::string& Name) override;
-    bool OpenDir(const std::string& Name) override;
-    /// Writing: stores the directory's table after its data.
-    bool Close() override;
-    /// Cuts the data back to the root and starts writing anew.
-    void Clear() override;
-    bool GetItem(int Index, TPropertyItemType& ItemType, std::string& Name) override;
-
-    using TPropertyStream::CreateDir;
-    using TPropertyStream::OpenDir;
-
-    void WriteInteger(const std::string& Name, std::int32_t Value,
-                      std::int32_t DefaultValue) override;
-    /// Integer; 64-bit: its low 32 bits; double: rounded half to even,
-    /// wrapped to 32 bits (default when it cannot be rounded); string: its
-    /// decimal text.
-    std::int32_t ReadInteger(const std::string& Name, std::int32_t DefaultValue) override;
-    void WriteInt64(const std::string& Name, std::int64_t Value,
-                    std::int64_t DefaultValue) override;
-    /// 64-bit; integer widened; double rounded half to even; string: its
-    /// decimal text.
-    std::int64_t ReadInt64(const std::string& Name, std::int64_t DefaultValue) override;
-    void WriteBoolean(const std::string& Name, bool Value, bool DefaultValue) override;
-    bool ReadBoolean(const std::string& Name, bool DefaultValue) override;
-    void WriteString(const std::string& Name, const std::string& Value,
-                     const std::string& DefaultValue) override;
-    /// Windows-1251 text, or UTF-16 text of the wide type.
-    std::string ReadString(const std::string& Name, const std::string& DefaultValue) override;
-    void WriteDoubleDirect(const std::string& Name, double Value) override;
-    /// Double; integers of both widths as doubles; string: its number text.
-    double ReadDouble(const std::string& Name, double DefaultValue) override;
-    void WriteImage(const std::string& Name, const TStreamPicture* GR) override;
-    bool ReadImage(const std::string& Name, TStreamPicture* GR) override;
-    void WriteBinaryDirect(const std::string& Name, const void* Data, int Size) override;
-    bool ReadBinaryDirect(const std::string& Name, void* Data, int Size) override;
-    void WriteGUID(const std::string& Name, const TGUID& Value) override;
-    bool ReadGUID(const std::string& Name, TGUID& Value) override;
-    void WriteXY(const std::string& Name, double X, double Y) override;
-    bool ReadXY(const std::string& Name, double& X, double& Y) override;
-    void WriteXYZ(const std::string& Name, double X, double Y, double Z) override;
-    bool ReadXYZ(const std::string& Name, double& X, double& Y, double& Z) override;
-    void WriteXYZM(const std::string& Name, double X, double Y, double Z, double M) override;
-    bool ReadXYZM(const std::string& Name, double& X, double& Y, double& Z, double& M) override;
-    void WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y) override;
-    bool ReadIdXY(const std::string& Name, std::int32_t& ID, double& X, double& Y) override;
-    void WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
-                    double Z) override;
-    bool ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X, double& Y,
-                   double& Z) override;
-    void WriteIdXYZM(const std::string& Name, std::int32_t ID, double X, double Y, double Z,
-                     double M) override;
-    bool ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y, double& Z,
-                    double& M) override;
-    /// Nothing when equal to the default within WriteDouble's tolerance.
-    void WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue) override;
-    /// Date items; string: its number text.
-    TDateTime ReadDate(const std::string& Name, TDateTime DefaultValue) override;
-    void WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y) override;
-    bool ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y) override;
+    // The members of every format (TPropertyStream says what each does);
+    // in this one:
+    // - GetItemSizeDirect: directories: their number of items; blocks and pictures: their byte
+    //   count; other values: their stored size (0 for 64-bit integers, integer points and wide
+    //   strings).
+    // - OpenRoot: finishes any writing and starts reading at the root.
+    // - CreateDir: only while writing: EPropertyStreamError "Недопустимый режим работы с
+    //   PropertyStream" otherwise.
+    // - Close: writing: stores the directory's table after its data.
+    // - Clear: cuts the data back to the root and starts writing anew.
+    // - ReadInteger: integer; 64-bit: its low 32 bits; double: rounded half to even, wrapped to
+    //   32 bits (default when it cannot be rounded); string: its decimal text.
+    // - ReadInt64: 64-bit; integer widened; double rounded half to even; string: its decimal
+    //   text.
+    // - ReadString: windows-1251 text, or UTF-16 text of the wide type.
+    // - ReadDouble: double; integers of both widths as doubles; string: its number text.
+    // - WriteDate: nothing when equal to the default within WriteDouble's tolerance.
+    // - ReadDate: date items; string: its number text.
+    OVL_PROPERTY_STREAM_FORMAT_MEMBERS
 
 private:
     /// The current table, ready for writing; raises otherwise.

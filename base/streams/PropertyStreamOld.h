@@ -16,6 +16,7 @@
 // opened on existing data takes new items only while its items end the data.
 
 #include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamMembers.h"
 #include "platform/rtl/LargeAllocator.h"
 #include "platform/rtl/LargeArray.h"
 
@@ -253,76 +254,27 @@ public:
     /// writers whose users must not lose text silently. False by default.
     void SetRefuseLossyStrings(bool Value) { FRefuseLossyStrings = Value; }
 
-    int GetCount() override;
-    /// Directories, blocks, pictures and long strings: their size field;
-    /// fixed-size values: their byte size; wide strings: 0.
-    int GetItemSizeDirect(const std::string& Name) override;
-    bool ItemExistsDirect(const std::string& Name) override;
-    void OpenRoot() override;
-    /// Enters the directory Name, created when absent; raises when another
-    /// kind of item has that name.
-    void CreateDir(const std::string& Name) override;
-    bool OpenDir(const std::string& Name) override;
-    bool Close() override;
-    /// Empties the stream and starts a new one.
-    void Clear() override;
-    /// In enumeration order: names with letter case folded, then exact.
-    bool GetItem(int Index, TPropertyItemType& ItemType, std::string& Name) override;
-
-    using TPropertyStream::CreateDir;
-    using TPropertyStream::OpenDir;
-
-    void WriteInteger(const std::string& Name, std::int32_t Value,
-                      std::int32_t DefaultValue) override;
-    /// Integer; 64-bit: its low 32 bits; else the item's text as a decimal.
-    std::int32_t ReadInteger(const std::string& Name, std::int32_t DefaultValue) override;
-    void WriteInt64(const std::string& Name, std::int64_t Value,
-                    std::int64_t DefaultValue) override;
-    /// 64-bit; integer widened; else the item's text as a decimal.
-    std::int64_t ReadInt64(const std::string& Name, std::int64_t DefaultValue) override;
-    void WriteBoolean(const std::string& Name, bool Value, bool DefaultValue) override;
-    /// Boolean; else the text "True"/"False" (any case) or a number.
-    bool ReadBoolean(const std::string& Name, bool DefaultValue) override;
-    /// Below 256 bytes of Windows-1251 a short string, else a long one;
-    /// characters the code page lacks become '?' (see SetRefuseLossyStrings).
-    void WriteString(const std::string& Name, const std::string& Value,
-                     const std::string& DefaultValue) override;
-    /// Short, long and wide strings.
-    std::string ReadString(const std::string& Name, const std::string& DefaultValue) override;
-    void WriteDoubleDirect(const std::string& Name, double Value) override;
-    /// Double; integers of both widths; else the item's text with "," or ".".
-    double ReadDouble(const std::string& Name, double DefaultValue) override;
-    void WriteImage(const std::string& Name, const TStreamPicture* GR) override;
-    bool ReadImage(const std::string& Name, TStreamPicture* GR) override;
-    /// Nothing for Size <= 0.
-    void WriteBinaryDirect(const std::string& Name, const void* Data, int Size) override;
-    /// True only for a block of exactly Size bytes.
-    bool ReadBinaryDirect(const std::string& Name, void* Data, int Size) override;
-    void WriteGUID(const std::string& Name, const TGUID& Value) override;
-    /// GUID items; else the item's text in the registry form.
-    bool ReadGUID(const std::string& Name, TGUID& Value) override;
-    void WriteXY(const std::string& Name, double X, double Y) override;
-    bool ReadXY(const std::string& Name, double& X, double& Y) override;
-    void WriteXYZ(const std::string& Name, double X, double Y, double Z) override;
-    bool ReadXYZ(const std::string& Name, double& X, double& Y, double& Z) override;
-    void WriteXYZM(const std::string& Name, double X, double Y, double Z, double M) override;
-    bool ReadXYZM(const std::string& Name, double& X, double& Y, double& Z, double& M) override;
-    void WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y) override;
-    bool ReadIdXY(const std::string& Name, std::int32_t& ID, double& X, double& Y) override;
-    void WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
-                    double Z) override;
-    bool ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X, double& Y,
-                   double& Z) override;
-    void WriteIdXYZM(const std::string& Name, std::int32_t ID, double X, double Y, double Z,
-                     double M) override;
-    bool ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y, double& Z,
-                    double& M) override;
-    /// Nothing when equal to the default within WriteDouble's tolerance.
-    void WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue) override;
-    /// Date items; else ReadDouble.
-    TDateTime ReadDate(const std::string& Name, TDateTime DefaultValue) override;
-    void WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y) override;
-    bool ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y) override;
+    // The members of every format (TPropertyStream says what each does);
+    // in this one:
+    // - GetItemSizeDirect: directories, blocks, pictures and long strings: their size field;
+    //   fixed-size values: their byte size; wide strings: 0.
+    // - CreateDir: enters the directory Name, created when absent; raises when another kind of
+    //   item has that name.
+    // - Clear: empties the stream and starts a new one.
+    // - GetItem: in enumeration order: names with letter case folded, then exact.
+    // - ReadInteger: integer; 64-bit: its low 32 bits; else the item's text as a decimal.
+    // - ReadInt64: 64-bit; integer widened; else the item's text as a decimal.
+    // - ReadBoolean: boolean; else the text "True"/"False" (any case) or a number.
+    // - WriteString: below 256 bytes of Windows-1251 a short string, else a long one; characters
+    //   the code page lacks become '?' (see SetRefuseLossyStrings).
+    // - ReadString: short, long and wide strings.
+    // - ReadDouble: double; integers of both widths; else the item's text with "," or ".".
+    // - WriteBinaryDirect: nothing for Size <= 0.
+    // - ReadBinaryDirect: true only for a block of exactly Size bytes.
+    // - ReadGUID: GUID items; else the item's text in the registry form.
+    // - WriteDate: nothing when equal to the default within WriteDouble's tolerance.
+    // - ReadDate: date items; else ReadDouble.
+    OVL_PROPERTY_STREAM_FORMAT_MEMBERS
 
 private:
     /// Looks Name up in the current directory: found, the stream stands at

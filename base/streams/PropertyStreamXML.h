@@ -16,6 +16,7 @@
 // overwritten.
 
 #include "base/streams/PropertyStream.h"
+#include "base/streams/PropertyStreamMembers.h"
 #include "base/streams/PropertyStreamXMLNodes.h"
 
 #include <cstdint>
@@ -90,81 +91,30 @@ public:
     void InitDocument();
     /// The underlying stream.
     TStream& BaseStream() const { return *FStream; }
-
-    /// Child elements of the current element.
-    int GetCount() override;
-    /// "Size" when present; else half the length of "Data"; rectangles and
-    /// parallelograms: the size of their block form; else 1.
-    int GetItemSizeDirect(const std::string& Name) override;
-    bool ItemExistsDirect(const std::string& Name) override;
-    void OpenRoot() override;
-    /// Appends an element and enters it; enters an existing directory
-    /// instead, and raises for an existing value of that name.
-    void CreateDir(const std::string& Name) override;
-    /// Enters any element of that name.
-    bool OpenDir(const std::string& Name) override;
-    /// At the root element Close answers true once more (the document node
-    /// above it, where nothing can be written, is current); then false.
-    bool Close() override;
-    /// Not available in this format: raises EPropertyStreamError.
-    void Clear() override;
-    /// The item name (the element name decoded) and the kind its attributes
-    /// tell:
-    /// pictures 8, blocks 4 (rectangles and parallelograms too, in their
-    /// block form), points 15 to 20, directories 3, simple values 7 (the
-    /// document does not tell which), anything else 255.
-    bool GetItem(int Index, TPropertyItemType& ItemType, std::string& Name) override;
-
-    using TPropertyStream::CreateDir;
-    using TPropertyStream::OpenDir;
-
-    void WriteInteger(const std::string& Name, std::int32_t Value,
-                      std::int32_t DefaultValue) override;
-    std::int32_t ReadInteger(const std::string& Name, std::int32_t DefaultValue) override;
-    void WriteInt64(const std::string& Name, std::int64_t Value,
-                    std::int64_t DefaultValue) override;
-    std::int64_t ReadInt64(const std::string& Name, std::int64_t DefaultValue) override;
-    void WriteBoolean(const std::string& Name, bool Value, bool DefaultValue) override;
-    /// "True"/"False" in any case, or a number.
-    bool ReadBoolean(const std::string& Name, bool DefaultValue) override;
-    void WriteString(const std::string& Name, const std::string& Value,
-                     const std::string& DefaultValue) override;
-    /// Line breaks come back as CR LF.
-    std::string ReadString(const std::string& Name, const std::string& DefaultValue) override;
-    /// The shortest text that reads back as the same double.
-    void WriteDoubleDirect(const std::string& Name, double Value) override;
-    double ReadDouble(const std::string& Name, double DefaultValue) override;
-    /// Nothing without a picture or for an empty one.
-    void WriteImage(const std::string& Name, const TStreamPicture* GR) override;
-    bool ReadImage(const std::string& Name, TStreamPicture* GR) override;
-    /// Up to 16 bytes as hexadecimal digits, more deflated as letters.
-    void WriteBinaryDirect(const std::string& Name, const void* Data, int Size) override;
-    bool ReadBinaryDirect(const std::string& Name, void* Data, int Size) override;
-    void WriteGUID(const std::string& Name, const TGUID& Value) override;
-    bool ReadGUID(const std::string& Name, TGUID& Value) override;
-    /// Points: nothing when every value is 0; otherwise every coordinate of
-    /// the kind (NaN as "NaN"). Reads set the outputs to 0 first.
-    void WriteXY(const std::string& Name, double X, double Y) override;
-    bool ReadXY(const std::string& Name, double& X, double& Y) override;
-    void WriteXYZ(const std::string& Name, double X, double Y, double Z) override;
-    bool ReadXYZ(const std::string& Name, double& X, double& Y, double& Z) override;
-    void WriteXYZM(const std::string& Name, double X, double Y, double Z, double M) override;
-    bool ReadXYZM(const std::string& Name, double& X, double& Y, double& Z, double& M) override;
-    void WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y) override;
-    bool ReadIdXY(const std::string& Name, std::int32_t& ID, double& X, double& Y) override;
-    void WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
-                    double Z) override;
-    bool ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X, double& Y,
-                   double& Z) override;
-    void WriteIdXYZM(const std::string& Name, std::int32_t ID, double X, double Y, double Z,
-                     double M) override;
-    bool ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y, double& Z,
-                    double& M) override;
-    /// Nothing unless Value differs from DefaultValue.
-    void WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue) override;
-    TDateTime ReadDate(const std::string& Name, TDateTime DefaultValue) override;
-    void WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y) override;
-    bool ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y) override;
+    // The members of every format (TPropertyStream says what each does);
+    // in this one:
+    // - GetCount: child elements of the current element.
+    // - GetItemSizeDirect: "Size" when present; else half the length of "Data"; rectangles and
+    //   parallelograms: the size of their block form; else 1.
+    // - CreateDir: appends an element and enters it; enters an existing directory instead, and
+    //   raises for an existing value of that name.
+    // - OpenDir: enters any element of that name.
+    // - Close: at the root element Close answers true once more (the document node above it,
+    //   where nothing can be written, is current); then false.
+    // - Clear: not available in this format: raises EPropertyStreamError.
+    // - GetItem: the item name (the element name decoded) and the kind its attributes tell:
+    //   pictures 8, blocks 4 (rectangles and parallelograms too, in their block form), points 15
+    //   to 20, directories 3, simple values 7 (the document does not tell which), anything else
+    //   255.
+    // - ReadBoolean: "True"/"False" in any case, or a number.
+    // - ReadString: line breaks come back as CR LF.
+    // - WriteDoubleDirect: the shortest text that reads back as the same double.
+    // - WriteImage: nothing without a picture or for an empty one.
+    // - WriteBinaryDirect: up to 16 bytes as hexadecimal digits, more deflated as letters.
+    // - WriteXY and the other points: nothing when every value is 0; otherwise every coordinate
+    //   of the kind (NaN as "NaN"); reads set the outputs to 0 first.
+    // - WriteDate: nothing unless Value differs from DefaultValue.
+    OVL_PROPERTY_STREAM_FORMAT_MEMBERS
 
     /// Rectangles and parallelograms as attributes: "Empty"="True" for the
     /// empty value, else each non-zero coordinate; nothing when all are 0.

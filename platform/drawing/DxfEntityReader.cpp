@@ -101,38 +101,38 @@ void TDxfEntityReader::Read(const TDxfRecord& r, TDrawingBlock* block)
     if (c.Invisible)
         return;
     TDrawingBlock& target = Target(c, block);
-    if (t == "LINE")
-        Line(r, c, target);
-    else if (t == "POINT")
-        Point(r, c, target);
-    else if (t == "CIRCLE" || t == "ARC")
-        CircleOrArc(r, c, target, t == "ARC");
-    else if (t == "ELLIPSE")
-        Ellipse(r, c, target);
-    else if (t == "LWPOLYLINE")
-        LwPolyline(r, c, target);
-    else if (t == "POLYLINE")
-        PolylineStart(r, c, target);
-    else if (t == "SPLINE")
-        Spline(r, c, target);
-    else if (t == "TEXT")
+    if (t == "TEXT") {
         Text(r, block, false);
-    else if (t == "MTEXT")
-        MText(r, c, target);
-    else if (t == "INSERT")
-        Insert(r, c, target);
-    else if (t == "SOLID" || t == "TRACE" || t == "3DFACE")
-        Corners(r, c, target, t == "3DFACE");
-    else if (t == "HATCH")
-        Hatch(r, c, target);
-    else if (t == "DIMENSION")
-        Dimension(r, c, target);
-    else if (t == "LEADER")
-        Leader(r, c, target);
-    else if (t == "IMAGE")
-        Image(r, c, target);
-    else
-        ++FSkippedEntities;
+        return;
+    }
+    // The reader of each kind drawn into the target block.
+    using TKindReader =
+        void (TDxfEntityReader::*)(const TDxfRecord&, const TDxfCommon&, TDrawingBlock&);
+    static constexpr std::pair<std::string_view, TKindReader> Kinds[] = {
+        {"LINE", &TDxfEntityReader::Line},
+        {"POINT", &TDxfEntityReader::Point},
+        {"CIRCLE", &TDxfEntityReader::CircleOrArc},
+        {"ARC", &TDxfEntityReader::CircleOrArc},
+        {"ELLIPSE", &TDxfEntityReader::Ellipse},
+        {"LWPOLYLINE", &TDxfEntityReader::LwPolyline},
+        {"POLYLINE", &TDxfEntityReader::PolylineStart},
+        {"SPLINE", &TDxfEntityReader::Spline},
+        {"MTEXT", &TDxfEntityReader::MText},
+        {"INSERT", &TDxfEntityReader::Insert},
+        {"SOLID", &TDxfEntityReader::Corners},
+        {"TRACE", &TDxfEntityReader::Corners},
+        {"3DFACE", &TDxfEntityReader::Corners},
+        {"HATCH", &TDxfEntityReader::Hatch},
+        {"DIMENSION", &TDxfEntityReader::Dimension},
+        {"LEADER", &TDxfEntityReader::Leader},
+        {"IMAGE", &TDxfEntityReader::Image},
+    };
+    for (const auto& [type, read] : Kinds)
+        if (t == type) {
+            (this->*read)(r, c, target);
+            return;
+        }
+    ++FSkippedEntities;
 }
 
 void TDxfEntityReader::Line(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
@@ -153,9 +153,9 @@ void TDxfEntityReader::Point(const TDxfRecord& r, const TDxfCommon& c, TDrawingB
     Put(target, c, d);
 }
 
-void TDxfEntityReader::CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target,
-                                   bool arc)
+void TDxfEntityReader::CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
 {
+    const bool arc = r.Type == "ARC";
     TDrawingPoint center;
     TDrawingPoint extrusion{0, 0, 1};
     double radius = 0;
@@ -380,6 +380,8 @@ void TDxfEntityReader::Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawing
     for (const TDxfGroup& g : r.Groups) {
         PointGroup(g, 12, startTangent);
         PointGroup(g, 13, endTangent);
+        PointListGroup(g, 10, control);
+        PointListGroup(g, 11, fit);
         switch (g.Code) {
         case 70:
             flags = Integer(g);
@@ -392,28 +394,6 @@ void TDxfEntityReader::Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawing
             break;
         case 41:
             weights.push_back(Real(g));
-            break;
-        case 10:
-            control.push_back({Real(g), 0, 0});
-            break;
-        case 20:
-            if (!control.empty())
-                control.back().Y = Real(g);
-            break;
-        case 30:
-            if (!control.empty())
-                control.back().Z = Real(g);
-            break;
-        case 11:
-            fit.push_back({Real(g), 0, 0});
-            break;
-        case 21:
-            if (!fit.empty())
-                fit.back().Y = Real(g);
-            break;
-        case 31:
-            if (!fit.empty())
-                fit.back().Z = Real(g);
             break;
         }
     }
@@ -662,19 +642,14 @@ void TDxfEntityReader::Leader(const TDxfRecord& r, const TDxfCommon& c, TDrawing
 {
     std::vector<TDrawingPoint> points;
     for (const TDxfGroup& g : r.Groups)
-        if (g.Code == 10)
-            points.push_back({Real(g), 0, 0});
-        else if (g.Code == 20 && !points.empty())
-            points.back().Y = Real(g);
-        else if (g.Code == 30 && !points.empty())
-            points.back().Z = Real(g);
+        PointListGroup(g, 10, points);
     if (points.size() >= 2)
         Put(target, c, TDrawingPolyline3DData{std::move(points), false});
 }
 
-void TDxfEntityReader::Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target,
-                               bool face)
+void TDxfEntityReader::Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
 {
+    const bool face = r.Type == "3DFACE";
     TDrawingPoint p[4];
     TDrawingPoint extrusion{0, 0, 1};
     bool fourth = false;

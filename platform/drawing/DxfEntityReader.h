@@ -95,7 +95,8 @@ private:
 
     void Line(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void Point(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
-    void CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target, bool arc);
+    /// A circle, or an arc: by the record's type.
+    void CircleOrArc(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void Ellipse(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void LwPolyline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void PolylineStart(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
@@ -111,8 +112,8 @@ private:
     void Insert(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void Dimension(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void Leader(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
-    /// A solid or trace, or a 3D face when `face`.
-    void Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target, bool face);
+    /// A solid or trace, or a 3D face: by the record's type.
+    void Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void Hatch(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
 
     TDrawingDatabase& FDatabase;

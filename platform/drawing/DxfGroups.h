@@ -57,6 +57,19 @@ inline void PointGroup(const TDxfGroup& g, int base, TDrawingPoint& p)
         p.Z = Real(g);
 }
 
+/// Starts a point of `points` when the group's code is `base` (its X), and
+/// sets the Y or Z of the last one for `base` + 10 or `base` + 20 (nothing
+/// before the first point).
+inline void PointListGroup(const TDxfGroup& g, int base, std::vector<TDrawingPoint>& points)
+{
+    if (g.Code == base)
+        points.push_back({Real(g), 0, 0});
+    else if (g.Code == base + 10 && !points.empty())
+        points.back().Y = Real(g);
+    else if (g.Code == base + 20 && !points.empty())
+        points.back().Z = Real(g);
+}
+
 /// A true colour value (0x00RRGGBB) as a colour.
 inline COLORREF FromTrueColor(long long rgb)
 {

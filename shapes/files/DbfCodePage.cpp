@@ -1,14 +1,14 @@
 #include "shapes/files/DbfCodePage.h"
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <iconv.h>
 #include <optional>
 
 namespace ovl {
@@ -207,63 +207,6 @@ int WindowsNumberOf(std::string_view Name)
     return 0;
 }
 
-// A conversion of the system's converter, closed when it goes.
-class TConversion {
-public:
-    TConversion(const std::string& To, const std::string& From)
-        : FHandle(iconv_open(To.c_str(), From.c_str()))
-    {
-    }
-    ~TConversion()
-    {
-        if (Valid())
-            iconv_close(FHandle);
-    }
-    TConversion(const TConversion&) = delete;
-    TConversion& operator=(const TConversion&) = delete;
-    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
-    // Converts all of In onto Out; false, with Used the bytes of In taken,
-    // at the first sequence it cannot convert (Incomplete: In ends within
-    // one).
-    bool Convert(std::string_view In, std::string& Out, std::size_t& Used, bool& Incomplete)
-    {
-        char* Next = const_cast<char*>(In.data());
-        std::size_t Left = In.size();
-        std::array<char, 256> Buffer{};
-        Incomplete = false;
-        bool Whole = true;
-        while (Left > 0) {
-            char* To = Buffer.data();
-            std::size_t Room = Buffer.size();
-            const std::size_t Result = iconv(FHandle, &Next, &Left, &To, &Room);
-            Out.append(Buffer.data(), To);
-            if (Result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-                Incomplete = errno == EINVAL;
-                Whole = false;
-                break;
-            }
-        }
-        Used = In.size() - Left;
-        // What a converter holds back (a letter that a combining mark may
-        // yet join), and back to the start state for the next text.
-        char* To = Buffer.data();
-        std::size_t Room = Buffer.size();
-        iconv(FHandle, nullptr, nullptr, &To, &Room);
-        Out.append(Buffer.data(), To);
-        return Whole;
-    }
-
-private:
-    iconv_t FHandle;
-};
-
-char32_t FirstCodePoint(std::string_view Utf8)
-{
-    std::size_t Pos = 0;
-    char32_t Code = 0;
-    return NextUtf8CodePoint(Utf8, Pos, Code) && Pos == Utf8.size() ? Code : 0;
-}
-
 } // namespace
 
 TDbfCodePage::TDbfCodePage() : TDbfCodePage(ckCp1251, "CP1251", "CP1251", 0xC9) {}
@@ -295,26 +238,11 @@ bool TDbfCodePage::Load(TDbfCodePage& Page)
     else if (Page.FName == "CP1252")
         Page.FKind = ckCp1252;
     else {
-        TConversion Decode("UTF-8", Page.FName);
-        if (!Decode.Valid())
+        std::optional<TCodePage> Converted = TCodePage::Named(Page.FName);
+        if (!Converted)
             return false;
-        // A code page where a byte alone can be the start of a longer
-        // character is converted text by text; the others by a table.
-        auto High = std::make_shared<THighHalf>();
-        Page.FKind = ckSingleByte;
-        for (int Byte = 0x80; Byte <= 0xFF; ++Byte) {
-            const char In = static_cast<char>(Byte);
-            std::string Out;
-            std::size_t Used = 0;
-            bool Incomplete = false;
-            const bool Whole = Decode.Convert(std::string_view(&In, 1), Out, Used, Incomplete);
-            if (Incomplete)
-                Page.FKind = ckMultiByte;
-            const char32_t Code = Whole ? FirstCodePoint(Out) : 0;
-            (*High)[static_cast<std::size_t>(Byte - 0x80)] = Code != 0 ? Code : char32_t(Byte);
-        }
-        if (Page.FKind == ckSingleByte)
-            Page.FHigh = std::move(High);
+        Page.FKind = ckConverted;
+        Page.FConverted = std::make_shared<const TCodePage>(std::move(*Converted));
     }
     return true;
 }
@@ -371,20 +299,8 @@ std::string TDbfCodePage::ToUtf8(std::string_view Bytes) const
         return Cp1251ToUtf8(Bytes);
     std::string Out;
     Out.reserve(Bytes.size() * 2);
-    if (FKind == ckMultiByte) {
-        TConversion Decode("UTF-8", FName);
-        while (!Bytes.empty()) {
-            std::size_t Used = 0;
-            bool Incomplete = false;
-            if (Decode.Convert(Bytes, Out, Used, Incomplete))
-                break;
-            // A byte that starts no character is kept as the character of
-            // its own value.
-            AppendUtf8(Out, static_cast<unsigned char>(Bytes[Used]));
-            Bytes.remove_prefix(Used + 1);
-        }
-        return Out;
-    }
+    if (FKind == ckConverted)
+        return FConverted->ToUtf8(Bytes, TCodePage::bbOwnValue);
     std::size_t Pos = 0;
     while (Pos < Bytes.size()) {
         char32_t Code = 0;
@@ -393,10 +309,7 @@ std::string TDbfCodePage::ToUtf8(std::string_view Bytes) const
         } else {
             const auto Byte = static_cast<unsigned char>(Bytes[Pos++]);
             Code = Byte;
-            if (FKind == ckSingleByte && Byte >= 0x80)
-                Code = (*FHigh)[Byte - 0x80u];
-            else if (FKind == ckCp1252 && Byte >= 0x80 && Byte < 0xA0 &&
-                     Cp1252High[Byte - 0x80] != 0)
+            if (FKind == ckCp1252 && Byte >= 0x80 && Byte < 0xA0 && Cp1252High[Byte - 0x80] != 0)
                 Code = Cp1252High[Byte - 0x80];
         }
         AppendUtf8(Out, Code);
@@ -412,12 +325,8 @@ std::string TDbfCodePage::FromUtf8(std::string_view Text) const
         return std::string(Text);
     std::string Out;
     Out.reserve(Text.size());
-    std::optional<TConversion> Encode;
-    if (FKind == ckMultiByte)
-        Encode.emplace(FName, "UTF-8");
     std::size_t Pos = 0;
     while (Pos < Text.size()) {
-        const std::size_t Start = Pos;
         char32_t Code = 0;
         if (!NextUtf8CodePoint(Text, Pos, Code)) {
             Out.push_back(Replacement);
@@ -426,18 +335,9 @@ std::string TDbfCodePage::FromUtf8(std::string_view Text) const
         char Byte = Replacement;
         if (Code < 0x80) {
             Byte = static_cast<char>(Code);
-        } else if (FKind == ckMultiByte) {
-            std::size_t Used = 0;
-            bool Incomplete = false;
-            std::string Bytes;
-            if (Encode->Convert(Text.substr(Start, Pos - Start), Bytes, Used, Incomplete)) {
-                Out += Bytes;
+        } else if (FKind == ckConverted) {
+            if (FConverted->Append(Out, Code))
                 continue;
-            }
-        } else if (FKind == ckSingleByte) {
-            const auto Found = std::find(FHigh->begin(), FHigh->end(), Code);
-            if (Found != FHigh->end())
-                Byte = static_cast<char>(0x80 + (Found - FHigh->begin()));
         } else if (FKind == ckCp1252) {
             const auto* Found = std::find(Cp1252High.begin(), Cp1252High.end(), Code);
             if (Code >= 0x100 && Found != Cp1252High.end())
@@ -480,15 +380,9 @@ std::size_t TDbfCodePage::Cut(std::string_view Bytes, std::size_t Width) const
             --Cut;
         return Cut;
     }
-    if (FKind != ckMultiByte)
-        return Width;
-    // The characters that end within Width.
-    TConversion Decode("UTF-8", FName);
-    std::string Out;
-    std::size_t Used = 0;
-    bool Incomplete = false;
-    const std::string_view Start = Bytes.substr(0, Width);
-    return Decode.Convert(Start, Out, Used, Incomplete) ? Width : Used;
+    if (FKind == ckConverted)
+        return FConverted->Cut(Bytes, Width);
+    return Width;
 }
 
 } // namespace ovl

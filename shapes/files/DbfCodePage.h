@@ -3,13 +3,14 @@
 // names) are read and written in, and how a table states its own: the
 // ".cpg" file beside it, else the language driver byte of its header.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace ovl {
+
+class TCodePage;
 
 /// The code page of a table: Windows-1251 (ours, the default), UTF-8,
 /// Latin-1 and Windows-1252 built in, every other one GDAL reads (by a
@@ -61,9 +62,7 @@ public:
     std::size_t Cut(std::string_view Bytes, std::size_t Width) const;
 
 private:
-    enum TKind : std::uint8_t { ckCp1251, ckUtf8, ckLatin1, ckCp1252, ckSingleByte, ckMultiByte };
-    /// The characters of bytes 0x80..0xFF of a single-byte code page.
-    using THighHalf = std::array<char32_t, 128>;
+    enum TKind : std::uint8_t { ckCp1251, ckUtf8, ckLatin1, ckCp1252, ckConverted };
 
     TDbfCodePage(TKind Kind, std::string Name, std::string Cpg, std::uint8_t LanguageDriver);
     /// Sets the kind (and the table) of the code page Page's converter name
@@ -71,11 +70,11 @@ private:
     static bool Load(TDbfCodePage& Page);
 
     TKind FKind = ckCp1251;
-    std::string FName;                      ///< the converter's name of the code page
-    std::string FCpg;                       ///< ".cpg" text a save writes
-    std::uint8_t FLanguageDriver = 0xC9;    ///< language byte a save writes
-    std::string FUnknownName;               ///< what was stated and not known
-    std::shared_ptr<const THighHalf> FHigh; ///< ckSingleByte: its upper half
+    std::string FName;                           ///< the converter's name of the code page
+    std::string FCpg;                            ///< ".cpg" text a save writes
+    std::uint8_t FLanguageDriver = 0xC9;         ///< language byte a save writes
+    std::string FUnknownName;                    ///< what was stated and not known
+    std::shared_ptr<const TCodePage> FConverted; ///< ckConverted: the converter's tables
 };
 
 } // namespace ovl

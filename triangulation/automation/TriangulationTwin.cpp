@@ -349,105 +349,28 @@ ComResult<void> TCTriangulation::DeleteOf(TSetAccessor<TSet> Set, std::int32_t I
 
 // -- Input element lists ---------------------------------------------------------------------
 
-ComResult<std::int32_t> TCTriangulation::GetSourceCount()
-{
-    return CountOf(&TTriangulation::GetSources);
-}
+// Each list's four members forward to the templates above with the list's
+// accessor (TTriangulation::Get<Kind>s).
+#define OVL_TRN_DEFINE_ELEMENT_LIST(Kind)                                                          \
+    ComResult<std::int32_t> TCTriangulation::Get##Kind##Count()                                    \
+    {                                                                                              \
+        return CountOf(&TTriangulation::Get##Kind##s);                                             \
+    }                                                                                              \
+    ComResult<void> TCTriangulation::Set##Kind##Count(std::int32_t Value)                          \
+    {                                                                                              \
+        return SetCountOf(&TTriangulation::Get##Kind##s, Value);                                   \
+    }                                                                                              \
+    ComResult<ComPtr<ITrn##Kind>> TCTriangulation::Get##Kind(std::int32_t Index)                   \
+    {                                                                                              \
+        return ItemOf<ITrn##Kind>(&TTriangulation::Get##Kind##s, Index);                           \
+    }                                                                                              \
+    ComResult<void> TCTriangulation::Delete##Kind(std::int32_t Index)                              \
+    {                                                                                              \
+        return DeleteOf(&TTriangulation::Get##Kind##s, Index);                                     \
+    }
 
-ComResult<void> TCTriangulation::SetSourceCount(std::int32_t Value)
-{
-    return SetCountOf(&TTriangulation::GetSources, Value);
-}
-
-ComResult<ComPtr<ITrnSource>> TCTriangulation::GetSource(std::int32_t Index)
-{
-    return ItemOf<ITrnSource>(&TTriangulation::GetSources, Index);
-}
-
-ComResult<void> TCTriangulation::DeleteSource(std::int32_t Index)
-{
-    return DeleteOf(&TTriangulation::GetSources, Index);
-}
-
-ComResult<std::int32_t> TCTriangulation::GetBreakCount()
-{
-    return CountOf(&TTriangulation::GetBreaks);
-}
-
-ComResult<void> TCTriangulation::SetBreakCount(std::int32_t Value)
-{
-    return SetCountOf(&TTriangulation::GetBreaks, Value);
-}
-
-ComResult<ComPtr<ITrnBreak>> TCTriangulation::GetBreak(std::int32_t Index)
-{
-    return ItemOf<ITrnBreak>(&TTriangulation::GetBreaks, Index);
-}
-
-ComResult<void> TCTriangulation::DeleteBreak(std::int32_t Index)
-{
-    return DeleteOf(&TTriangulation::GetBreaks, Index);
-}
-
-ComResult<std::int32_t> TCTriangulation::GetAreaCount()
-{
-    return CountOf(&TTriangulation::GetAreas);
-}
-
-ComResult<void> TCTriangulation::SetAreaCount(std::int32_t Value)
-{
-    return SetCountOf(&TTriangulation::GetAreas, Value);
-}
-
-ComResult<ComPtr<ITrnArea>> TCTriangulation::GetArea(std::int32_t Index)
-{
-    return ItemOf<ITrnArea>(&TTriangulation::GetAreas, Index);
-}
-
-ComResult<void> TCTriangulation::DeleteArea(std::int32_t Index)
-{
-    return DeleteOf(&TTriangulation::GetAreas, Index);
-}
-
-ComResult<std::int32_t> TCTriangulation::GetFlipCount()
-{
-    return CountOf(&TTriangulation::GetFlips);
-}
-
-ComResult<void> TCTriangulation::SetFlipCount(std::int32_t Value)
-{
-    return SetCountOf(&TTriangulation::GetFlips, Value);
-}
-
-ComResult<ComPtr<ITrnFlip>> TCTriangulation::GetFlip(std::int32_t Index)
-{
-    return ItemOf<ITrnFlip>(&TTriangulation::GetFlips, Index);
-}
-
-ComResult<void> TCTriangulation::DeleteFlip(std::int32_t Index)
-{
-    return DeleteOf(&TTriangulation::GetFlips, Index);
-}
-
-ComResult<std::int32_t> TCTriangulation::GetModifierCount()
-{
-    return CountOf(&TTriangulation::GetModifiers);
-}
-
-ComResult<void> TCTriangulation::SetModifierCount(std::int32_t Value)
-{
-    return SetCountOf(&TTriangulation::GetModifiers, Value);
-}
-
-ComResult<ComPtr<ITrnModifier>> TCTriangulation::GetModifier(std::int32_t Index)
-{
-    return ItemOf<ITrnModifier>(&TTriangulation::GetModifiers, Index);
-}
-
-ComResult<void> TCTriangulation::DeleteModifier(std::int32_t Index)
-{
-    return DeleteOf(&TTriangulation::GetModifiers, Index);
-}
+OVL_TRN_ELEMENT_LISTS(OVL_TRN_DEFINE_ELEMENT_LIST)
+#undef OVL_TRN_DEFINE_ELEMENT_LIST
 
 // -- Defaults and forced flips ---------------------------------------------------------------
 

@@ -16,6 +16,17 @@ inline constexpr const char* STrnBadCurve = "Недопустимые парам
 inline constexpr const char* STrnBadVolumeType = "Недопустимый способ подсчёта объёма";
 /// Message of a compression level outside TTrnCompressionLevel.
 
+// The triangulation's element lists: X(Kind) for each. Each has four members
+// of the interface: Get<Kind>Count, Set<Kind>Count, Get<Kind>, Delete<Kind>.
+#define OVL_TRN_ELEMENT_LISTS(X) X(Source) X(Break) X(Area) X(Flip) X(Modifier)
+
+// Declares the four members of one element list.
+#define OVL_TRN_DECLARE_ELEMENT_LIST(Kind)                                                         \
+    ComResult<std::int32_t> Get##Kind##Count() override;                                           \
+    ComResult<void> Set##Kind##Count(std::int32_t Value) override;                                 \
+    ComResult<ComPtr<ITrn##Kind>> Get##Kind(std::int32_t Index) override;                          \
+    ComResult<void> Delete##Kind(std::int32_t Index) override;
+
 /// ITriangulation over a triangulation. Made around one with Link it does
 /// not own it; without Link it owns it; made without one (by a client) it
 /// creates an empty triangulation in Initialize and owns it. Once the
@@ -29,26 +40,8 @@ public:
     /// The triangulation, or nullptr once it is gone.
     TTriangulation* Triangulation() const;
 
-    ComResult<std::int32_t> GetSourceCount() override;
-    ComResult<void> SetSourceCount(std::int32_t Value) override;
-    ComResult<ComPtr<ITrnSource>> GetSource(std::int32_t Index) override;
-    ComResult<void> DeleteSource(std::int32_t Index) override;
-    ComResult<std::int32_t> GetBreakCount() override;
-    ComResult<void> SetBreakCount(std::int32_t Value) override;
-    ComResult<ComPtr<ITrnBreak>> GetBreak(std::int32_t Index) override;
-    ComResult<void> DeleteBreak(std::int32_t Index) override;
-    ComResult<std::int32_t> GetAreaCount() override;
-    ComResult<void> SetAreaCount(std::int32_t Value) override;
-    ComResult<ComPtr<ITrnArea>> GetArea(std::int32_t Index) override;
-    ComResult<void> DeleteArea(std::int32_t Index) override;
-    ComResult<std::int32_t> GetFlipCount() override;
-    ComResult<void> SetFlipCount(std::int32_t Value) override;
-    ComResult<ComPtr<ITrnFlip>> GetFlip(std::int32_t Index) override;
-    ComResult<void> DeleteFlip(std::int32_t Index) override;
-    ComResult<std::int32_t> GetModifierCount() override;
-    ComResult<void> SetModifierCount(std::int32_t Value) override;
-    ComResult<ComPtr<ITrnModifier>> GetModifier(std::int32_t Index) override;
-    ComResult<void> DeleteModifier(std::int32_t Index) override;
+    OVL_TRN_ELEMENT_LISTS(OVL_TRN_DECLARE_ELEMENT_LIST)
+#undef OVL_TRN_DECLARE_ELEMENT_LIST
     ComResult<std::int32_t> GetDefaultColor() override;
     ComResult<void> SetDefaultColor(std::int32_t Color) override;
     ComResult<bool> OptimizeFlips() override;
