@@ -1,6 +1,5 @@
-#include "model/RectTree.h"
+#include "model/RectTreeCore.h"
 
-#include "base/packs/ObjectPack.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/Exception.h"
 
@@ -12,11 +11,18 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
+// The scalar lanes serve where SSE2 is missing, and in the build that forces
+// them so that the tests run them too.
+#if defined(__SSE2__) && !defined(OVL_RECT_TREE_SCALAR)
+#define OVL_RECT_TREE_SSE2 1
 #include <emmintrin.h>
 #endif
 
 namespace ovl {
+
+#if defined(OVL_RECT_TREE_SCALAR)
+inline namespace rect_tree_scalar {
+#endif
 
 namespace {
 
@@ -153,7 +159,7 @@ public:
     std::uint32_t Candidates(const TRectNode& Node) const
     {
         std::uint32_t Mask = 0;
-#if defined(__SSE2__)
+#if defined(OVL_RECT_TREE_SSE2)
         const __m128 Xmin = _mm_set1_ps(FXmin), Ymin = _mm_set1_ps(FYmin);
         const __m128 Xmax = _mm_set1_ps(FXmax), Ymax = _mm_set1_ps(FYmax);
         for (int i = 0; i < RectNodeSearchLanes; i += 4) {
@@ -183,7 +189,7 @@ public:
     std::uint32_t SurelyTouching(const TRectNode& Node) const
     {
         std::uint32_t Mask = 0;
-#if defined(__SSE2__)
+#if defined(OVL_RECT_TREE_SSE2)
         const __m128 Xmin = _mm_set1_ps(FSureXmin), Ymin = _mm_set1_ps(FSureYmin);
         const __m128 Xmax = _mm_set1_ps(FSureXmax), Ymax = _mm_set1_ps(FSureYmax);
         const __m128 Infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
@@ -267,14 +273,14 @@ private:
 
 } // namespace
 
-TRectTree::TRectTree(bool /*AOwnsShapes*/)
+TRectTreeCore::TRectTreeCore(TShapeRectKind Kind) : FShapeRectKind(Kind)
 {
     Clear();
 }
 
-TRectTree::~TRectTree() = default;
+TRectTreeCore::~TRectTreeCore() = default;
 
-void TRectTree::Clear()
+void TRectTreeCore::Clear()
 {
     FInsertedShapes.Clear();
     FNonInsertedShapes.Clear();
@@ -284,7 +290,7 @@ void TRectTree::Clear()
     FLevelNumber = 1;
 }
 
-TRectNode* TRectTree::NewNode()
+TRectNode* TRectTreeCore::NewNode()
 {
     TRectNode* Node;
     if (!FFreeNodes.empty()) {
@@ -299,14 +305,14 @@ TRectNode* TRectTree::NewNode()
     return Node;
 }
 
-void TRectTree::AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect)
+void TRectTreeCore::AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect)
 {
     Node->Items[Node->ItemCount] = Item;
     SetEntryRect(Node, Node->ItemCount, Rect);
     ++Node->ItemCount;
 }
 
-void TRectTree::SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect)
+void TRectTreeCore::SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect)
 {
     if (Index >= RectNodeSearchLanes)
         return;
@@ -318,7 +324,7 @@ void TRectTree::SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect)
     Node->SearchYmax[Index] = Ordered ? FloatAtOrAbove(Rect.Ymax) : Infinity;
 }
 
-void TRectTree::SetBounds(TRectNode* Node, const TModelRect& Rect)
+void TRectTreeCore::SetBounds(TRectNode* Node, const TModelRect& Rect)
 {
     Node->BoundsRect = Rect;
     if (Node->Parent) {
@@ -328,12 +334,12 @@ void TRectTree::SetBounds(TRectNode* Node, const TModelRect& Rect)
     }
 }
 
-void TRectTree::FreeNode(TRectNode* Node)
+void TRectTreeCore::FreeNode(TRectNode* Node)
 {
     FFreeNodes.push_back(Node);
 }
 
-int TRectTree::RandomIndex(int Range)
+int TRectTreeCore::RandomIndex(int Range)
 {
     // A 32-bit linear congruential generator, scaled to the range by the
     // high half of the product, so a seed gives the same draws everywhere.
@@ -341,16 +347,14 @@ int TRectTree::RandomIndex(int Range)
     return static_cast<int>((std::uint64_t(FRandSeed) * std::uint64_t(Range)) >> 32);
 }
 
-TModelRect TRectTree::EntryRect(const TRectNode* Node, int Level, int Index) const
+TModelRect TRectTreeCore::EntryRect(const TRectNode* Node, int Level, int Index) const
 {
     if (Level > 1)
         return ChildAt(Node, Index)->BoundsRect;
-    TModelRect Rect;
-    GetShapeRect(Node->Items[Index], Rect);
-    return Rect;
+    return ShapeRect(Node->Items[Index]);
 }
 
-void TRectTree::RecomputeBounds(TRectNode* Node, int Level) const
+void TRectTreeCore::RecomputeBounds(TRectNode* Node, int Level) const
 {
     TModelRect Bounds = EmptyModelRect;
     for (int i = 0; i < Node->ItemCount; ++i) {
@@ -361,15 +365,14 @@ void TRectTree::RecomputeBounds(TRectNode* Node, int Level) const
     SetBounds(Node, Bounds);
 }
 
-bool TRectTree::Insert(void* Shape, TTreeOverlayMode OverlayMode)
+bool TRectTreeCore::Insert(void* Shape, TTreeOverlayMode OverlayMode)
 {
     if (!Shape)
         return false;
     if (OverlayMode != tomAllowOverlay) {
-        TModelRect Rect;
-        GetShapeRect(Shape, Rect);
         const TRectInRectMode Mode = OverlayMode == tomDisableOverlay ? rrmIntersect : rrmTouch;
-        if (ExistsInRegion(Rect, Mode))
+        auto Any = [](void*) { return true; };
+        if (Search(ShapeRect(Shape), Mode, Any))
             return false;
     }
     if (FInsertedShapes.Exists(Shape))
@@ -378,7 +381,7 @@ bool TRectTree::Insert(void* Shape, TTreeOverlayMode OverlayMode)
     return true;
 }
 
-bool TRectTree::Delete(void* Shape)
+bool TRectTreeCore::Delete(void* Shape)
 {
     if (!Shape)
         throw Exception(SRectTreeDeleteNil);
@@ -386,8 +389,7 @@ bool TRectTree::Delete(void* Shape)
         throw Exception(SRectTreeDeleteDisabled);
     if (!FInsertedShapes.Remove(Shape, true))
         return FNonInsertedShapes.Remove(Shape, true);
-    TModelRect Rect;
-    GetShapeRect(Shape, Rect);
+    const TModelRect Rect = ShapeRect(Shape);
     TRectNode* Leaf = FindLeaf(FRoot, FLevelNumber, Shape, &Rect);
     if (!Leaf)
         Leaf = FindLeaf(FRoot, FLevelNumber, Shape, nullptr);
@@ -401,14 +403,14 @@ bool TRectTree::Delete(void* Shape)
     return true;
 }
 
-void TRectTree::Reinsert(void* Shape)
+void TRectTreeCore::Reinsert(void* Shape)
 {
     if (Delete(Shape))
         Insert(Shape, tomAllowOverlay);
 }
 
-TRectNode* TRectTree::FindLeaf(TRectNode* Node, int Level, void* Shape,
-                               const TModelRect* Rect) const
+TRectNode* TRectTreeCore::FindLeaf(TRectNode* Node, int Level, void* Shape,
+                                   const TModelRect* Rect) const
 {
     if (Rect && !ModelRectsIntersect(Node->BoundsRect, *Rect, true))
         return nullptr;
@@ -421,14 +423,14 @@ TRectNode* TRectTree::FindLeaf(TRectNode* Node, int Level, void* Shape,
     return nullptr;
 }
 
-void TRectTree::CondenseTree(TRectNode* Leaf)
+void TRectTreeCore::CondenseTree(TRectNode* Leaf)
 {
     int Level = 1;
     for (TRectNode* Node = Leaf; Node; Node = Node->Parent)
         RecomputeBounds(Node, Level++);
 }
 
-void TRectTree::CondenseFull(TRectNode* Leaf)
+void TRectTreeCore::CondenseFull(TRectNode* Leaf)
 {
     // Child nodes of removed nodes, each with the level of the node that
     // should take it.
@@ -482,7 +484,7 @@ void TRectTree::CondenseFull(TRectNode* Leaf)
     }
 }
 
-void TRectTree::InsertQueuedShapes()
+void TRectTreeCore::InsertQueuedShapes()
 {
     if (FNonInsertedShapes.IsEmpty())
         return;
@@ -495,13 +497,10 @@ void TRectTree::InsertQueuedShapes()
     }
 }
 
-void TRectTree::InsertEntry(void* Entry, int Level)
+void TRectTreeCore::InsertEntry(void* Entry, int Level)
 {
-    TModelRect Rect;
-    if (Level > 1)
-        Rect = static_cast<TRectNode*>(Entry)->BoundsRect;
-    else
-        GetShapeRect(Entry, Rect);
+    const TModelRect Rect =
+        Level > 1 ? static_cast<TRectNode*>(Entry)->BoundsRect : ShapeRect(Entry);
     TRectNode* Node = ChooseNode(Rect, Level);
     if (Level > 1)
         static_cast<TRectNode*>(Entry)->Parent = Node;
@@ -509,7 +508,7 @@ void TRectTree::InsertEntry(void* Entry, int Level)
     AdjustTree(Node, Level, Node->ItemCount - 1);
 }
 
-TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int Level) const
+TRectNode* TRectTreeCore::ChooseNode(const TModelRect& Rect, int Level) const
 {
     if (FRoot->ItemCount == 0) {
         if (Level != FLevelNumber)
@@ -545,7 +544,7 @@ TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int Level) const
     return Node;
 }
 
-void TRectTree::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
+void TRectTreeCore::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
 {
     while (Node) {
         if (Node->ItemCount > RectNodeMaxItems) {
@@ -566,7 +565,7 @@ void TRectTree::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
     }
 }
 
-bool TRectTree::SplitNode(TRectNode* Node, int Level)
+bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
 {
     TModelRect Rects[SplitCount];
     for (int i = 0; i < SplitCount; ++i)
@@ -668,9 +667,8 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
     return true;
 }
 
-template <class TFound>
-bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
-                       TConditionFunc ConditionFunc, void* ConditionData, TFound& Found) const
+bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectInRectMode,
+                                TVisit Found) const
 {
     const TSearchRegion Wanted(Region);
     // Level by level: the nodes of one level that meet the region, in tree
@@ -705,98 +703,52 @@ bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
         const TRectNode* Leaf = Leaves[i];
         if (!Wanted.MetBy(Leaf->BoundsRect))
             continue;
+        const bool Fixed = FShapeRectKind == srkFixed;
         const std::uint32_t Tested =
-            FShapeRectsFixed ? Wanted.Candidates(*Leaf) : (std::uint32_t(1) << Leaf->ItemCount) - 1;
+            Fixed ? Wanted.Candidates(*Leaf) : (std::uint32_t(1) << Leaf->ItemCount) - 1;
         if (Tested == 0)
             continue;
         // Values whose boxes settle the test need not be read.
         const std::uint32_t Sure =
-            FShapeRectsFixed && RectInRectMode == rrmTouch ? Wanted.SurelyTouching(*Leaf) : 0;
+            Fixed && RectInRectMode == rrmTouch ? Wanted.SurelyTouching(*Leaf) : 0;
         for (std::uint32_t Hits = Tested; Hits != 0; Hits &= Hits - 1) {
             const int Index = std::countr_zero(Hits);
             void* Shape = Leaf->Items[Index];
-            if (!(Sure >> Index & 1)) {
-                TModelRect Rect;
-                GetShapeRect(Shape, Rect);
-                if (!ovl::RectInRectMode(Rect, Region, RectInRectMode))
-                    continue;
-            }
-            if ((!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
+            if (!(Sure >> Index & 1) &&
+                !ovl::RectInRectMode(ShapeRect(Shape), Region, RectInRectMode))
+                continue;
+            if (Found(Shape))
                 return true;
         }
     }
     return false;
 }
 
-void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundProc, void* FoundData,
-                                   TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
-                                   void* ConditionData)
-{
-    if (!FoundProc)
-        return;
-    InsertQueuedShapes();
-    auto Found = [&](void* Shape) {
-        FoundProc(Shape, FoundData);
-        return false;
-    };
-    Search(Region, RectInRectMode, ConditionFunc, ConditionData, Found);
-}
-
-bool TRectTree::ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInRectMode,
-                               TConditionFunc ConditionFunc, void* ConditionData)
+bool TRectTreeCore::Search(const TModelRect& Region, TRectInRectMode RectInRectMode, TVisit Found)
 {
     InsertQueuedShapes();
-    auto Found = [](void*) { return true; };
-    return Search(Region, RectInRectMode, ConditionFunc, ConditionData, Found);
+    return SearchNodes(Region, RectInRectMode, Found);
 }
 
-void TRectTree::RegionSearch(const TModelRect& Region, std::vector<void*>& Result,
-                             TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
-                             void* ConditionData)
-{
-    RegionSearchCustom(
-        Region,
-        [](void* Shape, void* Data) { static_cast<std::vector<void*>*>(Data)->push_back(Shape); },
-        &Result, RectInRectMode, ConditionFunc, ConditionData);
-}
-
-void TRectTree::RegionSearch(const TModelRect& Region, TObjectPack& Result,
-                             TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
-                             void* ConditionData)
-{
-    RegionSearchCustom(
-        Region,
-        [](void* Shape, void* Data) {
-            static_cast<TObjectPack*>(Data)->Add(static_cast<TObject*>(Shape), false);
-        },
-        &Result, RectInRectMode, ConditionFunc, ConditionData);
-}
-
-void TRectTree::RegionSearch(const TModelRect& Region, TPointerPack& Result,
-                             TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
-                             void* ConditionData)
-{
-    RegionSearchCustom(
-        Region, [](void* Shape, void* Data) { static_cast<TPointerPack*>(Data)->Add(Shape, true); },
-        &Result, RectInRectMode, ConditionFunc, ConditionData);
-}
-
-TModelRect TRectTree::GetBoundsRect()
+TModelRect TRectTreeCore::GetBoundsRect()
 {
     InsertQueuedShapes();
     return FRoot->BoundsRect;
 }
 
-int TRectTree::GetCount() const
+int TRectTreeCore::GetCount() const
 {
     return FInsertedShapes.Count() + FNonInsertedShapes.Count();
 }
 
-void TPointTree::GetShapeRect(void* Shape, TModelRect& Rect) const
+std::int64_t TRectTreeCore::AllocatedMemory() const
 {
-    TModelPoint Point;
-    GetShapePoint(Shape, Point);
-    Rect = ModelPointToRect(Point);
+    return FHeap.AllocatedMemory() + FInsertedShapes.AllocatedMemory() +
+           FNonInsertedShapes.AllocatedMemory();
 }
+
+#if defined(OVL_RECT_TREE_SCALAR)
+} // namespace rect_tree_scalar
+#endif
 
 } // namespace ovl
