@@ -74,8 +74,8 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/NormalCylinderProjections.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/NormalCylinderProjections.h"
+#include "projections/cylinder/TransverseCylinderProjections.h"
 
 #include <benchmark/benchmark.h>
 

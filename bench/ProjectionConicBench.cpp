@@ -13,8 +13,8 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/AzimuthalProjections.h"
-#include "projections/ConicProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
+#include "projections/conic/ConicProjections.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
-#include "projections/IsometricPseudocylinderProjections.h"
-#include "projections/PolyconicProjections.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
+#include "projections/polyconic/PolyconicProjections.h"
 #include "projections/ProjectionTransformationStep.h"
 #include "projections/preview/ProjectionPreview.h"
 

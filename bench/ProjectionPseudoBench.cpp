@@ -13,9 +13,9 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/IsometricPseudocylinderProjections.h"
-#include "projections/PolyconicProjections.h"
-#include "projections/PseudocylinderProjections.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
+#include "projections/polyconic/PolyconicProjections.h"
+#include "projections/pseudocylinder/PseudocylinderProjections.h"
 
 #include <benchmark/benchmark.h>
 

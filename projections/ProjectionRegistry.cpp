@@ -1,16 +1,16 @@
 #include "projections/ProjectionRegistry.h"
 
 #include "platform/rtl/ProgramUnits.h"
-#include "projections/AffineProjections.h"
-#include "projections/AnamorphousProjection.h"
-#include "projections/AzimuthalProjections.h"
-#include "projections/ConicProjections.h"
-#include "projections/IsometricPseudocylinderProjections.h"
-#include "projections/NormalCylinderProjections.h"
-#include "projections/PolyconicProjections.h"
+#include "projections/affine/AffineProjections.h"
+#include "projections/anamorphous/AnamorphousProjection.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
+#include "projections/conic/ConicProjections.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
+#include "projections/cylinder/NormalCylinderProjections.h"
+#include "projections/polyconic/PolyconicProjections.h"
 #include "projections/ProjectionParameters.h"
-#include "projections/PseudocylinderProjections.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/pseudocylinder/PseudocylinderProjections.h"
+#include "projections/cylinder/TransverseCylinderProjections.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "projections/AffineProjections.h"
+#include "projections/affine/AffineProjections.h"
 
 #include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"

@@ -1,6 +1,6 @@
-#include "projections/AzimuthalProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
 
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/tests/ProjectionTestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "projections/ConformalLatitude.h"
+#include "projections/series/ConformalLatitude.h"
 
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
 #include <gtest/gtest.h>

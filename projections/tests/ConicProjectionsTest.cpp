@@ -1,4 +1,4 @@
-#include "projections/ConicProjections.h"
+#include "projections/conic/ConicProjections.h"
 
 #include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"

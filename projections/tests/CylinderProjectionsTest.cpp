@@ -1,10 +1,10 @@
-#include "projections/AzimuthalProjections.h"
-#include "projections/ConicProjections.h"
-#include "projections/EllipsoidSeries.h"
-#include "projections/NormalCylinderProjections.h"
-#include "projections/PolyconicProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
+#include "projections/conic/ConicProjections.h"
+#include "projections/series/EllipsoidSeries.h"
+#include "projections/cylinder/NormalCylinderProjections.h"
+#include "projections/polyconic/PolyconicProjections.h"
 #include "projections/ProjectionRegistry.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/TransverseCylinderProjections.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

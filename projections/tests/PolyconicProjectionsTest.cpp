@@ -1,4 +1,4 @@
-#include "projections/PolyconicProjections.h"
+#include "projections/polyconic/PolyconicProjections.h"
 
 #include "projections/tests/ProjectionTestSupport.h"
 

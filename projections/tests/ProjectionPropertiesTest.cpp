@@ -3,16 +3,16 @@
 // by the angular distortion of a numerical Jacobian, equal area by the area
 // scale, true scale on a named parallel.
 
-#include "projections/AzimuthalProjections.h"
-#include "projections/ConicProjections.h"
-#include "projections/EllipsoidSeries.h"
-#include "projections/IsometricPseudocylinderProjections.h"
-#include "projections/NormalCylinderProjections.h"
-#include "projections/PolyconicProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
+#include "projections/conic/ConicProjections.h"
+#include "projections/series/EllipsoidSeries.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
+#include "projections/cylinder/NormalCylinderProjections.h"
+#include "projections/polyconic/PolyconicProjections.h"
 #include "projections/ProjectionRegistry.h"
-#include "projections/PseudocylinderProjections.h"
+#include "projections/pseudocylinder/PseudocylinderProjections.h"
 #include "projections/ReferenceEllipsoids.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/TransverseCylinderProjections.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/ProgramUnits.h"
-#include "projections/NormalCylinderProjections.h"
+#include "projections/cylinder/NormalCylinderProjections.h"
 #include "projections/ProjectionConvertors.h"
 #include "projections/ProjectionRegistry.h"
 #include "projections/ProjectionTransformationStep.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/TransverseCylinderProjections.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

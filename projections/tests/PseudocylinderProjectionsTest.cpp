@@ -1,6 +1,6 @@
-#include "projections/PseudocylinderProjections.h"
+#include "projections/pseudocylinder/PseudocylinderProjections.h"
 
-#include "projections/IsometricPseudocylinderProjections.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

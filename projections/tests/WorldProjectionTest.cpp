@@ -1,11 +1,11 @@
 #include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
-#include "projections/AzimuthalProjections.h"
-#include "projections/ConicProjections.h"
-#include "projections/NormalCylinderProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
+#include "projections/conic/ConicProjections.h"
+#include "projections/cylinder/NormalCylinderProjections.h"
 #include "projections/ReferenceEllipsoids.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/TransverseCylinderProjections.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "model/UndoManager.h"
-#include "projections/AzimuthalProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
 #include "projections/automation/ProjectionTwin.h"
 #include "typelibs/core/ClipRegionIntf.h"
 #include "typelibs/core/GeometryIntf.h"

@@ -2,8 +2,8 @@
 
 #include "base/values/ModelUnit.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "projections/AffineProjections.h"
-#include "projections/AzimuthalProjections.h"
+#include "projections/affine/AffineProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
 #include "projections/ProjectionParameters.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/io/Stream.h"
-#include "projections/IsometricPseudocylinderProjections.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
 #include "projections/ProjectionTransformationStep.h"
 #include "projections/preview/ProjectionPreview.h"
 #include "shapes/figures/ShapeError.h"

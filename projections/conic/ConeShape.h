@@ -4,9 +4,9 @@
 // cone constant about the pole image, and back in closed form. Taken once
 // from the parameters, so that a point costs only its own arithmetic.
 
-#include "projections/AuthalicLatitude.h"
-#include "projections/ConformalLatitude.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/AuthalicLatitude.h"
+#include "projections/series/ConformalLatitude.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "records/PointRecords.h"
 
 namespace ovl {

@@ -1,7 +1,7 @@
-#include "projections/AuthalicLatitude.h"
+#include "projections/series/AuthalicLatitude.h"
 
-#include "projections/ConformalLatitude.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/ConformalLatitude.h"
+#include "projections/series/EllipsoidSeries.h"
 
 #include <algorithm>
 #include <cmath>

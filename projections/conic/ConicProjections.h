@@ -7,7 +7,7 @@
 // every other arithmetic failure takes a fallback constant, so a degenerate
 // parameter set collapses the map onto a line or the pole instead of failing.
 
-#include "projections/ConeProjection.h"
+#include "projections/conic/ConeProjection.h"
 #include "projections/WorldProjection.h"
 
 namespace ovl {

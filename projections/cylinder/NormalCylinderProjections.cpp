@@ -1,10 +1,10 @@
-#include "projections/NormalCylinderProjections.h"
+#include "projections/cylinder/NormalCylinderProjections.h"
 
 #include "base/streams/PropertyStream.h"
-#include "projections/AuthalicLatitude.h"
+#include "projections/series/AuthalicLatitude.h"
 #include "projections/CheckedMath.h"
-#include "projections/ConformalLatitude.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/ConformalLatitude.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

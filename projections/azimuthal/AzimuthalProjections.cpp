@@ -1,9 +1,9 @@
-#include "projections/AzimuthalProjections.h"
+#include "projections/azimuthal/AzimuthalProjections.h"
 
 #include "projections/CheckedMath.h"
-#include "projections/ConformalLatitude.h"
-#include "projections/EllipsoidSeries.h"
-#include "projections/GeodesicFromPoint.h"
+#include "projections/series/ConformalLatitude.h"
+#include "projections/series/EllipsoidSeries.h"
+#include "projections/series/GeodesicFromPoint.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

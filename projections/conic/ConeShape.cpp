@@ -1,8 +1,8 @@
-#include "projections/ConeShape.h"
+#include "projections/conic/ConeShape.h"
 
 #include "projections/CheckedMath.h"
-#include "projections/ConformalLatitude.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/ConformalLatitude.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

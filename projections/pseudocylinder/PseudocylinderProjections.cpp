@@ -1,9 +1,9 @@
-#include "projections/PseudocylinderProjections.h"
+#include "projections/pseudocylinder/PseudocylinderProjections.h"
 
 #include "base/streams/PropertyStream.h"
 #include "geometry/curves/Polynomials.h"
 #include "projections/CheckedMath.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "projections/ConicProjections.h"
+#include "projections/conic/ConicProjections.h"
 
 #include "base/streams/PropertyStream.h"
 #include "projections/CheckedMath.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "projections/GeodesicFromPoint.h"
+#include "projections/series/GeodesicFromPoint.h"
 
 #include "projections/ProjectionParameters.h"
 

@@ -1,7 +1,7 @@
-#include "projections/PolyconicProjections.h"
+#include "projections/polyconic/PolyconicProjections.h"
 
 #include "projections/CheckedMath.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "projections/ConeProjection.h"
+#include "projections/conic/ConeProjection.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 
-#include "projections/AuthalicLatitude.h"
+#include "projections/series/AuthalicLatitude.h"
 #include "projections/CheckedMath.h"
-#include "projections/ConformalLatitude.h"
-#include "projections/GeodesicFromPoint.h"
+#include "projections/series/ConformalLatitude.h"
+#include "projections/series/GeodesicFromPoint.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "projections/AnamorphousProjection.h"
+#include "projections/anamorphous/AnamorphousProjection.h"
 
 #include "base/streams/PropertyStream.h"
 #include "geometry/primitives/RectMath.h"

@@ -1,4 +1,4 @@
-#include "projections/ConformalLatitude.h"
+#include "projections/series/ConformalLatitude.h"
 
 #include <cmath>
 

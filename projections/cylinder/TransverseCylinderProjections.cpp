@@ -1,7 +1,7 @@
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/TransverseCylinderProjections.h"
 
-#include "projections/ConformalLatitude.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/ConformalLatitude.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

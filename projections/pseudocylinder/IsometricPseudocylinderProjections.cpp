@@ -1,4 +1,4 @@
-#include "projections/IsometricPseudocylinderProjections.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
 
 #include "projections/ProjectionParameters.h"
 

@@ -1,4 +1,4 @@
-#include "projections/AffineProjections.h"
+#include "projections/affine/AffineProjections.h"
 
 #include "base/streams/PropertyStream.h"
 #include "projections/CheckedMath.h"
