@@ -13,8 +13,8 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/azimuthal/AzimuthalProjections.h"
-#include "projections/conic/ConicProjections.h"
+#include "projections/azimuthal/AzimuthalProjection.h"
+#include "projections/conic/ConformalConicProjection.h"
 
 #include <benchmark/benchmark.h>
 

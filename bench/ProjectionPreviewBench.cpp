@@ -4,10 +4,10 @@
 
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
-#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
-#include "projections/polyconic/PolyconicProjections.h"
 #include "projections/ProjectionTransformationStep.h"
+#include "projections/polyconic/BonnPseudoconicProjection.h"
 #include "projections/preview/ProjectionPreview.h"
+#include "projections/pseudocylinder/PointSinusoidalIsometricPseudocylinderProjection.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

@@ -13,9 +13,9 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/pseudocylinder/IsometricPseudocylinderProjections.h"
-#include "projections/polyconic/PolyconicProjections.h"
-#include "projections/pseudocylinder/PseudocylinderProjections.h"
+#include "projections/polyconic/BonnPseudoconicProjection.h"
+#include "projections/pseudocylinder/KavraiEllipticPseudocylinderProjection.h"
+#include "projections/pseudocylinder/PointSinusoidalIsometricPseudocylinderProjection.h"
 
 #include <benchmark/benchmark.h>
 

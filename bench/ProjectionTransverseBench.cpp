@@ -12,8 +12,8 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/cylinder/NormalCylinderProjections.h"
-#include "projections/cylinder/TransverseCylinderProjections.h"
+#include "projections/cylinder/CassiniCylinderProjection.h"
+#include "projections/cylinder/ConformalCylinderProjection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // laws of TConeShape: the shape is made from the parameters once, and again
 // only after one of them changed; the inverse is the shape's closed one.
 
-#include "projections/conic/ConeShape.h"
 #include "projections/WorldProjection.h"
+#include "projections/conic/ConeShape.h"
 
 #include <array>
 

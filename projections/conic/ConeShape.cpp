@@ -1,9 +1,9 @@
 #include "projections/conic/ConeShape.h"
 
 #include "projections/CheckedMath.h"
+#include "projections/ProjectionParameters.h"
 #include "projections/series/ConformalLatitude.h"
 #include "projections/series/EllipsoidSeries.h"
-#include "projections/ProjectionParameters.h"
 
 #include <algorithm>
 #include <cmath>

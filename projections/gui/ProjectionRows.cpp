@@ -6,14 +6,17 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "geometry/NumberTexts.h"
 #include "platform/rtl/Format.h"
-#include "projections/affine/AffineProjections.h"
-#include "projections/anamorphous/AnamorphousProjection.h"
-#include "projections/conic/ConicProjections.h"
-#include "projections/cylinder/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
-#include "projections/pseudocylinder/PseudocylinderProjections.h"
 #include "projections/ReferenceEllipsoids.h"
 #include "projections/WorldProjection.h"
+#include "projections/affine/AffineProjection.h"
+#include "projections/affine/CustomAffineProjection.h"
+#include "projections/affine/RotateProjection.h"
+#include "projections/anamorphous/AnamorphousProjection.h"
+#include "projections/conic/Equidistortion2ConformalConicProjection.h"
+#include "projections/conic/PerspectiveConicProjection.h"
+#include "projections/cylinder/ComboPerspectiveCylinderProjection.h"
+#include "projections/pseudocylinder/TrapezoidPseudocylinderProjection.h"
 
 #include <string>
 #include <vector>

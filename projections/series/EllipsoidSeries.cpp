@@ -1,10 +1,10 @@
 #include "projections/series/EllipsoidSeries.h"
 
-#include "projections/series/AuthalicLatitude.h"
 #include "projections/CheckedMath.h"
+#include "projections/ProjectionParameters.h"
+#include "projections/series/AuthalicLatitude.h"
 #include "projections/series/ConformalLatitude.h"
 #include "projections/series/GeodesicFromPoint.h"
-#include "projections/ProjectionParameters.h"
 
 #include <algorithm>
 #include <cmath>
