@@ -103,7 +103,8 @@ public:
     public:
         template <class TFound>
         requires(!std::is_same_v<std::remove_cvref_t<TFound>, TVisit>)
-            TVisit(TFound& Found) // NOLINT(google-explicit-constructor): a view of the callable
+            // Implicit: a search is called with the callable itself.
+            TVisit(TFound& Found)
             : FFound(&Found), FCall([](void* Callable, void* Shape) {
                   return (*static_cast<TFound*>(Callable))(Shape);
               })
