@@ -7,6 +7,7 @@
 #include "projections/ProjectionTransformationStep.h"
 #include "projections/polyconic/BonnPseudoconicProjection.h"
 #include "projections/preview/ProjectionPreview.h"
+#include "projections/pseudocylinder/EkkertEllipticIsometricPseudocylinderProjection.h"
 #include "projections/pseudocylinder/PointSinusoidalIsometricPseudocylinderProjection.h"
 
 #include <QImage>
