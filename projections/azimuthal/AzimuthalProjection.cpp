@@ -2,6 +2,7 @@
 
 #include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/azimuthal/Azimuthal1Projection.h"
 #include "projections/azimuthal/AzimuthalCommon.h"
 #include "projections/series/ConformalLatitude.h"
 #include "projections/series/EllipsoidSeries.h"
