@@ -74,8 +74,21 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/NormalCylinderProjections.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/AuthalicCylinderProjection.h"
+#include "projections/cylinder/BrownCylinderProjection.h"
+#include "projections/cylinder/CassiniCylinderProjection.h"
+#include "projections/cylinder/ComboPerspectiveCylinderProjection.h"
+#include "projections/cylinder/ConformalCylinderProjection.h"
+#include "projections/cylinder/EquidistantCylinderProjection.h"
+#include "projections/cylinder/GaussKrugerProjection.h"
+#include "projections/cylinder/HollCylinderProjection.h"
+#include "projections/cylinder/IsoCylinderProjection.h"
+#include "projections/cylinder/SquareEquidistantCylinderProjection.h"
+#include "projections/cylinder/TransverseCylinderProjection.h"
+#include "projections/cylinder/UTMProjection.h"
+#include "projections/cylinder/UrmaevCylinderProjection.h"
+#include "projections/cylinder/WetchCylinderProjection.h"
+#include "projections/cylinder/WideGaussKrugerProjection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,8 +13,21 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/AzimuthalProjections.h"
-#include "projections/ConicProjections.h"
+#include "projections/azimuthal/AuthalicAzimuthalProjection.h"
+#include "projections/azimuthal/AzimuthalProjection.h"
+#include "projections/azimuthal/EllipsoidConformalAzimuthalProjection.h"
+#include "projections/azimuthal/GnomonicAzimuthalProjection.h"
+#include "projections/azimuthal/OrthographicAzimuthalProjection.h"
+#include "projections/azimuthal/PoleConformalAzimuthalProjection.h"
+#include "projections/azimuthal/SphereConformalAzimuthalProjection.h"
+#include "projections/azimuthal/StereographicAzimuthalProjection.h"
+#include "projections/conic/Authalic1ConicProjection.h"
+#include "projections/conic/Authalic2ConicProjection.h"
+#include "projections/conic/ConeConformalConicProjection.h"
+#include "projections/conic/ConformalConicProjection.h"
+#include "projections/conic/Equidistant1ConicProjection.h"
+#include "projections/conic/Equidistant3ConicProjection.h"
+#include "projections/conic/LambertConformalConicProjection.h"
 
 #include <benchmark/benchmark.h>
 

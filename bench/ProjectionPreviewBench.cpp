@@ -4,10 +4,11 @@
 
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
-#include "projections/IsometricPseudocylinderProjections.h"
-#include "projections/PolyconicProjections.h"
 #include "projections/ProjectionTransformationStep.h"
+#include "projections/polyconic/BonnPseudoconicProjection.h"
 #include "projections/preview/ProjectionPreview.h"
+#include "projections/pseudocylinder/EkkertEllipticIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/PointSinusoidalIsometricPseudocylinderProjection.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

@@ -13,9 +13,18 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/IsometricPseudocylinderProjections.h"
-#include "projections/PolyconicProjections.h"
-#include "projections/PseudocylinderProjections.h"
+#include "projections/polyconic/BonnPseudoconicProjection.h"
+#include "projections/polyconic/HeartPseudoconicProjection.h"
+#include "projections/polyconic/LagrangePolyconicProjection.h"
+#include "projections/polyconic/OrthogonalPolyconicProjection.h"
+#include "projections/polyconic/SimplePolyconicProjection.h"
+#include "projections/pseudocylinder/EkkertEllipticIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/KavraiEllipticPseudocylinderProjection.h"
+#include "projections/pseudocylinder/KavraiSinusoidalIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/LineSinusoidalIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/PointEllipticIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/PointSinusoidalIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/UrmaevSinusoidalPseudocylinderProjection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,16 @@
 // several repetitions.
 
 #include "bench/ProjPeer.h"
-#include "projections/NormalCylinderProjections.h"
-#include "projections/TransverseCylinderProjections.h"
+#include "projections/cylinder/AuthalicCylinderProjection.h"
+#include "projections/cylinder/CassiniCylinderProjection.h"
+#include "projections/cylinder/ConformalCylinderProjection.h"
+#include "projections/cylinder/HollCylinderProjection.h"
+#include "projections/cylinder/IsoCylinderProjection.h"
+#include "projections/cylinder/SquareEquidistantCylinderProjection.h"
+#include "projections/cylinder/TransverseCylinderProjection.h"
+#include "projections/cylinder/UTMProjection.h"
+#include "projections/cylinder/WetchCylinderProjection.h"
+#include "projections/cylinder/WideGaussKrugerProjection.h"
 
 #include <benchmark/benchmark.h>
 

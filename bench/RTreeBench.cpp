@@ -4,7 +4,7 @@
 // built trees; memory per value for both.
 //
 // Our tree's values are rectangles that never move while stored, and the
-// tree is told so (SetShapeRectsFixed), as the figure index tells its own:
+// tree is told so (srkFixed), as the figure index tells its own:
 // a search rules out a leaf's values by the boxes the leaf keeps, as
 // Boost's tree does by the boxes it stores. The window query of a tree not
 // told so, which asks every value of a leaf it reaches for its rectangle,
@@ -81,26 +81,11 @@ double ThreadSeconds()
     return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
 }
 
-// The values are the addresses of their rectangles; Fixed declares that
-// they never move while stored.
-class TBenchTree : public ovl::TRectTree {
-public:
-    explicit TBenchTree(bool Fixed) { SetShapeRectsFixed(Fixed); }
-
-    // Bytes of the nodes' heap and of the packs of values, which come from
-    // blocks of their own rather than operator new.
-    std::int64_t OwnBytes() const
-    {
-        return FHeap.AllocatedMemory() + FInsertedShapes.AllocatedMemory() +
-               FNonInsertedShapes.AllocatedMemory();
-    }
-
-protected:
-    void GetShapeRect(void* Shape, ovl::TModelRect& Rect) const override
-    {
-        Rect = *static_cast<const ovl::TModelRect*>(Shape);
-    }
+// The values are rectangles, each its own rectangle.
+struct TSelfRect {
+    ovl::TModelRect operator()(const ovl::TModelRect& Rect) const { return Rect; }
 };
+using TBenchTree = ovl::TRectTree<const ovl::TModelRect, TSelfRect>;
 
 struct TData {
     std::vector<ovl::TModelRect> Rects;
@@ -152,9 +137,9 @@ TBoostBox BoostBox(const ovl::TModelRect& R)
 
 std::unique_ptr<TBenchTree> BuildOvl(int Count, bool Fixed)
 {
-    auto Tree = std::make_unique<TBenchTree>(Fixed);
+    auto Tree = std::make_unique<TBenchTree>(TSelfRect(), Fixed ? ovl::srkFixed : ovl::srkMoving);
     for (const ovl::TModelRect& R : Data(Count).Rects)
-        Tree->Insert(const_cast<ovl::TModelRect*>(&R), ovl::tomAllowOverlay);
+        Tree->Insert(&R, ovl::tomAllowOverlay);
     Tree->GetBoundsRect(); // carries out the queue
     return Tree;
 }
@@ -173,8 +158,7 @@ std::int64_t OvlFound(TBenchTree& Tree, const std::vector<ovl::TModelRect>& Regi
     std::int64_t Found = 0;
     for (const ovl::TModelRect& W : Regions)
         Tree.RegionSearchCustom(
-            W, [](void*, void* Count) { ++*static_cast<std::int64_t*>(Count); }, &Found,
-            ovl::rrmTouch);
+            W, [&Found](const ovl::TModelRect*) { ++Found; }, ovl::rrmTouch);
     return Found;
 }
 
@@ -193,7 +177,7 @@ std::int64_t BoostFound(const TBoostTree& Tree, const std::vector<ovl::TModelRec
 // Heap bytes a tree holds besides those operator new counted.
 std::int64_t OwnBytes(const TBenchTree& Tree)
 {
-    return Tree.OwnBytes();
+    return Tree.AllocatedMemory();
 }
 
 std::int64_t OwnBytes(const TBoostTree&)

@@ -18,28 +18,6 @@ namespace ovl {
 
 namespace {
 
-TFigure* FigureOf(void* Shape)
-{
-    return static_cast<TFigureIndexEntry*>(Shape)->Figure;
-}
-
-// A figure filter in the tree's condition form.
-struct TFilterThunk {
-    TFigureFilterProc Filter;
-    void* Data;
-
-    static bool Accept(void* Shape, void* Thunk)
-    {
-        auto* Self = static_cast<TFilterThunk*>(Thunk);
-        return Self->Filter(FigureOf(Shape), Self->Data);
-    }
-};
-
-void AddFound(void* Shape, void* Pack)
-{
-    static_cast<TFigurePack*>(Pack)->Add(FigureOf(Shape), false);
-}
-
 bool Accepts(TFigure* Figure, TFigureFilterProc Filter, void* FilterData)
 {
     return !Filter || Filter(Figure, FilterData);
@@ -194,20 +172,6 @@ void TFiguresUserDatas::CountChanged(int Count)
 
 // -- TFiguresSpatialIndex ---------------------------------------------------------------
 
-TFiguresRectTree::TFiguresRectTree()
-{
-    // An entry's Rect is written only while the entry stands in no tree:
-    // MakeEntry fills a new entry or one FigureDeleted took out, Rebuild
-    // fills its entries before inserting them, and FigureChanged takes the
-    // entry out (TakeEntry) before it renews the Rect and inserts it again.
-    SetShapeRectsFixed(true);
-}
-
-void TFiguresRectTree::GetShapeRect(void* Shape, TModelRect& Rect) const
-{
-    Rect = static_cast<const TFigureIndexEntry*>(Shape)->Rect;
-}
-
 TFigureIndexEntry* TFiguresSpatialIndex::MakeEntry(TFigure& Figure)
 {
     TFigureIndexEntry* Entry;
@@ -276,9 +240,13 @@ void TFiguresSpatialIndex::Invalidate()
 void TFiguresSpatialIndex::Search(const TModelRect& Region, TFigurePack& Result,
                                   TFigureFilterProc Filter, void* FilterData)
 {
-    TFilterThunk Thunk{Filter, FilterData};
-    FRectTree.RegionSearchCustom(Region, &AddFound, &Result, rrmTouch,
-                                 Filter ? &TFilterThunk::Accept : nullptr, &Thunk);
+    FRectTree.RegionSearchCustom(
+        Region,
+        [&](TFigureIndexEntry* Entry) {
+            if (Accepts(Entry->Figure, Filter, FilterData))
+                Result.Add(Entry->Figure, false);
+        },
+        rrmTouch);
 }
 
 void TFiguresSpatialIndex::FindFiguresAt(const TModelRect& Region, TFigurePack* Result,

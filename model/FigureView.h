@@ -170,17 +170,16 @@ struct TFigureIndexEntry {
     TFigure* Figure;
 };
 
+/// The rectangle the index keeps of an entry's figure.
+struct TFigureIndexEntryRect {
+    /// Entry's Rect.
+    TModelRect operator()(const TFigureIndexEntry& Entry) const { return Entry.Rect; }
+};
+
 /// The R-tree of the figures' bounds. Its values are the index's entries,
 /// whose rectangles it reads without asking the figures; it never frees a
 /// figure.
-class TFiguresRectTree : public TRectTree {
-public:
-    /// An empty tree whose values' rectangles are fixed.
-    TFiguresRectTree();
-
-protected:
-    void GetShapeRect(void* Shape, TModelRect& Rect) const override;
-};
+using TFiguresRectTree = TRectTree<TFigureIndexEntry, TFigureIndexEntryRect>;
 
 /// Searches over the set's figures by their bounds. The tree is built on
 /// the first search and kept current by the notifications.
@@ -228,7 +227,11 @@ private:
     /// Takes Figure's entry out of the tree; nullptr when it has none.
     TFigureIndexEntry* TakeEntry(const TFigure& Figure);
 
-    TFiguresRectTree FRectTree;
+    // An entry's Rect is written only while the entry stands in no tree:
+    // MakeEntry fills a new entry or one FigureDeleted took out, Rebuild
+    // fills its entries before inserting them, and FigureChanged takes the
+    // entry out (TakeEntry) before it renews the Rect and inserts it again.
+    TFiguresRectTree FRectTree{TFigureIndexEntryRect(), srkFixed};
     bool FValidRTree = false;
     /// Entries of the figures in the tree, stable in memory; the free ones
     /// are reused.

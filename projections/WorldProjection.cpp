@@ -528,39 +528,59 @@ struct TInverseState {
         // A trial point the projection cannot map is a step too far.
         const double next = Undefined(projected) ? std::numeric_limits<double>::infinity()
                                                  : fq.X * fq.X + fq.Y * fq.Y;
-        const double arrival = InverseTolerance * InverseTolerance;
-        // The pole itself is taken only when it is the answer (its image is
-        // the target but for rounding): there every longitude is the same
-        // point, and the steps would stay stuck.
         if (TowardPole() && !PoleTried) {
-            if (next <= PoleMatch) {
-                Finish(q);
-            } else if (!PointPole && next < Residual) {
-                // A pole line may hold the answer further along: the steps
-                // go on from the pole with its own Jacobian.
-                if (!OnPole) {
-                    OffPole = P;
-                    OffPoleF = F;
-                    OffPoleResidual = Residual;
-                    OffPoleJ = J;
-                    OnPole = true;
-                }
-                P = q;
-                F = fq;
-                Residual = next;
-                Grid = nullptr;
-                Seeded = false;
-                Phase = ipJacobian;
-            } else {
-                PoleTried = true;
-            }
+            TriedPole(q, fq, next);
             return;
         }
         if (next == 0) {
             Finish(q);
             return;
         }
-        if (next < Residual && OnPole && std::fabs(q.Y) == 90) {
+        if (OnPole && TriedFromPole(q, fq, next))
+            return;
+        const double arrival = InverseTolerance * InverseTolerance;
+        if (next < arrival && next < NewtonShrink * Residual && ArrivedNear(q, fq))
+            return;
+        if (next < Residual)
+            AcceptTrial(q, fq, next);
+        else
+            RefuseTrial();
+    }
+    /// Tried for a trial point q on the pole, whose image is fq and squared
+    /// residual next. The pole itself is taken only when it is the answer
+    /// (its image is the target but for rounding): there every longitude is
+    /// the same point, and the steps would stay stuck.
+    void TriedPole(const TModelPoint& q, const TFlatPoint& fq, double next)
+    {
+        if (next <= PoleMatch) {
+            Finish(q);
+        } else if (!PointPole && next < Residual) {
+            // A pole line may hold the answer further along: the steps
+            // go on from the pole with its own Jacobian.
+            if (!OnPole) {
+                OffPole = P;
+                OffPoleF = F;
+                OffPoleResidual = Residual;
+                OffPoleJ = J;
+                OnPole = true;
+            }
+            P = q;
+            F = fq;
+            Residual = next;
+            Grid = nullptr;
+            Seeded = false;
+            Phase = ipJacobian;
+        } else {
+            PoleTried = true;
+        }
+    }
+    /// Tried for a trial point q while the steps stand on a pole line: true
+    /// when the trial is settled, along the line or by leaving it for where
+    /// the steps came from; false when the trial leads off the line and is
+    /// taken as any other.
+    bool TriedFromPole(const TModelPoint& q, const TFlatPoint& fq, double next)
+    {
+        if (next < Residual && std::fabs(q.Y) == 90) {
             // Along the pole line, each step with the line's own Jacobian.
             P = q;
             F = fq;
@@ -569,39 +589,48 @@ struct TInverseState {
                 Finish(q);
             else
                 Phase = ipJacobian;
-            return;
+            return true;
         }
-        if (OnPole && !(next < Residual)) {
+        if (!(next < Residual)) {
             LeavePole();
             PrepareStep();
-            return;
+            return true;
         }
         OnPole = false;
-        if (next < arrival && next < NewtonShrink * Residual && ArrivedNear(q, fq))
-            return;
-        if (next < Residual) {
-            ColumnStep = false;
-            // Over a pole the step in degrees is no step on the map: the
-            // Jacobian there is taken afresh.
-            const bool jumped = Jumps();
-            const bool known = Grid && Grid->JacobianAt(q, J);
-            if (known)
-                Good = q;
-            else if (!jumped)
-                UpdateJacobian(q, fq);
-            Shrink = next / Residual;
-            P = q;
-            F = fq;
-            Residual = next;
-            Fresh = false;
-            Seeded = false;
-            // A slow step says the carried Jacobian has gone stale.
-            if ((jumped || (Residual < SlowZone && Shrink > SlowShrink)) && !known)
-                Phase = ipJacobian;
-            else
-                PrepareStep();
-            return;
-        }
+        return false;
+    }
+    /// Moves to the trial point q, whose image fq has the smaller squared
+    /// residual next, with the Jacobian the grid knows there or one updated
+    /// by the step.
+    void AcceptTrial(const TModelPoint& q, const TFlatPoint& fq, double next)
+    {
+        ColumnStep = false;
+        // Over a pole the step in degrees is no step on the map: the
+        // Jacobian there is taken afresh.
+        const bool jumped = Jumps();
+        const bool known = Grid && Grid->JacobianAt(q, J);
+        if (known)
+            Good = q;
+        else if (!jumped)
+            UpdateJacobian(q, fq);
+        Shrink = next / Residual;
+        P = q;
+        F = fq;
+        Residual = next;
+        Fresh = false;
+        Seeded = false;
+        // A slow step says the carried Jacobian has gone stale.
+        if ((jumped || (Residual < SlowZone && Shrink > SlowShrink)) && !known)
+            Phase = ipJacobian;
+        else
+            PrepareStep();
+    }
+    /// After a trial that did not shrink the residual: leaves the grid, and
+    /// starts afresh, takes the Jacobian afresh, halves the step, or gives
+    /// up.
+    void RefuseTrial()
+    {
+        const double arrival = InverseTolerance * InverseTolerance;
         Grid = nullptr;
         if (Seeded) {
             Seeded = false;

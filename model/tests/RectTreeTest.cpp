@@ -21,27 +21,12 @@
 namespace ovl::test {
 namespace {
 
-// Values are the addresses of their own rectangles, so a test moves a value
-// by writing to it. Fixed declares that no value moves while it is stored.
-class TBoxTree : public TRectTree {
-public:
-    explicit TBoxTree(bool Fixed = false) { SetShapeRectsFixed(Fixed); }
-
-    // Leaves an empty root at a level above the leaves, as no operation
-    // does, so that the next insertion meets inconsistent nodes.
-    void BreakRoot() { FLevelNumber = 2; }
-
-protected:
-    void GetShapeRect(void* Shape, TModelRect& Rect) const override
-    {
-        Rect = *static_cast<const TModelRect*>(Shape);
-    }
+// Values are rectangles, each its own rectangle, so a test moves a value by
+// writing to it.
+struct TSelfRect {
+    TModelRect operator()(const TModelRect& Rect) const { return Rect; }
 };
-
-struct TBox : TObject {
-    explicit TBox(const TModelRect& R) : Rect(R) {}
-    TModelRect Rect;
-};
+using TBoxTree = TRectTree<TModelRect, TSelfRect>;
 
 struct TTreeShape {
     int Height = 0;
@@ -53,8 +38,8 @@ struct TTreeShape {
 // entries a node, parents linked, leaves all at level 1, bounds the union of
 // the entries (a value with a NaN side adds nothing); with MinFill, every
 // node but the root has at least that many entries.
-void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const TRectTree& Tree,
-              int MinFill, TTreeShape& Shape)
+void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, int MinFill,
+              TTreeShape& Shape)
 {
     ASSERT_EQ(Node->Parent, Parent);
     ASSERT_LE(Node->ItemCount, RectNodeMaxItems);
@@ -71,7 +56,7 @@ void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const T
                 Bounds = UnionModelRect(Bounds, R);
         } else {
             const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
-            WalkNode(Child, Node, Level - 1, Tree, MinFill, Shape);
+            WalkNode(Child, Node, Level - 1, MinFill, Shape);
             Bounds = UnionModelRect(Bounds, Child->BoundsRect);
         }
     }
@@ -81,20 +66,21 @@ void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const T
                                          : SameModelRect(Bounds, Node->BoundsRect));
 }
 
-TTreeShape Walk(TRectTree& Tree, int MinFill = 0)
+template <class TTree> TTreeShape Walk(TTree& Tree, int MinFill = 0)
 {
     Tree.GetBoundsRect(); // carries out the queue
     TTreeShape Shape;
     Shape.Height = Tree.LevelNumber();
-    WalkNode(Tree.Root(), nullptr, Tree.LevelNumber(), Tree, MinFill, Shape);
+    WalkNode(Tree.Root(), nullptr, Tree.LevelNumber(), MinFill, Shape);
     return Shape;
 }
 
-std::vector<void*> Search(TRectTree& Tree, const TModelRect& Region,
-                          TRectInRectMode Mode = rrmTouch)
+template <class TTree>
+std::vector<void*> Search(TTree& Tree, const TModelRect& Region, TRectInRectMode Mode = rrmTouch)
 {
     std::vector<void*> Found;
-    Tree.RegionSearch(Region, Found, Mode);
+    Tree.RegionSearchCustom(
+        Region, [&Found](auto* Shape) { Found.push_back(Shape); }, Mode);
     std::sort(Found.begin(), Found.end());
     return Found;
 }
@@ -198,49 +184,64 @@ TEST(RectTree, ConditionAndResultKinds)
         RectTree.Insert(&Rects.back(), tomAllowOverlay);
     }
 
-    auto EvenX = [](void* Shape, void* Data) {
-        const auto* R = static_cast<const TModelRect*>(Shape);
-        return static_cast<int>(R->Xmin) % 2 == *static_cast<int*>(Data);
-    };
-    int Parity = 0;
-    std::vector<void*> Found;
-    RectTree.RegionSearch(ModelRect(10, 0, 20, 1), Found, rrmInside, EvenX, &Parity);
-    EXPECT_EQ(Found.size(), 5u) << "10, 12, 14, 16, 18";
+    std::vector<TModelRect*> Found;
+    RectTree.RegionSearch(ModelRect(10, 0, 20, 1), Found, rrmInside);
+    EXPECT_EQ(Found.size(), 10u);
+    RectTree.RegionSearch(ModelRect(10, 0, 20, 1), Found, rrmInside);
+    EXPECT_EQ(Found.size(), 20u) << "appended, not replaced";
     EXPECT_FALSE(RectTree.ExistsInRegion(ModelRect(10.6, 0, 10.9, 1), rrmTouch));
 
-    TPointerPack Pointers(false, false);
-    RectTree.RegionSearch(ModelRect(0, 0, 2, 1), Pointers, rrmInside);
-    RectTree.RegionSearch(ModelRect(0, 0, 2, 1), Pointers, rrmInside);
-    EXPECT_EQ(Pointers.Count(), 4) << "duplicates allowed";
+    // The condition sees each value found and may refuse it; the search stops
+    // at the first it accepts.
+    int Asked = 0;
+    const auto OddX = [&Asked](const TModelRect* R) {
+        ++Asked;
+        return static_cast<int>(R->Xmin) % 2 == 1;
+    };
+    EXPECT_TRUE(RectTree.ExistsInRegion(ModelRect(10, 0, 20, 1), rrmInside, OddX));
+    EXPECT_LE(Asked, 10);
+    EXPECT_FALSE(RectTree.ExistsInRegion(ModelRect(10, 0, 10.5, 1), rrmInside, OddX));
 
     int Calls = 0;
-    RectTree.RegionSearchCustom(Everything, nullptr, &Calls, rrmTouch);
     RectTree.RegionSearchCustom(
-        Everything, [](void*, void* Data) { ++*static_cast<int*>(Data); }, &Calls, rrmTouch);
+        Everything, [&Calls](TModelRect*) { ++Calls; }, rrmTouch);
     EXPECT_EQ(Calls, 40);
 }
 
-// Values that are TObjects go into an object pack without duplicates.
-class TObjectBoxTree : public TRectTree {
-protected:
-    void GetShapeRect(void* Shape, TModelRect& Rect) const override
-    {
-        Rect = static_cast<TBox*>(static_cast<TObject*>(Shape))->Rect;
-    }
-};
-
-TEST(RectTree, ObjectPackResultHoldsEachObjectOnce)
+// Values of any type, whose rectangle a callable with state of its own gives:
+// here the box of a value moved by an offset the callable holds.
+TEST(RectTree, ValuesComeBackAsTheirTypeWhateverGivesTheirRectangles)
 {
-    TBox A(ModelRect(0, 0, 1, 1)), B(ModelRect(5, 5, 6, 6));
-    TObjectBoxTree Tree;
-    Tree.Insert(static_cast<TObject*>(&A), tomAllowOverlay);
-    Tree.Insert(static_cast<TObject*>(&B), tomAllowOverlay);
-    TObjectPack Pack(false, false, false);
-    Tree.RegionSearch(ModelRect(0, 0, 1, 1), Pack, rrmTouch);
-    Tree.RegionSearch(Everything, Pack, rrmTouch);
-    EXPECT_EQ(Pack.Count(), 2);
-    EXPECT_TRUE(Pack.Exists(&A));
-    EXPECT_TRUE(Pack.Exists(&B));
+    struct TItem {
+        TModelRect Rect;
+        int Id;
+    };
+    struct TShifted {
+        double Dx;
+        TModelRect operator()(const TItem& Item) const
+        {
+            return ModelRect(Item.Rect.Xmin + Dx, Item.Rect.Ymin, Item.Rect.Xmax + Dx,
+                             Item.Rect.Ymax);
+        }
+    };
+    TItem A{ModelRect(0, 0, 1, 1), 1}, B{ModelRect(5, 5, 6, 6), 2};
+    TRectTree<TItem, TShifted> Tree(TShifted{100});
+    Tree.Insert(&A, tomAllowOverlay);
+    Tree.Insert(&B, tomAllowOverlay);
+    std::vector<TItem*> Found;
+    Tree.RegionSearch(ModelRect(0, 0, 10, 10), Found, rrmTouch);
+    EXPECT_TRUE(Found.empty()) << "the values stand where the callable puts them";
+    Tree.RegionSearch(ModelRect(100, 0, 101, 1), Found, rrmTouch);
+    ASSERT_EQ(Found.size(), 1u);
+    EXPECT_EQ(Found[0]->Id, 1);
+    EXPECT_TRUE(SameModelRect(Tree.GetBoundsRect(), ModelRect(100, 0, 106, 6)));
+
+    // Points by a plain function.
+    TModelPoint P{3, 4};
+    TPointTree<TModelPoint, TModelPoint (*)(const TModelPoint&)> Points(
+        {[](const TModelPoint& Point) { return Point; }});
+    Points.Insert(&P, tomAllowOverlay);
+    EXPECT_TRUE(Points.ExistsInRegion(ModelRect(3, 4, 5, 5), rrmInside));
 }
 
 std::deque<TModelRect> RowOfRects(int Count, bool AlongX, bool Same = false)
@@ -420,7 +421,7 @@ TEST_P(RectTreeDeleteTest, UnderfullLeavesStayOrDissolve)
     const auto* Leaf = static_cast<const TRectNode*>(Small.Root()->Items[0]);
     std::vector<void*> Victims(Leaf->Items, Leaf->Items + Leaf->ItemCount - 6);
     for (void* V : Victims)
-        ASSERT_TRUE(Small.Delete(V));
+        ASSERT_TRUE(Small.Delete(static_cast<TModelRect*>(V)));
     EXPECT_EQ(Small.GetCount(), 16 - static_cast<int>(Victims.size()));
     const TTreeShape Shape = Walk(Small);
     EXPECT_EQ(Shape.Values.size(), 16 - Victims.size());
@@ -437,9 +438,15 @@ INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeDeleteTest, ::testing::Values(fa
 
 TEST(RectTree, InconsistentNodesRaiseTheInternalErrorAndEmptyTheQueue)
 {
+    // A tree of two levels whose root is emptied behind its back, as no
+    // operation does: the next insertion meets inconsistent nodes.
+    std::deque<TModelRect> Row = RowOfRects(16, true);
     TBoxTree Tree;
+    for (TModelRect& R : Row)
+        Tree.Insert(&R, tomAllowOverlay);
+    ASSERT_EQ(Walk(Tree).Height, 2);
+    const_cast<TRectNode*>(Tree.Root())->ItemCount = 0;
     TModelRect A = ModelRect(0, 0, 1, 1), B = ModelRect(2, 2, 3, 3);
-    Tree.BreakRoot();
     Tree.Insert(&A, tomAllowOverlay);
     Tree.Insert(&B, tomAllowOverlay);
     try {
@@ -448,19 +455,16 @@ TEST(RectTree, InconsistentNodesRaiseTheInternalErrorAndEmptyTheQueue)
     } catch (const Exception& E) {
         EXPECT_EQ(E.Message(), SRectTreeInternalError);
     }
-    EXPECT_EQ(Tree.GetCount(), 0);
+    EXPECT_EQ(Tree.GetCount(), 16) << "the queued values are dropped";
     Tree.Clear();
     EXPECT_TRUE(Tree.Insert(&A, tomAllowOverlay));
     EXPECT_EQ(Search(Tree, Everything), std::vector<void*>{&A});
 }
 
-class TPointValueTree : public TPointTree {
-protected:
-    void GetShapePoint(void* Shape, TModelPoint& Point) const override
-    {
-        Point = *static_cast<const TModelPoint*>(Shape);
-    }
+struct TSelfPoint {
+    TModelPoint operator()(const TModelPoint& Point) const { return Point; }
 };
+using TPointValueTree = TPointTree<TModelPoint, TSelfPoint>;
 
 TEST(PointTree, PointsAreDegenerateRectangles)
 {
@@ -532,7 +536,7 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
     for (TModelRect& R : Rects)
         R = RandomRect(Random);
 
-    TBoxTree Tree(Fixed());
+    TBoxTree Tree(TSelfRect(), Fixed() ? srkFixed : srkMoving);
     Tree.SetFullDelete(FullDelete());
     bgi::rtree<TBoostValue, bgi::quadratic<16>> Boost;
     std::uniform_int_distribution<int> Pick(0, Pool - 1), Percent(0, 99);
@@ -640,7 +644,7 @@ TEST_P(RectTreeRandomTest, NodesKeepTheirEntriesRectangles)
     for (TModelRect& R : Rects)
         R = RandomRect(Random);
     std::vector<bool> Live(Pool, false);
-    TBoxTree Tree(Fixed());
+    TBoxTree Tree(TSelfRect(), Fixed() ? srkFixed : srkMoving);
     Tree.SetFullDelete(FullDelete());
     std::uniform_int_distribution<int> Pick(0, Pool - 1), Percent(0, 99);
     for (int Round = 0; Round < 40; ++Round) {
@@ -692,7 +696,7 @@ TEST(RectTree, ValuesTouchingTheRegionAreFoundAtEveryMagnitude)
             std::mt19937 Random(5);
             std::uniform_real_distribution<double> At(0, 1), Size(0, 0.05);
             std::vector<TModelRect> Rects(700);
-            TBoxTree Tree(Fixed);
+            TBoxTree Tree(TSelfRect(), Fixed ? srkFixed : srkMoving);
             for (std::size_t i = 0; i < Rects.size(); ++i) {
                 const double X = C.Offset + At(Random) * C.Scale;
                 const double Y = C.Offset + At(Random) * C.Scale;
@@ -770,7 +774,8 @@ void ReachedValues(const TRectNode* Node, int Level, const TModelRect& Region, T
 // Checks every mode and ExistsInRegion over Regions against a scan of the
 // values' present rectangles: of all values when none left its leaf's
 // bounds (Contained), else of the values the node bounds reach.
-void ExpectSearchesFindPresentRectangles(TRectTree& Tree, const std::vector<void*>& Values,
+template <class TTree>
+void ExpectSearchesFindPresentRectangles(TTree& Tree, const std::vector<void*>& Values,
                                          const std::function<TModelRect(void*)>& RectOf,
                                          const std::vector<TModelRect>& Regions, bool Contained)
 {

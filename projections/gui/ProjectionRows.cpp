@@ -6,14 +6,17 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "geometry/NumberTexts.h"
 #include "platform/rtl/Format.h"
-#include "projections/AffineProjections.h"
-#include "projections/AnamorphousProjection.h"
-#include "projections/ConicProjections.h"
-#include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
-#include "projections/PseudocylinderProjections.h"
 #include "projections/ReferenceEllipsoids.h"
 #include "projections/WorldProjection.h"
+#include "projections/affine/AffineProjection.h"
+#include "projections/affine/CustomAffineProjection.h"
+#include "projections/affine/RotateProjection.h"
+#include "projections/anamorphous/AnamorphousProjection.h"
+#include "projections/conic/Equidistortion2ConformalConicProjection.h"
+#include "projections/conic/PerspectiveConicProjection.h"
+#include "projections/cylinder/ComboPerspectiveCylinderProjection.h"
+#include "projections/pseudocylinder/TrapezoidPseudocylinderProjection.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/ProgramUnits.h"
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeStreams.h"

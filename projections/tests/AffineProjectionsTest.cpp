@@ -1,9 +1,9 @@
-#include "projections/AffineProjections.h"
-
 #include "base/streams/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/affine/AffineProjection.h"
+#include "projections/affine/RotateProjection.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

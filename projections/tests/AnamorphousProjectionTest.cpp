@@ -1,4 +1,4 @@
-#include "projections/AnamorphousProjection.h"
+#include "projections/anamorphous/AnamorphousProjection.h"
 
 #include "projections/tests/ProjectionTestSupport.h"
 

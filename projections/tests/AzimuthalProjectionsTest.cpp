@@ -1,7 +1,17 @@
-#include "projections/AzimuthalProjections.h"
-
-#include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/azimuthal/Authalic1AzimuthalProjection.h"
+#include "projections/azimuthal/AuthalicAzimuthalProjection.h"
+#include "projections/azimuthal/Azimuthal1Projection.h"
+#include "projections/azimuthal/AzimuthalProjection.h"
+#include "projections/azimuthal/EllipsoidConformalAzimuthalProjection.h"
+#include "projections/azimuthal/GnomonicAzimuthalProjection.h"
+#include "projections/azimuthal/LairAzimuthalProjection.h"
+#include "projections/azimuthal/OrthographicAzimuthalProjection.h"
+#include "projections/azimuthal/OvalConformalAzimuthalProjection.h"
+#include "projections/azimuthal/PoleConformalAzimuthalProjection.h"
+#include "projections/azimuthal/SphereConformalAzimuthalProjection.h"
+#include "projections/azimuthal/StereographicAzimuthalProjection.h"
+#include "projections/series/EllipsoidSeries.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

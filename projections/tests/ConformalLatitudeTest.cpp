@@ -1,7 +1,7 @@
-#include "projections/ConformalLatitude.h"
+#include "projections/series/ConformalLatitude.h"
 
-#include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/series/EllipsoidSeries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "projections/EllipsoidSeries.h"
+#include "projections/series/EllipsoidSeries.h"
 
 #include "projections/ProjectionParameters.h"
 

@@ -1,5 +1,13 @@
-#include "projections/PolyconicProjections.h"
-
+#include "projections/polyconic/AuthalicPolyconicProjection.h"
+#include "projections/polyconic/BonnPseudoconicProjection.h"
+#include "projections/polyconic/Ginzburg1PseudoazimuthalProjection.h"
+#include "projections/polyconic/GinzburgPseudoazimuthalProjection.h"
+#include "projections/polyconic/HeartPseudoconicProjection.h"
+#include "projections/polyconic/LagrangePolyconicProjection.h"
+#include "projections/polyconic/ModifiedPolyconicProjection.h"
+#include "projections/polyconic/OrthogonalPolyconicProjection.h"
+#include "projections/polyconic/SimplePolyconicProjection.h"
+#include "projections/polyconic/VihelPseudoazimuthalProjection.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

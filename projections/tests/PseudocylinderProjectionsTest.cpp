@@ -1,6 +1,20 @@
-#include "projections/PseudocylinderProjections.h"
-
-#include "projections/IsometricPseudocylinderProjections.h"
+#include "projections/pseudocylinder/Combo1IsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/Combo2IsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/ComboIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/EkkertEllipticIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/GinzburgPseudocylinderProjection.h"
+#include "projections/pseudocylinder/HoyovekIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/IsometricPseudocylinderCommon.h"
+#include "projections/pseudocylinder/KavraiEllipticPseudocylinderProjection.h"
+#include "projections/pseudocylinder/KavraiSinusoidalIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/LineEllipticIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/LineSinusoidalIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/MichailovPseudocylinderProjection.h"
+#include "projections/pseudocylinder/PointEllipticIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/PointSinusoidalIsometricPseudocylinderProjection.h"
+#include "projections/pseudocylinder/TrapezoidPseudocylinderProjection.h"
+#include "projections/pseudocylinder/UrmaevPseudocylinderProjection.h"
+#include "projections/pseudocylinder/UrmaevSinusoidalPseudocylinderProjection.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>

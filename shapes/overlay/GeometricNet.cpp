@@ -144,29 +144,14 @@ void TGeomNetRib::SetUsage(int Index, int Value)
     FUsages[static_cast<std::size_t>(Index)] = Value;
 }
 
-TNetPointTree::TNetPointTree()
+TModelPoint TNetNodePoint::operator()(const TGeomNetNode& Node) const
 {
-    // A node's position is set when it is made and never written again.
-    SetShapeRectsFixed(true);
+    return Node.P();
 }
 
-TNetRectTree::TNetRectTree()
+TModelRect TNetRibRect::operator()(const TGeomNetRib& Rib) const
 {
-    // A rib's bounds follow its ends, whose positions never change; the
-    // ends change only in MoveRibEnd and RemoveSuperfluousNodes, which take
-    // the rib out of the tree before and put it back after. UpdateBounds
-    // called at any other time gives the same rectangle again.
-    SetShapeRectsFixed(true);
-}
-
-void TNetPointTree::GetShapePoint(void* Shape, TModelPoint& Point) const
-{
-    Point = static_cast<const TGeomNetNode*>(Shape)->P();
-}
-
-void TNetRectTree::GetShapeRect(void* Shape, TModelRect& Rect) const
-{
-    Rect = static_cast<const TGeomNetRib*>(Shape)->BoundsRect();
+    return Rib.BoundsRect();
 }
 
 // -- The net ---------------------------------------------------------------------
@@ -359,7 +344,8 @@ void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& 
 {
     Hits.clear();
     if (FTrees) {
-        FNodeTree.RegionSearch(Region, Hits, rrmTouch);
+        FNodeTree.RegionSearchCustom(
+            Region, [&Hits](TGeomNetNode* Node) { Hits.push_back(Node); }, rrmTouch);
         return;
     }
     if (FIndexed) {
@@ -379,7 +365,8 @@ void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& H
 {
     Hits.clear();
     if (FTrees) {
-        FRibTree.RegionSearch(Region, Hits, rrmTouch);
+        FRibTree.RegionSearchCustom(
+            Region, [&Hits](TGeomNetRib* Rib) { Hits.push_back(Rib); }, rrmTouch);
         return;
     }
     if (FIndexed) {

@@ -124,25 +124,23 @@ private:
     unsigned FSearch = 0;
 };
 
-/// The net's index of nodes by position.
-class TNetPointTree : public TPointTree {
-public:
-    /// An empty index whose nodes' positions are fixed.
-    TNetPointTree();
-
-protected:
-    void GetShapePoint(void* Shape, TModelPoint& Point) const override;
+/// The position of a net's node, for its index.
+struct TNetNodePoint {
+    /// Node's position.
+    TModelPoint operator()(const TGeomNetNode& Node) const;
 };
+
+/// The bounds of a net's rib, for its index.
+struct TNetRibRect {
+    /// Rib's bounds.
+    TModelRect operator()(const TGeomNetRib& Rib) const;
+};
+
+/// The net's index of nodes by position.
+using TNetPointTree = TPointTree<TGeomNetNode, TNetNodePoint>;
 
 /// The net's index of ribs by their bounds.
-class TNetRectTree : public TRectTree {
-public:
-    /// An empty index whose ribs' bounds are fixed.
-    TNetRectTree();
-
-protected:
-    void GetShapeRect(void* Shape, TModelRect& Rect) const override;
-};
+using TNetRectTree = TRectTree<TGeomNetRib, TNetRibRect>;
 
 /// One value of a point of a segment at a given Y: X, Y, Z and M.
 /// The segment from P1 to P2 taken at Y: X, and Z and M where given, are
@@ -364,8 +362,13 @@ private:
     std::size_t FGridLaidAt = 0;
     unsigned FSearch = 0;
     bool FTrees = false;
-    TNetPointTree FNodeTree;
-    TNetRectTree FRibTree;
+    // A node's position is set when it is made and never written again.
+    TNetPointTree FNodeTree{{}, srkFixed};
+    // A rib's bounds follow its ends, whose positions never change; the
+    // ends change only in MoveRibEnd and RemoveSuperfluousNodes, which take
+    // the rib out of the tree before and put it back after. UpdateBounds
+    // called at any other time gives the same rectangle again.
+    TNetRectTree FRibTree{{}, srkFixed};
     std::vector<TPendingSegment*> FStack;
     /// Pieces processed of each segment queued from outside since the
     /// stack was last empty.

@@ -2,9 +2,10 @@
 
 #include "base/values/ModelUnit.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "projections/AffineProjections.h"
-#include "projections/AzimuthalProjections.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/affine/RotateProjection.h"
+#include "projections/azimuthal/AzimuthalProjection.h"
+#include "projections/azimuthal/StereographicAzimuthalProjection.h"
 
 #include <gtest/gtest.h>
 

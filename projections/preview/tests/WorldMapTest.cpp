@@ -4,9 +4,9 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/io/Stream.h"
-#include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/ProjectionTransformationStep.h"
 #include "projections/preview/ProjectionPreview.h"
+#include "projections/pseudocylinder/EkkertEllipticIsometricPseudocylinderProjection.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 

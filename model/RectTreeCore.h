@@ -1,0 +1,249 @@
+#pragma once
+// The engine of the R-trees: nodes, the insertion queue, splits, deletion and
+// the search, over values it knows only by address. TRectTree (RectTree.h)
+// puts a typed face on it; nothing else should hold a core.
+
+#include "base/packs/LocalHeap.h"
+#include "base/packs/NumberPacks.h"
+#include "records/GeometryTypes.h"
+#include "records/RectRecords.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace ovl {
+
+// The build that forces the scalar search lanes (the rect_tree_scalar_tests
+// target) keeps its core in a namespace of its own, so that it links beside
+// the library's core in one binary.
+#if defined(OVL_RECT_TREE_SCALAR)
+inline namespace rect_tree_scalar {
+#endif
+
+/// Message: Delete of a null value.
+inline constexpr const char* SRectTreeDeleteNil = "Нельзя удалить пустую фигуру";
+/// Message: Delete while deleting is switched off.
+inline constexpr const char* SRectTreeDeleteDisabled = "Удаление фигур из дерева запрещено";
+/// Message: the nodes are inconsistent.
+inline constexpr const char* SRectTreeInternalError = "Внутренняя ошибка R-дерева";
+
+/// Whether Insert accepts a value that meets a stored one: always, only when
+/// the interiors do not overlap (touching allowed), or only when they do not
+/// even touch.
+enum TTreeOverlayMode { tomAllowOverlay, tomDisableOverlay, tomDisableAny };
+
+/// Whether the rectangle of a stored value may change in place (srkMoving)
+/// or only through Delete and Insert (srkFixed). A tree of fixed rectangles
+/// rules out most of a leaf's values by the boxes the leaf keeps of their
+/// rectangles and asks for the rest only; a tree of moving ones asks for
+/// every value of a leaf it reaches. Declaring fixed rectangles for values
+/// that move in place makes searches miss them or find them where they were.
+enum TShapeRectKind { srkMoving, srkFixed };
+
+/// Most entries a node holds between operations; one more splits it.
+inline constexpr int RectNodeMaxItems = 15;
+/// Fewest entries each of the two nodes of a split receives.
+inline constexpr int RectNodeMinSplitItems = 7;
+/// With full deletion, a node left with this many entries or fewer is taken
+/// out of the tree and its entries inserted anew.
+inline constexpr int RectNodeUnderfullItems = 6;
+
+/// Lanes of a node's search boxes: room for every entry a node holds, the
+/// one more that splits it included.
+inline constexpr int RectNodeSearchLanes = RectNodeMaxItems + 1;
+
+/// One node of an R-tree, a fixed-size block from the tree's heap, laid out
+/// for the search: the count and bounds, the search boxes, then the entries.
+/// An entry's exact rectangle is the child's BoundsRect above level 1 and
+/// the value's own rectangle in a leaf. Callers read nodes only (Root), to
+/// walk the tree by rules of their own.
+struct TRectNode {
+    /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
+    std::int32_t ItemCount;
+    /// Parent node; nullptr for the root.
+    TRectNode* Parent;
+    /// Union of the entries' rectangles (a value with a NaN side adds
+    /// nothing); EmptyModelRect without entries.
+    TModelRect BoundsRect;
+    /// Each entry's rectangle in single precision, rounded outward, side by
+    /// side per side so that a search tests all entries of a node at once: a
+    /// box that holds a child's BoundsRect, or the rectangle a value had
+    /// when the node's bounds last took it in (a search reads a value's box
+    /// only in a tree whose values' rectangles are fixed); from minus to plus
+    /// infinity for an unordered or NaN one. Lanes past ItemCount are stale.
+    float SearchXmin[RectNodeSearchLanes];
+    float SearchYmin[RectNodeSearchLanes];
+    float SearchXmax[RectNodeSearchLanes];
+    float SearchYmax[RectNodeSearchLanes];
+    /// Values in a leaf (level 1), child nodes (TRectNode*) above.
+    void* Items[RectNodeMaxItems + 2];
+};
+
+/// R-tree engine (quadratic-style split of 16 entries into two nodes of at
+/// least 7) over values that it never owns, known by address. The
+/// descendant gives each value's rectangle (ShapeRect). A search tests every
+/// value of a leaf it reaches by the rectangle the value has now, but it
+/// reaches leaves by the nodes' bounds, which take in a changed rectangle
+/// only when the value is taken out and put back (Reinsert): a value moved
+/// beyond its leaf's bounds may be missed until then.
+///
+/// Values are inserted lazily: Insert queues them and the next search,
+/// existence test or bounds request carries out the queue in ascending order
+/// of the addresses. Nodes come from a local heap with a list of nodes
+/// given back. A split whose candidates in Y are one entry draws its seeds
+/// from the tree's own generator, so a tree with the same seed and the same
+/// operations splits the same way.
+class TRectTreeCore {
+public:
+    /// What a search hands each value it finds to: a reference to the
+    /// caller's callable, called as Found(void* Shape) and answering true to
+    /// stop the search. It refers to the callable, which must outlive it.
+    class TVisit {
+    public:
+        template <class TFound>
+        requires(!std::is_same_v<std::remove_cvref_t<TFound>, TVisit>)
+            // Implicit: a search is called with the callable itself.
+            TVisit(TFound& Found)
+            : FFound(&Found), FCall([](void* Callable, void* Shape) {
+                  return (*static_cast<TFound*>(Callable))(Shape);
+              })
+        {
+        }
+        /// Hands Shape to the callable; true stops the search.
+        bool operator()(void* Shape) const { return FCall(FFound, Shape); }
+
+    private:
+        void* FFound;
+        bool (*FCall)(void* Callable, void* Shape);
+    };
+
+    TRectTreeCore(const TRectTreeCore&) = delete;
+    TRectTreeCore& operator=(const TRectTreeCore&) = delete;
+
+    /// Forgets every value, inserted or queued, and every node: one empty
+    /// root at height 1 remains.
+    void Clear();
+
+    /// Queues Shape for insertion and answers true; false when Shape is null,
+    /// already stands in the nodes, or (unless OverlayMode is
+    /// tomAllowOverlay) its rectangle overlaps (tomDisableOverlay) or meets
+    /// (tomDisableAny) the rectangle of a stored value. A value queued twice
+    /// is queued once. Refusing by overlap first carries out the queue.
+    bool Insert(void* Shape, TTreeOverlayMode OverlayMode);
+    /// Takes Shape out of the tree or the queue; true when it was there. A
+    /// stored value is found also when its rectangle has changed since it was
+    /// inserted. Raises Exception SRectTreeDeleteNil for a null Shape and
+    /// SRectTreeDeleteDisabled while deleting is switched off.
+    bool Delete(void* Shape);
+    /// Delete, and when that succeeded, Insert with tomAllowOverlay: for a
+    /// value whose rectangle changed.
+    void Reinsert(void* Shape);
+
+    /// Carries out the queue, then hands Found every stored value whose
+    /// rectangle stands to Region as RectInRectMode asks, in tree order (the
+    /// order of a depth-first walk in entry order), until Found answers
+    /// true; answers whether it did.
+    bool Search(const TModelRect& Region, TRectInRectMode RectInRectMode, TVisit Found);
+
+    /// Carries out the queue, then the union of every stored value's
+    /// rectangle (EmptyModelRect without values).
+    TModelRect GetBoundsRect();
+    /// Values stored plus values queued.
+    int GetCount() const;
+
+    /// Whether deletion condenses: a node left with RectNodeUnderfullItems
+    /// entries or fewer leaves the tree, its values are queued again and its
+    /// child nodes reinserted, and a root with one child gives way to it.
+    /// Off (after construction), underfull and even empty nodes stay (an
+    /// empty node has the empty rectangle, and no search enters it).
+    bool FullDelete() const { return FFullDelete; }
+    /// See FullDelete.
+    void SetFullDelete(bool Value) { FFullDelete = Value; }
+    /// Whether Delete is refused (it raises SRectTreeDeleteDisabled); off
+    /// after construction.
+    bool DisableDeleting() const { return FDisableDeleting; }
+    /// See DisableDeleting.
+    void SetDisableDeleting(bool Value) { FDisableDeleting = Value; }
+    /// State of the generator behind the seed draws of a split; set it to
+    /// make splits reproduce. 0 after construction; Clear keeps it.
+    std::uint32_t RandomSeed() const { return FRandSeed; }
+    /// See RandomSeed.
+    void SetRandomSeed(std::uint32_t Value) { FRandSeed = Value; }
+
+    /// Height of the tree: leaves are level 1, the root is level
+    /// LevelNumber(). Queued values are not yet counted in.
+    int LevelNumber() const { return FLevelNumber; }
+    /// The root node, for walking the tree; values still queued are not in
+    /// it. Owned by the tree, valid until its next change.
+    const TRectNode* Root() const { return FRoot; }
+    /// Bytes of the nodes' heap and of the sets of values, which come from
+    /// blocks of their own rather than operator new.
+    std::int64_t AllocatedMemory() const;
+
+protected:
+    /// An empty tree of height 1 whose values' rectangles are of the kind
+    /// Kind.
+    explicit TRectTreeCore(TShapeRectKind Kind);
+    virtual ~TRectTreeCore();
+
+    /// The rectangle of a stored or queued value in model coordinates.
+    virtual TModelRect ShapeRect(const void* Shape) const = 0;
+
+private:
+    TRectNode* NewNode();
+    void FreeNode(TRectNode* Node);
+    /// Adds Item with its rectangle Rect as Node's last entry.
+    static void AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect);
+    /// Sets the search box of Node's entry Index to hold Rect.
+    static void SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect);
+    /// Sets Node's bounds and its search box in the parent.
+    static void SetBounds(TRectNode* Node, const TModelRect& Rect);
+    /// A number from 0 to Range - 1 from the tree's generator.
+    int RandomIndex(int Range);
+
+    /// Rectangle of entry Index of Node, a node of level Level.
+    TModelRect EntryRect(const TRectNode* Node, int Level, int Index) const;
+    void RecomputeBounds(TRectNode* Node, int Level) const;
+
+    void InsertQueuedShapes();
+    /// Inserts Entry (a value when Level is 1, else a node of level
+    /// Level - 1) into a node of level Level.
+    void InsertEntry(void* Entry, int Level);
+    TRectNode* ChooseNode(const TModelRect& Rect, int Level) const;
+    /// Adjusts bounds upward from Node after entry EntryIndex (or, with -1,
+    /// several entries) changed, splitting full nodes.
+    void AdjustTree(TRectNode* Node, int Level, int EntryIndex);
+    /// Splits Node of 16 entries; false when it was the root (the tree grew).
+    bool SplitNode(TRectNode* Node, int Level);
+
+    TRectNode* FindLeaf(TRectNode* Node, int Level, void* Shape, const TModelRect* Rect) const;
+    void CondenseTree(TRectNode* Leaf);
+    void CondenseFull(TRectNode* Leaf);
+
+    /// Search without the queue: walks the nodes that meet Region, level by
+    /// level.
+    bool SearchNodes(const TModelRect& Region, TRectInRectMode RectInRectMode, TVisit Found) const;
+
+    /// Storage of the nodes.
+    TLocalHeap FHeap;
+    /// Nodes given back, handed out again before the heap is asked.
+    std::vector<TRectNode*> FFreeNodes;
+    TRectNode* FRoot = nullptr;
+    int FLevelNumber = 1;
+    bool FFullDelete = false;
+    bool FDisableDeleting = false;
+    /// Values that stand in the nodes.
+    TPointerPack FInsertedShapes{false, false};
+    /// Values queued for insertion.
+    TPointerPack FNonInsertedShapes{false, false};
+    /// State of the seed draws.
+    std::uint32_t FRandSeed = 0;
+    const TShapeRectKind FShapeRectKind;
+};
+
+#if defined(OVL_RECT_TREE_SCALAR)
+} // namespace rect_tree_scalar
+#endif
+
+} // namespace ovl

@@ -1,0 +1,233 @@
+#include "projections/affine/CustomAffineProjection.h"
+
+#include "base/streams/PropertyStream.h"
+#include "projections/CheckedMath.h"
+#include "projections/ProjectionParameters.h"
+#include "projections/affine/AffineCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovl {
+
+using namespace affine;
+
+namespace {
+
+constexpr const char* SAffineName = "Общее преобразование";
+
+constexpr const char* SAffineDescription =
+    "Общее афинное преобразование по матрице 3x3. В частных случаях возможны масштабирование, "
+    "поворот, наклон, зеркальное отображение.";
+
+constexpr const char* SAffineClass = "афинное преобразование";
+
+constexpr const char* SAffineType = "общая";
+
+constexpr const char* SAffineProps = "произвольная";
+
+/// (x, y, w) with x and y divided by w unless w is 0 or the division fails.
+TFlatPoint Homogeneous(double x, double y, double w)
+{
+    if (w == 0)
+        return {x, y};
+    try {
+        return {checked::Div(x, w), checked::Div(y, w)};
+    } catch (const EMathError&) {
+        return {x, y};
+    }
+}
+
+} // namespace
+
+TCustomAffineProjection::TCustomAffineProjection() = default;
+
+TProjectionClass TCustomAffineProjection::ClassType() const
+{
+    return ProjectionClassOf<TCustomAffineProjection>();
+}
+
+TProjectionInfo TCustomAffineProjection::GetInfo()
+{
+    return {SAffineName, SAffineDescription, AffineImageIndex};
+}
+
+std::string TCustomAffineProjection::GetProjectionClass()
+{
+    return SAffineClass;
+}
+
+std::string TCustomAffineProjection::GetProjectionType()
+{
+    return SAffineType;
+}
+
+std::string TCustomAffineProjection::GetProjectionProps()
+{
+    return SAffineProps;
+}
+
+void TCustomAffineProjection::UpdateInverseMatrix()
+{
+    const double p13 = FOriginX, p23 = FOriginY;
+    FInverseOriginX = p13;
+    FInverseOriginY = p23;
+    const double d = FP11 * (FP22 * FP33 - p23 * FP32) - FP12 * (FP21 * FP33 - p23 * FP31) +
+                     p13 * (FP21 * FP32 - FP22 * FP31);
+    try {
+        if (d == 0 || !std::isfinite(d))
+            throw EMathError();
+        FBackP11 = checked::Div(FP22 * FP33 - p23 * FP32, d);
+        FBackP12 = checked::Div(-(FP12 * FP33 - p13 * FP32), d);
+        FBackP13 = checked::Div(FP12 * p23 - p13 * FP22, d);
+        FBackP21 = checked::Div(-(FP21 * FP33 - p23 * FP31), d);
+        FBackP22 = checked::Div(FP11 * FP33 - p13 * FP31, d);
+        FBackP23 = checked::Div(-(FP11 * p23 - p13 * FP21), d);
+        FBackP31 = checked::Div(FP21 * FP32 - FP22 * FP31, d);
+        FBackP32 = checked::Div(-(FP11 * FP32 - FP12 * FP31), d);
+        FBackP33 = checked::Div(FP11 * FP22 - FP12 * FP21, d);
+    } catch (const EMathError&) {
+        // A matrix with no inverse maps nothing back: every point back is the origin.
+        FBackP11 = FBackP12 = FBackP13 = FBackP21 = FBackP22 = FBackP23 = 0;
+        FBackP31 = FBackP32 = FBackP33 = 0;
+    }
+}
+
+void TCustomAffineProjection::SetMatrix(double p11, double p12, double p21, double p22, double p31,
+                                        double p32, double p33)
+{
+    FP11 = p11;
+    FP12 = p12;
+    FP21 = p21;
+    FP22 = p22;
+    FP31 = p31;
+    FP32 = p32;
+    FP33 = p33;
+    UpdateInverseMatrix();
+}
+
+void TCustomAffineProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    if (FOriginX != FInverseOriginX || FOriginY != FInverseOriginY)
+        UpdateInverseMatrix();
+    for (int i = 0; i < n; ++i) {
+        const double x = model[i].X, y = model[i].Y;
+        flat[i] = Homogeneous(FBackP11 * x + FBackP12 * y + FBackP13,
+                              FBackP21 * x + FBackP22 * y + FBackP23,
+                              FBackP31 * x + FBackP32 * y + FBackP33);
+    }
+}
+
+void TCustomAffineProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    // The translation is the origin itself (not scaled by P33), so that
+    // this is the exact inverse of Project for every P33.
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X, y = flat[i].Y;
+        const TFlatPoint p =
+            Homogeneous(FP11 * x + FP12 * y + FOriginX, FP21 * x + FP22 * y + FOriginY,
+                        FP31 * x + FP32 * y + FP33);
+        model[i] = {p.X, p.Y};
+    }
+}
+
+TFlatRect TCustomAffineProjection::GetFlatExtent(const TModelRect& modelRect)
+{
+    TModelRect r = modelRect;
+    if (IsEmptyModelRect(r))
+        r = {-180, 90, 180, -90};
+    const TModelPoint corners[] = {
+        {r.Xmin, r.Ymax}, {r.Xmin, r.Ymin}, {r.Xmax, r.Ymax}, {r.Xmax, r.Ymin}};
+    TFlatPoint flat[4];
+    Project(4, corners, flat);
+    TFlatRect result{flat[0].X, flat[0].Y, flat[0].X, flat[0].Y};
+    for (const TFlatPoint& p : flat) {
+        result.Xmin = std::min(result.Xmin, p.X);
+        result.Xmax = std::max(result.Xmax, p.X);
+        result.Ymin = std::min(result.Ymin, p.Y);
+        result.Ymax = std::max(result.Ymax, p.Y);
+    }
+    return result;
+}
+
+TModelRect TCustomAffineProjection::GetDomainModelRect(int domain)
+{
+    return EmptyModelRect;
+}
+
+double TCustomAffineProjection::GetMainScale()
+{
+    try {
+        return checked::Sqrt(checked::Div(FP11 * FP22, FP33));
+    } catch (const EMathError&) {
+        try {
+            return checked::Sqrt(FP11 * FP22);
+        } catch (const EMathError&) {
+            // A negative product (a mirrored matrix) has no square root;
+            // the magnitude is the scale.
+            return std::sqrt(std::fabs(FP11 * FP22));
+        }
+    }
+}
+
+void TCustomAffineProjection::SetProperty(std::int32_t id, double value)
+{
+    RememberProjectionProperty(id, value);
+    switch (ProjectionPropertyIndex(id)) {
+    case ppP11:
+        FP11 = value;
+        break;
+    case ppP11 + 1:
+        FP12 = value;
+        break;
+    case ppOriginX:
+        FOriginX = value;
+        break;
+    case ppP11 + 2:
+        FP21 = value;
+        break;
+    case ppP11 + 3:
+        FP22 = value;
+        break;
+    case ppOriginY:
+        FOriginY = value;
+        break;
+    case ppP11 + 4:
+        FP31 = value;
+        break;
+    case ppP11 + 5:
+        FP32 = value;
+        break;
+    case ppP33:
+        FP33 = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomAffineProjection::SaveTo(TPropertyStream& stream) const
+{
+    TProjection::SaveTo(stream);
+    stream.WriteDouble("P11", FP11, 1);
+    stream.WriteDouble("P12", FP12, 0);
+    stream.WriteDouble("P21", FP21, 0);
+    stream.WriteDouble("P22", FP22, 1);
+    stream.WriteDouble("P31", FP31, 0);
+    stream.WriteDouble("P32", FP32, 0);
+    stream.WriteDouble("P33", FP33, 1);
+}
+
+void TCustomAffineProjection::LoadFrom(TPropertyStream& stream)
+{
+    TProjection::LoadFrom(stream);
+    FP11 = stream.ReadDouble("P11", 1);
+    FP12 = stream.ReadDouble("P12", 0);
+    FP21 = stream.ReadDouble("P21", 0);
+    FP22 = stream.ReadDouble("P22", 1);
+    FP31 = stream.ReadDouble("P31", 0);
+    FP32 = stream.ReadDouble("P32", 0);
+    FP33 = stream.ReadDouble("P33", 1);
+}
+
+} // namespace ovl

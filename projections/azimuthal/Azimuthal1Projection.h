@@ -1,0 +1,27 @@
+#pragma once
+
+#include "projections/azimuthal/AzimuthalProjection.h"
+
+namespace ovl {
+
+/// Postel's projection true to scale on the standard parallel.
+class TAzimuthal1Projection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TAzimuthal1Projection";
+    TAzimuthal1Projection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
+    double GetRho(double Z) override;
+
+protected:
+    double GeodesicRho(double s) override { return s * Fk; }
+    double Fk = 1; // NOLINT(readability-identifier-naming)
+
+private:
+    /// Fk of the standard parallel.
+    void UpdateScale();
+};
+
+} // namespace ovl

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "projections/WorldProjection.h"
+#include "projections/conic/ConeProjection.h"
+#include "projections/conic/ConicCommon.h"
+
+namespace ovl {
+
+/// Meridian-equidistant cone with equal distortion on the extreme parallels.
+class TEquidistant2ConicProjection : public TConeProjection {
+    OVL_CONIC_MEMBERS(TEquidistant2ConicProjection)
+};
+
+} // namespace ovl

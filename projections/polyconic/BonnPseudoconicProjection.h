@@ -1,0 +1,23 @@
+#pragma once
+
+#include "projections/WorldProjection.h"
+
+namespace ovl {
+
+/// Bonne's equal-area pseudoconic projection about the standard parallel;
+/// parallel 0 takes the radius A B (nearly straight parallels).
+class TBonnPseudoconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TBonnPseudoconicProjection)
+    /// The closed inverse: the latitude from the radius about the cone's
+    /// apex, the longitude from the arc along the parallel. A flat point
+    /// off the map (or undefined) gives UndefinedModelPoint; longitudes lie
+    /// in [-180, 180]. The arrays may be one memory.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
+
+private:
+    /// C = M(phi0) + N(phi0) cot(phi0), the arc from the equator to the
+    /// apex; 0 when it cannot be computed.
+    double ApexArc() const;
+};
+
+} // namespace ovl
