@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -110,8 +111,19 @@ TModelPointMZ SegmentPointAtY(const TModelPointMZ& P1, const TModelPointMZ& P2, 
 
 // -- Ribs and trees --------------------------------------------------------------
 
+TGeomNetRib::TCounts::TCounts(int Count) : FCount(Count)
+{
+    if (Count > InPlace)
+        FMore.assign(static_cast<std::size_t>(Count), 0);
+}
+
+bool TGeomNetRib::TCounts::operator==(const TCounts& Other) const
+{
+    return FCount == Other.FCount && std::equal(begin(), end(), Other.begin());
+}
+
 TGeomNetRib::TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode* ToNode)
-    : FFromNode(FromNode), FToNode(ToNode), FUsages(std::max(PolygonCount, 1), 0)
+    : FFromNode(FromNode), FToNode(ToNode), FUsages(std::max(PolygonCount, 1))
 {
     UpdateBounds();
 }
@@ -433,10 +445,11 @@ bool TGeometricNet::PointInsideRib(const TModelPoint& Q, const TModelPoint& A,
 
 TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* A, TGeomNetNode* B)
 {
-    auto Rib = std::make_unique<TGeomNetRib>(FPolygonCount, A, B);
-    Rib->FIndex = static_cast<int>(FRibs.size());
-    TGeomNetRib* Result = Rib.get();
-    FRibs.push_back(std::move(Rib));
+    std::unique_ptr<TGeomNetRib, TNetPartFree<TGeomNetRib>> Owned(
+        new (FHeap.GetMem(sizeof(TGeomNetRib))) TGeomNetRib(FPolygonCount, A, B), {&FHeap});
+    TGeomNetRib* Result = Owned.get();
+    Result->FIndex = static_cast<int>(FRibs.size());
+    FRibs.push_back(std::move(Owned));
     IndexRib(Result);
     return Result;
 }
@@ -497,9 +510,10 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
             throw EForbidNodeDuplicates(SForbidNodeDuplicates);
         return Found;
     }
-    auto Owned = std::make_unique<TGeomNetNode>(Q, AZ, AM);
-    Owned->FIndex = static_cast<int>(FNodes.size());
+    std::unique_ptr<TGeomNetNode, TNetPartFree<TGeomNetNode>> Owned(
+        new (FHeap.GetMem(sizeof(TGeomNetNode))) TGeomNetNode(Q, AZ, AM), {&FHeap});
     TGeomNetNode* Node = Owned.get();
+    Node->FIndex = static_cast<int>(FNodes.size());
     FNodes.push_back(std::move(Owned));
     IndexNode(Node);
 
@@ -597,8 +611,9 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
         for (TGeomNetRib* Piece : {EnsureRib(C, N), EnsureRib(N, D)}) {
             if (!Piece)
                 continue;
-            for (std::size_t k = 0; k < Piece->FUsages.size(); ++k)
-                Piece->FUsages[k] += Rib->FUsages[k];
+            for (int k = 0; k < Piece->FUsages.Size(); ++k)
+                Piece->FUsages[static_cast<std::size_t>(k)] +=
+                    Rib->FUsages[static_cast<std::size_t>(k)];
         }
         if (std::find(Collected.begin(), Collected.end(), N) == Collected.end())
             Collected.push_back(N);
@@ -614,7 +629,8 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
         return;
     const TModelRect Region = InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision);
     const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
-    std::vector<TGeomNetNode*> Collected;
+    std::vector<TGeomNetNode*>& Collected = FCollected;
+    Collected.clear();
     FSegmentHits.clear();
     if (Length > 0)
         NodesInRegion(Region, FSegmentHits);
@@ -646,10 +662,17 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
     Collected.push_back(A);
     Collected.push_back(B);
     const bool ByY = (Region.Ymax - Region.Ymin) > (Region.Xmax - Region.Xmin);
-    std::stable_sort(Collected.begin(), Collected.end(),
-                     [ByY](const TGeomNetNode* L, const TGeomNetNode* R) {
-                         return ByY ? L->P().Y < R->P().Y : L->P().X < R->P().X;
-                     });
+    const auto Before = [ByY](const TGeomNetNode* L, const TGeomNetNode* R) {
+        return ByY ? L->P().Y < R->P().Y : L->P().X < R->P().X;
+    };
+    // A few nodes mostly: sorted in place, as stable_sort would but without
+    // its buffer.
+    if (Collected.size() > 32)
+        std::stable_sort(Collected.begin(), Collected.end(), Before);
+    else
+        for (std::size_t i = 1; i < Collected.size(); ++i)
+            for (std::size_t j = i; j > 0 && Before(Collected[j], Collected[j - 1]); --j)
+                std::swap(Collected[j], Collected[j - 1]);
     for (std::size_t i = 0; i + 1 < Collected.size(); ++i)
         PushPiece(Collected[i], Collected[i + 1], PolygonIndex, Origin);
 }
@@ -785,9 +808,9 @@ void TGeometricNet::RemoveSuperfluousNodes()
         TGeomNetRib* R2 = Node->FRibs[1];
         TGeomNetNode* A = OtherEnd(R1, Node);
         TGeomNetNode* B = OtherEnd(R2, Node);
-        // Ribs of different counts carry different use; an existing rib A-B
+        // Ribs of different counts or marks carry different use; an existing rib A-B
         // would be doubled.
-        if (A == B || R1->FUsages != R2->FUsages)
+        if (A == B || R1->FUsages != R2->FUsages || R1->FMark != R2->FMark)
             continue;
         if (!PointInsideRib(Node->P(), A->P(), B->P()) || FindRib(A, B))
             continue;
