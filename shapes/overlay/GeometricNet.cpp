@@ -187,15 +187,13 @@ TGeometricNet::TGeometricNet(int APolygonCount) : FPolygonCount(std::max(APolygo
 
 TGeometricNet::~TGeometricNet() = default;
 
-void TGeometricNet::SetPrecisionByBounds(const TModelRect& R)
+double TGeometricNet::PrecisionByBounds(const TModelRect& R)
 {
     // An empty rectangle would give an infinite precision that merges
     // everything into one node.
-    if (IsEmptyModelRect(R)) {
-        FPrecision = 0;
-        return;
-    }
-    FPrecision = 1e-9 * std::max(std::abs(R.Xmax - R.Xmin), std::abs(R.Ymax - R.Ymin));
+    if (IsEmptyModelRect(R))
+        return 0;
+    return 1e-9 * std::max(std::abs(R.Xmax - R.Xmin), std::abs(R.Ymax - R.Ymin));
 }
 
 void TGeometricNet::CompactLists()
@@ -274,6 +272,39 @@ template <class F> void TGeometricNet::ForCellsIn(const TModelRect& Region, F f)
                      static_cast<std::size_t>(Column)]);
 }
 
+void TGeometricNet::Chain(int& First, int& Last, void* Item)
+{
+    int Entry = FFreeEntry;
+    if (Entry >= 0) {
+        FFreeEntry = FEntries[static_cast<std::size_t>(Entry)].Next;
+        FEntries[static_cast<std::size_t>(Entry)] = {Item, -1};
+    } else {
+        Entry = static_cast<int>(FEntries.size());
+        FEntries.push_back({Item, -1});
+    }
+    if (Last >= 0)
+        FEntries[static_cast<std::size_t>(Last)].Next = Entry;
+    else
+        First = Entry;
+    Last = Entry;
+}
+
+void TGeometricNet::Unchain(int& First, int& Last, const void* Item)
+{
+    for (int Before = -1, e = First; e >= 0;
+         Before = e, e = FEntries[static_cast<std::size_t>(e)].Next) {
+        TGridEntry& Entry = FEntries[static_cast<std::size_t>(e)];
+        if (Entry.Item != Item)
+            continue;
+        (Before >= 0 ? FEntries[static_cast<std::size_t>(Before)].Next : First) = Entry.Next;
+        if (Last == e)
+            Last = Before;
+        Entry.Next = FFreeEntry;
+        FFreeEntry = e;
+        return;
+    }
+}
+
 bool TGeometricNet::LayGridWhenGrown()
 {
     const std::size_t Items = FNodes.size() + FRibs.size();
@@ -284,6 +315,8 @@ bool TGeometricNet::LayGridWhenGrown()
     if (Items >= TreesFrom) {
         FTrees = true;
         FCells = {};
+        FEntries = {};
+        FFreeEntry = -1;
         for (const auto& Node : FNodes)
             if (Node)
                 FNodeTree.Insert(Node.get(), tomAllowOverlay);
@@ -303,13 +336,16 @@ bool TGeometricNet::LayGridWhenGrown()
     FGridScaleX = Width > 0 ? FGridSide / Width : 0;
     FGridScaleY = Height > 0 ? FGridSide / Height : 0;
     FCells.assign(static_cast<std::size_t>(FGridSide) * static_cast<std::size_t>(FGridSide), {});
+    FEntries.clear();
+    FFreeEntry = -1;
     for (const auto& Node : FNodes)
         if (Node)
             ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                       [&](TGridCell& Cell) { Cell.Nodes.push_back(Node.get()); });
+                       [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node.get()); });
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
-            ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib.get()); });
+            ForCellsIn(Rib->BoundsRect(),
+                       [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib.get()); });
     return true;
 }
 
@@ -321,7 +357,7 @@ void TGeometricNet::IndexNode(TGeomNetNode* Node)
         FNodeTree.Insert(Node, tomAllowOverlay);
     else
         ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { Cell.Nodes.push_back(Node); });
+                   [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node); });
 }
 
 void TGeometricNet::UnindexNode(TGeomNetNode* Node)
@@ -330,7 +366,7 @@ void TGeometricNet::UnindexNode(TGeomNetNode* Node)
         FNodeTree.Delete(Node);
     else if (FIndexed)
         ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { EraseValue(Cell.Nodes, Node); });
+                   [&](TGridCell& Cell) { Unchain(Cell.Nodes, Cell.LastNode, Node); });
 }
 
 void TGeometricNet::IndexRib(TGeomNetRib* Rib)
@@ -341,7 +377,8 @@ void TGeometricNet::IndexRib(TGeomNetRib* Rib)
     if (FTrees)
         FRibTree.Insert(Rib, tomAllowOverlay);
     else
-        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib); });
+        ForCellsIn(Rib->BoundsRect(),
+                   [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib); });
 }
 
 void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
@@ -350,7 +387,8 @@ void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
     if (FTrees)
         FRibTree.Delete(Rib);
     else if (FIndexed)
-        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { EraseValue(Cell.Ribs, Rib); });
+        ForCellsIn(Rib->BoundsRect(),
+                   [&](TGridCell& Cell) { Unchain(Cell.Ribs, Cell.LastRib, Rib); });
 }
 
 namespace {
@@ -376,9 +414,11 @@ void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& 
     }
     if (FIndexed) {
         ForCellsIn(Region, [&](TGridCell& Cell) {
-            for (TGeomNetNode* Node : Cell.Nodes)
+            for (int e = Cell.Nodes; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+                auto* Node = static_cast<TGeomNetNode*>(FEntries[static_cast<std::size_t>(e)].Item);
                 if (Within(Node->P(), Region))
                     Hits.push_back(Node);
+            }
         });
         return;
     }
@@ -397,12 +437,14 @@ void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& H
     if (FIndexed) {
         const unsigned Search = ++FSearch;
         ForCellsIn(Region, [&](TGridCell& Cell) {
-            for (TGeomNetRib* Rib : Cell.Ribs)
+            for (int e = Cell.Ribs; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+                auto* Rib = static_cast<TGeomNetRib*>(FEntries[static_cast<std::size_t>(e)].Item);
                 if (Rib->FSearch != Search) {
                     Rib->FSearch = Search;
                     if (Meet(Rib->BoundsRect(), Region))
                         Hits.push_back(Rib);
                 }
+            }
         });
         return;
     }

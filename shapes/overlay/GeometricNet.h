@@ -210,8 +210,10 @@ public:
     TGeometricNet(const TGeometricNet&) = delete;
     TGeometricNet& operator=(const TGeometricNet&) = delete;
 
-    /// The precision: 1e-9 of the larger side of R.
-    void SetPrecisionByBounds(const TModelRect& R);
+    /// The precision: PrecisionByBounds(R).
+    void SetPrecisionByBounds(const TModelRect& R) { FPrecision = PrecisionByBounds(R); }
+    /// 1e-9 of the larger side of R; 0 for an empty R.
+    static double PrecisionByBounds(const TModelRect& R);
     /// Coincidence tolerance in model units (0 after construction).
     double Precision() const { return FPrecision; }
     void SetPrecision(double Value) { FPrecision = Value; }
@@ -396,12 +398,27 @@ private:
     /// grid pays: below it a scan of the lists costs less.
     static constexpr std::size_t IndexFrom = 128;
     static constexpr std::size_t TreesFrom = 131072;
+    /// A cell lists its nodes and its ribs as chains of FEntries (first
+    /// and last entry, -1 for none), in the order they came: the entries
+    /// of all cells share one array, so laying the grid anew allocates
+    /// nothing once the array has grown.
     struct TGridCell {
-        std::vector<TGeomNetNode*> Nodes;
-        std::vector<TGeomNetRib*> Ribs;
+        int Nodes = -1, LastNode = -1;
+        int Ribs = -1, LastRib = -1;
     };
+    struct TGridEntry {
+        void* Item;
+        int Next;
+    };
+    /// Adds Item at the end of the chain First .. Last.
+    void Chain(int& First, int& Last, void* Item);
+    /// Takes the first entry of Item out of the chain First .. Last.
+    void Unchain(int& First, int& Last, const void* Item);
     bool FIndexed = false;
     std::vector<TGridCell> FCells;
+    std::vector<TGridEntry> FEntries;
+    /// The first of the entries taken out of their chains, -1 for none.
+    int FFreeEntry = -1;
     int FGridSide = 0;
     double FGridX = 0, FGridY = 0, FGridScaleX = 0, FGridScaleY = 0;
     std::size_t FGridLaidAt = 0;

@@ -82,9 +82,10 @@ std::unique_ptr<TShapeMultipart> MakePolygon(TShapeType Type, const TRings& Ring
 
 void InsertPolygon(TGeometricNet& Net, const TShapeMultipart& Polygon, int Index)
 {
-    const TRings Rings = RingsOf(Polygon);
-    Net.InsertContours(Rings.Points, Rings.Ms.empty() ? nullptr : &Rings.Ms,
-                       Rings.Zs.empty() ? nullptr : &Rings.Zs, Index, true);
+    const TDoubleDynMatrix* Ms = Polygon.MsRef();
+    const TDoubleDynMatrix* Zs = Polygon.ZsRef();
+    Net.InsertContours(Polygon.GetAllPoints(), Ms && !Ms->empty() ? Ms : nullptr,
+                       Zs && !Zs->empty() ? Zs : nullptr, Index, true);
 }
 
 /// Whether M lies on the segment P-C within Precision, between its ends.
@@ -423,11 +424,7 @@ std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix&
 /// The precision of the overlay for rings within Bounds.
 double PrecisionFor(const TModelRect& Bounds, double Precision)
 {
-    if (Precision > 0)
-        return Precision;
-    TGeometricNet Net(1);
-    Net.SetPrecisionByBounds(Bounds);
-    return Net.Precision();
+    return Precision > 0 ? Precision : TGeometricNet::PrecisionByBounds(Bounds);
 }
 
 /// A plain polygon of traced rings, straightened as the net's are.
