@@ -327,8 +327,12 @@ bool TGeometricNet::LayGridWhenGrown()
     }
     TModelRect Bounds = EmptyModelRect;
     for (const auto& Node : FNodes)
-        if (Node && std::isfinite(Node->P().X) && std::isfinite(Node->P().Y))
-            Bounds = IncludeModelPoint(Bounds, Node->P());
+        if (Node && std::isfinite(Node->P().X) && std::isfinite(Node->P().Y)) {
+            Bounds.Xmin = std::min(Bounds.Xmin, Node->P().X);
+            Bounds.Xmax = std::max(Bounds.Xmax, Node->P().X);
+            Bounds.Ymin = std::min(Bounds.Ymin, Node->P().Y);
+            Bounds.Ymax = std::max(Bounds.Ymax, Node->P().Y);
+        }
     FGridSide = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(Items) / 2)));
     FGridX = Bounds.Xmin;
     FGridY = Bounds.Ymin;
@@ -903,7 +907,9 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             EraseValue(Rib->FToNode->FRibs, Rib.get());
         }
     }
-    std::stable_sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
+    // Nodes stand apart (one within the precision of another is that
+    // node), so the order is strict and needs no stable sort's buffer.
+    std::sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
         return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
     });
     for (std::size_t i = 0; i < FNodes.size(); ++i)
