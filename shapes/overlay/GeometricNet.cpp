@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -110,8 +111,19 @@ TModelPointMZ SegmentPointAtY(const TModelPointMZ& P1, const TModelPointMZ& P2, 
 
 // -- Ribs and trees --------------------------------------------------------------
 
+TGeomNetRib::TCounts::TCounts(int Count) : FCount(Count)
+{
+    if (Count > InPlace)
+        FMore.assign(static_cast<std::size_t>(Count), 0);
+}
+
+bool TGeomNetRib::TCounts::operator==(const TCounts& Other) const
+{
+    return FCount == Other.FCount && std::equal(begin(), end(), Other.begin());
+}
+
 TGeomNetRib::TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode* ToNode)
-    : FFromNode(FromNode), FToNode(ToNode), FUsages(std::max(PolygonCount, 1), 0)
+    : FFromNode(FromNode), FToNode(ToNode), FUsages(std::max(PolygonCount, 1))
 {
     UpdateBounds();
 }
@@ -160,15 +172,13 @@ TGeometricNet::TGeometricNet(int APolygonCount) : FPolygonCount(std::max(APolygo
 
 TGeometricNet::~TGeometricNet() = default;
 
-void TGeometricNet::SetPrecisionByBounds(const TModelRect& R)
+double TGeometricNet::PrecisionByBounds(const TModelRect& R)
 {
     // An empty rectangle would give an infinite precision that merges
     // everything into one node.
-    if (IsEmptyModelRect(R)) {
-        FPrecision = 0;
-        return;
-    }
-    FPrecision = 1e-9 * std::max(std::abs(R.Xmax - R.Xmin), std::abs(R.Ymax - R.Ymin));
+    if (IsEmptyModelRect(R))
+        return 0;
+    return 1e-9 * std::max(std::abs(R.Xmax - R.Xmin), std::abs(R.Ymax - R.Ymin));
 }
 
 void TGeometricNet::CompactLists()
@@ -247,6 +257,39 @@ template <class F> void TGeometricNet::ForCellsIn(const TModelRect& Region, F f)
                      static_cast<std::size_t>(Column)]);
 }
 
+void TGeometricNet::Chain(int& First, int& Last, void* Item)
+{
+    int Entry = FFreeEntry;
+    if (Entry >= 0) {
+        FFreeEntry = FEntries[static_cast<std::size_t>(Entry)].Next;
+        FEntries[static_cast<std::size_t>(Entry)] = {Item, -1};
+    } else {
+        Entry = static_cast<int>(FEntries.size());
+        FEntries.push_back({Item, -1});
+    }
+    if (Last >= 0)
+        FEntries[static_cast<std::size_t>(Last)].Next = Entry;
+    else
+        First = Entry;
+    Last = Entry;
+}
+
+void TGeometricNet::Unchain(int& First, int& Last, const void* Item)
+{
+    for (int Before = -1, e = First; e >= 0;
+         Before = e, e = FEntries[static_cast<std::size_t>(e)].Next) {
+        TGridEntry& Entry = FEntries[static_cast<std::size_t>(e)];
+        if (Entry.Item != Item)
+            continue;
+        (Before >= 0 ? FEntries[static_cast<std::size_t>(Before)].Next : First) = Entry.Next;
+        if (Last == e)
+            Last = Before;
+        Entry.Next = FFreeEntry;
+        FFreeEntry = e;
+        return;
+    }
+}
+
 bool TGeometricNet::LayGridWhenGrown()
 {
     const std::size_t Items = FNodes.size() + FRibs.size();
@@ -257,6 +300,8 @@ bool TGeometricNet::LayGridWhenGrown()
     if (Items >= TreesFrom) {
         FTrees = true;
         FCells = {};
+        FEntries = {};
+        FFreeEntry = -1;
         for (const auto& Node : FNodes)
             if (Node)
                 FNodeTree.Insert(Node.get(), tomAllowOverlay);
@@ -267,8 +312,12 @@ bool TGeometricNet::LayGridWhenGrown()
     }
     TModelRect Bounds = EmptyModelRect;
     for (const auto& Node : FNodes)
-        if (Node && std::isfinite(Node->P().X) && std::isfinite(Node->P().Y))
-            Bounds = IncludeModelPoint(Bounds, Node->P());
+        if (Node && std::isfinite(Node->P().X) && std::isfinite(Node->P().Y)) {
+            Bounds.Xmin = std::min(Bounds.Xmin, Node->P().X);
+            Bounds.Xmax = std::max(Bounds.Xmax, Node->P().X);
+            Bounds.Ymin = std::min(Bounds.Ymin, Node->P().Y);
+            Bounds.Ymax = std::max(Bounds.Ymax, Node->P().Y);
+        }
     FGridSide = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(Items) / 2)));
     FGridX = Bounds.Xmin;
     FGridY = Bounds.Ymin;
@@ -276,13 +325,16 @@ bool TGeometricNet::LayGridWhenGrown()
     FGridScaleX = Width > 0 ? FGridSide / Width : 0;
     FGridScaleY = Height > 0 ? FGridSide / Height : 0;
     FCells.assign(static_cast<std::size_t>(FGridSide) * static_cast<std::size_t>(FGridSide), {});
+    FEntries.clear();
+    FFreeEntry = -1;
     for (const auto& Node : FNodes)
         if (Node)
             ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                       [&](TGridCell& Cell) { Cell.Nodes.push_back(Node.get()); });
+                       [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node.get()); });
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
-            ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib.get()); });
+            ForCellsIn(Rib->BoundsRect(),
+                       [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib.get()); });
     return true;
 }
 
@@ -294,7 +346,7 @@ void TGeometricNet::IndexNode(TGeomNetNode* Node)
         FNodeTree.Insert(Node, tomAllowOverlay);
     else
         ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { Cell.Nodes.push_back(Node); });
+                   [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node); });
 }
 
 void TGeometricNet::UnindexNode(TGeomNetNode* Node)
@@ -303,7 +355,7 @@ void TGeometricNet::UnindexNode(TGeomNetNode* Node)
         FNodeTree.Delete(Node);
     else if (FIndexed)
         ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { EraseValue(Cell.Nodes, Node); });
+                   [&](TGridCell& Cell) { Unchain(Cell.Nodes, Cell.LastNode, Node); });
 }
 
 void TGeometricNet::IndexRib(TGeomNetRib* Rib)
@@ -314,7 +366,8 @@ void TGeometricNet::IndexRib(TGeomNetRib* Rib)
     if (FTrees)
         FRibTree.Insert(Rib, tomAllowOverlay);
     else
-        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { Cell.Ribs.push_back(Rib); });
+        ForCellsIn(Rib->BoundsRect(),
+                   [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib); });
 }
 
 void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
@@ -323,7 +376,8 @@ void TGeometricNet::UnindexRib(TGeomNetRib* Rib)
     if (FTrees)
         FRibTree.Delete(Rib);
     else if (FIndexed)
-        ForCellsIn(Rib->BoundsRect(), [&](TGridCell& Cell) { EraseValue(Cell.Ribs, Rib); });
+        ForCellsIn(Rib->BoundsRect(),
+                   [&](TGridCell& Cell) { Unchain(Cell.Ribs, Cell.LastRib, Rib); });
 }
 
 namespace {
@@ -350,9 +404,11 @@ void TGeometricNet::NodesInRegion(const TModelRect& Region, std::vector<void*>& 
     }
     if (FIndexed) {
         ForCellsIn(Region, [&](TGridCell& Cell) {
-            for (TGeomNetNode* Node : Cell.Nodes)
+            for (int e = Cell.Nodes; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+                auto* Node = static_cast<TGeomNetNode*>(FEntries[static_cast<std::size_t>(e)].Item);
                 if (Within(Node->P(), Region))
                     Hits.push_back(Node);
+            }
         });
         return;
     }
@@ -372,12 +428,14 @@ void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& H
     if (FIndexed) {
         const unsigned Search = ++FSearch;
         ForCellsIn(Region, [&](TGridCell& Cell) {
-            for (TGeomNetRib* Rib : Cell.Ribs)
+            for (int e = Cell.Ribs; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+                auto* Rib = static_cast<TGeomNetRib*>(FEntries[static_cast<std::size_t>(e)].Item);
                 if (Rib->FSearch != Search) {
                     Rib->FSearch = Search;
                     if (Meet(Rib->BoundsRect(), Region))
                         Hits.push_back(Rib);
                 }
+            }
         });
         return;
     }
@@ -420,10 +478,11 @@ bool TGeometricNet::PointInsideRib(const TModelPoint& Q, const TModelPoint& A,
 
 TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* A, TGeomNetNode* B)
 {
-    auto Rib = std::make_unique<TGeomNetRib>(FPolygonCount, A, B);
-    Rib->FIndex = static_cast<int>(FRibs.size());
-    TGeomNetRib* Result = Rib.get();
-    FRibs.push_back(std::move(Rib));
+    std::unique_ptr<TGeomNetRib, TNetPartFree<TGeomNetRib>> Owned(
+        new (FHeap.GetMem(sizeof(TGeomNetRib))) TGeomNetRib(FPolygonCount, A, B), {&FHeap});
+    TGeomNetRib* Result = Owned.get();
+    Result->FIndex = static_cast<int>(FRibs.size());
+    FRibs.push_back(std::move(Owned));
     IndexRib(Result);
     return Result;
 }
@@ -484,9 +543,10 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
             throw EForbidNodeDuplicates(SForbidNodeDuplicates);
         return Found;
     }
-    auto Owned = std::make_unique<TGeomNetNode>(Q, AZ, AM);
-    Owned->FIndex = static_cast<int>(FNodes.size());
+    std::unique_ptr<TGeomNetNode, TNetPartFree<TGeomNetNode>> Owned(
+        new (FHeap.GetMem(sizeof(TGeomNetNode))) TGeomNetNode(Q, AZ, AM), {&FHeap});
     TGeomNetNode* Node = Owned.get();
+    Node->FIndex = static_cast<int>(FNodes.size());
     FNodes.push_back(std::move(Owned));
     IndexNode(Node);
 
@@ -584,8 +644,9 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
         for (TGeomNetRib* Piece : {EnsureRib(C, N), EnsureRib(N, D)}) {
             if (!Piece)
                 continue;
-            for (std::size_t k = 0; k < Piece->FUsages.size(); ++k)
-                Piece->FUsages[k] += Rib->FUsages[k];
+            for (int k = 0; k < Piece->FUsages.Size(); ++k)
+                Piece->FUsages[static_cast<std::size_t>(k)] +=
+                    Rib->FUsages[static_cast<std::size_t>(k)];
         }
         if (std::find(Collected.begin(), Collected.end(), N) == Collected.end())
             Collected.push_back(N);
@@ -601,7 +662,8 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
         return;
     const TModelRect Region = InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision);
     const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
-    std::vector<TGeomNetNode*> Collected;
+    std::vector<TGeomNetNode*>& Collected = FCollected;
+    Collected.clear();
     FSegmentHits.clear();
     if (Length > 0)
         NodesInRegion(Region, FSegmentHits);
@@ -633,10 +695,17 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
     Collected.push_back(A);
     Collected.push_back(B);
     const bool ByY = (Region.Ymax - Region.Ymin) > (Region.Xmax - Region.Xmin);
-    std::stable_sort(Collected.begin(), Collected.end(),
-                     [ByY](const TGeomNetNode* L, const TGeomNetNode* R) {
-                         return ByY ? L->P().Y < R->P().Y : L->P().X < R->P().X;
-                     });
+    const auto Before = [ByY](const TGeomNetNode* L, const TGeomNetNode* R) {
+        return ByY ? L->P().Y < R->P().Y : L->P().X < R->P().X;
+    };
+    // A few nodes mostly: sorted in place, as stable_sort would but without
+    // its buffer.
+    if (Collected.size() > 32)
+        std::stable_sort(Collected.begin(), Collected.end(), Before);
+    else
+        for (std::size_t i = 1; i < Collected.size(); ++i)
+            for (std::size_t j = i; j > 0 && Before(Collected[j], Collected[j - 1]); --j)
+                std::swap(Collected[j], Collected[j - 1]);
     for (std::size_t i = 0; i + 1 < Collected.size(); ++i)
         PushPiece(Collected[i], Collected[i + 1], PolygonIndex, Origin);
 }
@@ -772,9 +841,9 @@ void TGeometricNet::RemoveSuperfluousNodes()
         TGeomNetRib* R2 = Node->FRibs[1];
         TGeomNetNode* A = OtherEnd(R1, Node);
         TGeomNetNode* B = OtherEnd(R2, Node);
-        // Ribs of different counts carry different use; an existing rib A-B
+        // Ribs of different counts or marks carry different use; an existing rib A-B
         // would be doubled.
-        if (A == B || R1->FUsages != R2->FUsages)
+        if (A == B || R1->FUsages != R2->FUsages || R1->FMark != R2->FMark)
             continue;
         if (!PointInsideRib(Node->P(), A->P(), B->P()) || FindRib(A, B))
             continue;
@@ -825,7 +894,9 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             EraseValue(Rib->FToNode->FRibs, Rib.get());
         }
     }
-    std::stable_sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
+    // Nodes stand apart (one within the precision of another is that
+    // node), so the order is strict and needs no stable sort's buffer.
+    std::sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
         return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
     });
     for (std::size_t i = 0; i < FNodes.size(); ++i)

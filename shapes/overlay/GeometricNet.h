@@ -12,6 +12,7 @@
 #include "records/PointRecords.h"
 #include "shapes/figures/ShapeError.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,6 +56,18 @@ public:
 
 class TGeomNetRib;
 class TGeometricNet;
+
+/// Frees a node or rib of a net: its destructor, then its piece back to
+/// the net's heap, which gives the memory of the net's parts back whole.
+template <class T> struct TNetPartFree {
+    /// The heap T was made on (the net's); not owned.
+    TLocalHeap* Heap = nullptr;
+    void operator()(T* Part) const
+    {
+        Part->~T();
+        Heap->FreeMem(Part, static_cast<std::int32_t>(sizeof(T)));
+    }
+};
 
 /// A node of the net: a rounded position with the height and measure of
 /// the first point that made it.
@@ -106,17 +119,45 @@ public:
     int GetUsage(int Index) const;
     void SetUsage(int Index, int Value);
     /// Number of polygon indexes the rib counts for.
-    int UsageCount() const { return static_cast<int>(FUsages.size()); }
+    int UsageCount() const { return FUsages.Size(); }
+    /// A value the caller keeps with the rib (0 on a new rib):
+    /// RemoveSuperfluousNodes joins only ribs of
+    /// equal marks, so a caller that selects ribs twice from one net marks
+    /// the second selection to keep it apart from the first.
+    int Mark() const { return FMark; }
+    void SetMark(int Value) { FMark = Value; }
 
 private:
     friend class TGeometricNet;
     void CheckUsageIndex(int Index) const;
 
+    /// One count per polygon index: the two of an overlay held in place,
+    /// so that a rib costs no allocation of its own, more on the heap.
+    class TCounts {
+    public:
+        explicit TCounts(int Count);
+        int Size() const { return FCount; }
+        int* begin() { return FCount <= InPlace ? FInPlace : FMore.data(); }
+        int* end() { return begin() + FCount; }
+        const int* begin() const { return FCount <= InPlace ? FInPlace : FMore.data(); }
+        const int* end() const { return begin() + FCount; }
+        int& operator[](std::size_t Index) { return begin()[Index]; }
+        int operator[](std::size_t Index) const { return begin()[Index]; }
+        bool operator==(const TCounts& Other) const;
+
+    private:
+        static constexpr int InPlace = 2;
+        int FCount;
+        int FInPlace[InPlace] = {};
+        std::vector<int> FMore;
+    };
+
     TGeomNetNode* FFromNode;
     TGeomNetNode* FToNode;
-    std::vector<int> FUsages;
+    TCounts FUsages;
     TModelRect FBoundsRect;
     int FIndex = -1;
+    int FMark = 0;
     /// Whether searches of the net find the rib (not while it is taken out
     /// of the index to be changed or freed).
     bool FIndexed = true;
@@ -167,8 +208,10 @@ public:
     TGeometricNet(const TGeometricNet&) = delete;
     TGeometricNet& operator=(const TGeometricNet&) = delete;
 
-    /// The precision: 1e-9 of the larger side of R.
-    void SetPrecisionByBounds(const TModelRect& R);
+    /// The precision: PrecisionByBounds(R).
+    void SetPrecisionByBounds(const TModelRect& R) { FPrecision = PrecisionByBounds(R); }
+    /// 1e-9 of the larger side of R; 0 for an empty R.
+    static double PrecisionByBounds(const TModelRect& R);
     /// Coincidence tolerance in model units (0 after construction).
     double Precision() const { return FPrecision; }
     void SetPrecision(double Value) { FPrecision = Value; }
@@ -244,7 +287,7 @@ public:
     /// order.
     void BuildTopology();
     /// For nets of at most two polygons, after BuildTopology: removes every
-    /// node between exactly two ribs of equal counts that lies inside the
+    /// node between exactly two ribs of equal counts and marks that lies inside the
     /// segment joining their other ends, joining the two ribs into one.
     void RemoveSuperfluousNodes();
     /// Traces the contours (below) only to rewrite the counts of polygon
@@ -337,10 +380,12 @@ private:
                                      std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
                                      std::vector<std::pair<std::size_t, std::size_t>>& Spans);
 
+    /// Nodes, ribs and queued segments are pieces of FHeap: a net of
+    /// hundreds of them costs a few blocks, kept for the thread's next net.
     TLocalHeap FHeap;
     double FPrecision = 0;
-    std::vector<std::unique_ptr<TGeomNetRib>> FRibs;
-    std::vector<std::unique_ptr<TGeomNetNode>> FNodes;
+    std::vector<std::unique_ptr<TGeomNetRib, TNetPartFree<TGeomNetRib>>> FRibs;
+    std::vector<std::unique_ptr<TGeomNetNode, TNetPartFree<TGeomNetNode>>> FNodes;
     /// Freed entries of the lists (null), squeezed out before the lists
     /// are read.
     int FDeadRibs = 0;
@@ -351,12 +396,27 @@ private:
     /// grid pays: below it a scan of the lists costs less.
     static constexpr std::size_t IndexFrom = 128;
     static constexpr std::size_t TreesFrom = 131072;
+    /// A cell lists its nodes and its ribs as chains of FEntries (first
+    /// and last entry, -1 for none), in the order they came: the entries
+    /// of all cells share one array, so laying the grid anew allocates
+    /// nothing once the array has grown.
     struct TGridCell {
-        std::vector<TGeomNetNode*> Nodes;
-        std::vector<TGeomNetRib*> Ribs;
+        int Nodes = -1, LastNode = -1;
+        int Ribs = -1, LastRib = -1;
     };
+    struct TGridEntry {
+        void* Item;
+        int Next;
+    };
+    /// Adds Item at the end of the chain First .. Last.
+    void Chain(int& First, int& Last, void* Item);
+    /// Takes the first entry of Item out of the chain First .. Last.
+    void Unchain(int& First, int& Last, const void* Item);
     bool FIndexed = false;
     std::vector<TGridCell> FCells;
+    std::vector<TGridEntry> FEntries;
+    /// The first of the entries taken out of their chains, -1 for none.
+    int FFreeEntry = -1;
     int FGridSide = 0;
     double FGridX = 0, FGridY = 0, FGridScaleX = 0, FGridScaleY = 0;
     std::size_t FGridLaidAt = 0;
@@ -382,6 +442,8 @@ private:
     std::vector<void*> FSplitHits;
     std::vector<void*> FRibHits;
     std::vector<void*> FCrossHits;
+    /// The nodes inside the segment ProcessSegment splits.
+    std::vector<TGeomNetNode*> FCollected;
 };
 
 } // namespace ovl

@@ -40,18 +40,6 @@ TModelPoint InnerPoint(const TModelPointDynArray& Ring)
     return {V.X + 1e-3 * ((P.X + Q.X) / 2 - V.X), V.Y + 1e-3 * ((P.Y + Q.Y) / 2 - V.Y)};
 }
 
-/// The area of the answer as the engines give it: outer rings clockwise.
-double AnswerArea(const TShapeMultipart* Answer)
-{
-    if (!Answer)
-        return 0;
-    double Sum = 0;
-    for (const TModelPointDynArray& Ring : Answer->GetAllPoints())
-        if (Ring.size() >= 3)
-            Sum += ModelPolygonArea(Ring, false);
-    return Sum;
-}
-
 } // namespace
 
 bool BufferAreaAgrees(const TShapeMultipart& Figure, double Distance, int SegmentCount,
@@ -62,7 +50,7 @@ bool BufferAreaAgrees(const TShapeMultipart& Figure, double Distance, int Segmen
     const double Root = std::sqrt(Area) + std::sqrt(std::numbers::pi) * Inner;
     const double Tolerance =
         8 * Precision * (Perimeter(Figure) + Perimeter(Buffer)) + 1e-9 * Root * Root;
-    return AnswerArea(&Buffer) >= Root * Root - Tolerance;
+    return TOverlayAreaCheck::AnswerArea(Buffer.GetAllPoints()) >= Root * Root - Tolerance;
 }
 
 bool RingHasArea(const TModelPointDynArray& Ring)
@@ -121,11 +109,24 @@ bool TOverlayAreaCheck::Between(double Area, double Low, double High) const
     return Area >= Low - FTolerance && Area <= High + FTolerance;
 }
 
+double TOverlayAreaCheck::AnswerArea(const TModelPointDynMatrix& Rings)
+{
+    double Sum = 0;
+    for (const TModelPointDynArray& Ring : Rings)
+        if (Ring.size() >= 3)
+            Sum += ModelPolygonArea(Ring, false);
+    return Sum;
+}
+
 bool TOverlayAreaCheck::Agrees(TOverlayOperation Operation, const TShapeMultipart* Answer,
                                const TShapeMultipart* Counterpart) const
 {
-    const double X = AnswerArea(Answer);
-    const double Y = AnswerArea(Counterpart);
+    return Agrees(Operation, Answer ? AnswerArea(Answer->GetAllPoints()) : 0,
+                  Counterpart ? AnswerArea(Counterpart->GetAllPoints()) : 0);
+}
+
+bool TOverlayAreaCheck::Agrees(TOverlayOperation Operation, double X, double Y) const
+{
     const double Smaller = std::min(FA, FB), Larger = std::max(FA, FB);
     switch (Operation) {
     case oopAnd:

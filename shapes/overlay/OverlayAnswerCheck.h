@@ -53,6 +53,15 @@ public:
     bool Agrees(TOverlayOperation Operation, const TShapeMultipart* Answer,
                 const TShapeMultipart* Counterpart) const;
 
+    /// Agrees for the areas of the answer and of the counterpart
+    /// answer (outer rings clockwise positive), as AnswerArea gives them.
+    bool Agrees(TOverlayOperation Operation, double AnswerArea, double CounterpartArea) const;
+
+    /// The area of an answer's rings: outer rings clockwise positive,
+    /// holes counter-clockwise negative; rings of fewer than three points
+    /// add nothing.
+    static double AnswerArea(const TModelPointDynMatrix& Rings);
+
     /// The even-odd area of Polygon's rings, whichever way each runs.
     static double EvenOddArea(const TShapeMultipart& Polygon);
 

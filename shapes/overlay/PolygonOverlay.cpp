@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -80,9 +82,10 @@ std::unique_ptr<TShapeMultipart> MakePolygon(TShapeType Type, const TRings& Ring
 
 void InsertPolygon(TGeometricNet& Net, const TShapeMultipart& Polygon, int Index)
 {
-    const TRings Rings = RingsOf(Polygon);
-    Net.InsertContours(Rings.Points, Rings.Ms.empty() ? nullptr : &Rings.Ms,
-                       Rings.Zs.empty() ? nullptr : &Rings.Zs, Index, true);
+    const TDoubleDynMatrix* Ms = Polygon.MsRef();
+    const TDoubleDynMatrix* Zs = Polygon.ZsRef();
+    Net.InsertContours(Polygon.GetAllPoints(), Ms && !Ms->empty() ? Ms : nullptr,
+                       Zs && !Zs->empty() ? Zs : nullptr, Index, true);
 }
 
 /// Whether M lies on the segment P-C within Precision, between its ends.
@@ -142,36 +145,95 @@ bool Odd(int Usage)
     return Usage % 2 != 0;
 }
 
-/// Keeps or drops the use of one rib by the operation: a piece of one
-/// boundary survives by where its midpoint lies against the other polygon,
-/// a shared piece by whether the two interiors lie on the same side of it.
-void ClassifyRib(TGeomNetRib& Rib, TOverlayOperation Operation, TShapeMultipart& A,
-                 TShapeMultipart& B)
+/// Where a rib lies against the other polygon, which decides what each
+/// operation keeps of it (KeptUsages): a piece of one boundary by whether
+/// its midpoint lies inside the other polygon, a shared piece by whether
+/// the two interiors lie on the same side of it. The same for every
+/// operation, so read once for the answer and its counterpart.
+bool RibInside(const TGeomNetRib& Rib, TShapeMultipart& A, TShapeMultipart& B)
 {
     const int U0 = Rib.GetUsage(0);
     const int U1 = Rib.GetUsage(1);
-    if (Odd(U0) && Odd(U1)) {
-        const bool SameSide = (U0 > 0) == (U1 > 0);
-        Rib.SetUsage(0, (Operation == oopDif ? !SameSide : SameSide) ? 1 : 0);
-        Rib.SetUsage(1, 0);
-        return;
-    }
-    const TModelPoint C = Rib.Center();
-    if (Odd(U0)) {
-        const bool InB = B.IsPointInsidePolygon(C);
-        if (Operation == oopAnd ? !InB : InB)
-            Rib.SetUsage(0, 0);
-        return;
-    }
-    if (U1 == 0)
-        return;
-    const bool InA = A.IsPointInsidePolygon(C);
-    if (Operation == oopOr ? InA : !InA)
-        Rib.SetUsage(1, 0);
+    if (Odd(U0) && Odd(U1))
+        return (U0 > 0) == (U1 > 0);
+    if (Odd(U0))
+        return B.IsPointInsidePolygon(Rib.Center());
+    return U1 != 0 && A.IsPointInsidePolygon(Rib.Center());
 }
 
+/// The use counts that Operation (and, or, dif) keeps of a rib of counts
+/// U0, U1 lying Inside (RibInside): a shared piece becomes one use or none,
+/// a piece of one boundary keeps its count or loses it.
+std::pair<int, int> KeptUsages(int U0, int U1, bool Inside, TOverlayOperation Operation)
+{
+    if (Odd(U0) && Odd(U1))
+        return {(Operation == oopDif ? !Inside : Inside) ? 1 : 0, 0};
+    if (Odd(U0))
+        return {(Operation == oopAnd ? !Inside : Inside) ? 0 : U0, U1};
+    if (U1 == 0)
+        return {U0, U1};
+    return {U0, (Operation == oopOr ? Inside : !Inside) ? 0 : U1};
+}
+
+/// Sets the signs of the counts by which side of each rib the interiors
+/// lie, where both boundaries share ribs: only shared ribs read the signs,
+/// which the tracing sets.
+void ReadSides(TGeometricNet& Net)
+{
+    bool Shared = false;
+    for (int i = 0; i < Net.GetRibCount() && !Shared; ++i)
+        Shared = Net.GetRib(i)->GetUsage(0) != 0 && Net.GetRib(i)->GetUsage(1) != 0;
+    if (Shared)
+        for (int Index = 0; Index < 2; ++Index) {
+            Net.BuildTopology();
+            Net.NormalizeRibs(Index, false);
+        }
+}
+
+/// Keeps of every rib of Net (after ReadSides) what Kept keeps, and marks
+/// it 1 where Marked keeps it, else 0; either may be absent. A rib's place
+/// is read once for both.
+void SelectRibs(TGeometricNet& Net, std::optional<TOverlayOperation> Kept,
+                std::optional<TOverlayOperation> Marked, TShapeMultipart& A, TShapeMultipart& B)
+{
+    for (int i = 0; i < Net.GetRibCount(); ++i) {
+        TGeomNetRib& Rib = *Net.GetRib(i);
+        const int U0 = Rib.GetUsage(0);
+        const int U1 = Rib.GetUsage(1);
+        const bool Inside = RibInside(Rib, A, B);
+        if (Marked) {
+            const auto [M0, M1] = KeptUsages(U0, U1, Inside, *Marked);
+            Rib.SetMark(Odd(M0 + M1) ? 1 : 0);
+        }
+        if (Kept) {
+            const auto [K0, K1] = KeptUsages(U0, U1, Inside, *Kept);
+            Rib.SetUsage(0, K0);
+            Rib.SetUsage(1, K1);
+        }
+    }
+}
+
+/// The area of the rings that the ribs marked 1 bound (outer rings
+/// clockwise positive), traced as an answer is.
+double MarkedArea(TGeometricNet& Net)
+{
+    for (int i = 0; i < Net.GetRibCount(); ++i) {
+        Net.GetRib(i)->SetUsage(0, Net.GetRib(i)->Mark());
+        Net.GetRib(i)->SetUsage(1, 0);
+    }
+    Net.BuildTopology();
+    TModelPointDynMatrix Rings;
+    Net.ExtractPolygon(Rings, nullptr, nullptr, -1, false);
+    return TOverlayAreaCheck::AnswerArea(Rings);
+}
+
+/// Operation on the net. With CounterpartArea, also the area of the
+/// answer of CounterpartOperation(Operation) from the same net: what both
+/// keep is read from one arrangement of the boundaries, and ribs that the
+/// two answers keep differently are not joined while the first is traced.
 std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipart& B,
-                                              TOverlayOperation Operation, double Precision)
+                                              TOverlayOperation Operation, double Precision,
+                                              double* CounterpartArea = nullptr)
 {
     TGeometricNet Net(2);
     if (Precision > 0)
@@ -182,18 +244,12 @@ std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipar
     InsertPolygon(Net, B, 1);
     Net.ProceedStack();
 
+    const std::optional<TOverlayOperation> Counterpart =
+        CounterpartArea ? std::optional(CounterpartOperation(Operation)) : std::nullopt;
+    // The symmetric difference keeps the ribs of odd counts as they stand.
     if (Operation != oopXor) {
-        bool Shared = false;
-        for (int i = 0; i < Net.GetRibCount() && !Shared; ++i)
-            Shared = Net.GetRib(i)->GetUsage(0) != 0 && Net.GetRib(i)->GetUsage(1) != 0;
-        // Only shared ribs read the signs, which the tracing sets.
-        if (Shared)
-            for (int Index = 0; Index < 2; ++Index) {
-                Net.BuildTopology();
-                Net.NormalizeRibs(Index, false);
-            }
-        for (int i = 0; i < Net.GetRibCount(); ++i)
-            ClassifyRib(*Net.GetRib(i), Operation, A, B);
+        ReadSides(Net);
+        SelectRibs(Net, Operation, Counterpart, A, B);
     }
 
     Net.BuildTopology();
@@ -204,28 +260,37 @@ std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipar
                        Result->HasZ() ? &Rings.Zs : nullptr, -1, false);
     DropStraightVertices(Rings, Net.Precision());
     Result->SetAllPointsMZ(Rings.Points, Rings.Ms, Rings.Zs);
+    if (Counterpart) {
+        if (Operation == oopXor) {
+            ReadSides(Net);
+            SelectRibs(Net, std::nullopt, Counterpart, A, B);
+        }
+        *CounterpartArea = MarkedArea(Net);
+    }
     return Result;
 }
 
-/// Both polygons present.
+/// Both polygons present. CounterpartArea as for OverlayByNet, set where
+/// the net runs.
 std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart& B,
-                                             TOverlayOperation Operation, double Precision)
+                                             TOverlayOperation Operation, double Precision,
+                                             double* CounterpartArea = nullptr)
 {
     const bool Touch = ModelRectsIntersect(A.Bounds(), B.Bounds(), true);
     switch (Operation) {
     case oopAnd:
     case oopXor:
-        return OverlayByNet(A, B, Operation, Precision);
+        return OverlayByNet(A, B, Operation, Precision, CounterpartArea);
     case oopOr:
         if (Touch)
-            return OverlayByNet(A, B, Operation, Precision);
+            return OverlayByNet(A, B, Operation, Precision, CounterpartArea);
         {
             TRings Rings = RingsOf(A);
             Rings.Append(RingsOf(B));
             return MakePolygon(ResultType(A, B), Rings);
         }
     case oopDif:
-        return Touch ? OverlayByNet(A, B, Operation, Precision) : CloneOf(A);
+        return Touch ? OverlayByNet(A, B, Operation, Precision, CounterpartArea) : CloneOf(A);
     case oopFragment: {
         std::unique_ptr<TShapeMultipart> X = OverlayByNet(A, B, oopXor, Precision);
         std::unique_ptr<TShapeMultipart> I = OverlayByNet(A, B, oopAnd, Precision);
@@ -239,17 +304,20 @@ std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart
 }
 
 /// OverlayBoth of the four operations checked by the areas against the
-/// counterpart operation's answer (see TOverlayAreaCheck); EShapeError
-/// SOverlayAnswerUnsure when they disagree. Precision is the one in use.
+/// counterpart operation's answer from the same net (see
+/// TOverlayAreaCheck); EShapeError SOverlayAnswerUnsure when they
+/// disagree. Precision is the one in use.
 std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultipart& B,
                                                 TOverlayOperation Operation, double Precision)
 {
-    std::unique_ptr<TShapeMultipart> Result = OverlayBoth(A, B, Operation, Precision);
     if (Operation == oopFragment || !ModelRectsIntersect(A.Bounds(), B.Bounds(), true))
-        return Result;
-    const std::unique_ptr<TShapeMultipart> Counterpart =
-        OverlayBoth(A, B, CounterpartOperation(Operation), Precision);
-    if (!TOverlayAreaCheck(A, B, Precision).Agrees(Operation, Result.get(), Counterpart.get()))
+        return OverlayBoth(A, B, Operation, Precision);
+    double CounterpartArea = 0;
+    std::unique_ptr<TShapeMultipart> Result =
+        OverlayBoth(A, B, Operation, Precision, &CounterpartArea);
+    if (!TOverlayAreaCheck(A, B, Precision)
+             .Agrees(Operation, TOverlayAreaCheck::AnswerArea(Result->GetAllPoints()),
+                     CounterpartArea))
         throw EShapeError(SOverlayAnswerUnsure);
     return Result;
 }
@@ -356,11 +424,7 @@ std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix&
 /// The precision of the overlay for rings within Bounds.
 double PrecisionFor(const TModelRect& Bounds, double Precision)
 {
-    if (Precision > 0)
-        return Precision;
-    TGeometricNet Net(1);
-    Net.SetPrecisionByBounds(Bounds);
-    return Net.Precision();
+    return Precision > 0 ? Precision : TGeometricNet::PrecisionByBounds(Bounds);
 }
 
 /// A plain polygon of traced rings, straightened as the net's are.

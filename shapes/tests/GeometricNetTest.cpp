@@ -11,6 +11,7 @@
 #include <cmath>
 #include <geos_c.h>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -436,23 +437,44 @@ TEST(GeometricNet, SuperfluousNodesGoAndTheirRibStaysFindable)
         int Polygons;
         std::vector<std::pair<TRing, int>> Rings;
         int Nodes;
+        /// The first rib ending here gets mark 1 before the removal.
+        std::optional<TModelPoint> Marked;
     };
     const TCase Cases[] = {
-        {"collinear midpoints go", 1, {{{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}, {1, 0}}, 0}}, 4},
-        {"a corner stays", 1, {{{{0, 0}, {0, 2}, {2, 2}}, 0}}, 3},
+        {"collinear midpoints go",
+         1,
+         {{{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}, {1, 0}}, 0}},
+         4,
+         {}},
+        {"a node between ribs of different marks stays",
+         1,
+         {{{{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}, {1, 0}}, 0}},
+         5,
+         TModelPoint{0, 1}},
+        {"a corner stays", 1, {{{{0, 0}, {0, 2}, {2, 2}}, 0}}, 3, {}},
         {"a node where counts change stays",
          2,
          {{{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, 0}, {{{0, 0}, {0, 1}, {-1, 1}}, 1}},
-         6},
-        {"more than two polygons: nothing goes", 3, {{{{0, 0}, {0, 1}, {0, 2}, {2, 2}}, 0}}, 4},
+         6,
+         {}},
+        {"more than two polygons: nothing goes", 3, {{{{0, 0}, {0, 1}, {0, 2}, {2, 2}}, 0}}, 4, {}},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         TNetBuilder B(Case.Polygons);
         for (const auto& [Ring, Index] : Case.Rings)
             B.Ring(Ring, Index);
-        B.Built().RemoveSuperfluousNodes();
-        EXPECT_EQ(B.Net.GetNodeCount(), Case.Nodes) << Case.Name;
+        TGeometricNet& Net = B.Built();
+        for (int i = 0; Case.Marked && i < Net.GetRibCount(); ++i) {
+            TGeomNetRib& Rib = *Net.GetRib(i);
+            if (Text(Rib.FromNode()->P()) == Text(*Case.Marked) ||
+                Text(Rib.ToNode()->P()) == Text(*Case.Marked)) {
+                Rib.SetMark(1);
+                break;
+            }
+        }
+        Net.RemoveSuperfluousNodes();
+        EXPECT_EQ(Net.GetNodeCount(), Case.Nodes) << Case.Name;
     }
     // The joined rib answers the tree at its new place: a point on it
     // splits it again.
