@@ -7,8 +7,8 @@ namespace ovl {
 class TProgramUnits;
 
 /// Adds this library's start-up units: the property-stream formats in their detection order (the
-/// program's `TPropertyStreamFormats`) the progress service and
-/// the default angle precision.
+/// program's `TPropertyStreamFormats`), the progress service, the default angle precision and
+/// the blinking highlight's phase.
 void RegisterBaseUnits(TProgramUnits& Program);
 
 } // namespace ovl

@@ -5,6 +5,7 @@
 #include "base/BaseRegistration.h"
 #include "base/Progress.h"
 #include "base/values/AngleText.h"
+#include "base/values/Colors.h"
 #include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ TEST(ProgramSettings, WhatAProgramSetsEndsWithIt)
          [] { return ProgressService().Level() > 0; }},
         {"default angle precision", [] { SetDefaultAnglePrecision(2); },
          [] { return DefaultAnglePrecision() == 2; }},
+        {"blinking highlight phase", [] { SwitchFlashColor(); },
+         [] { return GetFlashColor() != clYellow; }},
     };
     for (const TCarryCase& c : cases) {
         SCOPED_TRACE(c.Name);

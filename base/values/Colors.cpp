@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
@@ -309,7 +310,13 @@ const std::array<std::vector<TColor>, ColorScaleCount>& Scales()
 // object's palette, one per process, and are asked before any program starts.
 std::atomic<TSystemColorSource> systemColorSource{nullptr};
 
-thread_local bool flashPhase = false;
+constexpr const char* SFlashColorUnit = "FlashColor";
+
+/// The phase of the blinking highlight: the program's, so a switch made in
+/// one program never reaches the next.
+struct TFlashPhase {
+    bool Switched = false;
+};
 
 uint8_t ClampChannel(int64_t v)
 {
@@ -433,12 +440,19 @@ TColor GetScaleColorByRatio(int32_t a, int32_t b, int scale)
 
 TColor GetFlashColor()
 {
-    return flashPhase ? clFuchsia : clYellow;
+    const auto* phase = TProgramUnits::FindRunning<TFlashPhase>();
+    return phase && phase->Switched ? clFuchsia : clYellow;
 }
 
 void SwitchFlashColor()
 {
-    flashPhase = !flashPhase;
+    auto& phase = TProgramUnits::Running<TFlashPhase>(SFlashColorUnit);
+    phase.Switched = !phase.Switched;
+}
+
+void AddFlashColorUnit(TProgramUnits& Program)
+{
+    Program.List().AddUnit(SFlashColorUnit, [&Program] { Program.Object<TFlashPhase>(); });
 }
 
 TColor MixColorsFloat(TColor color1, TColor color2, double w1, double w2)

@@ -14,6 +14,8 @@
 
 namespace ovl {
 
+class TProgramUnits;
+
 /// A colour value: 0x00BBGGRR, a system colour (0xFF0000nn) or one of the
 /// special values clNone and clDefault.
 using TColor = int32_t;
@@ -162,10 +164,14 @@ TColor GetScaleColor(int scale, double ratio);
 TColor GetScaleColorByRatio(int32_t a, int32_t b, int scale);
 
 /// The blinking highlight colour: yellow, or magenta after an odd number of
-/// switches. The phase belongs to the calling thread and starts at yellow.
+/// switches. The phase belongs to the running program and starts at yellow
+/// (yellow too when no program runs).
 TColor GetFlashColor();
-/// Toggles the phase of the blinking highlight (a caller's timer does it).
+/// Toggles the running program's phase of the blinking highlight (a caller's
+/// timer does it); the phase ends with the program.
 void SwitchFlashColor();
+/// Adds the start-up unit that gives a program its blinking highlight phase.
+void AddFlashColorUnit(TProgramUnits& Program);
 
 /// Per channel Trunc((w1 * c1 + w2 * c2) / (w1 + w2)), kept within 0..255; Color1
 /// (resolved) when w1 + w2 = 0. System colours are resolved first.
