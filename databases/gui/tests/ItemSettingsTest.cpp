@@ -8,6 +8,7 @@
 #include "databases/gui/tests/ItemFormFixture.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <functional>

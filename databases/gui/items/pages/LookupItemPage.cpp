@@ -7,6 +7,7 @@
 #include "databases/gui/items/SemicolonLines.h"
 #include "databases/gui/items/pages/ItemPageLayout.h"
 #include "databases/gui/items/pages/ItemSettings.h"
+#include "databases/gui/items/pages/ItemSourceSelectors.h"
 #include "databases/gui/selectors/DataFieldSelector.h"
 #include "databases/gui/selectors/DataSetSelector.h"
 #include "databases/gui/selectors/DatabaseSelector.h"
@@ -35,12 +36,10 @@ bool IsParametrisedLookup(TLinkedDataset* Dataset)
 TLookupItemPage::TLookupItemPage(TItemSettings& settings, QWidget* parent)
     : TItemPage(settings, parent)
 {
-    FComboLookupInterface = ItemPlaced(new TInterfaceSelector(this), ItemLeft, 24, ItemWidth);
-    ItemLabel(this, SLabelInterface, ItemLeft, 8, FComboLookupInterface);
-    FComboLookupDatabase = ItemPlaced(new TDatabaseSelector(this), ItemLeft, 66, ItemWidth);
-    ItemLabel(this, SLabelItemDatabase, ItemLeft, 50, FComboLookupDatabase);
-    FComboLookupDataset = ItemPlaced(new TDataSetSelector(this), ItemLeft, 108, 290);
-    ItemLabel(this, SLabelLookupDataset, ItemLeft, 92, FComboLookupDataset);
+    const TItemSourceSelectors Chain = AddItemSourceSelectors(this, SLabelLookupDataset, 290);
+    FComboLookupInterface = Chain.Interface;
+    FComboLookupDatabase = Chain.Database;
+    FComboLookupDataset = Chain.Dataset;
     FButtonLookupParams = ItemButton(this, SButtonLookupParams, ItemLeft + 296, 106, 88);
     FFieldNameLookupLink = ItemPlaced(new TDataFieldSelector(this), ItemLeft, 150, ItemHalfWidth);
     ItemLabel(this, SLabelLookupLink, ItemLeft, 134, FFieldNameLookupLink);
@@ -53,13 +52,6 @@ TLookupItemPage::TLookupItemPage(TItemSettings& settings, QWidget* parent)
     ItemLabel(this, SLabelDropDownAlign, ItemLeft, 330, FComboDropDownAlign);
     FEditDropDownWidth = ItemInteger(this, ItemRightHalf, 346, 90, 0);
     ItemLabel(this, SLabelDropDownWidth, ItemRightHalf, 330, FEditDropDownWidth);
-    FComboLookupInterface->SetDatabaseSelector(FComboLookupDatabase);
-    FComboLookupDatabase->SetDatasetSelector(FComboLookupDataset);
-    // No choice of interface or database stands for the browsed dataset's
-    // own, so the selectors show it as no choice rather than pick one.
-    for (TCustomDBSelector* Selector : std::initializer_list<TCustomDBSelector*>{
-             FComboLookupInterface, FComboLookupDatabase, FComboLookupDataset})
-        Selector->SetAutoSelect(false);
     for (TDataFieldSelector* Selector : {FFieldNameLookupLink, FFieldNameComboBox})
         Selector->SetAutoSelect(false);
 

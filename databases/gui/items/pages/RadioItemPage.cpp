@@ -4,6 +4,7 @@
 #include "databases/gui/items/ItemFormTexts.h"
 #include "databases/gui/items/pages/ItemPageLayout.h"
 #include "databases/gui/items/pages/ItemSettings.h"
+#include "databases/gui/items/pages/ItemSourceSelectors.h"
 #include "databases/gui/selectors/DataFieldSelector.h"
 #include "databases/gui/selectors/DataSetSelector.h"
 #include "databases/gui/selectors/DatabaseSelector.h"
@@ -16,12 +17,10 @@ namespace ovl {
 TRadioItemPage::TRadioItemPage(TItemSettings& settings, QWidget* parent)
     : TItemPage(settings, parent)
 {
-    FComboRadioInterface = ItemPlaced(new TInterfaceSelector(this), ItemLeft, 24, ItemWidth);
-    ItemLabel(this, SLabelInterface, ItemLeft, 8, FComboRadioInterface);
-    FComboRadioDatabase = ItemPlaced(new TDatabaseSelector(this), ItemLeft, 66, ItemWidth);
-    ItemLabel(this, SLabelItemDatabase, ItemLeft, 50, FComboRadioDatabase);
-    FComboRadioDataset = ItemPlaced(new TDataSetSelector(this), ItemLeft, 108, ItemWidth);
-    ItemLabel(this, SLabelDataset, ItemLeft, 92, FComboRadioDataset);
+    const TItemSourceSelectors Chain = AddItemSourceSelectors(this, SLabelDataset, ItemWidth);
+    FComboRadioInterface = Chain.Interface;
+    FComboRadioDatabase = Chain.Database;
+    FComboRadioDataset = Chain.Dataset;
     FComboRadioItemsField = ItemPlaced(new TDataFieldSelector(this), ItemLeft, 150, ItemHalfWidth);
     ItemLabel(this, SLabelRadioItemsField, ItemLeft, 134, FComboRadioItemsField);
     FComboRadioValuesField =
@@ -31,13 +30,6 @@ TRadioItemPage::TRadioItemPage(TItemSettings& settings, QWidget* parent)
     ItemLabel(this, SLabelRadioItems, ItemLeft, 176, FMemoRadioItems);
     FMemoRadioValues = ItemMemo(this, ItemRightHalf, 192, ItemHalfWidth, 160);
     ItemLabel(this, SLabelRadioValues, ItemRightHalf, 176, FMemoRadioValues);
-    FComboRadioInterface->SetDatabaseSelector(FComboRadioDatabase);
-    FComboRadioDatabase->SetDatasetSelector(FComboRadioDataset);
-    // No choice of interface or database stands for the browsed dataset's
-    // own, so the selectors show it as no choice rather than pick one.
-    for (TCustomDBSelector* Selector : std::initializer_list<TCustomDBSelector*>{
-             FComboRadioInterface, FComboRadioDatabase, FComboRadioDataset})
-        Selector->SetAutoSelect(false);
     for (TDataFieldSelector* Selector : {FComboRadioItemsField, FComboRadioValuesField})
         Selector->SetAutoSelect(false);
     FComboRadioDataset->SetNoneText(SDirectList);

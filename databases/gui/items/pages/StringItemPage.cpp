@@ -5,6 +5,7 @@
 #include "databases/gui/items/MaskEditForm.h"
 #include "databases/gui/items/pages/ItemPageLayout.h"
 #include "databases/gui/items/pages/ItemSettings.h"
+#include "databases/gui/items/pages/ItemSourceSelectors.h"
 #include "databases/gui/selectors/DataFieldSelector.h"
 #include "databases/gui/selectors/DataSetSelector.h"
 #include "databases/gui/selectors/DatabaseSelector.h"
@@ -22,12 +23,10 @@ namespace ovl {
 TStringItemPage::TStringItemPage(TItemSettings& settings, QWidget* parent)
     : TItemPage(settings, parent)
 {
-    FComboListInterface = ItemPlaced(new TInterfaceSelector(this), ItemLeft, 24, ItemWidth);
-    ItemLabel(this, SLabelInterface, ItemLeft, 8, FComboListInterface);
-    FComboListDatabase = ItemPlaced(new TDatabaseSelector(this), ItemLeft, 66, ItemWidth);
-    ItemLabel(this, SLabelItemDatabase, ItemLeft, 50, FComboListDatabase);
-    FComboListDataset = ItemPlaced(new TDataSetSelector(this), ItemLeft, 108, ItemWidth);
-    ItemLabel(this, SLabelDataset, ItemLeft, 92, FComboListDataset);
+    const TItemSourceSelectors Chain = AddItemSourceSelectors(this, SLabelDataset, ItemWidth);
+    FComboListInterface = Chain.Interface;
+    FComboListDatabase = Chain.Database;
+    FComboListDataset = Chain.Dataset;
     FComboListField = ItemPlaced(new TDataFieldSelector(this), ItemLeft, 150, ItemWidth);
     FLabelListField = ItemLabel(this, SLabelListField, ItemLeft, 134, FComboListField);
     FMemoListItems = ItemMemo(this, ItemLeft, 192, ItemWidth, 120);
@@ -35,14 +34,7 @@ TStringItemPage::TStringItemPage(TItemSettings& settings, QWidget* parent)
     FEditEditFormat = ItemEdit(this, ItemLeft, 336, 290);
     ItemLabel(this, SLabelEditFormat, ItemLeft, 320, FEditEditFormat);
     FButtonEditMask = ItemButton(this, SButtonEditMask, ItemLeft + 296, 334, 88);
-    FComboListInterface->SetDatabaseSelector(FComboListDatabase);
-    FComboListDatabase->SetDatasetSelector(FComboListDataset);
     FComboListDataset->SetDataFieldSelector(FComboListField);
-    // No choice of interface or database stands for the browsed dataset's
-    // own, so the selectors show it as no choice rather than pick one.
-    for (TCustomDBSelector* Selector : std::initializer_list<TCustomDBSelector*>{
-             FComboListInterface, FComboListDatabase, FComboListDataset})
-        Selector->SetAutoSelect(false);
     FComboListField->SetAutoSelect(false);
     FComboListDataset->SetNoneText(SDirectList);
 
