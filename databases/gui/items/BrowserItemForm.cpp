@@ -38,14 +38,17 @@ TBrowserItemForm::TBrowserItemForm(const TBrowserItemDialogs* Dialogs, QWidget* 
     FPageControl = new QTabWidget(this);
     FPageControl->setGeometry(8, 8, 704, 450);
     FPageControl->setUsesScrollButtons(true);
-    BuildPages();
-
-    FPanelExample = new QGroupBox(QString::fromUtf8(SExampleCaption), FGeneralPage);
+    // The example is made before the pages' controls, so that it comes
+    // first as the focus goes round a page, and moves to the page shown.
+    FPanelExample = new QGroupBox(QString::fromUtf8(SExampleCaption), FPageControl);
     FPanelExample->setGeometry(400, 4, 292, 412);
     FExample = new TBrowser(FPanelExample);
     FExample->setGeometry(8, 20, 276, 352);
     FDBNavigatorExample = new TDBNavigator(FPanelExample);
     FDBNavigatorExample->setGeometry(8, 380, 276, 24);
+    BuildPages();
+    FPanelExample->setParent(FGeneralPage);
+    FPanelExample->show();
 
     FButtonOK = ItemButton(this, SItemOK, 556, 468, 75);
     FButtonOK->setDefault(true);

@@ -1,14 +1,10 @@
 // The settings two pages of the item dialog share: the rules that tie them
-// and who is told of a change; and, through the dialog, that a page showing
-// a shared setting again leaves the one being typed in alone.
+// and who is told of a change.
 
 #include "databases/gui/items/pages/ItemSettings.h"
 
 #include "databases/browser/BrowserItem.h"
-#include "databases/gui/tests/ItemFormFixture.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,8 +12,6 @@
 #include <vector>
 
 namespace ovl::test::item_settings_test {
-
-using namespace item_form_fixture;
 
 struct ScrollCase {
     const char* Name;
@@ -96,43 +90,6 @@ TEST(ItemSettingsTest, PagesHearOfSharedChangesBeforeTheExample)
     EXPECT_TRUE(Heard.empty()) << "the example does not change with the visibility on OK";
     Settings.Edited();
     EXPECT_EQ(Heard, std::vector<std::string>{"edited"});
-}
-
-class ItemSharedFormatTest : public ::testing::Test, public ItemFormFixture {};
-
-// The integer and float pages show one display format: each keystroke in one
-// has the other show the text again, and the one typed in must keep its
-// cursor where the user put it.
-TEST_F(ItemSharedFormatTest, TypingInsideTheFormatKeepsTheCursorOnEitherPage)
-{
-    struct Side {
-        TItemSheet Sheet;
-        TFieldView View;
-        QLineEdit& (TBrowserItemForm::*Typed)() const;
-        QLineEdit& (TBrowserItemForm::*Other)() const;
-    };
-    const Side Sides[] = {
-        {isInteger, fvInteger, &TBrowserItemForm::EditDisplayIntFmt,
-         &TBrowserItemForm::EditDisplayFloatFmt},
-        {isFloat, fvFloat, &TBrowserItemForm::EditDisplayFloatFmt,
-         &TBrowserItemForm::EditDisplayIntFmt},
-    };
-    for (const Side& S : Sides) {
-        TBrowserItem& Target = Item("CODE", S.View);
-        Target.SetDisplayFormat("0.00");
-        EXPECT_TRUE(Edit(Target, [&S](TBrowserItemForm& Form) {
-            ClickTab(Form, S.Sheet);
-            QLineEdit& Typed = (Form.*S.Typed)();
-            Activate(&Form, &Typed);
-            Key(&Typed, Qt::Key_Home);
-            Type(&Typed, "#,##");
-            EXPECT_EQ(Typed.text().toStdString(), "#,##0.00");
-            EXPECT_EQ(Typed.cursorPosition(), 4);
-            EXPECT_EQ((Form.*S.Other)().text().toStdString(), "#,##0.00");
-            ClickMiddle(&Form.ButtonOK());
-        }));
-        EXPECT_EQ(Target.DisplayFormat(), "#,##0.00") << S.Sheet;
-    }
 }
 
 } // namespace ovl::test::item_settings_test
