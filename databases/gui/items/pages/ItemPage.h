@@ -5,7 +5,7 @@
 // ones it shares with another page go through TItemSettings, which has
 // every page show them again.
 
-#include "databases/gui/items/ItemBinding.h"
+#include "databases/gui/items/pages/ItemBinding.h"
 
 #include <QWidget>
 
