@@ -5,12 +5,26 @@
 // It edits a working copy and writes the item only on OK.
 
 #include "databases/browser/BrowserItemTypes.h"
-#include "databases/gui/items/ItemBinding.h"
+#include "databases/gui/items/pages/BinaryItemPage.h"
+#include "databases/gui/items/pages/CheckItemPage.h"
+#include "databases/gui/items/pages/DateTimeItemPage.h"
+#include "databases/gui/items/pages/FloatItemPage.h"
+#include "databases/gui/items/pages/GeneralItemPage.h"
+#include "databases/gui/items/pages/ImageItemPage.h"
+#include "databases/gui/items/pages/IntegerItemPage.h"
+#include "databases/gui/items/pages/ItemSettings.h"
+#include "databases/gui/items/pages/ItemSheet.h"
+#include "databases/gui/items/pages/LookupItemPage.h"
+#include "databases/gui/items/pages/MemoItemPage.h"
+#include "databases/gui/items/pages/RadioItemPage.h"
+#include "databases/gui/items/pages/RichEditItemPage.h"
+#include "databases/gui/items/pages/StringItemPage.h"
+#include "databases/gui/items/pages/SubTableItemPage.h"
+#include "databases/gui/items/pages/ViewItemPage.h"
 
 #include <QDialog>
 
-#include <string>
-#include <vector>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -41,34 +55,11 @@ class TInterfaceSelector;
 class TLinkedDatabase;
 class TLinkedDataset;
 
-/// The pages of the item dialog, in their order.
-enum TItemSheet {
-    isGeneral,
-    isView,
-    isBinary,
-    isSubTable,
-    isCheck,
-    isLookup,
-    isMemo,
-    isRichEdit,
-    isImage,
-    isString,
-    isRadio,
-    isInteger,
-    isFloat,
-    isDateTime,
-};
-/// The number of pages.
-inline constexpr int ItemSheetCount = isDateTime + 1;
-
 /// The form "Свойства элемента просмотра".
 class TBrowserItemForm : public QDialog {
 public:
     /// The caption of the example's separator.
     static constexpr const char* ExampleSeparator = "Представление поля ввода";
-    /// The true and false texts "&Установить по умолчанию" puts.
-    static constexpr const char* DefaultValueChecked = "True;T;Yes;Y;Ok";
-    static constexpr const char* DefaultValueUnchecked = "False;F;No;N;None";
 
     /// The form; Dialogs (not owned; nullptr: none) run the conditional
     /// links of the working copy.
@@ -88,10 +79,13 @@ public:
     /// The working copy (an item of the example browser).
     TBrowserItem& BrowserItem() const { return *FBrowserItem; }
     /// The visibility the item gets on OK.
-    bool BrowserItemVisible() const { return FBrowserItemVisible; }
-    TDatabaseInterface* CurrentInterface() const { return FCurrentInterface; }
-    TLinkedDatabase* CurrentDatabase() const { return FCurrentDatabase; }
+    bool BrowserItemVisible() const { return FSettings.Visible(); }
+    /// The interface of the browsed dataset's database (nullptr: none).
+    TDatabaseInterface* CurrentInterface() const { return FSettings.Sources().CurrentInterface; }
+    /// The database of the browsed dataset (nullptr: none).
+    TLinkedDatabase* CurrentDatabase() const { return FSettings.Sources().CurrentDatabase; }
 
+    /// The page control of the sheets.
     QTabWidget& PageControl() const { return *FPageControl; }
     /// The page widget of Sheet.
     QWidget& Sheet(TItemSheet Sheet) const { return *FSheets[Sheet]; }
@@ -99,240 +93,140 @@ public:
     bool SheetShown(TItemSheet Sheet) const;
     /// Makes Sheet the active page, as a click on its tab does.
     void ShowSheet(TItemSheet Sheet);
+    /// "Пример": the example, on the active page.
     QGroupBox& PanelExample() const { return *FPanelExample; }
+    /// The example browser, whose one item is the working copy.
     TBrowser& Example() const { return *FExample; }
+    /// The navigator of the example's records.
     TDBNavigator& DBNavigatorExample() const { return *FDBNavigatorExample; }
+    /// "OK": the dialog accepts.
     QPushButton& ButtonOK() const { return *FButtonOK; }
+    /// "Отмена": the dialog cancels.
     QPushButton& ButtonCancel() const { return *FButtonCancel; }
     /// The radio button of View (nullptr for a view without one).
-    QRadioButton* ViewRadio(TFieldView View) const;
+    QRadioButton* ViewRadio(TFieldView View) const { return FViewPage->ViewRadio(View); }
 
-    // General page.
-    QComboBox& ComboBoxFieldName() const { return *FComboBoxFieldName; }
-    QLineEdit& EditDescription() const { return *FEditDescription; }
-    QLineEdit& EditColumnName() const { return *FEditColumnName; }
-    QLineEdit& EditDefaultText() const { return *FEditDefaultText; }
-    QComboBox& ComboAlignment() const { return *FComboAlignment; }
-    QCheckBox& CheckVisible() const { return *FCheckVisible; }
-    QCheckBox& CheckReadOnly() const { return *FCheckReadOnly; }
-    QCheckBox& CheckRequired() const { return *FCheckRequired; }
-    QLabel& LabelSize() const { return *FLabelSize; }
-    TIntegerEdit& EditWidth() const { return *FEditWidth; }
-    TIntegerEdit& EditHeight() const { return *FEditHeight; }
-    TIntegerEdit& EditColWidth() const { return *FEditColWidth; }
-    // Check-box page.
-    QPlainTextEdit& MemoValueChecked() const { return *FMemoValueChecked; }
-    QPlainTextEdit& MemoValueUnchecked() const { return *FMemoValueUnchecked; }
-    QPushButton& CheckBoxDefaultValuesBtn() const { return *FCheckBoxDefaultValuesBtn; }
-    // Memo, rich-text and image pages.
-    QCheckBox& CheckWordWrap() const { return *FCheckWordWrap; }
-    QCheckBox& CheckHScroller() const { return *FCheckHScroller; }
-    QCheckBox& CheckVScroller() const { return *FCheckVScroller; }
-    QPushButton& ButtonFontMemo() const { return *FButtonFontMemo; }
-    QCheckBox& CheckRtfWordWrap() const { return *FCheckRtfWordWrap; }
-    QCheckBox& CheckRtfHScroller() const { return *FCheckRtfHScroller; }
-    QCheckBox& CheckRtfVScroller() const { return *FCheckRtfVScroller; }
-    QCheckBox& CheckRtfHideScrollers() const { return *FCheckRtfHideScrollers; }
-    QCheckBox& CheckPlainText() const { return *FCheckPlainText; }
-    QCheckBox& CheckRtfAutoDraw() const { return *FCheckRtfAutoDraw; }
-    QPushButton& ButtonFontRichEdit() const { return *FButtonFontRichEdit; }
-    QCheckBox& CheckCenterImage() const { return *FCheckCenterImage; }
-    QCheckBox& CheckStretchImage() const { return *FCheckStretchImage; }
-    QCheckBox& CheckAutoDrawImage() const { return *FCheckAutoDrawImage; }
-    // Text page: the list source and the edit mask.
-    TInterfaceSelector& ComboListInterface() const { return *FComboListInterface; }
-    TDatabaseSelector& ComboListDatabase() const { return *FComboListDatabase; }
-    TDataSetSelector& ComboListDataset() const { return *FComboListDataset; }
-    TDataFieldSelector& ComboListField() const { return *FComboListField; }
-    QPlainTextEdit& MemoListItems() const { return *FMemoListItems; }
-    QLineEdit& EditEditFormat() const { return *FEditEditFormat; }
-    QPushButton& ButtonEditMask() const { return *FButtonEditMask; }
-    // Drop-down list page: the radio source.
-    TInterfaceSelector& ComboRadioInterface() const { return *FComboRadioInterface; }
-    TDatabaseSelector& ComboRadioDatabase() const { return *FComboRadioDatabase; }
-    TDataSetSelector& ComboRadioDataset() const { return *FComboRadioDataset; }
-    TDataFieldSelector& ComboRadioItemsField() const { return *FComboRadioItemsField; }
-    TDataFieldSelector& ComboRadioValuesField() const { return *FComboRadioValuesField; }
-    QPlainTextEdit& MemoRadioItems() const { return *FMemoRadioItems; }
-    QPlainTextEdit& MemoRadioValues() const { return *FMemoRadioValues; }
-    // Lookup page.
-    TInterfaceSelector& ComboLookupInterface() const { return *FComboLookupInterface; }
-    TDatabaseSelector& ComboLookupDatabase() const { return *FComboLookupDatabase; }
-    TDataSetSelector& ComboLookupDataset() const { return *FComboLookupDataset; }
-    TDataFieldSelector& FieldNameLookupLink() const { return *FFieldNameLookupLink; }
-    TDataFieldSelector& FieldNameComboBox() const { return *FFieldNameComboBox; }
-    QPushButton& AddFieldToList() const { return *FAddFieldToList; }
-    QPushButton& ButtonAddAllFields() const { return *FButtonAddAllFields; }
-    QPlainTextEdit& MemoLookupVisible() const { return *FMemoLookupVisible; }
-    QComboBox& ComboDropDownAlign() const { return *FComboDropDownAlign; }
-    TIntegerEdit& EditDropDownWidth() const { return *FEditDropDownWidth; }
-    QPushButton& ButtonLookupParams() const { return *FButtonLookupParams; }
-    // Number and date pages.
-    QCheckBox& CheckIntCheckRange() const { return *FCheckIntCheckRange; }
-    TIntegerEdit& IntegerEditMinValue() const { return *FIntegerEditMinValue; }
-    TIntegerEdit& IntegerEditMaxValue() const { return *FIntegerEditMaxValue; }
-    QLineEdit& EditDisplayIntFmt() const { return *FEditDisplayIntFmt; }
-    QCheckBox& CheckFloatCheckRange() const { return *FCheckFloatCheckRange; }
-    TFloatEdit& FloatEditMinValue() const { return *FFloatEditMinValue; }
-    TFloatEdit& FloatEditMaxValue() const { return *FFloatEditMaxValue; }
-    QLineEdit& EditDisplayFloatFmt() const { return *FEditDisplayFloatFmt; }
-    TIntegerEdit& EditPrecision() const { return *FEditPrecision; }
-    QComboBox& ComboDateTimeStyle() const { return *FComboDateTimeStyle; }
-    QLabel& LabelTimeView() const { return *FLabelTimeView; }
-    QComboBox& ComboBoxTimeView() const { return *FComboBoxTimeView; }
-    // Binary page.
-    TIntegerEdit& EditBytePerRow() const { return *FEditBytePerRow; }
-    QCheckBox& CheckShowAddress() const { return *FCheckShowAddress; }
-    QCheckBox& CheckShowText() const { return *FCheckShowText; }
-    QCheckBox& CheckCtrlAsDot() const { return *FCheckCtrlAsDot; }
-    QPushButton& ButtonFontBinary() const { return *FButtonFontBinary; }
-    // Link page.
-    QComboBox& ComboSubMode() const { return *FComboSubMode; }
-    TBrowserLinkFrame& LinkFrame() const { return *FLinkFrame; }
-    QPushButton& ButtonMultiLinks() const { return *FButtonMultiLinks; }
+    /// The controls of the pages by the names the dialog has always given
+    /// them (each page documents its own).
+    QComboBox& ComboBoxFieldName() const { return FGeneralPage->ComboBoxFieldName(); }
+    QLineEdit& EditDescription() const { return FGeneralPage->EditDescription(); }
+    QLineEdit& EditColumnName() const { return FGeneralPage->EditColumnName(); }
+    QLineEdit& EditDefaultText() const { return FGeneralPage->EditDefaultText(); }
+    QComboBox& ComboAlignment() const { return FGeneralPage->ComboAlignment(); }
+    QCheckBox& CheckVisible() const { return FGeneralPage->CheckVisible(); }
+    QCheckBox& CheckReadOnly() const { return FGeneralPage->CheckReadOnly(); }
+    QCheckBox& CheckRequired() const { return FGeneralPage->CheckRequired(); }
+    QLabel& LabelSize() const { return FGeneralPage->LabelSize(); }
+    TIntegerEdit& EditWidth() const { return FGeneralPage->EditWidth(); }
+    TIntegerEdit& EditHeight() const { return FGeneralPage->EditHeight(); }
+    TIntegerEdit& EditColWidth() const { return FGeneralPage->EditColWidth(); }
+    QPlainTextEdit& MemoValueChecked() const { return FCheckPage->MemoValueChecked(); }
+    QPlainTextEdit& MemoValueUnchecked() const { return FCheckPage->MemoValueUnchecked(); }
+    QPushButton& CheckBoxDefaultValuesBtn() const { return FCheckPage->CheckBoxDefaultValuesBtn(); }
+    QCheckBox& CheckWordWrap() const { return FMemoPage->CheckWordWrap(); }
+    QCheckBox& CheckHScroller() const { return FMemoPage->CheckHScroller(); }
+    QCheckBox& CheckVScroller() const { return FMemoPage->CheckVScroller(); }
+    QPushButton& ButtonFontMemo() const { return FMemoPage->ButtonFontMemo(); }
+    QCheckBox& CheckRtfWordWrap() const { return FRichEditPage->CheckWordWrap(); }
+    QCheckBox& CheckRtfHScroller() const { return FRichEditPage->CheckHScroller(); }
+    QCheckBox& CheckRtfVScroller() const { return FRichEditPage->CheckVScroller(); }
+    QCheckBox& CheckRtfHideScrollers() const { return FRichEditPage->CheckRtfHideScrollers(); }
+    QCheckBox& CheckPlainText() const { return FRichEditPage->CheckPlainText(); }
+    QCheckBox& CheckRtfAutoDraw() const { return FRichEditPage->CheckRtfAutoDraw(); }
+    QPushButton& ButtonFontRichEdit() const { return FRichEditPage->ButtonFontRichEdit(); }
+    QCheckBox& CheckCenterImage() const { return FImagePage->CheckCenterImage(); }
+    QCheckBox& CheckStretchImage() const { return FImagePage->CheckStretchImage(); }
+    QCheckBox& CheckAutoDrawImage() const { return FImagePage->CheckAutoDrawImage(); }
+    TInterfaceSelector& ComboListInterface() const { return FStringPage->ComboListInterface(); }
+    TDatabaseSelector& ComboListDatabase() const { return FStringPage->ComboListDatabase(); }
+    TDataSetSelector& ComboListDataset() const { return FStringPage->ComboListDataset(); }
+    TDataFieldSelector& ComboListField() const { return FStringPage->ComboListField(); }
+    QPlainTextEdit& MemoListItems() const { return FStringPage->MemoListItems(); }
+    QLineEdit& EditEditFormat() const { return FStringPage->EditEditFormat(); }
+    QPushButton& ButtonEditMask() const { return FStringPage->ButtonEditMask(); }
+    TInterfaceSelector& ComboRadioInterface() const { return FRadioPage->ComboRadioInterface(); }
+    TDatabaseSelector& ComboRadioDatabase() const { return FRadioPage->ComboRadioDatabase(); }
+    TDataSetSelector& ComboRadioDataset() const { return FRadioPage->ComboRadioDataset(); }
+    TDataFieldSelector& ComboRadioItemsField() const { return FRadioPage->ComboRadioItemsField(); }
+    TDataFieldSelector& ComboRadioValuesField() const
+    {
+        return FRadioPage->ComboRadioValuesField();
+    }
+    QPlainTextEdit& MemoRadioItems() const { return FRadioPage->MemoRadioItems(); }
+    QPlainTextEdit& MemoRadioValues() const { return FRadioPage->MemoRadioValues(); }
+    TInterfaceSelector& ComboLookupInterface() const { return FLookupPage->ComboLookupInterface(); }
+    TDatabaseSelector& ComboLookupDatabase() const { return FLookupPage->ComboLookupDatabase(); }
+    TDataSetSelector& ComboLookupDataset() const { return FLookupPage->ComboLookupDataset(); }
+    TDataFieldSelector& FieldNameLookupLink() const { return FLookupPage->FieldNameLookupLink(); }
+    TDataFieldSelector& FieldNameComboBox() const { return FLookupPage->FieldNameComboBox(); }
+    QPushButton& AddFieldToList() const { return FLookupPage->AddFieldToList(); }
+    QPushButton& ButtonAddAllFields() const { return FLookupPage->ButtonAddAllFields(); }
+    QPlainTextEdit& MemoLookupVisible() const { return FLookupPage->MemoLookupVisible(); }
+    QComboBox& ComboDropDownAlign() const { return FLookupPage->ComboDropDownAlign(); }
+    TIntegerEdit& EditDropDownWidth() const { return FLookupPage->EditDropDownWidth(); }
+    QPushButton& ButtonLookupParams() const { return FLookupPage->ButtonLookupParams(); }
+    QCheckBox& CheckIntCheckRange() const { return FIntegerPage->CheckRange(); }
+    TIntegerEdit& IntegerEditMinValue() const { return FIntegerPage->EditMinValue(); }
+    TIntegerEdit& IntegerEditMaxValue() const { return FIntegerPage->EditMaxValue(); }
+    QLineEdit& EditDisplayIntFmt() const { return FIntegerPage->EditDisplayFormat(); }
+    QCheckBox& CheckFloatCheckRange() const { return FFloatPage->CheckRange(); }
+    TFloatEdit& FloatEditMinValue() const { return FFloatPage->EditMinValue(); }
+    TFloatEdit& FloatEditMaxValue() const { return FFloatPage->EditMaxValue(); }
+    QLineEdit& EditDisplayFloatFmt() const { return FFloatPage->EditDisplayFormat(); }
+    TIntegerEdit& EditPrecision() const { return FFloatPage->EditPrecision(); }
+    QComboBox& ComboDateTimeStyle() const { return FDateTimePage->ComboDateTimeStyle(); }
+    QLabel& LabelTimeView() const { return FDateTimePage->LabelTimeView(); }
+    QComboBox& ComboBoxTimeView() const { return FDateTimePage->ComboBoxTimeView(); }
+    TIntegerEdit& EditBytePerRow() const { return FBinaryPage->EditBytePerRow(); }
+    QCheckBox& CheckShowAddress() const { return FBinaryPage->CheckShowAddress(); }
+    QCheckBox& CheckShowText() const { return FBinaryPage->CheckShowText(); }
+    QCheckBox& CheckCtrlAsDot() const { return FBinaryPage->CheckCtrlAsDot(); }
+    QPushButton& ButtonFontBinary() const { return FBinaryPage->ButtonFontBinary(); }
+    QComboBox& ComboSubMode() const { return FSubTablePage->ComboSubMode(); }
+    TBrowserLinkFrame& LinkFrame() const { return FSubTablePage->LinkFrame(); }
+    QPushButton& ButtonMultiLinks() const { return FSubTablePage->ButtonMultiLinks(); }
 
 private:
-    QWidget* AddSheet(TItemSheet Sheet, const char* Caption);
-    void BuildGeneralPages();
-    void BuildViewPages();
-    void BuildSourcePages();
-    void BuildNumberPages();
-    void BuildLinkPage();
-    /// The table of the settings that load and apply alone.
-    void BuildBindings();
-    void Connect();
-    void ConnectGeneral();
-    void ConnectViewOptions();
-    void ConnectSources();
-    void ConnectFormats();
-    void ConnectLink();
-    /// Runs Handler for a change the user made (not while the form fills).
-    template <class F> auto Guarded(F Handler);
-
-    void LoadGeneral(const TBrowserItem& Item);
-    void LoadViewOptions();
-    void LoadSources(const TBrowserItem& Item);
-    void LoadFormats();
-
+    /// Builds the pages, each with its controls, in the order their
+    /// controls take the focus, and adds them as tabs in the sheets' order.
+    void BuildPages();
+    /// Shows the tabs of the item's view, when it changed.
+    void ShowViewSheets(bool Always);
+    /// Every page shows the shared settings again; the tabs follow the view.
+    void SharedChanged();
+    /// Rebuilds the example, unless the form is filling.
     void Refresh();
-    void UpdateSizeLabel();
-    void SelectView(TFieldView View);
     void PageChanged();
-    void ChooseFont();
-    void ScrollersChanged(bool Horizontal);
-    void RtfHScrollerChanged();
-
-    void ListInterfaceChange();
-    void ListDatabaseChange(bool ByUser);
-    void ListDatasetChange();
-    void RadioInterfaceChange();
-    void RadioDatabaseChange();
-    void RadioDatasetChange();
-    void LookupInterfaceChange();
-    void LookupDatabaseChange();
-    void LookupDatasetChange();
-    void AddLookupField();
-    void AddAllLookupFields();
-    void EditMaskClick();
-    void MultiLinksClick();
-    void LookupParamsClick();
 
     const TBrowserItemDialogs* FDialogs;
-    TDatabaseInterfaces* FInterfaces = nullptr;
     TBrowserItem* FBrowserItem = nullptr;
-    TDataSource* FDataSource = nullptr;
-    bool FBrowserItemVisible = true;
+    TItemSettings FSettings;
     bool FLoading = false;
-    TLinkedDatabase* FCurrentDatabase = nullptr;
-    TDatabaseInterface* FCurrentInterface = nullptr;
+    /// The view whose tabs show.
+    TFieldView FShownView = fvString;
 
     QTabWidget* FPageControl;
-    std::vector<QWidget*> FSheets;
-    std::vector<std::string> FSheetCaptions;
+    /// The pages in the sheets' order.
+    std::array<TItemPage*, ItemSheetCount> FSheets{};
+    TGeneralItemPage* FGeneralPage;
+    TViewItemPage* FViewPage;
+    TCheckItemPage* FCheckPage;
+    TMemoItemPage* FMemoPage;
+    TRichEditItemPage* FRichEditPage;
+    TImageItemPage* FImagePage;
+    TBinaryItemPage* FBinaryPage;
+    TStringItemPage* FStringPage;
+    TRadioItemPage* FRadioPage;
+    TLookupItemPage* FLookupPage;
+    TIntegerItemPage* FIntegerPage;
+    TFloatItemPage* FFloatPage;
+    TDateTimeItemPage* FDateTimePage;
+    TSubTableItemPage* FSubTablePage;
     QGroupBox* FPanelExample;
     TBrowser* FExample;
     TDBNavigator* FDBNavigatorExample;
     QPushButton* FButtonOK;
     QPushButton* FButtonCancel;
-    std::vector<QRadioButton*> FViewRadios;
-    /// The settings a widget loads and applies alone, in the pages' order.
-    std::vector<TItemBinding> FBindings;
-
-    QComboBox* FComboBoxFieldName;
-    QLineEdit* FEditDescription;
-    QLineEdit* FEditColumnName;
-    QLineEdit* FEditDefaultText;
-    QComboBox* FComboAlignment;
-    QCheckBox* FCheckVisible;
-    QCheckBox* FCheckReadOnly;
-    QCheckBox* FCheckRequired;
-    QLabel* FLabelSize;
-    TIntegerEdit* FEditWidth;
-    TIntegerEdit* FEditHeight;
-    TIntegerEdit* FEditColWidth;
-    QPlainTextEdit* FMemoValueChecked;
-    QPlainTextEdit* FMemoValueUnchecked;
-    QPushButton* FCheckBoxDefaultValuesBtn;
-    QCheckBox* FCheckWordWrap;
-    QCheckBox* FCheckHScroller;
-    QCheckBox* FCheckVScroller;
-    QPushButton* FButtonFontMemo;
-    QCheckBox* FCheckRtfWordWrap;
-    QCheckBox* FCheckRtfHScroller;
-    QCheckBox* FCheckRtfVScroller;
-    QCheckBox* FCheckRtfHideScrollers;
-    QCheckBox* FCheckPlainText;
-    QCheckBox* FCheckRtfAutoDraw;
-    QPushButton* FButtonFontRichEdit;
-    QCheckBox* FCheckCenterImage;
-    QCheckBox* FCheckStretchImage;
-    QCheckBox* FCheckAutoDrawImage;
-    TInterfaceSelector* FComboListInterface;
-    TDatabaseSelector* FComboListDatabase;
-    TDataSetSelector* FComboListDataset;
-    TDataFieldSelector* FComboListField;
-    QLabel* FLabelListField;
-    QPlainTextEdit* FMemoListItems;
-    QLineEdit* FEditEditFormat;
-    QPushButton* FButtonEditMask;
-    TInterfaceSelector* FComboRadioInterface;
-    TDatabaseSelector* FComboRadioDatabase;
-    TDataSetSelector* FComboRadioDataset;
-    TDataFieldSelector* FComboRadioItemsField;
-    TDataFieldSelector* FComboRadioValuesField;
-    QPlainTextEdit* FMemoRadioItems;
-    QPlainTextEdit* FMemoRadioValues;
-    TInterfaceSelector* FComboLookupInterface;
-    TDatabaseSelector* FComboLookupDatabase;
-    TDataSetSelector* FComboLookupDataset;
-    TDataFieldSelector* FFieldNameLookupLink;
-    TDataFieldSelector* FFieldNameComboBox;
-    QPushButton* FAddFieldToList;
-    QPushButton* FButtonAddAllFields;
-    QPlainTextEdit* FMemoLookupVisible;
-    QComboBox* FComboDropDownAlign;
-    TIntegerEdit* FEditDropDownWidth;
-    QPushButton* FButtonLookupParams;
-    QCheckBox* FCheckIntCheckRange;
-    TIntegerEdit* FIntegerEditMinValue;
-    TIntegerEdit* FIntegerEditMaxValue;
-    QLineEdit* FEditDisplayIntFmt;
-    QCheckBox* FCheckFloatCheckRange;
-    TFloatEdit* FFloatEditMinValue;
-    TFloatEdit* FFloatEditMaxValue;
-    QLineEdit* FEditDisplayFloatFmt;
-    TIntegerEdit* FEditPrecision;
-    QComboBox* FComboDateTimeStyle;
-    QLabel* FLabelTimeView;
-    QComboBox* FComboBoxTimeView;
-    TIntegerEdit* FEditBytePerRow;
-    QCheckBox* FCheckShowAddress;
-    QCheckBox* FCheckShowText;
-    QCheckBox* FCheckCtrlAsDot;
-    QPushButton* FButtonFontBinary;
-    QComboBox* FComboSubMode;
-    TBrowserLinkFrame* FLinkFrame;
-    QPushButton* FButtonMultiLinks;
 };
 
 /// Runs the item dialog on Item through the dialog service: DataSource and

@@ -2,6 +2,7 @@
 
 #include "databases/browser/DatasetLinkVariant.h"
 #include "databases/gui/items/ItemFormTexts.h"
+#include "databases/gui/items/pages/ItemPageLayout.h"
 #include "databases/gui/selectors/DataFieldSelector.h"
 #include "databases/gui/selectors/DataSetSelector.h"
 #include "databases/gui/selectors/DatabaseSelector.h"
@@ -19,24 +20,6 @@ namespace {
 constexpr int FrameWidth = 380;
 constexpr int FrameHalfWidth = 186;
 
-QLabel* FrameLabel(QWidget* Parent, const char* Text, int X, int Y, QWidget* Buddy)
-{
-    auto* Label = new QLabel(QString::fromUtf8(Text), Parent);
-    Label->move(X, Y);
-    Label->adjustSize();
-    Label->setBuddy(Buddy);
-    return Label;
-}
-
-// The window colour while enabled, the button face while not.
-void ShowFrameEnabled(QWidget& Edit, bool Enabled)
-{
-    Edit.setEnabled(Enabled);
-    QPalette Colors = Edit.palette();
-    Colors.setColor(QPalette::Base, QPalette().color(Enabled ? QPalette::Base : QPalette::Button));
-    Edit.setPalette(Colors);
-}
-
 } // namespace
 
 TBrowserLinkFrame::TBrowserLinkFrame(QWidget* parent) : QWidget(parent)
@@ -44,27 +27,27 @@ TBrowserLinkFrame::TBrowserLinkFrame(QWidget* parent) : QWidget(parent)
     resize(FrameWidth, 252);
     FInterfaceSelector = new TInterfaceSelector(this);
     FInterfaceSelector->setGeometry(0, 16, FrameWidth, 21);
-    FrameLabel(this, SLabelInterface, 0, 0, FInterfaceSelector);
+    ItemLabel(this, SLabelInterface, 0, 0, FInterfaceSelector);
     FDatabaseSelector = new TDatabaseSelector(this);
     FDatabaseSelector->setGeometry(0, 58, FrameWidth, 21);
-    FrameLabel(this, SLabelItemDatabase, 0, 42, FDatabaseSelector);
+    ItemLabel(this, SLabelItemDatabase, 0, 42, FDatabaseSelector);
     FComboLinkDataset = new TDataSetSelector(this);
     FComboLinkDataset->setGeometry(0, 100, FrameWidth, 21);
-    FrameLabel(this, SLabelLinkDataset, 0, 84, FComboLinkDataset);
+    ItemLabel(this, SLabelLinkDataset, 0, 84, FComboLinkDataset);
     FComboLinkField = new TDataFieldSelector(this);
     FComboLinkField->setGeometry(0, 142, FrameHalfWidth, 21);
-    FLabelLinkField = FrameLabel(this, SLabelLinkField, 0, 126, FComboLinkField);
+    FLabelLinkField = ItemLabel(this, SLabelLinkField, 0, 126, FComboLinkField);
     FEditFilter = new QLineEdit(this);
     FEditFilter->setGeometry(FrameWidth - FrameHalfWidth, 142, FrameHalfWidth, 21);
-    FLabelFilter = FrameLabel(this, SLabelFilter, FrameWidth - FrameHalfWidth, 126, FEditFilter);
+    FLabelFilter = ItemLabel(this, SLabelFilter, FrameWidth - FrameHalfWidth, 126, FEditFilter);
     FComboInterDataset = new TDataSetSelector(this);
     FComboInterDataset->setGeometry(0, 186, FrameWidth, 21);
-    FLabelInterDataset = FrameLabel(this, SLabelInterDataset, 0, 170, FComboInterDataset);
+    FLabelInterDataset = ItemLabel(this, SLabelInterDataset, 0, 170, FComboInterDataset);
     FComboInterMasterField = new TDataFieldSelector(this);
     FComboInterMasterField->setGeometry(0, 228, FrameHalfWidth, 21);
     FComboInterDetailField = new TDataFieldSelector(this);
     FComboInterDetailField->setGeometry(FrameWidth - FrameHalfWidth, 228, FrameHalfWidth, 21);
-    FLabelInterFields = FrameLabel(this, SLabelInterFields, 0, 212, FComboInterMasterField);
+    FLabelInterFields = ItemLabel(this, SLabelInterFields, 0, 212, FComboInterMasterField);
 
     // No choice of interface or database means the browsed dataset's own:
     // the selectors show that as an empty choice instead of picking one.
@@ -148,7 +131,7 @@ void TBrowserLinkFrame::ComboLinkDatasetChange()
     FLabelLinkField->setEnabled(Chosen);
     FComboLinkField->setEnabled(Chosen);
     FLabelFilter->setEnabled(Chosen);
-    ShowFrameEnabled(*FEditFilter, Chosen);
+    ShowItemEnabled(*FEditFilter, Chosen);
     Modified();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One setting of a browser item bound to the widget of the item dialog that
-// edits it. The dialog keeps a table of these: it fills every widget from the
+// edits it. Each page keeps a table of these: it fills its widgets from the
 // item through the table and writes a widget's value back through it when
 // the user changes one, so a setting is named once, not once to load and once
 // to apply.

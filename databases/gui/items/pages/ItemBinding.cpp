@@ -1,4 +1,4 @@
-#include "databases/gui/items/ItemBinding.h"
+#include "databases/gui/items/pages/ItemBinding.h"
 
 #include "controls/edits/FloatEdit.h"
 #include "controls/edits/NumericEdit.h"
