@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +22,13 @@ constexpr double Deg = std::numbers::pi / 180;
 int Nearest(double x)
 {
     return int(Round(x));
+}
+
+// Nearest for the values a picker paints from: always finite and small, so
+// without Round's checks (halves still go to the even neighbour).
+int NearestFinite(double x)
+{
+    return int(RoundUnchecked(x));
 }
 
 uint8_t ToByte(int v)
@@ -112,6 +120,61 @@ void InvertFocusFrame(QImage& image)
         InvertPixel(image, w - 1, y);
     }
 }
+
+/// The hues of the pixels of one row of the wheel, left to right, without an
+/// arc tangent per pixel: a hue changes only where the row crosses the ray of
+/// a half degree, and along a row the angle moves one way (down above the
+/// centre, up below it), so that each pixel tests at most the next ray or two.
+/// The hues are those of Nearest(atan2(dy, dx) in degrees), 0..359.
+class TWheelRowHues {
+public:
+    /// The row `dy` pixels above the centre (below it when negative).
+    explicit TWheelRowHues(int dy) : FDy(dy) {}
+
+    /// The hue at `dx` pixels right of the centre; each call's dx is larger
+    /// than the previous one's.
+    int At(int dx)
+    {
+        if (FDy == 0)
+            return dx < 0 ? 180 : 0;
+        if (FHue < 0) {
+            FHue = Nearest(std::atan2(double(FDy), double(dx)) / Deg);
+            if (FDy < 0)
+                FHue += 360;
+        }
+        if (FDy > 0) {
+            while (FHue > 0 && Below(FHue, dx))
+                --FHue;
+        } else {
+            while (!Below(FHue + 1, dx))
+                ++FHue;
+        }
+        return FHue % 360;
+    }
+
+private:
+    /// Whether the pixel at dx lies clockwise of the ray at hue - 0.5 degrees.
+    bool Below(int hue, int dx) const
+    {
+        const auto& ray = Rays()[std::size_t(hue)];
+        return ray[0] * FDy - ray[1] * dx < 0;
+    }
+
+    /// The rays at -0.5, 0.5, ..., 360.5 degrees, as unit vectors.
+    static const std::array<std::array<double, 2>, 362>& Rays()
+    {
+        static const auto rays = [] {
+            std::array<std::array<double, 2>, 362> r{};
+            for (std::size_t k = 0; k < r.size(); ++k)
+                r[k] = {std::cos((double(k) - 0.5) * Deg), std::sin((double(k) - 0.5) * Deg)};
+            return r;
+        }();
+        return rays;
+    }
+
+    int FDy;
+    int FHue = -1; // not yet found
+};
 
 void SmoothLine(QImage& image, QPointF a, QPointF b, QColor color)
 {
@@ -460,30 +523,45 @@ void TColorCircle::PaintBuffer()
             }
         }
         return;
-    case ccCircle: {
-        const double v = std::min(FPickWidth / 2, FPickHeight / 2);
-        for (int y = top; y <= top + FPickHeight; ++y) {
-            if (y >= FBuffer.height())
-                break;
-            for (int x = left; x <= left + FPickWidth; ++x) {
-                GetPixelColor(x, y, blue, green, red, valid);
-                if (!valid || x >= FBuffer.width())
-                    continue;
-                const double d = std::hypot(double(x - left - FPickWidth / 2),
-                                            double(y - top - FPickHeight / 2));
-                if (d >= v - 1 && d <= v) {
-                    // Smooth the rim against the background already there.
-                    const double t = std::abs(v - d - 1);
-                    const uint8_t* bg = FBuffer.constScanLine(y) + 3 * x;
-                    red = ToByte(Nearest((1 - t) * red + t * bg[0]));
-                    green = ToByte(Nearest((1 - t) * green + t * bg[1]));
-                    blue = ToByte(Nearest((1 - t) * blue + t * bg[2]));
-                }
-                SetPixel(FBuffer, x, y, red, green, blue);
-            }
-        }
+    case ccCircle:
+        PaintWheel();
         return;
     }
+}
+
+// The colours of GetPixelColor, computed a row at a time: the hue follows the
+// row (TWheelRowHues), the distance is the square root of a whole number.
+void TColorCircle::PaintWheel()
+{
+    const int b = FColorMultiplier ? Nearest(FColorMultiplier->Value() * 255) : 255;
+    const int left = FPickRect.left();
+    const int top = FPickRect.top();
+    const double v = FRadius;
+    const int lastY = std::min(top + FPickHeight, FBuffer.height() - 1);
+    const int lastX = std::min(left + FPickWidth, FBuffer.width() - 1);
+    uint8_t blue = 0, green = 0, red = 0;
+    for (int y = std::max(top, 0); y <= lastY; ++y) {
+        const int dy = FCentre.y() - (y - top);
+        TWheelRowHues hues(dy);
+        uint8_t* line = FBuffer.scanLine(y);
+        for (int x = std::max(left, 0); x <= lastX; ++x) {
+            const int dx = x - left - FCentre.x();
+            const double d = std::sqrt(double(dx * dx + dy * dy));
+            if (d < FInsideRadius || d > v)
+                continue;
+            HSBPixel(hues.At(dx), NearestFinite(d * FSatFactor), b, blue, green, red);
+            uint8_t* p = line + 3 * x;
+            if (d >= v - 1) {
+                // Smooth the rim against the background already there.
+                const double t = std::abs(v - d - 1);
+                red = ToByte(NearestFinite((1 - t) * red + t * p[0]));
+                green = ToByte(NearestFinite((1 - t) * green + t * p[1]));
+                blue = ToByte(NearestFinite((1 - t) * blue + t * p[2]));
+            }
+            p[0] = red;
+            p[1] = green;
+            p[2] = blue;
+        }
     }
 }
 
@@ -855,6 +933,7 @@ namespace {
 const double Cos30 = std::cos(30 * Deg);
 const double Sin30 = std::sin(30 * Deg);
 const double Tan30 = std::tan(30 * Deg);
+const double Sin60 = std::sin(60 * Deg);
 
 } // namespace
 
@@ -924,31 +1003,32 @@ void TColorCube::GetPixelColor(int x, int y, uint8_t& blue, uint8_t& green, uint
 void TColorCube::FaceColor(int x, int y, uint8_t& blue, uint8_t& green, uint8_t& red) const
 {
     const uint8_t invert = FDecremental ? 0xFF : 0;
-    const double dx = x - FCenter.x();
-    const double dy = y - FCenter.y();
-    const double d = std::hypot(dx, dy);
-    if (d == 0 || FMinRadius <= 0) {
+    const int dx = x - FCenter.x();
+    const int dy = y - FCenter.y();
+    if ((dx == 0 && dy == 0) || FMinRadius <= 0) {
         red = green = blue = invert;
         return;
     }
     const double e = 255.0 / FMinRadius;
-    double phi = std::acos(dx / d) / Deg;
-    if (y > FCenter.y())
-        phi = -phi;
-    if (phi < 0)
-        phi += 360;
+    // The face from the direction: from 330 to 90 degrees (counted
+    // anticlockwise from the right, screen y down) the red-blue face, to 210
+    // the red-green one, beyond it the green-blue one. Straight up, both of
+    // the first two faces give the same colour.
+    const double up = -dy;
+    const bool redBlue = dx > 0 ? up >= -Tan30 * dx : dx == 0 && up > 0;
+    const bool redGreen = !redBlue && dx < 0 && up >= Tan30 * dx;
     // The rim can come out as 256 (or -1): kept within a byte's range.
     int r = 0, g = 0, b = 0;
-    if (phi <= 90 || phi >= 330) {
-        r = Nearest(e * -dy + e * dx * Tan30);
-        b = Nearest(e * dx / Cos30);
-    } else if (phi <= 210) {
-        g = Nearest(e * -dx / std::sin(60 * Deg));
-        r = Nearest(e * -dy + e * -dx * Tan30);
+    if (redBlue) {
+        r = NearestFinite(e * up + e * dx * Tan30);
+        b = NearestFinite(e * dx / Cos30);
+    } else if (redGreen) {
+        g = NearestFinite(e * -dx / Sin60);
+        r = NearestFinite(e * up + e * -dx * Tan30);
     } else {
         const double f = e * -dx;
-        g = Nearest(f / Cos30 + e * dy - f * Tan30);
-        b = Nearest(-f / Cos30 + e * dy + f * Tan30);
+        g = NearestFinite(f / Cos30 + e * dy - f * Tan30);
+        b = NearestFinite(-f / Cos30 + e * dy + f * Tan30);
     }
     red = ToByte(r) ^ invert;
     green = ToByte(g) ^ invert;

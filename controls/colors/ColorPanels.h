@@ -156,6 +156,8 @@ protected:
 private:
     void UpdateGeometry();
     void MarkerFromValue();
+    /// Paints the wheel of ccCircle into the buffer.
+    void PaintWheel();
 
     TColorCircleType FColorCircleType = ccVerticalBar;
     int FInsideRadius = 0;

@@ -7,11 +7,13 @@
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ovl::test {
 namespace {
@@ -327,6 +329,102 @@ TEST(ColorPanelsTest, CubeMarkerDrag)
     Mouse(cube, QEvent::MouseMove, {135, 0}); // outside, above: full red
     Mouse(cube, QEvent::MouseButtonRelease, {135, 0});
     EXPECT_EQ(cube->Value(), 0x0000FF);
+}
+
+// FNV-1a over the colours of every pixel as ColorAt gives them (invalid ones
+// as a colour no picker makes), row by row.
+std::uint64_t PickedColoursHash(const TColorPanel& panel)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (int y = 0; y < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x) {
+            bool valid = false;
+            const TColor c = panel.ColorAt(x, y, valid);
+            h = (h ^ (valid ? std::uint64_t(c) : 0x1000000u)) * 1099511628211ull;
+        }
+    return h;
+}
+
+// FNV-1a over the picker's buffer, the rows' RGB bytes.
+std::uint64_t BufferHash(TColorPanel& panel)
+{
+    const QImage& buffer = panel.Buffer();
+    std::uint64_t h = 14695981039346656037ull;
+    for (int y = 0; y < buffer.height(); ++y) {
+        const uchar* line = buffer.constScanLine(y);
+        for (int i = 0; i < 3 * buffer.width(); ++i)
+            h = (h ^ line[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+// Every pixel of the wheel's buffer is the colour a click there picks, but
+// for the smoothed rim; the pixels themselves, rim and all, are pinned as the
+// wheel has always painted them (the background a fixed grey).
+TEST(ColorPanelsTest, CirclePixelsArePinned)
+{
+    const struct {
+        QSize size;
+        int insideRadius;
+        double brightness; // of a multiplier, or none when negative
+        std::uint64_t picked, buffer;
+    } cases[] = {
+        {{266, 266}, 0, -1, 14280502917718137570u, 1586466316622139166u},
+        {{101, 101}, 10, -1, 11369064641622990834u, 14659995427964328673u},
+        {{300, 171}, 0, 0.5, 2520814195545154421u, 221781169860631237u},
+        {{170, 301}, 25, 0.2, 13877731927658731885u, 8998842735092636237u},
+        {{12, 12}, 0, -1, 6399072994267507299u, 16955821796012035709u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        TColorMultiplier multiplier;
+        multiplier.SetValue(c.brightness);
+        TColorCircle circle;
+        circle.setPalette(QPalette(QColor(128, 128, 128)));
+        circle.SetColorCircleType(ccCircle);
+        circle.SetInsideRadius(c.insideRadius);
+        if (c.brightness >= 0)
+            circle.SetColorMultiplier(&multiplier);
+        circle.resize(c.size);
+        circle.show();
+        const QImage& buffer = circle.Buffer();
+        const int radius = std::min(circle.width() / 2, circle.height() / 2);
+        for (int y = 0; y < circle.height(); ++y)
+            for (int x = 0; x < circle.width(); ++x) {
+                bool valid = false;
+                const TColor picked = circle.ColorAt(x, y, valid);
+                if (!valid ||
+                    std::hypot(x - circle.width() / 2, y - circle.height() / 2) >= radius - 1)
+                    continue;
+                const QColor shown = buffer.pixelColor(x, y);
+                ASSERT_EQ(TColor(shown.red() | shown.green() << 8 | shown.blue() << 16), picked)
+                    << x << "," << y;
+            }
+        EXPECT_EQ(PickedColoursHash(circle), c.picked);
+        EXPECT_EQ(BufferHash(circle), c.buffer);
+    }
+}
+
+// The cube's colours, pinned as the cube has always shown them.
+TEST(ColorPanelsTest, CubePixelsArePinned)
+{
+    const struct {
+        QSize size;
+        bool cmy;
+        std::uint64_t picked;
+    } cases[] = {
+        {{266, 266}, false, 2021063326497514518u}, {{270, 266}, true, 17406426434715582963u},
+        {{151, 300}, false, 3349878397842468795u}, {{300, 151}, true, 11379574503885691732u},
+        {{12, 12}, false, 5967279380404489723u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        TColorCube cube;
+        cube.resize(c.size);
+        cube.show();
+        cube.SetDecremental(c.cmy);
+        EXPECT_EQ(PickedColoursHash(cube), c.picked);
+    }
 }
 
 TEST(ColorPanelsTest, MinimumSize)

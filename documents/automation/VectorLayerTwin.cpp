@@ -137,8 +137,30 @@ ComResult<ComPtr<IFigure>> TCVectorLayer::FigureAtPoint(const ComPtr<IModelPoint
                                                         double Delta)
 {
     return Get(ComPtr<IFigure>(), [&](TVectorLayer& l) {
-        return FigureIntf(l.GetFigureAtPoint(IntfToModelPoint(Pos), Delta, nullptr, nullptr));
+        return TwinOfFound(l.GetFigureAtPoint(IntfToModelPoint(Pos), Delta, nullptr, nullptr));
     });
+}
+
+ComPtr<IFigure> TCVectorLayer::TwinOfFound(TFigure* Found)
+{
+    if (!Found)
+        return nullptr;
+    // A pointing tool asks for the figure under the cursor again and again:
+    // the twin of the last answer stays, so that the same figure comes back
+    // without a twin made and freed each time. Its figure is asked, not
+    // compared by address: a figure freed and another made in its place
+    // leaves the twin without one.
+    if (!FLastFoundTwin || FLastFoundTwin->Figure() != Found) {
+        FLastFound = nullptr;
+        FLastFoundTwin = nullptr;
+        ComPtr<IFigure> twin = FigureIntf(Found);
+        auto* base = dynamic_cast<TFigureTwinBase*>(twin.get());
+        if (!base || base->Figure() != Found)
+            return twin; // a twin of another kind: not kept
+        FLastFound = std::move(twin);
+        FLastFoundTwin = base;
+    }
+    return FLastFound;
 }
 
 ComResult<ComPtr<IObjectCollection>> TCVectorLayer::FiguresAtPoint(const ComPtr<IModelPoint>& Pos,

@@ -12,6 +12,7 @@ namespace ovl {
 
 class IObjectCollection;
 class TFigure;
+class TFigureTwinBase;
 class TVectorLayer;
 
 /// "Недоступно для этого слоя": the layer's user interface offers no
@@ -90,12 +91,19 @@ public:
     ComResult<void> UnselectAll() override;
 
 private:
+    /// The twin of Found (nil for none), the last one kept (see FLastFound).
+    ComPtr<IFigure> TwinOfFound(TFigure* Found);
     /// fn(layer) as an automation result; `neutral` without a layer.
     template <class R, class F> ComResult<R> Get(R neutral, F&& fn) const noexcept;
     /// fn(layer); nothing without a layer.
     template <class F> ComResult<void> Put(F&& fn) const noexcept;
     /// Sets or clears one snap option.
     ComResult<void> SetSnapOption(std::uint8_t Option, bool Value);
+
+    /// The twin FigureAtPoint answered last, kept for the next answer.
+    ComPtr<IFigure> FLastFound;
+    /// FLastFound as the figure twin it is, to ask for its figure.
+    TFigureTwinBase* FLastFoundTwin = nullptr;
 };
 
 extern template class TCCompositionLayerImpl<IVectorLayer>;

@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace ovl {
 
 namespace {
@@ -33,8 +37,10 @@ TDragFeedback::TDragFeedback(TBitmap& Image)
 
 void TDragFeedback::ShowShifted(TBitmap& Content, TCanvas& Window, const TPoint& Offset)
 {
-    StartFrame(Content);
-    XorImage(QTransform::fromTranslate(Offset.X, Offset.Y));
+    if (!StartShiftedFrame(Content, Offset)) {
+        StartFrame(Content);
+        XorImage(QTransform::fromTranslate(Offset.X, Offset.Y));
+    }
     EndFrame(Window);
 }
 
@@ -72,6 +78,38 @@ void TDragFeedback::StartFrame(TBitmap& Content)
     TCanvas& canvas = FWorking.Canvas();
     canvas.SetCopyMode(SRCCOPY);
     canvas.CopyRect(all, Content.Canvas(), all);
+}
+
+bool TDragFeedback::StartShiftedFrame(const TBitmap& Content, const TPoint& Offset)
+{
+    const int w = FWorking.Width();
+    const int h = FWorking.Height();
+    if (Content.PixelFormat() != pf32bit || FWorking.PixelFormat() != pf32bit ||
+        Content.Width() < w || Content.Height() < h)
+        return false;
+    // The working pixels the moved image covers.
+    const int x0 = std::clamp(Offset.X, 0, w);
+    const int x1 = std::clamp(Offset.X + FImage.Width(), 0, w);
+    const int y0 = std::clamp(Offset.Y, 0, h);
+    const int y1 = std::clamp(Offset.Y + FImage.Height(), 0, h);
+    const auto rowBytes = std::size_t(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(FWorking.ScanLine(y));
+        const auto* in = reinterpret_cast<const std::uint32_t*>(Content.ScanLine(y));
+        if (y < y0 || y >= y1 || x0 >= x1) {
+            std::memcpy(out, in, rowBytes);
+            continue;
+        }
+        // Column x of this row takes the image's column x - Offset.X.
+        const auto* moved =
+            reinterpret_cast<const std::uint32_t*>(FImage.ScanLine(y - Offset.Y)) - Offset.X;
+        std::memcpy(out, in, std::size_t(x0) * 4);
+        // As the raster engine's exclusive-or: the result opaque.
+        for (int x = x0; x < x1; ++x)
+            out[x] = (in[x] ^ moved[x]) | 0xFF000000u;
+        std::memcpy(out + x1, in + x1, std::size_t(w - x1) * 4);
+    }
+    return true;
 }
 
 void TDragFeedback::EndFrame(TCanvas& Window)

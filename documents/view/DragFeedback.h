@@ -32,6 +32,10 @@ public:
 private:
     /// The working image made a copy of Content.
     void StartFrame(TBitmap& Content);
+    /// The working image made a copy of Content with the image moved by
+    /// Offset combined into it, in one pass over the rows; false, and nothing
+    /// done, for pixels of another format than 32 bits or a smaller Content.
+    bool StartShiftedFrame(const TBitmap& Content, const TPoint& Offset);
     /// The working image put on Window.
     void EndFrame(TCanvas& Window);
     /// The image combined into the working image through Map (image pixels

@@ -140,6 +140,30 @@ TEST_F(VectorLayerTwin, PlainLayerHasOneDefinitionIdForEveryFigure)
     EXPECT_TRUE(twin->DefID(1).Failed());
 }
 
+TEST_F(VectorLayerTwin, FigureAtPointAnswersTheFigureUnderEachProbeInTurn)
+{
+    // Asked one probe after another, each answer is the figure under that
+    // probe, never one found before; the same figure comes back as the same
+    // twin.
+    ComPtr<IVectorLayer> twin = Twin();
+    const struct {
+        TModelPoint At;
+        TFigure* Expected;
+    } probes[] = {{{3, 5}, P2}, {{3, 5}, P2},   {{1, 1}, P1}, {{50, 50}, nullptr},
+                  {{3, 5}, P2}, {{11, 11}, S1}, {{1, 1}, P1}};
+    std::vector<ComPtr<IFigure>> answers;
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.At.X << "," << p.At.Y);
+        answers.push_back(twin->FigureAtPoint(MakeModelPointIntf(p.At), 0.1).Value());
+        EXPECT_EQ(FigureOfIntf(answers.back()), p.Expected);
+        EXPECT_EQ(Com(*P2).get(), answers[0].get()) << "one twin per figure while it is held";
+    }
+    // Released by the client, the twin of a figure still answers for it.
+    answers.clear();
+    const ComPtr<IFigure> again = twin->FigureAtPoint(MakeModelPointIntf({1, 1}), 0.1).Value();
+    EXPECT_EQ(FigureOfIntf(again), P1);
+}
+
 TEST_F(VectorLayerTwin, FiguresAreFoundCollectedAndSelected)
 {
     ComPtr<IVectorLayer> twin = Twin();

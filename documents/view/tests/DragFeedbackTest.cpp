@@ -26,11 +26,23 @@ QImage Pattern(int seed)
     return image;
 }
 
-TBitmap BitmapOf(const QImage& image)
+TBitmap BitmapOf(const QImage& image, TPixelFormat format = pf32bit)
 {
     TBitmap bitmap;
-    bitmap.AssignImage(image, pf32bit);
+    bitmap.AssignImage(image, format);
     return bitmap;
+}
+
+/// Shows the image shifted by (dx, dy).
+std::function<void(TDragFeedback&, TBitmap&, TCanvas&)> Shifted(int dx, int dy)
+{
+    return [=](TDragFeedback& f, TBitmap& c, TCanvas& w) { f.ShowShifted(c, w, {dx, dy}); };
+}
+
+/// The image pixel shown at (x, y) when shifted by (dx, dy).
+std::function<QPoint(int, int)> ShiftedSource(int dx, int dy)
+{
+    return [=](int x, int y) { return QPoint(x - dx, y - dy); };
 }
 
 } // namespace DragFeedbackTest
@@ -47,17 +59,15 @@ TEST(DragFeedback, TheWindowShowsTheContentExclusiveOredWithTheImageWhereTheDrag
         const char* Name;
         std::function<void(TDragFeedback&, TBitmap&, TCanvas&)> Show;
         std::function<QPoint(int, int)> Source; ///< the image pixel shown at (x, y)
+        TPixelFormat ContentFormat = pf32bit;
     } cases[] = {
-        {"shifted",
-         [](TDragFeedback& f, TBitmap& c, TCanvas& w) {
-             f.ShowShifted(c, w, {3, -2});
-         },
-         [](int x, int y) { return QPoint(x - 3, y + 2); }},
-        {"shifted off the window",
-         [](TDragFeedback& f, TBitmap& c, TCanvas& w) {
-             f.ShowShifted(c, w, {W, 0});
-         },
-         [](int x, int y) { return QPoint(x - W, y); }},
+        {"shifted", Shifted(3, -2), ShiftedSource(3, -2)},
+        {"shifted up and left", Shifted(-5, -4), ShiftedSource(-5, -4)},
+        {"shifted to the bottom-right corner", Shifted(W - 2, H - 1), ShiftedSource(W - 2, H - 1)},
+        {"shifted off the window", Shifted(W, 0), ShiftedSource(W, 0)},
+        {"shifted off the left", Shifted(-W, 3), ShiftedSource(-W, 3)},
+        {"shifted off the top", Shifted(2, -H), ShiftedSource(2, -H)},
+        {"shifted on 24-bit content", Shifted(3, 4), ShiftedSource(3, 4), pf24bit},
         {"mapped by a shift",
          [](TDragFeedback& f, TBitmap& c, TCanvas& w) {
              f.ShowMapped(c, w, {TPoint{-4, 5}, TPoint{W - 4, 5}, TPoint{-4, H + 5}});
@@ -76,7 +86,7 @@ TEST(DragFeedback, TheWindowShowsTheContentExclusiveOredWithTheImageWhereTheDrag
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TBitmap contentBitmap = BitmapOf(content);
+        TBitmap contentBitmap = BitmapOf(content, c.ContentFormat);
         TBitmap imageBitmap = BitmapOf(image);
         TBitmap window(W, H, pf32bit);
         TDragFeedback feedback(imageBitmap);
