@@ -1,9 +1,10 @@
 // The build of a triangulation from its input elements, next to CGAL.
-// Build: 10^6 uniform random sources through TTriangulation::Build (mapping,
-// nodes, shuffled Delaunay insertion) against CGAL's Delaunay_triangulation_2
-// (exact predicates, inexact constructions) inserting the same points by its
-// range insertion and one by one (the shuffled order spatially sorted); peak heap
-// bytes per point for each. BuildConstrained: a boundary region of 10,000
+// Build: 10^4, 10^5 and 10^6 uniform random sources through
+// TTriangulation::Build (mapping, nodes, shuffled Delaunay insertion) against
+// CGAL's Delaunay_triangulation_2 (exact predicates, inexact constructions)
+// inserting the same points by its range insertion and one by one (the
+// shuffled order spatially sorted); peak heap bytes per point for each. The
+// smaller inputs are the first points of the largest. BuildConstrained: a boundary region of 10,000
 // vertices holding 1,000 polylines of 50 vertices, built and classified,
 // against CGAL's Constrained_Delaunay_triangulation_2 (exact intersections)
 // with the same constraints and its inside marking by nesting level.
@@ -56,6 +57,7 @@
 #include <new>
 #include <numbers>
 #include <random>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 #include <time.h>
@@ -69,6 +71,7 @@ namespace {
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel>;
 
+/// Points of the largest build.
 constexpr int PointCount = 1'000'000;
 
 // What one side of a case measured in its own process.
@@ -170,7 +173,7 @@ void Measure(benchmark::State& State, std::int64_t Items, const std::function<TM
 }
 
 // Uniform random points in a square kilometre (metres, with heights).
-const std::vector<ovl::TDoublePoint3D>& RandomPoints()
+const std::vector<ovl::TDoublePoint3D>& AllRandomPoints()
 {
     static const std::vector<ovl::TDoublePoint3D> Points = [] {
         std::mt19937_64 Random(46);
@@ -183,26 +186,32 @@ const std::vector<ovl::TDoublePoint3D>& RandomPoints()
     return Points;
 }
 
-// A triangulation holding the random points as sources.
-std::unique_ptr<ovl::TTriangulation> RandomSources()
+// The first Count of the random points (Count <= PointCount).
+std::span<const ovl::TDoublePoint3D> RandomPoints(int Count)
+{
+    return std::span(AllRandomPoints()).first(std::size_t(Count));
+}
+
+// A triangulation holding the first Count random points as sources.
+std::unique_ptr<ovl::TTriangulation> RandomSources(int Count)
 {
     auto Trn = std::make_unique<ovl::TTriangulation>(nullptr);
     Trn->SetUseProgress(false);
-    for (const ovl::TDoublePoint3D& P : RandomPoints())
+    for (const ovl::TDoublePoint3D& P : RandomPoints(Count))
         static_cast<ovl::TTrnSource*>(Trn->GetSources().Add())->SetPosition3D(P);
     return Trn;
 }
 
 void BuildOvl(benchmark::State& State)
 {
-    Measure(State, PointCount, [] {
+    const int Count = int(State.range(0));
+    Measure(State, Count, [Count] {
         TMeasure M;
-        auto Trn = RandomSources();
-        M.Seconds = CpuSeconds([&] {
-            M.BytesPerItem = ovl::bench::PeakPerItem(PointCount, [&] { Trn->Build(false); });
-        });
+        auto Trn = RandomSources(Count);
+        M.Seconds = CpuSeconds(
+            [&] { M.BytesPerItem = ovl::bench::PeakPerItem(Count, [&] { Trn->Build(false); }); });
         std::vector<TKernel::Point_2> Cgal;
-        for (const auto& P : RandomPoints())
+        for (const auto& P : RandomPoints(Count))
             Cgal.emplace_back(Trn->ModelToIntX(P.X), Trn->ModelToIntY(P.Y));
         TDelaunay D(Cgal.begin(), Cgal.end());
         if (!Trn->Built() || Trn->TriangleCount() != int(D.number_of_faces()))
@@ -227,19 +236,21 @@ void InsertOneByOne(TDelaunay& D, std::vector<TKernel::Point_2>& Points)
 // (InsertOneByOne), both from the build's shuffled order.
 void BuildCgal(benchmark::State& State, bool Range)
 {
-    Measure(State, PointCount, [Range] {
+    const int Count = int(State.range(0));
+    Measure(State, Count, [Range, Count] {
         TMeasure M;
-        std::vector<std::size_t> Order(PointCount);
+        const std::span<const ovl::TDoublePoint3D> Points = RandomPoints(Count);
+        std::vector<std::size_t> Order(Points.size());
         for (std::size_t i = 0; i < Order.size(); ++i)
             Order[i] = i;
         std::mt19937_64 Generator(ovl::TTriangulation(nullptr).SourceOrderSeed());
         ovl::ShuffleList(Order, Generator);
         std::vector<TKernel::Point_2> Cgal;
         for (std::size_t i : Order)
-            Cgal.emplace_back(RandomPoints()[i].X, RandomPoints()[i].Y);
+            Cgal.emplace_back(Points[i].X, Points[i].Y);
         std::unique_ptr<TDelaunay> Kept;
         M.Seconds = CpuSeconds([&] {
-            M.BytesPerItem = ovl::bench::PeakPerItem(PointCount, [&] {
+            M.BytesPerItem = ovl::bench::PeakPerItem(Count, [&] {
                 Kept = std::make_unique<TDelaunay>();
                 if (Range)
                     Kept->insert(Cgal.begin(), Cgal.end());
@@ -492,21 +503,18 @@ void BuildContoursCgal(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(BuildOvl)
-    ->Name("Build/ovl")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildCgal, Range, true)
-    ->Name("Build/cgalrange")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildCgal, OneByOne, false)
-    ->Name("Build/cgalonebyone")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The point builds at three sizes, once each: a cost that grows faster than
+// the count shows in the time per point, the fixed costs of a build in the
+// smallest.
+void BuildSizes(benchmark::internal::Benchmark* B)
+{
+    B->Arg(10'000)->Arg(100'000)->Arg(PointCount);
+    B->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BuildOvl)->Name("Build/ovl")->Apply(BuildSizes);
+BENCHMARK_CAPTURE(BuildCgal, Range, true)->Name("Build/cgalrange")->Apply(BuildSizes);
+BENCHMARK_CAPTURE(BuildCgal, OneByOne, false)->Name("Build/cgalonebyone")->Apply(BuildSizes);
 BENCHMARK(BuildConstrainedOvl)
     ->Name("BuildConstrained/ovl")
     ->Iterations(3)

@@ -17,6 +17,12 @@
 // field by field into plain arrays of structs (kept too), as a program that
 // wants the model's numbers and no objects would read it.
 //
+// TrnSavePlainScattered saves a model of 10^6 random points inserted one by
+// one (bench/TrnRandomModel.h): its triangles lie in the order the insertion
+// made them, their corners and neighbours anywhere in memory, as in a model
+// built from surveyed points, where the grid model's lie in order. Its peer
+// writes a buffer of the same size with fwrite.
+//
 // Method: wall time of each load, the file in the page cache (written just
 // before). The "OneCore" cases pin the process to the core it runs on for
 // their duration, so that a load spreads over no helper threads: they are
@@ -26,6 +32,7 @@
 
 #include "base/JobCrew.h"
 #include "bench/ScratchFile.h"
+#include "bench/TrnRandomModel.h"
 #include "platform/io/MemoryStream.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/Triangulation.h"
@@ -157,6 +164,46 @@ void BM_TrnSavePlain_stdio(benchmark::State& State)
 {
     TScratchFile File;
     const auto& Bytes = PlainFile();
+    for (auto _ : State) {
+        std::FILE* F = std::fopen(File.Name().c_str(), "wb");
+        std::fwrite(Bytes.data(), 1, Bytes.size(), F);
+        std::fclose(F);
+    }
+    Done(State, std::int64_t(Bytes.size()));
+}
+
+// A built model of random points whose elements lie scattered in memory.
+TTriangulation& ScatteredModel()
+{
+    static std::unique_ptr<TTriangulation> T = ovl::bench::RandomTrnModel(Side * Side, 1000, 77);
+    return *T;
+}
+
+std::int64_t ScatteredFileSize()
+{
+    static const std::int64_t Size = [] {
+        TBytesStream S;
+        ScatteredModel().SaveToStream(S, tsmNormal);
+        return S.Size();
+    }();
+    return Size;
+}
+
+void BM_TrnSavePlainScattered_ovl(benchmark::State& State)
+{
+    TScratchFile File;
+    const std::int64_t Size = ScatteredFileSize(); // the model is made before the timing
+    for (auto _ : State)
+        ScatteredModel().SaveToFile(File.Name());
+    if (std::int64_t(std::filesystem::file_size(File.Name())) != Size)
+        State.SkipWithError("the file is not the plain body");
+    Done(State, Size);
+}
+
+void BM_TrnSavePlainScattered_stdio(benchmark::State& State)
+{
+    TScratchFile File;
+    const std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(ScatteredFileSize()), 1);
     for (auto _ : State) {
         std::FILE* F = std::fopen(File.Name().c_str(), "wb");
         std::fwrite(Bytes.data(), 1, Bytes.size(), F);
@@ -538,6 +585,12 @@ void BM_TrnLoadCompressed_isal(benchmark::State& State)
 
 BENCHMARK(BM_TrnSavePlain_ovl)->Name("TrnSavePlain/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSavePlain_stdio)->Name("TrnSavePlain/stdio")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnSavePlainScattered_ovl)
+    ->Name("TrnSavePlainScattered/ovl")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnSavePlainScattered_stdio)
+    ->Name("TrnSavePlainScattered/stdio")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlain_ovl)->Name("TrnLoadPlain/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlainFresh_ovl)->Name("TrnLoadPlainFresh/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlainOneCore_ovl)

@@ -31,6 +31,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -186,25 +187,19 @@ private:
     // The tags of the referenced elements and the index widths.
     void Prepare()
     {
-        const auto& Breaks = FT.GetBreaks();
-        const auto& Areas = FT.GetAreas();
-        const auto& Nodes = FT.GetNodes();
-        const auto& Ribs = FT.GetRibs();
-        const auto& Triangles = FT.GetTriangles();
-        for (int i = 0; i < Breaks.Count(); ++i)
-            Breaks.GetItem(i)->SetTag(i);
-        for (int i = 0; i < Areas.Count(); ++i)
-            Areas.GetItem(i)->SetTag(i);
-        for (int i = 0; i < Nodes.Count(); ++i)
-            Nodes.GetItem(i)->SetTag(i);
-        for (int i = 0; i < Ribs.Count(); ++i)
-            Ribs.GetItem(i)->SetTag(i);
-        for (int i = 0; i < Triangles.Count(); ++i)
-            Triangles.GetItem(i)->SetTag(i);
+        // Millions of model elements: their entries are read in one sweep,
+        // not asked for one by one through the sets.
+        for (const TTrnFigureList* Set : std::initializer_list<const TTrnFigureList*>{
+                 &FT.GetBreaks(), &FT.GetAreas(), &FT.GetNodes(), &FT.GetRibs(),
+                 &FT.GetTriangles()}) {
+            const std::span<TFigure* const> Items = Set->Items();
+            for (std::size_t i = 0; i < Items.size(); ++i)
+                Items[i]->SetTag(static_cast<std::int32_t>(i));
+        }
         FLayout.Xyz = TrnPointSize(FT.DataFormat());
-        FLayout.Wn = TrnIndexWidth(Nodes.Count());
-        FLayout.Wr = TrnIndexWidth(Ribs.Count());
-        FLayout.Wt = TrnIndexWidth(Triangles.Count());
+        FLayout.Wn = TrnIndexWidth(FT.GetNodes().Count());
+        FLayout.Wr = TrnIndexWidth(FT.GetRibs().Count());
+        FLayout.Wt = TrnIndexWidth(FT.GetTriangles().Count());
     }
 
     int InputCount(int Count) const { return FInput ? Count : 0; }
@@ -335,8 +330,9 @@ private:
     void TransferModel(TIo& Io, const std::array<std::int32_t, TrnSectionCount>& Counts,
                        TStep& Step)
     {
+        const std::span<TFigure* const> Nodes = FT.GetNodes().Items();
         for (int i = 0; i < Counts[tsnNodes]; ++i) {
-            const TTrnNode& N = *FT.GetNodes().NodeAt(i);
+            const auto& N = static_cast<const TTrnNode&>(*Nodes[std::size_t(i)]);
             TTrnNodeRecord R;
             R.Xyz = {N.FX, N.FY, N.FZ};
             R.Flags = TrnKindFlags(N.FKind, !N.Visible()) | (N.FId != 0 ? TrnNodeHasId : 0) |
@@ -367,10 +363,29 @@ private:
             Step();
         }
         TTrnTriangleRecord Triangle;
-        for (int i = 0; i < Counts[tsnTriangles]; ++i) {
-            TriangleRecord(*FT.GetTriangles().TriangleAt(i), Triangle);
+        const std::span<TFigure* const> Triangles = FT.GetTriangles().Items();
+        const auto Count = static_cast<std::size_t>(Counts[tsnTriangles]);
+        for (std::size_t i = 0; i < Count; ++i) {
+            // A record reads the tags of the corners and neighbours, which
+            // lie anywhere in memory in a model built from scattered points:
+            // those of a triangle a few steps ahead are asked for early.
+            if (i + WriteAhead < Count)
+                PrefetchLinks(static_cast<const TTrnTriangle&>(*Triangles[i + WriteAhead]));
+            TriangleRecord(static_cast<const TTrnTriangle&>(*Triangles[i]), Triangle);
             TransferTriangle(Io, Triangle, FLayout);
             Step();
+        }
+    }
+
+    // How many triangles ahead of the one written PrefetchLinks reaches.
+    static constexpr std::size_t WriteAhead = 8;
+
+    // Asks for the corners and neighbours of T, whose tags its record holds.
+    static void PrefetchLinks(const TTrnTriangle& T)
+    {
+        for (int k = 0; k < 3; ++k) {
+            __builtin_prefetch(T.P[k]);
+            __builtin_prefetch(T.T[k]);
         }
     }
 
