@@ -30,15 +30,8 @@ TCassiniCylinderProjection::TCassiniCylinderProjection()
     FCentralMeridianUse = true;
 }
 
-TProjectionClass TCassiniCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TCassiniCylinderProjection>();
-}
-
-TProjectionInfo TCassiniCylinderProjection::GetInfo()
-{
-    return {STransverseCassiniName, STransverseCassiniDescription, TransverseImage};
-}
+OVL_WORLD_PROJECTION_INFO(TCassiniCylinderProjection, STransverseCassiniName,
+                          STransverseCassiniDescription, TransverseImage)
 
 void TCassiniCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

@@ -31,15 +31,8 @@ TTransverseCylinderProjection::TTransverseCylinderProjection()
     FCentralMeridianUse = true;
 }
 
-TProjectionClass TTransverseCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TTransverseCylinderProjection>();
-}
-
-TProjectionInfo TTransverseCylinderProjection::GetInfo()
-{
-    return {STransverseGaussLambertName, STransverseGaussLambertDescription, TransverseImage};
-}
+OVL_WORLD_PROJECTION_INFO(TTransverseCylinderProjection, STransverseGaussLambertName,
+                          STransverseGaussLambertDescription, TransverseImage)
 
 void TTransverseCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
