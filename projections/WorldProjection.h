@@ -18,13 +18,17 @@ inline constexpr const char* SBadEllipsoid = "Параметры референ�
 inline constexpr const char* SBadSphere = "Параметры референц-сферы заданы неверно";
 
 /// Declares the members every concrete Earth projection class has: its
-/// class name, constructor, class, class-level data and Project.
-#define OVL_WORLD_PROJECTION_MEMBERS(ClassName)                                                    \
+/// class name, constructor, class and class-level data.
+#define OVL_WORLD_PROJECTION_CLASS_MEMBERS(ClassName)                                              \
 public:                                                                                            \
     static constexpr std::string_view TypeName = #ClassName;                                       \
     ClassName();                                                                                   \
     TProjectionClass ClassType() const override;                                                   \
-    static TProjectionInfo GetInfo();                                                              \
+    static TProjectionInfo GetInfo();
+
+/// The members of OVL_WORLD_PROJECTION_CLASS_MEMBERS and Project.
+#define OVL_WORLD_PROJECTION_MEMBERS(ClassName)                                                    \
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(ClassName)                                                  \
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
 
 /// Defines ClassType and GetInfo of a class declared with

@@ -40,6 +40,16 @@ TFlatPoint Homogeneous(double x, double y, double w)
 
 } // namespace
 
+const std::array<TCustomAffineProjection::TCell, 7> TCustomAffineProjection::Cells{{
+    {"P11", &TCustomAffineProjection::FP11, 1},
+    {"P12", &TCustomAffineProjection::FP12, 0},
+    {"P21", &TCustomAffineProjection::FP21, 0},
+    {"P22", &TCustomAffineProjection::FP22, 1},
+    {"P31", &TCustomAffineProjection::FP31, 0},
+    {"P32", &TCustomAffineProjection::FP32, 0},
+    {"P33", &TCustomAffineProjection::FP33, 1},
+}};
+
 TCustomAffineProjection::TCustomAffineProjection() = default;
 
 TProjectionClass TCustomAffineProjection::ClassType() const
@@ -173,61 +183,27 @@ double TCustomAffineProjection::GetMainScale()
 void TCustomAffineProjection::SetProperty(std::int32_t id, double value)
 {
     RememberProjectionProperty(id, value);
-    switch (ProjectionPropertyIndex(id)) {
-    case ppP11:
-        FP11 = value;
-        break;
-    case ppP11 + 1:
-        FP12 = value;
-        break;
-    case ppOriginX:
+    const int index = ProjectionPropertyIndex(id);
+    if (index >= ppP11 && index <= ppP33)
+        this->*Cells[static_cast<std::size_t>(index - ppP11)].Field = value;
+    else if (index == ppOriginX)
         FOriginX = value;
-        break;
-    case ppP11 + 2:
-        FP21 = value;
-        break;
-    case ppP11 + 3:
-        FP22 = value;
-        break;
-    case ppOriginY:
+    else if (index == ppOriginY)
         FOriginY = value;
-        break;
-    case ppP11 + 4:
-        FP31 = value;
-        break;
-    case ppP11 + 5:
-        FP32 = value;
-        break;
-    case ppP33:
-        FP33 = value;
-        break;
-    default:
-        break;
-    }
 }
 
 void TCustomAffineProjection::SaveTo(TPropertyStream& stream) const
 {
     TProjection::SaveTo(stream);
-    stream.WriteDouble("P11", FP11, 1);
-    stream.WriteDouble("P12", FP12, 0);
-    stream.WriteDouble("P21", FP21, 0);
-    stream.WriteDouble("P22", FP22, 1);
-    stream.WriteDouble("P31", FP31, 0);
-    stream.WriteDouble("P32", FP32, 0);
-    stream.WriteDouble("P33", FP33, 1);
+    for (const TCell& cell : Cells)
+        stream.WriteDouble(cell.Name, this->*cell.Field, cell.Identity);
 }
 
 void TCustomAffineProjection::LoadFrom(TPropertyStream& stream)
 {
     TProjection::LoadFrom(stream);
-    FP11 = stream.ReadDouble("P11", 1);
-    FP12 = stream.ReadDouble("P12", 0);
-    FP21 = stream.ReadDouble("P21", 0);
-    FP22 = stream.ReadDouble("P22", 1);
-    FP31 = stream.ReadDouble("P31", 0);
-    FP32 = stream.ReadDouble("P32", 0);
-    FP33 = stream.ReadDouble("P33", 1);
+    for (const TCell& cell : Cells)
+        this->*cell.Field = stream.ReadDouble(cell.Name, cell.Identity);
 }
 
 } // namespace ovl

@@ -2,6 +2,8 @@
 
 #include "projections/Projection.h"
 
+#include <array>
+
 namespace ovl {
 
 /// The matrix and its inverse; the identity after construction.
@@ -67,6 +69,17 @@ protected:
     double FBackP31 = 0, FBackP32 = 0, FBackP33 = 0;
 
 private:
+    /// A cell of M as stored and edited: its name in the stream, its
+    /// identity value (the stream leaves it out) and its field.
+    struct TCell {
+        const char* Name;
+        double TCustomAffineProjection::*Field;
+        double Identity;
+    };
+    /// The cells P11..P33 in the order of their rows (ppP11 + k), which is
+    /// also the order of the stream.
+    static const std::array<TCell, 7> Cells;
+
     /// The origin the inverse was computed with: SetOrigin does not reach
     /// the inverse, so Project recomputes it when the origin moved.
     double FInverseOriginX = 0, FInverseOriginY = 0;

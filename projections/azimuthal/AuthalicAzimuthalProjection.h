@@ -7,11 +7,7 @@ namespace ovl {
 /// Lambert's equal-area projection of the sphere with the scale Fk of its
 /// radius (1 here).
 class TAuthalicAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TAuthalicAzimuthalProjection";
-    TAuthalicAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(TAuthalicAzimuthalProjection)
     double GetRho(double Z) override;
 
 protected:

@@ -6,12 +6,7 @@ namespace ovl {
 
 /// Postel's projection true to scale on the standard parallel.
 class TAzimuthal1Projection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TAzimuthal1Projection";
-    TAzimuthal1Projection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
-    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    OVL_WORLD_PROJECTION_MEMBERS(TAzimuthal1Projection)
     void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
     double GetRho(double Z) override;
 

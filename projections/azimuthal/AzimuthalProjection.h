@@ -7,11 +7,7 @@ namespace ovl {
 /// Postel's projection, equidistant along the verticals from the pole.
 /// New projections start with the last rotation entered anywhere.
 class TAzimuthalProjection : public TWorldProjection {
-public:
-    static constexpr std::string_view TypeName = "TAzimuthalProjection";
-    TAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(TAzimuthalProjection)
     /// Raises EProjectionError for an invalid ellipsoid before any point;
     /// a point whose radius fails arithmetically lands on the pole image.
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;

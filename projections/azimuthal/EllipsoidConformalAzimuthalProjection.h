@@ -9,12 +9,7 @@ namespace ovl {
 /// standard parallel about a pole at +-90 degrees, and where its polar
 /// distance reaches from the pole towards the equator about any other.
 class TEllipsoidConformalAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TEllipsoidConformalAzimuthalProjection";
-    TEllipsoidConformalAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
-    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    OVL_WORLD_PROJECTION_MEMBERS(TEllipsoidConformalAzimuthalProjection)
     /// Closed inverse (UnprojectConformalSphere).
     void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
     double GetRho(double Z) override;

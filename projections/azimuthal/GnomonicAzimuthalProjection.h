@@ -7,11 +7,7 @@ namespace ovl {
 /// Gnomonic projection of the sphere; points 45 degrees or more from the
 /// pole land on the circle of radius R.
 class TGnomonicAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TGnomonicAzimuthalProjection";
-    TGnomonicAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(TGnomonicAzimuthalProjection)
     double GetRho(double Z) override;
 
 protected:

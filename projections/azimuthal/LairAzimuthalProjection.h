@@ -6,11 +6,7 @@ namespace ovl {
 
 /// La Hire's perspective projection of the sphere.
 class TLairAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TLairAzimuthalProjection";
-    TLairAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(TLairAzimuthalProjection)
     double GetRho(double Z) override;
 
 protected:

@@ -6,11 +6,7 @@ namespace ovl {
 
 /// Orthographic projection of the sphere.
 class TOrthographicAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TOrthographicAzimuthalProjection";
-    TOrthographicAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(TOrthographicAzimuthalProjection)
     double GetRho(double Z) override;
     /// Closed inverse onto the hemisphere about the pole, longitude in
     /// [-180, 180]; a flat point off the disc of radius R goes to

@@ -8,12 +8,7 @@ namespace ovl {
 /// scale where the middle meridian and parallel cross; ignores the pole and
 /// the rotation.
 class TOvalConformalAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TOvalConformalAzimuthalProjection";
-    TOvalConformalAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
-    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    OVL_WORLD_PROJECTION_MEMBERS(TOvalConformalAzimuthalProjection)
 };
 
 } // namespace ovl

@@ -7,12 +7,7 @@ namespace ovl {
 /// Conformal polar projection on the ellipsoid, true to scale on the
 /// standard parallel.
 class TPoleConformalAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TPoleConformalAzimuthalProjection";
-    TPoleConformalAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
-    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    OVL_WORLD_PROJECTION_MEMBERS(TPoleConformalAzimuthalProjection)
     /// Closed inverse (UnprojectConformalSphere).
     void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
     double GetRho(double Z) override;

@@ -6,11 +6,7 @@ namespace ovl {
 
 /// Conformal (stereographic) projection of the sphere.
 class TSphereConformalAzimuthalProjection : public TAzimuthalProjection {
-public:
-    static constexpr std::string_view TypeName = "TSphereConformalAzimuthalProjection";
-    TSphereConformalAzimuthalProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(TSphereConformalAzimuthalProjection)
     double GetRho(double Z) override;
 
 protected:

@@ -1,17 +1,6 @@
 #include "projections/azimuthal/StereographicAzimuthalProjection.h"
 
-#include "projections/CheckedMath.h"
-#include "projections/ProjectionParameters.h"
 #include "projections/azimuthal/AzimuthalCommon.h"
-#include "projections/series/ConformalLatitude.h"
-#include "projections/series/EllipsoidSeries.h"
-#include "projections/series/GeodesicFromPoint.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <numbers>
-#include <tuple>
 
 namespace ovl {
 
@@ -31,26 +20,5 @@ constexpr const char* SStereographicDescription =
 
 OVL_AZIMUTHAL_COMMON(TStereographicAzimuthalProjection, SStereographicName,
                      SStereographicDescription)
-
-TStereographicAzimuthalProjection::TStereographicAzimuthalProjection()
-{
-    FSphereUse = true;
-}
-
-double TStereographicAzimuthalProjection::GetRho(double Z)
-{
-    return 2 * R() * checked::Tan(Z / 2);
-}
-
-bool TStereographicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
-{
-    k = 2 * R() / (1 + cosZ);
-    return true;
-}
-
-bool TStereographicAzimuthalProjection::GetSinCosZ(double rho, double& sinZ, double& cosZ)
-{
-    return StereographicSinCosZ(rho, 2 * R(), sinZ, cosZ);
-}
 
 } // namespace ovl

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "projections/azimuthal/AzimuthalProjection.h"
+#include "projections/azimuthal/SphereConformalAzimuthalProjection.h"
 
 namespace ovl {
 
-/// Stereographic projection of the sphere.
-class TStereographicAzimuthalProjection : public TAzimuthalProjection {
+/// Stereographic projection of the sphere: the conformal projection of the
+/// sphere under its perspective name and description, the same maths.
+class TStereographicAzimuthalProjection : public TSphereConformalAzimuthalProjection {
 public:
     static constexpr std::string_view TypeName = "TStereographicAzimuthalProjection";
-    TStereographicAzimuthalProjection();
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
-    double GetRho(double Z) override;
-
-protected:
-    bool GetRhoPerSine(double cosZ, double& k) override;
-    bool GetSinCosZ(double rho, double& sinZ, double& cosZ) override;
 };
 
 } // namespace ovl

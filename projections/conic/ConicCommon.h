@@ -22,12 +22,7 @@
 namespace ovl {
 
 /// Declares the members every class of a cone law has but its setup.
-#define OVL_CONIC_CLASS_MEMBERS(ClassName)                                                         \
-public:                                                                                            \
-    static constexpr std::string_view TypeName = #ClassName;                                       \
-    ClassName();                                                                                   \
-    TProjectionClass ClassType() const override;                                                   \
-    static TProjectionInfo GetInfo();
+#define OVL_CONIC_CLASS_MEMBERS(ClassName) OVL_WORLD_PROJECTION_CLASS_MEMBERS(ClassName)
 
 /// Declares the members every class of a cone law has.
 #define OVL_CONIC_MEMBERS(ClassName)                                                               \

@@ -44,15 +44,8 @@ TAuthalicCylinderProjection::TAuthalicCylinderProjection()
     FStandardParallelUse = true;
 }
 
-TProjectionClass TAuthalicCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TAuthalicCylinderProjection>();
-}
-
-TProjectionInfo TAuthalicCylinderProjection::GetInfo()
-{
-    return {SCylinderAuthalicName, SCylinderAuthalicDescription, 1493};
-}
+OVL_WORLD_PROJECTION_INFO(TAuthalicCylinderProjection, SCylinderAuthalicName,
+                          SCylinderAuthalicDescription, 1493)
 
 void TAuthalicCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

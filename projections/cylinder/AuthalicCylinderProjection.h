@@ -7,11 +7,7 @@ namespace ovl {
 
 /// Equal-area on the ellipsoid's standard parallel.
 class TAuthalicCylinderProjection : public TWorldProjection {
-public:
-    static constexpr std::string_view TypeName = "TAuthalicCylinderProjection";
-    TAuthalicCylinderProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
+    OVL_WORLD_PROJECTION_CLASS_MEMBERS(TAuthalicCylinderProjection)
     /// Raises EProjectionError SBadStandardParallel when the standard
     /// parallel's radius is 0.
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;

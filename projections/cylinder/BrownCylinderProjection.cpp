@@ -29,15 +29,8 @@ TBrownCylinderProjection::TBrownCylinderProjection()
     FSphereUse = true;
 }
 
-TProjectionClass TBrownCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TBrownCylinderProjection>();
-}
-
-TProjectionInfo TBrownCylinderProjection::GetInfo()
-{
-    return {SCylinderBrownName, SCylinderBrownDescription, 1491};
-}
+OVL_WORLD_PROJECTION_INFO(TBrownCylinderProjection, SCylinderBrownName, SCylinderBrownDescription,
+                          1491)
 
 void TBrownCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

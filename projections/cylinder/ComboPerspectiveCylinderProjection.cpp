@@ -34,15 +34,8 @@ TComboPerspectiveCylinderProjection::TComboPerspectiveCylinderProjection()
     FD = r.D;
 }
 
-TProjectionClass TComboPerspectiveCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TComboPerspectiveCylinderProjection>();
-}
-
-TProjectionInfo TComboPerspectiveCylinderProjection::GetInfo()
-{
-    return {SCylinderComboName, SCylinderComboDescription, 1493};
-}
+OVL_WORLD_PROJECTION_INFO(TComboPerspectiveCylinderProjection, SCylinderComboName,
+                          SCylinderComboDescription, 1493)
 
 void TComboPerspectiveCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

@@ -9,12 +9,7 @@ namespace ovl {
 /// and D (metres) of the front and rear points. Points whose formula
 /// divides by 0 (K1 + K2 = 0, a point at a projection centre) are undefined.
 class TComboPerspectiveCylinderProjection : public TWorldProjection {
-public:
-    static constexpr std::string_view TypeName = "TComboPerspectiveCylinderProjection";
-    TComboPerspectiveCylinderProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
-    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    OVL_WORLD_PROJECTION_MEMBERS(TComboPerspectiveCylinderProjection)
     void SetProperty(std::int32_t id, double value) override;
     void SaveTo(TPropertyStream& stream) const override;
     void LoadFrom(TPropertyStream& stream) override;

@@ -28,15 +28,8 @@ TConformalCylinderProjection::TConformalCylinderProjection()
     FStandardParallelUse = true;
 }
 
-TProjectionClass TConformalCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TConformalCylinderProjection>();
-}
-
-TProjectionInfo TConformalCylinderProjection::GetInfo()
-{
-    return {SCylinderConformalName, SCylinderConformalDescription, 1492};
-}
+OVL_WORLD_PROJECTION_INFO(TConformalCylinderProjection, SCylinderConformalName,
+                          SCylinderConformalDescription, 1492)
 
 void TConformalCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

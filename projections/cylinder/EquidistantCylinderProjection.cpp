@@ -27,15 +27,8 @@ TEquidistantCylinderProjection::TEquidistantCylinderProjection()
     FStandardParallelUse = true;
 }
 
-TProjectionClass TEquidistantCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TEquidistantCylinderProjection>();
-}
-
-TProjectionInfo TEquidistantCylinderProjection::GetInfo()
-{
-    return {SCylinderEquidistantName, SCylinderEquidistantDescription, 1491};
-}
+OVL_WORLD_PROJECTION_INFO(TEquidistantCylinderProjection, SCylinderEquidistantName,
+                          SCylinderEquidistantDescription, 1491)
 
 void TEquidistantCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

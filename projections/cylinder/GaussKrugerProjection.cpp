@@ -66,15 +66,8 @@ TGaussKrugerProjection::TGaussKrugerProjection()
     FCentralMeridianUse = true;
 }
 
-TProjectionClass TGaussKrugerProjection::ClassType() const
-{
-    return ProjectionClassOf<TGaussKrugerProjection>();
-}
-
-TProjectionInfo TGaussKrugerProjection::GetInfo()
-{
-    return {STransverseGaussKrugerName, STransverseGaussKrugerDescription, TransverseImage};
-}
+OVL_WORLD_PROJECTION_INFO(TGaussKrugerProjection, STransverseGaussKrugerName,
+                          STransverseGaussKrugerDescription, TransverseImage)
 
 void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

@@ -6,12 +6,7 @@ namespace ovl {
 
 /// Gauss-Krueger by the series in the longitude difference.
 class TGaussKrugerProjection : public TWorldProjection {
-public:
-    static constexpr std::string_view TypeName = "TGaussKrugerProjection";
-    TGaussKrugerProjection();
-    TProjectionClass ClassType() const override;
-    static TProjectionInfo GetInfo();
-    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    OVL_WORLD_PROJECTION_MEMBERS(TGaussKrugerProjection)
     /// Inside the zone of the classic series (3 degrees from the central
     /// meridian) and off the poles the series' own inverse with one Newton
     /// step; elsewhere the iterative inverse. The arrays may be one memory.

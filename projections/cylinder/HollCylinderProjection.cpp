@@ -32,15 +32,8 @@ THollCylinderProjection::THollCylinderProjection()
     FStandardParallelUse = true;
 }
 
-TProjectionClass THollCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<THollCylinderProjection>();
-}
-
-TProjectionInfo THollCylinderProjection::GetInfo()
-{
-    return {SCylinderHollName, SCylinderHollDescription, 1491};
-}
+OVL_WORLD_PROJECTION_INFO(THollCylinderProjection, SCylinderHollName, SCylinderHollDescription,
+                          1491)
 
 void THollCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

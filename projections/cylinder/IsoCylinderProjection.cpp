@@ -31,15 +31,7 @@ TIsoCylinderProjection::TIsoCylinderProjection()
     FSphereUse = true;
 }
 
-TProjectionClass TIsoCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TIsoCylinderProjection>();
-}
-
-TProjectionInfo TIsoCylinderProjection::GetInfo()
-{
-    return {SCylinderIsoName, SCylinderIsoDescription, 1493};
-}
+OVL_WORLD_PROJECTION_INFO(TIsoCylinderProjection, SCylinderIsoName, SCylinderIsoDescription, 1493)
 
 void TIsoCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

@@ -31,15 +31,8 @@ TSquareEquidistantCylinderProjection::TSquareEquidistantCylinderProjection()
     FSphereUse = true;
 }
 
-TProjectionClass TSquareEquidistantCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TSquareEquidistantCylinderProjection>();
-}
-
-TProjectionInfo TSquareEquidistantCylinderProjection::GetInfo()
-{
-    return {SCylinderSquareName, SCylinderSquareDescription, 1491};
-}
+OVL_WORLD_PROJECTION_INFO(TSquareEquidistantCylinderProjection, SCylinderSquareName,
+                          SCylinderSquareDescription, 1491)
 
 void TSquareEquidistantCylinderProjection::Project(int n, const TModelPoint* model,
                                                    TFlatPoint* flat)

@@ -223,6 +223,55 @@ inline TModelPoint TransverseSpherePoint(double phi, double l, double centralMer
     return {WrappedLongitude(centralMeridian + l * RadToDeg), phi * RadToDeg};
 }
 
+/// Project of the sphere's transverse forms, which differ only in the
+/// easting: with l the longitude difference (held to SphereLimit) and phi
+/// the latitude, the northing is R atan2(sin phi, cos phi cos l), the arc
+/// along the central meridian's great circle, and the easting is
+/// R across(cos phi sin l), cos phi sin l being the sine of the angular
+/// distance from that great circle. r is the sphere's radius.
+template <class Across>
+void ProjectTransverseSphere(const TWorldProjection& p, double r, int n, const TModelPoint* model,
+                             TFlatPoint* flat, Across across)
+{
+    const double centralMeridian = p.CentralMeridian();
+    const double originX = p.OriginX(), originY = p.OriginY();
+    for (int i = 0; i < n; ++i) {
+        const double l = MeridianDifference(model[i].X, centralMeridian, SphereLimit);
+        const double phi = LatitudeRad(model[i].Y);
+        const double x = r * across(std::cos(phi) * std::sin(l));
+        const double y = r * std::atan2(std::sin(phi), std::cos(phi) * std::cos(l));
+        flat[i] = {x + originX, y + originY};
+    }
+}
+
+/// Unproject of the sphere's transverse forms: back(d, foot) gives the
+/// latitude and the longitude difference (radians) of the easting d and
+/// the northing foot in sphere radii, the foot being the arc along the
+/// central meridian's great circle. A point the forward holds on the limit
+/// is taken only where its image is the flat point (TransverseSpherePoint);
+/// an undefined flat point stays undefined.
+template <class Back>
+void UnprojectTransverseSphere(TWorldProjection& p, double r, int n, const TFlatPoint* flat,
+                               TModelPoint* model, Back back)
+{
+    const double centralMeridian = p.CentralMeridian();
+    const double originX = p.OriginX(), originY = p.OriginY();
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const auto [phi, l] = back((flat[i].X - originX) / r, (flat[i].Y - originY) / r);
+        bool held = false;
+        model[i] = TransverseSpherePoint(phi, l, centralMeridian, held);
+        if (held && !IsUndefinedValue(model[i].X)) {
+            const TFlatPoint edge = p.PointProject(model[i]);
+            if (std::hypot(edge.X - flat[i].X, edge.Y - flat[i].Y) > 1e-4)
+                model[i] = UndefinedModelPoint;
+        }
+    }
+}
+
 } // namespace transverse_cylinder
 
 } // namespace ovl

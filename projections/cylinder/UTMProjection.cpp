@@ -25,14 +25,7 @@ constexpr const char* STransverseUTMDescription =
 
 } // namespace
 
-TProjectionClass TUTMProjection::ClassType() const
-{
-    return ProjectionClassOf<TUTMProjection>();
-}
-
-TProjectionInfo TUTMProjection::GetInfo()
-{
-    return {STransverseUTMName, STransverseUTMDescription, TransverseImage};
-}
+OVL_WORLD_PROJECTION_INFO(TUTMProjection, STransverseUTMName, STransverseUTMDescription,
+                          TransverseImage)
 
 } // namespace ovl

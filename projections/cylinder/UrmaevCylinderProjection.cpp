@@ -28,15 +28,8 @@ TUrmaevCylinderProjection::TUrmaevCylinderProjection()
     FSphereUse = true;
 }
 
-TProjectionClass TUrmaevCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TUrmaevCylinderProjection>();
-}
-
-TProjectionInfo TUrmaevCylinderProjection::GetInfo()
-{
-    return {SCylinderUrmaevName, SCylinderUrmaevDescription, 1492};
-}
+OVL_WORLD_PROJECTION_INFO(TUrmaevCylinderProjection, SCylinderUrmaevName,
+                          SCylinderUrmaevDescription, 1492)
 
 void TUrmaevCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

@@ -29,15 +29,8 @@ TWetchCylinderProjection::TWetchCylinderProjection()
     FSphereUse = true;
 }
 
-TProjectionClass TWetchCylinderProjection::ClassType() const
-{
-    return ProjectionClassOf<TWetchCylinderProjection>();
-}
-
-TProjectionInfo TWetchCylinderProjection::GetInfo()
-{
-    return {SCylinderWetchName, SCylinderWetchDescription, 1492};
-}
+OVL_WORLD_PROJECTION_INFO(TWetchCylinderProjection, SCylinderWetchName, SCylinderWetchDescription,
+                          1492)
 
 void TWetchCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

@@ -25,15 +25,8 @@ constexpr const char* STransverseWideGaussKrugerDescription =
 
 } // namespace
 
-TProjectionClass TWideGaussKrugerProjection::ClassType() const
-{
-    return ProjectionClassOf<TWideGaussKrugerProjection>();
-}
-
-TProjectionInfo TWideGaussKrugerProjection::GetInfo()
-{
-    return {STransverseWideGaussKrugerName, STransverseWideGaussKrugerDescription, TransverseImage};
-}
+OVL_WORLD_PROJECTION_INFO(TWideGaussKrugerProjection, STransverseWideGaussKrugerName,
+                          STransverseWideGaussKrugerDescription, TransverseImage)
 
 void TWideGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {

@@ -3,12 +3,14 @@
 #include "platform/io/StreamAdapter.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/affine/AffineProjection.h"
+#include "projections/affine/CustomAffineProjection.h"
 #include "projections/affine/RotateProjection.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -146,6 +148,40 @@ TEST_F(AffineProjectionsTest, StoredKeysAndRememberedMatrix)
     const TFlatPoint f = next.PointProject(m);
     EXPECT_NEAR(f.X, 1, 1e-12);
     EXPECT_NEAR(f.Y, 1, 1e-12);
+}
+
+TEST_F(AffineProjectionsTest, EachMatrixRowReachesItsCellAndTheStream)
+{
+    // Row ppP11 + k edits cell k of P11, P12, P21, P22, P31, P32, P33; the
+    // origin rows edit the origin. Every cell gets a value of its own, so a
+    // row or a stored name bound to the wrong cell shows.
+    TCustomAffineProjection m;
+    for (int k = 0; k < 7; ++k)
+        m.SetProperty(ProjectionPropertyId(TProjectionPropertyIndex(ppP11 + k)), 10 + k);
+    m.SetProperty(ProjectionPropertyId(ppOriginX), 3);
+    m.SetProperty(ProjectionPropertyId(ppOriginY), 4);
+    const auto cells = [](const TCustomAffineProjection& p) {
+        return std::array<double, 7>{p.P11(), p.P12(), p.P21(), p.P22(), p.P31(), p.P32(), p.P33()};
+    };
+    EXPECT_EQ(cells(m), (std::array<double, 7>{10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(m.OriginX(), 3);
+    EXPECT_EQ(m.OriginY(), 4);
+
+    // A cell at its identity value is left out of the stream and comes back
+    // as that value; every other cell comes back under its own name.
+    m.SetMatrix(10, 0, 12, 1, 14, 15, 16);
+    TBytesStream bytes;
+    TPropertyStreamBinary stream(BorrowStream(bytes), "");
+    m.SaveTo(stream);
+    EXPECT_EQ(StoredNames(stream),
+              (std::vector<std::string>{"OriginX", "OriginY", "P11", "P21", "P31", "P32", "P33"}));
+    TCustomAffineProjection loaded;
+    loaded.SetMatrix(-1, -1, -1, -1, -1, -1, -1);
+    stream.OpenRoot();
+    loaded.LoadFrom(stream);
+    EXPECT_EQ(cells(loaded), (std::array<double, 7>{10, 0, 12, 1, 14, 15, 16}));
+    EXPECT_EQ(loaded.OriginX(), 3);
+    EXPECT_EQ(loaded.OriginY(), 4);
 }
 
 } // namespace ovl::test
