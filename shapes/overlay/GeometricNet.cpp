@@ -30,13 +30,6 @@ TGeomNetNode* OtherEnd(const TGeomNetRib* Rib, const TGeomNetNode* Node)
     return Rib->FromNode() == Node ? Rib->ToNode() : Rib->FromNode();
 }
 
-template <class T> void EraseValue(std::vector<T*>& Values, const T* Value)
-{
-    auto It = std::find(Values.begin(), Values.end(), Value);
-    if (It != Values.end())
-        Values.erase(It);
-}
-
 /// Height or measure of a crossing: the common value when all four agree,
 /// else the mean of the values interpolated along each segment by its own
 /// fraction (T along A-B, U along C-D).
@@ -318,6 +311,25 @@ bool TGeometricNet::LayGridWhenGrown()
             Bounds.Ymin = std::min(Bounds.Ymin, Node->P().Y);
             Bounds.Ymax = std::max(Bounds.Ymax, Node->P().Y);
         }
+    LayGrid(Items, Bounds);
+    return true;
+}
+
+void TGeometricNet::ExpectPoints(std::size_t Points, const TModelRect& Bounds)
+{
+    // A node and a rib for each point.
+    const std::size_t Items = 2 * Points;
+    if (FIndexed || Items < IndexFrom || Items >= TreesFrom || !std::isfinite(Bounds.Xmin) ||
+        !std::isfinite(Bounds.Xmax) || !std::isfinite(Bounds.Ymin) || !std::isfinite(Bounds.Ymax) ||
+        IsEmptyModelRect(Bounds))
+        return;
+    FIndexed = true;
+    FGridLaidAt = Items;
+    LayGrid(Items, Bounds);
+}
+
+void TGeometricNet::LayGrid(std::size_t Items, const TModelRect& Bounds)
+{
     FGridSide = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(Items) / 2)));
     FGridX = Bounds.Xmin;
     FGridY = Bounds.Ymin;
@@ -335,7 +347,6 @@ bool TGeometricNet::LayGridWhenGrown()
         if (Rib && Rib->FIndexed)
             ForCellsIn(Rib->BoundsRect(),
                        [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib.get()); });
-    return true;
 }
 
 void TGeometricNet::IndexNode(TGeomNetNode* Node)
@@ -809,22 +820,37 @@ void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, const TDoub
 
 // -- Topology ---------------------------------------------------------------------
 
+void TGeomNetNode::EraseRib(const TGeomNetRib* Rib)
+{
+    TGeomNetRib** End = FRibs + FRibCount;
+    TGeomNetRib** It = std::find(FRibs, End, Rib);
+    if (It == End)
+        return;
+    std::copy(It + 1, End, It);
+    --FRibCount;
+}
+
 void TGeometricNet::BuildTopology()
 {
     CompactLists();
-    for (const auto& Node : FNodes) {
-        Node->FRibs.clear();
-        Node->FTempRibCount = 0;
-    }
-    for (const auto& Rib : FRibs) {
-        ++Rib->FFromNode->FTempRibCount;
-        ++Rib->FToNode->FTempRibCount;
-    }
+    // Counts first, then each node's piece of the array, filled in rib
+    // order.
     for (const auto& Node : FNodes)
-        Node->FRibs.reserve(static_cast<std::size_t>(Node->FTempRibCount));
+        Node->FRibCount = 0;
     for (const auto& Rib : FRibs) {
-        Rib->FFromNode->FRibs.push_back(Rib.get());
-        Rib->FToNode->FRibs.push_back(Rib.get());
+        ++Rib->FFromNode->FRibCount;
+        ++Rib->FToNode->FRibCount;
+    }
+    FNodeRibs.assign(2 * FRibs.size(), nullptr);
+    TGeomNetRib** Free = FNodeRibs.data();
+    for (const auto& Node : FNodes) {
+        Node->FRibs = Free;
+        Free += Node->FRibCount;
+        Node->FRibCount = 0;
+    }
+    for (const auto& Rib : FRibs) {
+        Rib->FFromNode->FRibs[Rib->FFromNode->FRibCount++] = Rib.get();
+        Rib->FToNode->FRibs[Rib->FToNode->FRibCount++] = Rib.get();
     }
 }
 
@@ -835,7 +861,7 @@ void TGeometricNet::RemoveSuperfluousNodes()
     CompactLists();
     for (std::size_t i = FNodes.size(); i-- > 0;) {
         TGeomNetNode* Node = FNodes[i].get();
-        if (Node->FRibs.size() != 2)
+        if (Node->FRibCount != 2)
             continue;
         TGeomNetRib* R1 = Node->FRibs[0];
         TGeomNetRib* R2 = Node->FRibs[1];
@@ -852,7 +878,7 @@ void TGeometricNet::RemoveSuperfluousNodes()
         R1->FToNode = B;
         R1->UpdateBounds();
         IndexRib(R1);
-        std::replace(B->FRibs.begin(), B->FRibs.end(), R2, R1);
+        std::replace(B->FRibs, B->FRibs + B->FRibCount, R2, R1);
         FreeRib(R2);
         FreeNode(Node);
     }
@@ -890,8 +916,8 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             for (int U : Rib->FUsages)
                 Use += std::abs(U);
         if (Use % 2 == 0) {
-            EraseValue(Rib->FFromNode->FRibs, Rib.get());
-            EraseValue(Rib->FToNode->FRibs, Rib.get());
+            Rib->FFromNode->EraseRib(Rib.get());
+            Rib->FToNode->EraseRib(Rib.get());
         }
     }
     // Nodes stand apart (one within the precision of another is that
@@ -908,13 +934,13 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     // A node goes on starting contours while it has ribs, so that every
     // contour starts at its leftmost node: the ribs of the nodes before it
     // are all traced.
-    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibs.empty() ? 1 : 0) {
+    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibCount == 0 ? 1 : 0) {
         TGeomNetNode* Start = FNodes[s].get();
-        if (Start->FRibs.empty())
+        if (Start->FRibCount == 0)
             continue;
-        TGeomNetRib* Rib = Start->FRibs.front();
+        TGeomNetRib* Rib = Start->FRibs[0];
         double Best = -3;
-        for (TGeomNetRib* Candidate : Start->FRibs) {
+        for (TGeomNetRib* Candidate : Start->Ribs()) {
             const TModelPoint& To = OtherEnd(Candidate, Start)->P();
             const double S = Steepness({To.X - Start->P().X, To.Y - Start->P().Y});
             if (S > Best) {
@@ -939,12 +965,12 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             // returned become -c - 2.
             if (NormalizePolygonIndex >= 0 && (Rib->FFromNode == Current) != Hole)
                 Rib->SetUsage(NormalizePolygonIndex, -Rib->GetUsage(NormalizePolygonIndex) - 2);
-            EraseValue(Current->FRibs, Rib);
-            EraseValue(Next->FRibs, Rib);
+            Current->EraseRib(Rib);
+            Next->EraseRib(Rib);
             if (Next == Start)
                 break;
             Chain.push_back(Next);
-            if (Next->FRibs.empty())
+            if (Next->FRibCount == 0)
                 break;
             // The run keeps to the region it bounds, the filled side: on its
             // right along an outer contour, on its left along a hole. Where
@@ -956,7 +982,7 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             const double Side = Hole ? -1 : 1;
             TGeomNetRib* Leave = nullptr;
             double Sharpest = 3;
-            for (TGeomNetRib* Candidate : Next->FRibs) {
+            for (TGeomNetRib* Candidate : Next->Ribs()) {
                 const TModelPoint& To = OtherEnd(Candidate, Next)->P();
                 const double Turn =
                     Side * GetPseudoAngle(Came, {To.X - Next->P().X, To.Y - Next->P().Y});

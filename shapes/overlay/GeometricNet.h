@@ -81,18 +81,21 @@ public:
     double Z() const { return FZ; }
     double M() const { return FM; }
     /// Ribs ending at the node, filled by BuildTopology and emptied while
-    /// contours are traced. Not owned.
-    const std::vector<TGeomNetRib*>& Ribs() const { return FRibs; }
-    int GetRibCount() const { return static_cast<int>(FRibs.size()); }
+    /// contours are traced; valid until the next BuildTopology. Not owned.
+    std::span<TGeomNetRib* const> Ribs() const { return {FRibs, FRibCount}; }
+    int GetRibCount() const { return static_cast<int>(FRibCount); }
 
 private:
     friend class TGeometricNet;
+    /// Takes Rib out of the node's ribs, the others keeping their order.
+    void EraseRib(const TGeomNetRib* Rib);
+
     TModelPoint FP;
     double FZ = 0;
     double FM = 0;
-    std::vector<TGeomNetRib*> FRibs;
-    /// Counter of ribs while BuildTopology fills FRibs.
-    int FTempRibCount = 0;
+    /// The node's piece of its net's array of node ribs (BuildTopology).
+    TGeomNetRib** FRibs = nullptr;
+    std::size_t FRibCount = 0;
     /// Place of the node in the net's list, kept while the list is compacted.
     int FIndex = -1;
 };
@@ -259,6 +262,12 @@ public:
     /// SGeomNetNoProgress; the net is then unusable.
     void ProceedStack();
 
+    /// Readies the net for about Points points within Bounds, the contours
+    /// about to be inserted: the index of a net that will be large enough
+    /// for it is laid now, once for that many, rather than anew each time
+    /// the net doubles on the way. Nothing once the index is laid. The net
+    /// works the same without it.
+    void ExpectPoints(std::size_t Points, const TModelRect& Bounds);
     /// Inserts PointNumber points as nodes and queues the segments between
     /// consecutive ones (and last to first when Closed). Nothing when Points
     /// is nullptr or there are fewer than 2 points (3 when Closed). Ms and Zs
@@ -360,6 +369,9 @@ private:
     /// to IndexFrom, and again each time it has doubled; false when it
     /// stays as it is.
     bool LayGridWhenGrown();
+    /// Lays the grid for Items nodes and ribs over Bounds, every node and
+    /// rib of the net in it.
+    void LayGrid(std::size_t Items, const TModelRect& Bounds);
     /// The column and row of the cell of X and Y (the border cells for
     /// coordinates beyond the grid).
     int GridColumn(double X) const;
@@ -444,6 +456,9 @@ private:
     std::vector<void*> FCrossHits;
     /// The nodes inside the segment ProcessSegment splits.
     std::vector<TGeomNetNode*> FCollected;
+    /// The ribs of every node, a node's ribs side by side: one array for
+    /// the net rather than one per node.
+    std::vector<TGeomNetRib*> FNodeRibs;
 };
 
 } // namespace ovl
