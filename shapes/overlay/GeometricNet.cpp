@@ -1,3 +1,4 @@
+
 #include "shapes/overlay/GeometricNet.h"
 
 #include "base/values/Angles.h"
@@ -17,6 +18,18 @@
 namespace ovl {
 
 namespace {
+
+/// The rectangle spanned by A and B widened by Margin on every side: the
+/// searches' regions, made often enough to be worth inlining.
+TModelRect SpanRect(const TModelPoint& A, const TModelPoint& B, double Margin = 0)
+{
+    TModelRect R;
+    R.Xmin = std::min(A.X, B.X) - Margin;
+    R.Xmax = std::max(A.X, B.X) + Margin;
+    R.Ymin = std::min(A.Y, B.Y) - Margin;
+    R.Ymax = std::max(A.Y, B.Y) + Margin;
+    return R;
+}
 
 double SquaredDistance(const TModelPoint& A, const TModelPoint& B)
 {
@@ -123,7 +136,7 @@ TGeomNetRib::TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode*
 
 void TGeomNetRib::UpdateBounds()
 {
-    FBoundsRect = ModelRectOfTwoPoints(FFromNode->P(), FToNode->P());
+    FBoundsRect = SpanRect(FFromNode->P(), FToNode->P());
 }
 
 TModelPoint TGeomNetRib::Center() const
@@ -174,7 +187,7 @@ double TGeometricNet::PrecisionByBounds(const TModelRect& R)
     return 1e-9 * std::max(std::abs(R.Xmax - R.Xmin), std::abs(R.Ymax - R.Ymin));
 }
 
-void TGeometricNet::CompactLists()
+void TGeometricNet::SqueezeLists()
 {
     if (FDeadRibs > 0) {
         std::erase(FRibs, nullptr);
@@ -317,7 +330,11 @@ bool TGeometricNet::LayGridWhenGrown()
 
 void TGeometricNet::ExpectPoints(std::size_t Points, const TModelRect& Bounds)
 {
-    // A node and a rib for each point.
+    // A node, a rib and a queued segment for each point, crossings aside.
+    FNodes.reserve(FNodes.size() + Points);
+    FRibs.reserve(FRibs.size() + Points);
+    FStack.reserve(FStack.size() + Points);
+    FPieceCounts.reserve(FPieceCounts.size() + Points);
     const std::size_t Items = 2 * Points;
     if (FIndexed || Items < IndexFrom || Items >= TreesFrom || !std::isfinite(Bounds.Xmin) ||
         !std::isfinite(Bounds.Xmax) || !std::isfinite(Bounds.Ymin) || !std::isfinite(Bounds.Ymax) ||
@@ -338,10 +355,12 @@ void TGeometricNet::LayGrid(std::size_t Items, const TModelRect& Bounds)
     FGridScaleY = Height > 0 ? FGridSide / Height : 0;
     FCells.assign(static_cast<std::size_t>(FGridSide) * static_cast<std::size_t>(FGridSide), {});
     FEntries.clear();
+    // A node stands in one cell, a rib in a few.
+    FEntries.reserve(2 * Items);
     FFreeEntry = -1;
     for (const auto& Node : FNodes)
         if (Node)
-            ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+            ForCellsIn(SpanRect(Node->P(), Node->P()),
                        [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node.get()); });
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
@@ -356,7 +375,7 @@ void TGeometricNet::IndexNode(TGeomNetNode* Node)
     if (FTrees)
         FNodeTree.Insert(Node, tomAllowOverlay);
     else
-        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+        ForCellsIn(SpanRect(Node->P(), Node->P()),
                    [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node); });
 }
 
@@ -365,7 +384,7 @@ void TGeometricNet::UnindexNode(TGeomNetNode* Node)
     if (FTrees)
         FNodeTree.Delete(Node);
     else if (FIndexed)
-        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
+        ForCellsIn(SpanRect(Node->P(), Node->P()),
                    [&](TGridCell& Cell) { Unchain(Cell.Nodes, Cell.LastNode, Node); });
 }
 
@@ -457,7 +476,7 @@ void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& H
 
 TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P)
 {
-    NodesInRegion(InflateModelRect(ModelRectOfTwoPoints(P, P), FPrecision), FNodeHits);
+    NodesInRegion(SpanRect(P, P, FPrecision), FNodeHits);
     const double Limit = FPrecision * FPrecision;
     TGeomNetNode* Best = nullptr;
     double BestDistance = std::numeric_limits<double>::infinity();
@@ -523,16 +542,22 @@ void TGeometricNet::MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode
     IndexRib(Rib);
 }
 
-TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* A, TGeomNetNode* B)
+TGeomNetRib* TGeometricNet::RibJoining(const std::vector<void*>& Ribs, const TGeomNetNode* A,
+                                       const TGeomNetNode* B)
 {
-    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision), FRibHits);
-    for (void* Hit : FRibHits) {
+    for (void* Hit : Ribs) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if ((Rib->FFromNode == A && Rib->FToNode == B) ||
             (Rib->FFromNode == B && Rib->FToNode == A))
             return Rib;
     }
     return nullptr;
+}
+
+TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* A, TGeomNetNode* B)
+{
+    RibsInRegion(SpanRect(A->P(), B->P(), FPrecision), FRibHits);
+    return RibJoining(FRibHits, A, B);
 }
 
 TGeomNetRib* TGeometricNet::EnsureRib(TGeomNetNode* A, TGeomNetNode* B)
@@ -559,9 +584,13 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
     TGeomNetNode* Node = Owned.get();
     Node->FIndex = static_cast<int>(FNodes.size());
     FNodes.push_back(std::move(Owned));
+    FNodesSorted = false;
     IndexNode(Node);
 
-    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(Q, Q), FPrecision), FSplitHits);
+    // While no segment is poured there is no rib to split.
+    if (FRibs.size() == static_cast<std::size_t>(FDeadRibs))
+        return Node;
+    RibsInRegion(SpanRect(Q, Q, FPrecision), FSplitHits);
     for (void* Hit : FSplitHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if (!PointInsideRib(Q, Rib->FFromNode->P(), Rib->FToNode->P()))
@@ -594,9 +623,7 @@ void TGeometricNet::PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex
 {
     if (A == B)
         return;
-    auto* Record = static_cast<TPendingSegment*>(FHeap.GetMem(sizeof(TPendingSegment)));
-    *Record = {A, B, PolygonIndex, Origin};
-    FStack.push_back(Record);
+    FStack.push_back({A, B, PolygonIndex, Origin});
 }
 
 void TGeometricNet::ProceedStack()
@@ -607,13 +634,9 @@ void TGeometricNet::ProceedStack()
     const long long Segments = static_cast<long long>(FPieceCounts.size());
     const long long MostPieces = 2 * (Nodes + Segments) + 1;
     while (!FStack.empty()) {
-        TPendingSegment* Record = FStack.back();
+        const TPendingSegment Segment = FStack.back();
         FStack.pop_back();
-        const TPendingSegment Segment = *Record;
-        FHeap.FreeMem(Record, sizeof(TPendingSegment));
         if (++FPieceCounts[Segment.Origin] > MostPieces) {
-            for (TPendingSegment* Left : FStack)
-                FHeap.FreeMem(Left, sizeof(TPendingSegment));
             FStack.clear();
             FPieceCounts.clear();
             throw EGeomNetNoProgress(SGeomNetNoProgress);
@@ -623,11 +646,10 @@ void TGeometricNet::ProceedStack()
     FPieceCounts.clear();
 }
 
-void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
+void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B,
                                       std::vector<TGeomNetNode*>& Collected)
 {
-    // Only this loop fills FCrossHits; the searches it runs have their own.
-    RibsInRegion(Region, FCrossHits);
+    // The searches this loop runs have lists of their own.
     for (void* Hit : FCrossHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         TGeomNetNode* C = Rib->FFromNode;
@@ -671,7 +693,7 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
 {
     if (A == B)
         return;
-    const TModelRect Region = InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision);
+    const TModelRect Region = SpanRect(A->P(), B->P(), FPrecision);
     const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
     std::vector<TGeomNetNode*>& Collected = FCollected;
     Collected.clear();
@@ -691,13 +713,16 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
             Collected.push_back(Node);
     }
     if (Collected.empty()) {
-        if (TGeomNetRib* Rib = FindRib(A, B)) {
+        // One search serves both: the rib the segment may run along and
+        // the ribs it may cross lie in its region.
+        RibsInRegion(Region, FCrossHits);
+        if (TGeomNetRib* Rib = RibJoining(FCrossHits, A, B)) {
             // The segment runs along a rib met before.
             FComplex = true;
             ++Rib->FUsages[static_cast<std::size_t>(PolygonIndex)];
             return;
         }
-        SplitCrossingRibs(A, B, Region, Collected);
+        SplitCrossingRibs(A, B, Collected);
         if (Collected.empty()) {
             ++AddRib(A, B)->FUsages[static_cast<std::size_t>(PolygonIndex)];
             return;
@@ -922,11 +947,15 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     }
     // Nodes stand apart (one within the precision of another is that
     // node), so the order is strict and needs no stable sort's buffer.
-    std::sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
-        return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
-    });
-    for (std::size_t i = 0; i < FNodes.size(); ++i)
-        FNodes[i]->FIndex = static_cast<int>(i);
+    // Freeing nodes keeps the order of the rest: only a new node unsorts.
+    if (!FNodesSorted) {
+        std::sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
+            return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
+        });
+        for (std::size_t i = 0; i < FNodes.size(); ++i)
+            FNodes[i]->FIndex = static_cast<int>(i);
+        FNodesSorted = true;
+    }
 
     std::vector<TGeomNetNode*> Chain;
     std::vector<std::pair<std::size_t, std::size_t>> Contours; // start and count in Chain
@@ -1001,9 +1030,14 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
         // and their order, come out the same either way.
         if (Hole)
             std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First), Chain.end());
-        TModelRect Bounds = EmptyModelRect;
-        for (std::size_t i = First; i < Chain.size(); ++i)
-            Bounds = IncludeModelPoint(Bounds, Chain[i]->P());
+        TModelRect Bounds = SpanRect(Start->P(), Start->P());
+        for (std::size_t i = First; i < Chain.size(); ++i) {
+            const TModelPoint& P = Chain[i]->P();
+            Bounds.Xmin = std::min(Bounds.Xmin, P.X);
+            Bounds.Xmax = std::max(Bounds.Xmax, P.X);
+            Bounds.Ymin = std::min(Bounds.Ymin, P.Y);
+            Bounds.Ymax = std::max(Bounds.Ymax, P.Y);
+        }
         Contours.emplace_back(First, Count);
         ContourBounds.push_back(Bounds);
     }

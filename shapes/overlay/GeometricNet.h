@@ -263,10 +263,10 @@ public:
     void ProceedStack();
 
     /// Readies the net for about Points points within Bounds, the contours
-    /// about to be inserted: the index of a net that will be large enough
-    /// for it is laid now, once for that many, rather than anew each time
-    /// the net doubles on the way. Nothing once the index is laid. The net
-    /// works the same without it.
+    /// about to be inserted: its lists are sized for them, and the index of
+    /// a net that will be large enough for it is laid now, once for that
+    /// many, rather than anew each time the net doubles on the way (not
+    /// once it is laid). The net works the same without it.
     void ExpectPoints(std::size_t Points, const TModelRect& Bounds);
     /// Inserts PointNumber points as nodes and queues the segments between
     /// consecutive ones (and last to first when Closed). Nothing when Points
@@ -320,7 +320,7 @@ public:
     void SaveRibsToShapeFile(const std::string& FileName);
 
 private:
-    /// A queued segment, a piece of FHeap.
+    /// A queued segment.
     struct TPendingSegment {
         TGeomNetNode* A;
         TGeomNetNode* B;
@@ -336,6 +336,10 @@ private:
     bool PointInsideRib(const TModelPoint& Q, const TModelPoint& A, const TModelPoint& B) const;
     /// The rib joining A and B in either direction, or nullptr.
     TGeomNetRib* FindRib(TGeomNetNode* A, TGeomNetNode* B);
+    /// The first of Ribs (ribs of the net) joining A and B in either
+    /// direction, or nullptr.
+    static TGeomNetRib* RibJoining(const std::vector<void*>& Ribs, const TGeomNetNode* A,
+                                   const TGeomNetNode* B);
     /// The rib joining A and B (a new one with zero counts when none does);
     /// nullptr when A = B.
     TGeomNetRib* EnsureRib(TGeomNetNode* A, TGeomNetNode* B);
@@ -347,11 +351,17 @@ private:
     /// Queues a piece of the segment Origin.
     void PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
     void ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
-    /// Splits the ribs properly crossing A-B at their crossing nodes, which
-    /// join Collected.
-    void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
-                           std::vector<TGeomNetNode*>& Collected);
-    void CompactLists();
+    /// Splits the ribs of FCrossHits (the ribs met in the region of A-B)
+    /// that properly cross A-B at their crossing nodes, which join
+    /// Collected.
+    void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, std::vector<TGeomNetNode*>& Collected);
+    /// Squeezes the freed entries out of the lists, if any.
+    void CompactLists()
+    {
+        if (FDeadRibs > 0 || FDeadNodes > 0)
+            SqueezeLists();
+    }
+    void SqueezeLists();
     /// The index of nodes and ribs: while the net is small (fewer than
     /// IndexFrom nodes and ribs together) searches scan the lists; from
     /// then on a grid over the nodes' bounds lists in each cell the nodes
@@ -392,7 +402,7 @@ private:
                                      std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
                                      std::vector<std::pair<std::size_t, std::size_t>>& Spans);
 
-    /// Nodes, ribs and queued segments are pieces of FHeap: a net of
+    /// Nodes and ribs are pieces of FHeap: a net of
     /// hundreds of them costs a few blocks, kept for the thread's next net.
     TLocalHeap FHeap;
     double FPrecision = 0;
@@ -402,6 +412,8 @@ private:
     /// are read.
     int FDeadRibs = 0;
     int FDeadNodes = 0;
+    /// Whether FNodes stand in the tracing's order (by X, then Y).
+    bool FNodesSorted = false;
     int FPolygonCount = 1;
     bool FComplex = false;
     /// Nodes and ribs together (the freed ones counted) from which the
@@ -441,7 +453,7 @@ private:
     // the rib out of the tree before and put it back after. UpdateBounds
     // called at any other time gives the same rectangle again.
     TNetRectTree FRibTree{{}, srkFixed};
-    std::vector<TPendingSegment*> FStack;
+    std::vector<TPendingSegment> FStack;
     /// Pieces processed of each segment queued from outside since the
     /// stack was last empty.
     std::vector<int> FPieceCounts;
