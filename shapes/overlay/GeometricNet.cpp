@@ -176,7 +176,17 @@ TModelRect TNetRibRect::operator()(const TGeomNetRib& Rib) const
 
 TGeometricNet::TGeometricNet(int APolygonCount) : FPolygonCount(std::max(APolygonCount, 1)) {}
 
-TGeometricNet::~TGeometricNet() = default;
+TGeometricNet::~TGeometricNet()
+{
+    // The heap's blocks go whole with it: a part needs its destructor, not
+    // its piece given back one by one.
+    for (auto& Rib : FRibs)
+        if (Rib)
+            Rib.release()->~TGeomNetRib();
+    for (auto& Node : FNodes)
+        if (Node)
+            Node.release()->~TGeomNetNode();
+}
 
 double TGeometricNet::PrecisionByBounds(const TModelRect& R)
 {
@@ -203,30 +213,6 @@ void TGeometricNet::SqueezeLists()
     }
 }
 
-int TGeometricNet::GetRibCount()
-{
-    CompactLists();
-    return static_cast<int>(FRibs.size());
-}
-
-int TGeometricNet::GetNodeCount()
-{
-    CompactLists();
-    return static_cast<int>(FNodes.size());
-}
-
-TGeomNetRib* TGeometricNet::GetRib(int Index)
-{
-    CompactLists();
-    return FRibs.at(static_cast<std::size_t>(Index)).get();
-}
-
-TGeomNetNode* TGeometricNet::GetNode(int Index)
-{
-    CompactLists();
-    return FNodes.at(static_cast<std::size_t>(Index)).get();
-}
-
 TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const
 {
     if (FPrecision == 0)
@@ -251,6 +237,12 @@ int TGeometricNet::GridRow(double Y) const
     if (!(T >= 0))
         return 0;
     return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
+}
+
+TGeometricNet::TGridCell& TGeometricNet::CellAt(const TModelPoint& P)
+{
+    return FCells[static_cast<std::size_t>(GridRow(P.Y)) * static_cast<std::size_t>(FGridSide) +
+                  static_cast<std::size_t>(GridColumn(P.X))];
 }
 
 template <class F> void TGeometricNet::ForCellsIn(const TModelRect& Region, F f)
@@ -359,9 +351,10 @@ void TGeometricNet::LayGrid(std::size_t Items, const TModelRect& Bounds)
     FEntries.reserve(2 * Items);
     FFreeEntry = -1;
     for (const auto& Node : FNodes)
-        if (Node)
-            ForCellsIn(SpanRect(Node->P(), Node->P()),
-                       [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node.get()); });
+        if (Node) {
+            TGridCell& Cell = CellAt(Node->P());
+            Chain(Cell.Nodes, Cell.LastNode, Node.get());
+        }
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
             ForCellsIn(Rib->BoundsRect(),
@@ -374,18 +367,20 @@ void TGeometricNet::IndexNode(TGeomNetNode* Node)
         return;
     if (FTrees)
         FNodeTree.Insert(Node, tomAllowOverlay);
-    else
-        ForCellsIn(SpanRect(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node); });
+    else {
+        TGridCell& Cell = CellAt(Node->P());
+        Chain(Cell.Nodes, Cell.LastNode, Node);
+    }
 }
 
 void TGeometricNet::UnindexNode(TGeomNetNode* Node)
 {
     if (FTrees)
         FNodeTree.Delete(Node);
-    else if (FIndexed)
-        ForCellsIn(SpanRect(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { Unchain(Cell.Nodes, Cell.LastNode, Node); });
+    else if (FIndexed) {
+        TGridCell& Cell = CellAt(Node->P());
+        Unchain(Cell.Nodes, Cell.LastNode, Node);
+    }
 }
 
 void TGeometricNet::IndexRib(TGeomNetRib* Rib)
@@ -933,6 +928,8 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
                                   TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs)
 {
     CompactLists();
+    // The ribs of even use leave the nodes' lists, in one pass over each.
+    FEvenUse.assign(FRibs.size(), 0);
     for (const auto& Rib : FRibs) {
         int Use = 0;
         if (NormalizePolygonIndex >= 0)
@@ -940,10 +937,14 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
         else
             for (int U : Rib->FUsages)
                 Use += std::abs(U);
-        if (Use % 2 == 0) {
-            Rib->FFromNode->EraseRib(Rib.get());
-            Rib->FToNode->EraseRib(Rib.get());
-        }
+        FEvenUse[static_cast<std::size_t>(Rib->FIndex)] = Use % 2 == 0 ? 1 : 0;
+    }
+    for (const auto& Node : FNodes) {
+        TGeomNetRib** End = std::remove_if(
+            Node->FRibs, Node->FRibs + Node->FRibCount, [this](const TGeomNetRib* Rib) {
+                return FEvenUse[static_cast<std::size_t>(Rib->FIndex)] != 0;
+            });
+        Node->FRibCount = static_cast<std::size_t>(End - Node->FRibs);
     }
     // Nodes stand apart (one within the precision of another is that
     // node), so the order is strict and needs no stable sort's buffer.

@@ -232,10 +232,26 @@ public:
     void SetForbidSegmentCross(bool Value) { FForbidSegmentCross = Value; }
 
     /// Counts and items of the rib and node lists (Index 0 .. count - 1).
-    int GetRibCount();
-    int GetNodeCount();
-    TGeomNetRib* GetRib(int Index);
-    TGeomNetNode* GetNode(int Index);
+    int GetRibCount()
+    {
+        CompactLists();
+        return static_cast<int>(FRibs.size());
+    }
+    int GetNodeCount()
+    {
+        CompactLists();
+        return static_cast<int>(FNodes.size());
+    }
+    TGeomNetRib* GetRib(int Index)
+    {
+        CompactLists();
+        return FRibs.at(static_cast<std::size_t>(Index)).get();
+    }
+    TGeomNetNode* GetNode(int Index)
+    {
+        CompactLists();
+        return FNodes.at(static_cast<std::size_t>(Index)).get();
+    }
 
     /// P unchanged at precision 0; otherwise each coordinate rounded to the
     /// nearest multiple of a tenth of the precision.
@@ -386,6 +402,9 @@ private:
     /// coordinates beyond the grid).
     int GridColumn(double X) const;
     int GridRow(double Y) const;
+    /// The cell of P.
+    struct TGridCell;
+    TGridCell& CellAt(const TModelPoint& P);
     /// Calls F with each cell that Region meets.
     template <class F> void ForCellsIn(const TModelRect& Region, F f);
     /// Fills Hits with the nodes within Region (sides included).
@@ -471,6 +490,9 @@ private:
     /// The ribs of every node, a node's ribs side by side: one array for
     /// the net rather than one per node.
     std::vector<TGeomNetRib*> FNodeRibs;
+    /// Whether each rib (by its place in the list) is of even use in the
+    /// trace under way.
+    std::vector<char> FEvenUse;
 };
 
 } // namespace ovl
