@@ -650,14 +650,18 @@ TEST(GeometricNet, ANetReadiedForItsPointsIsTheSameNet)
     // Readied right, for too few points (the grid is laid again as the net
     // grows), or over bounds that miss some points (they fall in the
     // border cells): the same ribs, counts and contours as a net not
-    // readied. Two rings of 150 points crossing each other often: enough
-    // items for the grid.
+    // readied. Two ragged stars of 150 points, one moved across the other's
+    // rim: enough items for the grid, and crossings.
     std::mt19937 Random(11);
-    std::uniform_real_distribution<double> Coordinate(-100, 100);
+    std::uniform_real_distribution<double> Radius(50, 100);
     TRing First(150), Second(150);
     for (TRing* Ring : {&First, &Second})
-        for (TModelPoint& P : *Ring)
-            P = {Coordinate(Random), Coordinate(Random)};
+        for (std::size_t k = 0; k < Ring->size(); ++k) {
+            const double a = 2 * 3.141592653589793 * double(k) / double(Ring->size());
+            const double r = Radius(Random);
+            const double Shift = Ring == &Second ? 60 : 0;
+            (*Ring)[k] = {Shift + r * std::cos(a), Shift / 2 + r * std::sin(a)};
+        }
     const auto Build = [&](std::optional<std::pair<std::size_t, TModelRect>> Expected) {
         auto Builder = std::make_unique<TNetBuilder>(2);
         if (Expected)
@@ -680,8 +684,8 @@ TEST(GeometricNet, ANetReadiedForItsPointsIsTheSameNet)
         std::size_t Points;
         TModelRect Bounds;
     } const Cases[] = {
-        {"as many as there are", 300, ModelRectOfTwoPoints({-100, -100}, {100, 100})},
-        {"too few", 70, ModelRectOfTwoPoints({-100, -100}, {100, 100})},
+        {"as many as there are", 300, ModelRectOfTwoPoints({-100, -100}, {160, 130})},
+        {"too few", 70, ModelRectOfTwoPoints({-100, -100}, {160, 130})},
         {"bounds missing most points", 300, ModelRectOfTwoPoints({-10, -10}, {10, 10})},
         {"bounds far off", 300, ModelRectOfTwoPoints({1e6, 1e6}, {1e6 + 1, 1e6 + 1})},
     };
