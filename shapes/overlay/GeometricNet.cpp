@@ -144,22 +144,9 @@ TModelPoint TGeomNetRib::Center() const
     return {(FFromNode->P().X + FToNode->P().X) / 2, (FFromNode->P().Y + FToNode->P().Y) / 2};
 }
 
-void TGeomNetRib::CheckUsageIndex(int Index) const
+void TGeomNetRib::RefuseUsageIndex(int Index)
 {
-    if (Index < 0 || Index >= UsageCount())
-        throw Exception(Format(SGeomNetBadPolygonIndex, Index));
-}
-
-int TGeomNetRib::GetUsage(int Index) const
-{
-    CheckUsageIndex(Index);
-    return FUsages[static_cast<std::size_t>(Index)];
-}
-
-void TGeomNetRib::SetUsage(int Index, int Value)
-{
-    CheckUsageIndex(Index);
-    FUsages[static_cast<std::size_t>(Index)] = Value;
+    throw Exception(Format(SGeomNetBadPolygonIndex, Index));
 }
 
 TModelPoint TNetNodePoint::operator()(const TGeomNetNode& Node) const
@@ -958,9 +945,13 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
         FNodesSorted = true;
     }
 
-    std::vector<TGeomNetNode*> Chain;
-    std::vector<std::pair<std::size_t, std::size_t>> Contours; // start and count in Chain
-    std::vector<TModelRect> ContourBounds;
+    // The lists are the net's, kept from one trace to the next.
+    std::vector<TGeomNetNode*>& Chain = FTraceChain;
+    std::vector<std::pair<std::size_t, std::size_t>>& Contours = FTraceContours;
+    std::vector<TModelRect>& ContourBounds = FTraceBounds;
+    Chain.clear();
+    Contours.clear();
+    ContourBounds.clear();
     // A node goes on starting contours while it has ribs, so that every
     // contour starts at its leftmost node: the ribs of the nodes before it
     // are all traced.
@@ -1048,11 +1039,15 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     // valid polygon does: it goes out as the simple loops it is made of, a
     // lobe on the same side as the rest or an inner loop the other way round
     // (a hole touching its shell, an island touching its hole).
-    std::vector<TGeomNetNode*> Loops;
-    std::vector<std::pair<std::size_t, std::size_t>> LoopSpans;
-    std::vector<int> Place(FNodes.size(), -1);
+    std::vector<TGeomNetNode*>& Loops = FTraceLoops;
+    std::vector<std::pair<std::size_t, std::size_t>>& LoopSpans = FTraceSpans;
+    std::vector<int>& Place = FTracePlace;
+    Loops.clear();
+    LoopSpans.clear();
+    Place.assign(FNodes.size(), -1);
     for (const auto& [First, Count] : Contours)
-        SplitAtRepeatedNodes(std::span(Chain).subspan(First, Count), Place, Loops, LoopSpans);
+        SplitAtRepeatedNodes(std::span(Chain).subspan(First, Count), Place, Loops, LoopSpans,
+                             FTraceOpen);
     for (const auto& [First, Count] : LoopSpans) {
         auto Nodes = std::span(Loops).subspan(First, Count);
         TModelPointDynArray Row;
@@ -1077,11 +1072,12 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
 
 void TGeometricNet::SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
                                          std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
-                                         std::vector<std::pair<std::size_t, std::size_t>>& Spans)
+                                         std::vector<std::pair<std::size_t, std::size_t>>& Spans,
+                                         std::vector<TGeomNetNode*>& Open)
 {
     // The nodes walked so far that no loop has taken, with each node's place
     // among them; meeting a node again closes the loop from its place on.
-    std::vector<TGeomNetNode*> Open;
+    Open.clear();
     const auto PlaceOf = [&Place](const TGeomNetNode* Node) -> int& {
         return Place[static_cast<std::size_t>(Node->FIndex)];
     };

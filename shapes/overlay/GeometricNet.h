@@ -119,8 +119,16 @@ public:
     /// How often polygon Index ran along the rib (tracing may rewrite a
     /// count c as -c - 2). Index outside 0 .. polygon count - 1 raises
     /// Exception SGeomNetBadPolygonIndex.
-    int GetUsage(int Index) const;
-    void SetUsage(int Index, int Value);
+    int GetUsage(int Index) const
+    {
+        CheckUsageIndex(Index);
+        return FUsages[static_cast<std::size_t>(Index)];
+    }
+    void SetUsage(int Index, int Value)
+    {
+        CheckUsageIndex(Index);
+        FUsages[static_cast<std::size_t>(Index)] = Value;
+    }
     /// Number of polygon indexes the rib counts for.
     int UsageCount() const { return FUsages.Size(); }
     /// A value the caller keeps with the rib (0 on a new rib):
@@ -132,7 +140,13 @@ public:
 
 private:
     friend class TGeometricNet;
-    void CheckUsageIndex(int Index) const;
+    void CheckUsageIndex(int Index) const
+    {
+        if (Index < 0 || Index >= UsageCount())
+            RefuseUsageIndex(Index);
+    }
+    /// Raises SGeomNetBadPolygonIndex for Index.
+    [[noreturn]] static void RefuseUsageIndex(int Index);
 
     /// One count per polygon index: the two of an overlay held in place,
     /// so that a rib costs no allocation of its own, more on the heap.
@@ -416,10 +430,12 @@ private:
     /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
     /// made of, splitting it where it passes a node again, with the start
     /// and count of each in Spans; loops of fewer than three nodes go.
-    /// Place, indexed by the nodes' FIndex, is -1 throughout on entry and exit.
+    /// Place, indexed by the nodes' FIndex, is -1 throughout on entry and exit;
+    /// Open is scratch.
     static void SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
                                      std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
-                                     std::vector<std::pair<std::size_t, std::size_t>>& Spans);
+                                     std::vector<std::pair<std::size_t, std::size_t>>& Spans,
+                                     std::vector<TGeomNetNode*>& Open);
 
     /// Nodes and ribs are pieces of FHeap: a net of
     /// hundreds of them costs a few blocks, kept for the thread's next net.
@@ -493,6 +509,16 @@ private:
     /// Whether each rib (by its place in the list) is of even use in the
     /// trace under way.
     std::vector<char> FEvenUse;
+    /// The tracing's lists: the contours' nodes one after another, the
+    /// start and count of each with its bounds, the simple loops they are
+    /// made of with theirs, each node's place on the open run, the run.
+    std::vector<TGeomNetNode*> FTraceChain;
+    std::vector<std::pair<std::size_t, std::size_t>> FTraceContours;
+    std::vector<TModelRect> FTraceBounds;
+    std::vector<TGeomNetNode*> FTraceLoops;
+    std::vector<std::pair<std::size_t, std::size_t>> FTraceSpans;
+    std::vector<int> FTracePlace;
+    std::vector<TGeomNetNode*> FTraceOpen;
 };
 
 } // namespace ovl
