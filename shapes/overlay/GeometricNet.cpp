@@ -1,3 +1,4 @@
+
 #include "shapes/overlay/GeometricNet.h"
 
 #include "base/values/Angles.h"
@@ -18,6 +19,18 @@ namespace ovl {
 
 namespace {
 
+/// The rectangle spanned by A and B widened by Margin on every side: the
+/// searches' regions, made often enough to be worth inlining.
+TModelRect SpanRect(const TModelPoint& A, const TModelPoint& B, double Margin = 0)
+{
+    TModelRect R;
+    R.Xmin = std::min(A.X, B.X) - Margin;
+    R.Xmax = std::max(A.X, B.X) + Margin;
+    R.Ymin = std::min(A.Y, B.Y) - Margin;
+    R.Ymax = std::max(A.Y, B.Y) + Margin;
+    return R;
+}
+
 double SquaredDistance(const TModelPoint& A, const TModelPoint& B)
 {
     const double dx = B.X - A.X;
@@ -28,13 +41,6 @@ double SquaredDistance(const TModelPoint& A, const TModelPoint& B)
 TGeomNetNode* OtherEnd(const TGeomNetRib* Rib, const TGeomNetNode* Node)
 {
     return Rib->FromNode() == Node ? Rib->ToNode() : Rib->FromNode();
-}
-
-template <class T> void EraseValue(std::vector<T*>& Values, const T* Value)
-{
-    auto It = std::find(Values.begin(), Values.end(), Value);
-    if (It != Values.end())
-        Values.erase(It);
 }
 
 /// Height or measure of a crossing: the common value when all four agree,
@@ -130,7 +136,7 @@ TGeomNetRib::TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode*
 
 void TGeomNetRib::UpdateBounds()
 {
-    FBoundsRect = ModelRectOfTwoPoints(FFromNode->P(), FToNode->P());
+    FBoundsRect = SpanRect(FFromNode->P(), FToNode->P());
 }
 
 TModelPoint TGeomNetRib::Center() const
@@ -138,22 +144,9 @@ TModelPoint TGeomNetRib::Center() const
     return {(FFromNode->P().X + FToNode->P().X) / 2, (FFromNode->P().Y + FToNode->P().Y) / 2};
 }
 
-void TGeomNetRib::CheckUsageIndex(int Index) const
+void TGeomNetRib::RefuseUsageIndex(int Index)
 {
-    if (Index < 0 || Index >= UsageCount())
-        throw Exception(Format(SGeomNetBadPolygonIndex, Index));
-}
-
-int TGeomNetRib::GetUsage(int Index) const
-{
-    CheckUsageIndex(Index);
-    return FUsages[static_cast<std::size_t>(Index)];
-}
-
-void TGeomNetRib::SetUsage(int Index, int Value)
-{
-    CheckUsageIndex(Index);
-    FUsages[static_cast<std::size_t>(Index)] = Value;
+    throw Exception(Format(SGeomNetBadPolygonIndex, Index));
 }
 
 TModelPoint TNetNodePoint::operator()(const TGeomNetNode& Node) const
@@ -170,7 +163,17 @@ TModelRect TNetRibRect::operator()(const TGeomNetRib& Rib) const
 
 TGeometricNet::TGeometricNet(int APolygonCount) : FPolygonCount(std::max(APolygonCount, 1)) {}
 
-TGeometricNet::~TGeometricNet() = default;
+TGeometricNet::~TGeometricNet()
+{
+    // The heap's blocks go whole with it: a part needs its destructor, not
+    // its piece given back one by one.
+    for (auto& Rib : FRibs)
+        if (Rib)
+            Rib.release()->~TGeomNetRib();
+    for (auto& Node : FNodes)
+        if (Node)
+            Node.release()->~TGeomNetNode();
+}
 
 double TGeometricNet::PrecisionByBounds(const TModelRect& R)
 {
@@ -181,7 +184,7 @@ double TGeometricNet::PrecisionByBounds(const TModelRect& R)
     return 1e-9 * std::max(std::abs(R.Xmax - R.Xmin), std::abs(R.Ymax - R.Ymin));
 }
 
-void TGeometricNet::CompactLists()
+void TGeometricNet::SqueezeLists()
 {
     if (FDeadRibs > 0) {
         std::erase(FRibs, nullptr);
@@ -195,30 +198,6 @@ void TGeometricNet::CompactLists()
             FNodes[i]->FIndex = static_cast<int>(i);
         FDeadNodes = 0;
     }
-}
-
-int TGeometricNet::GetRibCount()
-{
-    CompactLists();
-    return static_cast<int>(FRibs.size());
-}
-
-int TGeometricNet::GetNodeCount()
-{
-    CompactLists();
-    return static_cast<int>(FNodes.size());
-}
-
-TGeomNetRib* TGeometricNet::GetRib(int Index)
-{
-    CompactLists();
-    return FRibs.at(static_cast<std::size_t>(Index)).get();
-}
-
-TGeomNetNode* TGeometricNet::GetNode(int Index)
-{
-    CompactLists();
-    return FNodes.at(static_cast<std::size_t>(Index)).get();
 }
 
 TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const
@@ -245,6 +224,12 @@ int TGeometricNet::GridRow(double Y) const
     if (!(T >= 0))
         return 0;
     return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
+}
+
+TGeometricNet::TGridCell& TGeometricNet::CellAt(const TModelPoint& P)
+{
+    return FCells[static_cast<std::size_t>(GridRow(P.Y)) * static_cast<std::size_t>(FGridSide) +
+                  static_cast<std::size_t>(GridColumn(P.X))];
 }
 
 template <class F> void TGeometricNet::ForCellsIn(const TModelRect& Region, F f)
@@ -318,6 +303,29 @@ bool TGeometricNet::LayGridWhenGrown()
             Bounds.Ymin = std::min(Bounds.Ymin, Node->P().Y);
             Bounds.Ymax = std::max(Bounds.Ymax, Node->P().Y);
         }
+    LayGrid(Items, Bounds);
+    return true;
+}
+
+void TGeometricNet::ExpectPoints(std::size_t Points, const TModelRect& Bounds)
+{
+    // A node, a rib and a queued segment for each point, crossings aside.
+    FNodes.reserve(FNodes.size() + Points);
+    FRibs.reserve(FRibs.size() + Points);
+    FStack.reserve(FStack.size() + Points);
+    FPieceCounts.reserve(FPieceCounts.size() + Points);
+    const std::size_t Items = 2 * Points;
+    if (FIndexed || Items < IndexFrom || Items >= TreesFrom || !std::isfinite(Bounds.Xmin) ||
+        !std::isfinite(Bounds.Xmax) || !std::isfinite(Bounds.Ymin) || !std::isfinite(Bounds.Ymax) ||
+        IsEmptyModelRect(Bounds))
+        return;
+    FIndexed = true;
+    FGridLaidAt = Items;
+    LayGrid(Items, Bounds);
+}
+
+void TGeometricNet::LayGrid(std::size_t Items, const TModelRect& Bounds)
+{
     FGridSide = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(Items) / 2)));
     FGridX = Bounds.Xmin;
     FGridY = Bounds.Ymin;
@@ -326,16 +334,18 @@ bool TGeometricNet::LayGridWhenGrown()
     FGridScaleY = Height > 0 ? FGridSide / Height : 0;
     FCells.assign(static_cast<std::size_t>(FGridSide) * static_cast<std::size_t>(FGridSide), {});
     FEntries.clear();
+    // A node stands in one cell, a rib in a few.
+    FEntries.reserve(2 * Items);
     FFreeEntry = -1;
     for (const auto& Node : FNodes)
-        if (Node)
-            ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                       [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node.get()); });
+        if (Node) {
+            TGridCell& Cell = CellAt(Node->P());
+            Chain(Cell.Nodes, Cell.LastNode, Node.get());
+        }
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
             ForCellsIn(Rib->BoundsRect(),
                        [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib.get()); });
-    return true;
 }
 
 void TGeometricNet::IndexNode(TGeomNetNode* Node)
@@ -344,18 +354,20 @@ void TGeometricNet::IndexNode(TGeomNetNode* Node)
         return;
     if (FTrees)
         FNodeTree.Insert(Node, tomAllowOverlay);
-    else
-        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { Chain(Cell.Nodes, Cell.LastNode, Node); });
+    else {
+        TGridCell& Cell = CellAt(Node->P());
+        Chain(Cell.Nodes, Cell.LastNode, Node);
+    }
 }
 
 void TGeometricNet::UnindexNode(TGeomNetNode* Node)
 {
     if (FTrees)
         FNodeTree.Delete(Node);
-    else if (FIndexed)
-        ForCellsIn(ModelRectOfTwoPoints(Node->P(), Node->P()),
-                   [&](TGridCell& Cell) { Unchain(Cell.Nodes, Cell.LastNode, Node); });
+    else if (FIndexed) {
+        TGridCell& Cell = CellAt(Node->P());
+        Unchain(Cell.Nodes, Cell.LastNode, Node);
+    }
 }
 
 void TGeometricNet::IndexRib(TGeomNetRib* Rib)
@@ -446,7 +458,7 @@ void TGeometricNet::RibsInRegion(const TModelRect& Region, std::vector<void*>& H
 
 TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P)
 {
-    NodesInRegion(InflateModelRect(ModelRectOfTwoPoints(P, P), FPrecision), FNodeHits);
+    NodesInRegion(SpanRect(P, P, FPrecision), FNodeHits);
     const double Limit = FPrecision * FPrecision;
     TGeomNetNode* Best = nullptr;
     double BestDistance = std::numeric_limits<double>::infinity();
@@ -512,16 +524,22 @@ void TGeometricNet::MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode
     IndexRib(Rib);
 }
 
-TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* A, TGeomNetNode* B)
+TGeomNetRib* TGeometricNet::RibJoining(const std::vector<void*>& Ribs, const TGeomNetNode* A,
+                                       const TGeomNetNode* B)
 {
-    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision), FRibHits);
-    for (void* Hit : FRibHits) {
+    for (void* Hit : Ribs) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if ((Rib->FFromNode == A && Rib->FToNode == B) ||
             (Rib->FFromNode == B && Rib->FToNode == A))
             return Rib;
     }
     return nullptr;
+}
+
+TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* A, TGeomNetNode* B)
+{
+    RibsInRegion(SpanRect(A->P(), B->P(), FPrecision), FRibHits);
+    return RibJoining(FRibHits, A, B);
 }
 
 TGeomNetRib* TGeometricNet::EnsureRib(TGeomNetNode* A, TGeomNetNode* B)
@@ -548,9 +566,13 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
     TGeomNetNode* Node = Owned.get();
     Node->FIndex = static_cast<int>(FNodes.size());
     FNodes.push_back(std::move(Owned));
+    FNodesSorted = false;
     IndexNode(Node);
 
-    RibsInRegion(InflateModelRect(ModelRectOfTwoPoints(Q, Q), FPrecision), FSplitHits);
+    // While no segment is poured there is no rib to split.
+    if (FRibs.size() == static_cast<std::size_t>(FDeadRibs))
+        return Node;
+    RibsInRegion(SpanRect(Q, Q, FPrecision), FSplitHits);
     for (void* Hit : FSplitHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         if (!PointInsideRib(Q, Rib->FFromNode->P(), Rib->FToNode->P()))
@@ -583,9 +605,7 @@ void TGeometricNet::PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex
 {
     if (A == B)
         return;
-    auto* Record = static_cast<TPendingSegment*>(FHeap.GetMem(sizeof(TPendingSegment)));
-    *Record = {A, B, PolygonIndex, Origin};
-    FStack.push_back(Record);
+    FStack.push_back({A, B, PolygonIndex, Origin});
 }
 
 void TGeometricNet::ProceedStack()
@@ -596,13 +616,9 @@ void TGeometricNet::ProceedStack()
     const long long Segments = static_cast<long long>(FPieceCounts.size());
     const long long MostPieces = 2 * (Nodes + Segments) + 1;
     while (!FStack.empty()) {
-        TPendingSegment* Record = FStack.back();
+        const TPendingSegment Segment = FStack.back();
         FStack.pop_back();
-        const TPendingSegment Segment = *Record;
-        FHeap.FreeMem(Record, sizeof(TPendingSegment));
         if (++FPieceCounts[Segment.Origin] > MostPieces) {
-            for (TPendingSegment* Left : FStack)
-                FHeap.FreeMem(Left, sizeof(TPendingSegment));
             FStack.clear();
             FPieceCounts.clear();
             throw EGeomNetNoProgress(SGeomNetNoProgress);
@@ -612,11 +628,10 @@ void TGeometricNet::ProceedStack()
     FPieceCounts.clear();
 }
 
-void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
+void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B,
                                       std::vector<TGeomNetNode*>& Collected)
 {
-    // Only this loop fills FCrossHits; the searches it runs have their own.
-    RibsInRegion(Region, FCrossHits);
+    // The searches this loop runs have lists of their own.
     for (void* Hit : FCrossHits) {
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         TGeomNetNode* C = Rib->FFromNode;
@@ -660,7 +675,7 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
 {
     if (A == B)
         return;
-    const TModelRect Region = InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision);
+    const TModelRect Region = SpanRect(A->P(), B->P(), FPrecision);
     const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
     std::vector<TGeomNetNode*>& Collected = FCollected;
     Collected.clear();
@@ -680,13 +695,16 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
             Collected.push_back(Node);
     }
     if (Collected.empty()) {
-        if (TGeomNetRib* Rib = FindRib(A, B)) {
+        // One search serves both: the rib the segment may run along and
+        // the ribs it may cross lie in its region.
+        RibsInRegion(Region, FCrossHits);
+        if (TGeomNetRib* Rib = RibJoining(FCrossHits, A, B)) {
             // The segment runs along a rib met before.
             FComplex = true;
             ++Rib->FUsages[static_cast<std::size_t>(PolygonIndex)];
             return;
         }
-        SplitCrossingRibs(A, B, Region, Collected);
+        SplitCrossingRibs(A, B, Collected);
         if (Collected.empty()) {
             ++AddRib(A, B)->FUsages[static_cast<std::size_t>(PolygonIndex)];
             return;
@@ -809,22 +827,37 @@ void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, const TDoub
 
 // -- Topology ---------------------------------------------------------------------
 
+void TGeomNetNode::EraseRib(const TGeomNetRib* Rib)
+{
+    TGeomNetRib** End = FRibs + FRibCount;
+    TGeomNetRib** It = std::find(FRibs, End, Rib);
+    if (It == End)
+        return;
+    std::copy(It + 1, End, It);
+    --FRibCount;
+}
+
 void TGeometricNet::BuildTopology()
 {
     CompactLists();
-    for (const auto& Node : FNodes) {
-        Node->FRibs.clear();
-        Node->FTempRibCount = 0;
-    }
-    for (const auto& Rib : FRibs) {
-        ++Rib->FFromNode->FTempRibCount;
-        ++Rib->FToNode->FTempRibCount;
-    }
+    // Counts first, then each node's piece of the array, filled in rib
+    // order.
     for (const auto& Node : FNodes)
-        Node->FRibs.reserve(static_cast<std::size_t>(Node->FTempRibCount));
+        Node->FRibCount = 0;
     for (const auto& Rib : FRibs) {
-        Rib->FFromNode->FRibs.push_back(Rib.get());
-        Rib->FToNode->FRibs.push_back(Rib.get());
+        ++Rib->FFromNode->FRibCount;
+        ++Rib->FToNode->FRibCount;
+    }
+    FNodeRibs.assign(2 * FRibs.size(), nullptr);
+    TGeomNetRib** Free = FNodeRibs.data();
+    for (const auto& Node : FNodes) {
+        Node->FRibs = Free;
+        Free += Node->FRibCount;
+        Node->FRibCount = 0;
+    }
+    for (const auto& Rib : FRibs) {
+        Rib->FFromNode->FRibs[Rib->FFromNode->FRibCount++] = Rib.get();
+        Rib->FToNode->FRibs[Rib->FToNode->FRibCount++] = Rib.get();
     }
 }
 
@@ -835,7 +868,7 @@ void TGeometricNet::RemoveSuperfluousNodes()
     CompactLists();
     for (std::size_t i = FNodes.size(); i-- > 0;) {
         TGeomNetNode* Node = FNodes[i].get();
-        if (Node->FRibs.size() != 2)
+        if (Node->FRibCount != 2)
             continue;
         TGeomNetRib* R1 = Node->FRibs[0];
         TGeomNetRib* R2 = Node->FRibs[1];
@@ -852,7 +885,7 @@ void TGeometricNet::RemoveSuperfluousNodes()
         R1->FToNode = B;
         R1->UpdateBounds();
         IndexRib(R1);
-        std::replace(B->FRibs.begin(), B->FRibs.end(), R2, R1);
+        std::replace(B->FRibs, B->FRibs + B->FRibCount, R2, R1);
         FreeRib(R2);
         FreeNode(Node);
     }
@@ -882,6 +915,8 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
                                   TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs)
 {
     CompactLists();
+    // The ribs of even use leave the nodes' lists, in one pass over each.
+    FEvenUse.assign(FRibs.size(), 0);
     for (const auto& Rib : FRibs) {
         int Use = 0;
         if (NormalizePolygonIndex >= 0)
@@ -889,32 +924,44 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
         else
             for (int U : Rib->FUsages)
                 Use += std::abs(U);
-        if (Use % 2 == 0) {
-            EraseValue(Rib->FFromNode->FRibs, Rib.get());
-            EraseValue(Rib->FToNode->FRibs, Rib.get());
-        }
+        FEvenUse[static_cast<std::size_t>(Rib->FIndex)] = Use % 2 == 0 ? 1 : 0;
+    }
+    for (const auto& Node : FNodes) {
+        TGeomNetRib** End = std::remove_if(
+            Node->FRibs, Node->FRibs + Node->FRibCount, [this](const TGeomNetRib* Rib) {
+                return FEvenUse[static_cast<std::size_t>(Rib->FIndex)] != 0;
+            });
+        Node->FRibCount = static_cast<std::size_t>(End - Node->FRibs);
     }
     // Nodes stand apart (one within the precision of another is that
     // node), so the order is strict and needs no stable sort's buffer.
-    std::sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
-        return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
-    });
-    for (std::size_t i = 0; i < FNodes.size(); ++i)
-        FNodes[i]->FIndex = static_cast<int>(i);
+    // Freeing nodes keeps the order of the rest: only a new node unsorts.
+    if (!FNodesSorted) {
+        std::sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
+            return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
+        });
+        for (std::size_t i = 0; i < FNodes.size(); ++i)
+            FNodes[i]->FIndex = static_cast<int>(i);
+        FNodesSorted = true;
+    }
 
-    std::vector<TGeomNetNode*> Chain;
-    std::vector<std::pair<std::size_t, std::size_t>> Contours; // start and count in Chain
-    std::vector<TModelRect> ContourBounds;
+    // The lists are the net's, kept from one trace to the next.
+    std::vector<TGeomNetNode*>& Chain = FTraceChain;
+    std::vector<std::pair<std::size_t, std::size_t>>& Contours = FTraceContours;
+    std::vector<TModelRect>& ContourBounds = FTraceBounds;
+    Chain.clear();
+    Contours.clear();
+    ContourBounds.clear();
     // A node goes on starting contours while it has ribs, so that every
     // contour starts at its leftmost node: the ribs of the nodes before it
     // are all traced.
-    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibs.empty() ? 1 : 0) {
+    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibCount == 0 ? 1 : 0) {
         TGeomNetNode* Start = FNodes[s].get();
-        if (Start->FRibs.empty())
+        if (Start->FRibCount == 0)
             continue;
-        TGeomNetRib* Rib = Start->FRibs.front();
+        TGeomNetRib* Rib = Start->FRibs[0];
         double Best = -3;
-        for (TGeomNetRib* Candidate : Start->FRibs) {
+        for (TGeomNetRib* Candidate : Start->Ribs()) {
             const TModelPoint& To = OtherEnd(Candidate, Start)->P();
             const double S = Steepness({To.X - Start->P().X, To.Y - Start->P().Y});
             if (S > Best) {
@@ -939,12 +986,12 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             // returned become -c - 2.
             if (NormalizePolygonIndex >= 0 && (Rib->FFromNode == Current) != Hole)
                 Rib->SetUsage(NormalizePolygonIndex, -Rib->GetUsage(NormalizePolygonIndex) - 2);
-            EraseValue(Current->FRibs, Rib);
-            EraseValue(Next->FRibs, Rib);
+            Current->EraseRib(Rib);
+            Next->EraseRib(Rib);
             if (Next == Start)
                 break;
             Chain.push_back(Next);
-            if (Next->FRibs.empty())
+            if (Next->FRibCount == 0)
                 break;
             // The run keeps to the region it bounds, the filled side: on its
             // right along an outer contour, on its left along a hole. Where
@@ -956,7 +1003,7 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             const double Side = Hole ? -1 : 1;
             TGeomNetRib* Leave = nullptr;
             double Sharpest = 3;
-            for (TGeomNetRib* Candidate : Next->FRibs) {
+            for (TGeomNetRib* Candidate : Next->Ribs()) {
                 const TModelPoint& To = OtherEnd(Candidate, Next)->P();
                 const double Turn =
                     Side * GetPseudoAngle(Came, {To.X - Next->P().X, To.Y - Next->P().Y});
@@ -975,9 +1022,14 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
         // and their order, come out the same either way.
         if (Hole)
             std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First), Chain.end());
-        TModelRect Bounds = EmptyModelRect;
-        for (std::size_t i = First; i < Chain.size(); ++i)
-            Bounds = IncludeModelPoint(Bounds, Chain[i]->P());
+        TModelRect Bounds = SpanRect(Start->P(), Start->P());
+        for (std::size_t i = First; i < Chain.size(); ++i) {
+            const TModelPoint& P = Chain[i]->P();
+            Bounds.Xmin = std::min(Bounds.Xmin, P.X);
+            Bounds.Xmax = std::max(Bounds.Xmax, P.X);
+            Bounds.Ymin = std::min(Bounds.Ymin, P.Y);
+            Bounds.Ymax = std::max(Bounds.Ymax, P.Y);
+        }
         Contours.emplace_back(First, Count);
         ContourBounds.push_back(Bounds);
     }
@@ -987,11 +1039,15 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     // valid polygon does: it goes out as the simple loops it is made of, a
     // lobe on the same side as the rest or an inner loop the other way round
     // (a hole touching its shell, an island touching its hole).
-    std::vector<TGeomNetNode*> Loops;
-    std::vector<std::pair<std::size_t, std::size_t>> LoopSpans;
-    std::vector<int> Place(FNodes.size(), -1);
+    std::vector<TGeomNetNode*>& Loops = FTraceLoops;
+    std::vector<std::pair<std::size_t, std::size_t>>& LoopSpans = FTraceSpans;
+    std::vector<int>& Place = FTracePlace;
+    Loops.clear();
+    LoopSpans.clear();
+    Place.assign(FNodes.size(), -1);
     for (const auto& [First, Count] : Contours)
-        SplitAtRepeatedNodes(std::span(Chain).subspan(First, Count), Place, Loops, LoopSpans);
+        SplitAtRepeatedNodes(std::span(Chain).subspan(First, Count), Place, Loops, LoopSpans,
+                             FTraceOpen);
     for (const auto& [First, Count] : LoopSpans) {
         auto Nodes = std::span(Loops).subspan(First, Count);
         TModelPointDynArray Row;
@@ -1016,11 +1072,12 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
 
 void TGeometricNet::SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
                                          std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
-                                         std::vector<std::pair<std::size_t, std::size_t>>& Spans)
+                                         std::vector<std::pair<std::size_t, std::size_t>>& Spans,
+                                         std::vector<TGeomNetNode*>& Open)
 {
     // The nodes walked so far that no loop has taken, with each node's place
     // among them; meeting a node again closes the loop from its place on.
-    std::vector<TGeomNetNode*> Open;
+    Open.clear();
     const auto PlaceOf = [&Place](const TGeomNetNode* Node) -> int& {
         return Place[static_cast<std::size_t>(Node->FIndex)];
     };

@@ -81,18 +81,21 @@ public:
     double Z() const { return FZ; }
     double M() const { return FM; }
     /// Ribs ending at the node, filled by BuildTopology and emptied while
-    /// contours are traced. Not owned.
-    const std::vector<TGeomNetRib*>& Ribs() const { return FRibs; }
-    int GetRibCount() const { return static_cast<int>(FRibs.size()); }
+    /// contours are traced; valid until the next BuildTopology. Not owned.
+    std::span<TGeomNetRib* const> Ribs() const { return {FRibs, FRibCount}; }
+    int GetRibCount() const { return static_cast<int>(FRibCount); }
 
 private:
     friend class TGeometricNet;
+    /// Takes Rib out of the node's ribs, the others keeping their order.
+    void EraseRib(const TGeomNetRib* Rib);
+
     TModelPoint FP;
     double FZ = 0;
     double FM = 0;
-    std::vector<TGeomNetRib*> FRibs;
-    /// Counter of ribs while BuildTopology fills FRibs.
-    int FTempRibCount = 0;
+    /// The node's piece of its net's array of node ribs (BuildTopology).
+    TGeomNetRib** FRibs = nullptr;
+    std::size_t FRibCount = 0;
     /// Place of the node in the net's list, kept while the list is compacted.
     int FIndex = -1;
 };
@@ -116,8 +119,16 @@ public:
     /// How often polygon Index ran along the rib (tracing may rewrite a
     /// count c as -c - 2). Index outside 0 .. polygon count - 1 raises
     /// Exception SGeomNetBadPolygonIndex.
-    int GetUsage(int Index) const;
-    void SetUsage(int Index, int Value);
+    int GetUsage(int Index) const
+    {
+        CheckUsageIndex(Index);
+        return FUsages[static_cast<std::size_t>(Index)];
+    }
+    void SetUsage(int Index, int Value)
+    {
+        CheckUsageIndex(Index);
+        FUsages[static_cast<std::size_t>(Index)] = Value;
+    }
     /// Number of polygon indexes the rib counts for.
     int UsageCount() const { return FUsages.Size(); }
     /// A value the caller keeps with the rib (0 on a new rib):
@@ -129,7 +140,13 @@ public:
 
 private:
     friend class TGeometricNet;
-    void CheckUsageIndex(int Index) const;
+    void CheckUsageIndex(int Index) const
+    {
+        if (Index < 0 || Index >= UsageCount())
+            RefuseUsageIndex(Index);
+    }
+    /// Raises SGeomNetBadPolygonIndex for Index.
+    [[noreturn]] static void RefuseUsageIndex(int Index);
 
     /// One count per polygon index: the two of an overlay held in place,
     /// so that a rib costs no allocation of its own, more on the heap.
@@ -229,10 +246,26 @@ public:
     void SetForbidSegmentCross(bool Value) { FForbidSegmentCross = Value; }
 
     /// Counts and items of the rib and node lists (Index 0 .. count - 1).
-    int GetRibCount();
-    int GetNodeCount();
-    TGeomNetRib* GetRib(int Index);
-    TGeomNetNode* GetNode(int Index);
+    int GetRibCount()
+    {
+        CompactLists();
+        return static_cast<int>(FRibs.size());
+    }
+    int GetNodeCount()
+    {
+        CompactLists();
+        return static_cast<int>(FNodes.size());
+    }
+    TGeomNetRib* GetRib(int Index)
+    {
+        CompactLists();
+        return FRibs.at(static_cast<std::size_t>(Index)).get();
+    }
+    TGeomNetNode* GetNode(int Index)
+    {
+        CompactLists();
+        return FNodes.at(static_cast<std::size_t>(Index)).get();
+    }
 
     /// P unchanged at precision 0; otherwise each coordinate rounded to the
     /// nearest multiple of a tenth of the precision.
@@ -259,6 +292,12 @@ public:
     /// SGeomNetNoProgress; the net is then unusable.
     void ProceedStack();
 
+    /// Readies the net for about Points points within Bounds, the contours
+    /// about to be inserted: its lists are sized for them, and the index of
+    /// a net that will be large enough for it is laid now, once for that
+    /// many, rather than anew each time the net doubles on the way (not
+    /// once it is laid). The net works the same without it.
+    void ExpectPoints(std::size_t Points, const TModelRect& Bounds);
     /// Inserts PointNumber points as nodes and queues the segments between
     /// consecutive ones (and last to first when Closed). Nothing when Points
     /// is nullptr or there are fewer than 2 points (3 when Closed). Ms and Zs
@@ -311,7 +350,7 @@ public:
     void SaveRibsToShapeFile(const std::string& FileName);
 
 private:
-    /// A queued segment, a piece of FHeap.
+    /// A queued segment.
     struct TPendingSegment {
         TGeomNetNode* A;
         TGeomNetNode* B;
@@ -327,6 +366,10 @@ private:
     bool PointInsideRib(const TModelPoint& Q, const TModelPoint& A, const TModelPoint& B) const;
     /// The rib joining A and B in either direction, or nullptr.
     TGeomNetRib* FindRib(TGeomNetNode* A, TGeomNetNode* B);
+    /// The first of Ribs (ribs of the net) joining A and B in either
+    /// direction, or nullptr.
+    static TGeomNetRib* RibJoining(const std::vector<void*>& Ribs, const TGeomNetNode* A,
+                                   const TGeomNetNode* B);
     /// The rib joining A and B (a new one with zero counts when none does);
     /// nullptr when A = B.
     TGeomNetRib* EnsureRib(TGeomNetNode* A, TGeomNetNode* B);
@@ -338,11 +381,17 @@ private:
     /// Queues a piece of the segment Origin.
     void PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
     void ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
-    /// Splits the ribs properly crossing A-B at their crossing nodes, which
-    /// join Collected.
-    void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
-                           std::vector<TGeomNetNode*>& Collected);
-    void CompactLists();
+    /// Splits the ribs of FCrossHits (the ribs met in the region of A-B)
+    /// that properly cross A-B at their crossing nodes, which join
+    /// Collected.
+    void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, std::vector<TGeomNetNode*>& Collected);
+    /// Squeezes the freed entries out of the lists, if any.
+    void CompactLists()
+    {
+        if (FDeadRibs > 0 || FDeadNodes > 0)
+            SqueezeLists();
+    }
+    void SqueezeLists();
     /// The index of nodes and ribs: while the net is small (fewer than
     /// IndexFrom nodes and ribs together) searches scan the lists; from
     /// then on a grid over the nodes' bounds lists in each cell the nodes
@@ -360,10 +409,16 @@ private:
     /// to IndexFrom, and again each time it has doubled; false when it
     /// stays as it is.
     bool LayGridWhenGrown();
+    /// Lays the grid for Items nodes and ribs over Bounds, every node and
+    /// rib of the net in it.
+    void LayGrid(std::size_t Items, const TModelRect& Bounds);
     /// The column and row of the cell of X and Y (the border cells for
     /// coordinates beyond the grid).
     int GridColumn(double X) const;
     int GridRow(double Y) const;
+    /// The cell of P.
+    struct TGridCell;
+    TGridCell& CellAt(const TModelPoint& P);
     /// Calls F with each cell that Region meets.
     template <class F> void ForCellsIn(const TModelRect& Region, F f);
     /// Fills Hits with the nodes within Region (sides included).
@@ -375,12 +430,14 @@ private:
     /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
     /// made of, splitting it where it passes a node again, with the start
     /// and count of each in Spans; loops of fewer than three nodes go.
-    /// Place, indexed by the nodes' FIndex, is -1 throughout on entry and exit.
+    /// Place, indexed by the nodes' FIndex, is -1 throughout on entry and exit;
+    /// Open is scratch.
     static void SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
                                      std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
-                                     std::vector<std::pair<std::size_t, std::size_t>>& Spans);
+                                     std::vector<std::pair<std::size_t, std::size_t>>& Spans,
+                                     std::vector<TGeomNetNode*>& Open);
 
-    /// Nodes, ribs and queued segments are pieces of FHeap: a net of
+    /// Nodes and ribs are pieces of FHeap: a net of
     /// hundreds of them costs a few blocks, kept for the thread's next net.
     TLocalHeap FHeap;
     double FPrecision = 0;
@@ -390,6 +447,8 @@ private:
     /// are read.
     int FDeadRibs = 0;
     int FDeadNodes = 0;
+    /// Whether FNodes stand in the tracing's order (by X, then Y).
+    bool FNodesSorted = false;
     int FPolygonCount = 1;
     bool FComplex = false;
     /// Nodes and ribs together (the freed ones counted) from which the
@@ -429,7 +488,7 @@ private:
     // the rib out of the tree before and put it back after. UpdateBounds
     // called at any other time gives the same rectangle again.
     TNetRectTree FRibTree{{}, srkFixed};
-    std::vector<TPendingSegment*> FStack;
+    std::vector<TPendingSegment> FStack;
     /// Pieces processed of each segment queued from outside since the
     /// stack was last empty.
     std::vector<int> FPieceCounts;
@@ -444,6 +503,22 @@ private:
     std::vector<void*> FCrossHits;
     /// The nodes inside the segment ProcessSegment splits.
     std::vector<TGeomNetNode*> FCollected;
+    /// The ribs of every node, a node's ribs side by side: one array for
+    /// the net rather than one per node.
+    std::vector<TGeomNetRib*> FNodeRibs;
+    /// Whether each rib (by its place in the list) is of even use in the
+    /// trace under way.
+    std::vector<char> FEvenUse;
+    /// The tracing's lists: the contours' nodes one after another, the
+    /// start and count of each with its bounds, the simple loops they are
+    /// made of with theirs, each node's place on the open run, the run.
+    std::vector<TGeomNetNode*> FTraceChain;
+    std::vector<std::pair<std::size_t, std::size_t>> FTraceContours;
+    std::vector<TModelRect> FTraceBounds;
+    std::vector<TGeomNetNode*> FTraceLoops;
+    std::vector<std::pair<std::size_t, std::size_t>> FTraceSpans;
+    std::vector<int> FTracePlace;
+    std::vector<TGeomNetNode*> FTraceOpen;
 };
 
 } // namespace ovl

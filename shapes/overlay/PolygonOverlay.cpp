@@ -88,6 +88,14 @@ void InsertPolygon(TGeometricNet& Net, const TShapeMultipart& Polygon, int Index
                        Zs && !Zs->empty() ? Zs : nullptr, Index, true);
 }
 
+std::size_t PointCount(const TShapeMultipart& Polygon)
+{
+    std::size_t Count = 0;
+    for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
+        Count += Ring.size();
+    return Count;
+}
+
 /// Whether M lies on the segment P-C within Precision, between its ends.
 bool OnSegment(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C, double Precision)
 {
@@ -240,6 +248,7 @@ std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipar
         Net.SetPrecision(Precision);
     else
         Net.SetPrecisionByBounds(UnionModelRect(A.Bounds(), B.Bounds()));
+    Net.ExpectPoints(PointCount(A) + PointCount(B), UnionModelRect(A.Bounds(), B.Bounds()));
     InsertPolygon(Net, A, 0);
     InsertPolygon(Net, B, 1);
     Net.ProceedStack();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <geos_c.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -641,6 +642,57 @@ TEST(GeometricNet, AreaOfCrossingContoursAgreesWithOracles)
             EXPECT_NEAR(Ours, Theirs, 1e-9 * std::max(Theirs, 1.0))
                 << Case.Name << ", round " << Round << ": " << Text(Ring);
         }
+    }
+}
+
+TEST(GeometricNet, ANetReadiedForItsPointsIsTheSameNet)
+{
+    // Readied right, for too few points (the grid is laid again as the net
+    // grows), or over bounds that miss some points (they fall in the
+    // border cells): the same ribs, counts and contours as a net not
+    // readied. Two ragged stars of 150 points, one moved across the other's
+    // rim: enough items for the grid, and crossings.
+    std::mt19937 Random(11);
+    std::uniform_real_distribution<double> Radius(50, 100);
+    TRing First(150), Second(150);
+    for (TRing* Ring : {&First, &Second})
+        for (std::size_t k = 0; k < Ring->size(); ++k) {
+            const double a = 2 * 3.141592653589793 * double(k) / double(Ring->size());
+            const double r = Radius(Random);
+            const double Shift = Ring == &Second ? 60 : 0;
+            (*Ring)[k] = {Shift + r * std::cos(a), Shift / 2 + r * std::sin(a)};
+        }
+    const auto Build = [&](std::optional<std::pair<std::size_t, TModelRect>> Expected) {
+        auto Builder = std::make_unique<TNetBuilder>(2);
+        if (Expected)
+            Builder->Net.ExpectPoints(Expected->first, Expected->second);
+        Builder->Ring(First, 0).Ring(Second, 1).Built();
+        return Builder;
+    };
+    const auto Plain = Build(std::nullopt);
+    const std::map<std::string, std::string> Ribs = RibTable(Plain->Net);
+    const auto Traced = [](TGeometricNet& Net) {
+        std::vector<std::string> Rings;
+        for (const TRing& Ring : Extract(Net))
+            Rings.push_back(Text(Ring));
+        return Rings;
+    };
+    const std::vector<std::string> Contours = Traced(Plain->Net);
+    ASSERT_GT(Ribs.size(), 300u);
+    struct TCase {
+        const char* Name;
+        std::size_t Points;
+        TModelRect Bounds;
+    } const Cases[] = {
+        {"as many as there are", 300, ModelRectOfTwoPoints({-100, -100}, {160, 130})},
+        {"too few", 70, ModelRectOfTwoPoints({-100, -100}, {160, 130})},
+        {"bounds missing most points", 300, ModelRectOfTwoPoints({-10, -10}, {10, 10})},
+        {"bounds far off", 300, ModelRectOfTwoPoints({1e6, 1e6}, {1e6 + 1, 1e6 + 1})},
+    };
+    for (const TCase& Case : Cases) {
+        const auto Readied = Build(std::pair(Case.Points, Case.Bounds));
+        EXPECT_EQ(RibTable(Readied->Net), Ribs) << Case.Name;
+        EXPECT_EQ(Traced(Readied->Net), Contours) << Case.Name;
     }
 }
 
