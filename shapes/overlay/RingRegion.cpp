@@ -40,20 +40,75 @@ TBox BoxOf(const TModelPoint& A, const TModelPoint& B)
 /// A table of the arrangement, on the memory of its arena.
 template <class T> using TTable = std::pmr::vector<T>;
 
+/// The block of a finished arrangement, kept for the thread's next one.
+/// Above glibc's largest mmap threshold (32 MB, an outline of some 3 x 10^5
+/// points) every block came fresh from the kernel and faulted in once per
+/// 4 KB, which cost a large buffer more than its arithmetic; a kept block's
+/// pages are there already. Holds one block of at most KeptBlockLimit bytes
+/// per thread, freed when the thread ends. Needs no lock.
+class TKeptBlock {
+public:
+    /// The largest block kept per thread, bytes.
+    static constexpr std::size_t KeptBlockLimit = std::size_t(256) << 20;
+
+    /// A block of at least Size bytes (contents undefined) and its size: the
+    /// kept one when it is that large, else a fresh one of Size bytes.
+    static std::unique_ptr<std::byte[]> Take(std::size_t Size, std::size_t& Got)
+    {
+        if (Kept && KeptSize >= Size) {
+            Got = KeptSize;
+            return std::move(Kept);
+        }
+        Got = Size;
+        return std::make_unique_for_overwrite<std::byte[]>(Size);
+    }
+    /// Keeps Block of Size bytes for a later Take, unless the thread is
+    /// ending, it is above the limit or a larger one is kept already.
+    static void Give(std::unique_ptr<std::byte[]> Block, std::size_t Size)
+    {
+        if (Closed || Size > KeptBlockLimit || (Kept && KeptSize >= Size))
+            return;
+        (void)&Closer; // makes sure the block is freed when the thread ends
+        Kept = std::move(Block);
+        KeptSize = Size;
+    }
+
+private:
+    /// Frees the kept block when its thread ends; an arrangement that ends
+    /// later in the thread's end then frees its own.
+    struct TCloser {
+        ~TCloser()
+        {
+            Closed = true;
+            Kept.reset();
+        }
+    };
+    static thread_local std::unique_ptr<std::byte[]> Kept;
+    static thread_local std::size_t KeptSize;
+    static thread_local bool Closed;
+    static thread_local TCloser Closer;
+};
+
+thread_local std::unique_ptr<std::byte[]> TKeptBlock::Kept;
+thread_local std::size_t TKeptBlock::KeptSize = 0;
+thread_local bool TKeptBlock::Closed = false;
+thread_local TKeptBlock::TCloser TKeptBlock::Closer;
+
 /// Memory for the tables of one arrangement: carved one after another from
 /// a block of a size given up front, and from the general allocator table
 /// by table once the block is used up. The general allocator keeps a
 /// freed block that large for the next one; a dozen tables of a few MB
 /// each went back to the kernel and came again as fresh pages, one fault
 /// per 4 KB, which cost a large arrangement more than all its arithmetic.
-/// Tables carved from the block stay there until the arena goes.
+/// Tables carved from the block stay there until the arena goes, and the
+/// block goes to TKeptBlock.
 class TArena final : public std::pmr::memory_resource {
 public:
-    /// An arena with a block of Size bytes, which it owns.
-    explicit TArena(std::size_t Size)
-        : FBlock(std::make_unique_for_overwrite<std::byte[]>(Size)), FSize(Size)
-    {
-    }
+    /// An arena with a block of at least Size bytes, which it owns.
+    explicit TArena(std::size_t Size) : FBlock(TKeptBlock::Take(Size, FSize)) {}
+    ~TArena() override { TKeptBlock::Give(std::move(FBlock), FSize); }
+    TArena(const TArena&) = delete;
+    TArena& operator=(const TArena&) = delete;
 
 private:
     void* do_allocate(std::size_t Bytes, std::size_t Alignment) override
@@ -77,8 +132,8 @@ private:
         return this == &Other;
     }
 
+    std::size_t FSize = 0;
     std::unique_ptr<std::byte[]> FBlock;
-    std::size_t FSize;
     std::size_t FUsed = 0;
 };
 

@@ -109,26 +109,37 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
     const int F = static_cast<int>(T * SegmentCount / std::numbers::pi);
     const TModelPoint& OffL = InStep.Offset;
     const TModelPoint& OffR2 = OutStep.Offset;
+    // Below one arc step the outer side is the one point where the two
+    // offset lines meet, Distance / cos(T / 2) out along the bisector: it
+    // lies off the round join by less than the arcs' own chords do, and
+    // smooth rings of many vertices, where most turns are that small, get
+    // one point a side per vertex instead of two.
+    const TModelPoint Miter = Scale(Add(OffL, OffR2), 1 / (1 + std::cos(T)));
     if (F == 0 && T < std::numbers::pi * 1e-5) {
-        const TModelPoint Half = Scale(Add(OffL, OffR2), 0.5);
-        Outline.Left.push_back(Add(M, Half));
-        Outline.Right.push_back(Sub(M, Half));
+        Outline.Left.push_back(Add(M, Miter));
+        Outline.Right.push_back(Sub(M, Miter));
         return;
     }
-    const double B0 = InStep.Direction;
     const bool RightTurn = Orientation(P, M, C) < 0;
     TModelPoint First, Second;
     InnerCorner(P, M, C, RightTurn ? Scale(OffL, -1) : OffL, RightTurn ? Scale(OffR2, -1) : OffR2,
                 First, Second);
     TModelPointDynArray& Outer = RightTurn ? Outline.Left : Outline.Right;
     TModelPointDynArray& Inner = RightTurn ? Outline.Right : Outline.Left;
-    for (int s = 0; s <= F + 1; ++s) {
-        const double Step = s * T / (F + 1);
-        Outer.push_back(RightTurn ? ArcPoint(M, Distance, B0 - Step, 1)
-                                  : ArcPoint(M, Distance, B0 + Step, -1));
+    if (F == 0) {
+        Outer.push_back(RightTurn ? Add(M, Miter) : Sub(M, Miter));
+    } else {
+        const double B0 = InStep.Direction;
+        for (int s = 0; s <= F + 1; ++s) {
+            const double Step = s * T / (F + 1);
+            Outer.push_back(RightTurn ? ArcPoint(M, Distance, B0 - Step, 1)
+                                      : ArcPoint(M, Distance, B0 + Step, -1));
+        }
     }
     Inner.push_back(First);
-    Inner.push_back(Second);
+    // Where the offset lines meet, that point alone is the corner.
+    if (Second.X != First.X || Second.Y != First.Y)
+        Inner.push_back(Second);
 }
 
 /// Half a circle of K steps round Centre from the right offset point of
@@ -199,7 +210,7 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     const int K = N / 2;
 
     TOutline Outline;
-    // Most joins add two points a side.
+    // Most joins add one or two points a side.
     Outline.Left.reserve(Walk.size() * 2);
     Outline.Right.reserve(Walk.size() * 2);
     std::vector<TStep> Steps(Walk.size() - 1);
