@@ -102,22 +102,23 @@ struct TOutline {
     TModelPointDynArray Right;
 };
 
+/// How a join is written: as the sequence buffer defines it (two points a
+/// side at every turn that is not nearly straight), or compact for an
+/// outline that is united at once, where only the region counts.
+enum class TJoins { Written, Compact };
+
 void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
-             const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance)
+             const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance,
+             TJoins Joins)
 {
     const double T = TurnAngle(InStep, OutStep);
     const int F = static_cast<int>(T * SegmentCount / std::numbers::pi);
     const TModelPoint& OffL = InStep.Offset;
     const TModelPoint& OffR2 = OutStep.Offset;
-    // Below one arc step the outer side is the one point where the two
-    // offset lines meet, Distance / cos(T / 2) out along the bisector: it
-    // lies off the round join by less than the arcs' own chords do, and
-    // smooth rings of many vertices, where most turns are that small, get
-    // one point a side per vertex instead of two.
-    const TModelPoint Miter = Scale(Add(OffL, OffR2), 1 / (1 + std::cos(T)));
     if (F == 0 && T < std::numbers::pi * 1e-5) {
-        Outline.Left.push_back(Add(M, Miter));
-        Outline.Right.push_back(Sub(M, Miter));
+        const TModelPoint Half = Scale(Add(OffL, OffR2), 0.5);
+        Outline.Left.push_back(Add(M, Half));
+        Outline.Right.push_back(Sub(M, Half));
         return;
     }
     const bool RightTurn = Orientation(P, M, C) < 0;
@@ -126,7 +127,13 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
                 First, Second);
     TModelPointDynArray& Outer = RightTurn ? Outline.Left : Outline.Right;
     TModelPointDynArray& Inner = RightTurn ? Outline.Right : Outline.Left;
-    if (F == 0) {
+    if (Joins == TJoins::Compact && F == 0) {
+        // Below one arc step the outer side is the one point where the
+        // offset lines meet, Distance / cos(T / 2) out on the bisector: off
+        // the round join by less than the caps' chords are, and smooth
+        // rings, where most turns are that small, get one point a side per
+        // vertex instead of two.
+        const TModelPoint Miter = Scale(Add(OffL, OffR2), 1 / (1 + std::cos(T)));
         Outer.push_back(RightTurn ? Add(M, Miter) : Sub(M, Miter));
     } else {
         const double B0 = InStep.Direction;
@@ -137,8 +144,8 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
         }
     }
     Inner.push_back(First);
-    // Where the offset lines meet, that point alone is the corner.
-    if (Second.X != First.X || Second.Y != First.Y)
+    // Compact: where the offset lines meet, that point alone is the corner.
+    if (Joins == TJoins::Written || Second.X != First.X || Second.Y != First.Y)
         Inner.push_back(Second);
 }
 
@@ -200,7 +207,7 @@ namespace {
 
 /// The outline ring of CreatePolylineBuffer (Points not empty, Distance > 0).
 TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Closed,
-                                    int SegmentCount, double Distance)
+                                    int SegmentCount, double Distance, TJoins Joins)
 {
     // Fewer than three segments would leave the caps without a step.
     const int N = std::max(SegmentCount, MinBufferSegmentCount);
@@ -210,14 +217,15 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     const int K = N / 2;
 
     TOutline Outline;
-    // Most joins add one or two points a side.
+    // Most joins add two points a side.
     Outline.Left.reserve(Walk.size() * 2);
     Outline.Right.reserve(Walk.size() * 2);
     std::vector<TStep> Steps(Walk.size() - 1);
     for (std::size_t i = 0; i + 1 < Walk.size(); ++i)
         Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
     for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
-        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Distance);
+        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Distance,
+                Joins);
     const TModelPoint& First = Walk[0];
     const TModelPoint& Last = Walk.back();
     const double StartDirection = Steps.front().Direction;
@@ -240,12 +248,14 @@ std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray&
 {
     if (Points.empty() || !(Distance > 0))
         return nullptr;
-    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance));
+    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance, TJoins::Written));
 }
 
-std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
-                                                      bool Closed, int SegmentCount,
-                                                      double Distance)
+namespace {
+
+/// CreateContoursBuffer with the joins written as Joins says.
+std::unique_ptr<TShapeMultipart> ContoursBuffer(const TModelPointDynMatrix& Contours, bool Closed,
+                                                int SegmentCount, double Distance, TJoins Joins)
 {
     if (!(Distance > 0))
         return nullptr;
@@ -253,11 +263,26 @@ std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix
     for (const TModelPointDynArray& Contour : Contours) {
         // An empty contour has no buffer; the others still do.
         if (!Contour.empty())
-            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance));
+            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance, Joins));
     }
     if (Parts.empty())
         return nullptr;
     return TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
+                                                      bool Closed, int SegmentCount,
+                                                      double Distance)
+{
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Written);
+}
+
+std::unique_ptr<TShapeMultipart> CreateUnitedOutline(const TModelPointDynMatrix& Contours,
+                                                     bool Closed, int SegmentCount, double Distance)
+{
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Compact);
 }
 
 } // namespace ovl

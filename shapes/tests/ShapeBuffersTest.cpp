@@ -100,11 +100,11 @@ TEST(ShapeBuffers, SequenceOutlineCounts)
         int SegmentCount;
         int Count;
     } Cases[] = {
-        // Caps of 5 each, the outer join F + 2 = 6, the inner corner once.
-        {"right angle to the right", {{0, 0}, {10, 0}, {10, -10}}, false, 8, 17},
-        {"right angle to the left", {{0, 0}, {10, 0}, {10, 10}}, false, 8, 17},
-        // A turn below one arc step: one point a side.
-        {"gentle turn", {{0, 0}, {10, 0}, {20, 1}}, false, 8, 12},
+        // Caps of 5 each, the outer join F + 2 = 6, the inner corner 2.
+        {"right angle to the right", {{0, 0}, {10, 0}, {10, -10}}, false, 8, 18},
+        {"right angle to the left", {{0, 0}, {10, 0}, {10, 10}}, false, 8, 18},
+        // A turn below one arc step: the outer join F + 2 = 2, the inner 2.
+        {"gentle turn", {{0, 0}, {10, 0}, {20, 1}}, false, 8, 14},
         {"nearly straight", {{0, 0}, {10, 0}, {20, 1e-9}}, false, 8, 12},
         // The inner offset lines meet behind the short segment's start: both
         // offset ends stay on the inner side.
@@ -139,15 +139,16 @@ double LineDistance(const TModelPoint& P, const TModelPoint& A, const TModelPoin
     return std::abs((B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X)) / Distance(A, B);
 }
 
-// Where the path turns by less than an arc step, each side has the one point
-// where the offset lines of the two segments meet: at the distance from both
-// segments, so the outline neither cuts into the buffer nor bulges out.
-TEST(ShapeBuffers, GentleTurnsJoinWhereTheOffsetLinesMeet)
+// In the outline that is united at once, where the path turns by less than an
+// arc step, each side has the one point where the offset lines of the two
+// segments meet: at the distance from both segments, so the outline neither
+// cuts into the buffer nor bulges out.
+TEST(ShapeBuffers, UnitedOutlineJoinsGentleTurnsWhereTheOffsetLinesMeet)
 {
     for (const double Rise : {1.0, -1.0, 0.3}) {
         SCOPED_TRACE(Rise);
         const TModelPoint A{0, 0}, M{10, 0}, C{20, Rise};
-        auto Buffer = CreatePolylineBuffer({A, M, C}, false, 8, 1);
+        auto Buffer = CreateUnitedOutline({{A, M, C}}, false, 8, 1);
         const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
         // Start cap, the left point, end cap, the right point.
         ASSERT_EQ(Ring.size(), 12u);
@@ -236,10 +237,6 @@ TEST(ShapeBuffersGeos, WanderingPathsAgree)
                 Path.push_back(
                     {Path.back().X + L * std::cos(Heading), Path.back().Y + L * std::sin(Heading)});
             }
-            auto Buffer = CreatePolylineBuffer(Path, false, SegmentCount, 1);
-            const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
-            auto Ours = Geos.Ring(Ring);
-            ASSERT_TRUE(GEOSisValid_r(Geos.Context(), Ours.get()));
             const unsigned n = static_cast<unsigned>(Path.size());
             GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(Geos.Context(), n, 2);
             for (unsigned i = 0; i < n; ++i)
@@ -248,8 +245,15 @@ TEST(ShapeBuffersGeos, WanderingPathsAgree)
             auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Line.get(), 1, SegmentCount / 4));
             const double Tolerance =
                 ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * std::numbers::pi));
-            EXPECT_NEAR(-SignedArea(Ring), Geos.Area(Peer.get()), Tolerance);
-            EXPECT_NEAR(Geos.Area(Ours.get()), -SignedArea(Ring), 1e-9);
+            // The outline as written, and the one that is united at once.
+            for (const auto& Buffer : {CreatePolylineBuffer(Path, false, SegmentCount, 1),
+                                       CreateUnitedOutline({Path}, false, SegmentCount, 1)}) {
+                const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+                auto Ours = Geos.Ring(Ring);
+                ASSERT_TRUE(GEOSisValid_r(Geos.Context(), Ours.get()));
+                EXPECT_NEAR(-SignedArea(Ring), Geos.Area(Peer.get()), Tolerance);
+                EXPECT_NEAR(Geos.Area(Ours.get()), -SignedArea(Ring), 1e-9);
+            }
         }
 }
 
