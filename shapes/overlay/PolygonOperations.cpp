@@ -401,10 +401,12 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
                                                       int SegmentCount)
 {
     const bool Polygon = Figure.GetBaseShapeType() == stPolygon;
-    std::unique_ptr<TShapeMultipart> Buffer =
-        CreateContoursBuffer(Figure.GetAllPoints(), Polygon, SegmentCount, Distance);
+    // A polyline's outline is the answer as written; a polygon's is only
+    // united with it.
     if (!Polygon)
-        return Buffer;
+        return CreateContoursBuffer(Figure.GetAllPoints(), false, SegmentCount, Distance);
+    std::unique_ptr<TShapeMultipart> Buffer =
+        CreateUnitedOutline(Figure.GetAllPoints(), true, SegmentCount, Distance);
     // Both engines read rings even-odd, while the outline overlaps itself
     // where it turns: the union takes the outline's winding region. The net
     // does that in one pass; the triangulation only answers when the net

@@ -102,8 +102,14 @@ struct TOutline {
     TModelPointDynArray Right;
 };
 
+/// How a join is written: as the sequence buffer defines it (two points a
+/// side at every turn that is not nearly straight), or compact for an
+/// outline that is united at once, where only the region counts.
+enum class TJoins { Written, Compact };
+
 void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
-             const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance)
+             const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance,
+             TJoins Joins)
 {
     const double T = TurnAngle(InStep, OutStep);
     const int F = static_cast<int>(T * SegmentCount / std::numbers::pi);
@@ -115,20 +121,32 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
         Outline.Right.push_back(Sub(M, Half));
         return;
     }
-    const double B0 = InStep.Direction;
     const bool RightTurn = Orientation(P, M, C) < 0;
     TModelPoint First, Second;
     InnerCorner(P, M, C, RightTurn ? Scale(OffL, -1) : OffL, RightTurn ? Scale(OffR2, -1) : OffR2,
                 First, Second);
     TModelPointDynArray& Outer = RightTurn ? Outline.Left : Outline.Right;
     TModelPointDynArray& Inner = RightTurn ? Outline.Right : Outline.Left;
-    for (int s = 0; s <= F + 1; ++s) {
-        const double Step = s * T / (F + 1);
-        Outer.push_back(RightTurn ? ArcPoint(M, Distance, B0 - Step, 1)
-                                  : ArcPoint(M, Distance, B0 + Step, -1));
+    if (Joins == TJoins::Compact && F == 0) {
+        // Below one arc step the outer side is the one point where the
+        // offset lines meet, Distance / cos(T / 2) out on the bisector: off
+        // the round join by less than the caps' chords are, and smooth
+        // rings, where most turns are that small, get one point a side per
+        // vertex instead of two.
+        const TModelPoint Miter = Scale(Add(OffL, OffR2), 1 / (1 + std::cos(T)));
+        Outer.push_back(RightTurn ? Add(M, Miter) : Sub(M, Miter));
+    } else {
+        const double B0 = InStep.Direction;
+        for (int s = 0; s <= F + 1; ++s) {
+            const double Step = s * T / (F + 1);
+            Outer.push_back(RightTurn ? ArcPoint(M, Distance, B0 - Step, 1)
+                                      : ArcPoint(M, Distance, B0 + Step, -1));
+        }
     }
     Inner.push_back(First);
-    Inner.push_back(Second);
+    // Compact: where the offset lines meet, that point alone is the corner.
+    if (Joins == TJoins::Written || Second.X != First.X || Second.Y != First.Y)
+        Inner.push_back(Second);
 }
 
 /// Half a circle of K steps round Centre from the right offset point of
@@ -189,7 +207,7 @@ namespace {
 
 /// The outline ring of CreatePolylineBuffer (Points not empty, Distance > 0).
 TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Closed,
-                                    int SegmentCount, double Distance)
+                                    int SegmentCount, double Distance, TJoins Joins)
 {
     // Fewer than three segments would leave the caps without a step.
     const int N = std::max(SegmentCount, MinBufferSegmentCount);
@@ -206,7 +224,8 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     for (std::size_t i = 0; i + 1 < Walk.size(); ++i)
         Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
     for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
-        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Distance);
+        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Distance,
+                Joins);
     const TModelPoint& First = Walk[0];
     const TModelPoint& Last = Walk.back();
     const double StartDirection = Steps.front().Direction;
@@ -229,12 +248,14 @@ std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray&
 {
     if (Points.empty() || !(Distance > 0))
         return nullptr;
-    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance));
+    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance, TJoins::Written));
 }
 
-std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
-                                                      bool Closed, int SegmentCount,
-                                                      double Distance)
+namespace {
+
+/// CreateContoursBuffer with the joins written as Joins says.
+std::unique_ptr<TShapeMultipart> ContoursBuffer(const TModelPointDynMatrix& Contours, bool Closed,
+                                                int SegmentCount, double Distance, TJoins Joins)
 {
     if (!(Distance > 0))
         return nullptr;
@@ -242,11 +263,26 @@ std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix
     for (const TModelPointDynArray& Contour : Contours) {
         // An empty contour has no buffer; the others still do.
         if (!Contour.empty())
-            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance));
+            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance, Joins));
     }
     if (Parts.empty())
         return nullptr;
     return TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
+                                                      bool Closed, int SegmentCount,
+                                                      double Distance)
+{
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Written);
+}
+
+std::unique_ptr<TShapeMultipart> CreateUnitedOutline(const TModelPointDynMatrix& Contours,
+                                                     bool Closed, int SegmentCount, double Distance)
+{
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Compact);
 }
 
 } // namespace ovl

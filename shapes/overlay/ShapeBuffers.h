@@ -44,6 +44,14 @@ std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray&
 std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
                                                       bool Closed, int SegmentCount,
                                                       double Distance);
+/// The rings of CreateContoursBuffer for an outline that is united with its
+/// figure at once, so that only the region they wind round counts: a turn
+/// below one arc step gives one point a side, where the two offset lines
+/// meet, and an inner corner where they meet is written once. The region
+/// differs from CreateContoursBuffer's within the arc tolerance.
+std::unique_ptr<TShapeMultipart> CreateUnitedOutline(const TModelPointDynMatrix& Contours,
+                                                     bool Closed, int SegmentCount,
+                                                     double Distance);
 /// CreateContoursBuffer under its other name.
 std::unique_ptr<TShapeMultipart> MakePartsBuffer(const TModelPointDynMatrix& Parts, bool Closed,
                                                  int SegmentCount, double Distance);

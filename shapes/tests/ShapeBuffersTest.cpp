@@ -103,7 +103,12 @@ TEST(ShapeBuffers, SequenceOutlineCounts)
         // Caps of 5 each, the outer join F + 2 = 6, the inner corner 2.
         {"right angle to the right", {{0, 0}, {10, 0}, {10, -10}}, false, 8, 18},
         {"right angle to the left", {{0, 0}, {10, 0}, {10, 10}}, false, 8, 18},
+        // A turn below one arc step: the outer join F + 2 = 2, the inner 2.
+        {"gentle turn", {{0, 0}, {10, 0}, {20, 1}}, false, 8, 14},
         {"nearly straight", {{0, 0}, {10, 0}, {20, 1e-9}}, false, 8, 12},
+        // The inner offset lines meet behind the short segment's start: both
+        // offset ends stay on the inner side.
+        {"sharp turn after a short step", {{0, 0}, {0.1, 0}, {0, 0.5}}, false, 8, 18},
         {"repeats and near points dropped",
          {{0, 0}, {0, 0}, {1e-4, 0}, {10, 0}, {10, 1e-4}},
          false,
@@ -126,6 +131,35 @@ TEST(ShapeBuffers, SequenceOutlineCounts)
     }
     EXPECT_FALSE(CreatePolylineBuffer({}, false, 8, 1));
     EXPECT_FALSE(CreatePolylineBuffer({{0, 0}, {1, 0}}, false, 8, 0));
+}
+
+/// Distance of P from the line through A and B.
+double LineDistance(const TModelPoint& P, const TModelPoint& A, const TModelPoint& B)
+{
+    return std::abs((B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X)) / Distance(A, B);
+}
+
+// In the outline that is united at once, where the path turns by less than an
+// arc step, each side has the one point where the offset lines of the two
+// segments meet: at the distance from both segments, so the outline neither
+// cuts into the buffer nor bulges out.
+TEST(ShapeBuffers, UnitedOutlineJoinsGentleTurnsWhereTheOffsetLinesMeet)
+{
+    for (const double Rise : {1.0, -1.0, 0.3}) {
+        SCOPED_TRACE(Rise);
+        const TModelPoint A{0, 0}, M{10, 0}, C{20, Rise};
+        auto Buffer = CreateUnitedOutline({{A, M, C}}, false, 8, 1);
+        const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+        // Start cap, the left point, end cap, the right point.
+        ASSERT_EQ(Ring.size(), 12u);
+        for (const std::size_t i : {std::size_t(5), std::size_t(11)}) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(LineDistance(Ring[i], A, M), 1, 1e-12);
+            EXPECT_NEAR(LineDistance(Ring[i], M, C), 1, 1e-12);
+        }
+        EXPECT_GT(Ring[5].Y, 0);
+        EXPECT_LT(Ring[11].Y, 0);
+    }
 }
 
 TEST(ShapeBuffers, ReversingPathGetsARoundCap)
@@ -178,39 +212,49 @@ TEST(ShapeBuffersGeos, WanderingPathsAgree)
 {
     TGeos Geos;
     std::mt19937 Random(4104);
-    std::uniform_real_distribution<double> Turn(-std::numbers::pi / 2, std::numbers::pi / 2),
-        Step(6, 15);
-    for (int Case = 0; Case < 30; ++Case) {
-        SCOPED_TRACE(Case);
-        const int SegmentCount = 8 * (1 + Case % 4);
-        // Headings kept within +-60 degrees of east: the outline never meets
-        // itself but at the inner corners.
-        TModelPointDynArray Path{{0, 0}};
-        double Heading = 0, TotalTurn = 0;
-        for (int i = 0; i < 8; ++i) {
-            const double Next =
-                std::clamp(Heading + Turn(Random), -std::numbers::pi / 3, std::numbers::pi / 3);
-            TotalTurn += std::abs(Next - Heading);
-            Heading = Next;
-            const double L = Step(Random);
-            Path.push_back(
-                {Path.back().X + L * std::cos(Heading), Path.back().Y + L * std::sin(Heading)});
+    std::uniform_real_distribution<double> Step(6, 15);
+    // Sharp turns, and paths that bend gently at every vertex (every turn
+    // below the arc step of 32 segments), as a smooth line does.
+    const struct {
+        double MaxTurn;
+        int Steps;
+    } Families[] = {{std::numbers::pi / 2, 8}, {0.09, 60}};
+    for (const auto& Family : Families)
+        for (int Case = 0; Case < 30; ++Case) {
+            SCOPED_TRACE(testing::Message() << Case << " of turns to " << Family.MaxTurn);
+            std::uniform_real_distribution<double> Turn(-Family.MaxTurn, Family.MaxTurn);
+            const int SegmentCount = 8 * (1 + Case % 4);
+            // Headings kept within +-60 degrees of east: the outline never meets
+            // itself but at the inner corners.
+            TModelPointDynArray Path{{0, 0}};
+            double Heading = 0, TotalTurn = 0;
+            for (int i = 0; i < Family.Steps; ++i) {
+                const double Next =
+                    std::clamp(Heading + Turn(Random), -std::numbers::pi / 3, std::numbers::pi / 3);
+                TotalTurn += std::abs(Next - Heading);
+                Heading = Next;
+                const double L = Step(Random);
+                Path.push_back(
+                    {Path.back().X + L * std::cos(Heading), Path.back().Y + L * std::sin(Heading)});
+            }
+            const unsigned n = static_cast<unsigned>(Path.size());
+            GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(Geos.Context(), n, 2);
+            for (unsigned i = 0; i < n; ++i)
+                GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Path[i].X, Path[i].Y);
+            auto Line = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
+            auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Line.get(), 1, SegmentCount / 4));
+            const double Tolerance =
+                ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * std::numbers::pi));
+            // The outline as written, and the one that is united at once.
+            for (const auto& Buffer : {CreatePolylineBuffer(Path, false, SegmentCount, 1),
+                                       CreateUnitedOutline({Path}, false, SegmentCount, 1)}) {
+                const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+                auto Ours = Geos.Ring(Ring);
+                ASSERT_TRUE(GEOSisValid_r(Geos.Context(), Ours.get()));
+                EXPECT_NEAR(-SignedArea(Ring), Geos.Area(Peer.get()), Tolerance);
+                EXPECT_NEAR(Geos.Area(Ours.get()), -SignedArea(Ring), 1e-9);
+            }
         }
-        auto Buffer = CreatePolylineBuffer(Path, false, SegmentCount, 1);
-        const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
-        auto Ours = Geos.Ring(Ring);
-        ASSERT_TRUE(GEOSisValid_r(Geos.Context(), Ours.get()));
-        const unsigned n = static_cast<unsigned>(Path.size());
-        GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(Geos.Context(), n, 2);
-        for (unsigned i = 0; i < n; ++i)
-            GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Path[i].X, Path[i].Y);
-        auto Line = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
-        auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Line.get(), 1, SegmentCount / 4));
-        const double Tolerance =
-            ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * std::numbers::pi));
-        EXPECT_NEAR(-SignedArea(Ring), Geos.Area(Peer.get()), Tolerance);
-        EXPECT_NEAR(Geos.Area(Ours.get()), -SignedArea(Ring), 1e-9);
-    }
 }
 
 TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
