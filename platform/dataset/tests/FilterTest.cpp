@@ -171,7 +171,7 @@ TEST(FilterExpressionTest, NumberFieldsCompareAsTheirVariantsDo)
                 if (*value)
                     ds.FieldByName("V").SetAsString(value);
             } catch (const Exception&) {
-                // Out of the field's range: the record keeps NULL.
+                ds.FieldByName("V").Clear(); // out of the field's range: NULL
             }
             ds.Post();
             stored.push_back(ds.FieldByName("V").AsVariant());
