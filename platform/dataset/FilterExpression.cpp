@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Fields.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <typeinfo>
 
 namespace ovl {
 
@@ -199,13 +201,93 @@ void TFilterExpression::Bind(const TDataSet& dataSet)
     for (TFilterNode& node : FNodes)
         if (node.Kind == nkBinary && IsComparison(node.Operator))
             BindComparison(node, dataSet);
+    FNumberComparisons.assign(FNodes.size(), TNumberComparison());
+    for (std::size_t i = 0; i < FNodes.size(); ++i)
+        FNumberComparisons[i] = NumberComparison(int(i));
     FBound = true;
 }
 
 void TFilterExpression::Unbind()
 {
     FNodes = FSource;
+    FNumberComparisons.clear();
     FBound = false;
+}
+
+TFilterExpression::TNumberComparison TFilterExpression::NumberComparison(int index) const
+{
+    TNumberComparison result;
+    const TFilterNode& node = FNodes[size_t(index)];
+    if (node.Kind != nkBinary || !IsComparison(node.Operator))
+        return result;
+    const TFilterNode& left = FNodes[size_t(node.Left)];
+    const TFilterNode& right = FNodes[size_t(node.Right)];
+    result.FieldLeft = left.Kind == nkField;
+    const TFilterNode& field = result.FieldLeft ? left : right;
+    const TFilterNode& constant = result.FieldLeft ? right : left;
+    if (field.Kind != nkField || constant.Kind != nkConstant || !field.Field ||
+        field.Field->FieldKind() != fkData)
+        return result;
+    const TVarType constantType = constant.Value.VarType();
+    if (constantType != varInteger && constantType != varInt64 && constantType != varDouble)
+        return result;
+    // Only the classes whose AsVariant is known: a descendant may make
+    // another Variant of its data.
+    const TField& f = *field.Field;
+    const std::type_info& type = typeid(f);
+    if (type == typeid(TIntegerField) || type == typeid(TSmallintField) ||
+        type == typeid(TWordField) || type == typeid(TAutoIncField))
+        result.Read = nrInt32;
+    else if (type == typeid(TLargeintField))
+        result.Read = nrInt64;
+    else if (type == typeid(TFloatField))
+        result.Read = nrDouble;
+    else
+        return result;
+    result.IntegerConstant = constantType != varDouble;
+    result.IntegerValue = result.IntegerConstant ? constant.Value.AsInt64() : 0;
+    result.DoubleValue = constant.Value.AsDouble();
+    return result;
+}
+
+TVariantRelationship TFilterExpression::CompareNumber(const TFilterNode& node,
+                                                      const TNumberComparison& comparison) const
+{
+    // What VarCompareValue answers for the Variant the field makes and the
+    // constant: NULL is unordered, two integers compare as integers, any
+    // other pair as doubles (NaN unordered).
+    const TField& field = *FNodes[size_t(comparison.FieldLeft ? node.Left : node.Right)].Field;
+    const auto relate = [&comparison](auto value, auto constant) {
+        const auto a = comparison.FieldLeft ? value : constant;
+        const auto b = comparison.FieldLeft ? constant : value;
+        if (a < b)
+            return vrLessThan;
+        if (b < a)
+            return vrGreaterThan;
+        return a == b ? vrEqual : vrNotEqual;
+    };
+    std::int64_t integer = 0;
+    double real = 0;
+    switch (comparison.Read) {
+    case nrInt32: {
+        std::int32_t value = 0;
+        if (!field.GetData(&value))
+            return vrNotEqual;
+        integer = value;
+        break;
+    }
+    case nrInt64:
+        if (!field.GetData(&integer))
+            return vrNotEqual;
+        break;
+    default:
+        if (!field.GetData(&real))
+            return vrNotEqual;
+        return relate(real, comparison.DoubleValue);
+    }
+    if (comparison.IntegerConstant)
+        return relate(integer, comparison.IntegerValue);
+    return relate(double(integer), comparison.DoubleValue);
 }
 
 void TFilterExpression::BindComparison(TFilterNode& node, const TDataSet& dataSet)
@@ -323,6 +405,12 @@ TFilterExpression::TTruth TFilterExpression::EvaluateTruth(int index) const
         return decisive == tTrue ? tFalse : tTrue;
     }
     if (node.Kind == nkBinary && IsComparison(node.Operator)) {
+        if (size_t(index) < FNumberComparisons.size() &&
+            FNumberComparisons[size_t(index)].Read != nrVariant)
+            return VariantRelation(node.Operator,
+                                   CompareNumber(node, FNumberComparisons[size_t(index)]))
+                       ? tTrue
+                       : tFalse;
         Variant leftScratch;
         Variant rightScratch;
         const Variant& left = Operand(node.Left, leftScratch);

@@ -7,6 +7,7 @@
 #include "platform/dataset/FilterNode.h"
 #include "platform/rtl/Variant.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,28 @@ private:
     Variant EvaluateNode(int index) const;
     TTruth EvaluateTruth(int index) const;
     static Variant FromTruth(TTruth value);
+    /// How a comparison of a number field with a number constant reads the
+    /// field: natively, with no Variant made per record (nrVariant: through
+    /// Variants, as every other comparison).
+    enum TNumberRead { nrVariant, nrInt32, nrInt64, nrDouble };
+    /// A comparison of a number field with a number constant, prepared when
+    /// bound.
+    struct TNumberComparison {
+        TNumberRead Read = nrVariant;
+        /// The field is the left operand.
+        bool FieldLeft = true;
+        /// The constant is an integer (compared as one with an integer
+        /// field), else a double.
+        bool IntegerConstant = false;
+        std::int64_t IntegerValue = 0;
+        double DoubleValue = 0;
+    };
+
+    /// The comparison node `index` as a TNumberComparison, or nrVariant.
+    TNumberComparison NumberComparison(int index) const;
+    /// VarCompareValue(left, right) of the prepared comparison of `node`.
+    TVariantRelationship CompareNumber(const TFilterNode& node,
+                                       const TNumberComparison& comparison) const;
     /// A constant operand by reference, any other evaluated into `scratch`.
     const Variant& Operand(int index, Variant& scratch) const;
     Variant EvaluateMinus(const TFilterNode& node) const;
@@ -68,6 +91,8 @@ private:
     TFilterOptions FOptions;
     std::vector<TFilterNode> FSource; ///< as compiled; bound copies start from it
     std::vector<TFilterNode> FNodes;
+    /// Per node of FNodes while bound; empty while not.
+    std::vector<TNumberComparison> FNumberComparisons;
     bool FBound = false;
 };
 

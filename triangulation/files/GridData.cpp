@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 
 namespace ovl {
 
@@ -115,6 +116,7 @@ void TCustomGridData::CheckSize() const
 void TCustomGridData::DiscardData()
 {
     FData.reset();
+    FDataSize = 0;
 }
 
 void TCustomGridData::LoadData(bool NeedLoadedItems)
@@ -122,7 +124,12 @@ void TCustomGridData::LoadData(bool NeedLoadedItems)
     if (!NeedLoadedItems)
         return;
     FItemsLoaded = true;
-    DiscardData();
+    // A buffer of the very size is read into again rather than given back
+    // and taken anew: fresh memory costs a page fault per page on the first
+    // touch, as much as the read itself. It is freed with the rest when the
+    // load fails, so that no buffer is left then.
+    std::unique_ptr<std::uint8_t, TFreeLarge> Former = std::move(FData);
+    const std::int64_t FormerSize = std::exchange(FDataSize, 0);
     CheckSize();
     const TScopedProgress Progress(40, Format(SGridLoading, GetCaption()), DefaultProgressSteps);
     TFileStream File(FFileName, fmOpenRead | fmShareDenyNone);
@@ -133,7 +140,13 @@ void TCustomGridData::LoadData(bool NeedLoadedItems)
         throw EGridDataError(
             Format(SGridFileShort, FFileName, IntToStr(File.Size()), IntToStr(Size)));
     try {
-        FData.reset(static_cast<std::uint8_t*>(AllocateLarge(static_cast<std::size_t>(Size))));
+        if (Former && FormerSize == Size) {
+            FData = std::move(Former);
+        } else {
+            Former.reset();
+            FData.reset(static_cast<std::uint8_t*>(AllocateLarge(static_cast<std::size_t>(Size))));
+        }
+        FDataSize = Size;
         SetProgressPosition(0);
         std::int64_t Done = 0;
         if (Size < 50000) {

@@ -163,6 +163,8 @@ private:
 
     TTwinSlot FCom;
     std::unique_ptr<std::uint8_t, TFreeLarge> FData;
+    /// Bytes of FData; 0 without it.
+    std::int64_t FDataSize = 0;
 };
 
 } // namespace ovl

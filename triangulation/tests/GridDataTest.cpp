@@ -172,6 +172,31 @@ TEST(GridData, ShortFileIsRefusedAndLoadingIsOnDemand)
     EXPECT_EQ(G.GetCellData(), nullptr);
 }
 
+// A load into the buffer of the load before (same size) or into a new one
+// (another size) holds the file as it is now, not the cells set since.
+TEST(GridData, LoadingAgainReadsTheFileAsItIsNow)
+{
+    TestFolder Dir;
+    WriteText(Dir / "grid.raw", RawCells(gdInteger, {1, 2, 3, 4, 5, 6}));
+    TCustomGridData G;
+    Describe(G, Dir / "grid.raw", gdInteger);
+    G.LoadData(true);
+    G.SetCellInt(0, 0, 100);
+    WriteText(Dir / "grid.raw", RawCells(gdInteger, {7, 8, 9, 10, 11, 12}));
+    G.LoadData(true);
+    EXPECT_EQ(G.GetCellInt(0, 0), 7);
+    EXPECT_EQ(G.GetCellInt(2, 1), 12);
+    G.FCountY = 1;
+    G.LoadData(true);
+    EXPECT_EQ(G.GetCellInt(2, 0), 9);
+    EXPECT_EQ(G.GetCellInt(0, 1), 0);
+    G.FDataType = gdSmallInt;
+    G.FCountY = 2;
+    G.LoadData(true);
+    EXPECT_EQ(G.GetCellInt(0, 0), 7);
+    EXPECT_EQ(G.GetCellInt(1, 0), 0);
+}
+
 TEST(GridData, LoadingShowsProgressAndTheUsersAbortLeavesNoBuffer)
 {
     TestFolder Dir;

@@ -135,6 +135,70 @@ TEST_F(FilterTest, FilterTextAndOnFilterRecordMustBothAccept)
     EXPECT_EQ(ids, (std::vector<int>{3, 5}));
 }
 
+// A number field compared with a number constant is read without Variants;
+// it must select what comparing the field's Variant with the constant's
+// selects, for every class of number field, kind of constant, operator and
+// side, NULL included.
+TEST(FilterExpressionTest, NumberFieldsCompareAsTheirVariantsDo)
+{
+    const TFieldType types[] = {ftInteger,  ftSmallint, ftWord,    ftAutoInc,
+                                ftLargeint, ftFloat,    ftCurrency};
+    // 2^53 + 1 tells a comparison as integers from one as doubles.
+    const char* values[] = {"", "-7", "0", "3", "500", "9007199254740993"};
+    const char* constants[] = {
+        "3", "-7", "2.5", "500.0", "9007199254740992", "9007199254740992.0", "4294967295"};
+    const struct {
+        const char* Text;
+        bool (*Holds)(TVariantRelationship);
+    } operators[] = {
+        {"=", [](TVariantRelationship r) { return r == vrEqual; }},
+        {"<>", [](TVariantRelationship r) { return r != vrEqual; }},
+        {"<", [](TVariantRelationship r) { return r == vrLessThan; }},
+        {">", [](TVariantRelationship r) { return r == vrGreaterThan; }},
+        {"<=", [](TVariantRelationship r) { return r == vrLessThan || r == vrEqual; }},
+        {">=", [](TVariantRelationship r) { return r == vrGreaterThan || r == vrEqual; }},
+    };
+    for (const TFieldType type : types) {
+        TMemoryDataSet ds;
+        ds.FieldDefs().Add("ID", ftInteger);
+        ds.FieldDefs().Add("V", type);
+        ds.Open();
+        std::vector<Variant> stored;
+        for (const char* value : values) {
+            ds.Append();
+            ds.FieldByName("ID").SetAsInteger(int(stored.size()));
+            try {
+                if (*value)
+                    ds.FieldByName("V").SetAsString(value);
+            } catch (const Exception&) {
+                ds.FieldByName("V").Clear(); // out of the field's range: NULL
+            }
+            ds.Post();
+            stored.push_back(ds.FieldByName("V").AsVariant());
+        }
+        for (const char* constantText : constants) {
+            const Variant constant = TFilterExpression(constantText, 0).Evaluate();
+            for (const auto& op : operators)
+                for (const bool fieldLeft : {true, false}) {
+                    const std::string text = fieldLeft
+                                                 ? std::string("V ") + op.Text + " " + constantText
+                                                 : std::string(constantText) + " " + op.Text + " V";
+                    SCOPED_TRACE(text + " over " + std::string(FieldTypeName(type)));
+                    std::vector<int> expected;
+                    for (int id = 0; id < int(stored.size()); ++id) {
+                        const TVariantRelationship r =
+                            fieldLeft ? VarCompareValue(stored[size_t(id)], constant)
+                                      : VarCompareValue(constant, stored[size_t(id)]);
+                        // Unordered (NULL, NaN) passes "<>" only.
+                        if (r == vrNotEqual ? op.Text == std::string("<>") : op.Holds(r))
+                            expected.push_back(id);
+                    }
+                    EXPECT_EQ(FilteredIds(ds, {text.c_str(), 0, {}}), expected);
+                }
+        }
+    }
+}
+
 TEST(FilterExpressionTest, ConstantsKeepTheirWidth)
 {
     // A 32-bit unsigned constant is read unsigned, not as a negative number.
