@@ -3,9 +3,11 @@
 #include "geometry/primitives/Orientation.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
+#include "shapes/overlay/ScratchArena.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <numbers>
 #include <vector>
 
@@ -95,11 +97,14 @@ void InnerCorner(const TModelPoint& P, const TModelPoint& M, const TModelPoint& 
     First = Second = X;
 }
 
+/// Points of one outline under way, on the memory of its arena.
+using TScratchPoints = std::pmr::vector<TModelPoint>;
+
 /// The points left of the walk in order, those right of it in the order
 /// they are met; the ring is start cap, left, end cap, right reversed.
 struct TOutline {
-    TModelPointDynArray Left;
-    TModelPointDynArray Right;
+    TScratchPoints Left;
+    TScratchPoints Right;
 };
 
 /// How a join is written: as the sequence buffer defines it (two points a
@@ -125,8 +130,8 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
     TModelPoint First, Second;
     InnerCorner(P, M, C, RightTurn ? Scale(OffL, -1) : OffL, RightTurn ? Scale(OffR2, -1) : OffR2,
                 First, Second);
-    TModelPointDynArray& Outer = RightTurn ? Outline.Left : Outline.Right;
-    TModelPointDynArray& Inner = RightTurn ? Outline.Right : Outline.Left;
+    TScratchPoints& Outer = RightTurn ? Outline.Left : Outline.Right;
+    TScratchPoints& Inner = RightTurn ? Outline.Right : Outline.Left;
     if (Joins == TJoins::Compact && F == 0) {
         // Below one arc step the outer side is the one point where the
         // offset lines meet, Distance / cos(T / 2) out on the bisector: off
@@ -166,19 +171,19 @@ std::unique_ptr<TShapeMultipart> PolygonOf(const TModelPointDynArray& Ring)
     return TShapeMultipart::CreateNew<TShapePolygon>(Ring);
 }
 
-/// The walk of Points with the near ones dropped.
-TModelPointDynArray WalkPoints(const TModelPointDynArray& Points, bool Closed, double Near)
+/// The walk of Points with the near ones dropped, into Walk (empty).
+void WalkPoints(const TModelPointDynArray& Points, bool Closed, double Near, TScratchPoints& Walk)
 {
     const std::size_t L = Points.size();
     const std::size_t Last = Closed ? L : L - 1;
-    TModelPointDynArray Walk{Points.front()};
+    Walk.reserve(Last + 1);
+    Walk.push_back(Points.front());
     for (std::size_t i = 1; i <= Last; ++i) {
         const TModelPoint& Q = Points[i % L];
         const TModelPoint V = Sub(Q, Walk.back());
         if (Dot(V, V) >= Near * Near)
             Walk.push_back(Q);
     }
-    return Walk;
 }
 
 } // namespace
@@ -211,16 +216,20 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
 {
     // Fewer than three segments would leave the caps without a step.
     const int N = std::max(SegmentCount, MinBufferSegmentCount);
-    const TModelPointDynArray Walk = WalkPoints(Points, Closed, Distance / 1000);
+    // The walk, its steps and both sides: room for two points a side per
+    // vertex, as most joins add; more comes from the general allocator.
+    const std::size_t Room = Points.size() + 1;
+    TScratchArena Arena(Room * (5 * sizeof(TModelPoint) + sizeof(TStep)) + 256);
+    TScratchPoints Walk(&Arena);
+    WalkPoints(Points, Closed, Distance / 1000, Walk);
     if (Walk.size() < 2)
         return CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance)->GetAllPoints().front();
     const int K = N / 2;
 
-    TOutline Outline;
-    // Most joins add two points a side.
+    TOutline Outline{TScratchPoints(&Arena), TScratchPoints(&Arena)};
     Outline.Left.reserve(Walk.size() * 2);
     Outline.Right.reserve(Walk.size() * 2);
-    std::vector<TStep> Steps(Walk.size() - 1);
+    std::pmr::vector<TStep> Steps(Walk.size() - 1, &Arena);
     for (std::size_t i = 0; i + 1 < Walk.size(); ++i)
         Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
     for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
