@@ -317,6 +317,15 @@ void TFileStream::TakeWindows()
     CloseWindows();
 }
 
+int64_t TFileStream::WindowPosition() const
+{
+    if (const uint8_t* next = ReadWindowNext())
+        return FBufferStart + (next - FBuffer.get());
+    if (const uint8_t* next = WriteWindowNext())
+        return FBufferStart + (next - FBuffer.get());
+    return FPosition;
+}
+
 void TFileStream::OpenWindow()
 {
     CloseWindows();
@@ -427,6 +436,10 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     if (FCaching == fcNone)
         return THandleStream::Seek(offset, origin);
+    // Readers ask for the position before every counted field; answering
+    // that must not close and reopen the window they read through.
+    if (origin == soCurrent && offset == 0)
+        return WindowPosition();
     TakeWindows();
     FPosition = SeekTarget(offset, origin, FPosition, origin == soEnd ? Size() : 0);
     OpenWindow();
@@ -437,9 +450,13 @@ int64_t TFileStream::Size()
 {
     if (FCaching == fcNone)
         return THandleStream::Size();
-    TakeWindows();
-    OpenWindow();
-    return FDirty ? std::max(FSize, FBufferStart + FBufferLength) : FSize;
+    if (!FDirty)
+        return FSize;
+    // The written bytes reach as far as the write window has gone past them.
+    int64_t held = FBufferLength;
+    if (const uint8_t* next = WriteWindowNext())
+        held = std::max(held, static_cast<int64_t>(next - FBuffer.get()));
+    return std::max(FSize, FBufferStart + held);
 }
 
 void TFileStream::SetSize(int64_t newSize)

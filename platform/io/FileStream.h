@@ -94,6 +94,9 @@ private:
     /// FPosition and FBufferLength, and closes the windows. Every member that
     /// looks at them calls it first.
     void TakeWindows();
+    /// The position with what ReadBuffer and WriteBuffer did through the
+    /// windows counted in, leaving the windows open.
+    int64_t WindowPosition() const;
     /// Lends the buffer around FPosition to ReadBuffer (bytes held, none
     /// written) or WriteBuffer (written bytes not yet in the file), when the
     /// position lies within it.

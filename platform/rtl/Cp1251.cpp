@@ -60,10 +60,19 @@ std::string Utf8ToCp1251(std::string_view text)
 
 std::string Cp1251ToUtf8(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size() * 2);
+    // Sized exactly first and then written in place: appending character
+    // by character cost more than the conversion itself, and the strings
+    // stay as long as the items that hold them.
+    std::size_t length = 0;
+    for (const char b : bytes) {
+        const char32_t c = Cp1251ToCodePoint(static_cast<unsigned char>(b));
+        length += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    std::string out(length, '\0');
+    char* at = out.data();
+    // Every code point of the table is valid and below 0x10000.
     for (const char b : bytes)
-        AppendUtf8(out, Cp1251ToCodePoint(static_cast<unsigned char>(b)));
+        at = WriteUtf8(at, Cp1251ToCodePoint(static_cast<unsigned char>(b)));
     return out;
 }
 

@@ -149,6 +149,10 @@ TEST(FileStream, AnyMixOfOperationsMatchesAMemoryStream)
                 default:
                     ASSERT_EQ(s.Size(), static_cast<int64_t>(model.size()));
                     ASSERT_EQ(s.Position(), at);
+                    // Asking for the size and position must leave the stream
+                    // where it was for the transfers that follow.
+                    if (random() % 2 == 0)
+                        break;
                     ASSERT_EQ(s.Seek(0, soEnd), static_cast<int64_t>(model.size()));
                     at = s.Seek(-static_cast<int64_t>(random() % (model.size() + 1)), soEnd);
                 }
