@@ -237,9 +237,14 @@ std::unique_ptr<TExFontItemScales> TCustomExFontItem::LoadScale(TStream& S, std:
 
 void TCustomExFontItem::SaveToStream(TStream& S)
 {
-    if (FPacked.load(std::memory_order_acquire)) {
-        S.WriteBuffer(FRecord.data(), static_cast<std::int64_t>(FRecord.size()));
-        return;
+    {
+        // A thread drawing the item may be decoding it meanwhile, and frees
+        // the record when it is done.
+        const std::lock_guard<std::mutex> lock(FUnpackLock);
+        if (FPacked.load(std::memory_order_relaxed)) {
+            S.WriteBuffer(FRecord.data(), static_cast<std::int64_t>(FRecord.size()));
+            return;
+        }
     }
     const TExFontItemScales& first = *FScalesList.front();
     // Refused before a byte is written: the record could not be read back.

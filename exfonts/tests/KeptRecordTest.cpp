@@ -15,6 +15,7 @@
 #include "exfonts/fonts/Polygon.h"
 #include "exfonts/fonts/StateFactory.h"
 #include "exfonts/fonts/Symbol.h"
+#include "exfonts/tests/FontFixtures.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
@@ -33,13 +34,6 @@ namespace ovl::test::kept_record_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Save(TCustomExFontItem& item)
-{
-    TBytesStream s;
-    item.SaveToStream(s);
-    return s.Bytes();
-}
 
 /// Every byte but 0 once, as a name in the stored code page.
 std::string EveryByteName()
@@ -110,7 +104,7 @@ Bytes ItemOf(std::int32_t fontType, bool picture)
             }
         }
     }
-    return Save(item);
+    return ItemRecord(item);
 }
 
 /// The head of an item record of `version` with `states` states, up to the
@@ -232,8 +226,8 @@ TEST(KeptRecord, UntouchedItemsWriteWhatDecodedOnesWrite)
         TCustomExFontItem decoded;
         decoded.LoadFromStream(again, c.FontType);
         ASSERT_GE(decoded.ScaleCount(), 1); // decodes it
-        const Bytes written = Save(untouched);
-        EXPECT_EQ(written, Save(decoded));
+        const Bytes written = ItemRecord(untouched);
+        EXPECT_EQ(written, ItemRecord(decoded));
         if (c.Canonical)
             EXPECT_EQ(written, c.Record);
         else
@@ -276,12 +270,12 @@ TEST(KeptRecord, EditsAreWrittenAndLookingIsNot)
         TBytesStream in(record);
         item.LoadFromStream(in, ExFontTypeSymbols);
         e.Apply(item);
-        const Bytes written = Save(item);
+        const Bytes written = ItemRecord(item);
         EXPECT_EQ(written != record, e.Changes);
         TCustomExFontItem back;
         TBytesStream again(written);
         back.LoadFromStream(again, ExFontTypeSymbols);
-        EXPECT_EQ(Save(back), written);
+        EXPECT_EQ(ItemRecord(back), written);
     }
 }
 
@@ -304,7 +298,7 @@ TEST(KeptRecord, CutRecordsAreRefusedAndLeaveTheItemAsItWas)
                 << n << ": " << e.Message();
         }
     }
-    EXPECT_EQ(Save(item), kept);
+    EXPECT_EQ(ItemRecord(item), kept);
 }
 
 // A count past the bytes left is refused naming the count and every record
@@ -362,7 +356,7 @@ TEST(KeptRecord, RecordsFollowEachOtherThroughAFile)
             static_cast<TPolyLineFigure&>(*poly).SetPointCount(9000 + i);
             list.AddFigure(std::move(poly));
         }
-        records.push_back(Save(item));
+        records.push_back(ItemRecord(item));
     }
     {
         TFileStream out(path, fmCreate);
@@ -376,7 +370,7 @@ TEST(KeptRecord, RecordsFollowEachOtherThroughAFile)
         item.LoadFromStream(in, ExFontTypeSymbols);
         end += static_cast<std::int64_t>(r.size());
         ASSERT_EQ(in.Position(), end);
-        EXPECT_EQ(Save(item), r);
+        EXPECT_EQ(ItemRecord(item), r);
     }
 }
 
@@ -395,7 +389,7 @@ TEST(KeptRecord, ThreadsLookingTogetherSeeOneDecodedItem)
         thread.join();
     for (const TCustomSymbol* state : seen)
         EXPECT_EQ(state, &item.GetItems(1, 1));
-    EXPECT_EQ(Save(item), record);
+    EXPECT_EQ(ItemRecord(item), record);
 }
 
 } // namespace
