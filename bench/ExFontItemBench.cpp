@@ -17,6 +17,13 @@
 // turns, and reports the median of each side's wall times ("ns:<side>"), the
 // median over rounds of ours / peer in wall time ("ratio:filestream") and in
 // thread CPU time ("cpu_ratio:filestream").
+// Each pass of ours frees everything it read, so in this small process the
+// freed heap ends at the top and glibc hands it back to the kernel after
+// every pass, to fault it in again, page by page, in the next one: a cost of
+// the benchmark's loop, not of reading items, which a program holding other
+// data above the items on its heap does not pay, and which came and went with
+// unrelated changes to the order of allocations. The binary therefore keeps freed heap
+// (M_TRIM_THRESHOLD raised before the first case); both sides run with it.
 
 #include "bench/HeapCounter.h"
 #include "exfonts/figures/ArcFigure.h"
@@ -39,6 +46,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -132,8 +140,18 @@ private:
     std::int64_t FBytes = 0;
 };
 
+/// Keeps the heap freed by a pass for the next one (see the top); false when
+/// the C library refuses, the loop then running as it would without.
+bool KeepFreedHeap()
+{
+    constexpr int Threshold = 1 << 30;
+    return mallopt(M_TRIM_THRESHOLD, Threshold) == 1;
+}
+
 const ItemFile& File()
 {
+    // Set before the file's items are made, so that every case runs under it.
+    [[maybe_unused]] static const bool kept = KeepFreedHeap();
     static const ItemFile file;
     return file;
 }

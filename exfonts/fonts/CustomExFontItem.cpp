@@ -4,13 +4,17 @@
 #include "exfonts/figures/FigureStream.h"
 #include "exfonts/figures/RectangleTextFigure.h"
 #include "exfonts/fonts/ExFontReadError.h"
+#include "exfonts/fonts/ItemRecordScan.h"
+#include "exfonts/fonts/ReplayStream.h"
 #include "exfonts/fonts/StateFactory.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
 #include <bitset>
 #include <limits>
+#include <stdexcept>
 
 namespace ovl {
 
@@ -91,6 +95,7 @@ TCustomExFontItem::~TCustomExFontItem() = default;
 
 std::int16_t TCustomExFontItem::CapsRadius()
 {
+    Unpack();
     if (FCaps.Radius < 0) {
         FCaps.Radius = static_cast<std::int16_t>(
             std::clamp(CalcRadius(), 0, int{std::numeric_limits<std::int16_t>::max()}));
@@ -100,13 +105,37 @@ std::int16_t TCustomExFontItem::CapsRadius()
 
 void TCustomExFontItem::LoadFromStream(TStream& S, std::int32_t ExFontType)
 {
+    ItemRecordScan scan(S);
+    bool keep = false;
+    try {
+        keep = scan.Run(ExFontType);
+    } catch (const EReadError&) {
+        throw EExFontReadError(SItemRecordCut);
+    }
+    if (keep) {
+        Assign({});
+        FRecord = scan.RecordBytes();
+        FRecordFontType = ExFontType;
+        FPacked.store(true, std::memory_order_release);
+        return;
+    }
+    // The reader starts over on what the scan took, so that the record is
+    // read, or refused, as it always was.
+    ReplayStream replay(scan.Bytes(), S);
+    TDecoded record = ReadRecord(replay, ExFontType);
+    if (replay.Position() < static_cast<std::int64_t>(scan.Bytes().size()))
+        throw std::logic_error("font item: the scan took bytes beyond the record");
+    Assign(std::move(record));
+}
+
+TCustomExFontItem::TDecoded TCustomExFontItem::ReadRecord(TStream& S, std::int32_t ExFontType)
+{
     std::int32_t version = 0;
-    THeader header;
-    TScalesList scales;
+    TDecoded record;
     try {
         ReadStreamVersion(S, version, CurrentItemVersion, SItemObjectName);
-        header = LoadHeader(S, version);
-        scales = LoadScales(S, version, ExFontType, header.Caps.StateNumber);
+        record.Header = LoadHeader(S, version);
+        record.Scales = LoadScales(S, version, ExFontType, record.Header.Caps.StateNumber);
     } catch (const EExFontReadError& e) {
         throw e.Within(Format(SItemRecordError, e.Detail()));
     } catch (const EVersionMismatch&) {
@@ -114,14 +143,41 @@ void TCustomExFontItem::LoadFromStream(TStream& S, std::int32_t ExFontType)
     } catch (const EReadError&) {
         throw EExFontReadError(SItemRecordCut);
     }
-    FCaps = header.Caps;
-    FDescription = std::move(header.Description);
-    FColorNames = std::move(header.ColorNames);
-    FContactNames = std::move(header.ContactNames);
-    FMapScaleLinked = header.MapScaleLinked;
-    FRullerPos = header.RullerPos;
-    FMapScaleRatio = header.MapScaleRatio;
-    FScalesList = std::move(scales);
+    return record;
+}
+
+void TCustomExFontItem::Assign(TDecoded&& Record)
+{
+    FCaps = Record.Header.Caps;
+    FDescription = std::move(Record.Header.Description);
+    FColorNames = std::move(Record.Header.ColorNames);
+    FContactNames = std::move(Record.Header.ContactNames);
+    FMapScaleLinked = Record.Header.MapScaleLinked;
+    FRullerPos = Record.Header.RullerPos;
+    FMapScaleRatio = Record.Header.MapScaleRatio;
+    FScalesList = std::move(Record.Scales);
+    FRecord = {};
+    FPacked.store(false, std::memory_order_release);
+}
+
+void TCustomExFontItem::UnpackRecord() const
+{
+    const std::lock_guard<std::mutex> lock(FUnpackLock);
+    if (!FPacked.load(std::memory_order_relaxed))
+        return; // another thread decoded it while this one waited
+    // The decoded form is a cache of the record: looking at a const item
+    // fills it. The item itself is never made const.
+    auto& self = const_cast<TCustomExFontItem&>(*this);
+    TBytesStream s(self.FRecord);
+    TDecoded record;
+    try {
+        record = self.ReadRecord(s, FRecordFontType);
+    } catch (const Exception& e) {
+        throw std::logic_error("font item: a record kept as read does not decode: " + e.Message());
+    }
+    if (s.Position() != s.Size())
+        throw std::logic_error("font item: a record kept as read decodes short of its end");
+    self.Assign(std::move(record));
 }
 
 TCustomExFontItem::THeader TCustomExFontItem::LoadHeader(TStream& S, std::int32_t Version)
@@ -181,6 +237,15 @@ std::unique_ptr<TExFontItemScales> TCustomExFontItem::LoadScale(TStream& S, std:
 
 void TCustomExFontItem::SaveToStream(TStream& S)
 {
+    {
+        // A thread drawing the item may be decoding it meanwhile, and frees
+        // the record when it is done.
+        const std::lock_guard<std::mutex> lock(FUnpackLock);
+        if (FPacked.load(std::memory_order_relaxed)) {
+            S.WriteBuffer(FRecord.data(), static_cast<std::int64_t>(FRecord.size()));
+            return;
+        }
+    }
     const TExFontItemScales& first = *FScalesList.front();
     // Refused before a byte is written: the record could not be read back.
     if (first.Count() > MaxItemStates)
@@ -218,6 +283,7 @@ void TCustomExFontItem::AddNew(std::int32_t ExFontType, const std::string& ADesc
 {
     if (!HasStateClass(ExFontType))
         return;
+    Unpack();
     const int count = FScalesList.front()->Count();
     // The record keeps the state count in one byte: a 256th state would be
     // lost on writing.
@@ -235,6 +301,7 @@ void TCustomExFontItem::AddNew(std::int32_t ExFontType, const std::string& ADesc
 
 void TCustomExFontItem::Delete(int Index)
 {
+    Unpack();
     const int count = FScalesList.front()->Count();
     if (Index < 0 || Index >= count)
         throw EListError(Format(SListIndexError, Index));
@@ -245,6 +312,7 @@ void TCustomExFontItem::Delete(int Index)
 
 void TCustomExFontItem::DeleteScale(int Index)
 {
+    Unpack();
     if (Index < 0 || Index >= ScaleCount())
         throw EListError(Format(SListIndexError, Index));
     if (ScaleCount() > 1)
@@ -253,6 +321,7 @@ void TCustomExFontItem::DeleteScale(int Index)
 
 TExFontItemScales& TCustomExFontItem::AddNewScale(std::int32_t ExFontType, double AScale)
 {
+    Unpack();
     if (ScaleCount() >= MaxItemScales)
         throw Exception(STooManyScales);
     auto scale = std::make_unique<TExFontItemScales>(AScale);
@@ -268,6 +337,7 @@ bool TCustomExFontItem::Empty(std::int32_t ExFontType) const
 {
     if (!HasStateClass(ExFontType))
         return true;
+    Unpack();
     for (const auto& scale : FScalesList) {
         for (int i = 0; i < scale->Count(); ++i) {
             if (scale->Item(i).HasFigures())
@@ -279,6 +349,7 @@ bool TCustomExFontItem::Empty(std::int32_t ExFontType) const
 
 int TCustomExFontItem::CalcRadius()
 {
+    Unpack();
     int largest = 0;
     for (const auto& scale : FScalesList) {
         for (int i = 0; i < scale->Count(); ++i) {
@@ -294,6 +365,7 @@ int TCustomExFontItem::CalcRadius()
 
 void TCustomExFontItem::GetColorsSet()
 {
+    Unpack();
     TFigureColorSet colors;
     for (const auto& scale : FScalesList) {
         for (int i = 0; i < scale->Count(); ++i)
@@ -304,6 +376,7 @@ void TCustomExFontItem::GetColorsSet()
 
 int TCustomExFontItem::GetTextCount(std::int32_t /*ExFontType*/) const
 {
+    Unpack();
     TextWalk walk;
     for (const auto& scale : FScalesList) {
         for (int i = 0; i < scale->Count(); ++i)
@@ -314,6 +387,7 @@ int TCustomExFontItem::GetTextCount(std::int32_t /*ExFontType*/) const
 
 std::int32_t TCustomExFontItem::GetTextNumber(std::int32_t /*ExFontType*/, int Index) const
 {
+    Unpack();
     TextWalk walk(Index);
     for (const auto& scale : FScalesList) {
         for (int i = 0; i < scale->Count(); ++i)

@@ -8,8 +8,10 @@
 #include "exfonts/fonts/ExFontItemScales.h"
 #include "platform/automation/TwinSlot.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,12 @@ inline constexpr int MaxItemStates = 255;
 
 /// One item of a font: one or more scales, each with the same number of
 /// states. Owns its scales, which own their states.
+///
+/// An item read from a record of the current version that writes back to the
+/// same bytes keeps the bytes alone until anything of it is asked for; then
+/// it is decoded from them, once (the first caller of any thread does it;
+/// the others wait). Until then writing it is one copy of the bytes and
+/// freeing it frees one block.
 class TCustomExFontItem {
 public:
     /// No name, radius 80, no colour or contact names, map scale ratio 1,
@@ -37,8 +45,16 @@ public:
 
     /// The stored summary; SaveToStream brings Exist and StateNumber up to
     /// date, GetColorsSet AdjustColors.
-    const TExFontItemCaps& Caps() const { return FCaps; }
-    void SetCaps(const TExFontItemCaps& Value) { FCaps = Value; }
+    const TExFontItemCaps& Caps() const
+    {
+        Unpack();
+        return FCaps;
+    }
+    void SetCaps(const TExFontItemCaps& Value)
+    {
+        Unpack();
+        FCaps = Value;
+    }
     /// Whether the item may be edited: the edit lock of its font, which
     /// Manager lists (it may ask for the password, or show its refusal box).
     /// An item outside every font is nobody's to lock: true.
@@ -46,28 +62,84 @@ public:
     /// Caps().Radius, recomputed through CalcRadius first when negative.
     std::int16_t CapsRadius();
     /// The item's name (UTF-8).
-    const std::string& Description() const { return FDescription; }
-    void SetDescription(std::string Value) { FDescription = std::move(Value); }
+    const std::string& Description() const
+    {
+        Unpack();
+        return FDescription;
+    }
+    void SetDescription(std::string Value)
+    {
+        Unpack();
+        FDescription = std::move(Value);
+    }
     /// Names of the replaceable colours by index (UTF-8).
-    const std::vector<std::string>& ColorNames() const { return FColorNames; }
-    void SetColorNames(std::vector<std::string> Value) { FColorNames = std::move(Value); }
+    const std::vector<std::string>& ColorNames() const
+    {
+        Unpack();
+        return FColorNames;
+    }
+    void SetColorNames(std::vector<std::string> Value)
+    {
+        Unpack();
+        FColorNames = std::move(Value);
+    }
     /// Names of the contact points by index (UTF-8).
-    const std::vector<std::string>& ContactNames() const { return FContactNames; }
-    void SetContactNames(std::vector<std::string> Value) { FContactNames = std::move(Value); }
+    const std::vector<std::string>& ContactNames() const
+    {
+        Unpack();
+        return FContactNames;
+    }
+    void SetContactNames(std::vector<std::string> Value)
+    {
+        Unpack();
+        FContactNames = std::move(Value);
+    }
     /// Derive the drawing scale from MapScaleRatio when the caller asks.
-    bool MapScaleLinked() const { return FMapScaleLinked; }
-    void SetMapScaleLinked(bool Value) { FMapScaleLinked = Value; }
+    bool MapScaleLinked() const
+    {
+        Unpack();
+        return FMapScaleLinked;
+    }
+    void SetMapScaleLinked(bool Value)
+    {
+        Unpack();
+        FMapScaleLinked = Value;
+    }
     /// The ruler position in design units, kept with the item.
-    const TSingleRect& RullerPos() const { return FRullerPos; }
-    void SetRullerPos(const TSingleRect& Value) { FRullerPos = Value; }
+    const TSingleRect& RullerPos() const
+    {
+        Unpack();
+        return FRullerPos;
+    }
+    void SetRullerPos(const TSingleRect& Value)
+    {
+        Unpack();
+        FRullerPos = Value;
+    }
     /// Default 1.
-    double MapScaleRatio() const { return FMapScaleRatio; }
-    void SetMapScaleRatio(double Value) { FMapScaleRatio = Value; }
+    double MapScaleRatio() const
+    {
+        Unpack();
+        return FMapScaleRatio;
+    }
+    void SetMapScaleRatio(double Value)
+    {
+        Unpack();
+        FMapScaleRatio = Value;
+    }
 
     /// The number of scales, 1 or more.
-    int ScaleCount() const { return static_cast<int>(FScalesList.size()); }
+    int ScaleCount() const
+    {
+        Unpack();
+        return static_cast<int>(FScalesList.size());
+    }
     /// Scale `Index`, 0 to ScaleCount() - 1 (checked).
-    TExFontItemScales& GetScalesList(int Index) const { return *FScalesList.at(Index); }
+    TExFontItemScales& GetScalesList(int Index) const
+    {
+        Unpack();
+        return *FScalesList.at(Index);
+    }
     /// State `ItemIndex` of scale `ScaleIndex` (both checked).
     TCustomSymbol& GetItems(int ScaleIndex, int ItemIndex) const
     {
@@ -78,9 +150,11 @@ public:
     /// to 15, its states of the class for `ExFontType`. Raises
     /// EVersionMismatch for a newer version and EExFontReadError naming the
     /// record for a cut record or a count its bytes cannot hold; the item is
-    /// then left as it was.
+    /// then left as it was. A record the item may keep as it stands is
+    /// kept, and decoded on first use.
     void LoadFromStream(TStream& S, std::int32_t ExFontType);
-    /// Writes the record of version 15: the caps with Exist and StateNumber
+    /// Writes the record of version 15 (the bytes read, for an item kept as
+    /// read and untouched since): the caps with Exist and StateNumber
     /// brought up to date, the names and map fields, then every scale with
     /// as many states as scale 0 has. Raises Exception, writing nothing, when
     /// scale 0 holds more than 255 states or another scale fewer than it.
@@ -125,8 +199,7 @@ public:
 private:
     using TScalesList = std::vector<std::unique_ptr<TExFontItemScales>>;
 
-    /// The fields before the scales; read apart so that a bad record leaves
-    /// the item as it was.
+    /// The fields before the scales.
     struct THeader {
         TExFontItemCaps Caps;
         std::string Description;
@@ -137,6 +210,25 @@ private:
         double MapScaleRatio = 1.0;
     };
 
+    /// A whole record read apart, so that a bad one leaves the item as it
+    /// was.
+    struct TDecoded {
+        THeader Header;
+        TScalesList Scales;
+    };
+
+    /// Decodes the record kept as read, when there is one. Every member
+    /// that looks at the fields or scales calls it first.
+    void Unpack() const
+    {
+        if (FPacked.load(std::memory_order_acquire))
+            UnpackRecord();
+    }
+    void UnpackRecord() const;
+    /// Reads a whole record of any version, raising as LoadFromStream.
+    TDecoded ReadRecord(TStream& S, std::int32_t ExFontType);
+    /// Takes the fields and scales of `Record`.
+    void Assign(TDecoded&& Record);
     static THeader LoadHeader(TStream& S, std::int32_t Version);
     TScalesList LoadScales(TStream& S, std::int32_t Version, std::int32_t ExFontType,
                            int StateNumber);
@@ -153,6 +245,12 @@ private:
     TSingleRect FRullerPos;
     double FMapScaleRatio = 1.0;
     TTwinSlot FCom;
+    /// The record kept as read while FPacked, with the font type its states
+    /// are read for; the fields and scales above are empty until then.
+    std::vector<std::uint8_t> FRecord;
+    std::int32_t FRecordFontType = 0;
+    mutable std::atomic<bool> FPacked{false};
+    mutable std::mutex FUnpackLock;
 };
 
 } // namespace ovl

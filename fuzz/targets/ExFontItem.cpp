@@ -1,6 +1,8 @@
 // Extended font items from untrusted bytes: an item record of any version
 // for a font of each type, or a figure list record of any version. What is
-// read must write, and read back to the same bytes.
+// read must write, and read back to the same bytes; an item kept as its
+// record must write what it writes decoded, and a record must be read to
+// the same end when more bytes follow it.
 
 #include "exfonts/figures/FigureFactory.h"
 #include "exfonts/figures/FigureTypes.h"
@@ -40,7 +42,19 @@ void ReadItem(TFuzzInput Record, std::int32_t FontType)
     TCustomExFontItem Item;
     TBytesStream In(std::vector<std::uint8_t>(Record.begin(), Record.end()));
     Item.LoadFromStream(In, FontType);
+    const std::int64_t End = In.Position();
     const std::vector<std::uint8_t> Written = SaveItem(Item);
+    // An item kept as its record writes what the same item decoded writes.
+    FuzzCheck(Item.ScaleCount() >= 1, "an item read has no scale");
+    FuzzCheck(SaveItem(Item) == Written, "an untouched item does not write as it decodes");
+    TCustomExFontItem Whole;
+    TBytesStream Longer(std::vector<std::uint8_t>(
+        Record.begin(), Record.begin() + static_cast<std::ptrdiff_t>(End)));
+    Longer.SetPosition(Longer.Size());
+    Longer.WriteBuffer(Written.data(), static_cast<std::int64_t>(Written.size()));
+    Longer.SetPosition(0);
+    Whole.LoadFromStream(Longer, FontType);
+    FuzzCheck(Longer.Position() == End, "an item record followed by more is not read to its end");
     TCustomExFontItem Again;
     TBytesStream Back(Written);
     Again.LoadFromStream(Back, FontType);
