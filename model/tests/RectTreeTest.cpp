@@ -602,34 +602,53 @@ INSTANTIATE_TEST_SUITE_P(Modes, RectTreeRandomTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()), RandomTestName);
 
 // The search box of each entry (what a search tests first) holds the
-// entry's rectangle, the child's bounds or the value's rectangle, and is the
-// tightest float box that does, whatever the magnitude; it is infinite for
-// an unordered (empty) or NaN rectangle. Checked after any mix of
-// insertions, deletions, splits and condensing.
+// entry's rectangle, the child's bounds or the value's rectangle, within a
+// step of its frame, whatever the magnitude: each side lies within the
+// frame's reach (a frame left behind by a split or a growth would put it
+// outside) or, beyond the doubles' reach of the frame, at the box's end.
+// An unordered (empty) or NaN rectangle has the box beyond every step.
+// Checked after any mix of insertions, deletions, splits and condensing.
 void CheckEntryRects(const TRectNode* Node, int Level, int& Checked)
 {
-    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    // The frame's steps as the node documents them; a box holds them less
+    // 32768.
+    const auto StepX = [Node](double V) { return (V - Node->FrameXmin) * Node->FrameXScale; };
+    const auto StepY = [Node](double V) { return (V - Node->FrameYmin) * Node->FrameYScale; };
+    ASSERT_GT(Node->FrameXScale, 0);
+    ASSERT_GT(Node->FrameYScale, 0);
     for (int i = 0; i < Node->ItemCount; ++i) {
         ++Checked;
         const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
         const TModelRect& Rect =
             Level == 1 ? *static_cast<const TModelRect*>(Node->Items[i]) : Child->BoundsRect;
         if (!(Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax)) {
-            ASSERT_EQ(Node->SearchXmin[i], -Infinity);
-            ASSERT_EQ(Node->SearchYmin[i], -Infinity);
-            ASSERT_EQ(Node->SearchXmax[i], Infinity);
-            ASSERT_EQ(Node->SearchYmax[i], Infinity);
+            ASSERT_EQ(Node->SearchXmin[i], -32768);
+            ASSERT_EQ(Node->SearchYmin[i], -32768);
+            ASSERT_EQ(Node->SearchXmax[i], 32767);
+            ASSERT_EQ(Node->SearchYmax[i], 32767);
         } else {
-            const auto Below = [](float Side, double V) {
-                return Side <= V && std::nextafter(Side, Infinity) > V;
+            // The box side is the step rounded outward; a finite side within
+            // the frame's reach, an infinite one at the end it passed.
+            const auto Low = [](int Box, double Side, double Step) {
+                if (std::isinf(Side))
+                    return Side < 0 ? Box == -32767 : Box == 32765;
+                Box += 32768;
+                return Step >= 1300 && Step <= 64100 && Box <= Step && Box + 1 > Step;
             };
-            const auto Above = [](float Side, double V) {
-                return Side >= V && std::nextafter(Side, -Infinity) < V;
+            const auto High = [](int Box, double Side, double Step) {
+                if (std::isinf(Side))
+                    return Side < 0 ? Box == -32767 : Box == 32765;
+                Box += 32768;
+                return Step >= 1300 && Step <= 64100 && Box >= Step && Box - 1 < Step;
             };
-            ASSERT_TRUE(Below(Node->SearchXmin[i], Rect.Xmin));
-            ASSERT_TRUE(Below(Node->SearchYmin[i], Rect.Ymin));
-            ASSERT_TRUE(Above(Node->SearchXmax[i], Rect.Xmax));
-            ASSERT_TRUE(Above(Node->SearchYmax[i], Rect.Ymax));
+            ASSERT_TRUE(Low(Node->SearchXmin[i], Rect.Xmin, StepX(Rect.Xmin)))
+                << Rect.Xmin << " box " << Node->SearchXmin[i] << " step " << StepX(Rect.Xmin)
+                << " level " << Level << " count " << Node->ItemCount << " i " << i << " bounds "
+                << Node->BoundsRect.Xmin << " " << Node->BoundsRect.Xmax << " frame "
+                << Node->FrameXmin << " " << Node->FrameXScale;
+            ASSERT_TRUE(Low(Node->SearchYmin[i], Rect.Ymin, StepY(Rect.Ymin))) << Rect.Ymin;
+            ASSERT_TRUE(High(Node->SearchXmax[i], Rect.Xmax, StepX(Rect.Xmax))) << Rect.Xmax;
+            ASSERT_TRUE(High(Node->SearchYmax[i], Rect.Ymax, StepY(Rect.Ymax))) << Rect.Ymax;
         }
         if (Level > 1)
             CheckEntryRects(Child, Level - 1, Checked);
