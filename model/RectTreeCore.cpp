@@ -59,9 +59,9 @@ void MoveLanes(const TRectNode* Source, int From, int Count, TRectNode* Target, 
 
 void CopyFrame(const TRectNode& Source, TRectNode& Target)
 {
-    Target.FrameXmin = Source.FrameXmin;
+    Target.FrameXHalfMin = Source.FrameXHalfMin;
     Target.FrameXScale = Source.FrameXScale;
-    Target.FrameYmin = Source.FrameYmin;
+    Target.FrameYHalfMin = Source.FrameYHalfMin;
     Target.FrameYScale = Source.FrameYScale;
 }
 
@@ -110,12 +110,14 @@ constexpr std::int16_t UnorderedMax = HighestStep - StepBias + 2;
 // anew, in steps: a little room for rounding at the frame's ends.
 constexpr double FrameReach = 400;
 
-// Where V stands in a frame from Origin at Scale steps a unit: a rounded,
-// monotonic map (an overflow saturates to an infinity of the right sign),
-// computed alike for boxes and regions.
-inline double StepOf(double V, double Origin, double Scale)
+// Where V stands in a frame from twice HalfOrigin at Scale steps a half
+// unit: a rounded, monotonic map, computed alike for boxes and regions (not
+// fused, so that it rounds alike wherever it is inlined). Halves never
+// overflow, whatever the frame.
+inline double StepOf(double V, double HalfOrigin, double Scale)
 {
-    return (V - Origin) * Scale;
+#pragma STDC FP_CONTRACT OFF
+    return (V * 0.5 - HalfOrigin) * Scale;
 }
 
 // Step D held to the boxes' reach. A NaN (only a region side can be one)
@@ -139,7 +141,7 @@ inline std::int16_t StoredStep(double D, bool Floor)
 
 // One axis of a frame around Min..Max, a quarter of the width wider on
 // each side; sides beyond the doubles are held to them.
-void AxisFrame(double Min, double Max, double& Origin, double& Scale)
+void AxisFrame(double Min, double Max, double& HalfOrigin, double& Scale)
 {
     constexpr double Largest = std::numeric_limits<double>::max();
     const auto Held = [](double V) {
@@ -148,7 +150,7 @@ void AxisFrame(double Min, double Max, double& Origin, double& Scale)
     };
     if (!(Min <= Max)) {
         // No ordered entry: no box needs the frame.
-        Origin = 0;
+        HalfOrigin = 0;
         Scale = 1;
         return;
     }
@@ -158,14 +160,13 @@ void AxisFrame(double Min, double Max, double& Origin, double& Scale)
         Min < Max ? Max * 0.25 - Min * 0.25
                   : std::max(std::fabs(Min) * 0x1p-20, std::numeric_limits<double>::min());
     const double Low = Held(Min - Quarter), High = Held(Max + Quarter);
-    const double Width = High - Low;
-    Scale = std::isfinite(Width) ? FrameSteps / Width : (FrameSteps / 2) / (High * 0.5 - Low * 0.5);
+    Scale = FrameSteps / (High * 0.5 - Low * 0.5);
     // Whatever else: any positive scale keeps the map monotonic.
     if (!(Scale > 0))
         Scale = 1;
     else if (Scale > Largest)
         Scale = Largest;
-    Origin = Held(Low - FrameLowStep / Scale);
+    HalfOrigin = Low * 0.5 - FrameLowStep / Scale;
 }
 
 // Sets the box of entry Index of Node to hold Rect in the node's frame;
@@ -177,10 +178,10 @@ bool StoreBox(TRectNode& Node, int Index, const TModelRect& Rect)
         Node.SearchXmax[Index] = Node.SearchYmax[Index] = UnorderedMax;
         return true;
     }
-    const double Steps[4] = {StepOf(Rect.Xmin, Node.FrameXmin, Node.FrameXScale),
-                             StepOf(Rect.Ymin, Node.FrameYmin, Node.FrameYScale),
-                             StepOf(Rect.Xmax, Node.FrameXmin, Node.FrameXScale),
-                             StepOf(Rect.Ymax, Node.FrameYmin, Node.FrameYScale)};
+    const double Steps[4] = {StepOf(Rect.Xmin, Node.FrameXHalfMin, Node.FrameXScale),
+                             StepOf(Rect.Ymin, Node.FrameYHalfMin, Node.FrameYScale),
+                             StepOf(Rect.Xmax, Node.FrameXHalfMin, Node.FrameXScale),
+                             StepOf(Rect.Ymax, Node.FrameYHalfMin, Node.FrameYScale)};
     Node.SearchXmin[Index] = StoredStep(Steps[0], true);
     Node.SearchYmin[Index] = StoredStep(Steps[1], true);
     Node.SearchXmax[Index] = StoredStep(Steps[2], false);
@@ -198,7 +199,9 @@ bool StoreBox(TRectNode& Node, int Index, const TModelRect& Rect)
 // that it inlines, as it runs for every child of every node searched.
 inline bool BelowOrSame(double X, double Y)
 {
-    if (X < Y)
+    // Equal infinities are the same too, which the difference (NaN) would
+    // not tell.
+    if (X <= Y)
         return true;
     const double AX = std::fabs(X), AY = std::fabs(Y);
     return X - Y <= std::max(std::min(AX, AY) * GeometryEpsilon, GeometryEpsilon);
@@ -216,7 +219,8 @@ inline bool Meets(const TModelRect& A, const TModelRect& B)
 // rounding in the widened region's sides cannot lose a case at the margin.
 inline double MostTolerance(double V)
 {
-    return 2 * std::max(std::fabs(V) * GeometryEpsilon, GeometryEpsilon);
+    // None at an infinity, which the tolerance would make NaN.
+    return std::isfinite(V) ? 2 * std::max(std::fabs(V) * GeometryEpsilon, GeometryEpsilon) : 0;
 }
 
 // The sides of a region in the steps of one node's frame, biased and held
@@ -332,12 +336,14 @@ private:
     static TStepRegion Steps(const TRectNode& Node, const TModelRect& Rect)
     {
 #if defined(OVL_RECT_TREE_SSE2)
-        const __m128d Origin = _mm_loadu_pd(&Node.FrameXmin);
+        const __m128d HalfOrigin = _mm_loadu_pd(&Node.FrameXHalfMin);
         const __m128d Scale = _mm_loadu_pd(&Node.FrameXScale);
         const __m128d Lowest = _mm_set1_pd(LowestStep), Highest = _mm_set1_pd(HighestStep);
+        const __m128d Half = _mm_set1_pd(0.5);
         // _mm_max_pd answers its second operand for a NaN.
         const auto Held = [&](double X, double Y) {
-            const __m128d Step = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(Y, X), Origin), Scale);
+            const __m128d Step =
+                _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_set_pd(Y, X), Half), HalfOrigin), Scale);
             return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(Step, Lowest), Highest));
         };
         const __m128i Low = Held(Rect.Xmin, Rect.Ymin);
@@ -348,13 +354,13 @@ private:
         _mm_store_si128(reinterpret_cast<__m128i*>(Packed), _mm_packs_epi32(Sides, Sides));
         return {Packed[0], Packed[1], Packed[2], Packed[3]};
 #else
-        const auto Held = [](double V, double Origin, double Scale) {
-            return static_cast<int>(HeldStep(StepOf(V, Origin, Scale)));
+        const auto Held = [](double V, double HalfOrigin, double Scale) {
+            return static_cast<int>(HeldStep(StepOf(V, HalfOrigin, Scale)));
         };
-        return {std::int16_t(Held(Rect.Xmin, Node.FrameXmin, Node.FrameXScale) - StepBias),
-                std::int16_t(Held(Rect.Ymin, Node.FrameYmin, Node.FrameYScale) - StepBias),
-                std::int16_t(Held(Rect.Xmax, Node.FrameXmin, Node.FrameXScale) + 1 - StepBias),
-                std::int16_t(Held(Rect.Ymax, Node.FrameYmin, Node.FrameYScale) + 1 - StepBias)};
+        return {std::int16_t(Held(Rect.Xmin, Node.FrameXHalfMin, Node.FrameXScale) - StepBias),
+                std::int16_t(Held(Rect.Ymin, Node.FrameYHalfMin, Node.FrameYScale) - StepBias),
+                std::int16_t(Held(Rect.Xmax, Node.FrameXHalfMin, Node.FrameXScale) + 1 - StepBias),
+                std::int16_t(Held(Rect.Ymax, Node.FrameYHalfMin, Node.FrameYScale) + 1 - StepBias)};
 #endif
     }
 
@@ -480,8 +486,8 @@ void TRectTreeCore::Reframe(TRectNode* Node, const TModelRect* Rects, int Count)
     TModelRect Bounds = EmptyModelRect;
     for (int i = 0; i < Count; ++i)
         Bounds = UnionModelRect(Bounds, BoundsPart(Rects[i]));
-    AxisFrame(Bounds.Xmin, Bounds.Xmax, Node->FrameXmin, Node->FrameXScale);
-    AxisFrame(Bounds.Ymin, Bounds.Ymax, Node->FrameYmin, Node->FrameYScale);
+    AxisFrame(Bounds.Xmin, Bounds.Xmax, Node->FrameXHalfMin, Node->FrameXScale);
+    AxisFrame(Bounds.Ymin, Bounds.Ymax, Node->FrameYHalfMin, Node->FrameYScale);
     for (int i = 0; i < Count; ++i)
         StoreBox(*Node, i, Rects[i]);
 }
@@ -887,9 +893,17 @@ bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectIn
         for (std::uint32_t Hits = Tested; Hits != 0; Hits &= Hits - 1) {
             const int Index = std::countr_zero(Hits);
             void* Shape = Leaf->Items[Index];
-            if (!(Sure >> Index & 1) &&
-                !ovl::RectInRectMode(ShapeRect(Shape), Region, RectInRectMode))
-                continue;
+            if (!(Sure >> Index & 1)) {
+                const TModelRect Rect = ShapeRect(Shape);
+                if (!ovl::RectInRectMode(Rect, Region, RectInRectMode))
+                    continue;
+                // An unordered rectangle stands inside every region by its
+                // sides; it is found in the leaves whose bounds meet the
+                // region, as the descent by bounds reaches them.
+                if (Fixed && (Rect.Xmin > Rect.Xmax || Rect.Ymin > Rect.Ymax) &&
+                    !Wanted.MetBy(Leaf->BoundsRect))
+                    continue;
+            }
             if (Found(Shape))
                 return true;
         }

@@ -64,11 +64,11 @@ struct alignas(64) TRectNode {
     /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
     std::int32_t ItemCount;
     /// The frame of the search boxes: a coordinate V stands at step
-    /// (V - FrameXmin) * FrameXScale in X, likewise in Y, about 1700 to
-    /// 63700 over a range somewhat wider than the node's bounds (wide enough
-    /// that most insertions fit without the boxes being redone); both
-    /// scales are finite and positive.
-    double FrameXmin, FrameYmin, FrameXScale, FrameYScale;
+    /// (V / 2 - FrameXHalfMin) * FrameXScale in X, likewise in Y, about
+    /// 1700 to 63700 over a range somewhat wider than the node's bounds
+    /// (wide enough that most insertions fit without the boxes being
+    /// redone); both scales are finite and positive.
+    double FrameXHalfMin, FrameYHalfMin, FrameXScale, FrameYScale;
     /// Each entry's rectangle in the frame's steps, rounded outward, held
     /// to 1..65533 and less 32768, side by side per side so that a search
     /// tests all entries of a node at once: a box that holds a child's
