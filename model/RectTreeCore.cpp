@@ -379,14 +379,16 @@ private:
     const TModelRect FWide;
 };
 
-// Asks for the lines of Node that a search reads, its count, bounds, search
-// boxes and entries, before they are read: the nodes a search enters are
-// then fetched together rather than one after another.
-inline void PrefetchForSearch(const TRectNode* Node)
+// Asks for the lines of Node that a search reads, its count, frame, search
+// boxes and entries, and with Bounds its bounds too, before they are read:
+// the nodes a search enters are then fetched together rather than one
+// after another.
+inline void PrefetchForSearch(const TRectNode* Node, bool Bounds)
 {
     constexpr std::size_t Line = 64;
     const auto* Start = reinterpret_cast<const char*>(Node);
-    const auto* End = reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
+    const auto* End = Bounds ? reinterpret_cast<const char*>(Node + 1)
+                             : reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
     for (const char* At = Start; At < End; At += Line)
         __builtin_prefetch(At);
 }
@@ -868,7 +870,8 @@ bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectIn
             const TRectNode* Node = Row[i];
             for (std::uint32_t Hits = Wanted.Candidates(*Node); Hits != 0; Hits &= Hits - 1) {
                 const TRectNode* Child = ChildAt(Node, std::countr_zero(Hits));
-                PrefetchForSearch(Child);
+                // A leaf of moving values is tested by its bounds.
+                PrefetchForSearch(Child, !Fixed && Level == 2);
                 Next.Add(Child);
             }
         }
