@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -47,13 +48,21 @@ int IndexOfItem(const TRectNode* Node, const void* Item)
 // To on (the same node may be both).
 void MoveLanes(const TRectNode* Source, int From, int Count, TRectNode* Target, int To)
 {
-    const auto Move = [&](const float* Side, float* TargetSide) {
+    const auto Move = [&](const std::int16_t* Side, std::int16_t* TargetSide) {
         std::copy(Side + From, Side + From + Count, TargetSide + To);
     };
     Move(Source->SearchXmin, Target->SearchXmin);
     Move(Source->SearchYmin, Target->SearchYmin);
     Move(Source->SearchXmax, Target->SearchXmax);
     Move(Source->SearchYmax, Target->SearchYmax);
+}
+
+void CopyFrame(const TRectNode& Source, TRectNode& Target)
+{
+    Target.FrameXHalfMin = Source.FrameXHalfMin;
+    Target.FrameXScale = Source.FrameXScale;
+    Target.FrameYHalfMin = Source.FrameYHalfMin;
+    Target.FrameYScale = Source.FrameYScale;
 }
 
 void RemoveItemAt(TRectNode* Node, int Index)
@@ -77,33 +86,122 @@ TModelRect BoundsPart(const TModelRect& Rect)
     return Rect;
 }
 
-// The greatest float at or below V (the lowest float for V below it).
-float FloatAtOrBelow(double V)
+static_assert(sizeof(TRectNode) == 384 && offsetof(TRectNode, Items) == 168,
+              "a search reads the first three lines of a node and the entries");
+
+// A node's frame maps its range to FrameLowStep..FrameLowStep+FrameSteps;
+// the boxes keep the steps held to LowestStep..HighestStep, less StepBias
+// to fit 16 signed bits, which leaves a margin around the frame for
+// rounding and for sides beyond it. A side out of that reach stands at the
+// end it passed, which keeps every test below sound: the steps are a
+// rounded, monotonic map of the coordinates, so a box rounded outward never
+// excludes what the rectangle meets, whatever the magnitudes. Steps stay
+// positive, so that truncation rounds them down.
+constexpr double FrameLowStep = 1700;
+constexpr double FrameSteps = 62000;
+constexpr int LowestStep = 1;
+constexpr int HighestStep = 65533;
+constexpr int StepBias = 32768;
+// Sides of the box of an unordered or NaN rectangle: beyond every step, so
+// that the box meets every region and is never taken as sure.
+constexpr std::int16_t UnorderedMin = LowestStep - StepBias - 1;
+constexpr std::int16_t UnorderedMax = HighestStep - StepBias + 2;
+// How far past the frame a finite side may fall before the frame is taken
+// anew, in steps: a little room for rounding at the frame's ends.
+constexpr double FrameReach = 400;
+
+// Where V stands in a frame from twice HalfOrigin at Scale steps a half
+// unit: a rounded, monotonic map, computed alike for boxes and regions (not
+// fused, so that it rounds alike wherever it is inlined). Halves never
+// overflow, whatever the frame.
+inline double StepOf(double V, double HalfOrigin, double Scale)
 {
-    if (V >= double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::max();
-    if (V <= -double(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    const float F = static_cast<float>(V);
-    return double(F) > V ? std::nextafter(F, -std::numeric_limits<float>::infinity()) : F;
+#pragma STDC FP_CONTRACT OFF
+    return (V * 0.5 - HalfOrigin) * Scale;
 }
 
-// The least float at or above V (the highest float for V above it).
-float FloatAtOrAbove(double V)
+// Step D held to the boxes' reach. A NaN (only a region side can be one)
+// goes to the lowest step.
+inline double HeldStep(double D)
 {
-    if (V <= -double(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::max();
-    if (V >= double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    const float F = static_cast<float>(V);
-    return double(F) < V ? std::nextafter(F, std::numeric_limits<float>::infinity()) : F;
+    D = D >= LowestStep ? D : LowestStep;
+    return D <= HighestStep ? D : HighestStep;
+}
+
+// Step D held to the boxes' reach, rounded down (Floor) or up, biased for a
+// box.
+inline std::int16_t StoredStep(double D, bool Floor)
+{
+    D = HeldStep(D);
+    int T = static_cast<int>(D);
+    if (!Floor)
+        T += double(T) < D;
+    return static_cast<std::int16_t>(T - StepBias);
+}
+
+// One axis of a frame around Min..Max, a quarter of the width wider on
+// each side; sides beyond the doubles are held to them.
+void AxisFrame(double Min, double Max, double& HalfOrigin, double& Scale)
+{
+    constexpr double Largest = std::numeric_limits<double>::max();
+    const auto Held = [](double V) {
+        V = V >= -Largest ? V : -Largest;
+        return V <= Largest ? V : Largest;
+    };
+    if (!(Min <= Max)) {
+        // No ordered entry: no box needs the frame.
+        HalfOrigin = 0;
+        Scale = 1;
+        return;
+    }
+    // A point-wide axis gets a width near the point's own precision, so
+    // that its boxes still stand apart from its neighbours'.
+    const double Quarter =
+        Min < Max ? Max * 0.25 - Min * 0.25
+                  : std::max(std::fabs(Min) * 0x1p-20, std::numeric_limits<double>::min());
+    const double Low = Held(Min - Quarter), High = Held(Max + Quarter);
+    Scale = FrameSteps / (High * 0.5 - Low * 0.5);
+    // Whatever else: any positive scale keeps the map monotonic.
+    if (!(Scale > 0))
+        Scale = 1;
+    else if (Scale > Largest)
+        Scale = Largest;
+    HalfOrigin = Low * 0.5 - FrameLowStep / Scale;
+}
+
+// Sets the box of entry Index of Node to hold Rect in the node's frame;
+// false when a finite side of an ordered Rect lies beyond the frame's reach.
+bool StoreBox(TRectNode& Node, int Index, const TModelRect& Rect)
+{
+    if (!(Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax)) {
+        Node.SearchXmin[Index] = Node.SearchYmin[Index] = UnorderedMin;
+        Node.SearchXmax[Index] = Node.SearchYmax[Index] = UnorderedMax;
+        return true;
+    }
+    const double Steps[4] = {StepOf(Rect.Xmin, Node.FrameXHalfMin, Node.FrameXScale),
+                             StepOf(Rect.Ymin, Node.FrameYHalfMin, Node.FrameYScale),
+                             StepOf(Rect.Xmax, Node.FrameXHalfMin, Node.FrameXScale),
+                             StepOf(Rect.Ymax, Node.FrameYHalfMin, Node.FrameYScale)};
+    Node.SearchXmin[Index] = StoredStep(Steps[0], true);
+    Node.SearchYmin[Index] = StoredStep(Steps[1], true);
+    Node.SearchXmax[Index] = StoredStep(Steps[2], false);
+    Node.SearchYmax[Index] = StoredStep(Steps[3], false);
+    const double Sides[4] = {Rect.Xmin, Rect.Ymin, Rect.Xmax, Rect.Ymax};
+    for (int i = 0; i < 4; ++i) {
+        if (std::isfinite(Sides[i]) && !(Steps[i] >= FrameLowStep - FrameReach &&
+                                         Steps[i] <= FrameLowStep + FrameSteps + FrameReach))
+            return false;
+    }
+    return true;
 }
 
 // X < Y, or X and Y the same within SameDouble's tolerance; written out so
 // that it inlines, as it runs for every child of every node searched.
 inline bool BelowOrSame(double X, double Y)
 {
-    if (X < Y)
+    // Equal infinities are the same too, which the difference (NaN) would
+    // not tell.
+    if (X <= Y)
         return true;
     const double AX = std::fabs(X), AY = std::fabs(Y);
     return X - Y <= std::max(std::min(AX, AY) * GeometryEpsilon, GeometryEpsilon);
@@ -121,25 +219,28 @@ inline bool Meets(const TModelRect& A, const TModelRect& B)
 // rounding in the widened region's sides cannot lose a case at the margin.
 inline double MostTolerance(double V)
 {
-    return 2 * std::max(std::fabs(V) * GeometryEpsilon, GeometryEpsilon);
+    // None at an infinity, which the tolerance would make NaN.
+    return std::isfinite(V) ? 2 * std::max(std::fabs(V) * GeometryEpsilon, GeometryEpsilon) : 0;
 }
 
+// The sides of a region in the steps of one node's frame, biased and held
+// as the node's boxes are.
+struct TStepRegion {
+    std::int16_t Xmin, Ymin, Xmax, Ymax;
+};
+
 // A search region with what a node's entries are tested against: the region
-// widened by the most tolerance Meets grants at each side, and that rounded
-// outward to floats, so that the search boxes of a node rule out at once
-// nearly every entry that Meets would refuse; the exact tests run only on
-// the rest.
+// widened by the most tolerance Meets grants at each side, taken into each
+// node's frame rounded outward, so that the search boxes of a node rule out
+// at once nearly every entry that Meets would refuse; the exact tests run
+// only on the rest.
 class TSearchRegion {
 public:
     explicit TSearchRegion(const TModelRect& ARegion)
         : FRegion(ARegion), FWide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
                                   ARegion.Ymax + MostTolerance(ARegion.Ymax),
                                   ARegion.Xmax + MostTolerance(ARegion.Xmax),
-                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)},
-          FXmin(FloatAtOrBelow(FWide.Xmin)), FYmin(FloatAtOrBelow(FWide.Ymin)),
-          FXmax(FloatAtOrAbove(FWide.Xmax)), FYmax(FloatAtOrAbove(FWide.Ymax)),
-          FSureXmin(FloatAtOrAbove(ARegion.Xmin)), FSureYmin(FloatAtOrAbove(ARegion.Ymin)),
-          FSureXmax(FloatAtOrBelow(ARegion.Xmax)), FSureYmax(FloatAtOrBelow(ARegion.Ymax))
+                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)}
     {
     }
     // Meets(Box, Region).
@@ -155,83 +256,139 @@ public:
     // the widened region: every child whose bounds Meets the region, and
     // every value whose stored rectangle may stand to the region in any of
     // the modes (each needs an ordered rectangle to touch it; an unordered
-    // or NaN one has the infinite box), are among them.
+    // or NaN one has the box that meets every region), are among them.
     std::uint32_t Candidates(const TRectNode& Node) const
     {
-        std::uint32_t Mask = 0;
+        std::uint32_t Apart = 0;
 #if defined(OVL_RECT_TREE_SSE2)
-        const __m128 Xmin = _mm_set1_ps(FXmin), Ymin = _mm_set1_ps(FYmin);
-        const __m128 Xmax = _mm_set1_ps(FXmax), Ymax = _mm_set1_ps(FYmax);
-        for (int i = 0; i < RectNodeSearchLanes; i += 4) {
-            const __m128 InX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(Node.SearchXmin + i), Xmax),
-                                          _mm_cmple_ps(Xmin, _mm_loadu_ps(Node.SearchXmax + i)));
-            const __m128 InY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(Node.SearchYmin + i), Ymax),
-                                          _mm_cmple_ps(Ymin, _mm_loadu_ps(Node.SearchYmax + i)));
-            Mask |= std::uint32_t(_mm_movemask_ps(_mm_and_ps(InX, InY))) << i;
-        }
+        __m128i Xmin, Ymin, Xmax, Ymax;
+        Broadcast(Steps(Node, FWide), Xmin, Ymin, Xmax, Ymax);
+        const auto Half = [&](int i) {
+            const auto Load = [i](const std::int16_t* Side) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Side + i));
+            };
+            return _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(Load(Node.SearchXmin), Xmax),
+                                             _mm_cmpgt_epi16(Xmin, Load(Node.SearchXmax))),
+                                _mm_or_si128(_mm_cmpgt_epi16(Load(Node.SearchYmin), Ymax),
+                                             _mm_cmpgt_epi16(Ymin, Load(Node.SearchYmax))));
+        };
+        Apart = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Half(0), Half(8))));
 #else
+        const TStepRegion Q = Steps(Node, FWide);
         for (int i = 0; i < RectNodeSearchLanes; ++i) {
-            const bool In = (Node.SearchXmin[i] <= FXmax) & (FXmin <= Node.SearchXmax[i]) &
-                            (Node.SearchYmin[i] <= FYmax) & (FYmin <= Node.SearchYmax[i]);
-            Mask |= std::uint32_t(In) << i;
+            const bool Out = (Node.SearchXmin[i] > Q.Xmax) | (Q.Xmin > Node.SearchXmax[i]) |
+                             (Node.SearchYmin[i] > Q.Ymax) | (Q.Ymin > Node.SearchYmax[i]);
+            Apart |= std::uint32_t(Out) << i;
         }
 #endif
-        return Mask & ((std::uint32_t(1) << Node.ItemCount) - 1);
+        return ~Apart & ((std::uint32_t(1) << Node.ItemCount) - 1);
     }
     // One bit per value of the leaf Node whose rectangle surely touches the
-    // region (rrmTouch), told by its search box alone. A box side is the
-    // float nearest the value's side outward, so the side lies short of the
-    // next float inward: Xmin < nextup(box Xmin), which is at most the
-    // region's Xmax when box Xmin lies below the greatest float at or below
-    // that Xmax; likewise for the other sides. A box with an infinite width
-    // (an unordered or NaN rectangle, or a side beyond the floats) tells
-    // nothing.
+    // region (rrmTouch), told by its search box alone. A box's Xmin is the
+    // step of the value's Xmin rounded down, so that value's step lies
+    // below the box's Xmin plus one, which is at most the step of the
+    // region's Xmax rounded down when the box's Xmin lies below that: then
+    // the value's Xmin lies below the region's Xmax, the map being
+    // monotonic; likewise for the other sides, the region's minimum sides
+    // rounded up (or one above). The box of an unordered or NaN rectangle
+    // tells nothing.
     std::uint32_t SurelyTouching(const TRectNode& Node) const
     {
-        std::uint32_t Mask = 0;
+        std::uint32_t Sure = 0;
+        TStepRegion Q = Steps(Node, FRegion);
+        ++Q.Xmin;
+        ++Q.Ymin;
+        --Q.Xmax;
+        --Q.Ymax;
 #if defined(OVL_RECT_TREE_SSE2)
-        const __m128 Xmin = _mm_set1_ps(FSureXmin), Ymin = _mm_set1_ps(FSureYmin);
-        const __m128 Xmax = _mm_set1_ps(FSureXmax), Ymax = _mm_set1_ps(FSureYmax);
-        const __m128 Infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
-        for (int i = 0; i < RectNodeSearchLanes; i += 4) {
-            const __m128 BoxXmin = _mm_loadu_ps(Node.SearchXmin + i);
-            const __m128 BoxXmax = _mm_loadu_ps(Node.SearchXmax + i);
-            const __m128 InX = _mm_and_ps(_mm_cmplt_ps(BoxXmin, Xmax), _mm_cmplt_ps(Xmin, BoxXmax));
-            const __m128 InY = _mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(Node.SearchYmin + i), Ymax),
-                                          _mm_cmplt_ps(Ymin, _mm_loadu_ps(Node.SearchYmax + i)));
-            const __m128 Finite = _mm_cmplt_ps(_mm_sub_ps(BoxXmax, BoxXmin), Infinity);
-            Mask |= std::uint32_t(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(InX, InY), Finite))) << i;
-        }
+        const __m128i Xmin = _mm_set1_epi16(Q.Xmin), Ymin = _mm_set1_epi16(Q.Ymin);
+        const __m128i Xmax = _mm_set1_epi16(Q.Xmax), Ymax = _mm_set1_epi16(Q.Ymax);
+        const __m128i Unordered = _mm_set1_epi16(UnorderedMin);
+        const auto Half = [&](int i) {
+            const auto Load = [i](const std::int16_t* Side) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Side + i));
+            };
+            const __m128i BoxXmin = Load(Node.SearchXmin);
+            const __m128i InX = _mm_and_si128(_mm_cmpgt_epi16(Xmax, BoxXmin),
+                                              _mm_cmpgt_epi16(Load(Node.SearchXmax), Xmin));
+            const __m128i InY = _mm_and_si128(_mm_cmpgt_epi16(Ymax, Load(Node.SearchYmin)),
+                                              _mm_cmpgt_epi16(Load(Node.SearchYmax), Ymin));
+            return _mm_and_si128(_mm_and_si128(InX, InY), _mm_cmpgt_epi16(BoxXmin, Unordered));
+        };
+        Sure = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Half(0), Half(8))));
 #else
-        constexpr float Infinity = std::numeric_limits<float>::infinity();
         for (int i = 0; i < RectNodeSearchLanes; ++i) {
-            const bool In = (Node.SearchXmin[i] < FSureXmax) & (FSureXmin < Node.SearchXmax[i]) &
-                            (Node.SearchYmin[i] < FSureYmax) & (FSureYmin < Node.SearchYmax[i]) &
-                            (Node.SearchXmax[i] - Node.SearchXmin[i] < Infinity);
-            Mask |= std::uint32_t(In) << i;
+            const bool In = (Node.SearchXmin[i] < Q.Xmax) & (Q.Xmin < Node.SearchXmax[i]) &
+                            (Node.SearchYmin[i] < Q.Ymax) & (Q.Ymin < Node.SearchYmax[i]) &
+                            (Node.SearchXmin[i] > UnorderedMin);
+            Sure |= std::uint32_t(In) << i;
         }
 #endif
-        return Mask & ((std::uint32_t(1) << Node.ItemCount) - 1);
+        return Sure & ((std::uint32_t(1) << Node.ItemCount) - 1);
     }
 
 private:
-    static_assert(RectNodeSearchLanes % 4 == 0 && RectNodeSearchLanes < 32);
+    static_assert(RectNodeSearchLanes == 16, "two halves of eight 16-bit lanes");
+
+    // Rect in the steps of Node's frame, held to the boxes' reach: the
+    // minimum sides truncated (rounded down, steps being positive), the
+    // maximum sides truncated and raised by one, at or above the step.
+    static TStepRegion Steps(const TRectNode& Node, const TModelRect& Rect)
+    {
+#if defined(OVL_RECT_TREE_SSE2)
+        const __m128d HalfOrigin = _mm_loadu_pd(&Node.FrameXHalfMin);
+        const __m128d Scale = _mm_loadu_pd(&Node.FrameXScale);
+        const __m128d Lowest = _mm_set1_pd(LowestStep), Highest = _mm_set1_pd(HighestStep);
+        const __m128d Half = _mm_set1_pd(0.5);
+        // _mm_max_pd answers its second operand for a NaN.
+        const auto Held = [&](double X, double Y) {
+            const __m128d Step =
+                _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_set_pd(Y, X), Half), HalfOrigin), Scale);
+            return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(Step, Lowest), Highest));
+        };
+        const __m128i Low = Held(Rect.Xmin, Rect.Ymin);
+        const __m128i High = _mm_add_epi32(Held(Rect.Xmax, Rect.Ymax), _mm_set1_epi32(1));
+        const __m128i Sides =
+            _mm_sub_epi32(_mm_unpacklo_epi64(Low, High), _mm_set1_epi32(StepBias));
+        alignas(16) std::int16_t Packed[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Packed), _mm_packs_epi32(Sides, Sides));
+        return {Packed[0], Packed[1], Packed[2], Packed[3]};
+#else
+        const auto Held = [](double V, double HalfOrigin, double Scale) {
+            return static_cast<int>(HeldStep(StepOf(V, HalfOrigin, Scale)));
+        };
+        return {std::int16_t(Held(Rect.Xmin, Node.FrameXHalfMin, Node.FrameXScale) - StepBias),
+                std::int16_t(Held(Rect.Ymin, Node.FrameYHalfMin, Node.FrameYScale) - StepBias),
+                std::int16_t(Held(Rect.Xmax, Node.FrameXHalfMin, Node.FrameXScale) + 1 - StepBias),
+                std::int16_t(Held(Rect.Ymax, Node.FrameYHalfMin, Node.FrameYScale) + 1 - StepBias)};
+#endif
+    }
+
+#if defined(OVL_RECT_TREE_SSE2)
+    static void Broadcast(const TStepRegion& Q, __m128i& Xmin, __m128i& Ymin, __m128i& Xmax,
+                          __m128i& Ymax)
+    {
+        Xmin = _mm_set1_epi16(Q.Xmin);
+        Ymin = _mm_set1_epi16(Q.Ymin);
+        Xmax = _mm_set1_epi16(Q.Xmax);
+        Ymax = _mm_set1_epi16(Q.Ymax);
+    }
+#endif
 
     const TModelRect FRegion;
     const TModelRect FWide;
-    const float FXmin, FYmin, FXmax, FYmax;
-    // The region's sides rounded inward, for SurelyTouching.
-    const float FSureXmin, FSureYmin, FSureXmax, FSureYmax;
 };
 
-// Asks for the lines of Node that a search reads, its count, bounds, search
-// boxes and entries, before they are read: the nodes a search enters are
-// then fetched together rather than one after another.
-inline void PrefetchForSearch(const TRectNode* Node)
+// Asks for the lines of Node that a search reads, its count, frame, search
+// boxes and entries, and with Bounds its bounds too, before they are read:
+// the nodes a search enters are then fetched together rather than one
+// after another.
+inline void PrefetchForSearch(const TRectNode* Node, bool Bounds)
 {
     constexpr std::size_t Line = 64;
     const auto* Start = reinterpret_cast<const char*>(Node);
-    const auto* End = reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
+    const auto* End = Bounds ? reinterpret_cast<const char*>(Node + 1)
+                             : reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
     for (const char* At = Start; At < End; At += Line)
         __builtin_prefetch(At);
 }
@@ -302,35 +459,48 @@ TRectNode* TRectTreeCore::NewNode()
     Node->Parent = nullptr;
     Node->BoundsRect = EmptyModelRect;
     Node->ItemCount = 0;
+    Reframe(Node, nullptr, 0);
     return Node;
 }
 
-void TRectTreeCore::AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect)
+void TRectTreeCore::AppendEntry(TRectNode* Node, int Level, void* Item,
+                                const TModelRect& Rect) const
 {
     Node->Items[Node->ItemCount] = Item;
-    SetEntryRect(Node, Node->ItemCount, Rect);
     ++Node->ItemCount;
+    SetEntryRect(Node, Level, Node->ItemCount - 1, Rect);
 }
 
-void TRectTreeCore::SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect)
+void TRectTreeCore::SetEntryRect(TRectNode* Node, int Level, int Index,
+                                 const TModelRect& Rect) const
 {
-    if (Index >= RectNodeSearchLanes)
+    if (Index >= RectNodeSearchLanes || StoreBox(*Node, Index, Rect))
         return;
-    const bool Ordered = Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax;
-    constexpr float Infinity = std::numeric_limits<float>::infinity();
-    Node->SearchXmin[Index] = Ordered ? FloatAtOrBelow(Rect.Xmin) : -Infinity;
-    Node->SearchYmin[Index] = Ordered ? FloatAtOrBelow(Rect.Ymin) : -Infinity;
-    Node->SearchXmax[Index] = Ordered ? FloatAtOrAbove(Rect.Xmax) : Infinity;
-    Node->SearchYmax[Index] = Ordered ? FloatAtOrAbove(Rect.Ymax) : Infinity;
+    TModelRect Rects[RectNodeSearchLanes];
+    const int Count = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
+    for (int i = 0; i < Count; ++i)
+        Rects[i] = i == Index ? Rect : EntryRect(Node, Level, i);
+    Reframe(Node, Rects, Count);
 }
 
-void TRectTreeCore::SetBounds(TRectNode* Node, const TModelRect& Rect)
+void TRectTreeCore::Reframe(TRectNode* Node, const TModelRect* Rects, int Count)
+{
+    TModelRect Bounds = EmptyModelRect;
+    for (int i = 0; i < Count; ++i)
+        Bounds = UnionModelRect(Bounds, BoundsPart(Rects[i]));
+    AxisFrame(Bounds.Xmin, Bounds.Xmax, Node->FrameXHalfMin, Node->FrameXScale);
+    AxisFrame(Bounds.Ymin, Bounds.Ymax, Node->FrameYHalfMin, Node->FrameYScale);
+    for (int i = 0; i < Count; ++i)
+        StoreBox(*Node, i, Rects[i]);
+}
+
+void TRectTreeCore::SetBounds(TRectNode* Node, int Level, const TModelRect& Rect) const
 {
     Node->BoundsRect = Rect;
     if (Node->Parent) {
         const int Index = IndexOfItem(Node->Parent, Node);
         if (Index >= 0)
-            SetEntryRect(Node->Parent, Index, Rect);
+            SetEntryRect(Node->Parent, Level + 1, Index, Rect);
     }
 }
 
@@ -357,12 +527,15 @@ TModelRect TRectTreeCore::EntryRect(const TRectNode* Node, int Level, int Index)
 void TRectTreeCore::RecomputeBounds(TRectNode* Node, int Level) const
 {
     TModelRect Bounds = EmptyModelRect;
+    TModelRect Rects[RectNodeSearchLanes];
     for (int i = 0; i < Node->ItemCount; ++i) {
         const TModelRect Rect = EntryRect(Node, Level, i);
-        SetEntryRect(Node, i, Rect);
+        if (i < RectNodeSearchLanes)
+            Rects[i] = Rect;
         Bounds = UnionModelRect(Bounds, BoundsPart(Rect));
     }
-    SetBounds(Node, Bounds);
+    Reframe(Node, Rects, std::min<int>(Node->ItemCount, RectNodeSearchLanes));
+    SetBounds(Node, Level, Bounds);
 }
 
 bool TRectTreeCore::Insert(void* Shape, TTreeOverlayMode OverlayMode)
@@ -504,7 +677,7 @@ void TRectTreeCore::InsertEntry(void* Entry, int Level)
     TRectNode* Node = ChooseNode(Rect, Level);
     if (Level > 1)
         static_cast<TRectNode*>(Entry)->Parent = Node;
-    AppendEntry(Node, Entry, Rect);
+    AppendEntry(Node, Level, Entry, Rect);
     AdjustTree(Node, Level, Node->ItemCount - 1);
 }
 
@@ -555,8 +728,9 @@ void TRectTreeCore::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
             if (EntryIndex < 0 || Node->ItemCount <= 1)
                 RecomputeBounds(Node, Level);
             else
-                SetBounds(Node, UnionModelRect(Node->BoundsRect,
-                                               BoundsPart(EntryRect(Node, Level, EntryIndex))));
+                SetBounds(Node, Level,
+                          UnionModelRect(Node->BoundsRect,
+                                         BoundsPart(EntryRect(Node, Level, EntryIndex))));
             if (Node->Parent)
                 EntryIndex = IndexOfItem(Node->Parent, Node);
         }
@@ -607,10 +781,15 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
         Seed2 = LowRight;
     }
 
+    // The groups start in the frame of the node, which holds every entry,
+    // so that no entry they take redoes their boxes; recomputing their
+    // bounds fits the frames to them.
     TRectNode* Group1 = NewNode();
     TRectNode* Group2 = NewNode();
-    AppendEntry(Group1, Node->Items[Seed1], Rects[Seed1]);
-    AppendEntry(Group2, Node->Items[Seed2], Rects[Seed2]);
+    CopyFrame(*Node, *Group1);
+    CopyFrame(*Node, *Group2);
+    AppendEntry(Group1, Level, Node->Items[Seed1], Rects[Seed1]);
+    AppendEntry(Group2, Level, Node->Items[Seed2], Rects[Seed2]);
     const TModelRect Seed1Rect = Rects[Seed1];
     const TModelRect Seed2Rect = Rects[Seed2];
     int Rest[SplitCount - 2];
@@ -624,14 +803,14 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
             Group2->ItemCount + i < RectNodeMinSplitItems) {
             TRectNode* Fewer = Group1->ItemCount < Group2->ItemCount ? Group1 : Group2;
             for (int j = i; j >= 0; --j)
-                AppendEntry(Fewer, Node->Items[Rest[j]], Rects[Rest[j]]);
+                AppendEntry(Fewer, Level, Node->Items[Rest[j]], Rects[Rest[j]]);
             break;
         }
         const TModelRect& R = Rects[Rest[i]];
         TRectNode* Target = ModelRectEnlargement(Seed1Rect, R) >= ModelRectEnlargement(Seed2Rect, R)
                                 ? Group2
                                 : Group1;
-        AppendEntry(Target, Node->Items[Rest[i]], R);
+        AppendEntry(Target, Level, Node->Items[Rest[i]], R);
     }
 
     const bool IsRoot = Node->Parent == nullptr;
@@ -648,8 +827,8 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
 
     if (IsRoot) {
         Node->ItemCount = 0;
-        AppendEntry(Node, Group1, Group1->BoundsRect);
-        AppendEntry(Node, Group2, Group2->BoundsRect);
+        AppendEntry(Node, Level + 1, Group1, Group1->BoundsRect);
+        AppendEntry(Node, Level + 1, Group2, Group2->BoundsRect);
         Group1->Parent = Node;
         Group2->Parent = Node;
         Node->BoundsRect = UnionModelRect(Group1->BoundsRect, Group2->BoundsRect);
@@ -660,10 +839,11 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
     Group1->Parent = Parent;
     Node->ItemCount = Group2->ItemCount;
     std::copy(Group2->Items, Group2->Items + Group2->ItemCount, Node->Items);
+    CopyFrame(*Group2, *Node);
     MoveLanes(Group2, 0, Group2->ItemCount, Node, 0);
-    SetBounds(Node, Group2->BoundsRect);
+    SetBounds(Node, Level, Group2->BoundsRect);
     FreeNode(Group2);
-    AppendEntry(Parent, Group1, Group1->BoundsRect);
+    AppendEntry(Parent, Level + 1, Group1, Group1->BoundsRect);
     return true;
 }
 
@@ -671,11 +851,14 @@ bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectIn
                                 TVisit Found) const
 {
     const TSearchRegion Wanted(Region);
-    // Level by level: the nodes of one level that meet the region, in tree
-    // order, make the next level's row of their candidate children, each
-    // asked from memory as it joins the row, so that a level's nodes are
-    // fetched together rather than one path after another. The leaves come
-    // out in the order of a depth-first walk.
+    if (!Wanted.MetBy(FRoot->BoundsRect))
+        return false;
+    const bool Fixed = FShapeRectKind == srkFixed;
+    // Level by level: the nodes of one level whose boxes in their parents
+    // meet the region, in tree order, make the next level's row of their
+    // candidate children, each asked from memory as it joins the row, so
+    // that a level's nodes are fetched together rather than one path after
+    // another. The leaves come out in the order of a depth-first walk.
     TNodeRow Rows[2];
     int Current = 0;
     Rows[Current].Add(FRoot);
@@ -685,11 +868,10 @@ bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectIn
         Next.Clear();
         for (std::size_t i = 0; i < Row.Size(); ++i) {
             const TRectNode* Node = Row[i];
-            if (!Wanted.MetBy(Node->BoundsRect))
-                continue;
             for (std::uint32_t Hits = Wanted.Candidates(*Node); Hits != 0; Hits &= Hits - 1) {
                 const TRectNode* Child = ChildAt(Node, std::countr_zero(Hits));
-                PrefetchForSearch(Child);
+                // A leaf of moving values is tested by its bounds.
+                PrefetchForSearch(Child, !Fixed && Level == 2);
                 Next.Add(Child);
             }
         }
@@ -697,13 +879,13 @@ bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectIn
     }
     // A value's box in its leaf is the rectangle it had when it was put
     // there: only fixed rectangles may be ruled out by it, moving ones are
-    // each asked for the rectangle they have now.
+    // each asked for the rectangle they have now, in the leaves whose
+    // bounds meet the region.
     const TNodeRow& Leaves = Rows[Current];
     for (std::size_t i = 0; i < Leaves.Size(); ++i) {
         const TRectNode* Leaf = Leaves[i];
-        if (!Wanted.MetBy(Leaf->BoundsRect))
+        if (!Fixed && !Wanted.MetBy(Leaf->BoundsRect))
             continue;
-        const bool Fixed = FShapeRectKind == srkFixed;
         const std::uint32_t Tested =
             Fixed ? Wanted.Candidates(*Leaf) : (std::uint32_t(1) << Leaf->ItemCount) - 1;
         if (Tested == 0)
@@ -714,9 +896,17 @@ bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectIn
         for (std::uint32_t Hits = Tested; Hits != 0; Hits &= Hits - 1) {
             const int Index = std::countr_zero(Hits);
             void* Shape = Leaf->Items[Index];
-            if (!(Sure >> Index & 1) &&
-                !ovl::RectInRectMode(ShapeRect(Shape), Region, RectInRectMode))
-                continue;
+            if (!(Sure >> Index & 1)) {
+                const TModelRect Rect = ShapeRect(Shape);
+                if (!ovl::RectInRectMode(Rect, Region, RectInRectMode))
+                    continue;
+                // An unordered rectangle stands inside every region by its
+                // sides; it is found in the leaves whose bounds meet the
+                // region, as the descent by bounds reaches them.
+                if (Fixed && (Rect.Xmin > Rect.Xmax || Rect.Ymin > Rect.Ymax) &&
+                    !Wanted.MetBy(Leaf->BoundsRect))
+                    continue;
+            }
             if (Found(Shape))
                 return true;
         }

@@ -53,31 +53,40 @@ inline constexpr int RectNodeUnderfullItems = 6;
 /// one more that splits it included.
 inline constexpr int RectNodeSearchLanes = RectNodeMaxItems + 1;
 
-/// One node of an R-tree, a fixed-size block from the tree's heap, laid out
-/// for the search: the count and bounds, the search boxes, then the entries.
-/// An entry's exact rectangle is the child's BoundsRect above level 1 and
-/// the value's own rectangle in a leaf. Callers read nodes only (Root), to
-/// walk the tree by rules of their own.
-struct TRectNode {
+/// One node of an R-tree, a fixed-size block from the tree's heap that
+/// starts on a cache line, laid out for the search: what a search reads of
+/// every node it enters (the count, the frame and the search boxes) fills
+/// the first three lines, then come the entries, then what only the
+/// updates read. An entry's exact rectangle is the child's BoundsRect above
+/// level 1 and the value's own rectangle in a leaf. Callers read nodes only
+/// (Root), to walk the tree by rules of their own.
+struct alignas(64) TRectNode {
     /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
     std::int32_t ItemCount;
+    /// The frame of the search boxes: a coordinate V stands at step
+    /// (V / 2 - FrameXHalfMin) * FrameXScale in X, likewise in Y, about
+    /// 1700 to 63700 over a range somewhat wider than the node's bounds
+    /// (wide enough that most insertions fit without the boxes being
+    /// redone); both scales are finite and positive.
+    double FrameXHalfMin, FrameYHalfMin, FrameXScale, FrameYScale;
+    /// Each entry's rectangle in the frame's steps, rounded outward, held
+    /// to 1..65533 and less 32768, side by side per side so that a search
+    /// tests all entries of a node at once: a box that holds a child's
+    /// BoundsRect, or the rectangle a value had when the node last took it
+    /// in (a search reads a value's box only in a tree whose values'
+    /// rectangles are fixed); -32768 to 32767 for an unordered or NaN one.
+    /// Lanes past ItemCount are stale.
+    std::int16_t SearchXmin[RectNodeSearchLanes];
+    std::int16_t SearchYmin[RectNodeSearchLanes];
+    std::int16_t SearchXmax[RectNodeSearchLanes];
+    std::int16_t SearchYmax[RectNodeSearchLanes];
+    /// Values in a leaf (level 1), child nodes (TRectNode*) above.
+    void* Items[RectNodeMaxItems + 2];
     /// Parent node; nullptr for the root.
     TRectNode* Parent;
     /// Union of the entries' rectangles (a value with a NaN side adds
     /// nothing); EmptyModelRect without entries.
     TModelRect BoundsRect;
-    /// Each entry's rectangle in single precision, rounded outward, side by
-    /// side per side so that a search tests all entries of a node at once: a
-    /// box that holds a child's BoundsRect, or the rectangle a value had
-    /// when the node's bounds last took it in (a search reads a value's box
-    /// only in a tree whose values' rectangles are fixed); from minus to plus
-    /// infinity for an unordered or NaN one. Lanes past ItemCount are stale.
-    float SearchXmin[RectNodeSearchLanes];
-    float SearchYmin[RectNodeSearchLanes];
-    float SearchXmax[RectNodeSearchLanes];
-    float SearchYmax[RectNodeSearchLanes];
-    /// Values in a leaf (level 1), child nodes (TRectNode*) above.
-    void* Items[RectNodeMaxItems + 2];
 };
 
 /// R-tree engine (quadratic-style split of 16 entries into two nodes of at
@@ -193,12 +202,19 @@ protected:
 private:
     TRectNode* NewNode();
     void FreeNode(TRectNode* Node);
-    /// Adds Item with its rectangle Rect as Node's last entry.
-    static void AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect);
-    /// Sets the search box of Node's entry Index to hold Rect.
-    static void SetEntryRect(TRectNode* Node, int Index, const TModelRect& Rect);
-    /// Sets Node's bounds and its search box in the parent.
-    static void SetBounds(TRectNode* Node, const TModelRect& Rect);
+    /// Adds Item with its rectangle Rect as the last entry of Node, a node
+    /// of level Level.
+    void AppendEntry(TRectNode* Node, int Level, void* Item, const TModelRect& Rect) const;
+    /// Sets the search box of entry Index of Node (level Level) to hold
+    /// Rect; when Rect reaches out of the node's frame, the frame is taken
+    /// anew around every entry and every box redone.
+    void SetEntryRect(TRectNode* Node, int Level, int Index, const TModelRect& Rect) const;
+    /// Sets the frame of Node around the entries' rectangles Rects (Count
+    /// of them, Rects[i] of entry i) and every box from them.
+    static void Reframe(TRectNode* Node, const TModelRect* Rects, int Count);
+    /// Sets Node's bounds (Node being of level Level) and its search box in
+    /// the parent.
+    void SetBounds(TRectNode* Node, int Level, const TModelRect& Rect) const;
     /// A number from 0 to Range - 1 from the tree's generator.
     int RandomIndex(int Range);
 

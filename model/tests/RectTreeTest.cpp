@@ -602,34 +602,53 @@ INSTANTIATE_TEST_SUITE_P(Modes, RectTreeRandomTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()), RandomTestName);
 
 // The search box of each entry (what a search tests first) holds the
-// entry's rectangle, the child's bounds or the value's rectangle, and is the
-// tightest float box that does, whatever the magnitude; it is infinite for
-// an unordered (empty) or NaN rectangle. Checked after any mix of
-// insertions, deletions, splits and condensing.
+// entry's rectangle, the child's bounds or the value's rectangle, within a
+// step of its frame, whatever the magnitude: each side lies within the
+// frame's reach (a frame left behind by a split or a growth would put it
+// outside) or, beyond the doubles' reach of the frame, at the box's end.
+// An unordered (empty) or NaN rectangle has the box beyond every step.
+// Checked after any mix of insertions, deletions, splits and condensing.
 void CheckEntryRects(const TRectNode* Node, int Level, int& Checked)
 {
-    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    // The frame's steps as the node documents them; a box holds them less
+    // 32768.
+    const auto StepX = [Node](double V) {
+        return (V / 2 - Node->FrameXHalfMin) * Node->FrameXScale;
+    };
+    const auto StepY = [Node](double V) {
+        return (V / 2 - Node->FrameYHalfMin) * Node->FrameYScale;
+    };
+    ASSERT_GT(Node->FrameXScale, 0);
+    ASSERT_GT(Node->FrameYScale, 0);
     for (int i = 0; i < Node->ItemCount; ++i) {
         ++Checked;
         const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
         const TModelRect& Rect =
             Level == 1 ? *static_cast<const TModelRect*>(Node->Items[i]) : Child->BoundsRect;
         if (!(Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax)) {
-            ASSERT_EQ(Node->SearchXmin[i], -Infinity);
-            ASSERT_EQ(Node->SearchYmin[i], -Infinity);
-            ASSERT_EQ(Node->SearchXmax[i], Infinity);
-            ASSERT_EQ(Node->SearchYmax[i], Infinity);
+            ASSERT_EQ(Node->SearchXmin[i], -32768);
+            ASSERT_EQ(Node->SearchYmin[i], -32768);
+            ASSERT_EQ(Node->SearchXmax[i], 32767);
+            ASSERT_EQ(Node->SearchYmax[i], 32767);
         } else {
-            const auto Below = [](float Side, double V) {
-                return Side <= V && std::nextafter(Side, Infinity) > V;
+            // The box side is the step rounded outward; a finite side within
+            // the frame's reach, an infinite one at the end it passed.
+            const auto Low = [](int Box, double Side, double Step) {
+                if (std::isinf(Side))
+                    return Side < 0 ? Box == -32767 : Box == 32765;
+                Box += 32768;
+                return Step >= 1300 && Step <= 64100 && Box <= Step && Box + 1 > Step;
             };
-            const auto Above = [](float Side, double V) {
-                return Side >= V && std::nextafter(Side, -Infinity) < V;
+            const auto High = [](int Box, double Side, double Step) {
+                if (std::isinf(Side))
+                    return Side < 0 ? Box == -32767 : Box == 32765;
+                Box += 32768;
+                return Step >= 1300 && Step <= 64100 && Box >= Step && Box - 1 < Step;
             };
-            ASSERT_TRUE(Below(Node->SearchXmin[i], Rect.Xmin));
-            ASSERT_TRUE(Below(Node->SearchYmin[i], Rect.Ymin));
-            ASSERT_TRUE(Above(Node->SearchXmax[i], Rect.Xmax));
-            ASSERT_TRUE(Above(Node->SearchYmax[i], Rect.Ymax));
+            ASSERT_TRUE(Low(Node->SearchXmin[i], Rect.Xmin, StepX(Rect.Xmin))) << Rect.Xmin;
+            ASSERT_TRUE(Low(Node->SearchYmin[i], Rect.Ymin, StepY(Rect.Ymin))) << Rect.Ymin;
+            ASSERT_TRUE(High(Node->SearchXmax[i], Rect.Xmax, StepX(Rect.Xmax))) << Rect.Xmax;
+            ASSERT_TRUE(High(Node->SearchYmax[i], Rect.Ymax, StepY(Rect.Ymax))) << Rect.Ymax;
         }
         if (Level > 1)
             CheckEntryRects(Child, Level - 1, Checked);
@@ -818,6 +837,149 @@ std::vector<TModelRect> ProbeRegions(const std::vector<TModelRect>& Present, std
         Regions.push_back(ModelRect(R.Xmax, R.Ymax, R.Xmax + 1, R.Ymax + 1)); // a corner
     }
     return Regions;
+}
+
+// Search boxes are rounded into each node's frame: whatever the values'
+// magnitudes, spread and shapes, no value may be lost and none found that
+// the exact test refuses. Generated cases across the magnitude of the
+// coordinates, the shapes of the values and the size of the tree, each
+// searched with regions made from the values' own sides (so that values
+// touch them exactly) and random ones, in every mode, against a scan.
+TEST(RectTree, SearchesMatchAScanAcrossMagnitudesShapesAndSizes)
+{
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    struct TMagnitude {
+        const char* Name;
+        double Offset, Scale;
+    };
+    const TMagnitude Magnitudes[] = {
+        {"subnormal", 0, 1e-310},
+        {"1e-300", 0, 1e-300},
+        {"unit around zero", -0.5, 1},
+        {"far from the origin", 1e9, 1e-3},
+        {"1e300", 1e300, 1e299},
+        {"-1e300", -1e300, 1e299},
+        {"the whole double range", -1e308, 1.7e308},
+    };
+    enum TShape { shBoxes, shPoints, shNearDuplicates, shOddSides };
+    const std::pair<TShape, const char*> Shapes[] = {{shBoxes, "boxes"},
+                                                     {shPoints, "points"},
+                                                     {shNearDuplicates, "near duplicates"},
+                                                     {shOddSides, "zeros, infinities, NaN"}};
+    const int Sizes[] = {1, 17, 300, 1500};
+    for (const TMagnitude& M : Magnitudes)
+        for (const auto& [Shape, ShapeName] : Shapes)
+            for (const int Size : Sizes)
+                for (const bool Fixed : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << M.Name << ", " << ShapeName << ", " << Size
+                                                    << (Fixed ? ", fixed" : ", moving"));
+                    std::mt19937 Random(Size * 7 + Shape);
+                    std::uniform_real_distribution<double> At(0, 1), Side(0, 0.02);
+                    std::uniform_int_distribution<int> Pick(0, 9);
+                    const auto Coord = [&](double U) { return M.Offset + U * M.Scale; };
+                    std::vector<TModelRect> Rects(static_cast<std::size_t>(Size));
+                    const TModelRect Base =
+                        ModelRect(Coord(0.5), Coord(0.5), Coord(0.51), Coord(0.52));
+                    for (TModelRect& R : Rects) {
+                        const double X = At(Random), Y = At(Random);
+                        switch (Shape) {
+                        case shBoxes:
+                            R = ModelRect(Coord(X), Coord(Y), Coord(X + Side(Random)),
+                                          Coord(Y + Side(Random)));
+                            break;
+                        case shPoints:
+                            R = ModelRect(Coord(X), Coord(Y), Coord(X), Coord(Y));
+                            break;
+                        case shNearDuplicates: {
+                            // One box, its sides moved by a few units in
+                            // the last place either way.
+                            R = Base;
+                            std::uniform_int_distribution<int> Ulps(-3, 3);
+                            for (double* V : {&R.Xmin, &R.Ymin, &R.Xmax, &R.Ymax})
+                                for (int k = Ulps(Random); k != 0; k += k > 0 ? -1 : 1)
+                                    *V = std::nextafter(*V, k > 0 ? Infinity : -Infinity);
+                            break;
+                        }
+                        case shOddSides:
+                            R = ModelRect(Coord(X), Coord(Y), Coord(X + Side(Random)),
+                                          Coord(Y + Side(Random)));
+                            switch (Pick(Random)) {
+                            case 0:
+                                R.Xmin = -0.0;
+                                R.Xmax = std::max(R.Xmax, 0.0);
+                                break;
+                            case 1:
+                                R.Xmin = -Infinity;
+                                break;
+                            case 2:
+                                R.Ymax = Infinity;
+                                break;
+                            case 3:
+                                R = ModelRect(Coord(X), Coord(Y), Coord(X), Coord(Y));
+                                break;
+                            case 4:
+                                R.Ymin = std::numeric_limits<double>::quiet_NaN();
+                                break;
+                            case 5:
+                                std::swap(R.Xmin, R.Xmax); // unordered
+                                break;
+                            default:
+                                break;
+                            }
+                            break;
+                        }
+                    }
+                    TBoxTree Tree(TSelfRect(), Fixed ? srkFixed : srkMoving);
+                    for (TModelRect& R : Rects)
+                        Tree.Insert(&R, tomAllowOverlay);
+                    Tree.GetBoundsRect(); // carries out the queue
+                    const auto RectOf = [](void* V) { return *static_cast<const TModelRect*>(V); };
+                    const auto IsOrdered = [](const TModelRect& R) {
+                        return !(R.Xmin > R.Xmax || R.Ymin > R.Ymax);
+                    };
+                    std::vector<TModelRect> Regions;
+                    std::uniform_int_distribution<std::size_t> Value(0, Rects.size() - 1);
+                    for (int Query = 0; Query < 12; ++Query) {
+                        const TModelRect &A = Rects[Value(Random)], &B = Rects[Value(Random)];
+                        Regions.push_back(
+                            ModelRect(std::min(A.Xmax, B.Xmin), std::min(A.Ymax, B.Ymin),
+                                      std::max(A.Xmax, B.Xmin), std::max(A.Ymax, B.Ymin)));
+                        Regions.push_back(A);
+                        const double X = At(Random), Y = At(Random), W = At(Random) * 0.2;
+                        Regions.push_back(
+                            ModelRect(Coord(X), Coord(Y), Coord(X + W), Coord(Y + W)));
+                    }
+                    Regions.push_back(ModelRect(-Infinity, -Infinity, Infinity, Infinity));
+                    for (const TModelRect& Region : Regions)
+                        for (TRectInRectMode Mode :
+                             {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+                            // An ordered value is found where it stands;
+                            // an unordered one stands inside every region
+                            // by its sides, and is found in the leaves the
+                            // descent reaches.
+                            std::vector<void*> Expected;
+                            for (TModelRect& R : Rects) {
+                                if (RectInRectMode(R, Region, Mode) && IsOrdered(R))
+                                    Expected.push_back(&R);
+                            }
+                            std::vector<void*> Reached;
+                            if (Shape == shOddSides)
+                                ReachedValues(Tree.Root(), Tree.LevelNumber(), Region, Mode, RectOf,
+                                              Reached);
+                            for (void* V : Reached) {
+                                if (!IsOrdered(*static_cast<TModelRect*>(V)))
+                                    Expected.push_back(V);
+                            }
+                            std::sort(Expected.begin(), Expected.end());
+                            ASSERT_EQ(Search(Tree, Region, Mode), Expected)
+                                << "region " << Region.Xmin << " " << Region.Ymin << " "
+                                << Region.Xmax << " " << Region.Ymax << ", mode " << Mode;
+                            ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty());
+                        }
+                    int Checked = 0;
+                    CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
+                    ASSERT_FALSE(HasFatalFailure());
+                }
 }
 
 // A generic tree tests each value of a leaf it reaches by the rectangle the
