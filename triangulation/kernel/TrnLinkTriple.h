@@ -1,0 +1,112 @@
+#pragma once
+// The three links of a triangle to its corners or to its neighbours. They
+// read as pointers and take pointers, so that what the model names keeps its
+// syntax while the storage behind it stays the triangle's own business.
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+namespace ovl {
+
+/// Three links to elements of class TElement (not owned); slot i is the link
+/// across the edge opposite corner i for neighbours, corner i for corners.
+template <class TElement> class TTrnLinkTriple {
+public:
+    /// The links as plain pointers.
+    using TPointers = std::array<TElement*, 3>;
+
+    /// One link of a triangle being changed: reads as its element and takes
+    /// an element or nullptr. Only a temporary takes one: a slot kept in a
+    /// variable goes on following the triangle rather than hold the link
+    /// read, so read it into a pointer.
+    class TSlot {
+    public:
+        TSlot(const TSlot&) = delete;
+        operator TElement*() const { return std::as_const(FOwner).Get(FIndex); }
+        TElement* operator->() const { return std::as_const(FOwner).Get(FIndex); }
+        TSlot&& operator=(TElement* Element) &&
+        {
+            FOwner.Set(FIndex, Element);
+            return std::move(*this);
+        }
+        TSlot&& operator=(TSlot&& Other) &&
+        {
+            return std::move(*this) = static_cast<TElement*>(std::move(Other));
+        }
+
+    private:
+        friend class TTrnLinkTriple;
+        TSlot(TTrnLinkTriple& Owner, std::size_t Index) : FOwner(Owner), FIndex(Index) {}
+        TTrnLinkTriple& FOwner;
+        std::size_t FIndex;
+    };
+
+    /// Walks the links as values.
+    class TIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TElement*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TElement*;
+
+        TIterator() = default;
+        TElement* operator*() const { return FOwner->Get(FIndex); }
+        TIterator& operator++()
+        {
+            ++FIndex;
+            return *this;
+        }
+        TIterator operator++(int)
+        {
+            TIterator Was = *this;
+            ++FIndex;
+            return Was;
+        }
+        bool operator==(const TIterator& Other) const = default;
+
+    private:
+        friend class TTrnLinkTriple;
+        TIterator(const TTrnLinkTriple* Owner, std::size_t Index) : FOwner(Owner), FIndex(Index) {}
+        const TTrnLinkTriple* FOwner = nullptr;
+        std::size_t FIndex = 0;
+    };
+
+    TTrnLinkTriple() = default;
+    // A link means something only in its own triangle.
+    TTrnLinkTriple(const TTrnLinkTriple&) = delete;
+    TTrnLinkTriple& operator=(const TTrnLinkTriple&) = delete;
+
+    /// Sets all three links.
+    TTrnLinkTriple& operator=(const TPointers& Elements)
+    {
+        for (std::size_t i = 0; i < 3; ++i)
+            Set(i, Elements[i]);
+        return *this;
+    }
+    /// Link i (0..2, not checked).
+    template <std::integral I> TElement* operator[](I i) const
+    {
+        return Get(static_cast<std::size_t>(i));
+    }
+    template <std::integral I> TSlot operator[](I i)
+    {
+        return TSlot(*this, static_cast<std::size_t>(i));
+    }
+    /// The three links as values.
+    operator TPointers() const { return {Get(0), Get(1), Get(2)}; }
+    TIterator begin() const { return TIterator(this, 0); }
+    TIterator end() const { return TIterator(this, 3); }
+    static constexpr std::size_t size() { return 3; }
+
+private:
+    TElement* Get(std::size_t i) const { return FLinks[i]; }
+    void Set(std::size_t i, TElement* Element) { FLinks[i] = Element; }
+
+    TPointers FLinks{};
+};
+
+} // namespace ovl
