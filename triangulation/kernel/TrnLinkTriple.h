@@ -1,11 +1,16 @@
 #pragma once
 // The three links of a triangle to its corners or to its neighbours. They
 // read as pointers and take pointers, so that what the model names keeps its
-// syntax while the storage behind it stays the triangle's own business.
+// syntax, but hold 32-bit slot numbers in the model's arena: a triangle of
+// a model of millions is a third smaller than with addresses.
+
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnModelArena.h"
 
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -13,7 +18,11 @@ namespace ovl {
 
 /// Three links to elements of class TElement (not owned); slot i is the link
 /// across the edge opposite corner i for neighbours, corner i for corners.
-template <class TElement> class TTrnLinkTriple {
+/// The elements live in the range of the model's arena that starts Offset
+/// bytes into it, in slots of sizeof(TElement) bytes, and so must the
+/// triple itself (the triangle that holds it): linking an element that lives
+/// elsewhere raises ETrnInternalError.
+template <class TElement, std::size_t Offset> class TTrnLinkTriple {
 public:
     /// The links as plain pointers.
     using TPointers = std::array<TElement*, 3>;
@@ -80,11 +89,11 @@ public:
     TTrnLinkTriple(const TTrnLinkTriple&) = delete;
     TTrnLinkTriple& operator=(const TTrnLinkTriple&) = delete;
 
-    /// Sets all three links.
+    /// Sets all three links; none when one of them raises.
     TTrnLinkTriple& operator=(const TPointers& Elements)
     {
-        for (std::size_t i = 0; i < 3; ++i)
-            Set(i, Elements[i]);
+        // All three checked before any changes.
+        FLinks = {SlotOf(Elements[0]), SlotOf(Elements[1]), SlotOf(Elements[2])};
         return *this;
     }
     /// Link i (0..2, not checked).
@@ -102,11 +111,43 @@ public:
     TIterator end() const { return TIterator(this, 3); }
     static constexpr std::size_t size() { return 3; }
 
-private:
-    TElement* Get(std::size_t i) const { return FLinks[i]; }
-    void Set(std::size_t i, TElement* Element) { FLinks[i] = Element; }
+    /// The slot number link i holds (0..2, not checked); NoLink for none.
+    /// Code that walks millions of links works on these with SlotAt.
+    template <std::integral I> std::uint32_t SlotNumber(I i) const
+    {
+        return FLinks[static_cast<std::size_t>(i)];
+    }
+    /// The element of slot number Slot (not NoLink) in the arena of the
+    /// element at Anchor.
+    static TElement* SlotAt(const void* Anchor, std::uint32_t Slot)
+    {
+        return reinterpret_cast<TElement*>(TTrnModelArena::BaseOf(Anchor) + Offset +
+                                           std::size_t{Slot} * sizeof(TElement));
+    }
 
-    TPointers FLinks{};
+    /// The slot number of no link.
+    static constexpr std::uint32_t NoLink = 0xFFFFFFFF;
+
+private:
+    TElement* Get(std::size_t i) const
+    {
+        return FLinks[i] == NoLink ? nullptr : SlotAt(this, FLinks[i]);
+    }
+    void Set(std::size_t i, TElement* Element) { FLinks[i] = SlotOf(Element); }
+    std::uint32_t SlotOf(const TElement* Element) const
+    {
+        if (!Element)
+            return NoLink;
+        const std::uintptr_t Range =
+            reinterpret_cast<std::uintptr_t>(TTrnModelArena::BaseOf(this)) + Offset;
+        // Below the range the distance wraps round to a large one.
+        const std::uintptr_t Distance = reinterpret_cast<std::uintptr_t>(Element) - Range;
+        if (Distance >= TTrnModelArena::Size - Offset)
+            RaiseTrnInternalError();
+        return static_cast<std::uint32_t>(Distance / sizeof(TElement));
+    }
+
+    std::array<std::uint32_t, 3> FLinks{NoLink, NoLink, NoLink};
 };
 
 } // namespace ovl

@@ -496,9 +496,9 @@ public:
     /// Fill colour.
     TColor FColor = clNone;
     /// Corners, clockwise (not owned).
-    TTrnLinkTriple<TTrnNode> P;
+    TTrnLinkTriple<TTrnNode, TTrnModelArena::NodeOffset> P;
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
-    TTrnLinkTriple<TTrnTriangle> T;
+    TTrnLinkTriple<TTrnTriangle, TTrnModelArena::TriangleOffset> T;
     /// Hard ribs on those edges; nullptr for soft edges. Holds the regions
     /// too (RegionList).
     TTrnRibSlots R;
