@@ -49,6 +49,7 @@ void TTrnModelArena::Commit(std::byte* From, std::byte* To)
         return;
     if (::mprotect(From, Bytes, PROT_READ | PROT_WRITE) != 0)
         throw std::bad_alloc();
+    FCommitted += Bytes;
     AdviseHugePages(From, Bytes);
 }
 
@@ -57,6 +58,7 @@ void TTrnModelArena::Decommit(std::byte* From, std::byte* To) noexcept
     if (To <= From)
         return;
     const auto Bytes = static_cast<std::size_t>(To - From);
+    FCommitted -= Bytes;
     // A fresh mapping in place drops the pages and their commit charge at
     // once. Should the system refuse it, the pages are at least emptied and
     // stay usable: the pool commits them again before using them anyway.

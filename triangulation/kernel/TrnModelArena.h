@@ -50,9 +50,12 @@ public:
     /// Gives the pages [From, To) back to the system (both on CommitStep
     /// boundaries); their content is lost and they are no longer usable.
     void Decommit(std::byte* From, std::byte* To) noexcept;
+    /// Bytes committed now (what the arena's pages may take of memory).
+    std::size_t Committed() const { return FCommitted; }
 
 private:
     std::byte* FBase = nullptr;
+    std::size_t FCommitted = 0;
 };
 
 } // namespace ovl

@@ -142,7 +142,9 @@ TEST(TrnElementPool, AnArenaRangeIsFilledInARowAndNeverOverrun)
         EXPECT_TRUE(Pool.Owns(Start + (Fit - 1) * Pool.SlotSize()));
         EXPECT_FALSE(Pool.Owns(Start + Range));
         EXPECT_THROW(Pool.TakeRun(1), std::bad_alloc);
+        EXPECT_EQ(Arena->Committed(), Range);
         Pool.Clear(KeepSpare);
+        EXPECT_EQ(Arena->Committed(), KeepSpare ? Range : 0);
         EXPECT_EQ(Pool.TakeRun(Fit), Start);
         Pool.Clear(KeepSpare);
     }
@@ -152,6 +154,7 @@ TEST(TrnElementPool, AnArenaRangeIsFilledInARowAndNeverOverrun)
     Pool.ReleaseSpare();
     std::memset(One, 0xA5, Pool.SlotSize());
     EXPECT_FALSE(Pool.Owns(Start + TTrnModelArena::CommitStep));
+    EXPECT_EQ(Arena->Committed(), TTrnModelArena::CommitStep);
 }
 
 // Shared slots stay while any element made in their block lives, whether
