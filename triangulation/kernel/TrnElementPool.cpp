@@ -167,7 +167,7 @@ void TTrnElementPool::ReleaseSpare()
         FSpare = {};
         return;
     }
-    const std::size_t Step = TTrnModelArena::CommitStep;
+    const std::size_t Step = TTrnModelArena::PageSize();
     std::byte* Used =
         FRangeStart + (static_cast<std::size_t>(FNext - FRangeStart) + Step - 1) / Step * Step;
     if (Used < FCommitted) {
@@ -191,7 +191,13 @@ void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
     Bytes = std::min(Bytes, Left);
     std::byte* Want = FNext + Bytes;
     if (Want > FCommitted) {
-        const std::size_t Step = TTrnModelArena::CommitStep;
+        // Room asked for exactly ends on a small page: the pages past the
+        // last whole huge page stay small, and the model takes no more than
+        // it fills. Growth goes on in whole huge pages.
+        const std::size_t Used = static_cast<std::size_t>(Want - FRangeStart);
+        const std::size_t Step = Spare && Used >= TTrnModelArena::CommitStep
+                                     ? TTrnModelArena::CommitStep
+                                     : TTrnModelArena::PageSize();
         std::byte* To =
             FRangeStart + (static_cast<std::size_t>(Want - FRangeStart) + Step - 1) / Step * Step;
         if (To > FRangeEnd)

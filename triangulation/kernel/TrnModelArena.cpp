@@ -4,6 +4,7 @@
 
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace ovl {
 
@@ -20,6 +21,12 @@ void* ReserveNone(void* At, std::size_t Bytes, int Flags)
 }
 
 } // namespace
+
+std::size_t TTrnModelArena::PageSize()
+{
+    static const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return Page;
+}
 
 TTrnModelArena::TTrnModelArena()
 {
@@ -43,8 +50,8 @@ TTrnModelArena::~TTrnModelArena()
 
 void TTrnModelArena::Commit(std::byte* From, std::byte* To)
 {
-    const std::size_t Bytes =
-        (static_cast<std::size_t>(To - From) + CommitStep - 1) / CommitStep * CommitStep;
+    const std::size_t Page = PageSize();
+    const std::size_t Bytes = (static_cast<std::size_t>(To - From) + Page - 1) / Page * Page;
     if (Bytes == 0)
         return;
     if (::mprotect(From, Bytes, PROT_READ | PROT_WRITE) != 0)

@@ -24,8 +24,12 @@ public:
     /// The triangles' range: the other 24 GB.
     static constexpr std::size_t TriangleOffset = NodeOffset + NodeBytes;
     static constexpr std::size_t TriangleBytes = Size - TriangleOffset;
-    /// Bytes committed at a time: whole huge pages.
+    /// Bytes committed at a time by a pool that grows one element at a time
+    /// past the first: whole huge pages. Room asked for exactly ends on a
+    /// small page (PageSize), so that a model takes no more than it fills.
     static constexpr std::size_t CommitStep = std::size_t{2} << 20;
+    /// Bytes of a small page of the system.
+    static std::size_t PageSize();
 
     /// Reserves the address space, none of it usable yet; raises
     /// std::bad_alloc when there is no room for it.
@@ -44,10 +48,11 @@ public:
         return reinterpret_cast<std::byte*>(reinterpret_cast<std::uintptr_t>(P) & ~(Size - 1));
     }
     /// Makes the bytes [From, To) of the reservation readable and writable
-    /// (From on a CommitStep boundary, To rounded up to one); raises
-    /// std::bad_alloc when the system refuses the memory.
+    /// (From on a page boundary, To rounded up to one) and asks for huge
+    /// pages in the whole ones within; raises std::bad_alloc when the system
+    /// refuses the memory.
     void Commit(std::byte* From, std::byte* To);
-    /// Gives the pages [From, To) back to the system (both on CommitStep
+    /// Gives the pages [From, To) back to the system (both on page
     /// boundaries); their content is lost and they are no longer usable.
     void Decommit(std::byte* From, std::byte* To) noexcept;
     /// Bytes committed now (what the arena's pages may take of memory).

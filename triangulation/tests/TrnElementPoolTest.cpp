@@ -127,6 +127,9 @@ TEST(TrnElementPool, AnArenaRangeIsFilledInARowAndNeverOverrun)
     TTrnElementPool Pool(sizeof(TTrnTriangle), Arena, TTrnModelArena::TriangleOffset, Range);
     std::byte* const Start = Arena->Base() + TTrnModelArena::TriangleOffset;
     const std::size_t Fit = Range / Pool.SlotSize();
+    // A small model takes small pages, not a huge one.
+    Pool.Reserve(1);
+    EXPECT_EQ(Arena->Committed(), TTrnModelArena::PageSize());
     for (const bool KeepSpare : {true, false}) {
         SCOPED_TRACE(KeepSpare);
         std::size_t Made = 0;
@@ -153,8 +156,8 @@ TEST(TrnElementPool, AnArenaRangeIsFilledInARowAndNeverOverrun)
     std::byte* One = Pool.TakeRun(1);
     Pool.ReleaseSpare();
     std::memset(One, 0xA5, Pool.SlotSize());
-    EXPECT_FALSE(Pool.Owns(Start + TTrnModelArena::CommitStep));
-    EXPECT_EQ(Arena->Committed(), TTrnModelArena::CommitStep);
+    EXPECT_FALSE(Pool.Owns(Start + TTrnModelArena::PageSize()));
+    EXPECT_EQ(Arena->Committed(), TTrnModelArena::PageSize());
 }
 
 // Shared slots stay while any element made in their block lives, whether
