@@ -146,8 +146,7 @@ void TTrnElementPool::Clear(bool KeepSpare)
             FCommitted = FRangeStart;
         }
         FNext = FRangeStart;
-        FEnd = FRangeStart +
-               static_cast<std::size_t>(FCommitted - FRangeStart) / FSlotSize * FSlotSize;
+        EndAtCommitted();
         FFree = nullptr;
         return;
     }
@@ -173,9 +172,13 @@ void TTrnElementPool::ReleaseSpare()
     if (Used < FCommitted) {
         FArena->Decommit(Used, FCommitted);
         FCommitted = Used;
-        FEnd = FRangeStart +
-               static_cast<std::size_t>(FCommitted - FRangeStart) / FSlotSize * FSlotSize;
+        EndAtCommitted();
     }
+}
+
+void TTrnElementPool::EndAtCommitted()
+{
+    FEnd = FRangeStart + static_cast<std::size_t>(FCommitted - FRangeStart) / FSlotSize * FSlotSize;
 }
 
 void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
@@ -205,7 +208,7 @@ void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
         FArena->Commit(FCommitted, To);
         FCommitted = To;
     }
-    FEnd = FRangeStart + static_cast<std::size_t>(FCommitted - FRangeStart) / FSlotSize * FSlotSize;
+    EndAtCommitted();
 }
 
 void TTrnElementPool::AddBlock(std::size_t Slots)

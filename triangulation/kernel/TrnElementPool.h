@@ -88,6 +88,8 @@ private:
     /// Commits the arena's pages up to room for Slots more slots after
     /// FNext, and with Spare some more to grow into.
     void CommitRoom(std::size_t Slots, bool Spare);
+    /// Puts FEnd after the last whole slot of the committed pages.
+    void EndAtCommitted();
 
     std::size_t FSlotSize;
     /// Blocks in the order of their addresses, for Owns.

@@ -20,8 +20,9 @@ namespace ovl {
 /// across the edge opposite corner i for neighbours, corner i for corners.
 /// The elements live in the range of the model's arena that starts Offset
 /// bytes into it, in slots of sizeof(TElement) bytes, and so must the
-/// triple itself (the triangle that holds it): linking an element that lives
-/// elsewhere raises ETrnInternalError.
+/// triple itself (the triangle that holds it): a link that would not read
+/// back as the element it was given (one from elsewhere) raises
+/// ETrnInternalError.
 template <class TElement, std::size_t Offset> class TTrnLinkTriple {
 public:
     /// The links as plain pointers.
@@ -140,9 +141,11 @@ private:
             return NoLink;
         const std::uintptr_t Range =
             reinterpret_cast<std::uintptr_t>(TTrnModelArena::BaseOf(this)) + Offset;
-        // Below the range the distance wraps round to a large one.
+        // Below the range the distance wraps round to a large one. Whatever
+        // passes reads back as Element, even for elements that live in no
+        // arena but happen to share the triangle's window.
         const std::uintptr_t Distance = reinterpret_cast<std::uintptr_t>(Element) - Range;
-        if (Distance >= TTrnModelArena::Size - Offset)
+        if (Distance >= TTrnModelArena::Size - Offset || Distance % sizeof(TElement) != 0)
             RaiseTrnInternalError();
         return static_cast<std::uint32_t>(Distance / sizeof(TElement));
     }

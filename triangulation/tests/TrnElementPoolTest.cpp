@@ -132,16 +132,12 @@ TEST(TrnElementPool, AnArenaRangeIsFilledInARowAndNeverOverrun)
     EXPECT_EQ(Arena->Committed(), TTrnModelArena::PageSize());
     for (const bool KeepSpare : {true, false}) {
         SCOPED_TRACE(KeepSpare);
-        std::size_t Made = 0;
-        try {
-            for (;; ++Made) {
-                auto* Slot = static_cast<std::byte*>(Pool.Allocate());
-                ASSERT_EQ(Slot, Start + Made * Pool.SlotSize());
-                std::memset(Slot, 0xA5, Pool.SlotSize()); // the page is usable
-            }
-        } catch (const std::bad_alloc&) {
+        for (std::size_t Made = 0; Made < Fit; ++Made) {
+            auto* Slot = static_cast<std::byte*>(Pool.Allocate());
+            ASSERT_EQ(Slot, Start + Made * Pool.SlotSize());
+            std::memset(Slot, 0xA5, Pool.SlotSize()); // the page is usable
         }
-        EXPECT_EQ(Made, Fit);
+        EXPECT_THROW(Pool.Allocate(), std::bad_alloc);
         EXPECT_TRUE(Pool.Owns(Start + (Fit - 1) * Pool.SlotSize()));
         EXPECT_FALSE(Pool.Owns(Start + Range));
         EXPECT_THROW(Pool.TakeRun(1), std::bad_alloc);
@@ -268,6 +264,25 @@ TEST_F(TrnElementPoolTest, LinksOutsideTheModelRaise)
     }
     EXPECT_THROW(Triangle->T[0] = &ForeignTriangle, ETrnInternalError);
     EXPECT_EQ(Triangle->T[0], nullptr);
+    // Elements of no model side by side in one buffer, so in one window of
+    // the arena's size, at every offset a slot can miss by: a link either
+    // raises or reads back as the node it was given, never as another.
+    constexpr std::size_t Step = sizeof(TTrnNode) + alignof(TTrnNode);
+    constexpr int Count = int(sizeof(TTrnNode) / alignof(TTrnNode));
+    alignas(TTrnTriangle) std::byte Buffer[sizeof(TTrnTriangle) + Count * Step];
+    auto* Loose = new (Buffer) TTrnTriangle(nullptr);
+    for (int i = 0; i < Count; ++i) {
+        auto* Node = new (Buffer + sizeof(TTrnTriangle) + std::size_t(i) * Step) TTrnNode(nullptr);
+        bool Raised = false;
+        try {
+            Loose->P[0] = Node;
+        } catch (const ETrnInternalError&) {
+            Raised = true;
+        }
+        EXPECT_TRUE(Raised || Loose->P[0] == Node) << i;
+        std::destroy_at(Node);
+    }
+    std::destroy_at(Loose);
     // Its own model's elements link as ever.
     TTrnTriangle& Next = Trn.NewTriangle();
     Triangle->T[0] = &Next;
