@@ -277,6 +277,7 @@ TEST_F(TrnElementPoolTest, LinksOutsideTheModelRaise)
         try {
             Loose->P[0] = Node;
         } catch (const ETrnInternalError&) {
+            // Refusing the link is one of the two sound answers.
             Raised = true;
         }
         EXPECT_TRUE(Raised || Loose->P[0] == Node) << i;
