@@ -3,7 +3,8 @@
 // TTriangulation::Build (mapping, nodes, shuffled Delaunay insertion) against
 // CGAL's Delaunay_triangulation_2 (exact predicates, inexact constructions)
 // inserting the same points by its range insertion and one by one (the
-// shuffled order spatially sorted); peak heap bytes per point for each. The
+// shuffled order spatially sorted); peak bytes per point for each (the heap's,
+// and for ours also the pages of the model's own reservation). The
 // smaller inputs are the first points of the largest. BuildConstrained: a boundary region of 10,000
 // vertices holding 1,000 polylines of 50 vertices, built and classified,
 // against CGAL's Constrained_Delaunay_triangulation_2 (exact intersections)
@@ -18,7 +19,7 @@
 // memory latency, and a side run second in one process reuses the first
 // one's pages). The child measures the CPU time of its process over the
 // timed work alone (clock_gettime, CLOCK_PROCESS_CPUTIME_ID) and its peak
-// heap bytes, checks its result and hands all three to the parent, which
+// bytes, checks its result and hands all three to the parent, which
 // reports the time as the iteration's (manual time). Pin the binary to one
 // core (taskset) and take the median of several runs on a loaded machine.
 // A virtual machine that hands freed memory back to its host (free page
@@ -192,6 +193,17 @@ std::span<const ovl::TDoublePoint3D> RandomPoints(int Count)
     return std::span(AllRandomPoints()).first(std::size_t(Count));
 }
 
+// Peak bytes per item of the build of Trn: the heap's peak, and the pages its
+// model's nodes and triangles took in their reservation, which come from the
+// system and not the heap. Those only grow during a build, so that their
+// count at its end is their peak; the sum of both peaks may overstate ours,
+// never understate it.
+double BuildBytesPerItem(ovl::TTriangulation& Trn, std::size_t Items)
+{
+    const double Heap = ovl::bench::PeakPerItem(Items, [&] { Trn.Build(false); });
+    return Heap + double(Trn.ModelArena()->Committed()) / double(Items);
+}
+
 // A triangulation holding the first Count random points as sources.
 std::unique_ptr<ovl::TTriangulation> RandomSources(int Count)
 {
@@ -208,8 +220,7 @@ void BuildOvl(benchmark::State& State)
     Measure(State, Count, [Count] {
         TMeasure M;
         auto Trn = RandomSources(Count);
-        M.Seconds = CpuSeconds(
-            [&] { M.BytesPerItem = ovl::bench::PeakPerItem(Count, [&] { Trn->Build(false); }); });
+        M.Seconds = CpuSeconds([&] { M.BytesPerItem = BuildBytesPerItem(*Trn, Count); });
         std::vector<TKernel::Point_2> Cgal;
         for (const auto& P : RandomPoints(Count))
             Cgal.emplace_back(Trn->ModelToIntX(P.X), Trn->ModelToIntY(P.Y));
@@ -462,10 +473,8 @@ void BuildContoursOvl(benchmark::State& State)
                 Line.push_back(Ring.front());
                 static_cast<ovl::TTrnBreak*>(Trn->GetBreaks().Add())->SetAllPoints(Line);
             }
-            M.Seconds = CpuSeconds([&] {
-                M.BytesPerItem = ovl::bench::PeakPerItem(ContourCount * ContourVertices,
-                                                         [&] { Trn->Build(false); });
-            });
+            M.Seconds = CpuSeconds(
+                [&] { M.BytesPerItem = BuildBytesPerItem(*Trn, ContourCount * ContourVertices); });
             if (!Trn->Built() || Trn->GetRibs().Count() != ContourCount * ContourVertices)
                 SetError(M, "a contour segment is missing: " +
                                 std::to_string(Trn->GetRibs().Count()) + " ribs");

@@ -291,7 +291,7 @@ void TakeOut(TTriangulation& Trn, const std::vector<TTrnTriangle*>& Triangles,
         else
             Trn.DeleteRib(*R);
     for (TTrnTriangle* t : Triangles) {
-        t->T = {};
+        t->T = TTrnTriangleTriple{};
         t->R = TTrnRibTriple{};
         if (MarkOnly) {
             // Walks skip it until it is freed.

@@ -12,6 +12,7 @@
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnModelArena.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,16 @@ std::int64_t InputBytes(const TTrnSourceSet& Sources, const TTrnBreakSet& Breaks
 }
 
 } // namespace
+
+std::shared_ptr<TTrnModelArena> TTriangulation::ModelArena() const
+{
+    for (const TTrnFigureList* Set : {static_cast<const TTrnFigureList*>(FNodes.get()),
+                                      static_cast<const TTrnFigureList*>(FTriangles.get())})
+        if (Set)
+            if (std::shared_ptr<TTrnModelArena> Arena = Set->PoolArena())
+                return Arena;
+    return std::make_shared<TTrnModelArena>();
+}
 
 std::unique_ptr<TTrnContent> TTriangulation::TakeContent(bool WithInput)
 {

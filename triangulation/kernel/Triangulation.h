@@ -38,6 +38,7 @@ class TTrnFigure;
 class TTrnFlipSet;
 class TTrnModifierSet;
 class TTrnNode;
+class TTrnModelArena;
 class TTrnNodeSet;
 class TTrnRibSet;
 class TTrnSourceSet;
@@ -425,6 +426,10 @@ public:
     TTrnDeletingLists* DeletingLists() const { return FDeletingLists.get(); }
     /// The nesting of interactive node deletion.
     std::int32_t DeletingCount() const { return FDeletingCount; }
+
+    /// The arena the model's nodes and triangles live in: that of the node
+    /// or triangle set's storage, a new one when neither has any yet.
+    std::shared_ptr<TTrnModelArena> ModelArena() const;
 
 protected:
     /// Runs after the file of a file-based triangulation was read (base:

@@ -2,6 +2,7 @@
 
 #include "base/storage/BlockFrame.h"
 #include "platform/rtl/LargeAllocator.h"
+#include "triangulation/kernel/TrnModelArena.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +26,22 @@ TTrnElementPool::TTrnElementPool(std::size_t SlotSize)
 {
 }
 
-TTrnElementPool::~TTrnElementPool() = default;
+TTrnElementPool::TTrnElementPool(std::size_t SlotSize, std::shared_ptr<TTrnModelArena> Arena,
+                                 std::size_t RangeOffset, std::size_t RangeBytes)
+    : TTrnElementPool(SlotSize)
+{
+    FArena = std::move(Arena);
+    FRangeStart = FArena->Base() + RangeOffset;
+    FRangeEnd = FRangeStart + RangeBytes;
+    FNext = FEnd = FCommitted = FRangeStart;
+}
+
+TTrnElementPool::~TTrnElementPool()
+{
+    // The arena may outlive the pool with another kind's pool in it.
+    if (FArena)
+        FArena->Decommit(FRangeStart, FCommitted);
+}
 
 void* TTrnElementPool::Allocate()
 {
@@ -34,8 +50,12 @@ void* TTrnElementPool::Allocate()
         FFree = *static_cast<void**>(Slot);
         return Slot;
     }
-    if (FNext == FEnd)
-        AddBlock(BlockSlots);
+    if (FNext == FEnd) {
+        if (FArena)
+            CommitRoom(1, true);
+        else
+            AddBlock(BlockSlots);
+    }
     void* Slot = FNext;
     FNext += FSlotSize;
     return Slot;
@@ -50,6 +70,9 @@ void TTrnElementPool::Release(void* Slot) noexcept
 bool TTrnElementPool::Owns(const void* P) const
 {
     const auto* B = static_cast<const std::byte*>(P);
+    if (FArena)
+        return !std::less<const std::byte*>()(B, FRangeStart) &&
+               std::less<const std::byte*>()(B, FCommitted);
     // The last block that starts at or before P.
     auto It = std::upper_bound(FBlocks.begin(), FBlocks.end(), B,
                                [](const std::byte* Value, const TBlock& Block) {
@@ -71,12 +94,21 @@ void TTrnElementPool::Reserve(std::size_t Count)
 void TTrnElementPool::Extend(std::size_t Count)
 {
     const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
-    if (Count > Left)
+    if (Count <= Left)
+        return;
+    // An arena's room goes on where it stands: no rest to use up first.
+    if (FArena)
+        CommitRoom(Count, false);
+    else
         AddRoom(Count - Left);
 }
 
 void TTrnElementPool::AddRoom(std::size_t Count)
 {
+    if (FArena) {
+        CommitRoom(Count, false);
+        return;
+    }
     // The spare serves when it fits and is not more than twice too large;
     // otherwise it goes first, so that a load needs no more memory at its
     // peak than it did without the spare, and a small model keeps no large
@@ -106,6 +138,18 @@ std::byte* TTrnElementPool::TakeRun(std::size_t Count)
 
 void TTrnElementPool::Clear(bool KeepSpare)
 {
+    if (FArena) {
+        // The slots start over at the range's start; the pages stay for the
+        // next model when they are to be kept.
+        if (!KeepSpare) {
+            FArena->Decommit(FRangeStart, FCommitted);
+            FCommitted = FRangeStart;
+        }
+        FNext = FRangeStart;
+        EndAtCommitted();
+        FFree = nullptr;
+        return;
+    }
     if (KeepSpare) {
         for (TBlock& Block : FBlocks)
             if (Block.Size > FSpare.Size)
@@ -114,6 +158,57 @@ void TTrnElementPool::Clear(bool KeepSpare)
     FBlocks.clear();
     FNext = FEnd = nullptr;
     FFree = nullptr;
+}
+
+void TTrnElementPool::ReleaseSpare()
+{
+    if (!FArena) {
+        FSpare = {};
+        return;
+    }
+    const std::size_t Step = TTrnModelArena::PageSize();
+    std::byte* Used =
+        FRangeStart + (static_cast<std::size_t>(FNext - FRangeStart) + Step - 1) / Step * Step;
+    if (Used < FCommitted) {
+        FArena->Decommit(Used, FCommitted);
+        FCommitted = Used;
+        EndAtCommitted();
+    }
+}
+
+void TTrnElementPool::EndAtCommitted()
+{
+    FEnd = FRangeStart + static_cast<std::size_t>(FCommitted - FRangeStart) / FSlotSize * FSlotSize;
+}
+
+void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
+{
+    const auto Left = static_cast<std::size_t>(FRangeEnd - FNext);
+    if (Slots > Left / FSlotSize)
+        throw std::bad_alloc();
+    std::size_t Bytes = Slots * FSlotSize;
+    // Growing one slot at a time, the pages come a quarter of the pool at a
+    // time: few system calls, little committed to spare.
+    if (Spare)
+        Bytes = std::max(Bytes, static_cast<std::size_t>(FCommitted - FRangeStart) / 4);
+    Bytes = std::min(Bytes, Left);
+    std::byte* Want = FNext + Bytes;
+    if (Want > FCommitted) {
+        // Room asked for exactly ends on a small page: the pages past the
+        // last whole huge page stay small, and the model takes no more than
+        // it fills. Growth goes on in whole huge pages.
+        const std::size_t Used = static_cast<std::size_t>(Want - FRangeStart);
+        const std::size_t Step = Spare && Used >= TTrnModelArena::CommitStep
+                                     ? TTrnModelArena::CommitStep
+                                     : TTrnModelArena::PageSize();
+        std::byte* To =
+            FRangeStart + (static_cast<std::size_t>(Want - FRangeStart) + Step - 1) / Step * Step;
+        if (To > FRangeEnd)
+            To = FRangeEnd;
+        FArena->Commit(FCommitted, To);
+        FCommitted = To;
+    }
+    EndAtCommitted();
 }
 
 void TTrnElementPool::AddBlock(std::size_t Slots)

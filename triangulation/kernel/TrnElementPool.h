@@ -11,6 +11,8 @@
 
 namespace ovl {
 
+class TTrnModelArena;
+
 /// Slots of one size carved from blocks. Not thread-safe; a pool belongs to
 /// the set whose elements live in it.
 class TTrnElementPool {
@@ -18,6 +20,13 @@ public:
     /// Slots of SlotSize bytes (rounded up to a multiple of the pointer
     /// size, at least one pointer), aligned for any element class.
     explicit TTrnElementPool(std::size_t SlotSize);
+    /// Slots of SlotSize bytes (a multiple of the pointer size) in one row
+    /// in the RangeBytes bytes from RangeOffset on in Arena, which the pool
+    /// shares with the pools of the model's other element kinds: slot i lies
+    /// i × SlotSize bytes after the range's start for the pool's lifetime.
+    /// Raises std::bad_alloc once the range is full.
+    TTrnElementPool(std::size_t SlotSize, std::shared_ptr<TTrnModelArena> Arena,
+                    std::size_t RangeOffset, std::size_t RangeBytes);
     ~TTrnElementPool();
     TTrnElementPool(const TTrnElementPool&) = delete;
     TTrnElementPool& operator=(const TTrnElementPool&) = delete;
@@ -54,8 +63,11 @@ public:
     /// most twice the room asked), and lets go otherwise: a reloaded model
     /// then costs no new pages. ReleaseSpare lets it go.
     void Clear(bool KeepSpare = false);
-    /// Lets the spare block go, if any.
-    void ReleaseSpare() { FSpare = {}; }
+    /// Lets the spare block go, if any (in an arena: the pages committed
+    /// after the last slot handed out).
+    void ReleaseSpare();
+    /// The arena the slots lie in; nullptr for a pool of blocks.
+    const std::shared_ptr<TTrnModelArena>& Arena() const { return FArena; }
 
 private:
     /// Frees a block's memory with the alignment it was taken with.
@@ -73,6 +85,11 @@ private:
     void AddRoom(std::size_t Slots);
     void AddBlock(std::size_t Slots);
     void AddBlock(TBlock Block);
+    /// Commits the arena's pages up to room for Slots more slots after
+    /// FNext, and with Spare some more to grow into.
+    void CommitRoom(std::size_t Slots, bool Spare);
+    /// Puts FEnd after the last whole slot of the committed pages.
+    void EndAtCommitted();
 
     std::size_t FSlotSize;
     /// Blocks in the order of their addresses, for Owns.
@@ -84,6 +101,12 @@ private:
     void* FFree = nullptr;
     /// The block Clear kept; no memory when none.
     TBlock FSpare{};
+    /// In an arena: the range, and the end of its pages committed so far
+    /// (FEnd is the last whole slot before it). No blocks then.
+    std::shared_ptr<TTrnModelArena> FArena;
+    std::byte* FRangeStart = nullptr;
+    std::byte* FRangeEnd = nullptr;
+    std::byte* FCommitted = nullptr;
 };
 
 /// Slots for elements that may outlive the set that made them: input

@@ -11,6 +11,7 @@
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnModelArena.h"
 
 #include <algorithm>
 #include <limits>
@@ -128,10 +129,27 @@ TTrnFigureList::~TTrnFigureList()
 TTrnElementPool& TTrnFigureList::Pool(std::size_t SlotSize)
 {
     if (!FPool)
-        FPool = std::make_unique<TTrnElementPool>(SlotSize);
+        FPool = MakePool(SlotSize);
     else if (FPool->SlotSize() < SlotSize)
         throw ETrnInternalError();
     return *FPool;
+}
+
+std::unique_ptr<TTrnElementPool> TTrnFigureList::MakePool(std::size_t SlotSize)
+{
+    return std::make_unique<TTrnElementPool>(SlotSize);
+}
+
+std::unique_ptr<TTrnElementPool> TTrnFigureList::MakeArenaPool(std::size_t SlotSize,
+                                                               std::size_t ElementSize,
+                                                               std::size_t Offset,
+                                                               std::size_t Bytes)
+{
+    if (SlotSize != ElementSize)
+        throw ETrnInternalError();
+    std::shared_ptr<TTrnModelArena> Arena =
+        FTriangulation ? FTriangulation->ModelArena() : std::make_shared<TTrnModelArena>();
+    return std::make_unique<TTrnElementPool>(SlotSize, std::move(Arena), Offset, Bytes);
 }
 
 void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
@@ -479,6 +497,12 @@ TTrnNodeSet::TTrnNodeSet(TTriangulation* ATriangulation) : TTrnFigureList(ATrian
     SetReadOnly(true);
 }
 
+std::unique_ptr<TTrnElementPool> TTrnNodeSet::MakePool(std::size_t SlotSize)
+{
+    return MakeArenaPool(SlotSize, sizeof(TTrnNode), TTrnModelArena::NodeOffset,
+                         TTrnModelArena::NodeBytes);
+}
+
 TTrnNode* TTrnNodeSet::NodeAt(int Index) const
 {
     return static_cast<TTrnNode*>(GetItem(Index));
@@ -494,6 +518,12 @@ TTriangleSet::TTriangleSet(TTriangulation* ATriangulation) : TTrnFigureList(ATri
 {
     SetFigureClass(&TTrnTriangle::StaticClass());
     SetReadOnly(true);
+}
+
+std::unique_ptr<TTrnElementPool> TTriangleSet::MakePool(std::size_t SlotSize)
+{
+    return MakeArenaPool(SlotSize, sizeof(TTrnTriangle), TTrnModelArena::TriangleOffset,
+                         TTrnModelArena::TriangleBytes);
 }
 
 TTrnTriangle* TTriangleSet::TriangleAt(int Index) const

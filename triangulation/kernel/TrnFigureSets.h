@@ -24,6 +24,7 @@ class TTriangulation;
 class TTrnArea;
 class TTrnBreak;
 class TTrnFlip;
+class TTrnModelArena;
 class TTrnModifier;
 class TTrnNode;
 class TTrnSource;
@@ -136,7 +137,7 @@ public:
     /// set and reports to nobody until PlaceLoaded or AppendLoaded lists it
     /// (freed before, it leaves its slot unmade). Touches nothing but the
     /// slot, so that a load makes elements on several threads at once.
-    template <class T> T& MakeLoadedAt(T* Slot)
+    template <class T> static T& MakeLoadedAt(T* Slot)
     {
         T* Element = new (Slot) T(nullptr);
         Element->FPooled = true;
@@ -247,10 +248,21 @@ public:
     /// An element of the pool is freed instead of being kept by an undo
     /// record: its slot goes with the pool, so it cannot wait for an undo.
     void Remove(TFigure* Figure) override;
+    /// The arena the set's pool lies in; nullptr without a pool or for a
+    /// pool of blocks.
+    std::shared_ptr<TTrnModelArena> PoolArena() const { return FPool ? FPool->Arena() : nullptr; }
 
 protected:
     void DoClear() override;
     void FreeFigure(TFigure* Figure) override;
+    /// A new pool of slots of SlotSize bytes for the set's elements; the
+    /// base makes one of blocks.
+    virtual std::unique_ptr<TTrnElementPool> MakePool(std::size_t SlotSize);
+    /// A pool for elements of ElementSize bytes (ETrnInternalError for
+    /// another SlotSize) in the range at Offset of Bytes bytes of the
+    /// arena the triangulation's model lives in.
+    std::unique_ptr<TTrnElementPool> MakeArenaPool(std::size_t SlotSize, std::size_t ElementSize,
+                                                   std::size_t Offset, std::size_t Bytes);
 
 private:
     /// Frees a listed figure the set lets go.
@@ -329,6 +341,8 @@ public:
     TTrnNode* NodeAt(int Index) const;
 
 protected:
+    /// Nodes live in the model's arena, where triangles link them.
+    std::unique_ptr<TTrnElementPool> MakePool(std::size_t SlotSize) override;
     /// Also drops the triangulation's cached digests and profiles when the
     /// nodes changed in more than their selection.
     void ProcessChanges(TFiguresChanges& Changes) override;
@@ -341,6 +355,8 @@ public:
     TTrnTriangle* TriangleAt(int Index) const;
 
 protected:
+    /// Triangles live in the model's arena, where they link each other.
+    std::unique_ptr<TTrnElementPool> MakePool(std::size_t SlotSize) override;
     /// Also drops the triangulation's cached digests and profiles when the
     /// triangles changed in more than their selection (hidden, painted).
     void ProcessChanges(TFiguresChanges& Changes) override;

@@ -4,6 +4,10 @@
 
 namespace ovl {
 
+// A model of a million points holds two million triangles and a million
+// nodes: a byte more in a triangle is two more per point.
+static_assert(sizeof(TTrnTriangle) <= 72 && sizeof(TTrnNode) <= 64);
+
 namespace {
 
 template <class T> TFigureClassInfo::TConstructor MakeConstructor()

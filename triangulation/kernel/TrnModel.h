@@ -7,6 +7,7 @@
 #include "base/values/Colors.h"
 #include "model/Figure.h"
 #include "records/GeometryTypes.h"
+#include "triangulation/kernel/TrnLinkTriple.h"
 #include "triangulation/kernel/TrnTypes.h"
 
 #include <array>
@@ -495,9 +496,9 @@ public:
     /// Fill colour.
     TColor FColor = clNone;
     /// Corners, clockwise (not owned).
-    TTrnNodeTriple P{};
+    TTrnLinkTriple<TTrnNode, TTrnModelArena::NodeOffset> P;
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
-    TTrnTriangleTriple T{};
+    TTrnLinkTriple<TTrnTriangle, TTrnModelArena::TriangleOffset> T;
     /// Hard ribs on those edges; nullptr for soft edges. Holds the regions
     /// too (RegionList).
     TTrnRibSlots R;

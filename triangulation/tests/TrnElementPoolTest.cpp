@@ -3,8 +3,10 @@
 #include "model/UndoManager.h"
 #include "platform/automation/TwinSlot.h"
 #include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnModelArena.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,45 @@ TEST(TrnElementPool, ReservedRoomIsWhereTheNextRunStarts)
     EXPECT_EQ(Pool.ReserveRun(0), nullptr);
 }
 
+// A pool in an arena hands out its range's slots in a row and never one
+// past its end, where the range of another kind begins; cleared, it starts
+// over at the range's start.
+TEST(TrnElementPool, AnArenaRangeIsFilledInARowAndNeverOverrun)
+{
+    auto Arena = std::make_shared<TTrnModelArena>();
+    constexpr std::size_t Range = 3 * TTrnModelArena::CommitStep;
+    TTrnElementPool Pool(sizeof(TTrnTriangle), Arena, TTrnModelArena::TriangleOffset, Range);
+    std::byte* const Start = Arena->Base() + TTrnModelArena::TriangleOffset;
+    const std::size_t Fit = Range / Pool.SlotSize();
+    // A small model takes small pages, not a huge one.
+    Pool.Reserve(1);
+    EXPECT_EQ(Arena->Committed(), TTrnModelArena::PageSize());
+    for (const bool KeepSpare : {true, false}) {
+        SCOPED_TRACE(KeepSpare);
+        for (std::size_t Made = 0; Made < Fit; ++Made) {
+            auto* Slot = static_cast<std::byte*>(Pool.Allocate());
+            ASSERT_EQ(Slot, Start + Made * Pool.SlotSize());
+            std::memset(Slot, 0xA5, Pool.SlotSize()); // the page is usable
+        }
+        EXPECT_THROW(Pool.Allocate(), std::bad_alloc);
+        EXPECT_TRUE(Pool.Owns(Start + (Fit - 1) * Pool.SlotSize()));
+        EXPECT_FALSE(Pool.Owns(Start + Range));
+        EXPECT_THROW(Pool.TakeRun(1), std::bad_alloc);
+        EXPECT_EQ(Arena->Committed(), Range);
+        Pool.Clear(KeepSpare);
+        EXPECT_EQ(Arena->Committed(), KeepSpare ? Range : 0);
+        EXPECT_EQ(Pool.TakeRun(Fit), Start);
+        Pool.Clear(KeepSpare);
+    }
+    // Pages beyond the last slot handed out go back, the others stay.
+    Pool.Reserve(Fit);
+    std::byte* One = Pool.TakeRun(1);
+    Pool.ReleaseSpare();
+    std::memset(One, 0xA5, Pool.SlotSize());
+    EXPECT_FALSE(Pool.Owns(Start + TTrnModelArena::PageSize()));
+    EXPECT_EQ(Arena->Committed(), TTrnModelArena::PageSize());
+}
+
 // Shared slots stay while any element made in their block lives, whether
 // the maker went first or not; the sanitizers see a block used after it
 // went, or one that never goes.
@@ -193,6 +234,63 @@ TEST_F(TrnElementPoolTest, ElementsGoEveryWay)
     EXPECT_EQ(Trn.GetNodes().Count(), 0);
     TTrnNode& Fresh = Trn.NewNode();
     EXPECT_EQ(Trn.GetNodes().NodeAt(0), &Fresh);
+}
+
+// A triangle links only nodes and triangles of its own model: any other
+// link would name a slot of its own model instead, so it raises and the
+// link stays as it was.
+TEST_F(TrnElementPoolTest, LinksOutsideTheModelRaise)
+{
+    TTriangulation Other(nullptr);
+    TTrnNode Free(nullptr);
+    TTrnNode& Foreign = Other.NewNode();
+    TTrnTriangle& ForeignTriangle = Other.NewTriangle();
+    Trn.GetNodes().SetReadOnly(false);
+    Trn.GetNodes().Add(); // a node of the set, but from the heap
+    TTrnFigure* Heap = dynamic_cast<TTrnFigure*>(Trn.GetNodes().GetItem(3));
+    ASSERT_NE(Heap, nullptr);
+    const struct {
+        const char* Name;
+        TTrnNode* Node;
+    } Cases[] = {
+        {"free", &Free}, {"other model", &Foreign}, {"heap", static_cast<TTrnNode*>(Heap)}};
+    const TTrnNodeTriple Corners{Nodes[0], Nodes[1], Nodes[2]};
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_THROW(Triangle->P[1] = c.Node, ETrnInternalError);
+        // All three or none.
+        EXPECT_THROW((Triangle->P = {Nodes[2], c.Node, Nodes[0]}), ETrnInternalError);
+        EXPECT_EQ(TTrnNodeTriple(Triangle->P), Corners);
+    }
+    EXPECT_THROW(Triangle->T[0] = &ForeignTriangle, ETrnInternalError);
+    EXPECT_EQ(Triangle->T[0], nullptr);
+    // Elements of no model side by side in one buffer, so in one window of
+    // the arena's size, at every offset a slot can miss by: a link either
+    // raises or reads back as the node it was given, never as another.
+    constexpr std::size_t Step = sizeof(TTrnNode) + alignof(TTrnNode);
+    constexpr int Count = int(sizeof(TTrnNode) / alignof(TTrnNode));
+    alignas(TTrnTriangle) std::byte Buffer[sizeof(TTrnTriangle) + Count * Step];
+    auto* Loose = new (Buffer) TTrnTriangle(nullptr);
+    for (int i = 0; i < Count; ++i) {
+        auto* Node = new (Buffer + sizeof(TTrnTriangle) + std::size_t(i) * Step) TTrnNode(nullptr);
+        bool Raised = false;
+        try {
+            Loose->P[0] = Node;
+        } catch (const ETrnInternalError&) {
+            // Refusing the link is one of the two sound answers.
+            Raised = true;
+        }
+        EXPECT_TRUE(Raised || Loose->P[0] == Node) << i;
+        std::destroy_at(Node);
+    }
+    std::destroy_at(Loose);
+    // Its own model's elements link as ever.
+    TTrnTriangle& Next = Trn.NewTriangle();
+    Triangle->T[0] = &Next;
+    TTrnNode& Fresh = Trn.NewNode();
+    Next.P = {Nodes[2], Nodes[1], &Fresh};
+    EXPECT_EQ(Triangle->T[0], &Next);
+    EXPECT_EQ(TTrnNodeTriple(Next.P), (TTrnNodeTriple{Nodes[2], Nodes[1], &Fresh}));
 }
 
 // A large model frees its elements on several threads; those with twins to

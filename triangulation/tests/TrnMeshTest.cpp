@@ -360,9 +360,9 @@ TEST(TrnMesh, BrokenModelsRaiseInsteadOfLooping)
         M.Start({0, 0}, {0, 100}, {100, 0});
         M.Insert(100, 100);
         for (auto& T : M.FTriangles)
-            for (TTrnTriangle*& N : T->T)
-                if (!N)
-                    N = T.get() == M.TriangleAt(0) ? M.TriangleAt(1) : M.TriangleAt(0);
+            for (int i = 0; i < 3; ++i)
+                if (!T->T[i])
+                    T->T[i] = T.get() == M.TriangleAt(0) ? M.TriangleAt(1) : M.TriangleAt(0);
         EXPECT_THROW(M.FindTriangleInt(1000, 50), ETrnInternalError);
         EXPECT_THROW(M.FindTriangleGrid(1000, 50, true), ETrnInternalError);
         EXPECT_THROW(CheckAll(M), ETrnInternalError);

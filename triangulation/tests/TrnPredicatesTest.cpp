@@ -2,6 +2,7 @@
 
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnGridMapping.h"
+#include "triangulation/tests/TrnTestMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,12 @@ constexpr std::int32_t Two31Minus1 = 0x7FFFFFFF;
 
 // Four reusable nodes and a triangle on the first three.
 struct TQuad {
-    TTrnNode A{nullptr};
-    TTrnNode B{nullptr};
-    TTrnNode C{nullptr};
-    TTrnNode D{nullptr};
-    TTrnTriangle T{nullptr};
+    TTestMesh Mesh;
+    TTrnNode& A = Mesh.AddNode(0, 0);
+    TTrnNode& B = Mesh.AddNode(0, 0);
+    TTrnNode& C = Mesh.AddNode(0, 0);
+    TTrnNode& D = Mesh.AddNode(0, 0);
+    TTrnTriangle& T = Mesh.NewTriangle();
     TQuad() { T.P = {&A, &B, &C}; }
     static void Put(TTrnNode& N, std::int64_t X, std::int64_t Y)
     {

@@ -268,7 +268,10 @@ TEST(TrnSurfaceQueriesTest, VerifyFindsEveryBrokenInvariant)
         const char* Name;
         std::function<void(TParts&)> Break;
     } Cases[] = {
-        {"counter-clockwise", [](TParts& C) { std::swap(C.T.P[1], C.T.P[2]); }},
+        {"counter-clockwise",
+         [](TParts& C) {
+             C.T.P = {C.T.P[0], C.T.P[2], C.T.P[1]};
+         }},
         {"two corners in one place", [](TParts& C) { C.T.P[0] = C.T.P[1]; }},
         {"missing corner", [](TParts& C) { C.T.P[0] = nullptr; }},
         {"duplicate corner", [](TParts& C) { C.T.P[0]->FKind = tpkDuplicate; }},

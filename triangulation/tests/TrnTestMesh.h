@@ -1,7 +1,10 @@
 #pragma once
 // A model over plain owning vectors, for the kernel's tests, with helpers that
-// build a first triangle, insert points and check the whole model.
+// build a first triangle, insert points and check the whole model. Nodes and
+// triangles live in an arena of their own, as a triangulation's do.
 
+#include "triangulation/kernel/TrnElementPool.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnMesh.h"
 #include "triangulation/kernel/TrnModel.h"
 
@@ -47,7 +50,8 @@ public:
     TTrnTriangle* TriangleAt(int Index) const override { return FTriangles.at(Index).get(); }
     TTrnTriangle& NewTriangle() override
     {
-        return *FTriangles.emplace_back(std::make_unique<TTrnTriangle>(nullptr));
+        return *FTriangles.emplace_back(
+            &TTrnFigureList::MakeLoadedAt(static_cast<TTrnTriangle*>(FTrianglePool.Allocate())));
     }
     TTrnRib& NewRib() override { return *FRibs.emplace_back(std::make_unique<TTrnRib>(nullptr)); }
     void DeleteRib(TTrnRib& Rib) override
@@ -60,7 +64,8 @@ public:
     /// A new node at (X, Y, Z), not inserted.
     TTrnNode& AddNode(std::int32_t X, std::int32_t Y, std::int32_t Z = 0)
     {
-        TTrnNode& N = *FNodes.emplace_back(std::make_unique<TTrnNode>(nullptr));
+        TTrnNode& N = *FNodes.emplace_back(
+            &TTrnFigureList::MakeLoadedAt(static_cast<TTrnNode*>(FNodePool.Allocate())));
         N.FX = X;
         N.FY = Y;
         N.FZ = Z;
@@ -87,6 +92,16 @@ public:
     /// The triangles that have Node as a corner.
     int TrianglesAround(const TTrnNode& Node) const;
 
+private:
+    // Before the elements: they go first.
+    std::shared_ptr<TTrnModelArena> FArena = std::make_shared<TTrnModelArena>();
+    TTrnElementPool FNodePool{sizeof(TTrnNode), FArena, TTrnModelArena::NodeOffset,
+                              TTrnModelArena::NodeBytes};
+    TTrnElementPool FTrianglePool{sizeof(TTrnTriangle), FArena, TTrnModelArena::TriangleOffset,
+                                  TTrnModelArena::TriangleBytes};
+
+public:
+    /// The elements; a pooled one leaves its slot to the pool when freed.
     std::vector<std::unique_ptr<TTrnNode>> FNodes;
     std::vector<std::unique_ptr<TTrnTriangle>> FTriangles;
     std::vector<std::unique_ptr<TTrnRib>> FRibs;
