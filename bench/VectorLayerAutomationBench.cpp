@@ -4,14 +4,19 @@
 // Method: a vector document of one page with one vector layer of 1000 point
 // figures on a 40 x 25 grid one unit apart; the layer finds a figure by
 // scanning its list in order (the test layer of this benchmark, as a simple
-// data client does). Each benchmark makes 10^5 calls (fixed iterations) at
-// one point, and is repeated five times; read the medians. Argument 0 probes
-// (0, 0), the first figure of the list, so that the member does almost no
-// work and the price of the call shows; argument 1 probes (19, 12), figure
-// 499, a scan of half the list, as a layer without an index does. Direct: the layer's
-// GetFigureAtPoint with the model point. Through the interface: the twin's
-// FigureAtPoint with a point object made once before the loop, answering the
-// figure's twin (made on each call, as nothing else holds it). By name:
+// data client does). Argument 0 probes (0, 0), the first figure of the
+// list, so that the member does almost no work and the price of the call
+// shows; argument 1 probes (19, 12), figure 499, a scan of half the list, as
+// a layer without an index does. Through the interface against the direct
+// call is a paired case (bench/PairedRounds.h): 101 rounds, each of 20000
+// calls (argument 0) or 200 (argument 1) of either side in turn, timed by
+// the thread's CPU time; the ratio is the median over rounds of the two
+// within a round, as the two differ by less than the machine's load moves
+// each. Direct: the layer's GetFigureAtPoint with the model point. Through
+// the interface: the twin's FigureAtPoint with a point object made once
+// before the rounds, answering the figure's twin. The late-bound pair makes
+// 10^5 calls (fixed iterations) at one point, repeated five times; read the
+// medians. By name:
 // CallByName with the point object and Delta as Variants made once. The
 // peer: a QObject slot FigureAtPoint(QPointF, double) returning the figure
 // as a quintptr, called with QMetaObject::invokeMethod by name
@@ -22,6 +27,7 @@
 
 #include "base/streams/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
+#include "bench/PairedRounds.h"
 #include "documents/DocumentsRegistration.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/automation/VectorLayerTwin.h"
@@ -32,6 +38,7 @@
 #include "documents/layers/VectorLayer.h"
 #include "documents/view/DocumentsViewRegistration.h"
 #include "geometry/automation/ValueWrappers.h"
+#include "model/automation/FigureTwin.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapePoint.h"
 #include "typelibs/core/GeometryIntf.h"
@@ -121,24 +128,30 @@ struct TScene {
     }
 };
 
-void FigureAtPointDirect(benchmark::State& state)
+void FigureAtPointInterface(benchmark::State& state)
 {
     TScene s;
     TVectorLayer* layer = s.Layer;
+    ComPtr<IVectorLayer> twin = Com(*layer);
     const TModelPoint probe = Probe(state);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(layer);
-        benchmark::DoNotOptimize(layer->GetFigureAtPoint(probe, Delta, nullptr, nullptr));
+    const ComPtr<IModelPoint> pos = MakeModelPointIntf(probe);
+    const int calls = state.range(0) == 0 ? 20000 : 200;
+    const TPairedRound ours = [&] {
+        for (int i = 0; i < calls; ++i)
+            benchmark::DoNotOptimize(twin->FigureAtPoint(pos, Delta).Value());
+    };
+    const TPairedRound direct = [&] {
+        for (int i = 0; i < calls; ++i) {
+            benchmark::DoNotOptimize(layer);
+            benchmark::DoNotOptimize(layer->GetFigureAtPoint(probe, Delta, nullptr, nullptr));
+        }
+    };
+    if (FigureOfIntf(twin->FigureAtPoint(pos, Delta).Value()) !=
+        layer->GetFigureAtPoint(probe, Delta, nullptr, nullptr)) {
+        state.SkipWithError("the two sides find different figures");
+        return;
     }
-}
-
-void FigureAtPointThroughTheInterface(benchmark::State& state)
-{
-    TScene s;
-    ComPtr<IVectorLayer> twin = Com(static_cast<TVectorLayer&>(*s.Layer));
-    const ComPtr<IModelPoint> pos = MakeModelPointIntf(Probe(state));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(twin->FigureAtPoint(pos, Delta).Value());
+    RunPairedRounds(state, {"ovl", "direct"}, {ours, direct}, calls);
 }
 
 void FigureAtPointByName(benchmark::State& state)
@@ -166,18 +179,12 @@ void FigureAtPointInvokeMethod(benchmark::State& state)
     }
 }
 
-BENCHMARK(FigureAtPointDirect)
-    ->Name("FigureAtPointInterface/direct")
+BENCHMARK(FigureAtPointInterface)
+    ->Name("FigureAtPointInterface/paired")
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(Calls)
-    ->Repetitions(Repeats);
-BENCHMARK(FigureAtPointThroughTheInterface)
-    ->Name("FigureAtPointInterface/ovl")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(Calls)
-    ->Repetitions(Repeats);
+    ->UseManualTime()
+    ->Iterations(101);
 BENCHMARK(FigureAtPointByName)
     ->Name("FigureAtPointByName/ovl")
     ->Arg(0)

@@ -88,29 +88,33 @@ using TKeyed = TKeyedBy<std::uint64_t>;
 using TKeyedList = TKeyedListBy<std::uint64_t>;
 
 /// Sorts by the keys, equal keys kept in their order (a radix sort). Large
-/// lists go by 16-bit digits: half the passes over the data.
-template <class TKey> void RadixSort(TKeyedListBy<TKey>& Keyed)
+/// lists go by 16-bit digits: half the passes over the data. Varying has the
+/// bits in which some keys differ: a digit without any is neither counted
+/// nor moved.
+template <class TKey> void RadixSort(TKeyedListBy<TKey>& Keyed, TKey Varying)
 {
     const int Bits = Keyed.size() >= (std::size_t{1} << 16) ? 16 : 8;
-    const int Passes = static_cast<int>(sizeof(TKey)) * 8 / Bits;
     const std::size_t Digits = std::size_t{1} << Bits;
     const TKey Mask = static_cast<TKey>(Digits - 1);
+    int Shifts[sizeof(TKey) * 8 / 8];
+    int Passes = 0;
+    for (int Shift = 0; Shift < static_cast<int>(sizeof(TKey)) * 8; Shift += Bits)
+        if ((Varying >> Shift) & Mask)
+            Shifts[Passes++] = Shift;
     // Every digit's counts in one pass over the keys.
     std::vector<std::uint32_t> Starts(static_cast<std::size_t>(Passes) * (Digits + 1));
     for (const auto& K : Keyed) {
         const TKey Key = K.Key;
         for (int D = 0; D < Passes; ++D)
-            ++Starts[static_cast<std::size_t>(D) * (Digits + 1) + ((Key >> (Bits * D)) & Mask) + 1];
+            ++Starts[static_cast<std::size_t>(D) * (Digits + 1) + ((Key >> Shifts[D]) & Mask) + 1];
     }
     TKeyedListBy<TKey> Scratch;
     for (int D = 0; D < Passes; ++D) {
         std::uint32_t* Start = Starts.data() + static_cast<std::size_t>(D) * (Digits + 1);
-        if (std::find(Start, Start + Digits + 1, Keyed.size()) != Start + Digits + 1)
-            continue; // one digit value throughout: nothing to move
         for (std::size_t B = 1; B <= Digits; ++B)
             Start[B] += Start[B - 1];
         Scratch.resize(Keyed.size());
-        const int Shift = Bits * D;
+        const int Shift = Shifts[D];
         for (const auto& K : Keyed)
             Scratch[Start[(K.Key >> Shift) & Mask]++] = K;
         Keyed.swap(Scratch);
@@ -248,6 +252,40 @@ bool NeedsQuotes(std::string_view Name)
     return Marked(N - 8);
 }
 
+/// Copies N bytes (up to 16) in at most two moves that may overlap: names
+/// and values are mostly a few bytes, for which a library call costs more
+/// than the copy.
+inline void CopyShort(void* To, const void* From, std::size_t N)
+{
+    auto* T = static_cast<char*>(To);
+    const auto* F = static_cast<const char*>(From);
+    if (N >= 8) {
+        std::uint64_t Head, Tail;
+        std::memcpy(&Head, F, 8);
+        std::memcpy(&Tail, F + N - 8, 8);
+        std::memcpy(T, &Head, 8);
+        std::memcpy(T + N - 8, &Tail, 8);
+    } else if (N >= 4) {
+        std::uint32_t Head, Tail;
+        std::memcpy(&Head, F, 4);
+        std::memcpy(&Tail, F + N - 4, 4);
+        std::memcpy(T, &Head, 4);
+        std::memcpy(T + N - 4, &Tail, 4);
+    } else {
+        for (std::size_t I = 0; I < N; ++I)
+            T[I] = F[I];
+    }
+}
+
+/// Copies Size bytes, short ones without a library call.
+inline void CopyBytes(void* To, const void* From, std::size_t Size)
+{
+    if (Size <= 16)
+        CopyShort(To, From, Size);
+    else
+        std::memcpy(To, From, Size);
+}
+
 /// Hands small pieces to a stream in large writes.
 class TChunkedWriter {
 public:
@@ -266,6 +304,11 @@ public:
     }
     void Put(const void* Data, std::size_t Size)
     {
+        if (Size <= 16 && FCapacity - FLength >= Size) {
+            CopyShort(FBuffer.get() + FLength, Data, Size);
+            FLength += Size;
+            return;
+        }
         if (Size == 0)
             return;
         if (FCapacity - FLength < Size) {
@@ -502,15 +545,15 @@ void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Typ
         FNames.resize(NamesBefore + Stored.size());
         FEntries.push_back(Entry);
     } catch (...) {
-        FValues.resize(ValuesBefore);
-        FNames.resize(NamesBefore);
+        FValues.shrink(ValuesBefore);
+        FNames.shrink(NamesBefore);
         throw;
     }
     std::uint8_t* Values = FValues.data() + ValuesBefore;
     Values[0] = static_cast<std::uint8_t>(Type);
     if (Size > 0)
-        std::memcpy(Values + 1, Value, Size);
-    std::memcpy(FNames.data() + NamesBefore, Stored.data(), Stored.size());
+        CopyBytes(Values + 1, Value, Size);
+    CopyBytes(FNames.data() + NamesBefore, Stored.data(), Stored.size());
     FNamesTextLength += (FEntries.size() > 1 ? 1 : 0) + Quoted;
     FOrderValid = false;
 }
@@ -580,30 +623,55 @@ const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& TPropertyStrea
     const auto NameOf = [&](std::uint32_t I) {
         return std::string_view(Names + FEntries[I].NameStart, FEntries[I].NameLength);
     };
+    // The eight bytes from Name[At] on, zeros after the name's end. Names
+    // lie end to end: all but the last few can be read a word at once.
+    const char* const NamesEnd = Names + FNames.size();
+    const auto WordAt = [NamesEnd](std::string_view Name, std::size_t At) {
+        const std::size_t Length = Name.size() - At;
+        std::uint64_t Word = 0;
+        if (NamesEnd - (Name.data() + At) >= 8) {
+            std::memcpy(&Word, Name.data() + At, 8);
+            if (Length < 8)
+                Word &= (std::uint64_t{1} << (8 * Length)) - 1;
+        } else {
+            std::memcpy(&Word, Name.data() + At, std::min<std::size_t>(8, Length));
+        }
+        return Word;
+    };
     std::size_t Shared = FEntries.empty() ? 0 : FEntries[0].NameLength;
     for (std::uint32_t I = 1; I < FEntries.size() && Shared > 0; ++I) {
-        const std::string_view A = NameOf(0), B = NameOf(I);
-        std::size_t K = 0;
-        const std::size_t N = std::min({Shared, A.size(), B.size()});
-        while (K < N && A[K] == B[K])
-            ++K;
-        Shared = K;
+        const std::string_view First = NameOf(0), Name = NameOf(I);
+        std::size_t Common;
+        if (Shared <= 8) {
+            // Bytes past Name's end read as zeros, which a name's own byte
+            // may be too: the length bounds the prefix as well.
+            const std::uint64_t Differ = WordAt(First, 0) ^ WordAt(Name, 0);
+            Common = Differ ? static_cast<std::size_t>(std::countr_zero(Differ)) / 8 : 8;
+            Common = std::min(Common, Name.size());
+        } else {
+            Common = CommonPrefix(First.substr(0, Shared), Name);
+        }
+        Shared = std::min(Shared, Common);
     }
     TKeyedList Keyed(FEntries.size());
+    // The bits in which some keys differ.
+    std::uint64_t Varying = 0, FirstKey = 0;
     for (std::uint32_t I = 0; I < Keyed.size(); ++I) {
         const std::string_view Name = NameOf(I);
         // ASCII bytes rank as themselves: up to eight of them make the key
         // as they stand, zeros after the name's end.
-        std::uint64_t Word = 0;
-        std::memcpy(&Word, Name.data() + Shared, std::min<std::size_t>(8, Name.size() - Shared));
-        if ((Word & 0x8080808080808080ull) == 0) {
-            Keyed[I] = {__builtin_bswap64(Word), I};
-            continue;
+        std::uint64_t Key = WordAt(Name, Shared);
+        if ((Key & 0x8080808080808080ull) == 0) {
+            Key = __builtin_bswap64(Key);
+        } else {
+            Key = 0;
+            for (std::size_t B = Shared; B < Shared + 8; ++B)
+                Key = (Key << 8) |
+                      (B < Name.size() ? SortBytes[static_cast<unsigned char>(Name[B])] : 0);
         }
-        std::uint64_t Key = 0;
-        for (std::size_t B = Shared; B < Shared + 8; ++B)
-            Key =
-                (Key << 8) | (B < Name.size() ? SortBytes[static_cast<unsigned char>(Name[B])] : 0);
+        if (I == 0)
+            FirstKey = Key;
+        Varying |= Key ^ FirstKey;
         Keyed[I] = {Key, I};
     }
     const auto ByName = [&](const TKeyed& A, const TKeyed& B) {
@@ -614,7 +682,7 @@ const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& TPropertyStrea
     } else {
         // A stable radix sort by key, then each run of equal keys by name
         // (the runs are still in the order written).
-        RadixSort(Keyed);
+        RadixSort(Keyed, Varying);
         for (auto First = Keyed.begin(); First != Keyed.end();) {
             auto Last = std::find_if(First, Keyed.end(),
                                      [&](const TKeyed& K) { return K.Key != First->Key; });
@@ -712,7 +780,7 @@ void TPropertyStreamTable::SplitCommaText()
     for (auto& [Entry, Name] : Unquoted) {
         FEntries[Entry].NameStart = static_cast<std::uint32_t>(FNames.size());
         FEntries[Entry].NameLength = static_cast<std::uint32_t>(Name.size());
-        FNames.insert(FNames.end(), Name.begin(), Name.end());
+        FNames.append(Name.data(), Name.size());
     }
 }
 
@@ -839,7 +907,8 @@ void TPropertyStreamTable::Load(TStream& Stream)
     FOrder = WrittenOrder(FEntries);
     FOrderValid = true;
     const auto& Known = KnownTypes();
-    std::vector<TEntry, TLargeBufferAllocator<TEntry>> Written(N);
+    TLargeArray<TEntry> Written;
+    Written.resize(N);
     for (std::uint32_t I = 0; I < N; ++I) {
         if (!Known[FValues[FEntries[I].Offset]])
             ThrowUnknownStreamData();
@@ -850,7 +919,7 @@ void TPropertyStreamTable::Load(TStream& Stream)
 }
 
 std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>
-TPropertyStreamTable::WrittenOrder(const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored)
+TPropertyStreamTable::WrittenOrder(const TLargeArray<TEntry>& Stored)
 {
     const std::size_t N = Stored.size();
     std::uint32_t Largest = 0;
@@ -909,8 +978,7 @@ TPropertyStreamTable::WrittenOrder(const std::vector<TEntry, TLargeBufferAllocat
     return Places;
 }
 
-void TPropertyStreamTable::MarkLaterEntries(
-    const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored)
+void TPropertyStreamTable::MarkLaterEntries(const TLargeArray<TEntry>& Stored)
 {
     // Names stored in order put equal names side by side: each run keeps its
     // first entry written. Data stored out of order leave it to the index.

@@ -11,6 +11,7 @@
 
 #include "base/streams/PropertyStream.h"
 #include "platform/rtl/LargeAllocator.h"
+#include "platform/rtl/LargeArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -151,19 +152,19 @@ private:
     /// Per entry of a loaded table, in stored order: its place in the order
     /// written (that of the offsets; equal offsets keep the stored order).
     static std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>
-    WrittenOrder(const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored);
+    WrittenOrder(const TLargeArray<TEntry>& Stored);
     /// Sets FLater of a loaded table from its entries in stored order
     /// (FOrder set), or leaves it empty for the index to set when the names
     /// are not stored in order.
-    void MarkLaterEntries(const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored);
+    void MarkLaterEntries(const TLargeArray<TEntry>& Stored);
 
     bool FWritingMode;
-    std::vector<TEntry, TLargeBufferAllocator<TEntry>> FEntries;
+    TLargeArray<TEntry> FEntries;
     /// Every name's bytes: end to end, or for a loaded table the stored
     /// comma text they stand in.
-    std::vector<char, TLargeBufferAllocator<char>> FNames;
+    TLargeArray<char> FNames;
     /// The value block.
-    std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>> FValues;
+    TLargeArray<std::uint8_t> FValues;
     /// Open-addressing index of the first entry of every name among the
     /// first FIndexed entries; at most half full.
     mutable std::vector<TSlot, TLargeAllocator<TSlot>> FIndex;

@@ -27,15 +27,22 @@ bool TryReadPropertyBoolean(std::string_view Text, bool& Value);
 inline bool IsAsciiText(std::string_view Text)
 {
     // Eight bytes at a time: names are checked once per item.
-    std::size_t I = 0;
+    const std::size_t N = Text.size();
     std::uint64_t High = 0;
-    for (; I + 8 <= Text.size(); I += 8) {
+    const auto Add = [&](std::size_t At) {
         std::uint64_t Word;
-        std::memcpy(&Word, Text.data() + I, 8);
+        std::memcpy(&Word, Text.data() + At, 8);
         High |= Word;
+    };
+    if (N >= 8) {
+        for (std::size_t I = 0; I + 8 < N; I += 8)
+            Add(I);
+        // The last bytes as one word overlapping the ones looked at.
+        Add(N - 8);
+    } else {
+        for (char C : Text)
+            High |= static_cast<unsigned char>(C);
     }
-    for (; I < Text.size(); ++I)
-        High |= static_cast<unsigned char>(Text[I]);
     return (High & 0x8080808080808080ull) == 0;
 }
 

@@ -190,8 +190,9 @@ TEST(PropertyStreamBinary, LargeDirectoriesKeepTheStableNameOrder)
         const char* Prefix;
         int Count;
     };
-    for (const TCase& Case :
-         {TCase{"Item_", 100}, TCase{"Item_", 3000}, TCase{"", 3000}, TCase{"Item_", 70000}}) {
+    for (const TCase& Case : {TCase{"Item_", 100}, TCase{"Item_", 3000}, TCase{"", 3000},
+                              TCase{"Item_", 70000}, TCase{"Items_of_the_layer_", 3000},
+                              TCase{"Items_of_the_layer_", 70000}, TCase{"I", 70000}}) {
         SCOPED_TRACE(testing::Message() << Case.Prefix << " " << Case.Count);
         std::vector<std::string> Names;
         unsigned Seed = 12345;
@@ -229,9 +230,16 @@ TEST(PropertyStreamBinary, LargeDirectoriesKeepTheStableNameOrder)
                 Expected.emplace_back(Name, Again ? pitBoolean : pitInteger);
             }
         });
-        std::stable_sort(Expected.begin(), Expected.end(), [](const auto& A, const auto& B) {
-            return Utf8ToUtf16(A.first) < Utf8ToUtf16(B.first);
-        });
+        // Each name converted once, not once per comparison.
+        std::vector<std::pair<std::u16string, std::size_t>> Keys;
+        for (std::size_t I = 0; I < Expected.size(); ++I)
+            Keys.emplace_back(Utf8ToUtf16(Expected[I].first), I);
+        std::stable_sort(Keys.begin(), Keys.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        std::vector<std::pair<std::string, TPropertyItemType>> Sorted;
+        for (const auto& Key : Keys)
+            Sorted.push_back(Expected[Key.second]);
+        Expected.swap(Sorted);
         auto S = Reader(Data);
         std::vector<std::pair<std::string, TPropertyItemType>> Seen;
         auto Items = S->GetEnumerator();

@@ -141,25 +141,31 @@ ComResult<ComPtr<IFigure>> TCVectorLayer::FigureAtPoint(const ComPtr<IModelPoint
     });
 }
 
-ComPtr<IFigure> TCVectorLayer::TwinOfFound(TFigure* Found)
+// Inline: the answer of the same figure again is a compare and a reference.
+inline ComPtr<IFigure> TCVectorLayer::TwinOfFound(TFigure* Found)
 {
-    if (!Found)
-        return nullptr;
     // A pointing tool asks for the figure under the cursor again and again:
     // the twin of the last answer stays, so that the same figure comes back
     // without a twin made and freed each time. Its figure is asked, not
     // compared by address: a figure freed and another made in its place
     // leaves the twin without one.
-    if (!FLastFoundTwin || FLastFoundTwin->Figure() != Found) {
-        FLastFound = nullptr;
-        FLastFoundTwin = nullptr;
-        ComPtr<IFigure> twin = FigureIntf(Found);
-        auto* base = dynamic_cast<TFigureTwinBase*>(twin.get());
-        if (!base || base->Figure() != Found)
-            return twin; // a twin of another kind: not kept
-        FLastFound = std::move(twin);
-        FLastFoundTwin = base;
-    }
+    if (!Found)
+        return nullptr;
+    if (FLastFoundTwin && FLastFoundTwin->Figure() == Found)
+        return FLastFound;
+    return KeepTwinOf(*Found);
+}
+
+ComPtr<IFigure> TCVectorLayer::KeepTwinOf(TFigure& Found)
+{
+    FLastFound = nullptr;
+    FLastFoundTwin = nullptr;
+    ComPtr<IFigure> twin = Com(Found);
+    auto* base = dynamic_cast<TFigureTwinBase*>(twin.get());
+    if (!base || base->Figure() != &Found)
+        return twin; // a twin of another kind: not kept
+    FLastFound = std::move(twin);
+    FLastFoundTwin = base;
     return FLastFound;
 }
 

@@ -93,6 +93,8 @@ public:
 private:
     /// The twin of Found (nil for none), the last one kept (see FLastFound).
     ComPtr<IFigure> TwinOfFound(TFigure* Found);
+    /// The twin of Found, kept as the last one when it is a figure twin.
+    ComPtr<IFigure> KeepTwinOf(TFigure& Found);
     /// fn(layer) as an automation result; `neutral` without a layer.
     template <class R, class F> ComResult<R> Get(R neutral, F&& fn) const noexcept;
     /// fn(layer); nothing without a layer.

@@ -4,6 +4,9 @@
 #include "geometry/primitives/PointMath.h"
 #include "geometry/primitives/RectMath.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 namespace ovl {
 
 ComResult<void> TCPoint::SetX(std::int32_t Value)
@@ -276,17 +279,35 @@ template <class I> I& Require(const ComPtr<I>& Intf)
     return *Intf;
 }
 
+/// Intf as this program's own wrapper W, or nullptr for any other
+/// implementation (a client's own object). The wrapper's getters answer its
+/// value, but the calls through the interface, each with its result object,
+/// cost more than a point query they feed (a figure picked under the
+/// cursor). The class is told by the address of its type information, with
+/// none of the name comparisons of a dynamic_cast: each wrapper's is defined
+/// once, with its virtual members. Were it ever not unique, the getters
+/// would be asked as for any other object.
+template <class W, class I> const W* OwnWrapper(I& Intf)
+{
+    static_assert(std::is_final_v<W>, "a class derived from W has type information of its own");
+    return &typeid(Intf) == &typeid(W) ? static_cast<const W*>(&Intf) : nullptr;
+}
+
 } // namespace
 
 TPoint IntfToPoint(const ComPtr<IPoint>& Intf)
 {
     IPoint& i = Require(Intf);
+    if (const auto* own = OwnWrapper<TCPoint>(i))
+        return own->Point();
     return {i.X().Value(), i.Y().Value()};
 }
 
 TDoublePoint3D IntfToPoint3D(const ComPtr<IPoint3D>& Intf)
 {
     IPoint3D& i = Require(Intf);
+    if (const auto* own = OwnWrapper<TCPoint3D>(i))
+        return own->Point3D();
     TDoublePoint3D p;
     p.X = i.X().Value();
     p.Y = i.Y().Value();
@@ -297,18 +318,24 @@ TDoublePoint3D IntfToPoint3D(const ComPtr<IPoint3D>& Intf)
 TFlatPoint IntfToFlatPoint(const ComPtr<IFlatPoint>& Intf)
 {
     IFlatPoint& i = Require(Intf);
+    if (const auto* own = OwnWrapper<TCFlatPoint>(i))
+        return own->FlatPoint();
     return {i.X().Value(), i.Y().Value()};
 }
 
 TModelPoint IntfToModelPoint(const ComPtr<IModelPoint>& Intf)
 {
     IModelPoint& i = Require(Intf);
+    if (const auto* own = OwnWrapper<TCModelPoint>(i))
+        return own->ModelPoint();
     return {i.X().Value(), i.Y().Value()};
 }
 
 TRect IntfToRect(const ComPtr<IRect>& Intf)
 {
     IRect& i = Require(Intf);
+    if (const auto* own = OwnWrapper<TCRect>(i))
+        return own->Rect();
     TRect r;
     r.Left = i.Left().Value();
     r.Top = i.Top().Value();
@@ -319,9 +346,13 @@ TRect IntfToRect(const ComPtr<IRect>& Intf)
 
 namespace {
 
-template <class R, class I> R IntfToDoubleRect(const ComPtr<I>& Intf)
+/// The rectangle of Intf; Value reads it from the own wrapper W.
+template <class R, class W, class I>
+R IntfToDoubleRect(const ComPtr<I>& Intf, const R& (W::*Value)() const)
 {
     I& i = Require(Intf);
+    if (const W* own = OwnWrapper<W>(i))
+        return (own->*Value)();
     R r;
     r.Xmin = i.Xmin().Value();
     r.Xmax = i.Xmax().Value();
@@ -334,12 +365,12 @@ template <class R, class I> R IntfToDoubleRect(const ComPtr<I>& Intf)
 
 TFlatRect IntfToFlatRect(const ComPtr<IFlatRect>& Intf)
 {
-    return IntfToDoubleRect<TFlatRect>(Intf);
+    return IntfToDoubleRect(Intf, &TCFlatRect::FlatRect);
 }
 
 TModelRect IntfToModelRect(const ComPtr<IModelRect>& Intf)
 {
-    return IntfToDoubleRect<TModelRect>(Intf);
+    return IntfToDoubleRect(Intf, &TCModelRect::ModelRect);
 }
 
 } // namespace ovl

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace ovl {
 
@@ -63,6 +64,20 @@ public:
         if (Count != 0)
             std::memcpy(static_cast<void*>(data() + FSize), Values, Count * sizeof(T));
         FSize += Count;
+    }
+    /// Makes the array Count values long; values it gains are left
+    /// uninitialised.
+    void resize(std::size_t Count)
+    {
+        if (Count > capacity())
+            GrowFor(Count - FSize);
+        FSize = Count;
+    }
+    /// Exchanges the values of two arrays.
+    void swap(TLargeArray& Other) noexcept
+    {
+        FBlock.Swap(Other.FBlock);
+        std::swap(FSize, Other.FSize);
     }
     /// Drops the values from Count on; Count must not exceed size().
     void shrink(std::size_t Count) { FSize = Count; }

@@ -4,6 +4,7 @@
 // rather than copying them.
 
 #include <cstddef>
+#include <utility>
 
 namespace ovl {
 
@@ -25,6 +26,13 @@ public:
     void Grow(std::size_t Capacity, std::size_t Used);
     /// Gives the room back.
     void Release() noexcept;
+    /// Exchanges the rooms of two blocks.
+    void Swap(TLargeBlock& Other) noexcept
+    {
+        std::swap(FData, Other.FData);
+        std::swap(FCapacity, Other.FCapacity);
+        std::swap(FMapped, Other.FMapped);
+    }
 
 private:
     void* FData = nullptr;

@@ -164,6 +164,45 @@ TEST_F(VectorLayerTwin, FigureAtPointAnswersTheFigureUnderEachProbeInTurn)
     EXPECT_EQ(FigureOfIntf(again), P1);
 }
 
+/// A client's own point object at fixed coordinates, or one whose X cannot
+/// be read.
+class TClientProbe final : public TAutoImpl<TComAutoObject, IModelPoint> {
+public:
+    TClientProbe(TModelPoint at, bool broken) : FAt(at), FBroken(broken) {}
+    ComResult<double> X() override
+    {
+        return FBroken ? ComResult<double>(TComError{E_FAIL, "нет X"}) : FAt.X;
+    }
+    ComResult<void> SetX(double) override { return TComError{E_NOTIMPL, ""}; }
+    ComResult<double> Y() override { return FAt.Y; }
+    ComResult<void> SetY(double) override { return TComError{E_NOTIMPL, ""}; }
+    ComResult<double> Distance(double, double) override { return 0.0; }
+
+private:
+    TModelPoint FAt;
+    bool FBroken;
+};
+
+TEST_F(VectorLayerTwin, FigureAtPointTakesAClientsOwnPoint)
+{
+    // The probe need not be a point this program made: its getters are
+    // asked, and a getter's failure is the call's.
+    ComPtr<IVectorLayer> twin = Twin();
+    const struct {
+        TModelPoint At;
+        TFigure* Expected;
+    } probes[] = {{{3, 5}, P2}, {{1, 1}, P1}, {{50, 50}, nullptr}, {{11, 11}, S1}};
+    for (const auto& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.At.X << "," << p.At.Y);
+        const ComPtr<IModelPoint> probe(CreateComObject<TClientProbe>(p.At, false));
+        EXPECT_EQ(FigureOfIntf(twin->FigureAtPoint(probe, 0.1).Value()), p.Expected);
+    }
+    const ComResult<ComPtr<IFigure>> failed = twin->FigureAtPoint(
+        ComPtr<IModelPoint>(CreateComObject<TClientProbe>(TModelPoint{3, 5}, true)), 0.1);
+    EXPECT_EQ(failed.Code(), E_FAIL);
+    EXPECT_EQ(failed.Message(), "нет X");
+}
+
 TEST_F(VectorLayerTwin, FiguresAreFoundCollectedAndSelected)
 {
     ComPtr<IVectorLayer> twin = Twin();

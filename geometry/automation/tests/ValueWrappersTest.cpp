@@ -99,6 +99,99 @@ TEST(ValueWrappers, ConversionOfANullInterfaceFails)
     EXPECT_THROW(IntfToModelRect(nullptr), EOleException);
 }
 
+/// A client's own point: answers the coordinates it was made with, or fails
+/// the read of Y, and counts the reads.
+class TClientPoint final : public TAutoImpl<TComAutoObject, IModelPoint> {
+public:
+    TClientPoint(double x, double y, bool brokenY) : FX(x), FY(y), FBrokenY(brokenY) {}
+    int Reads = 0;
+
+    ComResult<double> X() override { return ++Reads, FX; }
+    ComResult<void> SetX(double Value) override { return FX = Value, ComResult<void>(); }
+    ComResult<double> Y() override
+    {
+        ++Reads;
+        if (FBrokenY)
+            return TComError{E_FAIL, "сломано"};
+        return FY;
+    }
+    ComResult<void> SetY(double Value) override { return FY = Value, ComResult<void>(); }
+    ComResult<double> Distance(double, double) override { return 0.0; }
+
+private:
+    double FX, FY;
+    bool FBrokenY;
+};
+
+/// A client's own model rectangle with fixed sides.
+class TClientRect final : public TAutoImpl<TComAutoObject, IModelRect> {
+public:
+    ComResult<double> Xmin() override { return 1.0; }
+    ComResult<void> SetXmin(double) override { return {}; }
+    ComResult<double> Xmax() override { return 2.0; }
+    ComResult<void> SetXmax(double) override { return {}; }
+    ComResult<double> Ymin() override { return 3.0; }
+    ComResult<void> SetYmin(double) override { return {}; }
+    ComResult<double> Ymax() override { return 4.0; }
+    ComResult<void> SetYmax(double) override { return {}; }
+    ComResult<double> Width() override { return 1.0; }
+    ComResult<double> Height() override { return 1.0; }
+    ComResult<double> Distance(double, double, double) override { return 0.0; }
+    ComResult<bool> Contains(double, double) override { return false; }
+};
+
+TEST(ValueWrappers, ConversionsReadAClientsOwnObjectThroughItsGetters)
+{
+    const ComPtr<TClientPoint> point = CreateComObject<TClientPoint>(2.5, -7.0, false);
+    const TModelPoint read = IntfToModelPoint(ComPtr<IModelPoint>(point));
+    EXPECT_EQ(read.X, 2.5);
+    EXPECT_EQ(read.Y, -7.0);
+    EXPECT_EQ(point->Reads, 2);
+
+    const TModelRect rect = IntfToModelRect(ComPtr<IModelRect>(CreateComObject<TClientRect>()));
+    EXPECT_EQ(rect.Xmin, 1);
+    EXPECT_EQ(rect.Xmax, 2);
+    EXPECT_EQ(rect.Ymin, 3);
+    EXPECT_EQ(rect.Ymax, 4);
+
+    // A getter's failure is the conversion's, with its code and message.
+    try {
+        IntfToModelPoint(ComPtr<IModelPoint>(CreateComObject<TClientPoint>(0.0, 0.0, true)));
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode(), E_FAIL);
+        EXPECT_EQ(e.Message(), "сломано");
+    }
+}
+
+TEST(ValueWrappers, ConversionsReadTheValueOfOwnWrappers)
+{
+    // Each wrapper's value, as its getters answer it, after a change made
+    // through the interface.
+    const ComPtr<IModelPoint> m = MakeModelPointIntf({1, 2});
+    m->SetY(-3).Check();
+    EXPECT_EQ(IntfToModelPoint(m).Y, m->Y().Value());
+    const ComPtr<IFlatPoint> f = MakeFlatPointIntf({1, 2});
+    f->SetX(9).Check();
+    EXPECT_EQ(IntfToFlatPoint(f).X, 9);
+    const ComPtr<IPoint> d = MakePointIntf({1, 2});
+    d->SetY(5).Check();
+    EXPECT_EQ(IntfToPoint(d), (TPoint{1, 5}));
+    const ComPtr<IPoint3D> s = MakePoint3DIntf({1, 2, 3});
+    s->SetZ(4).Check();
+    EXPECT_EQ(IntfToPoint3D(s).Z, 4);
+    const ComPtr<IRect> r = MakeRectIntf({1, 2, 3, 4});
+    r->SetRight(8).Check();
+    EXPECT_EQ(IntfToRect(r), (TRect{1, 2, 8, 4}));
+    const ComPtr<IFlatRect> fr = MakeFlatRectIntf({0, 1, 0, 1});
+    fr->SetYmax(6).Check();
+    EXPECT_EQ(IntfToFlatRect(fr).Ymax, 6);
+    const ComPtr<IModelRect> mr = MakeModelRectIntf({0, 1, 0, 1});
+    mr->SetXmin(-2).Check();
+    EXPECT_EQ(IntfToModelRect(mr).Xmin, -2);
+    EXPECT_EQ(IntfToModelRect(mr).Ymin, 1);
+}
+
 class ParallelogramTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -66,5 +66,32 @@ TEST(LargeArray, ReservedRoomIsKept)
     }
 }
 
+// Resizing keeps the values below the new size, across the mapped size;
+// swapped arrays, one small and one mapped, exchange values and room.
+TEST(LargeArray, ResizedAndSwappedArraysKeepTheirValues)
+{
+    const std::size_t Mapped = LargeAllocationSize / 4 + 3;
+    TLargeArray<std::uint32_t> Large, Small;
+    Large.resize(10);
+    for (std::uint32_t I = 0; I < 10; ++I)
+        Large[I] = I;
+    Large.resize(Mapped);
+    Large[Mapped - 1] = 99;
+    EXPECT_EQ(Large.size(), Mapped);
+    EXPECT_EQ(Large[9], 9u);
+    Small.push_back(7);
+    Large.swap(Small);
+    EXPECT_EQ(Large.size(), 1u);
+    EXPECT_EQ(Large[0], 7u);
+    ASSERT_EQ(Small.size(), Mapped);
+    EXPECT_EQ(Small[4], 4u);
+    EXPECT_EQ(Small[Mapped - 1], 99u);
+    Small.resize(5);
+    EXPECT_EQ(std::vector<std::uint32_t>(Small.begin(), Small.end()),
+              (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+    Large.push_back(8); // the small array grows on as before
+    EXPECT_EQ(Large[1], 8u);
+}
+
 } // namespace
 } // namespace ovl::test
