@@ -269,7 +269,7 @@ std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
     for (const TModelPointDynArray& Ring : Region->GetAllPoints())
         if (!Ring.empty() && !Inside.Contains(Ring.front()))
             Kept.push_back(Ring);
-    return TShapeMultipart::CreateNew<TShapePolygon>(Kept);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Kept));
 }
 
 /// BufferUnion where it answers, WindingUnion otherwise.

@@ -427,7 +427,7 @@ std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix&
     TRings Result;
     Net.ExtractPolygon(Result.Points, nullptr, nullptr, -1, false);
     DropStraightVertices(Result, Net.Precision());
-    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Result.Points));
 }
 
 /// The precision of the overlay for rings within Bounds.
@@ -441,7 +441,7 @@ std::unique_ptr<TShapeMultipart> TracedPolygon(TModelPointDynMatrix Rings, doubl
 {
     TRings Result{std::move(Rings), {}, {}};
     DropStraightVertices(Result, Precision);
-    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Result.Points));
 }
 
 } // namespace

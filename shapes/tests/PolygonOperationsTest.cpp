@@ -370,7 +370,7 @@ TEST_F(PolygonOperationsTest, RegisteredFactoryServesTheMembers)
     // it by the net; without a buffer the union with nothing is the
     // engine's copy.
     auto United = A->MakeWindingBuffer(0.5, 8);
-    auto Expected = WindingUnion(*CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5), *A);
+    auto Expected = WindingUnion(*CreateUnitedOutline(A->GetAllPoints(), true, 8, 0.5), *A);
     ASSERT_TRUE(United);
     EXPECT_EQ(United->GetShapeType(), stPolygon);
     EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-9);
@@ -403,7 +403,7 @@ TEST(PolygonBufferTest, UnionKeepsTheRingsOutsideThePolygon)
         auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Case.Rings);
         auto United = Figure->MakeWindingBuffer(1.5, 16);
         auto Expected =
-            WindingUnion(*CreateContoursBuffer(Figure->GetAllPoints(), true, 16, 1.5), *Figure);
+            WindingUnion(*CreateUnitedOutline(Figure->GetAllPoints(), true, 16, 1.5), *Figure);
         ASSERT_TRUE(United);
         EXPECT_EQ(United->PartNumber(), Case.Parts);
         EXPECT_NEAR(RegionArea(United.get()), RegionArea(Expected.get()), 1e-9);
