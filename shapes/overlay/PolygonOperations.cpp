@@ -253,30 +253,34 @@ CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOp
 /// gone from the union, exactly when a vertex of the ring does. Tracing the
 /// outline alone spares the arrangement every crossing of Figure's edges
 /// with their own offsets. nullptr where that room is not sure: a distance
-/// near the coincidence tolerance, or coordinates the index cannot hold.
+/// near the coincidence tolerance, or coordinates the index cannot hold;
+/// or where the region cannot be traced straight from the outline (Bounds
+/// its bounds).
 std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
-                                             TShapeMultipart& Figure, double Distance)
+                                             const TModelRect& Bounds, TShapeMultipart& Figure,
+                                             double Distance)
 {
-    const TModelRect Bounds = ModelRectOfParts(Outline.GetAllPoints());
     const double Extent = std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
     if (!(Distance > 1e-6 * Extent))
         return nullptr;
     const RingBandIndex Inside(Figure.GetAllPoints());
     if (!Inside.Usable())
         return nullptr;
-    std::unique_ptr<TShapeMultipart> Region = WindingPolygon(Outline);
-    TModelPointDynMatrix Kept;
-    for (const TModelPointDynArray& Ring : Region->GetAllPoints())
-        if (!Ring.empty() && !Inside.Contains(Ring.front()))
-            Kept.push_back(Ring);
-    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Kept));
+    std::optional<TModelPointDynMatrix> Region = TracedWindingRings(Outline.GetAllPoints(), Bounds);
+    if (!Region)
+        return nullptr;
+    std::erase_if(*Region, [&Inside](const TModelPointDynArray& Ring) {
+        return Ring.empty() || Inside.Contains(Ring.front());
+    });
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(*Region));
 }
 
 /// BufferUnion where it answers, WindingUnion otherwise.
 std::unique_ptr<TShapeMultipart> NetBufferUnion(const TShapeMultipart& Outline,
-                                                TShapeMultipart& Figure, double Distance)
+                                                const TModelRect& Bounds, TShapeMultipart& Figure,
+                                                double Distance)
 {
-    if (std::unique_ptr<TShapeMultipart> United = BufferUnion(Outline, Figure, Distance))
+    if (std::unique_ptr<TShapeMultipart> United = BufferUnion(Outline, Bounds, Figure, Distance))
         return United;
     return WindingUnion(Outline, Figure);
 }
@@ -414,7 +418,8 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     if (!Buffer)
         return PolygonOr(&Figure, nullptr);
     const TOverlayTriangulationFactory& Factory = OverlayTriangulationFactory();
-    const TModelRect Bounds = ModelRectOfParts(Buffer->GetAllPoints());
+    // Worked out once: the union and the checks ask for it again.
+    const TModelRect Bounds = Buffer->Bounds();
     const double Precision = 1e-9 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
     const auto Agrees = [&](const std::unique_ptr<TShapeMultipart>& United) {
         return United && United->PartNumber() > 0 &&
@@ -423,13 +428,13 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
                 BufferAreaAgrees(Figure, Distance, SegmentCount, Precision, *United));
     };
     if (!Factory) {
-        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
+        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Bounds, Figure, Distance);
         if (!Agrees(United))
             throw EShapeError(SOverlayAnswerUnsure);
         return United;
     }
     try {
-        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
+        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Bounds, Figure, Distance);
         if (Agrees(United))
             return United;
     } catch (const Exception&) {

@@ -509,6 +509,23 @@ std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, 
     return Result;
 }
 
+std::optional<TModelPointDynMatrix> TracedWindingRings(const TModelPointDynMatrix& Rings,
+                                                       const TModelRect& Bounds)
+{
+    if (Rings.empty())
+        return TModelPointDynMatrix{};
+    const TOverlayFrame Frame(Bounds);
+    if (!Frame.Identity())
+        return std::nullopt;
+    const double Precision = LocalPrecision(Frame, Bounds, 0);
+    std::optional<TModelPointDynMatrix> Traced = TraceRingRegion(Rings, {}, Precision);
+    if (!Traced)
+        return std::nullopt;
+    TRings Result{std::move(*Traced), {}, {}};
+    DropStraightVertices(Result, Precision);
+    return std::move(Result.Points);
+}
+
 std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
                                               TShapeMultipart& Polygon, double Precision)
 {

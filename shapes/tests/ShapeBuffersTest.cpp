@@ -1,5 +1,6 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
+#include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/overlay/PolygonOperations.h"
@@ -325,7 +326,17 @@ TEST(WindingPolygon, FillsWhereTheRingsWindAtAll)
         EXPECT_EQ(Result->PartNumber(), Case.Parts);
         EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), Case.Area, 1e-9);
         EXPECT_EQ(Geos.Invalidity(Result->GetAllPoints()), "");
+        // Traced straight from the rings, the region is the same.
+        const auto Traced = TracedWindingRings(Case.Rings, ModelRectOfParts(Case.Rings));
+        ASSERT_TRUE(Traced);
+        EXPECT_EQ(XY(*Traced), XY(Result->GetAllPoints()));
     }
+    // Far from the origin for their size the rings are left to WindingPolygon,
+    // which moves them into a frame first.
+    TModelPointDynArray Far = A;
+    for (TModelPoint& P : Far)
+        P = {P.X + 1e12, P.Y};
+    EXPECT_FALSE(TracedWindingRings({Far}, ModelRectOfParts({Far})));
 }
 
 // Buffers whose outlines meet at single points or run along each other: the
