@@ -1,6 +1,7 @@
 #include "shapes/overlay/PolygonOperations.h"
 
 #include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeError.h"
@@ -253,7 +254,7 @@ CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOp
 /// gone from the union, exactly when a vertex of the ring does. Tracing the
 /// outline alone spares the arrangement every crossing of Figure's edges
 /// with their own offsets. nullptr where that room is not sure: a distance
-/// near the coincidence tolerance, or coordinates the index cannot hold;
+/// near the coincidence tolerance, or a vertex of Figure without a position;
 /// or where the region cannot be traced straight from the outline (Bounds
 /// its bounds).
 std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
@@ -261,16 +262,21 @@ std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
                                              double Distance)
 {
     const double Extent = std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
-    if (!(Distance > 1e-6 * Extent))
-        return nullptr;
-    const RingBandIndex Inside(Figure.GetAllPoints());
-    if (!Inside.Usable())
+    if (!(Distance > 1e-6 * Extent) || !Positioned(Figure))
         return nullptr;
     std::optional<TModelPointDynMatrix> Region = TracedWindingRings(Outline.GetAllPoints(), Bounds);
     if (!Region)
         return nullptr;
-    std::erase_if(*Region, [&Inside](const TModelPointDynArray& Ring) {
-        return Ring.empty() || Inside.Contains(Ring.front());
+    const TModelPointDynMatrix& Parts = Figure.GetAllPoints();
+    // A few rings are placed by reading every edge of the figure, for less
+    // than filing them in an index costs.
+    constexpr std::size_t FewRings = 8;
+    std::optional<RingBandIndex> Index;
+    if (Region->size() > FewRings)
+        Index.emplace(Parts);
+    std::erase_if(*Region, [&](const TModelPointDynArray& Ring) {
+        return Ring.empty() ||
+               (Index ? Index->Contains(Ring.front()) : PointInPolygonMatrix(Ring.front(), Parts));
     });
     return TShapeMultipart::CreateNew<TShapePolygon>(std::move(*Region));
 }
