@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -135,6 +137,25 @@ double AreaBound(const TShapeMultipart& Polygon)
     return Sum;
 }
 
+/// The area a buffer outline adds to its figure at most, Rings the rings
+/// of CreateUnitedOutline, Counts their number per contour: a contour's
+/// rings together wind round its band once, so their signed areas add up
+/// to it; a closed contour's two sides come without the caps, whose disc
+/// is left as room.
+double OutlineAreaBound(const TModelPointDynMatrix& Rings, const TIntegerDynArray& Counts,
+                        double Distance)
+{
+    double Bound = 0;
+    std::size_t Ring = 0;
+    for (const std::int32_t Count : Counts) {
+        double Sum = 0;
+        for (std::int32_t i = 0; i < Count && Ring < Rings.size(); ++i, ++Ring)
+            Sum += RingArea(Rings[Ring]);
+        Bound += std::abs(Sum) + (Count > 1 ? std::numbers::pi * Distance * Distance : 0);
+    }
+    return Bound;
+}
+
 /// Whether Rect lies within Outer widened by Slack.
 bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
 {
@@ -142,12 +163,12 @@ bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
            Rect.Ymin >= Outer.Ymin - Slack && Rect.Ymax <= Outer.Ymax + Slack;
 }
 
-/// Whether Rings can be Self Operation Polygon: finite, each ring closing
-/// an area, outer rings clockwise (a positive total), no more area than the
-/// operands allow and no point outside their bounds. A buffer that fails
-/// this is not taken.
+/// Whether Rings can be Self Operation Polygon, whose rings hold at most
+/// PolygonArea: finite, each ring closing an area, outer rings clockwise (a
+/// positive total), no more area than the operands allow and no point
+/// outside their bounds. A buffer that fails this is not taken.
 bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeMultipart& Polygon,
-               TOverlayOperation Operation)
+               double PolygonArea, TOverlayOperation Operation)
 {
     const TModelRect SelfBounds = Self.Bounds();
     const TModelRect PolygonBounds = Polygon.Bounds();
@@ -171,10 +192,10 @@ bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeM
     case oopAnd:
         if (!Within(Bounds, SelfBounds, Slack) || !Within(Bounds, PolygonBounds, Slack))
             return false;
-        Most = std::min(SelfArea, AreaBound(Polygon));
+        Most = std::min(SelfArea, PolygonArea);
         break;
     case oopOr:
-        Most = SelfArea + AreaBound(Polygon);
+        Most = SelfArea + PolygonArea;
         break;
     default:
         if (!Within(Bounds, SelfBounds, Slack))
@@ -415,8 +436,9 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     // united with it.
     if (!Polygon)
         return CreateContoursBuffer(Figure.GetAllPoints(), false, SegmentCount, Distance);
+    TIntegerDynArray Counts;
     std::unique_ptr<TShapeMultipart> Buffer =
-        CreateUnitedOutline(Figure.GetAllPoints(), true, SegmentCount, Distance);
+        CreateUnitedOutline(Figure.GetAllPoints(), true, SegmentCount, Distance, &Counts);
     // Both engines read rings even-odd, while the outline overlaps itself
     // where it turns: the union takes the outline's winding region. The net
     // does that in one pass; the triangulation only answers when the net
@@ -427,9 +449,10 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     // Worked out once: the union and the checks ask for it again.
     const TModelRect Bounds = Buffer->Bounds();
     const double Precision = 1e-9 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    const double OutlineArea = OutlineAreaBound(Buffer->GetAllPoints(), Counts, Distance);
     const auto Agrees = [&](const std::unique_ptr<TShapeMultipart>& United) {
         return United && United->PartNumber() > 0 &&
-               Plausible(United->GetAllPoints(), Figure, *Buffer, oopOr) &&
+               Plausible(United->GetAllPoints(), Figure, *Buffer, OutlineArea, oopOr) &&
                (!(Distance > 0) ||
                 BufferAreaAgrees(Figure, Distance, SegmentCount, Precision, *United));
     };

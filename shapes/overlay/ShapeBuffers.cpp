@@ -242,9 +242,11 @@ std::unique_ptr<TShapeMultipart> CreatePointBuffer(const TModelPoint& Center, in
 
 namespace {
 
-/// The outline ring of CreatePolylineBuffer (Points not empty, Distance > 0).
-TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Closed,
-                                    int SegmentCount, double Distance, TJoins Joins)
+/// Appends to Rings the outline ring of CreatePolylineBuffer (Points not
+/// empty, Distance > 0); for a compact outline of a closed walk, its two
+/// sides apart (see CreateUnitedOutline).
+void PolylineOutline(const TModelPointDynArray& Points, bool Closed, int SegmentCount,
+                     double Distance, TJoins Joins, TModelPointDynMatrix& Rings)
 {
     // Fewer than three segments would leave the caps without a step.
     const int N = std::max(SegmentCount, MinBufferSegmentCount);
@@ -254,8 +256,11 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     TScratchArena Arena(Room * (5 * sizeof(TModelPoint) + sizeof(TStep)) + 256);
     TScratchPoints Walk(&Arena);
     WalkPoints(Points, Closed, Distance / 1000, Walk);
-    if (Walk.size() < 2)
-        return CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance)->GetAllPoints().front();
+    if (Walk.size() < 2) {
+        Rings.push_back(
+            CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance)->GetAllPoints().front());
+        return;
+    }
     const int K = N / 2;
 
     TOutline Outline{TScratchPoints(&Arena), TScratchPoints(&Arena)};
@@ -266,6 +271,17 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
         Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
     for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
         AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Joins);
+    const bool Loop = Joins == TJoins::Compact && Walk.size() >= 4 &&
+                      Walk.front().X == Walk.back().X && Walk.front().Y == Walk.back().Y;
+    if (Loop) {
+        // The walk comes back to its start: a join there closes each side
+        // on itself, where the caps would draw a whole circle round it.
+        AddJoin(Outline, Walk[Walk.size() - 2], Walk.front(), Walk[1], Steps.back(), Steps.front(),
+                N, Joins);
+        Rings.emplace_back(Outline.Left.begin(), Outline.Left.end());
+        Rings.emplace_back(Outline.Right.rbegin(), Outline.Right.rend());
+        return;
+    }
 
     TModelPointDynArray Ring;
     Ring.reserve(Outline.Left.size() + Outline.Right.size() + 2 * static_cast<std::size_t>(K) + 2);
@@ -273,7 +289,7 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     Ring.insert(Ring.end(), Outline.Left.begin(), Outline.Left.end());
     AddCap(Ring, Walk.back(), Steps.back().V, K, Distance, -1);
     Ring.insert(Ring.end(), Outline.Right.rbegin(), Outline.Right.rend());
-    return Ring;
+    Rings.push_back(std::move(Ring));
 }
 
 } // namespace
@@ -284,22 +300,30 @@ std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray&
 {
     if (Points.empty() || !(Distance > 0))
         return nullptr;
-    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance, TJoins::Written));
+    TModelPointDynMatrix Rings;
+    PolylineOutline(Points, Closed, SegmentCount, Distance, TJoins::Written, Rings);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Rings));
 }
 
 namespace {
 
-/// CreateContoursBuffer with the joins written as Joins says.
+/// CreateContoursBuffer with the joins written as Joins says; Counts (may
+/// be nullptr) gets the number of rings of each contour that has any.
 std::unique_ptr<TShapeMultipart> ContoursBuffer(const TModelPointDynMatrix& Contours, bool Closed,
-                                                int SegmentCount, double Distance, TJoins Joins)
+                                                int SegmentCount, double Distance, TJoins Joins,
+                                                TIntegerDynArray* Counts)
 {
     if (!(Distance > 0))
         return nullptr;
     TModelPointDynMatrix Parts;
     for (const TModelPointDynArray& Contour : Contours) {
         // An empty contour has no buffer; the others still do.
-        if (!Contour.empty())
-            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance, Joins));
+        if (!Contour.empty()) {
+            const std::size_t Before = Parts.size();
+            PolylineOutline(Contour, Closed, SegmentCount, Distance, Joins, Parts);
+            if (Counts)
+                Counts->push_back(static_cast<std::int32_t>(Parts.size() - Before));
+        }
     }
     if (Parts.empty())
         return nullptr;
@@ -312,13 +336,14 @@ std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix
                                                       bool Closed, int SegmentCount,
                                                       double Distance)
 {
-    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Written);
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Written, nullptr);
 }
 
 std::unique_ptr<TShapeMultipart> CreateUnitedOutline(const TModelPointDynMatrix& Contours,
-                                                     bool Closed, int SegmentCount, double Distance)
+                                                     bool Closed, int SegmentCount, double Distance,
+                                                     TIntegerDynArray* Counts)
 {
-    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Compact);
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Compact, Counts);
 }
 
 } // namespace ovl

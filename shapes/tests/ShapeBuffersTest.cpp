@@ -258,6 +258,66 @@ TEST(ShapeBuffersGeos, WanderingPathsAgree)
         }
 }
 
+// A closed ring's outline that is united at once is its two sides, joined
+// at the ring's first point as at every other: the region they wind round is
+// GEOS's buffer of the ring as a closed line, on rings of sharp and gentle
+// turns run either way. A ring whose walk does not come back to its first
+// point exactly keeps its caps.
+TEST(ShapeBuffersGeos, UnitedOutlineOfAClosedRingIsItsBand)
+{
+    TGeos Geos;
+    std::mt19937 Random(1489);
+    int Cases = 0;
+    for (const int Vertices : {3, 5, 12, 40})
+        for (const double Wobble : {0.0, 0.3, 0.6})
+            for (const bool Clockwise : {true, false}) {
+                const int SegmentCount = 8 << (Cases++ % 3);
+                SCOPED_TRACE(testing::Message() << Vertices << " vertices, wobble " << Wobble
+                                                << (Clockwise ? ", clockwise, " : ", ")
+                                                << SegmentCount << " segments");
+                std::uniform_real_distribution<double> Radius(1 - Wobble, 1 + Wobble);
+                TModelPointDynArray Ring;
+                for (int k = 0; k < Vertices; ++k) {
+                    const double A = 2 * std::numbers::pi * k / Vertices * (Clockwise ? -1 : 1);
+                    const double R = 20 * Radius(Random);
+                    Ring.push_back({R * std::cos(A), R * std::sin(A)});
+                }
+                double TotalTurn = 0;
+                for (std::size_t i = 0; i < Ring.size(); ++i) {
+                    const TModelPoint& P = Ring[(i + Ring.size() - 1) % Ring.size()];
+                    const TModelPoint& M = Ring[i];
+                    const TModelPoint& C = Ring[(i + 1) % Ring.size()];
+                    TotalTurn += std::abs(std::remainder(std::atan2(C.Y - M.Y, C.X - M.X) -
+                                                             std::atan2(M.Y - P.Y, M.X - P.X),
+                                                         2 * std::numbers::pi));
+                }
+                TIntegerDynArray Counts;
+                auto Outline = CreateUnitedOutline({Ring}, true, SegmentCount, 1, &Counts);
+                ASSERT_TRUE(Outline);
+                EXPECT_EQ(Counts, TIntegerDynArray{2});
+                auto Region = WindingPolygon(*Outline);
+                TModelPointDynArray Line = Ring;
+                Line.push_back(Ring.front());
+                GEOSCoordSequence* Sequence =
+                    GEOSCoordSeq_create_r(Geos.Context(), static_cast<unsigned>(Line.size()), 2);
+                for (unsigned i = 0; i < Line.size(); ++i)
+                    GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Line[i].X, Line[i].Y);
+                auto Closed = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
+                auto Peer =
+                    Geos.Own(GEOSBuffer_r(Geos.Context(), Closed.get(), 1, SegmentCount / 4));
+                EXPECT_EQ(Geos.Invalidity(Region->GetAllPoints()), "");
+                EXPECT_NEAR(ClockwiseArea(Region->GetAllPoints()), Geos.Area(Peer.get()),
+                            ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * std::numbers::pi)));
+            }
+    // The last point within the near distance of the first: the walk ends
+    // there, and the caps close the outline.
+    TIntegerDynArray Counts;
+    auto Capped =
+        CreateUnitedOutline({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {1e-4, 0}}}, true, 8, 1, &Counts);
+    EXPECT_EQ(Counts, TIntegerDynArray{1});
+    EXPECT_EQ(Capped->PartNumber(), 1);
+}
+
 TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
 {
     TGeos Geos;
