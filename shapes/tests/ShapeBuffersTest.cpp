@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -161,6 +162,43 @@ TEST(ShapeBuffers, UnitedOutlineJoinsGentleTurnsWhereTheOffsetLinesMeet)
         EXPECT_GT(Ring[5].Y, 0);
         EXPECT_LT(Ring[11].Y, 0);
     }
+}
+
+// The round joins of the outline that is united at once step as the caps
+// do, a full circle in SegmentCount steps: F + 2 points on the circle for a
+// turn T, F = T SegmentCount / (2 pi) rounded down, each step at most one
+// such arc, every point at the distance.
+TEST(ShapeBuffers, UnitedOutlineJoinsStepAsTheCaps)
+{
+    for (const int SegmentCount : {8, 32})
+        for (const double Degrees : {50.0, 90.0, 135.0, 170.0})
+            for (const double Side : {1.0, -1.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << SegmentCount << " segments, turn " << Side * Degrees);
+                const double T = Degrees * std::numbers::pi / 180;
+                const TModelPoint A{-10, 0}, M{0, 0};
+                const TModelPoint C{10 * std::cos(T), Side * 10 * std::sin(T)};
+                auto Buffer = CreateUnitedOutline({{A, M, C}}, false, SegmentCount, 2);
+                ASSERT_TRUE(Buffer);
+                // The caps lie round A and C, farther than the distance from M;
+                // the inner side's points at the distance, if any, lie towards
+                // the wedge between the segments.
+                const TModelPoint Wedge{A.X / 10 + C.X / 10, A.Y / 10 + C.Y / 10};
+                std::vector<double> Angles;
+                for (const TModelPoint& P : Buffer->GetAllPoints().front())
+                    if (std::abs(Distance(P, M) - 2) < 1e-9 && P.X * Wedge.X + P.Y * Wedge.Y < 0) {
+                        EXPECT_NEAR(Distance(P, M), 2, 1e-12);
+                        Angles.push_back(std::atan2(P.Y, P.X));
+                    }
+                const int F = static_cast<int>(T * SegmentCount / (2 * std::numbers::pi));
+                ASSERT_EQ(static_cast<int>(Angles.size()), F + 2);
+                for (std::size_t i = 1; i < Angles.size(); ++i) {
+                    const double Step =
+                        std::abs(std::remainder(Angles[i] - Angles[i - 1], 2 * std::numbers::pi));
+                    EXPECT_LE(Step, 2 * std::numbers::pi / SegmentCount + 1e-12);
+                    EXPECT_NEAR(Step, T / (F + 1), 1e-12);
+                }
+            }
 }
 
 TEST(ShapeBuffers, ReversingPathGetsARoundCap)
