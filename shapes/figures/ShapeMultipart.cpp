@@ -351,6 +351,22 @@ void TShapeMultipart::SetAllPoints(const TModelPointDynMatrix& Points)
     });
 }
 
+void TShapeMultipart::SetAllPoints(TModelPointDynMatrix&& Points)
+{
+    // Undo records, objects, heights and measures follow the points part by
+    // part (a single new point takes its neighbours' height).
+    if (GetUndoManager() || FColumns.PartObjects() || FColumns.PointObjects() ||
+        FColumns.Measures() || FColumns.Heights()) {
+        SetAllPoints(static_cast<const TModelPointDynMatrix&>(Points));
+        return;
+    }
+    CheckNotReadOnly();
+    InUpdate(&SShapeChangeCoordinates, [&] {
+        AddChanges(FColumns.ReplacePoints(std::move(Points)));
+        ResetCached(FigureCachePointNumber);
+    });
+}
+
 void TShapeMultipart::SetAllPartCounts(const TIntegerDynArray& PartCounts)
 {
     CheckPartCounts(PartCounts);

@@ -103,6 +103,14 @@ public:
         Figure->SetAllPoints(Points);
         return Figure;
     }
+    /// A free figure of class T with one part per row, the rows taken over.
+    template <class T = TShapeMultipart>
+    static std::unique_ptr<T> CreateNew(TModelPointDynMatrix&& Points)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(std::move(Points));
+        return Figure;
+    }
     /// Free figures of class T with points and their heights (CreateNewZ),
     /// measures (CreateNewM) or both (CreateNewMZ, heights first): one part
     /// of flat arrays (none for no points), flat arrays cut by part counts,
@@ -219,6 +227,9 @@ public:
     void SetAllPoints(const TModelPointDynArray& Points, const TIntegerDynArray& PartCounts);
     /// One part per row.
     void SetAllPoints(const TModelPointDynMatrix& Points);
+    /// One part per row, the rows taken over rather than copied where the
+    /// figure has no undo manager and no objects attached (else as above).
+    void SetAllPoints(TModelPointDynMatrix&& Points);
     /// Parts of the counts ("Изменение числа точек в контурах"); existing
     /// points within the counts stay, new ones are (0, 0).
     void SetAllPartCounts(const TIntegerDynArray& PartCounts);

@@ -232,6 +232,39 @@ void TShapeVertexColumns::ReservePart()
         Reserve(*FPartObjects);
 }
 
+TFigureChanges TShapeVertexColumns::ReplacePoints(TModelPointDynMatrix&& Points)
+{
+    bool SameCounts = Points.size() == FPoints.size();
+    for (std::size_t i = 0; SameCounts && i < Points.size(); ++i)
+        SameCounts = Points[i].size() == FPoints[i].size();
+    if (SameCounts) {
+        const bool Same =
+            std::equal(Points.begin(), Points.end(), FPoints.begin(),
+                       [](const TModelPointDynArray& A, const TModelPointDynArray& B) {
+                           return std::equal(A.begin(), A.end(), B.begin(),
+                                             [](const TModelPoint& P, const TModelPoint& Q) {
+                                                 return P.X == Q.X && P.Y == Q.Y;
+                                             });
+                       });
+        FPoints = std::move(Points);
+        return Same ? TFigureChanges{} : TFigureChanges{fctXY};
+    }
+    const TFigureChanges Changes = ValueChanges();
+    const auto Fit = [&Points](auto& Matrix) {
+        Matrix.resize(Points.size());
+        for (std::size_t i = 0; i < Points.size(); ++i)
+            Matrix[i].resize(Points[i].size());
+    };
+    if (FHasMs)
+        Fit(FMs);
+    if (FHasZs)
+        Fit(FZs);
+    if (!FSelecteds.empty())
+        Fit(FSelecteds);
+    FPoints = std::move(Points);
+    return Changes;
+}
+
 TFigureChanges TShapeVertexColumns::InsertPart(int PartIndex)
 {
     ReservePart();

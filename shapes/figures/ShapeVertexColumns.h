@@ -131,6 +131,12 @@ public:
     /// PartNumber parts of Count points each, nothing else kept (objects
     /// are the caller's to free first).
     void Reset(int PartNumber, int Count);
+    /// Takes Points (one row per part) as the figure's points: each value
+    /// column and the selection flags keep those of the points within the
+    /// old counts, new points get 0 and no flag. Only for columns without
+    /// objects (the caller's to check: they would have to follow their
+    /// points).
+    TFigureChanges ReplacePoints(TModelPointDynMatrix&& Points);
     /// An empty part at PartIndex (0 .. PartCount). Room is made in every
     /// column first, so a failure leaves the columns as they were.
     TFigureChanges InsertPart(int PartIndex);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovl {
 
@@ -134,7 +135,7 @@ void TOverlayFrame::FromLocal(TShapeMultipart* Figure) const
             if (SelfIntersects({Part}, true, true))
                 throw EShapeError(SOverlayBeyondPrecision);
     }
-    Figure->SetAllPoints(Parts);
+    Figure->SetAllPoints(std::move(Parts));
 }
 
 } // namespace ovl

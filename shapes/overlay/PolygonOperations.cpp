@@ -1,6 +1,7 @@
 #include "shapes/overlay/PolygonOperations.h"
 
 #include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeError.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -134,6 +137,25 @@ double AreaBound(const TShapeMultipart& Polygon)
     return Sum;
 }
 
+/// The area a buffer outline adds to its figure at most, Rings the rings
+/// of CreateUnitedOutline, Counts their number per contour: a contour's
+/// rings together wind round its band once, so their signed areas add up
+/// to it; a closed contour's two sides come without the caps, whose disc
+/// is left as room.
+double OutlineAreaBound(const TModelPointDynMatrix& Rings, const TIntegerDynArray& Counts,
+                        double Distance)
+{
+    double Bound = 0;
+    std::size_t Ring = 0;
+    for (const std::int32_t Count : Counts) {
+        double Sum = 0;
+        for (std::int32_t i = 0; i < Count && Ring < Rings.size(); ++i, ++Ring)
+            Sum += RingArea(Rings[Ring]);
+        Bound += std::abs(Sum) + (Count > 1 ? std::numbers::pi * Distance * Distance : 0);
+    }
+    return Bound;
+}
+
 /// Whether Rect lies within Outer widened by Slack.
 bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
 {
@@ -141,12 +163,12 @@ bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
            Rect.Ymin >= Outer.Ymin - Slack && Rect.Ymax <= Outer.Ymax + Slack;
 }
 
-/// Whether Rings can be Self Operation Polygon: finite, each ring closing
-/// an area, outer rings clockwise (a positive total), no more area than the
-/// operands allow and no point outside their bounds. A buffer that fails
-/// this is not taken.
+/// Whether Rings can be Self Operation Polygon, whose rings hold at most
+/// PolygonArea: finite, each ring closing an area, outer rings clockwise (a
+/// positive total), no more area than the operands allow and no point
+/// outside their bounds. A buffer that fails this is not taken.
 bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeMultipart& Polygon,
-               TOverlayOperation Operation)
+               double PolygonArea, TOverlayOperation Operation)
 {
     const TModelRect SelfBounds = Self.Bounds();
     const TModelRect PolygonBounds = Polygon.Bounds();
@@ -170,10 +192,10 @@ bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeM
     case oopAnd:
         if (!Within(Bounds, SelfBounds, Slack) || !Within(Bounds, PolygonBounds, Slack))
             return false;
-        Most = std::min(SelfArea, AreaBound(Polygon));
+        Most = std::min(SelfArea, PolygonArea);
         break;
     case oopOr:
-        Most = SelfArea + AreaBound(Polygon);
+        Most = SelfArea + PolygonArea;
         break;
     default:
         if (!Within(Bounds, SelfBounds, Slack))
@@ -253,30 +275,39 @@ CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOp
 /// gone from the union, exactly when a vertex of the ring does. Tracing the
 /// outline alone spares the arrangement every crossing of Figure's edges
 /// with their own offsets. nullptr where that room is not sure: a distance
-/// near the coincidence tolerance, or coordinates the index cannot hold.
+/// near the coincidence tolerance, or a vertex of Figure without a position;
+/// or where the region cannot be traced straight from the outline (Bounds
+/// its bounds).
 std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
-                                             TShapeMultipart& Figure, double Distance)
+                                             const TModelRect& Bounds, TShapeMultipart& Figure,
+                                             double Distance)
 {
-    const TModelRect Bounds = ModelRectOfParts(Outline.GetAllPoints());
     const double Extent = std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
-    if (!(Distance > 1e-6 * Extent))
+    if (!(Distance > 1e-6 * Extent) || !Positioned(Figure))
         return nullptr;
-    const RingBandIndex Inside(Figure.GetAllPoints());
-    if (!Inside.Usable())
+    std::optional<TModelPointDynMatrix> Region = TracedWindingRings(Outline.GetAllPoints(), Bounds);
+    if (!Region)
         return nullptr;
-    std::unique_ptr<TShapeMultipart> Region = WindingPolygon(Outline);
-    TModelPointDynMatrix Kept;
-    for (const TModelPointDynArray& Ring : Region->GetAllPoints())
-        if (!Ring.empty() && !Inside.Contains(Ring.front()))
-            Kept.push_back(Ring);
-    return TShapeMultipart::CreateNew<TShapePolygon>(Kept);
+    const TModelPointDynMatrix& Parts = Figure.GetAllPoints();
+    // A few rings are placed by reading every edge of the figure, for less
+    // than filing them in an index costs.
+    constexpr std::size_t FewRings = 8;
+    std::optional<RingBandIndex> Index;
+    if (Region->size() > FewRings)
+        Index.emplace(Parts);
+    std::erase_if(*Region, [&](const TModelPointDynArray& Ring) {
+        return Ring.empty() ||
+               (Index ? Index->Contains(Ring.front()) : PointInPolygonMatrix(Ring.front(), Parts));
+    });
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(*Region));
 }
 
 /// BufferUnion where it answers, WindingUnion otherwise.
 std::unique_ptr<TShapeMultipart> NetBufferUnion(const TShapeMultipart& Outline,
-                                                TShapeMultipart& Figure, double Distance)
+                                                const TModelRect& Bounds, TShapeMultipart& Figure,
+                                                double Distance)
 {
-    if (std::unique_ptr<TShapeMultipart> United = BufferUnion(Outline, Figure, Distance))
+    if (std::unique_ptr<TShapeMultipart> United = BufferUnion(Outline, Bounds, Figure, Distance))
         return United;
     return WindingUnion(Outline, Figure);
 }
@@ -405,8 +436,9 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     // united with it.
     if (!Polygon)
         return CreateContoursBuffer(Figure.GetAllPoints(), false, SegmentCount, Distance);
+    TIntegerDynArray Counts;
     std::unique_ptr<TShapeMultipart> Buffer =
-        CreateUnitedOutline(Figure.GetAllPoints(), true, SegmentCount, Distance);
+        CreateUnitedOutline(Figure.GetAllPoints(), true, SegmentCount, Distance, &Counts);
     // Both engines read rings even-odd, while the outline overlaps itself
     // where it turns: the union takes the outline's winding region. The net
     // does that in one pass; the triangulation only answers when the net
@@ -414,22 +446,24 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     if (!Buffer)
         return PolygonOr(&Figure, nullptr);
     const TOverlayTriangulationFactory& Factory = OverlayTriangulationFactory();
-    const TModelRect Bounds = ModelRectOfParts(Buffer->GetAllPoints());
+    // Worked out once: the union and the checks ask for it again.
+    const TModelRect Bounds = Buffer->Bounds();
     const double Precision = 1e-9 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    const double OutlineArea = OutlineAreaBound(Buffer->GetAllPoints(), Counts, Distance);
     const auto Agrees = [&](const std::unique_ptr<TShapeMultipart>& United) {
         return United && United->PartNumber() > 0 &&
-               Plausible(United->GetAllPoints(), Figure, *Buffer, oopOr) &&
+               Plausible(United->GetAllPoints(), Figure, *Buffer, OutlineArea, oopOr) &&
                (!(Distance > 0) ||
                 BufferAreaAgrees(Figure, Distance, SegmentCount, Precision, *United));
     };
     if (!Factory) {
-        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
+        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Bounds, Figure, Distance);
         if (!Agrees(United))
             throw EShapeError(SOverlayAnswerUnsure);
         return United;
     }
     try {
-        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Figure, Distance);
+        std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Bounds, Figure, Distance);
         if (Agrees(United))
             return United;
     } catch (const Exception&) {

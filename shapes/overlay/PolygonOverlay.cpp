@@ -103,35 +103,44 @@ bool OnSegment(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
     const double Length2 = DX * DX + DY * DY;
     if (!(Length2 > 0))
         return false;
-    const double T = ((M.X - P.X) * DX + (M.Y - P.Y) * DY) / Length2;
-    if (T <= 0 || T >= 1)
-        return false;
+    // The side first: most vertices are plainly off the line, and that
+    // spares them the division.
     const double Side = OrientationValue(P, C, M);
-    return Side * Side <= Precision * Precision * Length2;
+    if (!(Side * Side <= Precision * Precision * Length2))
+        return false;
+    const double T = ((M.X - P.X) * DX + (M.Y - P.Y) * DY) / Length2;
+    return !(T <= 0 || T >= 1);
 }
 
 /// Removes the vertices that lie on the straight line between their
 /// neighbours: where a kept piece of one boundary goes on in a kept piece
 /// of the other, the net still has a node whose dropped ribs keep it.
+/// Vertices are looked at in order, each against the last one kept before
+/// it (round the end of the ring) and the one after it (the first kept
+/// one for the last vertex), while more than three are left.
 void DropStraightVertices(TRings& Rings, double Precision)
 {
+    std::vector<char> Keep;
     for (std::size_t r = 0; r < Rings.Points.size(); ++r) {
         TModelPointDynArray& Ring = Rings.Points[r];
-        std::vector<bool> Keep(Ring.size(), true);
-        std::size_t Kept = Ring.size();
-        for (std::size_t i = 0; i < Ring.size() && Kept > 3; ++i) {
-            std::size_t Prev = (i + Ring.size() - 1) % Ring.size();
-            while (!Keep[Prev])
-                Prev = (Prev + Ring.size() - 1) % Ring.size();
-            std::size_t Next = (i + 1) % Ring.size();
-            while (!Keep[Next])
-                Next = (Next + 1) % Ring.size();
+        const std::size_t n = Ring.size();
+        if (n <= 3)
+            continue;
+        Keep.assign(n, 1);
+        std::size_t Kept = n;
+        std::size_t Prev = n - 1;
+        std::size_t FirstKept = n;
+        for (std::size_t i = 0; i < n && Kept > 3; ++i) {
+            const std::size_t Next = i + 1 < n ? i + 1 : FirstKept;
             if (OnSegment(Ring[Prev], Ring[i], Ring[Next], Precision)) {
-                Keep[i] = false;
+                Keep[i] = 0;
                 --Kept;
+                continue;
             }
+            Prev = i;
+            FirstKept = std::min(FirstKept, i);
         }
-        if (Kept == Ring.size())
+        if (Kept == n)
             continue;
         auto Squeeze = [&Keep](auto& Row) {
             std::size_t j = 0;
@@ -427,7 +436,7 @@ std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix&
     TRings Result;
     Net.ExtractPolygon(Result.Points, nullptr, nullptr, -1, false);
     DropStraightVertices(Result, Net.Precision());
-    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Result.Points));
 }
 
 /// The precision of the overlay for rings within Bounds.
@@ -441,7 +450,7 @@ std::unique_ptr<TShapeMultipart> TracedPolygon(TModelPointDynMatrix Rings, doubl
 {
     TRings Result{std::move(Rings), {}, {}};
     DropStraightVertices(Result, Precision);
-    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Result.Points));
 }
 
 } // namespace
@@ -507,6 +516,23 @@ std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, 
         *Local, LocalPrecision(Frame, ModelRectOfParts(Local->GetAllPoints()), Precision));
     Frame.FromLocal(Result.get());
     return Result;
+}
+
+std::optional<TModelPointDynMatrix> TracedWindingRings(const TModelPointDynMatrix& Rings,
+                                                       const TModelRect& Bounds)
+{
+    if (Rings.empty())
+        return TModelPointDynMatrix{};
+    const TOverlayFrame Frame(Bounds);
+    if (!Frame.Identity())
+        return std::nullopt;
+    const double Precision = LocalPrecision(Frame, Bounds, 0);
+    std::optional<TModelPointDynMatrix> Traced = TraceRingRegion(Rings, {}, Precision);
+    if (!Traced)
+        return std::nullopt;
+    TRings Result{std::move(*Traced), {}, {}};
+    DropStraightVertices(Result, Precision);
+    return std::move(Result.Points);
 }
 
 std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,

@@ -4,7 +4,10 @@
 // or dropped by where it lies against the other polygon, and the kept pieces
 // are traced into the rings of a new polygon.
 
+#include "records/GeometryArrays.h"
+
 #include <memory>
+#include <optional>
 
 namespace ovl {
 
@@ -54,6 +57,13 @@ std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultip
 /// vertices without a position as for PolygonOverlay.
 std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline,
                                                 double Precision = 0);
+
+/// The rings of WindingPolygon for the outline rings Rings, all within
+/// Bounds, at the default precision, traced straight from them where the
+/// engines take them as they stand and their arrangement can be traced;
+/// std::nullopt otherwise (WindingPolygon answers for those).
+std::optional<TModelPointDynMatrix> TracedWindingRings(const TModelPointDynMatrix& Rings,
+                                                       const TModelRect& Bounds);
 
 /// The union of WindingPolygon(Outline) with Polygon (of base shape type 5,
 /// else EShapeError SShapeOnlyForPolygons; vertices without a position are

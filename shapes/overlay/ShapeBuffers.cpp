@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory_resource>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -31,13 +32,11 @@ double Dot(const TModelPoint& A, const TModelPoint& B)
     return A.X * B.X + A.Y * B.Y;
 }
 
-/// A segment of the walk: its vector, length and direction, and Distance
-/// times its left unit normal. Each is worked out once for the two joins
-/// at its ends.
+/// A segment of the walk: its vector, length, and Distance times its left
+/// unit normal. Each is worked out once for the two joins at its ends.
 struct TStep {
     TModelPoint V;
     double Length;
-    double Direction;
     TModelPoint Offset;
 };
 
@@ -46,7 +45,6 @@ TStep StepOf(const TModelPoint& From, const TModelPoint& To, double Distance)
     TStep S;
     S.V = Sub(To, From);
     S.Length = std::hypot(S.V.X, S.V.Y);
-    S.Direction = std::atan2(S.V.Y, S.V.X);
     // The unit vector first: the products of large coordinates and a large
     // distance would overflow.
     S.Offset = S.Length > 0 ? TModelPoint{-S.V.Y / S.Length * Distance, S.V.X / S.Length * Distance}
@@ -60,6 +58,13 @@ TModelPoint ArcPoint(const TModelPoint& Centre, double Distance, double Theta, d
 {
     return {Centre.X - Side * Distance * std::sin(Theta),
             Centre.Y + Side * Distance * std::cos(Theta)};
+}
+
+/// V turned by the angle of cosine Cos and sine Sin (counter-clockwise for
+/// a positive sine).
+TModelPoint Turned(const TModelPoint& V, double Cos, double Sin)
+{
+    return {V.X * Cos - V.Y * Sin, V.X * Sin + V.Y * Cos};
 }
 
 /// The turning angle from step In to step Out, 0 .. pi; 0 for a zero
@@ -112,12 +117,33 @@ struct TOutline {
 /// outline that is united at once, where only the region counts.
 enum class TJoins { Written, Compact };
 
+/// The points of the round join at M from offset From to offset To (both
+/// Distance from M) turning by T in Steps equal steps, clockwise for a
+/// right turn: the rotation of one step is worked out once.
+void AddArc(TScratchPoints& Outer, const TModelPoint& M, const TModelPoint& From,
+            const TModelPoint& To, double T, int Steps, bool RightTurn)
+{
+    const double Angle = T / Steps;
+    const double Cos = std::cos(Angle);
+    const double Sin = RightTurn ? -std::sin(Angle) : std::sin(Angle);
+    TModelPoint U = From;
+    Outer.push_back(Add(M, U));
+    for (int s = 1; s < Steps; ++s) {
+        U = Turned(U, Cos, Sin);
+        Outer.push_back(Add(M, U));
+    }
+    Outer.push_back(Add(M, To));
+}
+
 void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
-             const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance,
-             TJoins Joins)
+             const TStep& InStep, const TStep& OutStep, int SegmentCount, TJoins Joins)
 {
     const double T = TurnAngle(InStep, OutStep);
-    const int F = static_cast<int>(T * SegmentCount / std::numbers::pi);
+    // Written joins step twice as fine as the caps; an outline united at
+    // once steps as the caps do, a full circle in SegmentCount steps, the
+    // count the polygon's buffer is stated for.
+    const double Circle = Joins == TJoins::Written ? std::numbers::pi : 2 * std::numbers::pi;
+    const int F = static_cast<int>(T * SegmentCount / Circle);
     const TModelPoint& OffL = InStep.Offset;
     const TModelPoint& OffR2 = OutStep.Offset;
     if (F == 0 && T < std::numbers::pi * 1e-5) {
@@ -140,13 +166,10 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
         // vertex instead of two.
         const TModelPoint Miter = Scale(Add(OffL, OffR2), 1 / (1 + std::cos(T)));
         Outer.push_back(RightTurn ? Add(M, Miter) : Sub(M, Miter));
+    } else if (RightTurn) {
+        AddArc(Outer, M, OffL, OffR2, T, F + 1, true);
     } else {
-        const double B0 = InStep.Direction;
-        for (int s = 0; s <= F + 1; ++s) {
-            const double Step = s * T / (F + 1);
-            Outer.push_back(RightTurn ? ArcPoint(M, Distance, B0 - Step, 1)
-                                      : ArcPoint(M, Distance, B0 + Step, -1));
-        }
+        AddArc(Outer, M, Scale(OffL, -1), Scale(OffR2, -1), T, F + 1, false);
     }
     Inner.push_back(First);
     // Compact: where the offset lines meet, that point alone is the corner.
@@ -155,15 +178,24 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
 }
 
 /// Half a circle of K steps round Centre from the right offset point of
-/// direction B, behind (Side 1) or in front of (Side -1) it, written so that
-/// the ring runs clockwise.
-TModelPointDynArray Cap(const TModelPoint& Centre, double B, int K, double Distance, double Side)
+/// direction V, behind (Side 1) or in front of (Side -1) it, appended to Ring
+/// so that the ring runs clockwise.
+void AddCap(TModelPointDynArray& Ring, const TModelPoint& Centre, const TModelPoint& V, int K,
+            double Distance, double Side)
 {
-    TModelPointDynArray Points(static_cast<std::size_t>(K) + 1);
-    for (int j = 0; j <= K; ++j)
-        Points[static_cast<std::size_t>(K - j)] =
-            ArcPoint(Centre, Distance, B + j * std::numbers::pi / K, Side);
-    return Points;
+    const double Step = std::numbers::pi / K;
+    const double Cos = std::cos(Step), Sin = std::sin(Step);
+    const TModelPoint Start = ArcPoint(Centre, Distance, std::atan2(V.Y, V.X), Side);
+    // Written from the far end back, each point the next one turned on.
+    const std::size_t First = Ring.size();
+    Ring.resize(First + static_cast<std::size_t>(K) + 1);
+    TModelPoint U = Sub(Start, Centre);
+    Ring[First + static_cast<std::size_t>(K)] = Start;
+    for (int j = 1; j < K; ++j) {
+        U = Turned(U, Cos, Sin);
+        Ring[First + static_cast<std::size_t>(K - j)] = Add(Centre, U);
+    }
+    Ring[First] = Sub(Centre, Sub(Start, Centre));
 }
 
 std::unique_ptr<TShapeMultipart> PolygonOf(const TModelPointDynArray& Ring)
@@ -210,9 +242,11 @@ std::unique_ptr<TShapeMultipart> CreatePointBuffer(const TModelPoint& Center, in
 
 namespace {
 
-/// The outline ring of CreatePolylineBuffer (Points not empty, Distance > 0).
-TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Closed,
-                                    int SegmentCount, double Distance, TJoins Joins)
+/// Appends to Rings the outline ring of CreatePolylineBuffer (Points not
+/// empty, Distance > 0); for a compact outline of a closed walk, its two
+/// sides apart (see CreateUnitedOutline).
+void PolylineOutline(const TModelPointDynArray& Points, bool Closed, int SegmentCount,
+                     double Distance, TJoins Joins, TModelPointDynMatrix& Rings)
 {
     // Fewer than three segments would leave the caps without a step.
     const int N = std::max(SegmentCount, MinBufferSegmentCount);
@@ -222,8 +256,11 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     TScratchArena Arena(Room * (5 * sizeof(TModelPoint) + sizeof(TStep)) + 256);
     TScratchPoints Walk(&Arena);
     WalkPoints(Points, Closed, Distance / 1000, Walk);
-    if (Walk.size() < 2)
-        return CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance)->GetAllPoints().front();
+    if (Walk.size() < 2) {
+        Rings.push_back(
+            CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance)->GetAllPoints().front());
+        return;
+    }
     const int K = N / 2;
 
     TOutline Outline{TScratchPoints(&Arena), TScratchPoints(&Arena)};
@@ -233,20 +270,26 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     for (std::size_t i = 0; i + 1 < Walk.size(); ++i)
         Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
     for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
-        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Distance,
-                Joins);
-    const TModelPoint& First = Walk[0];
-    const TModelPoint& Last = Walk.back();
-    const double StartDirection = Steps.front().Direction;
-    const double EndDirection = Steps.back().Direction;
+        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Joins);
+    const bool Loop = Joins == TJoins::Compact && Walk.size() >= 4 &&
+                      Walk.front().X == Walk.back().X && Walk.front().Y == Walk.back().Y;
+    if (Loop) {
+        // The walk comes back to its start: a join there closes each side
+        // on itself, where the caps would draw a whole circle round it.
+        AddJoin(Outline, Walk[Walk.size() - 2], Walk.front(), Walk[1], Steps.back(), Steps.front(),
+                N, Joins);
+        Rings.emplace_back(Outline.Left.begin(), Outline.Left.end());
+        Rings.emplace_back(Outline.Right.rbegin(), Outline.Right.rend());
+        return;
+    }
 
-    TModelPointDynArray Ring = Cap(First, StartDirection, K, Distance, 1);
+    TModelPointDynArray Ring;
     Ring.reserve(Outline.Left.size() + Outline.Right.size() + 2 * static_cast<std::size_t>(K) + 2);
+    AddCap(Ring, Walk.front(), Steps.front().V, K, Distance, 1);
     Ring.insert(Ring.end(), Outline.Left.begin(), Outline.Left.end());
-    const TModelPointDynArray EndCap = Cap(Last, EndDirection, K, Distance, -1);
-    Ring.insert(Ring.end(), EndCap.begin(), EndCap.end());
+    AddCap(Ring, Walk.back(), Steps.back().V, K, Distance, -1);
     Ring.insert(Ring.end(), Outline.Right.rbegin(), Outline.Right.rend());
-    return Ring;
+    Rings.push_back(std::move(Ring));
 }
 
 } // namespace
@@ -257,26 +300,34 @@ std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray&
 {
     if (Points.empty() || !(Distance > 0))
         return nullptr;
-    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance, TJoins::Written));
+    TModelPointDynMatrix Rings;
+    PolylineOutline(Points, Closed, SegmentCount, Distance, TJoins::Written, Rings);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Rings));
 }
 
 namespace {
 
-/// CreateContoursBuffer with the joins written as Joins says.
+/// CreateContoursBuffer with the joins written as Joins says; Counts (may
+/// be nullptr) gets the number of rings of each contour that has any.
 std::unique_ptr<TShapeMultipart> ContoursBuffer(const TModelPointDynMatrix& Contours, bool Closed,
-                                                int SegmentCount, double Distance, TJoins Joins)
+                                                int SegmentCount, double Distance, TJoins Joins,
+                                                TIntegerDynArray* Counts)
 {
     if (!(Distance > 0))
         return nullptr;
     TModelPointDynMatrix Parts;
     for (const TModelPointDynArray& Contour : Contours) {
         // An empty contour has no buffer; the others still do.
-        if (!Contour.empty())
-            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance, Joins));
+        if (!Contour.empty()) {
+            const std::size_t Before = Parts.size();
+            PolylineOutline(Contour, Closed, SegmentCount, Distance, Joins, Parts);
+            if (Counts)
+                Counts->push_back(static_cast<std::int32_t>(Parts.size() - Before));
+        }
     }
     if (Parts.empty())
         return nullptr;
-    return TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Parts));
 }
 
 } // namespace
@@ -285,13 +336,14 @@ std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix
                                                       bool Closed, int SegmentCount,
                                                       double Distance)
 {
-    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Written);
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Written, nullptr);
 }
 
 std::unique_ptr<TShapeMultipart> CreateUnitedOutline(const TModelPointDynMatrix& Contours,
-                                                     bool Closed, int SegmentCount, double Distance)
+                                                     bool Closed, int SegmentCount, double Distance,
+                                                     TIntegerDynArray* Counts)
 {
-    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Compact);
+    return ContoursBuffer(Contours, Closed, SegmentCount, Distance, TJoins::Compact, Counts);
 }
 
 } // namespace ovl

@@ -45,13 +45,18 @@ std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix
                                                       bool Closed, int SegmentCount,
                                                       double Distance);
 /// The rings of CreateContoursBuffer for an outline that is united with its
-/// figure at once, so that only the region they wind round counts: a turn
-/// below one arc step gives one point a side, where the two offset lines
-/// meet, and an inner corner where they meet is written once. The region
-/// differs from CreateContoursBuffer's within the arc tolerance.
+/// figure at once, so that only the region they wind round counts: round
+/// joins of SegmentCount steps a full circle, a turn below one step gives
+/// one point a side, where the two offset lines meet, and an inner corner
+/// where they meet is written once; a closed contour whose walk comes back
+/// to its first point gives its two sides as two rings (the left one, then
+/// the right one reversed) with a join at that point instead of caps. The
+/// region differs from CreateContoursBuffer's within the arc tolerance.
+/// Counts (may be nullptr) gets the number of rings of each contour that
+/// has any.
 std::unique_ptr<TShapeMultipart> CreateUnitedOutline(const TModelPointDynMatrix& Contours,
-                                                     bool Closed, int SegmentCount,
-                                                     double Distance);
+                                                     bool Closed, int SegmentCount, double Distance,
+                                                     TIntegerDynArray* Counts = nullptr);
 /// CreateContoursBuffer under its other name.
 std::unique_ptr<TShapeMultipart> MakePartsBuffer(const TModelPointDynMatrix& Parts, bool Closed,
                                                  int SegmentCount, double Distance);

@@ -370,7 +370,7 @@ TEST_F(PolygonOperationsTest, RegisteredFactoryServesTheMembers)
     // it by the net; without a buffer the union with nothing is the
     // engine's copy.
     auto United = A->MakeWindingBuffer(0.5, 8);
-    auto Expected = WindingUnion(*CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5), *A);
+    auto Expected = WindingUnion(*CreateUnitedOutline(A->GetAllPoints(), true, 8, 0.5), *A);
     ASSERT_TRUE(United);
     EXPECT_EQ(United->GetShapeType(), stPolygon);
     EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-9);
@@ -388,6 +388,13 @@ TEST(PolygonBufferTest, UnionKeepsTheRingsOutsideThePolygon)
     const TModelPointDynArray Shell = Square(0, 0, 30, 30);
     const TModelPointDynArray Lake = {{5, 5}, {25, 5}, {25, 25}, {5, 25}};
     const TModelPointDynArray Narrow = {{5, 5}, {7, 5}, {7, 25}, {5, 25}};
+    // Twelve wide lakes: more rings than are placed one by one.
+    TModelPointDynMatrix Lakes{Square(0, 0, 90, 120)};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double X = 10 + 30 * i, Y = 10 + 30 * j;
+            Lakes.push_back({{X, Y}, {X + 10, Y}, {X + 10, Y + 10}, {X, Y + 10}});
+        }
     struct TCase {
         const char* Name;
         TModelPointDynMatrix Rings;
@@ -397,13 +404,14 @@ TEST(PolygonBufferTest, UnionKeepsTheRingsOutsideThePolygon)
         {"narrow lake", {Shell, Narrow}, 1},
         {"island in a lake", {Shell, Lake, Square(10, 10, 20, 20)}, 3},
         {"two apart", {Square(0, 0, 2, 2), Square(50, 0, 52, 2)}, 2},
+        {"twelve lakes", Lakes, 13},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Case.Rings);
         auto United = Figure->MakeWindingBuffer(1.5, 16);
         auto Expected =
-            WindingUnion(*CreateContoursBuffer(Figure->GetAllPoints(), true, 16, 1.5), *Figure);
+            WindingUnion(*CreateUnitedOutline(Figure->GetAllPoints(), true, 16, 1.5), *Figure);
         ASSERT_TRUE(United);
         EXPECT_EQ(United->PartNumber(), Case.Parts);
         EXPECT_NEAR(RegionArea(United.get()), RegionArea(Expected.get()), 1e-9);

@@ -1,5 +1,6 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
+#include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/overlay/PolygonOperations.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -162,6 +164,43 @@ TEST(ShapeBuffers, UnitedOutlineJoinsGentleTurnsWhereTheOffsetLinesMeet)
     }
 }
 
+// The round joins of the outline that is united at once step as the caps
+// do, a full circle in SegmentCount steps: F + 2 points on the circle for a
+// turn T, F = T SegmentCount / (2 pi) rounded down, each step at most one
+// such arc, every point at the distance.
+TEST(ShapeBuffers, UnitedOutlineJoinsStepAsTheCaps)
+{
+    for (const int SegmentCount : {8, 32})
+        for (const double Degrees : {50.0, 90.0, 135.0, 170.0})
+            for (const double Side : {1.0, -1.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << SegmentCount << " segments, turn " << Side * Degrees);
+                const double T = Degrees * std::numbers::pi / 180;
+                const TModelPoint A{-10, 0}, M{0, 0};
+                const TModelPoint C{10 * std::cos(T), Side * 10 * std::sin(T)};
+                auto Buffer = CreateUnitedOutline({{A, M, C}}, false, SegmentCount, 2);
+                ASSERT_TRUE(Buffer);
+                // The caps lie round A and C, farther than the distance from M;
+                // the inner side's points at the distance, if any, lie towards
+                // the wedge between the segments.
+                const TModelPoint Wedge{A.X / 10 + C.X / 10, A.Y / 10 + C.Y / 10};
+                std::vector<double> Angles;
+                for (const TModelPoint& P : Buffer->GetAllPoints().front())
+                    if (std::abs(Distance(P, M) - 2) < 1e-9 && P.X * Wedge.X + P.Y * Wedge.Y < 0) {
+                        EXPECT_NEAR(Distance(P, M), 2, 1e-12);
+                        Angles.push_back(std::atan2(P.Y, P.X));
+                    }
+                const int F = static_cast<int>(T * SegmentCount / (2 * std::numbers::pi));
+                ASSERT_EQ(static_cast<int>(Angles.size()), F + 2);
+                for (std::size_t i = 1; i < Angles.size(); ++i) {
+                    const double Step =
+                        std::abs(std::remainder(Angles[i] - Angles[i - 1], 2 * std::numbers::pi));
+                    EXPECT_LE(Step, 2 * std::numbers::pi / SegmentCount + 1e-12);
+                    EXPECT_NEAR(Step, T / (F + 1), 1e-12);
+                }
+            }
+}
+
 TEST(ShapeBuffers, ReversingPathGetsARoundCap)
 {
     auto Buffer = CreatePolylineBuffer({{0, 0}, {10, 0}, {0, 0}}, false, 8, 1);
@@ -257,6 +296,66 @@ TEST(ShapeBuffersGeos, WanderingPathsAgree)
         }
 }
 
+// A closed ring's outline that is united at once is its two sides, joined
+// at the ring's first point as at every other: the region they wind round is
+// GEOS's buffer of the ring as a closed line, on rings of sharp and gentle
+// turns run either way. A ring whose walk does not come back to its first
+// point exactly keeps its caps.
+TEST(ShapeBuffersGeos, UnitedOutlineOfAClosedRingIsItsBand)
+{
+    TGeos Geos;
+    std::mt19937 Random(1489);
+    int Cases = 0;
+    for (const int Vertices : {3, 5, 12, 40})
+        for (const double Wobble : {0.0, 0.3, 0.6})
+            for (const bool Clockwise : {true, false}) {
+                const int SegmentCount = 8 << (Cases++ % 3);
+                SCOPED_TRACE(testing::Message() << Vertices << " vertices, wobble " << Wobble
+                                                << (Clockwise ? ", clockwise, " : ", ")
+                                                << SegmentCount << " segments");
+                std::uniform_real_distribution<double> Radius(1 - Wobble, 1 + Wobble);
+                TModelPointDynArray Ring;
+                for (int k = 0; k < Vertices; ++k) {
+                    const double A = 2 * std::numbers::pi * k / Vertices * (Clockwise ? -1 : 1);
+                    const double R = 20 * Radius(Random);
+                    Ring.push_back({R * std::cos(A), R * std::sin(A)});
+                }
+                double TotalTurn = 0;
+                for (std::size_t i = 0; i < Ring.size(); ++i) {
+                    const TModelPoint& P = Ring[(i + Ring.size() - 1) % Ring.size()];
+                    const TModelPoint& M = Ring[i];
+                    const TModelPoint& C = Ring[(i + 1) % Ring.size()];
+                    TotalTurn += std::abs(std::remainder(std::atan2(C.Y - M.Y, C.X - M.X) -
+                                                             std::atan2(M.Y - P.Y, M.X - P.X),
+                                                         2 * std::numbers::pi));
+                }
+                TIntegerDynArray Counts;
+                auto Outline = CreateUnitedOutline({Ring}, true, SegmentCount, 1, &Counts);
+                ASSERT_TRUE(Outline);
+                EXPECT_EQ(Counts, TIntegerDynArray{2});
+                auto Region = WindingPolygon(*Outline);
+                TModelPointDynArray Line = Ring;
+                Line.push_back(Ring.front());
+                GEOSCoordSequence* Sequence =
+                    GEOSCoordSeq_create_r(Geos.Context(), static_cast<unsigned>(Line.size()), 2);
+                for (unsigned i = 0; i < Line.size(); ++i)
+                    GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Line[i].X, Line[i].Y);
+                auto Closed = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
+                auto Peer =
+                    Geos.Own(GEOSBuffer_r(Geos.Context(), Closed.get(), 1, SegmentCount / 4));
+                EXPECT_EQ(Geos.Invalidity(Region->GetAllPoints()), "");
+                EXPECT_NEAR(ClockwiseArea(Region->GetAllPoints()), Geos.Area(Peer.get()),
+                            ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * std::numbers::pi)));
+            }
+    // The last point within the near distance of the first: the walk ends
+    // there, and the caps close the outline.
+    TIntegerDynArray Counts;
+    auto Capped =
+        CreateUnitedOutline({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {1e-4, 0}}}, true, 8, 1, &Counts);
+    EXPECT_EQ(Counts, TIntegerDynArray{1});
+    EXPECT_EQ(Capped->PartNumber(), 1);
+}
+
 TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
 {
     TGeos Geos;
@@ -325,7 +424,17 @@ TEST(WindingPolygon, FillsWhereTheRingsWindAtAll)
         EXPECT_EQ(Result->PartNumber(), Case.Parts);
         EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), Case.Area, 1e-9);
         EXPECT_EQ(Geos.Invalidity(Result->GetAllPoints()), "");
+        // Traced straight from the rings, the region is the same.
+        const auto Traced = TracedWindingRings(Case.Rings, ModelRectOfParts(Case.Rings));
+        ASSERT_TRUE(Traced);
+        EXPECT_EQ(XY(*Traced), XY(Result->GetAllPoints()));
     }
+    // Far from the origin for their size the rings are left to WindingPolygon,
+    // which moves them into a frame first.
+    TModelPointDynArray Far = A;
+    for (TModelPoint& P : Far)
+        P = {P.X + 1e12, P.Y};
+    EXPECT_FALSE(TracedWindingRings({Far}, ModelRectOfParts({Far})));
 }
 
 // Buffers whose outlines meet at single points or run along each other: the

@@ -11,6 +11,8 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace ovl::test {
 namespace {
@@ -861,6 +863,78 @@ TEST_F(ShapeMultipartTest, RandomEditsStayAlignedAndUndoToTheStart)
         ASSERT_EQ(Plain(f), History.back()) << History.size();
     }
     EXPECT_EQ(Live, 5);
+}
+
+/// An owner without an undo manager that keeps what its figures report.
+class TPlainOwner : public IFigureEvents {
+public:
+    TUndoManager* GetUndoManager() override { return nullptr; }
+    void FigureChanged(TFigure*, TFigureChanges Changes) override
+    {
+        ++Reports;
+        Last = Changes;
+    }
+
+    int Reports = 0;
+    TFigureChanges Last = 0;
+};
+
+// Rows handed over leave the figure as a copy of them would, with the
+// selection flags of the points within the old counts, and the same changes
+// are reported; a class with heights and measures takes them as a copy.
+template <class TFigureClass> void ExpectRowsMovedInActAsRowsCopiedIn()
+{
+    const TModelPointDynMatrix Start{{{0, 0}, {4, 0}, {4, 4}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Rows;
+    } const Cases[] = {
+        {"the same rows", Start},
+        {"the same counts, one point moved", {Start[0], {{1, 1}, {2, 1}, {3, 3}, {1, 2}}}},
+        {"a part longer, one shorter", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {2, 1}}}},
+        {"a part more", {Start[0], Start[1], {{7, 7}, {8, 7}, {8, 8}}}},
+        {"a part fewer", {{{5, 5}, {6, 5}}}},
+        {"no parts", {}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TPlainOwner CopyOwner, MoveOwner;
+        TFigureClass Copied(&CopyOwner), Moved(&MoveOwner);
+        for (TFigureClass* f : {&Copied, &Moved}) {
+            f->SetAllPointsMZ(Start, {{1, 2, 3}, {4, 5, 6, 7}}, {{10, 20, 30}, {40, 50, 60, 70}});
+            f->SetPointSelected(1, 1, true);
+            (void)f->Bounds();
+        }
+        CopyOwner.Reports = MoveOwner.Reports = 0;
+        Copied.SetAllPoints(Case.Rows);
+        TModelPointDynMatrix Rows = Case.Rows;
+        Moved.SetAllPoints(std::move(Rows));
+        EXPECT_EQ(TState::Of(Moved), TState::Of(Copied));
+        EXPECT_EQ(MoveOwner.Reports > 0, CopyOwner.Reports > 0);
+        EXPECT_EQ(MoveOwner.Last, CopyOwner.Last);
+        // The bounds and counts cached before follow the new points.
+        EXPECT_EQ(Moved.PointNumber(), Copied.PointNumber());
+        const TModelRect A = Moved.Bounds(), B = Copied.Bounds();
+        EXPECT_EQ(std::make_tuple(A.Xmin, A.Ymin, A.Xmax, A.Ymax),
+                  std::make_tuple(B.Xmin, B.Ymin, B.Xmax, B.Ymax));
+    }
+}
+
+TEST(ShapeMultipart, RowsMovedInActAsRowsCopiedIn)
+{
+    ExpectRowsMovedInActAsRowsCopiedIn<TShapePolygon>();
+    ExpectRowsMovedInActAsRowsCopiedIn<TShapePolygonMZ>();
+    // With an undo manager the rows go in as a copy would, one step to undo.
+    const TModelPointDynMatrix Start{{{0, 0}, {4, 0}, {4, 4}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
+    TShapeOwner Owner;
+    TShapePolygon f(&Owner);
+    f.SetAllPoints(TModelPointDynMatrix(Start));
+    Owner.Manager.Clear();
+    f.SetAllPoints(TModelPointDynMatrix{{{5, 5}, {6, 5}, {6, 6}}});
+    ASSERT_TRUE(Owner.Manager.CanUndo());
+    Owner.Manager.Undo(1);
+    EXPECT_EQ(f.GetAllPoints().size(), 2u);
+    EXPECT_EQ(f.GetPartPoints(1).size(), 4u);
 }
 
 } // namespace

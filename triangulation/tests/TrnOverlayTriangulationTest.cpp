@@ -414,7 +414,7 @@ TEST_F(TrnOverlayTriangulationTest, BuffersAgreeWithTheTriangulation)
         // net answers; the triangulation alone unites the same region.
         std::unique_ptr<TShapeMultipart> Chosen = Figure->MakeWindingBuffer(1.5, 32);
         std::unique_ptr<TShapeMultipart> Region =
-            WindingPolygon(*CreateContoursBuffer(Figure->GetAllPoints(), true, 32, 1.5));
+            WindingPolygon(*CreateUnitedOutline(Figure->GetAllPoints(), true, 32, 1.5));
         std::unique_ptr<TShapeMultipart> Triangulated =
             TriangulatedPolygonOverlay(Figure.get(), Region.get(), oopOr, -20, -4, RealFactory());
         ASSERT_NE(Chosen, nullptr);
