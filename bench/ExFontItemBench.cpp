@@ -26,6 +26,7 @@
 // (M_TRIM_THRESHOLD raised before the first case); both sides run with it.
 
 #include "bench/HeapCounter.h"
+#include "bench/PairedRounds.h"
 #include "exfonts/figures/ArcFigure.h"
 #include "exfonts/figures/CharFigure.h"
 #include "exfonts/figures/CircleFigure.h"
@@ -212,13 +213,6 @@ void BM_Bytes(benchmark::State& state)
     for (auto _ : state)
         BytesPass(file, record);
     state.SetBytesProcessed(state.iterations() * 2 * file.Bytes());
-}
-
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 double WallSeconds()

@@ -16,13 +16,13 @@
 // first round warms the kernel's caches for both. Run pinned to one core
 // (taskset -c N) so that find and ours share it; the machine may be loaded.
 
+#include "bench/PairedRounds.h"
 #include "datafiles/FileSearch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -108,13 +108,6 @@ private:
     std::string FCurPath;
 };
 
-double ThreadSeconds()
-{
-    timespec T{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-}
-
 double Ours()
 {
     const std::string& Root = Tree().Root();
@@ -155,47 +148,19 @@ double Find(const char* Test)
            static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) * 1e-6;
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[(Values.size() - 1) / 2];
-}
-
 void FindOneName(benchmark::State& State)
 {
-    const char* Names[] = {"ovl", "find", "findiname"};
-    const std::function<double()> Sides[] = {Ours, [] { return Find("-name"); },
-                                             [] { return Find("-iname"); }};
-    std::vector<double> Times[3];
-    std::size_t Round = 0;
     try {
         // Warm the caches of both sides' first look.
         Ours();
         Find("-name");
-        for (auto _ : State) {
-            double Total = 0;
-            for (std::size_t J = 0; J < 3; ++J) {
-                const std::size_t Side = (Round + J) % 3;
-                Times[Side].push_back(Sides[Side]());
-                Total += Times[Side].back();
-            }
-            State.SetIterationTime(Total);
-            ++Round;
-        }
     } catch (const std::exception& Error) {
         State.SkipWithError(Error.what());
         return;
     }
-    for (std::size_t Side = 0; Side < 3 && Round > 0; ++Side) {
-        State.counters[std::string("ns:") + Names[Side]] = Median(Times[Side]) * 1e9;
-        if (Side == 0)
-            continue;
-        std::vector<double> Ratios(Round);
-        for (std::size_t R = 0; R < Round; ++R)
-            Ratios[R] = Times[0][R] / Times[Side][R];
-        State.counters[std::string("ratio:") + Names[Side]] = Median(Ratios);
-    }
-    State.SetItemsProcessed(static_cast<std::int64_t>(Round) * kTop * kSub * kFiles);
+    RunPairedRounds(State, {"ovl", "find", "findiname"},
+                    {Ours, [] { return Find("-name"); }, [] { return Find("-iname"); }},
+                    kTop * kSub * kFiles);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 // heap per entry.
 
 #include "base/packs/NumberPacks.h"
+#include "bench/PairedRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +21,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
+#include <iterator>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -92,6 +93,9 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 
 namespace {
 
+using ovl::bench::RunPairedRounds;
+using ovl::bench::ThreadSeconds;
+using ovl::bench::TPairedRound;
 using TOrderTree =
     __gnu_pbds::tree<std::int32_t, __gnu_pbds::null_type, std::less<std::int32_t>,
                      __gnu_pbds::rb_tree_tag, __gnu_pbds::tree_order_statistics_node_update>;
@@ -217,14 +221,6 @@ template <class C> PACK_PASS void ErasePass(std::unique_ptr<C> c, const TKeys& k
 
 // ---- ours and the peers in turn
 
-// Processor seconds of the calling thread.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 template <class F> double Seconds(F&& work)
 {
     const double start = ThreadSeconds();
@@ -232,61 +228,20 @@ template <class F> double Seconds(F&& work)
     return ThreadSeconds() - start;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[(values.size() - 1) / 2]; // the lower median: a real round
-}
-
-// One side of a paired case: one round of its work, returning the seconds of
-// the part measured; it throws std::logic_error when the container is not what
-// the case meant to measure.
-using TRound = std::function<double()>;
-
-// Each iteration is a round: one pass of ours and one of every peer, the side
-// that goes first moving on from round to round. A spell of the machine's load
-// or a memory layout that slows a whole process then weighs on both sides of
-// a ratio: the counters hold, for every side, the median of its times
-// ("ns:<side>") and, for every peer, the median over rounds of ours / peer
-// within the round ("ratio:<peer>"), which `scripts/bench-report` reads.
+// A paired case (bench/PairedRounds.h) of ours and Peers: a memory layout that
+// slows a whole process then weighs on both sides of a ratio too.
 template <class... Peers, class MakeRound> void Paired(benchmark::State& state, MakeRound make)
 {
     const char* names[] = {TOvl::Name, Peers::Name...};
-    std::vector<TRound> rounds;
+    std::vector<TPairedRound> rounds;
     try {
         rounds = {make.template operator()<TOvl>(), make.template operator()<Peers>()...};
     } catch (const std::logic_error& error) {
         state.SkipWithError(error.what());
         return;
     }
-    const std::size_t sides = rounds.size();
-    std::vector<std::vector<double>> times(sides);
-    std::size_t round = 0;
-    for (auto _ : state) {
-        double total = 0;
-        try {
-            for (std::size_t j = 0; j < sides; ++j) {
-                const std::size_t side = (round + j) % sides;
-                times[side].push_back(rounds[side]());
-                total += times[side].back();
-            }
-        } catch (const std::logic_error& error) {
-            state.SkipWithError(error.what());
-            break;
-        }
-        state.SetIterationTime(total);
-        ++round;
-    }
-    for (std::size_t side = 0; side < sides && round > 0; ++side) {
-        state.counters[std::string("ns:") + names[side]] = Median(times[side]) * 1e9;
-        if (side == 0)
-            continue;
-        std::vector<double> ratios(round);
-        for (std::size_t r = 0; r < round; ++r)
-            ratios[r] = times[0][r] / times[side][r];
-        state.counters[std::string("ratio:") + names[side]] = Median(ratios);
-    }
-    state.SetItemsProcessed(std::int64_t(round) * state.range(0));
+    RunPairedRounds(state, std::vector<std::string>(std::begin(names), std::end(names)), rounds,
+                    state.range(0));
 }
 
 template <class C> void CheckSize(const C& c, std::size_t size)
@@ -301,7 +256,7 @@ template <class C> void CheckSize(const C& c, std::size_t size)
 template <class... Peers> void Insert(benchmark::State& state)
 {
     const TKeys& keys = Keys(int(state.range(0)));
-    Paired<Peers...>(state, [&]<class C>() -> TRound {
+    Paired<Peers...>(state, [&]<class C>() -> TPairedRound {
         return [&keys, last = std::shared_ptr<C>()]() mutable {
             last.reset();
             std::unique_ptr<C> built;
@@ -317,7 +272,7 @@ template <class... Peers> void Insert(benchmark::State& state)
 template <class... Peers, class Pass> void Queries(benchmark::State& state, Pass pass)
 {
     const TKeys& keys = Keys(int(state.range(0)));
-    Paired<Peers...>(state, [&]<class C>() -> TRound {
+    Paired<Peers...>(state, [&]<class C>() -> TPairedRound {
         std::shared_ptr<C> c = FillPass<C>(keys.Insert);
         CheckSize(*c, keys.Insert.size());
         return [&keys, c, pass] {
@@ -349,7 +304,7 @@ template <class... Peers> void AtIndex(benchmark::State& state)
 template <class... Peers> void Delete(benchmark::State& state)
 {
     const TKeys& keys = Keys(int(state.range(0)));
-    Paired<Peers...>(state, [&]<class C>() -> TRound {
+    Paired<Peers...>(state, [&]<class C>() -> TPairedRound {
         return [&keys] {
             std::unique_ptr<C> c = FillPass<C>(keys.Insert);
             CheckSize(*c, keys.Insert.size());

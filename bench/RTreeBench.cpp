@@ -20,6 +20,7 @@
 // is what operator new handed out for the tree, with the blocks ours takes
 // for its nodes and its packs of values.
 
+#include "bench/PairedRounds.h"
 #include "model/RectTree.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +30,6 @@
 #include <boost/iterator/function_output_iterator.hpp>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -63,6 +63,7 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
+using ovl::bench::ThreadSeconds;
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 using TBoostPoint = bg::model::point<double, 2, bg::cs::cartesian>;
@@ -72,14 +73,6 @@ using TBoostTree = bgi::rtree<TBoostValue, bgi::quadratic<16>>;
 
 constexpr int QueryCount = 100'000;
 constexpr double World = 1'000'000;
-
-// Processor seconds of the calling thread.
-double ThreadSeconds()
-{
-    timespec Now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-}
 
 // The values are rectangles, each its own rectangle.
 struct TSelfRect {

@@ -136,16 +136,16 @@ void FigureAtPointInterface(benchmark::State& state)
     const TModelPoint probe = Probe(state);
     const ComPtr<IModelPoint> pos = MakeModelPointIntf(probe);
     const int calls = state.range(0) == 0 ? 20000 : 200;
-    const TPairedRound ours = [&] {
+    const TPairedRound ours = TimedRound([&] {
         for (int i = 0; i < calls; ++i)
             benchmark::DoNotOptimize(twin->FigureAtPoint(pos, Delta).Value());
-    };
-    const TPairedRound direct = [&] {
+    });
+    const TPairedRound direct = TimedRound([&] {
         for (int i = 0; i < calls; ++i) {
             benchmark::DoNotOptimize(layer);
             benchmark::DoNotOptimize(layer->GetFigureAtPoint(probe, Delta, nullptr, nullptr));
         }
-    };
+    });
     if (FigureOfIntf(twin->FigureAtPoint(pos, Delta).Value()) !=
         layer->GetFigureAtPoint(probe, Delta, nullptr, nullptr)) {
         state.SkipWithError("the two sides find different figures");
