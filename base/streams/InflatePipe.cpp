@@ -21,12 +21,15 @@ namespace {
 // overlap gains.
 constexpr std::int64_t WorkerThreshold = std::int64_t{64} << 10;
 
-// Pieces kept for reuse: enough for a worker ahead of its reader.
-constexpr std::size_t MaxSpare = 4;
 // Inflated bytes the worker keeps ready ahead of the reader: enough to
 // hide the reader's pauses, and no more, since a small stream may stand for
 // gigabytes that nobody asks for.
 constexpr std::uint64_t MaxAhead = 8 * TInflatePipe::PieceSize;
+// Pieces kept for reuse: every piece of a full window ahead plus the one the
+// reader holds. With fewer, a reader that catches up after a pause frees
+// pieces the worker must then allocate again, so the pipe's memory would
+// follow the scheduler instead of staying at that window.
+constexpr std::size_t MaxSpare = MaxAhead / TInflatePipe::PieceSize + 1;
 
 } // namespace
 

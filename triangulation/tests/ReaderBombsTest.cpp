@@ -193,11 +193,12 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
         // were read, gigabytes of them, for a file of 1 MB.
         {"compressed .trn of dense zero sources", [&] { LoadTrn(DenseTrn); }, 4 * MiB},
         // No records, and 1 GB of zeros after them that were inflated to
-        // the end. It grows by about 2.7 MB; once, in a parallel suite on a
-        // loaded machine, the resident peak rose by 9.8 MB (not traced yet;
-        // the inflated bytes go piece by piece), hence the room above it.
+        // the end. It grows by 2-4 MB. It once rose by 9.8 MB on a loaded
+        // machine: the pipe freed pieces a reader returned after a pause and
+        // allocated fresh ones, which the sanitizer's quarantine keeps
+        // resident.
         {"compressed .trn that goes on past its records",
-         [&] { LoadTrnRaising(TrailingTrn, "сжатое тело"); }, 16 * MiB},
+         [&] { LoadTrnRaising(TrailingTrn, "сжатое тело"); }, 8 * MiB},
         // 2^30 rows announced, 2^20 held: the table was written out to a
         // temporary file before its count was checked.
         {"compressed shape file, table short of its count",
