@@ -33,6 +33,9 @@ const char* const SRuleBrokenEnd = ". Исправьте значения, о к
 const char* const SNoRights =
     "У пользователя подключения нет прав на это действие в базе данных. Обратитесь к "
     "администратору базы данных или выберите другого пользователя в «Настройке подключения».";
+const char* const SBusy =
+    "Таблицы модели данных сейчас изменяет другая программа, и ждать её дольше нельзя. Ничего "
+    "не записано; повторите запись немного позже.";
 
 bool Has(std::string_view text, std::initializer_list<std::string_view> parts)
 {
@@ -100,6 +103,10 @@ TFailureKind ClassifyFailure(std::string_view text)
         return fkRuleBroken;
     if (Has(lower, {"(42501)", "permission denied", "permission was denied"}))
         return fkNoRights;
+    // PostgreSQL's lock and deadlock codes; SQL Server's texts of the same.
+    if (Has(lower,
+            {"(55p03)", "(40p01)", "lock timeout", "lock request time out", "deadlocked on lock"}))
+        return fkBusy;
     return fkOther;
 }
 
@@ -131,6 +138,8 @@ std::string FailureAdvice(std::string_view text)
     }
     case fkNoRights:
         return SNoRights;
+    case fkBusy:
+        return SBusy;
     case fkOther:
         break;
     }

@@ -20,6 +20,7 @@ enum TFailureKind {
     fkTooLong,        ///< a text longer than its column
     fkRuleBroken,     ///< the row breaks a constraint of the database
     fkNoRights,       ///< the login may not do this
+    fkBusy,           ///< another program held the model's tables past the wait
 };
 
 /// The kind of the failure whose text (server's or data layer's) is `text`.

@@ -3,6 +3,8 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 
+#include <algorithm>
+
 namespace ovl {
 
 namespace {
@@ -12,15 +14,23 @@ const char* const SSelectStoredTypes =
 
 } // namespace
 
-std::vector<std::string> TStoredModel::LockStatements(TSqlDialect dialect)
+std::vector<std::string> TStoredModel::LockStatements(TSqlDialect dialect, int waitMs)
 {
+    // Without a bound a program holding the tables (or a type's own table
+    // the write alters) would freeze the editor, and the lock queued behind
+    // it would hold up every reader of those tables too.
+    const std::string wait = std::to_string(std::max(waitMs, 1));
     switch (dialect) {
     case sdPostgreSQL:
         // Conflicts with itself and with every row change, not with reading.
-        return {"LOCK TABLE DictObjectTypes, Attribute IN SHARE ROW EXCLUSIVE MODE"};
+        // The bound ends with the transaction.
+        return {"SET LOCAL lock_timeout = " + wait,
+                "LOCK TABLE DictObjectTypes, Attribute IN SHARE ROW EXCLUSIVE MODE"};
     case sdSqlServer:
         // An update lock on the whole table, held to the end: readers go on.
-        return {"SELECT TOP 0 ID FROM DictObjectTypes WITH (UPDLOCK, HOLDLOCK, TABLOCK)",
+        // The bound stays with the connection, whose every statement is short.
+        return {"SET LOCK_TIMEOUT " + wait,
+                "SELECT TOP 0 ID FROM DictObjectTypes WITH (UPDLOCK, HOLDLOCK, TABLOCK)",
                 "SELECT TOP 0 ID FROM Attribute WITH (UPDLOCK, HOLDLOCK, TABLOCK)"};
     case sdOdbc:
         break;
@@ -29,9 +39,9 @@ std::vector<std::string> TStoredModel::LockStatements(TSqlDialect dialect)
     return {};
 }
 
-TStoredModel TStoredModel::ReadLocked(TADOConnection& connection, int typeID)
+TStoredModel TStoredModel::ReadLocked(TADOConnection& connection, int typeID, int waitMs)
 {
-    for (const std::string& statement : LockStatements(connection.Dialect()))
+    for (const std::string& statement : LockStatements(connection.Dialect(), waitMs))
         connection.Execute(statement);
     TStoredModel stored;
     TADOQuery query(connection);

@@ -27,15 +27,23 @@ struct TStoredModel {
     /// The attributes whose ObjectTypeID is that type's id, in id order.
     std::vector<std::unique_ptr<TAttribute>> Attributes;
 
+    /// How long a write waits for another program's hold on the model's
+    /// tables before it gives up, in milliseconds: long enough for another
+    /// configurator's write, short of a program that seems to hang.
+    static constexpr int LockWaitMs = 10000;
+
     /// Keeps DictObjectTypes and Attribute from other writers until the
     /// caller's transaction ends (readers go on; another writer waits), then
     /// reads every type and the row and attributes of `typeID` (below 1:
-    /// only the types). Must run inside a transaction on `connection`;
-    /// raises EDatabaseError on a failure.
-    static TStoredModel ReadLocked(TADOConnection& connection, int typeID);
-    /// The statements that keep the model's tables from other writers in a
-    /// transaction of `dialect`; none for a server of unknown kind.
-    static std::vector<std::string> LockStatements(TSqlDialect dialect);
+    /// only the types). Every lock of the transaction waits at most
+    /// `waitMs` (> 0) for another program. Must run first inside a
+    /// transaction on `connection`; raises EDatabaseError on a failure, a
+    /// wait that ran out included.
+    static TStoredModel ReadLocked(TADOConnection& connection, int typeID, int waitMs = LockWaitMs);
+    /// The statements that bound the waits for locks to `waitMs` and keep
+    /// the model's tables from other writers in a transaction of
+    /// `dialect`; none for a server of unknown kind.
+    static std::vector<std::string> LockStatements(TSqlDialect dialect, int waitMs = LockWaitMs);
 };
 
 } // namespace ovl

@@ -42,6 +42,13 @@ TEST(FailureAdvice, ServerTextsAreReadIntoKinds)
          fkRuleBroken},
         {"ERROR: permission denied for table attribute (42501)", fkNoRights},
         {"The INSERT permission was denied on the object 'Attribute'", fkNoRights},
+        {"ERROR: canceling statement due to lock timeout (55P03)", fkBusy},
+        {"ERROR: could not obtain lock on relation \"attribute\" (55P03)", fkBusy},
+        {"ERROR: deadlock detected\nDETAIL: Process 1 waits for ShareRowExclusiveLock (40P01)",
+         fkBusy},
+        {"Lock request time out period exceeded.", fkBusy},
+        {"Transaction (Process ID 52) was deadlocked on lock resources with another process",
+         fkBusy},
         {"", fkOther},
     };
     for (const Case& c : cases) {

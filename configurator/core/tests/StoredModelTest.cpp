@@ -1,5 +1,6 @@
 #include "configurator/core/StoredModel.h"
 
+#include "configurator/core/FailureAdvice.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 #include "platform/db/DatabaseError.h"
@@ -71,6 +72,35 @@ TEST_F(StoredModelDbTest, TheLockKeepsOtherWritersOutButNotReaders)
     // Once the first write has ended, the other goes through.
     other.Execute("UPDATE DictObjectTypes SET LogicalName = 'Мост-Б'");
     EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост-Б'"), 1);
+}
+
+// A program that holds the model's tables past the bound makes the write
+// give up with a failure the editor explains, instead of freezing it; the
+// bound ends with the write's transaction.
+TEST_F(StoredModelDbTest, AWriteGivesUpOnALockHeldPastItsWait)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, ParentTypeID) "
+                         "VALUES (1, 'Мост', 0)");
+    TADOConnection holder(FConnectionString);
+    holder.Open();
+    holder.BeginTrans();
+    holder.Execute("UPDATE DictObjectTypes SET LogicalName = 'Мост-Б'");
+
+    FConnection->BeginTrans();
+    try {
+        TStoredModel::ReadLocked(*FConnection, 1, 200);
+        ADD_FAILURE() << "the lock was taken while another program held a row";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(ClassifyFailure(e.what()), fkBusy) << e.what();
+    }
+    FConnection->RollbackTrans();
+    EXPECT_EQ(Scalar("SELECT (current_setting('lock_timeout') = '0')::int"), 1)
+        << "the bound outlived its transaction";
+
+    holder.CommitTrans();
+    FConnection->BeginTrans();
+    EXPECT_TRUE(TStoredModel::ReadLocked(*FConnection, 1, 200).HasRow);
+    FConnection->CommitTrans();
 }
 
 } // namespace
