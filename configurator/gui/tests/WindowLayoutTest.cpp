@@ -392,6 +392,11 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
                          "\"attribute_reserved\"\nDETAIL: Failing row contains (7, Длина, "
                          "Reserved, 1, 1, 3, null, null). (23514)"),
          mtError, mbOK},
+        {"box-model-busy",
+         DescribeFailure("Не удалось записать тип данных в базу данных.",
+                         "ERROR: canceling statement due to lock timeout\nCONTEXT: while "
+                         "locking relation \"dictobjecttypes\" (55P03)"),
+         mtError, mbOK},
         {"box-server-lost",
          DescribeFailure("Не удалось прочитать тип данных из базы данных.",
                          "FATAL: terminating connection due to administrator command (57P01)"),
