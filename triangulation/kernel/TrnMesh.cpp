@@ -679,8 +679,12 @@ bool TTrnMesh::LegalizeStep(TTrnTriangle* T1, TTrnTriangle* T2, bool SameLookOnl
     TTrnNode* D = T2->P[K2];
     if (OnFlip)
         OnFlip(A, B, D, Data, T2, T1, C);
-    TTrnNode* Node1 = Cursor1 && Cursor1->Triangle ? Cursor1->Triangle->P[Cursor1->Index] : nullptr;
-    TTrnNode* Node2 = Cursor2 && Cursor2->Triangle ? Cursor2->Triangle->P[Cursor2->Index] : nullptr;
+    TTrnNode* Node1 = Cursor1 && Cursor1->Triangle
+                          ? static_cast<TTrnNode*>(Cursor1->Triangle->P[Cursor1->Index])
+                          : nullptr;
+    TTrnNode* Node2 = Cursor2 && Cursor2->Triangle
+                          ? static_cast<TTrnNode*>(Cursor2->Triangle->P[Cursor2->Index])
+                          : nullptr;
     FlipQuad(*T1, K1, *T2, K2);
     if (Cursor1 && (Cursor1->Triangle == T1 || Cursor1->Triangle == T2))
         FollowCorner(Cursor1, Node1, *T1, *T2);
