@@ -4,7 +4,6 @@
 #include "shapes/overlay/ScratchArena.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -215,6 +214,10 @@ public:
         FAlias.resize(FPoints.size());
         std::iota(FAlias.begin(), FAlias.end(), 0);
         MakeChains();
+        // Every segment's box is read once for each chain its chain meets.
+        FSegmentBoxes.resize(FSegments.size());
+        for (std::size_t s = 0; s < FSegments.size(); ++s)
+            FSegmentBoxes[s] = SegmentBox(static_cast<int>(s));
         TTable<TBox> Boxes(FChains.size(), &FArena);
         for (std::size_t c = 0; c < FChains.size(); ++c)
             Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
@@ -351,6 +354,8 @@ private:
         const TSegment& G = Segment(S);
         return BoxOf(PointOf(G.A), PointOf(G.B));
     }
+    /// The box of segment S as Node found it.
+    const TBox& BoxOfSegment(int S) const { return FSegmentBoxes[static_cast<std::size_t>(S)]; }
 
     void MakeChains()
     {
@@ -389,15 +394,12 @@ private:
     {
         if (R0.Last - R0.First < LeafSegments && R1.Last - R1.First < LeafSegments) {
             // Halving short ranges costs more than testing their pairs.
-            std::array<TBox, LeafSegments> Boxes;
-            for (int T = R1.First; T <= R1.Last; ++T)
-                Boxes[static_cast<std::size_t>(T - R1.First)] = SegmentBox(T);
             for (int S = R0.First; S <= R0.Last; ++S) {
-                const TBox Grown = SegmentBox(S).Grown(FPrecision);
+                const TBox Grown = BoxOfSegment(S).Grown(FPrecision);
                 if (!Grown.Meets(R1.Box))
                     continue;
                 for (int T = R1.First; T <= R1.Last; ++T)
-                    if (Grown.Meets(Boxes[static_cast<std::size_t>(T - R1.First)]))
+                    if (Grown.Meets(BoxOfSegment(T)))
                         Intersect(S, T);
             }
             return;
@@ -444,11 +446,40 @@ private:
         FSplits.push_back({S, (P.X - A.X) * (B.X - A.X) + (P.Y - A.Y) * (B.Y - A.Y), Node});
     }
 
+    /// Whether the rounded sides SideC and SideD of two points from the line
+    /// of a segment of squared length Length2 put both on one side, beyond
+    /// twice the precision. Then the segment of those points keeps that far
+    /// from the line and from the other segment on it: neither crosses,
+    /// touches nor comes within the precision of the other. The rounding of
+    /// the sides is a few units in the last place of the coordinates, far
+    /// below the precision the grid allows (see Rounded), so the margin of
+    /// one precision holds it.
+    bool FarApart(double SideC, double SideD, double Length2) const
+    {
+        const double Limit = 4 * FPrecision * FPrecision * Length2;
+        return (SideC > 0) == (SideD > 0) && SideC != 0 && SideD != 0 && SideC * SideC > Limit &&
+               SideD * SideD > Limit;
+    }
+
     void Intersect(int S, int T)
     {
         const TSegment& Seg0 = Segment(S);
         const TSegment& Seg1 = Segment(T);
         const int A = Seg0.A, B = Seg0.B, C = Seg1.A, D = Seg1.B;
+        {
+            // Most pairs whose boxes meet lie side by side: the rounded
+            // sides send them away before the tests of every end.
+            const TModelPoint &PA = PointOf(A), &PB = PointOf(B);
+            const TModelPoint &PC = PointOf(C), &PD = PointOf(D);
+            const double ABX = PB.X - PA.X, ABY = PB.Y - PA.Y;
+            if (FarApart(OrientationValue(PA, PB, PC), OrientationValue(PA, PB, PD),
+                         ABX * ABX + ABY * ABY))
+                return;
+            const double CDX = PD.X - PC.X, CDY = PD.Y - PC.Y;
+            if (FarApart(OrientationValue(PC, PD, PA), OrientationValue(PC, PD, PB),
+                         CDX * CDX + CDY * CDY))
+                return;
+        }
         bool Touch = false;
         const auto TryOn = [&](int Q, int Other, int E0, int E1) {
             if (Q != E0 && Q != E1 && OnSegment(PointOf(Q), PointOf(E0), PointOf(E1))) {
@@ -1020,6 +1051,7 @@ private:
     TTable<bool> FRingWinding = TTable<bool>(&FArena);
     TTable<int> FRingEnds{&FArena};
     TTable<TChain> FChains{&FArena};
+    TTable<TBox> FSegmentBoxes{&FArena};
     TTable<TSplit> FSplits{&FArena};
     TTable<TEdge> FEdges{&FArena};
     /// The links' nodes, each link a range of FLinkNodes; the point areas
