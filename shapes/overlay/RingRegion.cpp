@@ -215,9 +215,9 @@ public:
         std::iota(FAlias.begin(), FAlias.end(), 0);
         MakeChains();
         // Every segment's box is read once for each chain its chain meets.
-        FSegmentBoxes.resize(FSegments.size());
+        FSegmentBoxes.reserve(FSegments.size());
         for (std::size_t s = 0; s < FSegments.size(); ++s)
-            FSegmentBoxes[s] = SegmentBox(static_cast<int>(s));
+            FSegmentBoxes.push_back(SegmentBox(static_cast<int>(s)));
         TTable<TBox> Boxes(FChains.size(), &FArena);
         for (std::size_t c = 0; c < FChains.size(); ++c)
             Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
@@ -677,32 +677,41 @@ private:
     {
         MakeLinks();
         const int HalfCount = static_cast<int>(FLinks.size() * 2);
-        // Half-edges by origin, counter-clockwise round it. The keys sit
-        // beside each half-edge: reading them through its link at every
-        // comparison cost more than the rest of the faces.
+        // Half-edges by origin, counter-clockwise round it: filed by origin
+        // (a node number) in one pass, then sorted by angle within each
+        // origin, most of which hold two to four. The keys sit beside each
+        // half-edge: reading them through its link at every comparison cost
+        // more than the rest of the faces.
         struct TKey {
-            int Origin;
             double Angle;
             int Half;
         };
+        TTable<int> GroupStart(FPoints.size() + 1, 0, &FArena);
+        for (int H = 0; H < HalfCount; ++H)
+            ++GroupStart[static_cast<std::size_t>(Origin(H)) + 1];
+        std::partial_sum(GroupStart.begin(), GroupStart.end(), GroupStart.begin());
         TTable<TKey> Keys(static_cast<std::size_t>(HalfCount), &FArena);
-        for (int H = 0; H < HalfCount; ++H) {
-            const TModelPoint& A = PointOf(Origin(H));
-            const TModelPoint& B = PointOf(Second(H));
-            Keys[static_cast<std::size_t>(H)] = {Origin(H), PseudoAngle(B.X - A.X, B.Y - A.Y), H};
+        {
+            TTable<int> Fill(GroupStart.begin(), GroupStart.end() - 1, &FArena);
+            for (int H = 0; H < HalfCount; ++H) {
+                const int O = Origin(H);
+                const TModelPoint& A = PointOf(O);
+                const TModelPoint& B = PointOf(Second(H));
+                Keys[static_cast<std::size_t>(Fill[static_cast<std::size_t>(O)]++)] = {
+                    PseudoAngle(B.X - A.X, B.Y - A.Y), H};
+            }
         }
-        std::sort(Keys.begin(), Keys.end(), [](const TKey& L, const TKey& R) {
-            return L.Origin < R.Origin || (L.Origin == R.Origin && L.Angle < R.Angle);
-        });
         TTable<int> Order(static_cast<std::size_t>(HalfCount), &FArena);
-        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
-        FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
-        FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
-        for (int i = 0; i < HalfCount;) {
-            int j = i;
-            while (j < HalfCount && Keys[static_cast<std::size_t>(j)].Origin ==
-                                        Keys[static_cast<std::size_t>(i)].Origin)
-                ++j;
+        FPos.resize(static_cast<std::size_t>(HalfCount));
+        FGroupStart.resize(static_cast<std::size_t>(HalfCount));
+        FGroupSize.resize(static_cast<std::size_t>(HalfCount));
+        for (std::size_t v = 0; v + 1 < GroupStart.size(); ++v) {
+            const int i = GroupStart[v], j = GroupStart[v + 1];
+            if (i == j)
+                continue;
+            std::sort(Keys.begin() + i, Keys.begin() + j, [](const TKey& L, const TKey& R) {
+                return L.Angle < R.Angle || (L.Angle == R.Angle && L.Half < R.Half);
+            });
             for (int k = i; k < j; ++k) {
                 const int Half = Keys[static_cast<std::size_t>(k)].Half;
                 const auto H = static_cast<std::size_t>(Half);
@@ -711,7 +720,6 @@ private:
                 FGroupStart[H] = i;
                 FGroupSize[H] = j - i;
             }
-            i = j;
         }
         FOrder = std::move(Order);
         FNext.resize(static_cast<std::size_t>(HalfCount));
