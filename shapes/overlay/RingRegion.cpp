@@ -4,6 +4,7 @@
 #include "shapes/overlay/ScratchArena.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -214,10 +215,15 @@ public:
         FAlias.resize(FPoints.size());
         std::iota(FAlias.begin(), FAlias.end(), 0);
         MakeChains();
-        // Every segment's box is read once for each chain its chain meets.
-        FSegmentBoxes.reserve(FSegments.size());
-        for (std::size_t s = 0; s < FSegments.size(); ++s)
-            FSegmentBoxes.push_back(SegmentBox(static_cast<int>(s)));
+        // Where the chains are short (an outline that turns at every
+        // vertex), each segment's box is read once for every chain its chain
+        // meets: the boxes are worked out once. Long chains are mostly
+        // halved, and their segments' boxes are seldom read.
+        if (FSegments.size() < LeafSegments * FChains.size()) {
+            FSegmentBoxes.reserve(FSegments.size());
+            for (std::size_t s = 0; s < FSegments.size(); ++s)
+                FSegmentBoxes.push_back(SegmentBox(static_cast<int>(s)));
+        }
         TTable<TBox> Boxes(FChains.size(), &FArena);
         for (std::size_t c = 0; c < FChains.size(); ++c)
             Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
@@ -354,8 +360,6 @@ private:
         const TSegment& G = Segment(S);
         return BoxOf(PointOf(G.A), PointOf(G.B));
     }
-    /// The box of segment S as Node found it.
-    const TBox& BoxOfSegment(int S) const { return FSegmentBoxes[static_cast<std::size_t>(S)]; }
 
     void MakeChains()
     {
@@ -386,6 +390,21 @@ private:
         return R0.Box.Grown(FPrecision).Meets(R1.Box);
     }
 
+    /// Intersects the segments of R0 and R1 whose boxes, those of R0 grown by
+    /// the precision, meet; Box0 and Box1 give the boxes.
+    template <class TBox0, class TBox1>
+    void PairsOfLeaves(const TRange& R0, const TRange& R1, const TBox0& Box0, const TBox1& Box1)
+    {
+        for (int S = R0.First; S <= R0.Last; ++S) {
+            const TBox Grown = Box0(S).Grown(FPrecision);
+            if (!Grown.Meets(R1.Box))
+                continue;
+            for (int T = R1.First; T <= R1.Last; ++T)
+                if (Grown.Meets(Box1(T)))
+                    Intersect(S, T);
+        }
+    }
+
     /// Finds the meetings of the segments of two chain ranges whose boxes
     /// meet by halving the longer range while the boxes meet. Each half's box
     /// is made once and tested before the call: most halves are far apart,
@@ -394,13 +413,17 @@ private:
     {
         if (R0.Last - R0.First < LeafSegments && R1.Last - R1.First < LeafSegments) {
             // Halving short ranges costs more than testing their pairs.
-            for (int S = R0.First; S <= R0.Last; ++S) {
-                const TBox Grown = BoxOfSegment(S).Grown(FPrecision);
-                if (!Grown.Meets(R1.Box))
-                    continue;
+            if (FSegmentBoxes.empty()) {
+                std::array<TBox, LeafSegments> Boxes;
                 for (int T = R1.First; T <= R1.Last; ++T)
-                    if (Grown.Meets(BoxOfSegment(T)))
-                        Intersect(S, T);
+                    Boxes[static_cast<std::size_t>(T - R1.First)] = SegmentBox(T);
+                PairsOfLeaves(
+                    R0, R1, [&](int S) { return SegmentBox(S); },
+                    [&](int T) { return Boxes[static_cast<std::size_t>(T - R1.First)]; });
+            } else {
+                const TBox* Table = FSegmentBoxes.data();
+                const auto Box = [Table](int S) { return Table[static_cast<std::size_t>(S)]; };
+                PairsOfLeaves(R0, R1, Box, Box);
             }
             return;
         }
@@ -677,41 +700,52 @@ private:
     {
         MakeLinks();
         const int HalfCount = static_cast<int>(FLinks.size() * 2);
-        // Half-edges by origin, counter-clockwise round it: filed by origin
-        // (a node number) in one pass, then sorted by angle within each
-        // origin, most of which hold two to four. The keys sit beside each
-        // half-edge: reading them through its link at every comparison cost
-        // more than the rest of the faces.
+        // Half-edges by origin, counter-clockwise round it. The keys sit
+        // beside each half-edge: reading them through its link at every
+        // comparison cost more than the rest of the faces.
         struct TKey {
+            int Origin;
             double Angle;
             int Half;
         };
-        TTable<int> GroupStart(FPoints.size() + 1, 0, &FArena);
-        for (int H = 0; H < HalfCount; ++H)
-            ++GroupStart[static_cast<std::size_t>(Origin(H)) + 1];
-        std::partial_sum(GroupStart.begin(), GroupStart.end(), GroupStart.begin());
         TTable<TKey> Keys(static_cast<std::size_t>(HalfCount), &FArena);
-        {
-            TTable<int> Fill(GroupStart.begin(), GroupStart.end() - 1, &FArena);
-            for (int H = 0; H < HalfCount; ++H) {
-                const int O = Origin(H);
-                const TModelPoint& A = PointOf(O);
-                const TModelPoint& B = PointOf(Second(H));
-                Keys[static_cast<std::size_t>(Fill[static_cast<std::size_t>(O)]++)] = {
-                    PseudoAngle(B.X - A.X, B.Y - A.Y), H};
-            }
+        for (int H = 0; H < HalfCount; ++H) {
+            const TModelPoint& A = PointOf(Origin(H));
+            const TModelPoint& B = PointOf(Second(H));
+            Keys[static_cast<std::size_t>(H)] = {Origin(H), PseudoAngle(B.X - A.X, B.Y - A.Y), H};
         }
+        const auto ByAngle = [](const TKey& L, const TKey& R) {
+            return L.Angle < R.Angle || (L.Angle == R.Angle && L.Half < R.Half);
+        };
         TTable<int> Order(static_cast<std::size_t>(HalfCount), &FArena);
-        FPos.resize(static_cast<std::size_t>(HalfCount));
-        FGroupStart.resize(static_cast<std::size_t>(HalfCount));
-        FGroupSize.resize(static_cast<std::size_t>(HalfCount));
-        for (std::size_t v = 0; v + 1 < GroupStart.size(); ++v) {
-            const int i = GroupStart[v], j = GroupStart[v + 1];
-            if (i == j)
-                continue;
-            std::sort(Keys.begin() + i, Keys.begin() + j, [](const TKey& L, const TKey& R) {
-                return L.Angle < R.Angle || (L.Angle == R.Angle && L.Half < R.Half);
+        if (static_cast<std::size_t>(HalfCount) < FPoints.size() / 4) {
+            // Few branch nodes among many (a smooth outline): one sort.
+            std::sort(Keys.begin(), Keys.end(), [&](const TKey& L, const TKey& R) {
+                return L.Origin < R.Origin || (L.Origin == R.Origin && ByAngle(L, R));
             });
+        } else {
+            // Nearly every node a crossing: the keys are filed by origin (a
+            // node number) in one pass, and only the few round each node,
+            // two to four mostly, are sorted.
+            TTable<int> Start(FPoints.size() + 1, 0, &FArena);
+            for (const TKey& K : Keys)
+                ++Start[static_cast<std::size_t>(K.Origin) + 1];
+            std::partial_sum(Start.begin(), Start.end(), Start.begin());
+            TTable<TKey> Filed(Keys.size(), &FArena);
+            for (const TKey& K : Keys)
+                Filed[static_cast<std::size_t>(Start[static_cast<std::size_t>(K.Origin)]++)] = K;
+            Keys = std::move(Filed);
+        }
+        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
+        for (int i = 0; i < HalfCount;) {
+            int j = i;
+            while (j < HalfCount && Keys[static_cast<std::size_t>(j)].Origin ==
+                                        Keys[static_cast<std::size_t>(i)].Origin)
+                ++j;
+            if (j - i > 1)
+                std::sort(Keys.begin() + i, Keys.begin() + j, ByAngle);
             for (int k = i; k < j; ++k) {
                 const int Half = Keys[static_cast<std::size_t>(k)].Half;
                 const auto H = static_cast<std::size_t>(Half);
@@ -720,6 +754,7 @@ private:
                 FGroupStart[H] = i;
                 FGroupSize[H] = j - i;
             }
+            i = j;
         }
         FOrder = std::move(Order);
         FNext.resize(static_cast<std::size_t>(HalfCount));
