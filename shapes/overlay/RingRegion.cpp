@@ -224,13 +224,18 @@ public:
             for (std::size_t s = 0; s < FSegments.size(); ++s)
                 FSegmentBoxes.push_back(SegmentBox(static_cast<int>(s)));
         }
-        TTable<TBox> Boxes(FChains.size(), &FArena);
-        for (std::size_t c = 0; c < FChains.size(); ++c)
-            Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
+        // The chains with their boxes, read again for every pair they are in.
+        TTable<TRange> Ranges(&FArena);
+        Ranges.reserve(FChains.size());
+        TTable<TBox> Boxes(&FArena);
+        Boxes.reserve(FChains.size());
+        for (const TChain& C : FChains) {
+            Ranges.push_back(RangeOf(C.First, C.Last));
+            Boxes.push_back(Ranges.back().Box.Grown(FPrecision));
+        }
         TBoxTree(Boxes, &FArena).Pairs([&](int c, int d) {
-            const TChain& C = FChains[static_cast<std::size_t>(c)];
-            const TChain& D = FChains[static_cast<std::size_t>(d)];
-            const TRange RC = RangeOf(C.First, C.Last), RD = RangeOf(D.First, D.Last);
+            const TRange& RC = Ranges[static_cast<std::size_t>(c)];
+            const TRange& RD = Ranges[static_cast<std::size_t>(d)];
             if (Meet(RC, RD))
                 Overlap(RC, RD);
         });
