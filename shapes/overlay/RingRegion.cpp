@@ -215,13 +215,27 @@ public:
         FAlias.resize(FPoints.size());
         std::iota(FAlias.begin(), FAlias.end(), 0);
         MakeChains();
-        TTable<TBox> Boxes(FChains.size(), &FArena);
-        for (std::size_t c = 0; c < FChains.size(); ++c)
-            Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
+        // Where the chains are short (an outline that turns at every
+        // vertex), each segment's box is read once for every chain its chain
+        // meets: the boxes are worked out once. Long chains are mostly
+        // halved, and their segments' boxes are seldom read.
+        if (FSegments.size() < LeafSegments * FChains.size()) {
+            FSegmentBoxes.reserve(FSegments.size());
+            for (std::size_t s = 0; s < FSegments.size(); ++s)
+                FSegmentBoxes.push_back(SegmentBox(static_cast<int>(s)));
+        }
+        // The chains with their boxes, read again for every pair they are in.
+        TTable<TRange> Ranges(&FArena);
+        Ranges.reserve(FChains.size());
+        TTable<TBox> Boxes(&FArena);
+        Boxes.reserve(FChains.size());
+        for (const TChain& C : FChains) {
+            Ranges.push_back(RangeOf(C.First, C.Last));
+            Boxes.push_back(Ranges.back().Box.Grown(FPrecision));
+        }
         TBoxTree(Boxes, &FArena).Pairs([&](int c, int d) {
-            const TChain& C = FChains[static_cast<std::size_t>(c)];
-            const TChain& D = FChains[static_cast<std::size_t>(d)];
-            const TRange RC = RangeOf(C.First, C.Last), RD = RangeOf(D.First, D.Last);
+            const TRange& RC = Ranges[static_cast<std::size_t>(c)];
+            const TRange& RD = Ranges[static_cast<std::size_t>(d)];
             if (Meet(RC, RD))
                 Overlap(RC, RD);
         });
@@ -381,6 +395,21 @@ private:
         return R0.Box.Grown(FPrecision).Meets(R1.Box);
     }
 
+    /// Intersects the segments of R0 and R1 whose boxes, those of R0 grown by
+    /// the precision, meet; Box0 and Box1 give the boxes.
+    template <class TBox0, class TBox1>
+    void PairsOfLeaves(const TRange& R0, const TRange& R1, const TBox0& Box0, const TBox1& Box1)
+    {
+        for (int S = R0.First; S <= R0.Last; ++S) {
+            const TBox Grown = Box0(S).Grown(FPrecision);
+            if (!Grown.Meets(R1.Box))
+                continue;
+            for (int T = R1.First; T <= R1.Last; ++T)
+                if (Grown.Meets(Box1(T)))
+                    Intersect(S, T);
+        }
+    }
+
     /// Finds the meetings of the segments of two chain ranges whose boxes
     /// meet by halving the longer range while the boxes meet. Each half's box
     /// is made once and tested before the call: most halves are far apart,
@@ -389,16 +418,17 @@ private:
     {
         if (R0.Last - R0.First < LeafSegments && R1.Last - R1.First < LeafSegments) {
             // Halving short ranges costs more than testing their pairs.
-            std::array<TBox, LeafSegments> Boxes;
-            for (int T = R1.First; T <= R1.Last; ++T)
-                Boxes[static_cast<std::size_t>(T - R1.First)] = SegmentBox(T);
-            for (int S = R0.First; S <= R0.Last; ++S) {
-                const TBox Grown = SegmentBox(S).Grown(FPrecision);
-                if (!Grown.Meets(R1.Box))
-                    continue;
+            if (FSegmentBoxes.empty()) {
+                std::array<TBox, LeafSegments> Boxes;
                 for (int T = R1.First; T <= R1.Last; ++T)
-                    if (Grown.Meets(Boxes[static_cast<std::size_t>(T - R1.First)]))
-                        Intersect(S, T);
+                    Boxes[static_cast<std::size_t>(T - R1.First)] = SegmentBox(T);
+                PairsOfLeaves(
+                    R0, R1, [&](int S) { return SegmentBox(S); },
+                    [&](int T) { return Boxes[static_cast<std::size_t>(T - R1.First)]; });
+            } else {
+                const TBox* Table = FSegmentBoxes.data();
+                const auto Box = [Table](int S) { return Table[static_cast<std::size_t>(S)]; };
+                PairsOfLeaves(R0, R1, Box, Box);
             }
             return;
         }
@@ -444,11 +474,40 @@ private:
         FSplits.push_back({S, (P.X - A.X) * (B.X - A.X) + (P.Y - A.Y) * (B.Y - A.Y), Node});
     }
 
+    /// Whether the rounded sides SideC and SideD of two points from the line
+    /// of a segment of squared length Length2 put both on one side, beyond
+    /// twice the precision. Then the segment of those points keeps that far
+    /// from the line and from the other segment on it: neither crosses,
+    /// touches nor comes within the precision of the other. The rounding of
+    /// the sides is a few units in the last place of the coordinates, far
+    /// below the precision the grid allows (see Rounded), so the margin of
+    /// one precision holds it.
+    bool FarApart(double SideC, double SideD, double Length2) const
+    {
+        const double Limit = 4 * FPrecision * FPrecision * Length2;
+        return (SideC > 0) == (SideD > 0) && SideC != 0 && SideD != 0 && SideC * SideC > Limit &&
+               SideD * SideD > Limit;
+    }
+
     void Intersect(int S, int T)
     {
         const TSegment& Seg0 = Segment(S);
         const TSegment& Seg1 = Segment(T);
         const int A = Seg0.A, B = Seg0.B, C = Seg1.A, D = Seg1.B;
+        {
+            // Most pairs whose boxes meet lie side by side: the rounded
+            // sides send them away before the tests of every end.
+            const TModelPoint &PA = PointOf(A), &PB = PointOf(B);
+            const TModelPoint &PC = PointOf(C), &PD = PointOf(D);
+            const double ABX = PB.X - PA.X, ABY = PB.Y - PA.Y;
+            if (FarApart(OrientationValue(PA, PB, PC), OrientationValue(PA, PB, PD),
+                         ABX * ABX + ABY * ABY))
+                return;
+            const double CDX = PD.X - PC.X, CDY = PD.Y - PC.Y;
+            if (FarApart(OrientationValue(PC, PD, PA), OrientationValue(PC, PD, PB),
+                         CDX * CDX + CDY * CDY))
+                return;
+        }
         bool Touch = false;
         const auto TryOn = [&](int Q, int Other, int E0, int E1) {
             if (Q != E0 && Q != E1 && OnSegment(PointOf(Q), PointOf(E0), PointOf(E1))) {
@@ -660,10 +719,28 @@ private:
             const TModelPoint& B = PointOf(Second(H));
             Keys[static_cast<std::size_t>(H)] = {Origin(H), PseudoAngle(B.X - A.X, B.Y - A.Y), H};
         }
-        std::sort(Keys.begin(), Keys.end(), [](const TKey& L, const TKey& R) {
-            return L.Origin < R.Origin || (L.Origin == R.Origin && L.Angle < R.Angle);
-        });
+        const auto ByAngle = [](const TKey& L, const TKey& R) {
+            return L.Angle < R.Angle || (L.Angle == R.Angle && L.Half < R.Half);
+        };
         TTable<int> Order(static_cast<std::size_t>(HalfCount), &FArena);
+        if (static_cast<std::size_t>(HalfCount) < FPoints.size() / 4) {
+            // Few branch nodes among many (a smooth outline): one sort.
+            std::sort(Keys.begin(), Keys.end(), [&](const TKey& L, const TKey& R) {
+                return L.Origin < R.Origin || (L.Origin == R.Origin && ByAngle(L, R));
+            });
+        } else {
+            // Nearly every node a crossing: the keys are filed by origin (a
+            // node number) in one pass, and only the few round each node,
+            // two to four mostly, are sorted.
+            TTable<int> Start(FPoints.size() + 1, 0, &FArena);
+            for (const TKey& K : Keys)
+                ++Start[static_cast<std::size_t>(K.Origin) + 1];
+            std::partial_sum(Start.begin(), Start.end(), Start.begin());
+            TTable<TKey> Filed(Keys.size(), &FArena);
+            for (const TKey& K : Keys)
+                Filed[static_cast<std::size_t>(Start[static_cast<std::size_t>(K.Origin)]++)] = K;
+            Keys = std::move(Filed);
+        }
         FPos.assign(static_cast<std::size_t>(HalfCount), 0);
         FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
         FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
@@ -672,6 +749,8 @@ private:
             while (j < HalfCount && Keys[static_cast<std::size_t>(j)].Origin ==
                                         Keys[static_cast<std::size_t>(i)].Origin)
                 ++j;
+            if (j - i > 1)
+                std::sort(Keys.begin() + i, Keys.begin() + j, ByAngle);
             for (int k = i; k < j; ++k) {
                 const int Half = Keys[static_cast<std::size_t>(k)].Half;
                 const auto H = static_cast<std::size_t>(Half);
@@ -1020,6 +1099,7 @@ private:
     TTable<bool> FRingWinding = TTable<bool>(&FArena);
     TTable<int> FRingEnds{&FArena};
     TTable<TChain> FChains{&FArena};
+    TTable<TBox> FSegmentBoxes{&FArena};
     TTable<TSplit> FSplits{&FArena};
     TTable<TEdge> FEdges{&FArena};
     /// The links' nodes, each link a range of FLinkNodes; the point areas

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 namespace ovl::test::ring_region_test {
 namespace {
@@ -262,6 +263,47 @@ TEST(RingRegion, DegenerateArrangementsAgainstSlabs)
         ASSERT_TRUE(Traced);
         ExpectRegion(Case.Winding, Case.EvenOdd, *Traced);
     }
+}
+
+// Ends within the precision of another ring's corner or edge join it, and
+// the two rings become one; a little farther they stay apart. Segments that
+// lie side by side are sent away early, and that must not happen within the
+// precision. Turned to a few angles, the sides are not axis-aligned.
+TEST(RingRegion, EndsWithinThePrecisionJoin)
+{
+    constexpr double Precision = 1e-3;
+    struct TCase {
+        const char* Name;
+        double Gap; // in precisions
+        double Low; // of the second square, whose side is 1 or 0.5
+        bool Joined;
+    } Cases[] = {
+        {"corners half a precision apart", 0.5, 0, true},
+        {"corners 0.7 precision apart", 0.7, 0, true},
+        {"corners 1.5 precisions apart", 1.5, 0, false},
+        {"corners 3 precisions apart", 3, 0, false},
+        {"corners half a precision from an edge", 0.5, 0.25, true},
+        {"corners 0.7 precision from an edge", 0.7, 0.25, true},
+        {"corners 1.5 precisions from an edge", 1.5, 0.25, false},
+        {"corners 3 precisions from an edge", 3, 0.25, false},
+    };
+    for (const TCase& Case : Cases)
+        for (const double Angle : {0.0, 0.3, 1.1}) {
+            SCOPED_TRACE(std::string(Case.Name) + ", turned by " + std::to_string(Angle));
+            const double X = 1 + Case.Gap * Precision;
+            const double Height = 1 - 2 * Case.Low;
+            TModelPointDynMatrix Rings{Square(0, 0, 1, 1),
+                                       Square(X, Case.Low, X + Height, Case.Low + Height)};
+            const double C = std::cos(Angle), S = std::sin(Angle);
+            for (TModelPointDynArray& Ring : Rings)
+                for (TModelPoint& P : Ring)
+                    P = {P.X * C - P.Y * S, P.X * S + P.Y * C};
+            const auto Traced = TraceRingRegion(Rings, {}, Precision);
+            ASSERT_TRUE(Traced);
+            EXPECT_EQ(Traced->size(), Case.Joined ? 1U : 2U);
+            // Joining moves a side by the gap at most.
+            EXPECT_NEAR(ClockwiseArea(*Traced), 1 + Height * Height, 2 * Precision);
+        }
 }
 
 // The buffer of a ragged polygon: an outline crossing itself at nearly
