@@ -23,26 +23,10 @@ namespace {
 using namespace ovl;
 using bench::ClockwiseArea;
 using bench::GeosPolygon;
+using bench::HoledSquare;
 using bench::Operand;
 
 enum TOperation { And, Or, Dif, Xor, Buffer, RaggedBuffer, HolesBuffer };
-
-/// A square of side 3,000 with a 30 x 30 grid of round holes of 16
-/// vertices: 1,801 rings apart from their outlines at distance 10.
-TModelPointDynMatrix Holed()
-{
-    TModelPointDynMatrix Rings{{{0, 0}, {0, 3000}, {3000, 3000}, {3000, 0}}};
-    for (int i = 0; i < 30; ++i)
-        for (int j = 0; j < 30; ++j) {
-            TModelPointDynArray Hole;
-            for (int k = 0; k < 16; ++k) {
-                const double a = 2 * 3.141592653589793 * k / 16;
-                Hole.push_back({50 + 100 * i + 25 * std::cos(a), 50 + 100 * j + 25 * std::sin(a)});
-            }
-            Rings.push_back(Hole);
-        }
-    return Rings;
-}
 
 TOverlayOperation OverlayOf(TOperation Operation)
 {
@@ -54,7 +38,7 @@ template <TOperation Operation> void Ours(benchmark::State& State)
     const int n = int(State.range(0));
     auto A = TShapeMultipart::CreateNew<TShapePolygon>(Operand(0, n));
     auto B = TShapeMultipart::CreateNew<TShapePolygon>(Operand(1, n));
-    auto H = TShapeMultipart::CreateNew<TShapePolygon>(Holed());
+    auto H = TShapeMultipart::CreateNew<TShapePolygon>(HoledSquare());
     double Area = 0;
     for (auto _ : State) {
         std::unique_ptr<TShapeMultipart> Result =
@@ -75,7 +59,7 @@ template <TOperation Operation> void Geos(benchmark::State& State)
     GEOSContextHandle_t H = GEOS_init_r();
     GEOSGeometry* A = GeosPolygon(H, Operand(0, n).front());
     GEOSGeometry* B = GeosPolygon(H, Operand(1, n).front());
-    const TModelPointDynMatrix Rings = Holed();
+    const TModelPointDynMatrix Rings = HoledSquare();
     GEOSGeometry* Shell = GeosPolygon(H, Rings.front());
     std::vector<GEOSGeometry*> Holes;
     for (std::size_t r = 1; r < Rings.size(); ++r) {
