@@ -205,7 +205,9 @@ void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
             FRangeStart + (static_cast<std::size_t>(Want - FRangeStart) + Step - 1) / Step * Step;
         if (To > FRangeEnd)
             To = FRangeEnd;
-        FArena->Commit(FCommitted, To);
+        // Room asked for exactly is about to be filled (a build's scratch
+        // tables and records, a load's slots): its pages come in at once.
+        FArena->Commit(FCommitted, To, !Spare);
         FCommitted = To;
     }
     EndAtCommitted();
