@@ -163,7 +163,7 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 void TTrnFigureList::DoClear()
 {
     // Called in the destroying state.
-    const std::span<TFigure*> Figures = ItemEntries();
+    const std::span<TFigure*> Figures = ItemEntries().first(KeepToFree(ItemEntries()));
     const std::size_t Ranges = (Figures.size() + FreeRange - 1) / FreeRange;
     if (Ranges < 2 || !FreeInRanges(Figures, Ranges)) {
         for (TFigure* Figure : Figures)
@@ -172,6 +172,23 @@ void TTrnFigureList::DoClear()
     DoSetCount(0);
     if (FPool)
         FPool->Clear(FKeepPoolSpare);
+}
+
+std::size_t TTrnFigureList::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    // A model's elements in an arena own nothing but their slot as a rule:
+    // destroyed one by one they would only write to memory that the pool
+    // reuses or gives back whole, and the walk cost a replaced model's
+    // load a fifth of its time. Only a slot of the pool holds an element
+    // whose class is known (a node or a triangle); elements from the heap
+    // and those with something outside are kept, in their order.
+    if (!FPool || !FPool->Arena())
+        return Figures.size();
+    std::size_t Keep = 0;
+    for (TFigure* Figure : Figures)
+        if (!FPool->Owns(Figure) || !static_cast<const TTrnFigure*>(Figure)->OwnsNothingOutside())
+            Figures[Keep++] = Figure;
+    return Keep;
 }
 
 void TTrnFigureList::FreeListed(TFigure* Figure) noexcept

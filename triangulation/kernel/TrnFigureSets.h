@@ -265,6 +265,11 @@ protected:
                                                    std::size_t Offset, std::size_t Bytes);
 
 private:
+    /// Moves the figures of Figures that must be destroyed one by one to
+    /// its front, in their order, and answers how many they are; the rest
+    /// are elements of an arena pool that own nothing outside their slot
+    /// (TTrnFigure::OwnsNothingOutside) and go with the pool's memory.
+    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept;
     /// Frees a listed figure the set lets go.
     static void FreeListed(TFigure* Figure) noexcept;
     /// Frees Figures, Ranges ranges of them, on a few threads at once;

@@ -2,6 +2,7 @@
 
 #include "model/UndoManager.h"
 #include "platform/automation/TwinSlot.h"
+#include "triangulation/edits/TrnRegions.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
@@ -326,6 +327,58 @@ TEST(TrnFigureSets, SideRecordsGoOnTheFreeingThread)
         EXPECT_EQ(Link.Thread, std::this_thread::get_id());
     for (const std::thread::id& Id : DataGone)
         EXPECT_EQ(Id, std::this_thread::get_id());
+}
+
+// A model's elements go with their pool's memory, not one by one, unless
+// they hold something outside it: a side record (a data object, twins) or
+// a triangle's hard ribs and regions. Those must still be freed, whether
+// the model is reset (as a load replacing it does) or the triangulation
+// goes. A record of ribs or regions left behind shows in the leak checker
+// of the sanitizer build.
+TEST(TrnFigureSets, ElementsHoldingSomethingAreFreedWithTheModel)
+{
+    struct TData : TObject {
+        explicit TData(int& Gone) : FGone(Gone) {}
+        ~TData() override { ++FGone; }
+        int& FGone;
+    };
+    enum THold { hNothing, hData, hRib, hRegion, hRibRegionAndData };
+    for (const bool Reset : {true, false})
+        for (const THold Hold : {hNothing, hData, hRib, hRegion, hRibRegionAndData}) {
+            SCOPED_TRACE(testing::Message() << "reset " << Reset << ", case " << Hold);
+            int Gone = 0;
+            auto Trn = std::make_unique<TTriangulation>(nullptr);
+            TTrnNode* N[3] = {&Trn->NewNode(), &Trn->NewNode(), &Trn->NewNode()};
+            TTrnTriangle& Holder = Trn->NewTriangle();
+            Holder.P = {N[0], N[1], N[2]};
+            TTrnTriangle& Plain = Trn->NewTriangle();
+            Plain.P = {N[0], N[2], N[1]};
+            TTrnRib& Rib = Trn->NewRib();
+            Rib.P[0] = N[0];
+            Rib.P[1] = N[1];
+            auto& Region = *static_cast<TTrnArea*>(Trn->GetAreas().Add());
+            const auto Give = [&Gone](TFigure& Figure) {
+                Figure.SetDataObject(new TData(Gone));
+                Figure.SetOwnDataObject(true);
+            };
+            if (Hold == hData || Hold == hRibRegionAndData) {
+                Give(Holder);
+                Give(*N[1]);
+            }
+            if (Hold == hRib || Hold == hRibRegionAndData)
+                Holder.R[2] = &Rib;
+            if (Hold == hRegion || Hold == hRibRegionAndData)
+                Holder.AddRegion(&Region);
+            EXPECT_EQ(Holder.OwnsNothingOutside(), Hold == hNothing);
+            EXPECT_TRUE(Plain.OwnsNothingOutside());
+            if (Reset) {
+                Trn->Reset();
+                EXPECT_EQ(Trn->GetTriangles().Count(), 0);
+                EXPECT_EQ(Trn->GetNodes().Count(), 0);
+            } else
+                Trn.reset();
+            EXPECT_EQ(Gone, Hold == hData || Hold == hRibRegionAndData ? 2 : 0);
+        }
 }
 
 } // namespace ovl::test
