@@ -312,7 +312,12 @@ void* TTrnSharedSlots::Allocate()
 
 void TTrnSharedSlots::Release(void* Slot) noexcept
 {
-    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), 1);
+    Release(Slot, 1);
+}
+
+void TTrnSharedSlots::Release(void* Slot, std::size_t Count) noexcept
+{
+    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), Count);
 }
 
 void TTrnSharedSlots::Drop(TBlock& Block, std::size_t Count) noexcept

@@ -6,6 +6,7 @@
 // element and lets all its blocks go at once.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -137,6 +138,15 @@ public:
     void* Allocate();
     /// Gives back a slot of any maker whose element was destroyed.
     static void Release(void* Slot) noexcept;
+    /// Gives back Count slots of the block that holds Slot at once, as
+    /// Count calls of Release would (Slot is not touched).
+    static void Release(void* Slot, std::size_t Count) noexcept;
+    /// Whether the slots A and B lie in one block.
+    static bool SameBlock(const void* A, const void* B)
+    {
+        return reinterpret_cast<std::uintptr_t>(A) / BlockSize ==
+               reinterpret_cast<std::uintptr_t>(B) / BlockSize;
+    }
 
 private:
     struct TBlock;

@@ -468,6 +468,32 @@ void TTrnSourceSet::UpdateFigureClass()
     }
 }
 
+std::size_t TTrnSourceSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    // A million sources would each take an atomic step on their block's
+    // count as they go; consecutive ones share a block and give their
+    // slots back in one. A source with a side record goes one by one.
+    std::size_t Keep = 0;
+    TTrnSource* Run = nullptr;
+    std::size_t InRun = 0;
+    for (TFigure* Figure : Figures) {
+        auto* Source = static_cast<TTrnSource*>(Figure);
+        if (!Source->InSharedSlot() || !Source->OwnsNothingOutside()) {
+            Figures[Keep++] = Figure;
+            continue;
+        }
+        if (InRun > 0 && !TTrnSharedSlots::SameBlock(Run, Source)) {
+            TTrnSharedSlots::Release(Run, InRun);
+            InRun = 0;
+        }
+        if (InRun++ == 0)
+            Run = Source;
+    }
+    if (InRun > 0)
+        TTrnSharedSlots::Release(Run, InRun);
+    return Keep;
+}
+
 TTrnBreakSet::TTrnBreakSet(TTriangulation* ATriangulation) : TTrnInputList(ATriangulation)
 {
     SetFigureClass(&TTrnBreak::StaticClass());

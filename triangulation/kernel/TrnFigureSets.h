@@ -268,8 +268,9 @@ private:
     /// Moves the figures of Figures that must be destroyed one by one to
     /// its front, in their order, and answers how many they are; the rest
     /// are elements of an arena pool that own nothing outside their slot
-    /// (TTrnFigure::OwnsNothingOutside) and go with the pool's memory.
-    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept;
+    /// (TTrnFigure::OwnsNothingOutside) and go with the pool's memory. A
+    /// set whose elements live in other slots says how they go.
+    virtual std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept;
     /// Frees a listed figure the set lets go.
     static void FreeListed(TFigure* Figure) noexcept;
     /// Frees Figures, Ranges ranges of them, on a few threads at once;
@@ -308,6 +309,11 @@ public:
     std::unique_ptr<TTrnSource> NewSource();
     /// Picks the source class of the triangulation's format.
     void UpdateFigureClass();
+
+private:
+    /// Sources in shared slots that own nothing outside them go without
+    /// their destructors, their slots given back a block at a time.
+    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept override;
 };
 /// Structural lines.
 class TTrnBreakSet : public TTrnInputList {
