@@ -67,12 +67,9 @@ void TTrnElementPool::Release(void* Slot) noexcept
     FFree = Slot;
 }
 
-bool TTrnElementPool::Owns(const void* P) const
+bool TTrnElementPool::OwnsInBlocks(const void* P) const
 {
     const auto* B = static_cast<const std::byte*>(P);
-    if (FArena)
-        return !std::less<const std::byte*>()(B, FRangeStart) &&
-               std::less<const std::byte*>()(B, FCommitted);
     // The last block that starts at or before P.
     auto It = std::upper_bound(FBlocks.begin(), FBlocks.end(), B,
                                [](const std::byte* Value, const TBlock& Block) {

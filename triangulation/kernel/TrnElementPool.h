@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,16 @@ public:
     /// Takes back a slot of this pool whose element was destroyed.
     void Release(void* Slot) noexcept;
     /// Whether P is a slot of one of this pool's blocks.
-    bool Owns(const void* P) const;
+    bool Owns(const void* P) const
+    {
+        // In an arena a range check, asked for every element of a model
+        // that goes.
+        if (!FArena)
+            return OwnsInBlocks(P);
+        const auto* B = static_cast<const std::byte*>(P);
+        return !std::less<const std::byte*>()(B, FRangeStart) &&
+               std::less<const std::byte*>()(B, FCommitted);
+    }
     /// Makes room for Count more slots in one block, so that a known number
     /// of elements takes no more than it needs.
     void Reserve(std::size_t Count);
@@ -81,6 +91,8 @@ private:
         std::unique_ptr<std::byte[], TBlockDelete> Memory;
         std::size_t Size = 0;
     };
+    /// Owns for a pool of blocks.
+    bool OwnsInBlocks(const void* P) const;
     /// A new last block of at least Slots slots: the spare when it fits,
     /// fresh memory otherwise.
     void AddRoom(std::size_t Slots);

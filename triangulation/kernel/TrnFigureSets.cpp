@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 namespace ovl {
 
@@ -121,6 +122,11 @@ TTrnFigureList::~TTrnFigureList()
 {
     // The list's own destructor would free the pool's elements as if they
     // came from the heap.
+    FreeAllForDestruction();
+}
+
+void TTrnFigureList::FreeAllForDestruction() noexcept
+{
     BeforeDestruction();
     FState = fssDestroying;
     DoClear();
@@ -176,17 +182,24 @@ void TTrnFigureList::DoClear()
 
 std::size_t TTrnFigureList::KeepToFree(std::span<TFigure*> Figures) const noexcept
 {
+    return Figures.size();
+}
+
+template <class TElement>
+std::size_t TTrnFigureList::KeepToFreeOf(std::span<TFigure*> Figures) const noexcept
+{
     // A model's elements in an arena own nothing but their slot as a rule:
     // destroyed one by one they would only write to memory that the pool
     // reuses or gives back whole, and the walk cost a replaced model's
-    // load a fifth of its time. Only a slot of the pool holds an element
-    // whose class is known (a node or a triangle); elements from the heap
-    // and those with something outside are kept, in their order.
+    // load a fifth of its time. A set may list figures of other classes,
+    // and elements from the heap: those, and elements with something
+    // outside, are kept, in their order.
     if (!FPool || !FPool->Arena())
         return Figures.size();
     std::size_t Keep = 0;
     for (TFigure* Figure : Figures)
-        if (!FPool->Owns(Figure) || !static_cast<const TTrnFigure*>(Figure)->OwnsNothingOutside())
+        if (typeid(*Figure) != typeid(TElement) || !FPool->Owns(Figure) ||
+            !static_cast<const TElement*>(Figure)->TElement::OwnsNothingOutside())
             Figures[Keep++] = Figure;
     return Keep;
 }
@@ -468,17 +481,33 @@ void TTrnSourceSet::UpdateFigureClass()
     }
 }
 
+TTrnSourceSet::~TTrnSourceSet()
+{
+    FreeAllForDestruction();
+}
+
 std::size_t TTrnSourceSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
 {
     // A million sources would each take an atomic step on their block's
     // count as they go; consecutive ones share a block and give their
-    // slots back in one. A source with a side record goes one by one.
+    // slots back in one. A source with a side record, one from the heap
+    // and a figure of another class go one by one.
     std::size_t Keep = 0;
     TTrnSource* Run = nullptr;
     std::size_t InRun = 0;
-    for (TFigure* Figure : Figures) {
+    // The source in a shared slot that owns nothing outside it; nullptr
+    // for any other figure.
+    const auto Plain = [](TFigure* Figure) -> TTrnSource* {
+        const std::type_info& Class = typeid(*Figure);
+        if (Class != typeid(TTrnIntSource) && Class != typeid(TTrnSglSource) &&
+            Class != typeid(TTrnDblSource))
+            return nullptr;
         auto* Source = static_cast<TTrnSource*>(Figure);
-        if (!Source->InSharedSlot() || !Source->OwnsNothingOutside()) {
+        return Source->InSharedSlot() && Source->OwnsNothingOutside() ? Source : nullptr;
+    };
+    for (TFigure* Figure : Figures) {
+        TTrnSource* Source = Plain(Figure);
+        if (!Source) {
             Figures[Keep++] = Figure;
             continue;
         }
@@ -540,6 +569,16 @@ TTrnNodeSet::TTrnNodeSet(TTriangulation* ATriangulation) : TTrnFigureList(ATrian
     SetReadOnly(true);
 }
 
+TTrnNodeSet::~TTrnNodeSet()
+{
+    FreeAllForDestruction();
+}
+
+std::size_t TTrnNodeSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    return KeepToFreeOf<TTrnNode>(Figures);
+}
+
 std::unique_ptr<TTrnElementPool> TTrnNodeSet::MakePool(std::size_t SlotSize)
 {
     return MakeArenaPool(SlotSize, sizeof(TTrnNode), TTrnModelArena::NodeOffset,
@@ -561,6 +600,16 @@ TTriangleSet::TTriangleSet(TTriangulation* ATriangulation) : TTrnFigureList(ATri
 {
     SetFigureClass(&TTrnTriangle::StaticClass());
     SetReadOnly(true);
+}
+
+TTriangleSet::~TTriangleSet()
+{
+    FreeAllForDestruction();
+}
+
+std::size_t TTriangleSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    return KeepToFreeOf<TTrnTriangle>(Figures);
 }
 
 std::unique_ptr<TTrnElementPool> TTriangleSet::MakePool(std::size_t SlotSize)

@@ -257,7 +257,7 @@ public:
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindNode; }
     /// True without a side record: the duplicate chain is not owned.
-    bool OwnsNothingOutside() const override { return !HasSideRecord(); }
+    bool OwnsNothingOutside() const final { return !HasSideRecord(); }
     /// A point shape at ModelPos; the caller owns it.
     std::unique_ptr<TShapeFigure> AsShape() override;
     /// Plan distance from Point to ModelPos.
@@ -369,7 +369,7 @@ public:
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindTriangle; }
     /// True without a side record and without hard ribs or regions.
-    bool OwnsNothingOutside() const override { return !HasSideRecord() && R.HoldsNothing(); }
+    bool OwnsNothingOutside() const final { return !HasSideRecord() && R.HoldsNothing(); }
     /// A polygon of the three corners (the first not repeated); the caller
     /// owns it.
     std::unique_ptr<TShapeFigure> AsShape() override;
