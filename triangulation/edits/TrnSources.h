@@ -41,6 +41,11 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindSource; }
+    /// True without a side record: a source holds only its own fields.
+    bool OwnsNothingOutside() const override { return !HasSideRecord(); }
+    /// Whether the source lives in a shared slot (TTrnSharedSlots) rather
+    /// than on the heap.
+    bool InSharedSlot() const { return FPooled; }
     /// A point shape with height at the position; the caller owns it.
     std::unique_ptr<TShapeFigure> AsShape() override;
 

@@ -735,6 +735,15 @@ private:
         FNodeSlots = FT.GetNodes().ReserveLoadedRun<TTrnNode>(FNodeCount);
         FRibSlots = FT.GetRibs().ReserveLoadedRun<TTrnRib>(FRibCount);
         FTriangleSlots = FT.GetTriangles().ReserveLoadedRun<TTrnTriangle>(FTriangleCount);
+        // A triangle links its corners and neighbours by slot number: the
+        // run's first plus the record's index, checked once here, where
+        // each link turned from an address would cost a division.
+        if (FTriangleCount > 0) {
+            const TTrnTriangle* Anchor = FTriangleSlots.Slot(0);
+            FTriangleLinks = TTriangleLinks::SlotNumberIn(Anchor, Anchor);
+            if (FNodeCount > 0)
+                FNodeLinks = TNodeLinks::SlotNumberIn(Anchor, FNodeSlots.Slot(0));
+        }
     }
 
     void ReadNodes()
@@ -835,8 +844,9 @@ private:
         if (Version() >= 3)
             T.FColor = static_cast<TColor>(Record.Color);
         for (int k = 0; k < 3; ++k)
-            T.P[k] = FNodeSlots.Slot(
-                CheckedIndex(Record.P[static_cast<std::size_t>(k)], FNodeCount, false));
+            T.P.SetSlotNumber(
+                k, FNodeLinks + static_cast<std::uint32_t>(CheckedIndex(
+                                    Record.P[static_cast<std::size_t>(k)], FNodeCount, false)));
         const int Kind = (Record.Flags >> 2) & 7;
         if (Kind > trkEqualZ)
             throw ETrnFileError();
@@ -855,7 +865,8 @@ private:
             if (Record.Flags & TrnTriangleHasT(k)) {
                 const std::int32_t N =
                     CheckedIndex(Record.T[static_cast<std::size_t>(k)], FTriangleCount, true);
-                T.T[k] = N >= 0 ? FTriangleSlots.Slot(N) : nullptr;
+                T.T.SetSlotNumber(k, N >= 0 ? FTriangleLinks + static_cast<std::uint32_t>(N)
+                                            : TTriangleLinks::NoLink);
             }
         if (Record.Flags & TrnTriangleHasRegions)
             for (std::int32_t Region : Record.Regions)
@@ -907,6 +918,11 @@ private:
     TTrnSlotRun<TTrnNode> FNodeSlots;
     TTrnSlotRun<TTrnRib> FRibSlots;
     TTrnSlotRun<TTrnTriangle> FTriangleSlots;
+    /// The slot numbers of the first node and triangle of the runs.
+    using TNodeLinks = decltype(TTrnTriangle::P);
+    using TTriangleLinks = decltype(TTrnTriangle::T);
+    std::uint32_t FNodeLinks = 0;
+    std::uint32_t FTriangleLinks = 0;
     int FRibsMade = 0;
     TSection FSources;
     TSection FNodes;

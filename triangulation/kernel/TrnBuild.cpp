@@ -950,14 +950,6 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
     TTriangleSet& Set = FModel.GetTriangles();
     const int Count = Mesh.TriangleCount();
     const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
-    // A node of the run CreateNodes made is found from its index alone: the
-    // list's entries, read in the triangles' order, would each be a wait on
-    // memory.
-    auto Node = [&](std::int32_t i) {
-        const std::int32_t k = i - FNodeRoom;
-        return k >= 0 && k < FNodesMade ? std::launder(FNodeRun.Slot(k))
-                                        : static_cast<TTrnNode*>(Nodes[std::size_t(i)]);
-    };
     const TColor Color = FModel.DefaultColor();
     // The cache names triangles by number until they are made; it holds
     // the numbers meanwhile, so that the mesh's own goes before the list
@@ -978,15 +970,35 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
         // read.
         if (Count > 0 && FRoom && reinterpret_cast<std::byte*>(Run.Slot(0)) != FRoom)
             RaiseTrnInternalError();
+        // Links go in as slot numbers: a run's first checked once plus the
+        // index, where each turned from an address would cost a division.
+        using TNodeLinks = decltype(TTrnTriangle::P);
+        using TTriangleLinks = decltype(TTrnTriangle::T);
+        const TTrnTriangle* Anchor = Count > 0 ? Run.Slot(0) : nullptr;
+        const std::uint32_t TriangleLinks =
+            Anchor ? TTriangleLinks::SlotNumberIn(Anchor, Anchor) : 0;
+        const std::uint32_t NodeRunLinks =
+            Anchor && FNodesMade > 0 ? TNodeLinks::SlotNumberIn(Anchor, FNodeRun.Slot(0)) : 0;
+        // A node of the run CreateNodes made is found from its index alone:
+        // the list's entries, read in the triangles' order, would each be a
+        // wait on memory.
+        auto NodeLink = [&](std::int32_t i) {
+            const std::int32_t k = i - FNodeRoom;
+            return k >= 0 && k < FNodesMade
+                       ? NodeRunLinks + std::uint32_t(k)
+                       : TNodeLinks::SlotNumberIn(Anchor,
+                                                  static_cast<TTrnNode*>(Nodes[std::size_t(i)]));
+        };
         for (int t = 0; t < Count; ++t) {
             const TTrnPlainTriangle R = Mesh.TriangleAt(t);
             TTrnTriangle& T = Set.MakeLoadedAt(Run.Slot(t));
-            T.P = {Node(R.P[0]), Node(R.P[1]), Node(R.P[2])};
+            for (std::size_t i = 0; i < 3; ++i)
+                T.P.SetSlotNumber(i, NodeLink(R.P[i]));
             // Every neighbour has its slot in the run, made or not: each
             // triangle links itself, and the pass only writes ahead.
             for (std::size_t i = 0; i < 3; ++i)
                 if (const std::int32_t n = R.T[i]; n >= 0)
-                    T.T[i] = Run.Slot(n);
+                    T.T.SetSlotNumber(i, TriangleLinks + std::uint32_t(n));
             T.FColor = Color;
             T.SetTag(Mesh.TriangleStamp(t));
             Set.PlaceLoaded(T, First + t);

@@ -67,12 +67,9 @@ void TTrnElementPool::Release(void* Slot) noexcept
     FFree = Slot;
 }
 
-bool TTrnElementPool::Owns(const void* P) const
+bool TTrnElementPool::OwnsInBlocks(const void* P) const
 {
     const auto* B = static_cast<const std::byte*>(P);
-    if (FArena)
-        return !std::less<const std::byte*>()(B, FRangeStart) &&
-               std::less<const std::byte*>()(B, FCommitted);
     // The last block that starts at or before P.
     auto It = std::upper_bound(FBlocks.begin(), FBlocks.end(), B,
                                [](const std::byte* Value, const TBlock& Block) {
@@ -205,7 +202,9 @@ void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
             FRangeStart + (static_cast<std::size_t>(Want - FRangeStart) + Step - 1) / Step * Step;
         if (To > FRangeEnd)
             To = FRangeEnd;
-        FArena->Commit(FCommitted, To);
+        // Room asked for exactly is about to be filled (a build's scratch
+        // tables and records, a load's slots): its pages come in at once.
+        FArena->Commit(FCommitted, To, !Spare);
         FCommitted = To;
     }
     EndAtCommitted();
@@ -310,7 +309,12 @@ void* TTrnSharedSlots::Allocate()
 
 void TTrnSharedSlots::Release(void* Slot) noexcept
 {
-    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), 1);
+    Release(Slot, 1);
+}
+
+void TTrnSharedSlots::Release(void* Slot, std::size_t Count) noexcept
+{
+    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), Count);
 }
 
 void TTrnSharedSlots::Drop(TBlock& Block, std::size_t Count) noexcept

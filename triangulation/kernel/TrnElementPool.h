@@ -6,6 +6,8 @@
 // element and lets all its blocks go at once.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,7 +42,16 @@ public:
     /// Takes back a slot of this pool whose element was destroyed.
     void Release(void* Slot) noexcept;
     /// Whether P is a slot of one of this pool's blocks.
-    bool Owns(const void* P) const;
+    bool Owns(const void* P) const
+    {
+        // In an arena a range check, asked for every element of a model
+        // that goes.
+        if (!FArena)
+            return OwnsInBlocks(P);
+        const auto* B = static_cast<const std::byte*>(P);
+        return !std::less<const std::byte*>()(B, FRangeStart) &&
+               std::less<const std::byte*>()(B, FCommitted);
+    }
     /// Makes room for Count more slots in one block, so that a known number
     /// of elements takes no more than it needs.
     void Reserve(std::size_t Count);
@@ -80,6 +91,8 @@ private:
         std::unique_ptr<std::byte[], TBlockDelete> Memory;
         std::size_t Size = 0;
     };
+    /// Owns for a pool of blocks.
+    bool OwnsInBlocks(const void* P) const;
     /// A new last block of at least Slots slots: the spare when it fits,
     /// fresh memory otherwise.
     void AddRoom(std::size_t Slots);
@@ -137,6 +150,15 @@ public:
     void* Allocate();
     /// Gives back a slot of any maker whose element was destroyed.
     static void Release(void* Slot) noexcept;
+    /// Gives back Count slots of the block that holds Slot at once, as
+    /// Count calls of Release would (Slot is not touched).
+    static void Release(void* Slot, std::size_t Count) noexcept;
+    /// Whether the slots A and B lie in one block.
+    static bool SameBlock(const void* A, const void* B)
+    {
+        return reinterpret_cast<std::uintptr_t>(A) / BlockSize ==
+               reinterpret_cast<std::uintptr_t>(B) / BlockSize;
+    }
 
 private:
     struct TBlock;

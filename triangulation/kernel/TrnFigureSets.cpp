@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 namespace ovl {
 
@@ -121,6 +122,11 @@ TTrnFigureList::~TTrnFigureList()
 {
     // The list's own destructor would free the pool's elements as if they
     // came from the heap.
+    FreeAllForDestruction();
+}
+
+void TTrnFigureList::FreeAllForDestruction() noexcept
+{
     BeforeDestruction();
     FState = fssDestroying;
     DoClear();
@@ -163,7 +169,7 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 void TTrnFigureList::DoClear()
 {
     // Called in the destroying state.
-    const std::span<TFigure*> Figures = ItemEntries();
+    const std::span<TFigure*> Figures = ItemEntries().first(KeepToFree(ItemEntries()));
     const std::size_t Ranges = (Figures.size() + FreeRange - 1) / FreeRange;
     if (Ranges < 2 || !FreeInRanges(Figures, Ranges)) {
         for (TFigure* Figure : Figures)
@@ -172,6 +178,30 @@ void TTrnFigureList::DoClear()
     DoSetCount(0);
     if (FPool)
         FPool->Clear(FKeepPoolSpare);
+}
+
+std::size_t TTrnFigureList::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    return Figures.size();
+}
+
+template <class TElement>
+std::size_t TTrnFigureList::KeepToFreeOf(std::span<TFigure*> Figures) const noexcept
+{
+    // A model's elements in an arena own nothing but their slot as a rule:
+    // destroyed one by one they would only write to memory that the pool
+    // reuses or gives back whole, and the walk cost a replaced model's
+    // load a fifth of its time. A set may list figures of other classes,
+    // and elements from the heap: those, and elements with something
+    // outside, are kept, in their order.
+    if (!FPool || !FPool->Arena())
+        return Figures.size();
+    std::size_t Keep = 0;
+    for (TFigure* Figure : Figures)
+        if (typeid(*Figure) != typeid(TElement) || !FPool->Owns(Figure) ||
+            !static_cast<const TElement*>(Figure)->TElement::OwnsNothingOutside())
+            Figures[Keep++] = Figure;
+    return Keep;
 }
 
 void TTrnFigureList::FreeListed(TFigure* Figure) noexcept
@@ -451,6 +481,48 @@ void TTrnSourceSet::UpdateFigureClass()
     }
 }
 
+TTrnSourceSet::~TTrnSourceSet()
+{
+    FreeAllForDestruction();
+}
+
+std::size_t TTrnSourceSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    // A million sources would each take an atomic step on their block's
+    // count as they go; consecutive ones share a block and give their
+    // slots back in one. A source with a side record, one from the heap
+    // and a figure of another class go one by one.
+    std::size_t Keep = 0;
+    TTrnSource* Run = nullptr;
+    std::size_t InRun = 0;
+    // The source in a shared slot that owns nothing outside it; nullptr
+    // for any other figure.
+    const auto Plain = [](TFigure* Figure) -> TTrnSource* {
+        const std::type_info& Class = typeid(*Figure);
+        if (Class != typeid(TTrnIntSource) && Class != typeid(TTrnSglSource) &&
+            Class != typeid(TTrnDblSource))
+            return nullptr;
+        auto* Source = static_cast<TTrnSource*>(Figure);
+        return Source->InSharedSlot() && Source->OwnsNothingOutside() ? Source : nullptr;
+    };
+    for (TFigure* Figure : Figures) {
+        TTrnSource* Source = Plain(Figure);
+        if (!Source) {
+            Figures[Keep++] = Figure;
+            continue;
+        }
+        if (InRun > 0 && !TTrnSharedSlots::SameBlock(Run, Source)) {
+            TTrnSharedSlots::Release(Run, InRun);
+            InRun = 0;
+        }
+        if (InRun++ == 0)
+            Run = Source;
+    }
+    if (InRun > 0)
+        TTrnSharedSlots::Release(Run, InRun);
+    return Keep;
+}
+
 TTrnBreakSet::TTrnBreakSet(TTriangulation* ATriangulation) : TTrnInputList(ATriangulation)
 {
     SetFigureClass(&TTrnBreak::StaticClass());
@@ -497,6 +569,16 @@ TTrnNodeSet::TTrnNodeSet(TTriangulation* ATriangulation) : TTrnFigureList(ATrian
     SetReadOnly(true);
 }
 
+TTrnNodeSet::~TTrnNodeSet()
+{
+    FreeAllForDestruction();
+}
+
+std::size_t TTrnNodeSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    return KeepToFreeOf<TTrnNode>(Figures);
+}
+
 std::unique_ptr<TTrnElementPool> TTrnNodeSet::MakePool(std::size_t SlotSize)
 {
     return MakeArenaPool(SlotSize, sizeof(TTrnNode), TTrnModelArena::NodeOffset,
@@ -518,6 +600,16 @@ TTriangleSet::TTriangleSet(TTriangulation* ATriangulation) : TTrnFigureList(ATri
 {
     SetFigureClass(&TTrnTriangle::StaticClass());
     SetReadOnly(true);
+}
+
+TTriangleSet::~TTriangleSet()
+{
+    FreeAllForDestruction();
+}
+
+std::size_t TTriangleSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+{
+    return KeepToFreeOf<TTrnTriangle>(Figures);
 }
 
 std::unique_ptr<TTrnElementPool> TTriangleSet::MakePool(std::size_t SlotSize)

@@ -263,8 +263,20 @@ protected:
     /// arena the triangulation's model lives in.
     std::unique_ptr<TTrnElementPool> MakeArenaPool(std::size_t SlotSize, std::size_t ElementSize,
                                                    std::size_t Offset, std::size_t Bytes);
+    /// Frees every element as the set goes; a derived set whose KeepToFree
+    /// lets elements go whole calls it from its own destructor, since the
+    /// base's would no longer reach that KeepToFree.
+    void FreeAllForDestruction() noexcept;
+    /// KeepToFree of a set whose arena pool holds elements of class
+    /// TElement alone: those of the pool that own nothing outside their
+    /// slot (TTrnFigure::OwnsNothingOutside) go with the pool's memory.
+    template <class TElement> std::size_t KeepToFreeOf(std::span<TFigure*> Figures) const noexcept;
 
 private:
+    /// Moves the figures of Figures that must be destroyed one by one to
+    /// its front, in their order, and answers how many they are; the rest
+    /// go without their destructors, as the set says. The base keeps all.
+    virtual std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept;
     /// Frees a listed figure the set lets go.
     static void FreeListed(TFigure* Figure) noexcept;
     /// Frees Figures, Ranges ranges of them, on a few threads at once;
@@ -296,6 +308,8 @@ protected:
 class TTrnSourceSet : public TTrnInputList {
 public:
     explicit TTrnSourceSet(TTriangulation* ATriangulation);
+    /// Lets the sources go while the set still knows how.
+    ~TTrnSourceSet() override;
     /// Source Index; EListError out of range.
     TTrnSource* SourceAt(int Index) const;
     /// A new source of the set's class reporting to the set but not listed
@@ -303,6 +317,11 @@ public:
     std::unique_ptr<TTrnSource> NewSource();
     /// Picks the source class of the triangulation's format.
     void UpdateFigureClass();
+
+private:
+    /// Sources in shared slots that own nothing outside them go without
+    /// their destructors, their slots given back a block at a time.
+    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept override;
 };
 /// Structural lines.
 class TTrnBreakSet : public TTrnInputList {
@@ -337,6 +356,8 @@ public:
 class TTrnNodeSet : public TTrnFigureList {
 public:
     explicit TTrnNodeSet(TTriangulation* ATriangulation);
+    /// Lets the nodes go while the set still knows their class.
+    ~TTrnNodeSet() override;
     /// Node Index; EListError out of range.
     TTrnNode* NodeAt(int Index) const;
 
@@ -346,11 +367,16 @@ protected:
     /// Also drops the triangulation's cached digests and profiles when the
     /// nodes changed in more than their selection.
     void ProcessChanges(TFiguresChanges& Changes) override;
+
+private:
+    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept override;
 };
 /// Model triangles: read-only for users.
 class TTriangleSet : public TTrnFigureList {
 public:
     explicit TTriangleSet(TTriangulation* ATriangulation);
+    /// Lets the triangles go while the set still knows their class.
+    ~TTriangleSet() override;
     /// Triangle Index; EListError out of range.
     TTrnTriangle* TriangleAt(int Index) const;
 
@@ -360,6 +386,9 @@ protected:
     /// Also drops the triangulation's cached digests and profiles when the
     /// triangles changed in more than their selection (hidden, painted).
     void ProcessChanges(TFiguresChanges& Changes) override;
+
+private:
+    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept override;
 };
 /// Model hard ribs: read-only for users.
 class TTrnRibSet : public TTrnFigureList {

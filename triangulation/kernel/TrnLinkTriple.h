@@ -118,6 +118,29 @@ public:
     {
         return FLinks[static_cast<std::size_t>(i)];
     }
+    /// Sets link i (0..2) to slot number Slot of the range, or NoLink, as
+    /// it stands (not checked). For code that links millions of elements by
+    /// numbers it checked itself, such as a load: the slot number of a run's
+    /// first element (SlotNumberIn) plus the index.
+    template <std::integral I> void SetSlotNumber(I i, std::uint32_t Slot)
+    {
+        FLinks[static_cast<std::size_t>(i)] = Slot;
+    }
+    /// The slot number of Element (not nullptr) as a link of a triangle
+    /// at Anchor holds it; ETrnInternalError when it would not read back as
+    /// Element.
+    static std::uint32_t SlotNumberIn(const void* Anchor, const TElement* Element)
+    {
+        const std::uintptr_t Range =
+            reinterpret_cast<std::uintptr_t>(TTrnModelArena::BaseOf(Anchor)) + Offset;
+        // Below the range the distance wraps round to a large one. Whatever
+        // passes reads back as Element, even for elements that live in no
+        // arena but happen to share the triangle's window.
+        const std::uintptr_t Distance = reinterpret_cast<std::uintptr_t>(Element) - Range;
+        if (Distance >= TTrnModelArena::Size - Offset || Distance % sizeof(TElement) != 0)
+            RaiseTrnInternalError();
+        return static_cast<std::uint32_t>(Distance / sizeof(TElement));
+    }
     /// The element of slot number Slot (not NoLink) in the arena of the
     /// element at Anchor.
     static TElement* SlotAt(const void* Anchor, std::uint32_t Slot)
@@ -137,17 +160,7 @@ private:
     void Set(std::size_t i, TElement* Element) { FLinks[i] = SlotOf(Element); }
     std::uint32_t SlotOf(const TElement* Element) const
     {
-        if (!Element)
-            return NoLink;
-        const std::uintptr_t Range =
-            reinterpret_cast<std::uintptr_t>(TTrnModelArena::BaseOf(this)) + Offset;
-        // Below the range the distance wraps round to a large one. Whatever
-        // passes reads back as Element, even for elements that live in no
-        // arena but happen to share the triangle's window.
-        const std::uintptr_t Distance = reinterpret_cast<std::uintptr_t>(Element) - Range;
-        if (Distance >= TTrnModelArena::Size - Offset || Distance % sizeof(TElement) != 0)
-            RaiseTrnInternalError();
-        return static_cast<std::uint32_t>(Distance / sizeof(TElement));
+        return Element ? SlotNumberIn(this, Element) : NoLink;
     }
 
     std::array<std::uint32_t, 3> FLinks{NoLink, NoLink, NoLink};

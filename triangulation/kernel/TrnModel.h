@@ -89,6 +89,8 @@ public:
     TTrnRibSlots(const TTrnRibSlots& Other) { *this = Other.Triple(); }
     TTrnRibSlots& operator=(const TTrnRibSlots& Other) { return *this = Other.Triple(); }
     ~TTrnRibSlots() { Free(); }
+    /// Whether no record is held: every edge soft and no region.
+    bool HoldsNothing() const { return FSide == 0; }
     /// Sets all three slots.
     TTrnRibSlots& operator=(const TTrnRibTriple& Ribs)
     {
@@ -151,6 +153,12 @@ public:
     /// A new shape with the element's geometry in model units; the caller
     /// owns it.
     virtual std::unique_ptr<TShapeFigure> AsShape() = 0;
+    /// Whether the element's destructor would free nothing but the
+    /// element's own bytes: no side record, nothing held elsewhere. A set
+    /// then lets such an element of its pool go with the pool's memory
+    /// without destroying it one by one. The base answers false; a class
+    /// answers true only while nothing its destructor frees is held.
+    virtual bool OwnsNothingOutside() const { return false; }
 
     /// The triangulation of the set that holds the element; nullptr when the
     /// element belongs to no set of one.
@@ -248,6 +256,8 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindNode; }
+    /// True without a side record: the duplicate chain is not owned.
+    bool OwnsNothingOutside() const final { return !HasSideRecord(); }
     /// A point shape at ModelPos; the caller owns it.
     std::unique_ptr<TShapeFigure> AsShape() override;
     /// Plan distance from Point to ModelPos.
@@ -358,6 +368,8 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindTriangle; }
+    /// True without a side record and without hard ribs or regions.
+    bool OwnsNothingOutside() const final { return !HasSideRecord() && R.HoldsNothing(); }
     /// A polygon of the three corners (the first not repeated); the caller
     /// owns it.
     std::unique_ptr<TShapeFigure> AsShape() override;

@@ -48,7 +48,7 @@ TTrnModelArena::~TTrnModelArena()
     ::munmap(FBase, Size);
 }
 
-void TTrnModelArena::Commit(std::byte* From, std::byte* To)
+void TTrnModelArena::Commit(std::byte* From, std::byte* To, bool Populate)
 {
     const std::size_t Page = PageSize();
     const std::size_t Bytes = (static_cast<std::size_t>(To - From) + Page - 1) / Page * Page;
@@ -58,6 +58,15 @@ void TTrnModelArena::Commit(std::byte* From, std::byte* To)
         throw std::bad_alloc();
     FCommitted += Bytes;
     AdviseHugePages(From, Bytes);
+    // Touched one by one, every page is a fault of its own, and on a
+    // virtual machine a fault costs far more than clearing the page: a
+    // model of 10^4 points spent a third of its build in them. One call
+    // takes them all in a row. A system that does not know the request
+    // (before Linux 5.14) or cannot satisfy it now refuses it; the pages
+    // then come as they are touched, as they would without it, and a real
+    // lack of memory shows there.
+    if (Populate)
+        ::madvise(From, Bytes, MADV_POPULATE_WRITE);
 }
 
 void TTrnModelArena::Decommit(std::byte* From, std::byte* To) noexcept

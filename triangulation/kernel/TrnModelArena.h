@@ -50,8 +50,9 @@ public:
     /// Makes the bytes [From, To) of the reservation readable and writable
     /// (From on a page boundary, To rounded up to one) and asks for huge
     /// pages in the whole ones within; raises std::bad_alloc when the system
-    /// refuses the memory.
-    void Commit(std::byte* From, std::byte* To);
+    /// refuses the memory. With Populate the pages are also made resident
+    /// at once, for room that is going to be filled whole.
+    void Commit(std::byte* From, std::byte* To, bool Populate = false);
     /// Gives the pages [From, To) back to the system (both on page
     /// boundaries); their content is lost and they are no longer usable.
     void Decommit(std::byte* From, std::byte* To) noexcept;

@@ -2,11 +2,14 @@
 
 #include "model/UndoManager.h"
 #include "platform/automation/TwinSlot.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnModel.h"
 #include "triangulation/kernel/TrnModelArena.h"
+#include "triangulation/tests/TrnFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +329,102 @@ TEST(TrnFigureSets, SideRecordsGoOnTheFreeingThread)
         EXPECT_EQ(Link.Thread, std::this_thread::get_id());
     for (const std::thread::id& Id : DataGone)
         EXPECT_EQ(Id, std::this_thread::get_id());
+}
+
+// A model's elements go with their pool's memory, not one by one, unless
+// they hold something outside it: a side record (a data object, twins) or
+// a triangle's hard ribs and regions. Those must still be freed, whether
+// the model is reset (as a load replacing it does) or the triangulation
+// goes. A record of ribs or regions left behind shows in the leak checker
+// of the sanitizer build.
+namespace {
+
+// A data object that counts its going.
+struct TCountedData : TObject {
+    explicit TCountedData(int& Gone) : FGone(Gone) {}
+    ~TCountedData() override { ++FGone; }
+    int& FGone;
+};
+
+// Gives Figure a data object of its own that counts into Gone.
+void GiveCountedData(TFigure& Figure, int& Gone)
+{
+    Figure.SetDataObject(new TCountedData(Gone));
+    Figure.SetOwnDataObject(true);
+}
+
+} // namespace
+
+TEST(TrnFigureSets, ElementsHoldingSomethingAreFreedWithTheModel)
+{
+    enum THold { hNothing, hData, hRib, hRegion, hRibRegionAndData };
+    for (const bool Reset : {true, false})
+        for (const THold Hold : {hNothing, hData, hRib, hRegion, hRibRegionAndData}) {
+            SCOPED_TRACE(testing::Message() << "reset " << Reset << ", case " << Hold);
+            int Gone = 0;
+            auto Trn = std::make_unique<TTriangulation>(nullptr);
+            TTrnNode* N[3] = {&Trn->NewNode(), &Trn->NewNode(), &Trn->NewNode()};
+            TTrnTriangle& Holder = Trn->NewTriangle();
+            Holder.P = {N[0], N[1], N[2]};
+            TTrnTriangle& Plain = Trn->NewTriangle();
+            Plain.P = {N[0], N[2], N[1]};
+            TTrnRib& Rib = Trn->NewRib();
+            Rib.P[0] = N[0];
+            Rib.P[1] = N[1];
+            auto& Region = *static_cast<TTrnArea*>(Trn->GetAreas().Add());
+            if (Hold == hData || Hold == hRibRegionAndData) {
+                GiveCountedData(Holder, Gone);
+                GiveCountedData(*N[1], Gone);
+            }
+            if (Hold == hRib || Hold == hRibRegionAndData)
+                Holder.R[2] = &Rib;
+            if (Hold == hRegion || Hold == hRibRegionAndData)
+                Holder.AddRegion(&Region);
+            EXPECT_EQ(Holder.OwnsNothingOutside(), Hold == hNothing);
+            EXPECT_TRUE(Plain.OwnsNothingOutside());
+            if (Reset) {
+                Trn->Reset();
+                EXPECT_EQ(Trn->GetTriangles().Count(), 0);
+                EXPECT_EQ(Trn->GetNodes().Count(), 0);
+            } else
+                Trn.reset();
+            EXPECT_EQ(Gone, Hold == hData || Hold == hRibRegionAndData ? 2 : 0);
+        }
+}
+
+// Loaded sources live in shared blocks and give their slots back a block
+// at a time when their set lets them go; those with a data object still go
+// one by one. A block given back too early shows as a use after free in the
+// sanitizer build, one never given back as a leak.
+TEST(TrnFigureSets, LoadedSourcesGoBackBlockByBlock)
+{
+    const int PerBlock = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TTrnIntSource)));
+    const int Count = 3 * PerBlock + 7;
+    TTriangulation Saving(nullptr);
+    Saving.SetUseProgress(false);
+    Saving.SetDataFormat(tfInteger);
+    for (int i = 0; i < Count; ++i) {
+        TModelPoint Pos{double(i), double(i % 100)};
+        Saving.AddSource(Pos, i % 7, 0, false);
+    }
+    const TBytes Bytes = Saved(Saving);
+    for (const bool Reload : {true, false}) {
+        SCOPED_TRACE(Reload ? "replaced by a load" : "cleared");
+        TTriangulation Trn(nullptr);
+        Trn.SetUseProgress(false);
+        Load(Trn, Bytes);
+        ASSERT_EQ(Trn.GetSources().Count(), Count);
+        int Gone = 0;
+        // Around a block's ends and the last source.
+        for (const int i : {0, PerBlock - 1, PerBlock, 2 * PerBlock + 1, Count - 1})
+            GiveCountedData(*Trn.GetSources().SourceAt(i), Gone);
+        if (Reload)
+            Load(Trn, Bytes);
+        else
+            Trn.Clear();
+        EXPECT_EQ(Gone, 5);
+        EXPECT_EQ(Trn.GetSources().Count(), Reload ? Count : 0);
+    }
 }
 
 } // namespace ovl::test
