@@ -8,6 +8,8 @@
 #include "documents/automation/tests/LayerTwinFixture.h"
 #include "documents/states/Assembly.h"
 #include "model/UndoManager.h"
+#include "typelibs/core/ClipRegionIntf.h"
+#include "typelibs/figures/ProjectionIntf.h"
 
 #include <functional>
 

@@ -14,6 +14,7 @@
 #include "platform/gdi/GdiHandles.h"
 #include "platform/rtl/Format.h"
 #include "typelibs/core/GeometryIntf.h"
+#include "typelibs/figures/ProjectionIntf.h"
 
 #include <QImage>
 #include <QTemporaryDir>
