@@ -3,6 +3,7 @@
 
 #include "base/values/Angles.h"
 #include "geometry/primitives/Orientation.h"
+#include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/Format.h"
 #include "shapes/figures/ShapeError.h"
@@ -200,16 +201,8 @@ void TGeometricNet::SqueezeLists()
     }
 }
 
-TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const
-{
-    if (FPrecision == 0)
-        return P;
-    const double Step = FPrecision * 0.1;
-    return {std::nearbyint(P.X / FPrecision * 10) * Step,
-            std::nearbyint(P.Y / FPrecision * 10) * Step};
-}
-
-int TGeometricNet::GridColumn(double X) const
+// The grid's cell lookups are inline: every search and filing runs them.
+inline int TGeometricNet::GridColumn(double X) const
 {
     const double T = (X - FGridX) * FGridScaleX;
     // NaN and the coordinates beyond the grid go to the border cells.
@@ -218,7 +211,7 @@ int TGeometricNet::GridColumn(double X) const
     return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
 }
 
-int TGeometricNet::GridRow(double Y) const
+inline int TGeometricNet::GridRow(double Y) const
 {
     const double T = (Y - FGridY) * FGridScaleY;
     if (!(T >= 0))
@@ -226,7 +219,7 @@ int TGeometricNet::GridRow(double Y) const
     return T < FGridSide ? static_cast<int>(T) : FGridSide - 1;
 }
 
-TGeometricNet::TGridCell& TGeometricNet::CellAt(const TModelPoint& P)
+inline TGeometricNet::TGridCell& TGeometricNet::CellAt(const TModelPoint& P)
 {
     return FCells[static_cast<std::size_t>(GridRow(P.Y)) * static_cast<std::size_t>(FGridSide) +
                   static_cast<std::size_t>(GridColumn(P.X))];
@@ -687,10 +680,15 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
         if (Node == A || Node == B)
             continue;
         const TModelPoint& Q = Node->P();
+        const double Side = std::abs(OrientationValue(A->P(), B->P(), Q));
+        // Most nodes of the region lie plainly off the line, twice the
+        // precision and more: they are passed without the divisions.
+        if (!(Side <= 2 * FPrecision * Length))
+            continue;
         const double Picket =
             ((Q.X - A->P().X) * (B->P().X - A->P().X) + (Q.Y - A->P().Y) * (B->P().Y - A->P().Y)) /
             Length;
-        const double Offset = std::abs(OrientationValue(A->P(), B->P(), Q)) / Length;
+        const double Offset = Side / Length;
         if (Picket > 0 && Picket < Length && Offset <= FPrecision)
             Collected.push_back(Node);
     }
@@ -911,6 +909,46 @@ void TGeometricNet::ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatri
     TraceContours(NormalizePolygonIndex, &Points, Ms, Zs);
 }
 
+double TGeometricNet::ExtractedArea(int NormalizePolygonIndex)
+{
+    TraceContours(NormalizePolygonIndex, nullptr, nullptr, nullptr);
+    double Sum = 0;
+    TModelPointDynArray& Ring = FTraceRing;
+    for (const auto& [First, Count] : FTraceContours) {
+        if (Count < 3)
+            continue;
+        Ring.clear();
+        for (const TGeomNetNode* Node : std::span(FTraceChain).subspan(First, Count))
+            Ring.push_back(Node->P());
+        Sum += ModelPolygonArea(Ring, false);
+    }
+    return Sum;
+}
+
+void TGeometricNet::SortNodes()
+{
+    // Sorted by keys beside the nodes: comparing through the pointers
+    // costs two loads a comparison.
+    struct TKey {
+        double X, Y;
+        TGeomNetNode* Node;
+    };
+    std::vector<TKey> Keys;
+    Keys.reserve(FNodes.size());
+    for (const auto& Node : FNodes)
+        Keys.push_back({Node->P().X, Node->P().Y, Node.get()});
+    std::sort(Keys.begin(), Keys.end(),
+              [](const TKey& L, const TKey& R) { return L.X < R.X || (L.X == R.X && L.Y < R.Y); });
+    // Every node keeps its owner, whose deleter is the same for all.
+    for (auto& Node : FNodes)
+        static_cast<void>(Node.release());
+    for (std::size_t i = 0; i < FNodes.size(); ++i) {
+        FNodes[i].reset(Keys[i].Node);
+        FNodes[i]->FIndex = static_cast<int>(i);
+    }
+    FNodesSorted = true;
+}
+
 void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                                   TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs)
 {
@@ -936,14 +974,8 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     // Nodes stand apart (one within the precision of another is that
     // node), so the order is strict and needs no stable sort's buffer.
     // Freeing nodes keeps the order of the rest: only a new node unsorts.
-    if (!FNodesSorted) {
-        std::sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
-            return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
-        });
-        for (std::size_t i = 0; i < FNodes.size(); ++i)
-            FNodes[i]->FIndex = static_cast<int>(i);
-        FNodesSorted = true;
-    }
+    if (!FNodesSorted)
+        SortNodes();
 
     // The lists are the net's, kept from one trace to the next.
     std::vector<TGeomNetNode*>& Chain = FTraceChain;

@@ -12,6 +12,7 @@
 #include "records/PointRecords.h"
 #include "shapes/figures/ShapeError.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -269,7 +270,14 @@ public:
 
     /// P unchanged at precision 0; otherwise each coordinate rounded to the
     /// nearest multiple of a tenth of the precision.
-    TModelPoint RoundPoint(const TModelPoint& P) const;
+    TModelPoint RoundPoint(const TModelPoint& P) const
+    {
+        if (FPrecision == 0)
+            return P;
+        const double Step = FPrecision * 0.1;
+        return {std::nearbyint(P.X / FPrecision * 10) * Step,
+                std::nearbyint(P.Y / FPrecision * 10) * Step};
+    }
     /// The node nearest to P within the precision; nullptr when none is.
     TGeomNetNode* GetNodeAt(const TModelPoint& P);
     /// The node at P (rounded): an existing one (EForbidNodeDuplicates when
@@ -343,6 +351,11 @@ public:
     /// simple loops it is made of. RemoveDoubleRibs has no effect.
     void ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs,
                         int NormalizePolygonIndex, bool RemoveDoubleRibs);
+    /// The area of the contours ExtractPolygon would give for
+    /// NormalizePolygonIndex, outer ones clockwise positive and holes
+    /// negative, without making their rows: a ring's area is the sum of
+    /// its loops'. Empties the nodes' rib arrays as a trace does.
+    double ExtractedArea(int NormalizePolygonIndex);
     /// Writes the ribs to a new polyline shape file FileName, one two-point
     /// figure per rib in list order with "ID" (the rib's index),
     /// "From_Node" and "To_Node" (node indexes) and one use count column
@@ -425,6 +438,8 @@ private:
     void NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits);
     /// Fills Hits with the ribs whose bounds meet Region (sides included).
     void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
+    /// Orders the node list by X, then Y, and renumbers the nodes.
+    void SortNodes();
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
     /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
@@ -519,6 +534,8 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> FTraceSpans;
     std::vector<int> FTracePlace;
     std::vector<TGeomNetNode*> FTraceOpen;
+    /// The points of one contour at a time, for ExtractedArea.
+    TModelPointDynArray FTraceRing;
 };
 
 } // namespace ovl

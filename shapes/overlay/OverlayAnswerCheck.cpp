@@ -20,7 +20,11 @@ double Perimeter(const TShapeMultipart& Polygon)
         for (std::size_t i = 0; i < Ring.size(); ++i) {
             const TModelPoint& P = Ring[i];
             const TModelPoint& Q = Ring[(i + 1) % Ring.size()];
-            Sum += std::hypot(Q.X - P.X, Q.Y - P.Y);
+            // No hypot: the engines' frames keep the squares far from
+            // overflow, and a length lost to underflow is far below any
+            // tolerance the perimeter sets.
+            const double DX = Q.X - P.X, DY = Q.Y - P.Y;
+            Sum += std::sqrt(DX * DX + DY * DY);
         }
     return Sum;
 }

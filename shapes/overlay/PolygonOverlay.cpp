@@ -239,9 +239,7 @@ double MarkedArea(TGeometricNet& Net)
         Net.GetRib(i)->SetUsage(1, 0);
     }
     Net.BuildTopology();
-    TModelPointDynMatrix Rings;
-    Net.ExtractPolygon(Rings, nullptr, nullptr, -1, false);
-    return TOverlayAreaCheck::AnswerArea(Rings);
+    return Net.ExtractedArea(-1);
 }
 
 /// Operation on the net. With CounterpartArea, also the area of the

@@ -323,9 +323,18 @@ TEST(GeometricNet, ContoursAreTracedFromTheirLowestLeftNode)
         for (const TRing& Ring : Case.Rings)
             B.Ring(Ring);
         std::vector<std::string> Got;
-        for (const TRing& Ring : Extract(B.Built(), Case.Index))
+        double Area = 0;
+        for (const TRing& Ring : Extract(B.Built(), Case.Index)) {
             Got.push_back(Text(Ring));
+            Area += ModelPolygonArea(Ring, false);
+        }
         EXPECT_EQ(Got, Case.Contours) << Case.Name;
+        // The area read without the rows is theirs, loops split off a
+        // contour (the bow tie, the triangles) included.
+        TNetBuilder Again(1);
+        for (const TRing& Ring : Case.Rings)
+            Again.Ring(Ring);
+        EXPECT_NEAR(Again.Built().ExtractedArea(Case.Index), Area, 1e-12) << Case.Name;
     }
 }
 
