@@ -397,12 +397,8 @@ void TStorage::RestoreFormPlacement()
     CloseValues();
 }
 
-void TStorage::Save()
+void TStorage::BindProps(TPropsStorage& props)
 {
-    QWidget* form = Form();
-    if (!form)
-        return;
-    TPropsStorage props;
     props.SetSection(Section());
     props.SetOnWriteString(
         [this](const std::string& section, const std::string& item, const std::string& value) {
@@ -412,6 +408,15 @@ void TStorage::Save()
         [this](const std::string& section, const std::string& item, const std::string& def) {
             return Values().ReadSectionString(section, item, def);
         });
+}
+
+void TStorage::Save()
+{
+    QWidget* form = Form();
+    if (!form)
+        return;
+    TPropsStorage props;
+    BindProps(props);
     try {
         StoreObjectsProps(props, form, FStoredProps);
     } catch (...) {
@@ -434,15 +439,7 @@ void TStorage::Restore()
     if (!form)
         return;
     TPropsStorage props;
-    props.SetSection(Section());
-    props.SetOnWriteString(
-        [this](const std::string& section, const std::string& item, const std::string& value) {
-            Values().WriteSectionString(section, item, value);
-        });
-    props.SetOnReadString(
-        [this](const std::string& section, const std::string& item, const std::string& def) {
-            return Values().ReadSectionString(section, item, def);
-        });
+    BindProps(props);
     try {
         LoadObjectsProps(props, form, FStoredProps);
     } catch (...) {

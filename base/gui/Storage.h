@@ -180,6 +180,8 @@ protected:
 private:
     bool FormIntact() const;
     TStorageValues& Values();
+    /// Points props at the storage's section of the values.
+    void BindProps(TPropsStorage& props);
     void CloseValues();
     bool RestorePosition(QWidget& form);
     void NoteStatePositions(const QWidget& form);
