@@ -303,8 +303,8 @@ void TTrnSharedSlots::TSpares::Put(void* Block) noexcept
         FBlocks.push_back(Block);
         return;
     } catch (...) {
-        // No room to note it (or no lock): the block goes back instead,
-        // which is what it would have done without spares.
+        // Swallowed: with no room to note it (or no lock) the block goes
+        // back to the system below, as it would have without spares.
     }
     FreeLarge(Block);
 }
