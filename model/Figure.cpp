@@ -136,7 +136,16 @@ TFigure::TExtra& TFigure::Extra()
     auto* E = new TExtra;
     E->Events = Events();
     FLink = reinterpret_cast<std::uintptr_t>(E) | ExtraBit;
+    NoteHoldsOutside();
     return *E;
+}
+
+void TFigure::NoteHoldsOutside()
+{
+    if (FIndex < 0)
+        return;
+    if (TFigureSet* Set = FigureSet())
+        Set->FigureHoldsOutside(*this);
 }
 
 void TFigure::SetDataObject(TObject* Value)

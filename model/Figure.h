@@ -406,6 +406,11 @@ protected:
     void NotifyOwner() override;
     void ResetChanges() override { FChanges = 0; }
 
+    /// Tells the set that lists the figure (none for a free figure) that the
+    /// figure now holds something its destructor frees outside its own
+    /// bytes; the figure classes call it where they make such a record.
+    void NoteHoldsOutside();
+
     /// The owner the figure reports to (not owned); nullptr for none.
     IFigureEvents* Events() const
     {

@@ -781,6 +781,12 @@ void TFigureList::DoSetCount(int Count)
     FFigures.resize(static_cast<std::size_t>(std::max(Count, 0)), nullptr);
 }
 
+void TFigureList::DoOpenEntries(int Count)
+{
+    if (const auto Size = static_cast<std::size_t>(std::max(Count, 0)); Size > FFigures.size())
+        FFigures.resize(Size);
+}
+
 void TFigureList::Sort(TFigureSortCompare Compare)
 {
     CheckNotReadOnly();
@@ -805,7 +811,7 @@ void TFigureList::ApplyOrder(const TIntegerDynArray& Order)
     if (TUndoManager* Manager = GetUndoManager())
         Manager->RememberIntegerDynArray(
             Back, [this](const TIntegerDynArray& Value) { ApplyOrder(Value); }, &SSortFigures);
-    std::vector<TFigure*> Sorted;
+    TEntries Sorted;
     Sorted.reserve(FFigures.size());
     for (std::int32_t From : Order)
         Sorted.push_back(FFigures[From]);

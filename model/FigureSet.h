@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -214,6 +215,11 @@ private:
     /// A figure of the set is being destroyed directly: it leaves as Remove
     /// takes a figure out, recording nothing and freeing nothing.
     virtual void FigureDestroying(TFigure& Figure);
+    /// A figure of the set got something to free outside its own bytes (a
+    /// side record, or what its class keeps apart). A set that lets plain
+    /// figures go with their storage, without destroying them, listens; the
+    /// base has nothing to do.
+    virtual void FigureHoldsOutside(TFigure& Figure) { (void)Figure; }
 
     TTwinSlot FCom;
     TFigureBase* FFigureBase;
@@ -391,14 +397,36 @@ protected:
     void DoExchange(int Index1, int Index2) override;
     void DoDelete(int Index) override;
     void DoPut(int Index, int FromIndex) override;
+    /// New entries hold nullptr.
     void DoSetCount(int Count) override;
+    /// Grows the storage to Count entries (at least the present count)
+    /// without writing the new ones: each must be filled through
+    /// ItemEntries before anything reads it. A load that fills millions of
+    /// entries at once saves writing them twice.
+    void DoOpenEntries(int Count);
 
 private:
+    /// Leaves an entry made by growing the storage unwritten (a value
+    /// given is written as ever), so that DoOpenEntries writes nothing.
+    template <class T> struct TEntryAllocator : std::allocator<T> {
+        TEntryAllocator() = default;
+        template <class U>
+        TEntryAllocator(const TEntryAllocator<U>& Other) noexcept : std::allocator<T>(Other)
+        {
+        }
+        template <class U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
+        template <class U, class... TArgs> void construct(U* P, TArgs&&... Args)
+        {
+            ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+        }
+    };
+    using TEntries = std::vector<TFigure*, TEntryAllocator<TFigure*>>;
+
     /// Puts the figures in the order Order (new position i holds the figure
     /// of old position Order[i]); records the way back.
     void ApplyOrder(const TIntegerDynArray& Order);
 
-    std::vector<TFigure*> FFigures;
+    TEntries FFigures;
 };
 
 } // namespace ovl

@@ -608,14 +608,16 @@ private:
         TTrnSourceSet& Sources = FT.GetSources();
         // A range fills one shared block.
         const auto PerRange = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TSource)));
+        // The blocks of the sources this load replaced, first.
+        TTrnSharedSlots::TSpares* Spares = Sources.SpareBlocks();
         FLoader->Post(
             Sources, FSourceCount, PerRange, FSources,
             [Layout = FLayout](const std::uint8_t* P, std::size_t Left) {
                 return ScannedSize<TRecord>(
                     P, Left, Layout, [](auto& Io, auto& R, auto& L) { TransferSource(Io, R, L); });
             },
-            [this, &Sources](TRange& Range) {
-                TTrnSharedSlots Slots(sizeof(TSource));
+            [this, &Sources, Spares](TRange& Range) {
+                TTrnSharedSlots Slots(sizeof(TSource), Spares);
                 TTrnRangeLoader::ParseRange(
                     Sources, Range,
                     [&](int) -> TSource& { return Sources.MakeLoadedShared<TSource>(Slots); },

@@ -31,8 +31,16 @@ void TTrnRangeLoader::Completed(const TSection& Section)
 
 void TTrnRangeLoader::Close(const TSection& Section) noexcept
 {
-    if (Section.Set)
-        Section.Set->CloseLoadedRoom(Section.Room);
+    if (!Section.Set)
+        return;
+    // The room was opened unwritten: what no range placed is marked first.
+    int Posted = Section.Room;
+    for (const TRange& Range : Section.Ranges) {
+        Section.Set->ForgetUnplaced(Range.Listed + Range.Made, Range.Listed + Range.Count);
+        Posted = Range.Listed + Range.Count;
+    }
+    Section.Set->ForgetUnplaced(Posted, Section.Room + Section.Count);
+    Section.Set->CloseLoadedRoom(Section.Room);
 }
 
 } // namespace ovl

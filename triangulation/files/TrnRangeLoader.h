@@ -70,7 +70,7 @@ public:
     void Post(TTrnFigureList& Set, int Count, int PerRange, TSection& Section, TSize Size,
               TParse Parse)
     {
-        Section.Room = Set.OpenLoadedRoom(Count);
+        Section.Room = Set.OpenUnfilledRoom(Count);
         Section.Set = &Set;
         Section.Count = Count;
         for (int First = 0; First < Count; First += PerRange) {

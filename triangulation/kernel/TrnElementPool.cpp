@@ -274,7 +274,55 @@ std::size_t SlotBytes(std::size_t SlotSize)
 
 } // namespace
 
-TTrnSharedSlots::TTrnSharedSlots(std::size_t SlotSize) : FSlotSize(SlotBytes(SlotSize)) {}
+TTrnSharedSlots::TSpares::~TSpares()
+{
+    Clear();
+}
+
+void TTrnSharedSlots::TSpares::Clear() noexcept
+{
+    std::vector<void*> Blocks;
+    {
+        std::lock_guard<std::mutex> Hold(FLock);
+        Blocks.swap(FBlocks);
+    }
+    for (void* Block : Blocks)
+        FreeLarge(Block);
+}
+
+std::size_t TTrnSharedSlots::TSpares::Count() const
+{
+    std::lock_guard<std::mutex> Hold(FLock);
+    return FBlocks.size();
+}
+
+void TTrnSharedSlots::TSpares::Put(void* Block) noexcept
+{
+    try {
+        std::lock_guard<std::mutex> Hold(FLock);
+        FBlocks.push_back(Block);
+        return;
+    } catch (...) {
+        // Swallowed: with no room to note it (or no lock) the block goes
+        // back to the system below, as it would have without spares.
+    }
+    FreeLarge(Block);
+}
+
+void* TTrnSharedSlots::TSpares::Take() noexcept
+{
+    std::lock_guard<std::mutex> Hold(FLock);
+    if (FBlocks.empty())
+        return nullptr;
+    void* Block = FBlocks.back();
+    FBlocks.pop_back();
+    return Block;
+}
+
+TTrnSharedSlots::TTrnSharedSlots(std::size_t SlotSize, TSpares* Spares)
+    : FSlotSize(SlotBytes(SlotSize)), FSpares(Spares)
+{
+}
 
 TTrnSharedSlots::~TTrnSharedSlots()
 {
@@ -292,7 +340,9 @@ void* TTrnSharedSlots::Allocate()
         // Large requests come aligned to their 2 MB, and with huge pages
         // where the system has them.
         static_assert(BlockSize == LargeAllocationSize);
-        void* Memory = AllocateLarge(BlockSize);
+        void* Memory = FSpares ? FSpares->Take() : nullptr;
+        if (!Memory)
+            Memory = AllocateLarge(BlockSize);
         LetGo();
         // Every slot counts as handed out from the start, so that taking one
         // costs no atomic step; LetGo takes back those never handed out.
@@ -312,16 +362,19 @@ void TTrnSharedSlots::Release(void* Slot) noexcept
     Release(Slot, 1);
 }
 
-void TTrnSharedSlots::Release(void* Slot, std::size_t Count) noexcept
+void TTrnSharedSlots::Release(void* Slot, std::size_t Count, TSpares* Keep) noexcept
 {
-    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), Count);
+    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), Count, Keep);
 }
 
-void TTrnSharedSlots::Drop(TBlock& Block, std::size_t Count) noexcept
+void TTrnSharedSlots::Drop(TBlock& Block, std::size_t Count, TSpares* Keep) noexcept
 {
     if (Block.Live.fetch_sub(Count, std::memory_order_acq_rel) == Count) {
         Block.~TBlock();
-        FreeLarge(&Block);
+        if (Keep)
+            Keep->Put(&Block);
+        else
+            FreeLarge(&Block);
     }
 }
 

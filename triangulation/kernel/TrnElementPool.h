@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ovl {
@@ -135,8 +136,38 @@ public:
     /// Bytes of one block.
     static constexpr std::size_t BlockSize = std::size_t(2) << 20;
 
-    /// Slots of SlotSize bytes (rounded up to a multiple of the pointer size).
-    explicit TTrnSharedSlots(std::size_t SlotSize);
+    /// Blocks whose elements all went, kept for the makers that follow
+    /// instead of going back to the system: their pages are there already,
+    /// where fresh ones would be cleared by the system page by page as they
+    /// are first written. Taking and giving are for any thread.
+    class TSpares {
+    public:
+        TSpares() = default;
+        /// Lets every block kept go.
+        ~TSpares();
+        TSpares(const TSpares&) = delete;
+        TSpares& operator=(const TSpares&) = delete;
+        /// Lets every block kept go.
+        void Clear() noexcept;
+        /// Number of blocks kept.
+        std::size_t Count() const;
+
+    private:
+        friend class TTrnSharedSlots;
+        /// Keeps Block's memory (BlockSize bytes, no element in it); lets
+        /// it go when there is no room to note it.
+        void Put(void* Block) noexcept;
+        /// A block's memory kept; nullptr when none is.
+        void* Take() noexcept;
+
+        mutable std::mutex FLock;
+        std::vector<void*> FBlocks;
+    };
+
+    /// Slots of SlotSize bytes (rounded up to a multiple of the pointer
+    /// size), in blocks of Spares first (may be nullptr; it must outlive
+    /// the maker's Allocate calls).
+    explicit TTrnSharedSlots(std::size_t SlotSize, TSpares* Spares = nullptr);
     /// Lets go of the block being filled: it goes now when no element lives
     /// in it.
     ~TTrnSharedSlots();
@@ -151,8 +182,10 @@ public:
     /// Gives back a slot of any maker whose element was destroyed.
     static void Release(void* Slot) noexcept;
     /// Gives back Count slots of the block that holds Slot at once, as
-    /// Count calls of Release would (Slot is not touched).
-    static void Release(void* Slot, std::size_t Count) noexcept;
+    /// Count calls of Release would (Slot is not touched). A block left
+    /// without elements goes to Keep when given (none of the maker's holds
+    /// it any more), to the system otherwise.
+    static void Release(void* Slot, std::size_t Count, TSpares* Keep = nullptr) noexcept;
     /// Whether the slots A and B lie in one block.
     static bool SameBlock(const void* A, const void* B)
     {
@@ -164,10 +197,12 @@ private:
     struct TBlock;
     /// Drops the maker's hold on the block being filled.
     void LetGo() noexcept;
-    /// Takes Count from Block's live count; the block goes at zero.
-    static void Drop(TBlock& Block, std::size_t Count) noexcept;
+    /// Takes Count from Block's live count; the block goes at zero, to
+    /// Keep when given.
+    static void Drop(TBlock& Block, std::size_t Count, TSpares* Keep = nullptr) noexcept;
 
     std::size_t FSlotSize;
+    TSpares* FSpares;
     TBlock* FBlock = nullptr;
     std::byte* FNext = nullptr;
     std::byte* FEnd = nullptr;

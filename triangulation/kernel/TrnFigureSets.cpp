@@ -169,37 +169,65 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 void TTrnFigureList::DoClear()
 {
     // Called in the destroying state.
-    const std::span<TFigure*> Figures = ItemEntries().first(KeepToFree(ItemEntries()));
+    const std::span<TFigure*> Figures =
+        ItemEntries().first(KeepToFree(ItemEntries(), !FMixed.load(std::memory_order_relaxed)));
     const std::size_t Ranges = (Figures.size() + FreeRange - 1) / FreeRange;
     if (Ranges < 2 || !FreeInRanges(Figures, Ranges)) {
         for (TFigure* Figure : Figures)
             FreeListed(Figure);
     }
     DoSetCount(0);
+    FMixed.store(false, std::memory_order_relaxed);
     if (FPool)
         FPool->Clear(FKeepPoolSpare);
 }
 
-std::size_t TTrnFigureList::KeepToFree(std::span<TFigure*> Figures) const noexcept
+void TTrnFigureList::DoAdd(TFigure* Figure)
 {
+    TFigureList::DoAdd(Figure);
+    if (!FMixed.load(std::memory_order_relaxed) && !IsPlainElement(*Figure))
+        FMixed.store(true, std::memory_order_relaxed);
+}
+
+void TTrnFigureList::FigureHoldsOutside(TFigure& Figure)
+{
+    (void)Figure;
+    FMixed.store(true, std::memory_order_relaxed);
+}
+
+std::size_t TTrnFigureList::KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept
+{
+    (void)AllPlain;
     return Figures.size();
 }
 
+bool TTrnFigureList::IsPlainElement(const TFigure& Figure) const noexcept
+{
+    (void)Figure;
+    return false;
+}
+
+template <class TElement> bool TTrnFigureList::IsPlainOf(const TFigure& Figure) const noexcept
+{
+    // A set may list figures of other classes, and elements from the heap.
+    return FPool && FPool->Arena() && typeid(Figure) == typeid(TElement) && FPool->Owns(&Figure) &&
+           static_cast<const TElement&>(Figure).TElement::OwnsNothingOutside();
+}
+
 template <class TElement>
-std::size_t TTrnFigureList::KeepToFreeOf(std::span<TFigure*> Figures) const noexcept
+std::size_t TTrnFigureList::KeepToFreeOf(std::span<TFigure*> Figures, bool AllPlain) const noexcept
 {
     // A model's elements in an arena own nothing but their slot as a rule:
     // destroyed one by one they would only write to memory that the pool
     // reuses or gives back whole, and the walk cost a replaced model's
-    // load a fifth of its time. A set may list figures of other classes,
-    // and elements from the heap: those, and elements with something
-    // outside, are kept, in their order.
-    if (!FPool || !FPool->Arena())
-        return Figures.size();
+    // load a fifth of its time. When the set knows every figure to be
+    // such an element, not even a look at each is needed; otherwise the
+    // rest are kept, in their order.
+    if (AllPlain)
+        return 0;
     std::size_t Keep = 0;
     for (TFigure* Figure : Figures)
-        if (typeid(*Figure) != typeid(TElement) || !FPool->Owns(Figure) ||
-            !static_cast<const TElement*>(Figure)->TElement::OwnsNothingOutside())
+        if (!IsPlainOf<TElement>(*Figure))
             Figures[Keep++] = Figure;
     return Keep;
 }
@@ -348,6 +376,20 @@ int TTrnFigureList::OpenLoadedRoom(int Count)
     return First;
 }
 
+int TTrnFigureList::OpenUnfilledRoom(int Count)
+{
+    const int First = this->Count();
+    ReserveCapacity(First + Count);
+    DoOpenEntries(First + Count);
+    return First;
+}
+
+void TTrnFigureList::ForgetUnplaced(int From, int To) noexcept
+{
+    const std::span<TFigure*> Entries = ItemEntries();
+    std::fill(Entries.begin() + From, Entries.begin() + std::max(From, To), nullptr);
+}
+
 void TTrnFigureList::CloseLoadedRoom(int First) noexcept
 {
     const std::span<TFigure*> Entries = ItemEntries();
@@ -407,6 +449,7 @@ TTrnSetContent TTrnFigureList::TakeContent()
         Content.Figures.push_back(Figure);
     }
     DoSetCount(0);
+    FMixed.store(false, std::memory_order_relaxed);
     Content.Pool = std::move(FPool);
     ResetSelection();
     ForEachView([](TFigureView& View) { View.Cleared(); });
@@ -486,40 +529,49 @@ TTrnSourceSet::~TTrnSourceSet()
     FreeAllForDestruction();
 }
 
-std::size_t TTrnSourceSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+void TTrnSourceSet::SetKeepPoolSpare(bool Value)
+{
+    TTrnInputList::SetKeepPoolSpare(Value);
+    if (!Value)
+        FSpares.Clear();
+}
+
+bool TTrnSourceSet::IsPlainElement(const TFigure& Figure) const noexcept
+{
+    const std::type_info& Class = typeid(Figure);
+    if (Class != typeid(TTrnIntSource) && Class != typeid(TTrnSglSource) &&
+        Class != typeid(TTrnDblSource))
+        return false;
+    const auto& Source = static_cast<const TTrnSource&>(Figure);
+    return Source.InSharedSlot() && Source.OwnsNothingOutside();
+}
+
+std::size_t TTrnSourceSet::KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept
 {
     // A million sources would each take an atomic step on their block's
     // count as they go; consecutive ones share a block and give their
     // slots back in one. A source with a side record, one from the heap
-    // and a figure of another class go one by one.
+    // and a figure of another class go one by one. When all are plain,
+    // their addresses alone tell the blocks.
+    TTrnSharedSlots::TSpares* Spares = SpareBlocks();
     std::size_t Keep = 0;
-    TTrnSource* Run = nullptr;
+    TFigure* Run = nullptr;
     std::size_t InRun = 0;
-    // The source in a shared slot that owns nothing outside it; nullptr
-    // for any other figure.
-    const auto Plain = [](TFigure* Figure) -> TTrnSource* {
-        const std::type_info& Class = typeid(*Figure);
-        if (Class != typeid(TTrnIntSource) && Class != typeid(TTrnSglSource) &&
-            Class != typeid(TTrnDblSource))
-            return nullptr;
-        auto* Source = static_cast<TTrnSource*>(Figure);
-        return Source->InSharedSlot() && Source->OwnsNothingOutside() ? Source : nullptr;
-    };
     for (TFigure* Figure : Figures) {
-        TTrnSource* Source = Plain(Figure);
-        if (!Source) {
+        if (!AllPlain && !IsPlainElement(*Figure)) {
             Figures[Keep++] = Figure;
             continue;
         }
-        if (InRun > 0 && !TTrnSharedSlots::SameBlock(Run, Source)) {
-            TTrnSharedSlots::Release(Run, InRun);
+        // The slot starts where the source does: single inheritance.
+        if (InRun > 0 && !TTrnSharedSlots::SameBlock(Run, Figure)) {
+            TTrnSharedSlots::Release(Run, InRun, Spares);
             InRun = 0;
         }
         if (InRun++ == 0)
-            Run = Source;
+            Run = Figure;
     }
     if (InRun > 0)
-        TTrnSharedSlots::Release(Run, InRun);
+        TTrnSharedSlots::Release(Run, InRun, Spares);
     return Keep;
 }
 
@@ -574,9 +626,14 @@ TTrnNodeSet::~TTrnNodeSet()
     FreeAllForDestruction();
 }
 
-std::size_t TTrnNodeSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+std::size_t TTrnNodeSet::KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept
 {
-    return KeepToFreeOf<TTrnNode>(Figures);
+    return KeepToFreeOf<TTrnNode>(Figures, AllPlain);
+}
+
+bool TTrnNodeSet::IsPlainElement(const TFigure& Figure) const noexcept
+{
+    return IsPlainOf<TTrnNode>(Figure);
 }
 
 std::unique_ptr<TTrnElementPool> TTrnNodeSet::MakePool(std::size_t SlotSize)
@@ -607,9 +664,14 @@ TTriangleSet::~TTriangleSet()
     FreeAllForDestruction();
 }
 
-std::size_t TTriangleSet::KeepToFree(std::span<TFigure*> Figures) const noexcept
+std::size_t TTriangleSet::KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept
 {
-    return KeepToFreeOf<TTrnTriangle>(Figures);
+    return KeepToFreeOf<TTrnTriangle>(Figures, AllPlain);
+}
+
+bool TTriangleSet::IsPlainElement(const TFigure& Figure) const noexcept
+{
+    return IsPlainOf<TTrnTriangle>(Figure);
 }
 
 std::unique_ptr<TTrnElementPool> TTriangleSet::MakePool(std::size_t SlotSize)

@@ -11,6 +11,7 @@
 #include "triangulation/kernel/TrnGridMapping.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -175,14 +176,26 @@ public:
     /// Makes room for Count figures at the end of the list while loading,
     /// each to be listed with PlaceLoaded; answers the index of the first.
     int OpenLoadedRoom(int Count);
-    /// Lists Figure (made for this set, listed nowhere) at Index of the
+    /// OpenLoadedRoom without writing the room's entries first: each must be
+    /// placed, or forgotten with ForgetUnplaced, before anything else reads
+    /// the set or closes the room.
+    int OpenUnfilledRoom(int Count);
+    /// Marks the entries From .. To - 1 of a room of OpenUnfilledRoom as
+    /// never placed, for CloseLoadedRoom.
+    void ForgetUnplaced(int From, int To) noexcept;
+    /// Lists Figure, an element of the set's class made for it with
+    /// MakeLoadedAt or MakeLoadedShared and listed nowhere, at Index of the
     /// room: the set owns it from here. Touches nothing but the figure and
-    /// its entry, so that figures at distinct indices are placed from
-    /// several threads at once.
-    void PlaceLoaded(TFigure& Figure, int Index)
+    /// its entry (and a flag when the element holds something outside its
+    /// slot), so that figures at distinct indices are placed from several
+    /// threads at once.
+    template <class T> void PlaceLoaded(T& Figure, int Index)
     {
         AttachFigure(Figure, this, Index);
         ItemEntries()[static_cast<std::size_t>(Index)] = &Figure;
+        // The class is known here: no virtual call per element.
+        if (!Figure.T::OwnsNothingOutside())
+            FMixed.store(true, std::memory_order_relaxed);
     }
     /// Closes the room opened at First after a failed load: the entries
     /// never filled go, and the figures after them close up in order.
@@ -214,7 +227,7 @@ public:
     /// While on, emptying the set keeps the largest block of its pool for the
     /// elements that follow (a load that replaces the model reuses the
     /// memory of the model it replaces); turning it off lets that block go.
-    void SetKeepPoolSpare(bool Value);
+    virtual void SetKeepPoolSpare(bool Value);
 
     /// Appends Figure for the model, recording no undo; the read-only flag
     /// is lifted for the time. The set owns the figure once this returned.
@@ -254,6 +267,8 @@ public:
 
 protected:
     void DoClear() override;
+    /// Also notes whether the figure is a plain element (IsPlainElement).
+    void DoAdd(TFigure* Figure) override;
     void FreeFigure(TFigure* Figure) override;
     /// A new pool of slots of SlotSize bytes for the set's elements; the
     /// base makes one of blocks.
@@ -270,13 +285,27 @@ protected:
     /// KeepToFree of a set whose arena pool holds elements of class
     /// TElement alone: those of the pool that own nothing outside their
     /// slot (TTrnFigure::OwnsNothingOutside) go with the pool's memory.
-    template <class TElement> std::size_t KeepToFreeOf(std::span<TFigure*> Figures) const noexcept;
+    template <class TElement>
+    std::size_t KeepToFreeOf(std::span<TFigure*> Figures, bool AllPlain) const noexcept;
+    /// IsPlainElement of such a set.
+    template <class TElement> bool IsPlainOf(const TFigure& Figure) const noexcept;
+    /// Whether emptying the set keeps memory for what follows
+    /// (SetKeepPoolSpare).
+    bool KeepPoolSpare() const { return FKeepPoolSpare; }
 
 private:
     /// Moves the figures of Figures that must be destroyed one by one to
     /// its front, in their order, and answers how many they are; the rest
-    /// go without their destructors, as the set says. The base keeps all.
-    virtual std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept;
+    /// go without their destructors, as the set says. AllPlain tells that
+    /// every figure is a plain element (IsPlainElement), so that none needs
+    /// to be looked at. The base keeps all.
+    virtual std::size_t KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept;
+    /// Whether Figure is an element that KeepToFree lets go without its
+    /// destructor: of the set's class, in its storage, holding nothing
+    /// outside. The base has none.
+    virtual bool IsPlainElement(const TFigure& Figure) const noexcept;
+    /// A figure got a record to free: the set looks at its figures again.
+    void FigureHoldsOutside(TFigure& Figure) override;
     /// Frees a listed figure the set lets go.
     static void FreeListed(TFigure* Figure) noexcept;
     /// Frees Figures, Ranges ranges of them, on a few threads at once;
@@ -292,6 +321,13 @@ private:
     int FCountBeforeLoading = 0;
     std::unique_ptr<TTrnElementPool> FPool;
     bool FKeepPoolSpare = false;
+    /// False while every listed figure is a plain element (IsPlainElement),
+    /// which lets the set go without looking at each. Set on every way a
+    /// figure that is not one joins and every way a listed one gets a
+    /// record to free (sticky: a record dropped later leaves it set);
+    /// cleared when the set is emptied. Atomic: loads place from several
+    /// threads.
+    std::atomic<bool> FMixed{false};
 };
 
 /// A set of input elements: every change of the set drops the built model.
@@ -317,11 +353,22 @@ public:
     std::unique_ptr<TTrnSource> NewSource();
     /// Picks the source class of the triangulation's format.
     void UpdateFigureClass();
+    /// Off also lets the shared blocks kept go.
+    void SetKeepPoolSpare(bool Value) override;
+    /// The shared blocks that the sources let go while SetKeepPoolSpare is
+    /// on, for the sources a load makes next; nullptr while it is off.
+    TTrnSharedSlots::TSpares* SpareBlocks() { return KeepPoolSpare() ? &FSpares : nullptr; }
 
 private:
     /// Sources in shared slots that own nothing outside them go without
-    /// their destructors, their slots given back a block at a time.
-    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept override;
+    /// their destructors, their slots given back a block at a time (to
+    /// SpareBlocks while it is there).
+    std::size_t KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept override;
+    /// A source of one of the three classes in a shared slot, holding
+    /// nothing outside it.
+    bool IsPlainElement(const TFigure& Figure) const noexcept override;
+
+    TTrnSharedSlots::TSpares FSpares;
 };
 /// Structural lines.
 class TTrnBreakSet : public TTrnInputList {
@@ -369,7 +416,8 @@ protected:
     void ProcessChanges(TFiguresChanges& Changes) override;
 
 private:
-    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept override;
+    std::size_t KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept override;
+    bool IsPlainElement(const TFigure& Figure) const noexcept override;
 };
 /// Model triangles: read-only for users.
 class TTriangleSet : public TTrnFigureList {
@@ -388,7 +436,8 @@ protected:
     void ProcessChanges(TFiguresChanges& Changes) override;
 
 private:
-    std::size_t KeepToFree(std::span<TFigure*> Figures) const noexcept override;
+    std::size_t KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept override;
+    bool IsPlainElement(const TFigure& Figure) const noexcept override;
 };
 /// Model hard ribs: read-only for users.
 class TTrnRibSet : public TTrnFigureList {

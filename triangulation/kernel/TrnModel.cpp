@@ -1,6 +1,7 @@
 #include "triangulation/kernel/TrnModel.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace ovl {
 
@@ -125,10 +126,10 @@ void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)
         Refit(Ribs, std::move(*List));
     else if (!Ribs[0] && !Ribs[1] && !Ribs[2])
         Free();
-    else if (FSide)
+    else if (!HoldsNothing())
         Side()->Ribs = Ribs;
     else
-        FSide = reinterpret_cast<std::uintptr_t>(new TSide{Ribs});
+        Hold(reinterpret_cast<std::uintptr_t>(new TSide{Ribs}));
 }
 
 void TTrnRibSlots::Set(int i, TTrnRib* Rib)
@@ -162,7 +163,16 @@ void TTrnRibSlots::Refit(const TTrnRibTriple& Ribs, TTrnElementList List)
     else if (Ribs[0] || Ribs[1] || Ribs[2])
         Made = reinterpret_cast<std::uintptr_t>(new TSide{Ribs});
     Free();
-    FSide = Made;
+    if (Made)
+        Hold(Made);
+}
+
+void TTrnRibSlots::Hold(std::uintptr_t Record)
+{
+    FSide = Record | (FSide & InTriangle);
+    // A set lets its triangles go whole only while none holds a record.
+    if (FSide & InTriangle)
+        TTrnTriangle::OfRibSlots(*this).NoteHoldsOutside();
 }
 
 void TTrnRibSlots::Free()
@@ -171,7 +181,19 @@ void TTrnRibSlots::Free()
         delete static_cast<TSideWithAreas*>(Side());
     else
         delete Side();
-    FSide = 0;
+    FSide &= InTriangle;
+}
+
+TTrnTriangle& TTrnTriangle::OfRibSlots(TTrnRibSlots& Slots)
+{
+    // Only a triangle's own R carries the mark, so the triangle lies a
+    // fixed distance before it. The layout of a class with virtual
+    // functions is the compiler's, but fixed for the class.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t Offset = offsetof(TTrnTriangle, R);
+#pragma GCC diagnostic pop
+    return *reinterpret_cast<TTrnTriangle*>(reinterpret_cast<std::byte*>(&Slots) - Offset);
 }
 
 void TTrnTriangle::SetKind(TTriangleKind Value)

@@ -90,23 +90,27 @@ public:
     TTrnRibSlots& operator=(const TTrnRibSlots& Other) { return *this = Other.Triple(); }
     ~TTrnRibSlots() { Free(); }
     /// Whether no record is held: every edge soft and no region.
-    bool HoldsNothing() const { return FSide == 0; }
+    bool HoldsNothing() const { return (FSide & ~InTriangle) == 0; }
     /// Sets all three slots.
     TTrnRibSlots& operator=(const TTrnRibTriple& Ribs)
     {
         // The common case, soft edges staying soft, stays inline.
-        if (FSide || Ribs[0] || Ribs[1] || Ribs[2])
+        if (!HoldsNothing() || Ribs[0] || Ribs[1] || Ribs[2])
             Assign(Ribs);
         return *this;
     }
     /// The rib across the edge opposite corner i (0..2); nullptr when soft.
-    TTrnRib* operator[](int i) const { return FSide ? Side()->Ribs[i] : nullptr; }
+    TTrnRib* operator[](int i) const { return HoldsNothing() ? nullptr : Side()->Ribs[i]; }
     TSlot operator[](int i) { return TSlot(*this, i); }
     /// The three slots as values.
-    TTrnRibTriple Triple() const { return FSide ? Side()->Ribs : TTrnRibTriple{}; }
+    TTrnRibTriple Triple() const { return HoldsNothing() ? TTrnRibTriple{} : Side()->Ribs; }
 
 private:
     friend class TTrnTriangle;
+
+    /// The slots of a triangle, R: making a record tells its set.
+    struct TInTriangle {};
+    explicit TTrnRibSlots(TInTriangle) : FSide(InTriangle) {}
 
     /// The record of a triangle with hard ribs only, and the larger one of
     /// a triangle with regions; both start with the ribs.
@@ -116,10 +120,13 @@ private:
     struct TSideWithAreas : TSide {
         TTrnElementList Areas;
     };
-    /// The low bit of FSide tells a TSideWithAreas.
+    /// The low bits of FSide: bit 0 tells a TSideWithAreas, bit 1 that the
+    /// slots are a triangle's R (copies elsewhere are not).
     static constexpr std::uintptr_t WithAreas = 1;
+    static constexpr std::uintptr_t InTriangle = 2;
+    static constexpr std::uintptr_t Marks = WithAreas | InTriangle;
 
-    TSide* Side() const { return reinterpret_cast<TSide*>(FSide & ~WithAreas); }
+    TSide* Side() const { return reinterpret_cast<TSide*>(FSide & ~Marks); }
     /// The regions; nullptr while there are none.
     TTrnElementList* Areas() const
     {
@@ -134,9 +141,13 @@ private:
     /// Replaces the record by one of the kind the ribs and the regions need
     /// (none when both are empty).
     void Refit(const TTrnRibTriple& Ribs, TTrnElementList Areas);
+    /// Holds Record (a new record, tagged WithAreas or not) where none was
+    /// held: the triangle's set hears of it.
+    void Hold(std::uintptr_t Record);
     void Free();
 
-    /// 0 while every edge is soft and the triangle lies in no region.
+    /// The record and the marks; no record while every edge is soft and the
+    /// triangle lies in no region.
     std::uintptr_t FSide = 0;
 };
 
@@ -513,12 +524,17 @@ public:
     TTrnLinkTriple<TTrnTriangle, TTrnModelArena::TriangleOffset> T;
     /// Hard ribs on those edges; nullptr for soft edges. Holds the regions
     /// too (RegionList).
-    TTrnRibSlots R;
+    TTrnRibSlots R{TTrnRibSlots::TInTriangle{}};
 
 protected:
     std::string GetCaption() override { return STrnTriangleCaption; }
     /// The box of the corners on the grid.
     TModelRect GetBounds() override;
+
+private:
+    friend class TTrnRibSlots;
+    /// The triangle whose R Slots are.
+    static TTrnTriangle& OfRibSlots(TTrnRibSlots& Slots);
 };
 
 } // namespace ovl

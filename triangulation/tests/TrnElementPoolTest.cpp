@@ -392,6 +392,89 @@ TEST(TrnFigureSets, ElementsHoldingSomethingAreFreedWithTheModel)
         }
 }
 
+// A loaded model's sets let their elements go unseen while none of them
+// holds anything outside its slot. An element that gets such a record once
+// listed (a data object, hard ribs, regions), or comes back with one from
+// an undo record, must still be destroyed, whether the model is cleared,
+// replaced by a load or goes with its triangulation: a data object left
+// behind shows in the count, a record of ribs or regions in the leak
+// checker of the sanitizer build.
+TEST(TrnFigureSets, RecordsMadeOnceListedAreFreed)
+{
+    const TBytes Bytes = [] {
+        TTriangulation Saving(nullptr);
+        Saving.SetUseProgress(false);
+        TModelPoint Pos{1, 2};
+        Saving.AddSource(Pos, 3, 0, false);
+        TTrnNode* N[3] = {&Saving.NewNode(), &Saving.NewNode(), &Saving.NewNode()};
+        TTrnTriangle& T = Saving.NewTriangle();
+        T.P = {N[0], N[1], N[2]};
+        TTrnRib& Rib = Saving.NewRib();
+        Rib.P = {N[0], N[1]};
+        Saving.GetAreas().Add();
+        return Saved(Saving);
+    }();
+    enum TRecord { rNodeData, rTriangleData, rRibs, rRegions, rSourceData };
+    enum TEnd { eClear, eReload, eDestroy };
+    for (const bool ViaUndo : {false, true})
+        for (const TRecord Record : {rNodeData, rTriangleData, rRibs, rRegions, rSourceData})
+            for (const TEnd End : {eClear, eReload, eDestroy}) {
+                SCOPED_TRACE(testing::Message()
+                             << "via undo " << ViaUndo << ", record " << Record << ", end " << End);
+                auto Trn = std::make_unique<TTriangulation>(nullptr);
+                Trn->SetUseProgress(false);
+                Trn->SetOwnUndoManager(true);
+                Trn->UndoManager()->SetEnabled(ViaUndo);
+                Load(*Trn, Bytes);
+                ASSERT_EQ(Trn->GetTriangles().Count(), 1);
+                int Gone = 0;
+                TTrnTriangle& T = *Trn->GetTriangles().TriangleAt(0);
+                switch (Record) {
+                case rNodeData:
+                    GiveCountedData(*Trn->GetNodes().NodeAt(2), Gone);
+                    break;
+                case rTriangleData:
+                    GiveCountedData(T, Gone);
+                    break;
+                case rRibs:
+                    T.R[2] = Trn->GetRibs().RibAt(0);
+                    break;
+                case rRegions:
+                    T.AddRegion(Trn->GetAreas().AreaAt(0));
+                    break;
+                case rSourceData:
+                    GiveCountedData(*Trn->GetSources().SourceAt(0), Gone);
+                    break;
+                }
+                if (ViaUndo) {
+                    // The load keeps the content in its undo step; undo
+                    // lists its elements again, records and all.
+                    Load(*Trn, Bytes);
+                    Trn->UndoManager()->Undo(1);
+                    ASSERT_EQ(Trn->GetTriangles().TriangleAt(0), &T);
+                    Trn->UndoManager()->SetEnabled(false);
+                    Trn->UndoManager()->Clear();
+                }
+                const bool WithData =
+                    Record == rNodeData || Record == rTriangleData || Record == rSourceData;
+                switch (End) {
+                case eClear:
+                    Trn->Clear();
+                    EXPECT_EQ(Trn->GetTriangles().Count(), 0);
+                    EXPECT_EQ(Gone, WithData ? 1 : 0);
+                    break;
+                case eReload:
+                    Load(*Trn, Bytes);
+                    EXPECT_EQ(Gone, WithData ? 1 : 0);
+                    break;
+                case eDestroy:
+                    break;
+                }
+                Trn.reset();
+                EXPECT_EQ(Gone, WithData ? 1 : 0);
+            }
+}
+
 // Loaded sources live in shared blocks and give their slots back a block
 // at a time when their set lets them go; those with a data object still go
 // one by one. A block given back too early shows as a use after free in the
@@ -424,6 +507,80 @@ TEST(TrnFigureSets, LoadedSourcesGoBackBlockByBlock)
             Trn.Clear();
         EXPECT_EQ(Gone, 5);
         EXPECT_EQ(Trn.GetSources().Count(), Reload ? Count : 0);
+    }
+}
+
+// Sources let go while their set keeps memory for what follows leave their
+// blocks for the sources a load makes next, whose pages are there already;
+// a block goes back only once no source lives in it, so sources that an
+// undo step keeps keep theirs.
+TEST(TrnFigureSets, ALoadTakesTheBlocksOfTheSourcesItReplaces)
+{
+    const int PerBlock = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TTrnIntSource)));
+    const int Count = 3 * PerBlock + 7;
+    TTriangulation Saving(nullptr);
+    Saving.SetUseProgress(false);
+    Saving.SetDataFormat(tfInteger);
+    for (int i = 0; i < Count; ++i) {
+        TModelPoint Pos{double(i), double(i % 100)};
+        Saving.AddSource(Pos, i % 7, 0, false);
+    }
+    const TBytes Bytes = Saved(Saving);
+    const auto Blocks = [](TTrnSourceSet& Sources) {
+        std::set<std::uintptr_t> Found;
+        for (int i = 0; i < Sources.Count(); ++i)
+            Found.insert(reinterpret_cast<std::uintptr_t>(Sources.SourceAt(i)) /
+                         TTrnSharedSlots::BlockSize);
+        return Found;
+    };
+    for (const bool Undo : {false, true}) {
+        SCOPED_TRACE(Undo ? "kept by undo" : "let go");
+        int Gone = 0;
+        TTriangulation Trn(nullptr);
+        Trn.SetUseProgress(false);
+        Trn.SetOwnUndoManager(true);
+        Trn.UndoManager()->SetEnabled(Undo);
+        Load(Trn, Bytes);
+        TTrnSourceSet& Sources = Trn.GetSources();
+        const std::set<std::uintptr_t> Before = Blocks(Sources);
+        ASSERT_EQ(Before.size(), 4u);
+        TTrnSource* Last = Sources.SourceAt(Count - 1);
+        const TDoublePoint3D Where = Last->GetPosition3D();
+        // A source with a data object goes on its own, after the runs of
+        // the rest: the last to leave its block, it takes the block along.
+        GiveCountedData(*Sources.SourceAt(PerBlock), Gone);
+
+        Sources.SetKeepPoolSpare(true);
+        EXPECT_EQ(Sources.SpareBlocks()->Count(), 0u);
+        Trn.Clear();
+        EXPECT_EQ(Sources.SpareBlocks()->Count(), Undo ? 0u : 3u);
+        Sources.SetKeepPoolSpare(false);
+        EXPECT_EQ(Sources.SpareBlocks(), nullptr);
+
+        // A load replacing the model keeps what it replaces the same way.
+        Load(Trn, Bytes);
+        if (!Undo) {
+            const std::set<std::uintptr_t> Loaded = Blocks(Sources);
+            Load(Trn, Bytes);
+            EXPECT_EQ(Blocks(Sources), Loaded);
+        }
+        EXPECT_EQ(Blocks(Sources).size(), 4u);
+        if (Undo) {
+            // Fresh blocks: the old ones hold the sources of the undo steps.
+            for (const std::uintptr_t Block : Blocks(Sources))
+                EXPECT_EQ(Before.count(Block), 0u);
+            Trn.UndoManager()->Undo(2);
+            ASSERT_EQ(Sources.Count(), Count);
+            EXPECT_EQ(Sources.SourceAt(Count - 1), Last);
+            const TDoublePoint3D Back = Last->GetPosition3D();
+            EXPECT_EQ(Back.X, Where.X);
+            EXPECT_EQ(Back.Y, Where.Y);
+            EXPECT_EQ(Back.Z, Where.Z);
+            EXPECT_EQ(Gone, 0);
+            Trn.UndoManager()->SetEnabled(false);
+            Trn.UndoManager()->Clear();
+        } else
+            EXPECT_EQ(Gone, 1);
     }
 }
 
