@@ -87,14 +87,14 @@ void TTrnPlainMesh::RefreshCache(int Cell, std::int32_t Found)
     TrnGrowCache(FCache, FCacheSize, FTriangleCount);
 }
 
-std::int32_t TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
+TTrnPlainMesh::TLocation TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
 {
     const int Count = FTriangleCount;
     if (Count == 0)
         throw ETrnNoTriangles();
     if (FGrid.DataFormat() != tfInteger &&
         (X < TrnGridMin || X > TrnGridMax || Y < TrnGridMin || Y > TrnGridMax))
-        return -1;
+        return {-1, {}};
     const int Cell = TrnCacheCell(FGrid, FCacheSize, X, Y);
     std::int32_t Current = Cell >= 0 ? FCache[std::size_t(Cell)] : 0;
     if (FLastInsertion >= 0 && FLastInsertion != Current) {
@@ -107,6 +107,12 @@ std::int32_t TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
         if (Distance(FLastInsertion) < Distance(Current))
             Current = FLastInsertion;
     }
+    // The edge of Current the walk came in through; -1 at the start. The
+    // point lies strictly beyond that edge as the triangle before saw it,
+    // so strictly on this one's inner side: the exact test of the same line
+    // with its ends swapped is not asked again.
+    int Came = -1;
+    std::array<int, 3> Side{};
     for (int Steps = 0;; ++Steps) {
         if (Steps > Count)
             RaiseTrnInternalError();
@@ -119,18 +125,21 @@ std::int32_t TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
         const TPosition& A = Position(T.P[0]);
         const TPosition& B = Position(T.P[1]);
         const TPosition& C = Position(T.P[2]);
-        const int Side[3] = {ovl::Orient(B.X, B.Y, C.X, C.Y, X, Y),
-                             ovl::Orient(C.X, C.Y, A.X, A.Y, X, Y),
-                             ovl::Orient(A.X, A.Y, B.X, B.Y, X, Y)};
+        Side[0] = Came == 0 ? -1 : ovl::Orient(B.X, B.Y, C.X, C.Y, X, Y);
+        Side[1] = Came == 1 ? -1 : ovl::Orient(C.X, C.Y, A.X, A.Y, X, Y);
+        Side[2] = Came == 2 ? -1 : ovl::Orient(A.X, A.Y, B.X, B.Y, X, Y);
         if (Side[0] <= 0 && Side[1] <= 0 && Side[2] <= 0)
             break;
-        const int Turn = ovl::Orient(A.X, A.Y, B.X, B.Y, C.X, C.Y);
+        // Every triangle of the mesh turns clockwise (the first one is made
+        // so and each insertion and flip keeps it): the exits are the edges
+        // the point lies strictly beyond, and a point cannot lie beyond all
+        // three.
         int Exits[3];
         int ExitCount = 0;
         for (int i = 0; i < 3; ++i)
-            if (Turn * Side[i] < 0)
+            if (Side[std::size_t(i)] > 0)
                 Exits[ExitCount++] = i;
-        if (ExitCount == 0 || ExitCount == 3)
+        if (ExitCount == 3)
             RaiseTrnInternalError();
         int Exit = Exits[0];
         if (ExitCount == 2) {
@@ -155,12 +164,13 @@ std::int32_t TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
         const std::int32_t Neighbour = T.T[Exit];
         if (Neighbour < 0)
             break;
-        if (PlainNeighbourIndex(Triangle(Neighbour), Current) < 0)
+        Came = PlainNeighbourIndex(Triangle(Neighbour), Current);
+        if (Came < 0)
             RaiseTrnInternalError();
         Current = Neighbour;
     }
     RefreshCache(Cell, Current);
-    return Current;
+    return {Current, Side};
 }
 
 // -- Insertion -------------------------------------------------------------------------
@@ -184,7 +194,8 @@ TTrnPlainInsertion TTrnPlainMesh::Insert(int Index, bool NoDelaunay, bool Interp
 {
     const std::int32_t Node = Index;
     const TPosition At = Position(Node);
-    const std::int32_t Located = Locate(At.X, At.Y);
+    const TLocation Found = Locate(At.X, At.Y);
+    const std::int32_t Located = Found.Triangle;
     if (Located < 0)
         return {tpoNotPlaced, -1};
     FLastInsertion = Located;
@@ -192,9 +203,10 @@ TTrnPlainInsertion TTrnPlainMesh::Insert(int Index, bool NoDelaunay, bool Interp
     for (std::int32_t Corner : L.P)
         if (Position(Corner).X == At.X && Position(Corner).Y == At.Y)
             return {tpoCoincident, Corner};
-    const std::array<std::int32_t, 3> P = L.P;
-    if (!(Orient(P[0], P[1], Node) <= 0 && Orient(P[1], P[2], Node) <= 0 &&
-          Orient(P[2], P[0], Node) <= 0)) {
+    // Side[i]: the node against the edge opposite corner i, as the walk
+    // tested it last.
+    const std::array<int, 3>& Side = Found.Side;
+    if (!(Side[2] <= 0 && Side[0] <= 0 && Side[1] <= 0)) {
         if (InterpolateZ)
             this->InterpolateZ(Node, Located);
         InsertOutside(Node, Located, NoDelaunay);
@@ -205,11 +217,11 @@ TTrnPlainInsertion TTrnPlainMesh::Insert(int Index, bool NoDelaunay, bool Interp
             return {tpoCoincident, Near};
     if (InterpolateZ)
         this->InterpolateZ(Node, Located);
-    if (Orient(P[0], P[1], Node) == 0)
+    if (Side[2] == 0)
         InsertOnEdge(Node, Located, 2, NoDelaunay);
-    else if (Orient(P[1], P[2], Node) == 0)
+    else if (Side[0] == 0)
         InsertOnEdge(Node, Located, 0, NoDelaunay);
-    else if (Orient(P[2], P[0], Node) == 0)
+    else if (Side[1] == 0)
         InsertOnEdge(Node, Located, 1, NoDelaunay);
     else
         InsertInside(Node, Located, NoDelaunay);
@@ -245,9 +257,9 @@ void TTrnPlainMesh::InsertInside(std::int32_t Node, std::int32_t Located, bool N
     ReplaceNeighbour(Outer2, Located, T2);
     if (NoDelaunay)
         return;
-    LegalizeEdge(T1, Triangle(T1).T[0], true);
-    LegalizeEdge(Located, Triangle(Located).T[1], true);
-    LegalizeEdge(T2, Triangle(T2).T[2], true);
+    LegalizeEdge(T1, 0, true);
+    LegalizeEdge(Located, 1, true);
+    LegalizeEdge(T2, 2, true);
 }
 
 void TTrnPlainMesh::InsertOnEdge(std::int32_t Node, std::int32_t Located, int k, bool NoDelaunay)
@@ -285,11 +297,11 @@ void TTrnPlainMesh::InsertOnEdge(std::int32_t Node, std::int32_t Located, int k,
     }
     if (NoDelaunay)
         return;
-    LegalizeEdge(X, Triangle(X).T[std::size_t(NextCorner(k))], true);
-    LegalizeEdge(Y, Triangle(Y).T[1], true);
+    LegalizeEdge(X, NextCorner(k), true);
+    LegalizeEdge(Y, 1, true);
     if (Z >= 0) {
-        LegalizeEdge(Z, Triangle(Z).T[std::size_t(PrevCorner(e))], true);
-        LegalizeEdge(W, Triangle(W).T[1], true);
+        LegalizeEdge(Z, PrevCorner(e), true);
+        LegalizeEdge(W, 1, true);
     }
 }
 
@@ -342,7 +354,8 @@ void TTrnPlainMesh::InsertOutside(std::int32_t Node, std::int32_t Located, bool 
         return;
     // Beyond the hull the new node's edges need not be Delaunay.
     for (const auto& [T1, T2] : Inner)
-        LegalizeEdge(T1, T2, false);
+        if (const int K1 = PlainNeighbourIndex(Triangle(T1), T2); K1 >= 0)
+            LegalizeEdge(T1, K1, false);
 }
 
 TTrnPlainMesh::THullHint& TTrnPlainMesh::HullHint(std::int32_t Node, int Side)
@@ -444,15 +457,15 @@ std::int32_t TTrnPlainMesh::FindNearNode(std::int32_t Start, std::int32_t X, std
 
 // -- Legalization ----------------------------------------------------------------------
 
-bool TTrnPlainMesh::IsIllegalEdge(std::int32_t T1, std::int32_t T2, int& K1, int& K2) const
+bool TTrnPlainMesh::IsIllegalEdge(std::int32_t T1, int K1, int& K2) const
 {
-    if (T1 < 0 || T2 < 0)
-        return false;
     const TTrnPlainTriangle& A = Triangle(T1);
+    const std::int32_t T2 = A.T[std::size_t(K1)];
+    if (T2 < 0)
+        return false;
     const TTrnPlainTriangle& B = Triangle(T2);
-    K1 = PlainNeighbourIndex(A, T2);
     K2 = PlainNeighbourIndex(B, T1);
-    if (K1 < 0 || K2 < 0)
+    if (K2 < 0)
         return false;
     const TPosition& PA = Position(A.P[std::size_t(K1)]);
     const TPosition& PB = Position(A.P[std::size_t(NextCorner(K1))]);
@@ -479,19 +492,18 @@ void TTrnPlainMesh::FlipQuad(std::int32_t T1, int K1, std::int32_t T2, int K2)
     ReplaceNeighbour(NCA, T1, T2);
 }
 
-bool TTrnPlainMesh::FlipStep(std::int32_t T1, std::int32_t T2)
+bool TTrnPlainMesh::FlipStep(std::int32_t T1, int K1)
 {
-    int K1 = 0;
     int K2 = 0;
-    if (!IsIllegalEdge(T1, T2, K1, K2))
+    if (!IsIllegalEdge(T1, K1, K2))
         return false;
-    FlipQuad(T1, K1, T2, K2);
+    FlipQuad(T1, K1, Triangle(T1).T[std::size_t(K1)], K2);
     return true;
 }
 
-void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, std::int32_t T2, bool ApexInserted)
+void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, int K1, bool ApexInserted)
 {
-    if (!FlipStep(T1, T2))
+    if (!FlipStep(T1, K1))
         return;
     // The frames of TTrnMesh::LegalizeWith, in the order a recursion takes:
     // after a flip, the two edges of each new triangle away from the flipped
@@ -501,7 +513,7 @@ void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, std::int32_t T2, bool ApexInse
     // so steps 1 and 2 would find nothing to flip and are skipped: the
     // flips, and so the mesh, are the same.
     const std::size_t Base = FLegalizeStack.size();
-    FLegalizeStack.push_back({T1, T2, 0});
+    FLegalizeStack.push_back({T1, Triangle(T1).T[1], 0});
     while (FLegalizeStack.size() > Base) {
         TLegalizeFrame& Frame = FLegalizeStack.back();
         if (Frame.Step == 4) {
@@ -511,9 +523,11 @@ void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, std::int32_t T2, bool ApexInse
         const int Step = Frame.Step;
         Frame.Step = ApexInserted && Step == 0 ? 3 : Step + 1;
         const std::int32_t X = Step < 2 ? Frame.T1 : Frame.T2;
-        const std::int32_t Y = Triangle(X).T[Step % 2 == 0 ? 0 : 2];
-        if (FlipStep(X, Y))
-            FLegalizeStack.push_back({X, Y, 0});
+        // A flip leaves its pair as (A, B, D) and (D, C, A), each with the
+        // other across edge 1: the edges away from it are 0 and 2.
+        const int K = Step % 2 == 0 ? 0 : 2;
+        if (FlipStep(X, K))
+            FLegalizeStack.push_back({X, Triangle(X).T[1], 0});
     }
 }
 

@@ -140,9 +140,16 @@ private:
     /// A new triangle, every link -1.
     std::int32_t NewTriangle();
     void RefreshCache(int Cell, std::int32_t Found);
+    /// Where a walk ended: the triangle and the side of the point on each
+    /// of its edges (Side[i]: that of the edge opposite corner i, as Orient
+    /// answers it for the corners clockwise; -1 strictly inside).
+    struct TLocation {
+        std::int32_t Triangle;
+        std::array<int, 3> Side;
+    };
     /// The triangle that holds (X, Y) or the hull triangle the walk left
     /// at; -1 outside the grid of a floating format.
-    std::int32_t Locate(std::int32_t X, std::int32_t Y);
+    TLocation Locate(std::int32_t X, std::int32_t Y);
     void ReplaceNeighbour(std::int32_t Outer, std::int32_t Old, std::int32_t New);
     void InsertInside(std::int32_t Node, std::int32_t Located, bool NoDelaunay);
     void InsertOnEdge(std::int32_t Node, std::int32_t Located, int k, bool NoDelaunay);
@@ -153,17 +160,17 @@ private:
                               std::int32_t Precision);
     std::int32_t NextVisitStamp();
     void InterpolateZ(std::int32_t Node, std::int32_t Located);
-    /// Whether the edge of T1 and T2 is not locally Delaunay; K1 and K2 get
-    /// its index in each.
-    bool IsIllegalEdge(std::int32_t T1, std::int32_t T2, int& K1, int& K2) const;
+    /// Whether edge K1 of T1 is not locally Delaunay; false on the hull.
+    /// K2 gets the edge's index in the neighbour across it.
+    bool IsIllegalEdge(std::int32_t T1, int K1, int& K2) const;
     void FlipQuad(std::int32_t T1, int K1, std::int32_t T2, int K2);
-    /// Flips the edge when illegal: true when it did.
-    bool FlipStep(std::int32_t T1, std::int32_t T2);
-    /// Flips the edge of T1 and T2 when illegal and then, depth first, the
-    /// edges of each flipped pair. ApexInserted: T1's corner across the edge
-    /// is a node just put into a face or onto an edge of a Delaunay mesh,
-    /// so the edges at that node are left untested (see the definition).
-    void LegalizeEdge(std::int32_t T1, std::int32_t T2, bool ApexInserted);
+    /// Flips edge K1 of T1 when illegal: true when it did.
+    bool FlipStep(std::int32_t T1, int K1);
+    /// Flips edge K1 of T1 when illegal and then, depth first, the edges of
+    /// each flipped pair. ApexInserted: T1's corner K1 is a node just put
+    /// into a face or onto an edge of a Delaunay mesh, so the edges at that
+    /// node are left untested (see the definition).
+    void LegalizeEdge(std::int32_t T1, int K1, bool ApexInserted);
 
     const TTrnGridMapping& FGrid;
     std::span<TPosition> FNodes;

@@ -397,6 +397,114 @@ TEST(BuildOrderTest, EachInputGivesTheModelItGaveBefore)
     }
 }
 
+// Point patterns where the insertion meets its ties: four and more points on
+// one circle (the in-circle test's zero), points on the edges of triangles
+// and on the hull's line, stacked duplicates, far clusters that the walks
+// cross, and the insertion without the Delaunay test, whose triangles need
+// not be Delaunay at all. Each must give the model element by element as
+// the digest was taken from the build before its insertion was made
+// cheaper.
+TEST(BuildOrderTest, EachTiePatternGivesTheModelItGaveBefore)
+{
+    using TPoints = std::vector<TDoublePoint3D>;
+    auto Height = [](std::int64_t i) { return double((i * 7919) % 1000); };
+    auto Lattice = [&] {
+        TPoints P;
+        for (int x = 0; x < 45; ++x)
+            for (int y = 0; y < 45; ++y)
+                P.push_back({x * 10.0, y * 10.0, Height(x * 45 + y)});
+        return P;
+    };
+    auto Circle = [&] {
+        // 5525^2 = 5^4 × 13^2 × 17^2 is a sum of two squares 900 ways.
+        const std::int64_t R = 5525;
+        TPoints P;
+        for (std::int64_t x = -R; x <= R; ++x) {
+            const auto y = std::int64_t(std::llround(std::sqrt(double(R * R - x * x))));
+            if (x * x + y * y != R * R)
+                continue;
+            P.push_back({double(x), double(y), Height(x)});
+            if (y != 0)
+                P.push_back({double(x), double(-y), Height(x + 1)});
+        }
+        P.push_back({0, 0, 500});
+        P.push_back({1, 2, 400});
+        return P;
+    };
+    auto CollinearRuns = [&] {
+        TPoints P;
+        for (int i = 0; i < 600; ++i)
+            P.push_back({double(i), 2.0 * i + 1, Height(i)});
+        for (int i = 0; i < 300; ++i)
+            P.push_back({double(2 * i), 1200.0 - 4 * i, Height(i + 600)});
+        for (int i = 0; i < 20; ++i)
+            P.push_back({30.0 * i, i % 2 ? 1300.0 : -100.0, Height(i + 900)});
+        return P;
+    };
+    auto StackedDuplicates = [&] {
+        TPoints P;
+        std::mt19937_64 Random(5);
+        for (int i = 0; i < 300; ++i) {
+            const double X = double(Random() % 2000);
+            const double Y = double(Random() % 2000);
+            for (int k = 0; k < 4; ++k)
+                P.push_back({X, Y, Height(4 * i + k)});
+        }
+        return P;
+    };
+    auto FarClusters = [&] {
+        TPoints P;
+        std::mt19937_64 Random(9);
+        for (int i = 0; i < 2000; ++i) {
+            const double Cx = i % 4 < 2 ? 0 : 4e8;
+            const double Cy = i % 2 ? 0 : 4e8;
+            P.push_back({Cx + double(Random() % 3000), Cy + double(Random() % 3000), Height(i)});
+        }
+        return P;
+    };
+    auto Random = [&] {
+        TPoints P;
+        std::mt19937_64 Random(13);
+        for (int i = 0; i < 3000; ++i)
+            P.push_back({double(Random() % 100000), double(Random() % 100000), Height(i)});
+        return P;
+    };
+    struct TCase {
+        const char* Name;
+        TPoints Points;
+        bool NoDelaunay;
+        std::uint64_t Digest;
+    };
+    const TCase Cases[] = {
+        {"lattice", Lattice(), false, 0xfd848c3a84c99d6aull},
+        {"points on one circle", Circle(), false, 0xfea5ef15ed4f764cull},
+        {"collinear runs", CollinearRuns(), false, 0x62fa3ee57ac3acd0ull},
+        {"stacked duplicates", StackedDuplicates(), false, 0x55da8b5157f4350bull},
+        {"far clusters", FarClusters(), false, 0x636d67c291fb58b1ull},
+        {"lattice without the Delaunay test", Lattice(), true, 0x8c38d25ab8f7d579ull},
+        {"random without the Delaunay test", Random(), true, 0x9dc77aa31f819160ull},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTriangulation Trn(nullptr);
+        Trn.SetDataFormat(tfInteger);
+        Trn.SetUseProgress(false);
+        std::vector<TFigure*> Sources;
+        for (const TDoublePoint3D& P : Case.Points) {
+            auto* S = static_cast<TTrnSource*>(Trn.GetSources().Add());
+            S->SetPosition3D(P);
+            Sources.push_back(S);
+        }
+        if (Case.NoDelaunay)
+            Trn.CustomBuild(true, true, false, false, false, &Sources, nullptr, nullptr, nullptr,
+                            nullptr);
+        else
+            Trn.Build(false);
+        ASSERT_TRUE(Trn.Built());
+        EXPECT_EQ(ModelDigest(Trn), Case.Digest);
+    }
+}
+
 TEST_F(BuildTest, RandomPointsGiveTheDelaunayTriangles)
 {
     std::mt19937 Random(17);
