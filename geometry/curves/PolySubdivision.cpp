@@ -119,7 +119,7 @@ void TCoordinateTransformator::SubdividePart(const TModelPoint* points, int n, b
 
 void TCoordinateTransformator::Subdivide(const TModelPoint& a, const TModelPoint& b,
                                          const TFlatPoint& fa, const TFlatPoint& fb, int depth,
-                                         bool emit)
+                                         bool emitEnd)
 {
     if (depth > 0 && !IsUndefinedPoint(fa) && !IsUndefinedPoint(fb)) {
         const TModelPoint m1{a.X * 2 / 3 + b.X / 3, a.Y * 2 / 3 + b.Y / 3};
@@ -136,11 +136,11 @@ void TCoordinateTransformator::Subdivide(const TModelPoint& a, const TModelPoint
             const TFlatPoint f2{fm[1].X, fm[1].Y};
             Subdivide(a, m1, fa, f1, depth - 1, true);
             Subdivide(m1, m2, f1, f2, depth - 1, true);
-            Subdivide(m2, b, f2, fb, depth - 1, emit);
+            Subdivide(m2, b, f2, fb, depth - 1, emitEnd);
             return;
         }
     }
-    if (emit)
+    if (emitEnd)
         AppendFlat(fb);
 }
 

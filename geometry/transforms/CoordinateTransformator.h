@@ -389,7 +389,7 @@ private:
                    bool closed, double precision, bool precisionInPixels);
     void SubdividePart(const TModelPoint* points, int n, bool closed);
     void Subdivide(const TModelPoint& a, const TModelPoint& b, const TFlatPoint& fa,
-                   const TFlatPoint& fb, int depth, bool emit);
+                   const TFlatPoint& fb, int depth, bool emitEnd);
     void AppendFlat(const TFlatPoint& p);
 
     std::shared_ptr<TCoordinateTransformator*> FSelf;
