@@ -9,6 +9,93 @@
 # per source. The sources of one target therefore may not define the same
 # name at file scope (in an unnamed namespace or static) twice.
 
+# With OVL_PRECOMPILED the libraries and the test binaries take the headers
+# most units parse (cmake/Precompiled.h) from precompiled headers shared by
+# all targets of a kind: compiled once with the libraries' flags and once with
+# the test code's, each with and without Qt (a target that does not link Qt
+# must not see it: Qt's headers make every unit refer to a symbol of QtCore).
+# Under the sanitizers, parsing those headers again in every unit was about a
+# fifth of the build; a header of its own per target cost as much again.
+function(ovl_make_precompiled)
+  if(NOT OVL_PRECOMPILED)
+    return()
+  endif()
+  set(kinds library)
+  if(OVL_BUILD_TESTS)
+    list(APPEND kinds tests)
+  endif()
+  foreach(kind IN LISTS kinds)
+    foreach(qt IN ITEMS 0 1)
+      set(pch ovl_precompiled_${kind}_${qt})
+      add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledUnit.cpp)
+      target_precompile_headers(${pch} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
+      # No times of the headers inside: ccache can then keep what uses it.
+      target_compile_options(${pch} PRIVATE -Xclang -fno-pch-timestamp)
+      if(qt)
+        # Qt's headers without Qt's targets, whose own -fPIC would follow the
+        # test binaries' -fPIE below.
+        target_compile_definitions(${pch} PRIVATE OVL_PRECOMPILED_QT)
+        foreach(module IN ITEMS Core Gui Widgets)
+          target_include_directories(${pch} SYSTEM PRIVATE
+                                     $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        endforeach()
+      endif()
+      if(kind STREQUAL "tests")
+        target_compile_options(${pch} PRIVATE ${OVL_TEST_CODE_FLAGS})
+        # The test binaries are executables, compiled as position-independent
+        # ones (-fPIE after the libraries' -fPIC wins), unless they link Qt,
+        # which adds a -fPIC of its own after that.
+        if(NOT qt)
+          target_compile_options(${pch} PRIVATE -fPIE)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Whether <target> sees Qt's headers: Qt among the libraries it links, or
+# among what those pass on to it.
+function(_ovl_sees_qt target out)
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  set(queue)
+  if(direct)
+    list(APPEND queue ${direct})
+  endif()
+  set(seen)
+  set(found FALSE)
+  while(queue AND NOT found)
+    list(POP_FRONT queue dep)
+    if(dep MATCHES "^Qt6::")
+      set(found TRUE)
+    elseif(TARGET ${dep} AND NOT dep IN_LIST seen)
+      list(APPEND seen ${dep})
+      get_target_property(passed ${dep} INTERFACE_LINK_LIBRARIES)
+      if(passed)
+        list(APPEND queue ${passed})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(_ovl_pick_precompiled target kind)
+  _ovl_sees_qt(${target} qt)
+  if(qt)
+    target_precompile_headers(${target} REUSE_FROM ovl_precompiled_${kind}_1)
+  else()
+    target_precompile_headers(${target} REUSE_FROM ovl_precompiled_${kind}_0)
+  endif()
+endfunction()
+
+# Gives <target> the precompiled headers of <kind> (library or tests), chosen
+# once every target of the tree and its libraries are known.
+function(ovl_use_precompiled target kind)
+  if(OVL_PRECOMPILED)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _ovl_pick_precompiled [[${target}]] [[${kind}]])")
+  endif()
+endfunction()
+
 # Puts a target made here into the unity build when it is on.
 function(ovl_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${OVL_UNITY_BUILD}
@@ -34,6 +121,7 @@ function(ovl_library target)
   endif()
   add_library(${target} STATIC ${sources})
   ovl_unity(${target})
+  ovl_use_precompiled(${target} library)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(ARG_UNITS)
@@ -141,6 +229,7 @@ function(ovl_tests target)
   # may be optimized less than the code under test, which halves its compile
   # time under the sanitizers.
   target_compile_options(${target} PRIVATE ${OVL_TEST_CODE_FLAGS})
+  ovl_use_precompiled(${target} tests)
   ovl_link_units(${target})
   # One ctest entry per binary: a process per test case costs too much under
   # the sanitizers.
