@@ -475,6 +475,23 @@ TEST(TrnFigureSets, RecordsMadeOnceListedAreFreed)
             }
 }
 
+namespace {
+
+// The file of a triangulation of Count integer sources and nothing else.
+TBytes IntegerSourcesFile(int Count)
+{
+    TTriangulation Saving(nullptr);
+    Saving.SetUseProgress(false);
+    Saving.SetDataFormat(tfInteger);
+    for (int i = 0; i < Count; ++i) {
+        TModelPoint Pos{double(i), double(i % 100)};
+        Saving.AddSource(Pos, i % 7, 0, false);
+    }
+    return Saved(Saving);
+}
+
+} // namespace
+
 // Loaded sources live in shared blocks and give their slots back a block
 // at a time when their set lets them go; those with a data object still go
 // one by one. A block given back too early shows as a use after free in the
@@ -483,14 +500,7 @@ TEST(TrnFigureSets, LoadedSourcesGoBackBlockByBlock)
 {
     const int PerBlock = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TTrnIntSource)));
     const int Count = 3 * PerBlock + 7;
-    TTriangulation Saving(nullptr);
-    Saving.SetUseProgress(false);
-    Saving.SetDataFormat(tfInteger);
-    for (int i = 0; i < Count; ++i) {
-        TModelPoint Pos{double(i), double(i % 100)};
-        Saving.AddSource(Pos, i % 7, 0, false);
-    }
-    const TBytes Bytes = Saved(Saving);
+    const TBytes Bytes = IntegerSourcesFile(Count);
     for (const bool Reload : {true, false}) {
         SCOPED_TRACE(Reload ? "replaced by a load" : "cleared");
         TTriangulation Trn(nullptr);
@@ -518,14 +528,7 @@ TEST(TrnFigureSets, ALoadTakesTheBlocksOfTheSourcesItReplaces)
 {
     const int PerBlock = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TTrnIntSource)));
     const int Count = 3 * PerBlock + 7;
-    TTriangulation Saving(nullptr);
-    Saving.SetUseProgress(false);
-    Saving.SetDataFormat(tfInteger);
-    for (int i = 0; i < Count; ++i) {
-        TModelPoint Pos{double(i), double(i % 100)};
-        Saving.AddSource(Pos, i % 7, 0, false);
-    }
-    const TBytes Bytes = Saved(Saving);
+    const TBytes Bytes = IntegerSourcesFile(Count);
     const auto Blocks = [](TTrnSourceSet& Sources) {
         std::set<std::uintptr_t> Found;
         for (int i = 0; i < Sources.Count(); ++i)
