@@ -1,6 +1,7 @@
 #include "base/Log.h"
 #include "base/Progress.h"
 #include "model/UndoManager.h"
+#include "testsupport/ChildProcess.h"
 #include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnFlips.h"
@@ -23,9 +24,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
+#include <string>
 
 namespace ovl::test {
 
@@ -484,24 +487,30 @@ TEST(BuildOrderTest, EachTiePatternGivesTheModelItGaveBefore)
         {"lattice without the Delaunay test", Lattice(), true, 0x8c38d25ab8f7d579ull},
         {"random without the Delaunay test", Random(), true, 0x9dc77aa31f819160ull},
     };
+    // Ties are where a build that flips back and forth never ends: each case
+    // runs in a child process with a time limit, a hang failing it.
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TTriangulation Trn(nullptr);
-        Trn.SetDataFormat(tfInteger);
-        Trn.SetUseProgress(false);
-        std::vector<TFigure*> Sources;
-        for (const TDoublePoint3D& P : Case.Points) {
-            auto* S = static_cast<TTrnSource*>(Trn.GetSources().Add());
-            S->SetPosition3D(P);
-            Sources.push_back(S);
-        }
-        if (Case.NoDelaunay)
-            Trn.CustomBuild(true, true, false, false, false, &Sources, nullptr, nullptr, nullptr,
-                            nullptr);
-        else
-            Trn.Build(false);
-        ASSERT_TRUE(Trn.Built());
-        EXPECT_EQ(ModelDigest(Trn), Case.Digest);
+        const std::optional<std::string> Digest = RunWithin(
+            [&Case] {
+                TTriangulation Trn(nullptr);
+                Trn.SetDataFormat(tfInteger);
+                Trn.SetUseProgress(false);
+                std::vector<TFigure*> Sources;
+                for (const TDoublePoint3D& P : Case.Points) {
+                    auto* S = static_cast<TTrnSource*>(Trn.GetSources().Add());
+                    S->SetPosition3D(P);
+                    Sources.push_back(S);
+                }
+                if (Case.NoDelaunay)
+                    Trn.CustomBuild(true, true, false, false, false, &Sources, nullptr, nullptr,
+                                    nullptr, nullptr);
+                else
+                    Trn.Build(false);
+                return Trn.Built() ? std::to_string(ModelDigest(Trn)) : std::string("not built");
+            },
+            60000);
+        EXPECT_EQ(Digest, std::optional<std::string>(std::to_string(Case.Digest)));
     }
 }
 
