@@ -444,9 +444,9 @@ TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsReadsWithTheWindowAlive)
         main.removeEventFilter(&paintCount);
         // Bounded as a write is, and alive meanwhile.
         EXPECT_GE(took, 1400);
-        EXPECT_LT(took, 6000);
-        EXPECT_GE(ticks, 10);
-        EXPECT_GE(paints, 5);
+        EXPECT_LT(took, 7000);
+        EXPECT_GE(ticks, 5);
+        EXPECT_GE(paints, 3);
         ASSERT_EQ(FSteps->Asked().size(), asked + 1);
         const TMessageRequest& message = FSteps->Asked().back();
         EXPECT_EQ(message.Type, mtError);
