@@ -6,12 +6,9 @@
 #include "configurator/core/StoredModel.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCase.h"
-#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 
 namespace ovl {

@@ -48,7 +48,9 @@ public:
     /// program's hold on the model's tables, in milliseconds (> 0).
     void SetLockWaitMs(int value) { FLockWaitMs = value; }
     /// Fills the parent type selector from DictObjectTypes and reads the
-    /// model's rules; runs when shown. When the reading fails, the shown
+    /// model's rules, waiting for another program's hold on the model's
+    /// tables at most SetLockWaitMs with the windows alive; runs when shown.
+    /// When the reading fails (a hold past the wait included), the shown
     /// editor reports why and closes (Cancel) before anything is typed.
     void FormShow();
     /// Adds an attribute through the attribute editor.
