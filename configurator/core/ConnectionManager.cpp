@@ -1,5 +1,7 @@
 #include "configurator/core/ConnectionManager.h"
 
+#include "configurator/core/NameCharacters.h"
+
 #include <algorithm>
 
 namespace ovl {
@@ -186,8 +188,26 @@ void TDBConMgr::SetConnectionString(std::string value)
     }
 }
 
+std::string TDBConMgr::NameRefusal(const std::string& name)
+{
+    return ForbiddenCharacterRefusal("Название ", "подключения", name);
+}
+
+int TDBConMgr::FirstRefusedName() const
+{
+    // A set of the all-users hive this user cannot change is saved as it was read.
+    for (int i = 0; i < FConnSets.Count(); ++i)
+        if (FConnSets.Connections(i).CanModify() &&
+            !NameRefusal(FConnSets.Connections(i).Name()).empty())
+            return i;
+    return -1;
+}
+
 std::string TDBConMgr::Warning() const
 {
+    if (const TADOConnectionSet* set = Selected())
+        if (std::string refusal = NameRefusal(set->Name()); !refusal.empty())
+            return refusal;
     return CheckWarning(FConnSets, Selected());
 }
 

@@ -44,6 +44,13 @@ public:
     static constexpr const char* SCopyOf = "Копия ";
     static constexpr const char* SRemoveQuestion = "Удалить подключение ";
 
+    /// Why `name` cannot name a connection, as the other names of the
+    /// configurator: a control character, a separator or an invisible
+    /// character, with its position; empty when it can.
+    static std::string NameRefusal(const std::string& name);
+    /// The first modifiable set whose name NameRefusal refuses; -1 when none.
+    int FirstRefusedName() const;
+
     /// The sets under `baseKey` + "\DBConnections"; the caller uses
     /// `currentConnectionString` now. Empty until Load.
     TDBConMgr(std::string baseKey, std::string currentConnectionString);
@@ -103,8 +110,9 @@ public:
     /// parameters from it.
     void SetConnectionString(std::string value);
 
-    /// The first missing parameter of the selected set, as the warning the
-    /// window shows; empty when nothing is missing.
+    /// The refusal of the selected set's name (NameRefusal), else the first
+    /// missing parameter, as the warning the window shows; empty when
+    /// nothing is wrong.
     std::string Warning() const;
     /// What the window may offer now.
     TDBConMgrActions Actions() const;

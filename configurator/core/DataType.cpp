@@ -91,6 +91,7 @@ std::vector<std::unique_ptr<TAttribute>> TDataType::ReadAttributes(TADOConnectio
                                                                    int typeID)
 {
     TADOQuery query(connection);
+    // In id order, not the server's: an unordered SELECT gives an edited row last.
     query.SetSQL("SELECT * FROM Attribute WHERE ObjectTypeID = " + std::to_string(typeID) +
                  " ORDER BY ID");
     query.Open();

@@ -1,15 +1,14 @@
 #include "configurator/core/ModelRules.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/NameCharacters.h"
+#include "configurator/core/Regex.h"
 #include "configurator/core/StoredModel.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCase.h"
-#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 
 namespace ovl {
@@ -34,10 +33,9 @@ const char* const SAttributeServiceNameTaken =
     "У типа уже есть атрибут со служебным наименованием «";
 const char* const STakenEnd = "» уже есть. Выберите другое.";
 const char* const SAttributeTakenEnd = "». Выберите другое.";
-const char* const SControlMiddle = " содержит ";
-const char* const SControlEnd =
-    " символ). Управляющие символы (перевод строки, табуляция и подобные) в наименованиях "
-    "недопустимы: уберите его.";
+const char* const SLookAlike =
+    " Наименования, которые отличаются только невидимыми символами и пробелами, считаются "
+    "одинаковыми.";
 const char* const SNoValueType = "Выберите тип данных атрибута.";
 const char* const SAttributePrefix = "Атрибут «";
 const char* const SAttributeUnnamed = "Атрибут без наименования";
@@ -101,14 +99,24 @@ std::string Key(std::string_view table, std::string_view column)
     return LowerCase(table) + "." + LowerCase(column);
 }
 
+// A name of nothing but spaces (of any kind) and tabs, or none.
 bool IsBlank(std::string_view s)
 {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
+    return !RegexIsMatch(R"([^\p{Zs}\t])", s);
 }
 
+// Names that look the same in a list are one name.
 bool SameName(std::string_view a, std::string_view b)
 {
-    return AnsiLowerCase(a) == AnsiLowerCase(b);
+    return ShownNameKey(a) == ShownNameKey(b);
+}
+
+// The end of a "taken" refusal of `name`, which looks like `other`: said
+// why when the two differ in more than case.
+std::string TakenEnd(const char* end, std::string_view name, std::string_view other)
+{
+    return AnsiLowerCase(name) == AnsiLowerCase(other) ? std::string(end)
+                                                       : std::string(end) + SLookAlike;
 }
 
 std::string Characters(int count)
@@ -122,38 +130,12 @@ std::string Characters(int count)
     return std::to_string(count) + " " + word;
 }
 
-// The control character `c` as the object of "содержит".
-std::string ControlCharacterName(char32_t c)
+// Refuses a name that holds a character no name may hold: pasted from
+// elsewhere, it would be drawn over the next line of a list, or not at all.
+TModelRefusal ForbiddenCharacter(const char* start, const char* what, std::string_view name,
+                                 TModelField field)
 {
-    switch (c) {
-    case U'\n':
-        return "перевод строки";
-    case U'\r':
-        return "возврат каретки";
-    case U'\t':
-        return "табуляцию";
-    default:
-        return "управляющий символ U+" + IntToHex(static_cast<std::int64_t>(c), 4);
-    }
-}
-
-// Refuses a name that holds a control character: pasted from elsewhere, it
-// would be drawn over the next line of a list, and no name of the model is
-// meant to hold one.
-TModelRefusal ControlCharacter(const char* start, const char* what, std::string_view name,
-                               TModelField field)
-{
-    int position = 0;
-    for (std::size_t pos = 0; pos < name.size();) {
-        char32_t c = 0;
-        NextUtf8CodePoint(name, pos, c);
-        ++position;
-        if (IsControlCodePoint(c))
-            return {std::string(start) + what + SControlMiddle + ControlCharacterName(c) + " (" +
-                        std::to_string(position) + "-й" + SControlEnd,
-                    field};
-    }
-    return {};
+    return {ForbiddenCharacterRefusal(start, what, name), field};
 }
 
 TModelRefusal TooLong(const char* start, const char* what, int length, int limit, TModelField field)
@@ -225,7 +207,7 @@ TModelRefusal TModelRules::CheckLogicalName(std::string_view table, const std::s
 {
     if (IsBlank(name))
         return {std::string(SNameMissing) + what + ".", mfLogicalName};
-    if (TModelRefusal r = ControlCharacter(SNameStart, what, name, mfLogicalName))
+    if (TModelRefusal r = ForbiddenCharacter(SNameStart, what, name, mfLogicalName))
         return r;
     if (const int limit = Limit(table, "LogicalName"); limit > 0 && CharacterCount(name) > limit)
         return TooLong(SNameStart, what, CharacterCount(name), limit, mfLogicalName);
@@ -237,7 +219,7 @@ TModelRefusal TModelRules::CheckServiceName(std::string_view table, const std::s
 {
     if (name.empty())
         return {std::string(SServiceNameMissing) + what + ".", mfPhysicalName};
-    if (TModelRefusal r = ControlCharacter(SServiceNameStart, what, name, mfPhysicalName))
+    if (TModelRefusal r = ForbiddenCharacter(SServiceNameStart, what, name, mfPhysicalName))
         return r;
     if (const int limit = Limit(table, "PhysicalName"); limit > 0 && CharacterCount(name) > limit)
         return TooLong(SServiceNameStart, what, CharacterCount(name), limit, mfPhysicalName);
@@ -259,11 +241,14 @@ TModelRefusal TModelRules::CheckAttribute(const TAttribute& attribute,
         if (other == &attribute)
             continue;
         if (SameName(other->LogicalName(), attribute.LogicalName()))
-            return {SAttributeNameTaken + attribute.LogicalName() + SAttributeTakenEnd,
+            return {SAttributeNameTaken + attribute.LogicalName() +
+                        TakenEnd(SAttributeTakenEnd, attribute.LogicalName(), other->LogicalName()),
                     mfLogicalName};
         if (SameName(other->PhysicalName(), attribute.PhysicalName()))
-            return {SAttributeServiceNameTaken + attribute.PhysicalName() + SAttributeTakenEnd,
-                    mfPhysicalName};
+            return {
+                SAttributeServiceNameTaken + attribute.PhysicalName() +
+                    TakenEnd(SAttributeTakenEnd, attribute.PhysicalName(), other->PhysicalName()),
+                mfPhysicalName};
     }
     return {};
 }
@@ -280,22 +265,30 @@ TModelRules::CheckTypeAmong(const TDataType& type, const std::vector<TTypeNames>
                             const std::vector<const TAttribute*>& storedSiblings) const
 {
     const bool isNew = type.ID() < 1;
-    auto taken = [&](std::string TTypeNames::*name, const std::string& value) {
-        return std::any_of(others.begin(), others.end(), [&](const TTypeNames& other) {
-            return (isNew || other.ID != type.ID()) && SameName(other.*name, value);
+    // The other type's name `value` looks like; null when none does.
+    auto taken = [&](std::string TTypeNames::*name,
+                     const std::string& value) -> const std::string* {
+        const std::string key = ShownNameKey(value);
+        const auto it = std::find_if(others.begin(), others.end(), [&](const TTypeNames& other) {
+            return (isNew || other.ID != type.ID()) && ShownNameKey(other.*name) == key;
         });
+        return it == others.end() ? nullptr : &((*it).*name);
     };
     if (isNew || type.LogicalName() != before.LogicalName) {
         if (TModelRefusal r = CheckLogicalName("DictObjectTypes", type.LogicalName(), STypeWhat))
             return r;
-        if (taken(&TTypeNames::LogicalName, type.LogicalName()))
-            return {STypeNameTaken + type.LogicalName() + STakenEnd, mfLogicalName};
+        if (const std::string* other = taken(&TTypeNames::LogicalName, type.LogicalName()))
+            return {STypeNameTaken + type.LogicalName() +
+                        TakenEnd(STakenEnd, type.LogicalName(), *other),
+                    mfLogicalName};
     }
     if (isNew || type.PhysicalName() != before.PhysicalName) {
         if (TModelRefusal r = CheckServiceName("DictObjectTypes", type.PhysicalName(), STypeWhat))
             return r;
-        if (taken(&TTypeNames::PhysicalName, type.PhysicalName()))
-            return {STypeServiceNameTaken + type.PhysicalName() + STakenEnd, mfPhysicalName};
+        if (const std::string* other = taken(&TTypeNames::PhysicalName, type.PhysicalName()))
+            return {STypeServiceNameTaken + type.PhysicalName() +
+                        TakenEnd(STakenEnd, type.PhysicalName(), *other),
+                    mfPhysicalName};
     }
     std::vector<const TAttribute*> siblings = storedSiblings;
     for (const auto& a : type.Attributes())

@@ -63,6 +63,15 @@ bool RegexIsMatch(std::string_view pattern, std::string_view subject)
     return rc >= 0;
 }
 
+std::size_t RegexFind(std::string_view pattern, std::string_view subject)
+{
+    TCode code = Compile(pattern);
+    TMatchData md(pcre2_match_data_create_from_pattern(code.get(), nullptr));
+    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                               subject.size(), 0, 0, md.get(), nullptr);
+    return rc >= 0 ? std::size_t(pcre2_get_ovector_pointer(md.get())[0]) : std::string_view::npos;
+}
+
 std::string RegexReplaceAll(std::string_view pattern, std::string_view subject,
                             std::string_view replacement)
 {

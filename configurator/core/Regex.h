@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ public:
 
 /// Whether `pattern` matches anywhere in `subject`, ignoring case.
 bool RegexIsMatch(std::string_view pattern, std::string_view subject);
+
+/// Byte offset in `subject` of the first match of `pattern` (ignoring case);
+/// std::string_view::npos when there is none.
+std::size_t RegexFind(std::string_view pattern, std::string_view subject);
 
 /// Replaces every match of `pattern` (ignoring case) in `subject` by
 /// `replacement`, where "$1".."$9" stand for the groups and "$0" for the whole

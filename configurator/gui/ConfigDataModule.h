@@ -1,6 +1,7 @@
 #pragma once
 // The program's single database connection.
 
+#include "configurator/core/StoredModel.h"
 #include "platform/db/AdoConnection.h"
 
 namespace ovl {
@@ -12,6 +13,10 @@ public:
     TConfigDataModule() { ADOConnection.SetLoginPrompt(false); }
 
     TADOConnection ADOConnection;
+    /// How long a read or a write of the model waits for another program's
+    /// hold on its tables before it gives up with the busy message, in
+    /// milliseconds (> 0).
+    int LockWaitMs = TStoredModel::LockWaitMs;
 };
 
 } // namespace ovl

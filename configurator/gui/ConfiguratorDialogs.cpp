@@ -18,6 +18,7 @@ TMainFormDialogs ConfiguratorDialogs()
                               const std::function<void(const TPostCheck&)>& post) {
         TDataTypeEditorForm editor(data.ADOConnection);
         editor.SetDataType(&type);
+        editor.SetLockWaitMs(data.LockWaitMs);
         editor.SetOnPost(post);
         return DialogService().ExecDialog(editor) == mrOk;
     };

@@ -538,7 +538,7 @@ void TDBConMgrForm::NameEditChange()
             if (QListWidgetItem* item = FListBoxConnections->currentItem())
                 item->setText(FNameEdit->text());
         },
-        false);
+        true); // a name no list can show is warned of as a missing parameter is
 }
 
 void TDBConMgrForm::ProviderEditChange()
@@ -647,10 +647,13 @@ void TDBConMgrForm::ButtonWarningClick()
 
 void TDBConMgrForm::NameEditExit()
 {
-    if (!FNameEdit->text().isEmpty())
+    const std::string refusal = FNameEdit->text().isEmpty()
+                                    ? std::string(SDBConMgrNameRequired)
+                                    : TDBConMgr::NameRefusal(FromQString(FNameEdit->text()));
+    if (refusal.empty())
         return;
     FNameEdit->setFocus();
-    MessageDlg(SDBConMgrNameRequired, mtWarning, mbOK);
+    MessageDlg(refusal, mtWarning, mbOK);
 }
 
 bool TDBConMgrForm::eventFilter(QObject* watched, QEvent* event)
@@ -696,6 +699,16 @@ void TDBConMgrForm::FormCloseQuery()
 void TDBConMgrForm::done(int result)
 {
     FormCloseQuery();
+    // OK saves every set: a name no list can show stays here to be mended.
+    if (const int refused = FMgr.FirstRefusedName(); result == mrOk && refused >= 0) {
+        {
+            TEditLock lock(*this);
+            SelectLine(refused);
+            ListBoxConnectionsClick();
+        }
+        NameEditExit();
+        return;
+    }
     QDialog::done(result);
 }
 

@@ -6,6 +6,7 @@
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/ResponsiveRead.h"
 #include "controls/edits/TextEdit.h"
 #include "controls/trees/TreeSelectors.h"
 #include "platform/db/AdoConnection.h"
@@ -48,6 +49,7 @@ const char* const SDataTypeOk = "OK";
 const char* const SDataTypeCancel = "Отмена";
 const char* const SNullable = "нет";
 const char* const SNotNullable = "да";
+// In id order, not the server's: an unordered SELECT gives an edited row last.
 const char* const SSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
 const char* const SNoParent = "<нет>";
 const char* const SHintAttributes =
@@ -238,17 +240,21 @@ void TDataTypeEditorForm::showEvent(QShowEvent* event)
 
 void TDataTypeEditorForm::FormShow()
 {
-    TADOQuery query(FConnection);
-    query.SetSQL(SSelectTypes);
-    query.Open();
     std::vector<TTypeNames> rows;
     std::multimap<int, int> children;
-    for (; !query.Eof(); query.Next()) {
-        rows.push_back(ReadTypeNames(query));
-        children.emplace(rows.back().ParentTypeID, rows.back().ID);
-    }
+    ReadResponsively(FConnection, FLockWaitMs, [&] {
+        rows.clear();
+        children.clear();
+        TADOQuery query(FConnection);
+        query.SetSQL(SSelectTypes);
+        query.Open();
+        for (; !query.Eof(); query.Next()) {
+            rows.push_back(ReadTypeNames(query));
+            children.emplace(rows.back().ParentTypeID, rows.back().ID);
+        }
+        FRules = TModelRules::Read(FConnection);
+    });
     const std::set<int> excluded = SelfAndDescendants(FDataType ? FDataType->ID() : 0, children);
-    FRules = TModelRules::Read(FConnection);
 
     // The first item takes the parent away; a nameless type is shown as such,
     // so that a chosen parent is never a blank line.
@@ -391,8 +397,9 @@ void TDataTypeEditorForm::btnOKClick()
             // the write checks again against what the database holds now.
             TModelRefusal late;
             const TPostCheck check = [&](TADOConnection& connection) {
-                late = FRules.CheckStored(*FDataType, FBefore,
-                                          TStoredModel::ReadLocked(connection, FDataType->ID()));
+                late = FRules.CheckStored(
+                    *FDataType, FBefore,
+                    TStoredModel::ReadLocked(connection, FDataType->ID(), FLockWaitMs));
                 if (late)
                     throw EAbort(); // writes nothing; the refusal is shown below
             };

@@ -4,6 +4,7 @@
 
 #include "configurator/core/DataType.h"
 #include "configurator/core/ModelRules.h"
+#include "configurator/core/StoredModel.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -43,8 +44,13 @@ public:
     /// the database has come to hold since the editor read the model (a
     /// changed row, a name taken meanwhile).
     void SetOnPost(std::function<void(const TPostCheck&)> post) { FOnPost = std::move(post); }
+    /// How long reading the model and the write's check wait for another
+    /// program's hold on the model's tables, in milliseconds (> 0).
+    void SetLockWaitMs(int value) { FLockWaitMs = value; }
     /// Fills the parent type selector from DictObjectTypes and reads the
-    /// model's rules; runs when shown. When the reading fails, the shown
+    /// model's rules, waiting for another program's hold on the model's
+    /// tables at most SetLockWaitMs with the windows alive; runs when shown.
+    /// When the reading fails (a hold past the wait included), the shown
     /// editor reports why and closes (Cancel) before anything is typed.
     void FormShow();
     /// Adds an attribute through the attribute editor.
@@ -97,6 +103,7 @@ private:
     TADOConnection& FConnection;
     TDataType* FDataType = nullptr;
     std::function<void(const TPostCheck&)> FOnPost;
+    int FLockWaitMs = TStoredModel::LockWaitMs;
     std::vector<int> FParentIDs;
     TModelRules FRules;
     std::vector<TTypeNames> FOtherTypes; ///< every type's names, as read when shown

@@ -9,6 +9,7 @@
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
 #include "configurator/gui/PasswordForm.h"
+#include "configurator/gui/ResponsiveRead.h"
 #include "platform/db/AdoQuery.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
@@ -38,6 +39,7 @@ const char* const SMainDelete = "Удалить";
 const char* const SExit = "Выход";
 const char* const SConnectFailed = "Не удалось подключиться к базе данных.";
 const char* const SRefreshFailed = "Не удалось прочитать тип данных из базы данных.";
+// In id order, not the server's: an unordered SELECT gives an edited row last.
 const char* const SMainSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
 const char* const SLogConnected = "Подключение к базе данных: сервер «%s», база данных «%s», "
                                   "пользователь «%s».";
@@ -171,17 +173,19 @@ void TMainForm::LoadDataTypes()
     FDataTypes.clear();
     UpdateButtons();
     ExplainFailure(SLoadTypesFailed, [this] {
-        TADOQuery query(FData.ADOConnection);
-        query.SetSQL(SMainSelectTypes);
-        query.Open();
-        std::vector<std::unique_ptr<TDataType>> types;
-        for (; !query.Eof(); query.Next()) {
-            auto type = std::make_unique<TDataType>();
-            type->SetID(int(query.FieldByName("ID").AsInteger()));
-            type->ReadFields(query);
-            types.push_back(std::move(type));
-        }
-        FDataTypes = std::move(types);
+        ReadResponsively(FData.ADOConnection, FData.LockWaitMs, [this] {
+            TADOQuery query(FData.ADOConnection);
+            query.SetSQL(SMainSelectTypes);
+            query.Open();
+            std::vector<std::unique_ptr<TDataType>> types;
+            for (; !query.Eof(); query.Next()) {
+                auto type = std::make_unique<TDataType>();
+                type->SetID(int(query.FieldByName("ID").AsInteger()));
+                type->ReadFields(query);
+                types.push_back(std::move(type));
+            }
+            FDataTypes = std::move(types);
+        });
     });
     FRootNode = new QTreeWidgetItem(FTree, QStringList(ToQString(SRootNode)));
     for (const auto& type : FDataTypes)
@@ -239,7 +243,10 @@ void TMainForm::btnEditDataTypeClick()
     TDataType* type = NodeType(node);
     if (!type || !FDialogs.EditDataType)
         return;
-    ExplainFailure(SRefreshFailed, [&] { type->Refresh(FData.ADOConnection); });
+    ExplainFailure(SRefreshFailed, [&] {
+        ReadResponsively(FData.ADOConnection, FData.LockWaitMs,
+                         [&] { type->Refresh(FData.ADOConnection); });
+    });
     // Another run may have renamed it since the tree was filled.
     node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
     if (!FDialogs.EditDataType(*type, FData, [&](const TPostCheck& check) { Post(*type, check); }))

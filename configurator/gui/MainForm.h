@@ -49,13 +49,17 @@ public:
     /// (even the same, which may have been lost) and the types are reloaded.
     /// A server that wants a password it did not get is asked for it.
     void btnDBSetupClick();
-    /// Fills the tree from DictObjectTypes, in id order.
+    /// Fills the tree from DictObjectTypes, in id order. Another program's
+    /// hold on the model's tables is waited for at most the data module's
+    /// LockWaitMs, with the window alive (ReadResponsively); then the tree
+    /// stays empty and the busy message is shown.
     void LoadDataTypes();
     /// Adds a type under the selected one through the type editor, which posts
     /// it; only a posted type joins the tree.
     void btnAddDataTypeClick();
-    /// Re-reads the selected type, edits it and posts it; offered only while
-    /// a type is selected (also by Enter or a double click on it).
+    /// Re-reads the selected type (bounded as LoadDataTypes), edits it and
+    /// posts it; offered only while a type is selected (also by Enter or a
+    /// double click on it).
     void btnEditDataTypeClick();
     /// Closes the window.
     void btnExitClick();

@@ -338,6 +338,7 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
     const int storedSeqID = stream.ReadInteger("FCurSeqID", 0);
     const TValueScope<bool> loading(FLoading, true);
     FLayersLeftOut.clear();
+    FLayerDataNotes.clear();
     // Undo steps of the pages and layers that go refer to them.
     if (auto* undo = GetUndoManager())
         undo->Clear();
@@ -368,11 +369,20 @@ void TLayeredComposition::ShowLayersLeftOut()
 {
     auto reports = std::move(FLayersLeftOut);
     FLayersLeftOut.clear();
-    if (reports.empty() || FPreviewLoadMode)
+    auto notes = std::move(FLayerDataNotes);
+    FLayerDataNotes.clear();
+    if ((reports.empty() && notes.empty()) || FPreviewLoadMode)
         return;
-    std::string text = SLayersLeftOut;
-    for (const auto& report : reports)
-        text += "\r" + report;
+    std::string text;
+    auto list = [&text](const char* heading, const std::vector<std::string>& lines) {
+        if (lines.empty())
+            return;
+        text += (text.empty() ? "" : "\r\r") + std::string(heading);
+        for (const auto& line : lines)
+            text += "\r" + line;
+    };
+    list(SLayersLeftOut, reports);
+    list(SLayerDataNotes, notes);
     MessageDlg(text, mtWarning, mbOK);
 }
 

@@ -26,6 +26,9 @@ inline constexpr const char* SUndoMovePage = "Перемещение листа"
 inline constexpr const char* SLayersLeftOut =
     "Некоторые слои документа не загружены; они не показаны, но сохраняются в документе без "
     "изменений:";
+/// The heading of the list of what the data files of loaded layers left out
+/// or made up for (one note per line below).
+inline constexpr const char* SLayerDataNotes = "Данные некоторых слоёв прочитаны не полностью:";
 
 enum TRefreshLegendsMode {
     rlmFull,
@@ -125,6 +128,10 @@ public:
     /// class and why): the interactive load ends with one message listing
     /// every report, unless the preview mode loads.
     void LayerLeftOut(const std::string& Report) { FLayersLeftOut.push_back(Report); }
+    /// A loaded layer's data file told what its load left out or made up for
+    /// (Report names the layer, the file and the note): listed in the same
+    /// message, under its own heading.
+    void LayerDataNote(const std::string& Report) { FLayerDataNotes.push_back(Report); }
     virtual void DoLayerSaved(TCompositionLayer& Layer, TPropertyStream& Stream);
     virtual void DoLayerLoaded(TCompositionLayer& Layer, TPropertyStream& Stream);
 
@@ -224,6 +231,7 @@ private:
     TTickClock* FPaintClock = nullptr;
     std::vector<const TCompositionPage*> FUpdatingPages;
     std::vector<std::string> FLayersLeftOut;
+    std::vector<std::string> FLayerDataNotes;
 };
 
 } // namespace ovl

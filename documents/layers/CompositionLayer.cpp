@@ -26,6 +26,7 @@
 #include "platform/rtl/TextCase.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionRegistry.h"
+#include "typelibs/documents/DataFileIntf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -774,6 +775,26 @@ void TCompositionLayer::DropClient()
     TDataClient::CloseClient(held, true);
 }
 
+namespace {
+
+// What the data file of a layer told of its load goes to the log and, when
+// the load may speak to the user, into the load's message.
+void PassOnLoadNotes(const TDataClient& client, const std::string& caption,
+                     TLayeredComposition* composition, TCompositionErrorMode errorMode)
+{
+    auto* notes = DataInterface<IDataLoadNotes>(client.Data());
+    if (notes == nullptr)
+        return;
+    for (const std::string& note : notes->GetLoadNotes()) {
+        const auto text = Format(SLayerDataNote, caption, client.FileName(), note);
+        WriteToLog(text, lpNone);
+        if (composition != nullptr && errorMode == cemInteractive)
+            composition->LayerDataNote(text);
+    }
+}
+
+} // namespace
+
 TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileType ClientType,
                                                TDataClientCreatorClass Creator,
                                                TCompositionErrorMode ErrorMode)
@@ -781,8 +802,10 @@ TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileTyp
     const auto rootPath = FComposition != nullptr ? FComposition->RootPath() : std::string();
     DropClient();
     SetClient(FileManager().LoadClientFrom(Stream, ClientType, Creator, rootPath, true));
-    if (FClient->Data() != nullptr)
+    if (FClient->Data() != nullptr) {
+        PassOnLoadNotes(*FClient, FCaption, FComposition, ErrorMode);
         return FClient;
+    }
     const auto fileName = FClient->FileName();
     auto reason = FClient->ErrorMessage();
     const bool mayAsk = ErrorMode == cemInteractive &&
@@ -797,8 +820,10 @@ TDataClient* TCompositionLayer::LoadDataClient(TPropertyStream& Stream, TFileTyp
             reason = error.what();
         }
     }
-    if (FClient != nullptr && FClient->Data() != nullptr)
+    if (FClient != nullptr && FClient->Data() != nullptr) {
+        PassOnLoadNotes(*FClient, FCaption, FComposition, ErrorMode);
         return FClient;
+    }
     DropClient();
     throw Exception(Format(SLayerDataNotLoaded, fileName, reason));
 }

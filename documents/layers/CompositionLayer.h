@@ -58,6 +58,9 @@ inline constexpr const char* SLayerCopySuffix = "(копия)";
 inline constexpr const char* SLayerCopyNumbered = "(копия %d)";
 /// A layer's data file that could not be read: its name and the reason.
 inline constexpr const char* SLayerDataNotLoaded = "Файл данных \"%s\" не загружен: %s";
+/// A note the data file of a loaded layer gave (IDataLoadNotes): the layer's
+/// caption, the file and the note.
+inline constexpr const char* SLayerDataNote = "Слой \"%s\", файл данных \"%s\": %s";
 /// Logged when a layer's extent could not be had: its caption and why.
 inline constexpr const char* SLayerExtentFailed = "Охват слоя \"%s\" не получен, слой пропущен: %s";
 /// Logged when a projection set on a layer takes no part in drawing: the
@@ -412,8 +415,10 @@ protected:
     /// file manager's find-file dialog when ErrorMode is cemInteractive
     /// (outside the preview load); when it still cannot be read the client is
     /// closed and SLayerDataNotLoaded raised, naming the file and why, so
-    /// that the folder loading the layer leaves it out and says so. Creator
-    /// may be null (the type's own).
+    /// that the folder loading the layer leaves it out and says so. What a
+    /// loaded file tells of its load (IDataLoadNotes) is logged and, when
+    /// ErrorMode is cemInteractive, listed in the load's message
+    /// (SLayerDataNote). Creator may be null (the type's own).
     TDataClient* LoadDataClient(TPropertyStream& Stream, TFileType ClientType,
                                 TDataClientCreatorClass Creator, TCompositionErrorMode ErrorMode);
     virtual void ClipRegionChanged() {}

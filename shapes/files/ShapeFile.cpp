@@ -477,6 +477,8 @@ HRESULT TShapeFile::QueryInterface(const TGUID& iid, void** object)
         *object = static_cast<ILayerData*>(this);
     else if (iid == IDataClientVariant::IID)
         *object = static_cast<IDataClientVariant*>(this);
+    else if (iid == IDataLoadNotes::IID)
+        *object = static_cast<IDataLoadNotes*>(this);
     else {
         *object = nullptr;
         return E_NOINTERFACE;

@@ -209,11 +209,13 @@ private:
 /// the one protocol of TShapeFileLoad: it closes the file first, ends with
 /// the modified flag cleared, the undo history empty and the first figure
 /// current, and a load that fails leaves the file closed. As a data client
-/// it answers IDataFile, ILayerData and IDataClientVariant (its shape type).
+/// it answers IDataFile, ILayerData, IDataClientVariant (its shape type)
+/// and IDataLoadNotes (LastOpenNotes).
 class TShapeFile : public TFigureBase,
                    public IDataFile,
                    public ILayerData,
-                   public IDataClientVariant {
+                   public IDataClientVariant,
+                   public IDataLoadNotes {
 public:
     /// A closed file reporting to AEvents (may be nullptr).
     explicit TShapeFile(IFigureBaseEvents* AEvents = nullptr);
@@ -420,7 +422,7 @@ public:
 
     // -- The data-client interfaces -----------------------------------------------------------
 
-    /// The three interfaces, without reference counting (AddRef and Release
+    /// The interfaces above, without reference counting (AddRef and Release
     /// answer 0xFFFFFFFF): the file's life is its client's.
     HRESULT QueryInterface(const TGUID& iid, void** object) override;
     std::uint32_t AddRef() override { return 0xFFFFFFFFu; }
@@ -432,6 +434,8 @@ public:
     void NotifyChanged() override;
     /// SaveClientVariant.
     void SaveClientVariantTo(TPropertyStream& Stream, const std::string& RootPath) override;
+    /// LastOpenNotes.
+    std::vector<std::string> GetLoadNotes() override { return FLastOpenNotes; }
 
 private:
     friend class TShapeSet;

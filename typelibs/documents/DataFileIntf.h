@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ovl {
 
@@ -67,6 +68,18 @@ public:
     /// The format of the question's first line: one %s, the type's name of
     /// one file.
     virtual std::string GetMultipleUseMessage() const = 0;
+};
+
+/// Data that tell what their last load from a file left out or made up for
+/// (a part of the file missing, records cut short): the owner that loaded
+/// them passes it on to the user.
+class IDataLoadNotes : public IUnknown {
+public:
+    static constexpr TGUID IID{
+        0x2F6B8C41, 0x9D3E, 0x4A57, {0xB1, 0x0C, 0x6E, 0x4D, 0x92, 0x7A, 0x35, 0xC8}};
+    /// One text for the user per thing the last load left out or made up
+    /// for; empty when it read everything.
+    virtual std::vector<std::string> GetLoadNotes() = 0;
 };
 
 /// Interface I of the data object Data; nullptr for nullptr or data without

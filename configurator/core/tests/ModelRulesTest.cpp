@@ -82,6 +82,29 @@ TEST(ModelRules, AttributeRefusals)
          "Служебное наименование атрибута содержит табуляцию (3-й символ). Управляющие"},
         {"Ширина", "Width\n", avtString, mfPhysicalName, "содержит перевод строки"},
         {"\t\t", "W", avtString, mfLogicalName, "Укажите наименование атрибута."},
+        // Separators and invisible format characters, as the control characters.
+        {"Строка\u2028разделитель", "W", avtString, mfLogicalName,
+         "Наименование атрибута содержит разделитель строк U+2028 (7-й символ). Разделители "
+         "строк и абзацев и невидимые символы в наименованиях недопустимы: уберите его."},
+        {"Абзац\u2029", "W", avtString, mfLogicalName, "разделитель абзацев U+2029 (6-й символ)"},
+        {"Мо\u200Bст", "W", avtString, mfLogicalName, "пробел нулевой ширины U+200B (3-й символ)"},
+        {"Мост\u00AD", "W", avtString, mfLogicalName, "мягкий перенос U+00AD (5-й символ)"},
+        {"\u200Fимя", "W", avtString, mfLogicalName, "невидимый символ U+200F (1-й символ)"},
+        {"Имя\uFEFF", "W", avtString, mfLogicalName, "невидимый символ U+FEFF (4-й символ)"},
+        {"Имя\U000E0001", "W", avtString, mfLogicalName, "невидимый символ U+E0001 (4-й"},
+        {"Ширина", "Wi\u2028dth", avtString, mfPhysicalName,
+         "Служебное наименование атрибута содержит разделитель строк U+2028 (3-й символ)"},
+        {"Ширина", "W\u200Bidth", avtString, mfPhysicalName, "пробел нулевой ширины"},
+        // A name of spaces of any kind shows nothing.
+        {"\u00A0 \u3000", "W", avtString, mfLogicalName, "Укажите наименование атрибута."},
+        // Names that look like a sibling's are that name.
+        {"Длина ", "Other", avtFloat, mfLogicalName,
+         "У типа уже есть атрибут с наименованием «Длина ». Выберите другое. Наименования, "
+         "которые отличаются только невидимыми символами и пробелами, считаются одинаковыми."},
+        {"\u00A0длина", "Other", avtFloat, mfLogicalName, "считаются одинаковыми"},
+        // What shows is allowed: a no-break space, an accent, a picture.
+        {"Мост\u00A0реки", "W", avtString, mfNone, nullptr},
+        {"Ёлка\u0301\U0001F384", "W", avtString, mfNone, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Logical + "/" + c.Physical);
@@ -121,6 +144,31 @@ TEST(ModelRules, TypeRefusalsLeaveNamesKeptAsRead)
     fresh.SetPhysicalName("Ho\tuse");
     EXPECT_EQ(rules.CheckType(fresh, others, {}).Field, mfPhysicalName);
     fresh.SetPhysicalName("House");
+
+    // A name that looks like another type's is taken, whatever does not show
+    // tells them apart; the same text says no more than that it is taken.
+    const std::vector<TTypeNames> lookAlikes = {{3, "Мост\u200B", "Bridge\u200B"},
+                                                {4, "Тоннель", "Tunnel"}};
+    fresh.SetLogicalName("Мост");
+    EXPECT_EQ(rules.CheckType(fresh, lookAlikes, {}).Message,
+              "Тип данных с наименованием «Мост» уже есть. Выберите другое. Наименования, "
+              "которые отличаются только невидимыми символами и пробелами, считаются "
+              "одинаковыми.");
+    fresh.SetLogicalName(" тоннель");
+    EXPECT_EQ(rules.CheckType(fresh, lookAlikes, {}).Field, mfLogicalName);
+    fresh.SetLogicalName("ТОННЕЛЬ");
+    EXPECT_EQ(rules.CheckType(fresh, lookAlikes, {}).Message,
+              "Тип данных с наименованием «ТОННЕЛЬ» уже есть. Выберите другое.");
+    fresh.SetLogicalName("Дом");
+    fresh.SetPhysicalName("Bridge");
+    EXPECT_EQ(rules.CheckType(fresh, lookAlikes, {}).Field, mfPhysicalName);
+    fresh.SetLogicalName("Строка\u2028разделитель");
+    fresh.SetPhysicalName("House");
+    EXPECT_EQ(rules.CheckType(fresh, others, {}).Message,
+              "Наименование типа данных содержит разделитель строк U+2028 (7-й символ). "
+              "Разделители строк и абзацев и невидимые символы в наименованиях недопустимы: "
+              "уберите его.");
+    fresh.SetLogicalName("Дом");
 
     // An unwritten attribute is checked; a written one is the model's already.
     fresh.AddAttribute(MakeRuleAttribute("Старое", "Не латиница", avtNone, 5));

@@ -569,6 +569,65 @@ TEST_F(DBConMgrFormTest, OnlyOkSavesTheSets)
     EXPECT_EQ(Hive("user.reg").find("typed"), std::string::npos);
 }
 
+// A connection's name follows the rule of every other name: a line feed, a
+// tab, a separator or an invisible character is refused, with the character
+// and its position, on leaving the name and on OK, and the dialog stays open
+// with the name as typed until it is mended.
+TEST_F(DBConMgrFormTest, ANameWithALineBreakOrAnInvisibleCharacterIsRefused)
+{
+    Store({{"A", kPg, false}});
+    struct Case {
+        std::string Name;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"Сервер\nотдела", "Название подключения содержит перевод строки (7-й символ). "
+                           "Управляющие символы (перевод строки, табуляция и подобные) в "
+                           "наименованиях недопустимы: уберите его."},
+        {"Сервер\tотдела", "Название подключения содержит табуляцию (7-й символ)."},
+        {"Сервер\u2028отдела", "Название подключения содержит разделитель строк U+2028 "
+                               "(7-й символ). Разделители строк и абзацев и невидимые символы в "
+                               "наименованиях недопустимы: уберите его."},
+        {"\u200BA", "пробел нулевой ширины U+200B (1-й символ)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t asked = FDialogs->Asked().size();
+        FDialogs->Dialog = [&](QDialog& dialog) {
+            auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
+            form.ToolButtonAdd()->click();
+            form.NameEdit()->setText(QString::fromStdString(c.Name));
+            form.ProviderEdit()->setCurrentIndex(1);
+            form.ServerEdit()->setText("srv");
+            form.DBNameEdit()->setText("db");
+            form.UserNameEdit()->setText("u");
+            // The warning button tells of it at once.
+            EXPECT_NE(form.Warning().find(c.Says), std::string::npos) << form.Warning();
+            EXPECT_FALSE(form.ButtonWarning()->isHidden());
+            form.ButtonApply()->click();
+            form.ConnectionUpUpdate();
+            form.ListBoxConnections()->setCurrentRow(0); // away from it: OK still finds it
+            form.ButtonClose()->click();
+            // Refused: still open, the set selected again with its name as typed.
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(form.ListBoxConnections()->currentRow(), 1);
+            EXPECT_EQ(form.NameEdit()->text().toStdString(), c.Name);
+            form.NameEdit()->setText("Сервер отдела");
+            EXPECT_TRUE(form.Warning().empty()) << form.Warning();
+            form.ButtonClose()->click();
+            return ResultOf(dialog);
+        };
+        ExecuteDBConMgr(kBase, "");
+        ASSERT_EQ(FDialogs->Asked().size(), asked + 1);
+        EXPECT_EQ(FDialogs->Asked().back().Type, mtWarning);
+        EXPECT_NE(FDialogs->Asked().back().Text.find(c.Says), std::string::npos)
+            << FDialogs->Asked().back().Text;
+        const std::vector<std::string> stored = StoredNames();
+        EXPECT_EQ(stored.back(), "Сервер отдела");
+        Store({{"A", kPg, false}});
+    }
+}
+
 TEST_F(DBConMgrFormTest, ChooseAnswersTheTypedPasswordWithoutStoringIt)
 {
     Store({{"A", kPg, false}});

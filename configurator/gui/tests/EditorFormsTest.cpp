@@ -7,20 +7,29 @@
 #include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/edits/TextEdit.h"
 #include "controls/trees/TreeSelectors.h"
+#include "platform/db/AdoQuery.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/TestDatabase.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -287,6 +296,170 @@ TEST_F(EditorFormsDbTest, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute a JOIN DictObjectTypes t ON "
                      "a.ObjectTypeID = t.ID WHERE t.PhysicalName = 'Bridge'"),
               1);
+}
+
+// The model's types and a type's attributes come in id order, whatever order
+// the server keeps them in: after an edit it returns the edited row last.
+TEST_F(EditorFormsDbTest, ParentsAndAttributesComeInIdOrderAfterEdits)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, ParentTypeID) VALUES "
+                         "(1, 'Сооружение', 0), (2, 'Мост', 1), (3, 'Дорога', 0)");
+    FConnection->Execute("INSERT INTO Attribute (ID, LogicalName, PhysicalName, DataTypeID, "
+                         "IsNullable, ObjectTypeID) VALUES (1, 'Длина', 'Length', 1, 1, 2), "
+                         "(2, 'Ширина', 'Width', 1, 1, 2)");
+    FConnection->Execute("UPDATE DictObjectTypes SET LogicalName = 'Сооружение 1' WHERE ID = 1");
+    FConnection->Execute("UPDATE Attribute SET LogicalName = 'Длина 1' WHERE ID = 1");
+    TMainForm& main = StartProgram();
+    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(1));
+    std::vector<int> parents;
+    std::vector<std::string> attributes;
+    FSteps->Steps.push_back([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+        form.FormShow();
+        parents = form.ParentTypeIDs();
+        for (int row = 0; row < form.lvAttributes()->topLevelItemCount(); ++row)
+            attributes.push_back(RowCells(form.lvAttributes(), row)[0]);
+        return mrCancel;
+    });
+    main.btnEditDataTypeClick();
+    EXPECT_EQ(parents, (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(attributes, (std::vector<std::string>{"Длина 1", "Ширина"}));
+}
+
+// Another program that holds the model's tables in an exclusive lock, on a
+// connection of its own: psql, in a transaction it keeps open while it sleeps.
+class THeldModel {
+public:
+    /// `watcher` (another connection to `database`) sees the lock and ends it.
+    THeldModel(TADOConnection& watcher, const std::string& database) : FWatcher(watcher)
+    {
+        FName = "ovl-holder-" + std::to_string(QCoreApplication::applicationPid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PGAPPNAME", QString::fromStdString(FName));
+        FPsql.setProcessEnvironment(environment);
+        const char* host = std::getenv("OVL_TEST_PGHOST");
+        const char* user = std::getenv("OVL_TEST_PGUSER");
+        FPsql.start("psql", {"-h", host ? host : "", "-U", user ? user : "", "-d",
+                             QString::fromStdString(database), "-c",
+                             "BEGIN; LOCK TABLE DictObjectTypes, Attribute IN ACCESS EXCLUSIVE "
+                             "MODE; SELECT pg_sleep(8); COMMIT;"});
+    }
+    ~THeldModel()
+    {
+        Count("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+              "application_name = '" +
+              FName + "'");
+        FPsql.waitForFinished(5000);
+    }
+    THeldModel(const THeldModel&) = delete;
+    THeldModel& operator=(const THeldModel&) = delete;
+
+    /// Whether both tables are held now.
+    bool Held()
+    {
+        return Count("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON l.pid = a.pid "
+                     "WHERE l.granted AND l.mode = 'AccessExclusiveLock' AND l.locktype = "
+                     "'relation' AND a.application_name = '" +
+                     FName + "'") >= 2;
+    }
+
+private:
+    int64_t Count(const std::string& sql)
+    {
+        TADOQuery query(FWatcher);
+        query.SetSQL(sql);
+        query.Open();
+        return query.FieldByName(query.FieldName(0)).AsInteger();
+    }
+
+    TADOConnection& FWatcher;
+    std::string FName;
+    QProcess FPsql;
+};
+
+// While another program holds the model's tables, opening a type's editor,
+// or the editor of a new one, waits no longer than a write would, with the
+// windows alive (their timers run, they repaint), and then says that the
+// model is busy; no editor stays open and nothing is written.
+TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsReadsWithTheWindowAlive)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
+                         "VALUES ('Мост', 'Bridge', 0)");
+    FData.LockWaitMs = 1500;
+    TMainForm& main = StartProgram();
+    ASSERT_EQ(main.RootNode()->childCount(), 1);
+    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
+    THeldModel held(*FConnection, OwnTestDatabase());
+    ASSERT_TRUE(WaitUntil([&] { return held.Held(); }));
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Open;
+        const char* First; // the message's first line
+    };
+    bool editorShown = false;
+    // The real editor, shown: it reads the model once on screen.
+    auto showEditor = [&](QDialog& dialog) {
+        editorShown = true;
+        dialog.show();
+        WaitUntil([&] { return !dialog.isVisible(); }, 5000);
+        return ResultOf(dialog);
+    };
+    const Case cases[] = {
+        {"Редактировать...", [&] { main.btnEditDataType()->click(); },
+         "Не удалось прочитать тип данных из базы данных."},
+        {"Добавить...",
+         [&] {
+             FSteps->Steps.push_back(showEditor);
+             main.btnAddDataType()->click();
+         },
+         "Не удалось прочитать типы данных из базы данных."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t asked = FSteps->Asked().size();
+        editorShown = false;
+        int ticks = 0, paints = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            main.update();
+        });
+        struct TPaintCount : QObject {
+            int& Count;
+            explicit TPaintCount(int& count) : Count(count) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                Count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paintCount(paints);
+        main.installEventFilter(&paintCount);
+        timer.start(50);
+        QElapsedTimer clock;
+        clock.start();
+        c.Open();
+        const qint64 took = clock.elapsed();
+        timer.stop();
+        main.removeEventFilter(&paintCount);
+        // Bounded as a write is, and alive meanwhile.
+        EXPECT_GE(took, 1400);
+        EXPECT_LT(took, 7000);
+        EXPECT_GE(ticks, 5);
+        EXPECT_GE(paints, 3);
+        ASSERT_EQ(FSteps->Asked().size(), asked + 1);
+        const TMessageRequest& message = FSteps->Asked().back();
+        EXPECT_EQ(message.Type, mtError);
+        EXPECT_EQ(message.Text.substr(0, message.Text.find('\n')), c.First) << message.Text;
+        EXPECT_NE(message.Text.find("Таблицы модели данных сейчас заняты другой программой"),
+                  std::string::npos)
+            << message.Text;
+        EXPECT_NE(message.Text.find("(55P03)"), std::string::npos) << message.Text;
+    }
+    EXPECT_TRUE(editorShown); // the new type's editor opened and closed itself
+    EXPECT_TRUE(FSteps->Steps.empty());
+    EXPECT_EQ(main.RootNode()->childCount(), 1);
+    EXPECT_EQ(main.RootNode()->child(0)->text(0).toStdString(), "Мост");
 }
 
 // Two runs of the program on one database, a type's editor open in each: what

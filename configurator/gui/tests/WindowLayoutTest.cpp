@@ -378,7 +378,26 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         TMsgDlgBtn Default = TMsgDlgBtn{};
     };
     const std::vector<std::string> refusals = RefusalsOfNamesAndOfTwoRuns();
+    const TModelRules rules;
+    TAttribute separated;
+    separated.SetLogicalName("Строка\u2028разделитель");
+    separated.SetPhysicalName("Line");
+    TAttribute invisible = separated;
+    invisible.SetLogicalName("Мо\u200Bст");
+    TDataType lookAlike;
+    lookAlike.SetLogicalName("Мост ");
+    lookAlike.SetPhysicalName("Bridge2");
     const Box boxes[] = {
+        {"box-line-separator", rules.CheckAttribute(separated, {}).Message, mtWarning, mbOK},
+        {"box-invisible-character", rules.CheckAttribute(invisible, {}).Message, mtWarning, mbOK},
+        {"box-look-alike-taken",
+         rules.CheckType(lookAlike, {{2, "Мост\u200B", "Bridge"}}, {}).Message, mtWarning, mbOK},
+        {"box-connection-name", TDBConMgr::NameRefusal("Сервер\nотдела"), mtWarning, mbOK},
+        {"box-model-busy-read",
+         DescribeFailure("Не удалось прочитать тип данных из базы данных.",
+                         "ERROR: canceling statement due to lock timeout\nCONTEXT: while "
+                         "locking relation \"dictobjecttypes\" (55P03)"),
+         mtError, mbOK},
         {"box-control-character", refusals[0], mtWarning, mbOK},
         {"box-changed-meanwhile", refusals[1], mtWarning, mbOK},
         {"box-taken-meanwhile", refusals[2], mtWarning, mbOK},

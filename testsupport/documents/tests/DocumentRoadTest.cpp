@@ -42,9 +42,13 @@
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -255,6 +259,119 @@ TEST_F(DocumentRoad, AMovedFileIsFoundAgainOrItsLayerIsLeftOutAndNamed)
         ASSERT_EQ(dialogs.Asked().size(), 1u);
         EXPECT_NE(dialogs.Asked().front().Text.find("\"Страны\""), std::string::npos);
     }
+}
+
+// What a layer's data file tells of its load (a table gone, bytes after the
+// last record, a code page no converter knows) reaches the log and the
+// load's message, as a missing file does; the layer is shown all the same.
+TEST_F(DocumentRoad, WhatADataFileToldOfItsLoadIsLoggedAndListed)
+{
+    const fs::path shp = Countries();
+    {
+        auto composition = NewComposition();
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &Root(*composition), shp)
+            ->SetCaption("Страны");
+        composition->SaveAsToFile(Folder / "noted.map");
+    }
+    const fs::path pristine = Folder / "pristine";
+    fs::create_directories(pristine);
+    for (const char* ext : {".shp", ".shx", ".dbf", ".cpg"})
+        fs::copy_file(fs::path(shp).replace_extension(ext), pristine / (std::string("c") + ext));
+    auto restore = [&] {
+        for (const char* ext : {".shp", ".shx", ".dbf", ".cpg"})
+            fs::copy_file(pristine / (std::string("c") + ext), fs::path(shp).replace_extension(ext),
+                          fs::copy_options::overwrite_existing);
+    };
+    auto tableGone = [&] { fs::remove(fs::path(shp).replace_extension(".dbf")); };
+    auto bytesAfter = [&] { std::ofstream(shp, std::ios::app | std::ios::binary) << "7 bytes"; };
+    struct Case {
+        const char* Name;
+        std::function<void()> Damage;
+        std::vector<std::string> Notes;
+    };
+    const Case cases[] = {
+        {"the table gone", tableGone, {SShapeFileNoTable}},
+        {"bytes after the last record", bytesAfter, {Format(SShapeFileBytesAfterRecords, 7)}},
+        {"a code page no converter knows",
+         [&] { std::ofstream(fs::path(shp).replace_extension(".cpg")) << "NO-SUCH-CP"; },
+         {Format(SDbfCodePageUnknown, "NO-SUCH-CP")}},
+        {"two at once",
+         [&] {
+             tableGone();
+             bytesAfter();
+         },
+         {SShapeFileNoTable, Format(SShapeFileBytesAfterRecords, 7)}},
+    };
+    enum TMode { Interactive, WithoutUser, Preview };
+    for (const Case& c : cases)
+        for (const TMode mode : {Interactive, WithoutUser, Preview}) {
+            SCOPED_TRACE(std::string(c.Name) + ", mode " + std::to_string(mode));
+            restore();
+            c.Damage();
+            auto answers = std::make_unique<TAnsweringDialogService>();
+            auto& dialogs = *answers;
+            const TScopedDialogService scope(std::move(answers));
+            const TLogCapture log;
+            auto composition = NewComposition();
+            composition->SetLoadErrorMode(mode == WithoutUser ? cemIgnoreLayer : cemInteractive);
+            composition->SetPreviewLoadMode(mode == Preview);
+            composition->LoadFromFile(Folder / "noted.map");
+            // Shown with its figures.
+            auto* countries = dynamic_cast<TShapeFileLayer*>(Root(*composition).Layers(0));
+            ASSERT_NE(countries, nullptr);
+            ASSERT_NE(countries->ShapeFile(), nullptr);
+            EXPECT_EQ(countries->ShapeFile()->Shapes().Count(), 2);
+            // Every note is logged with the layer and the file; the user is
+            // told once, of all of them, when the load may speak.
+            for (const std::string& note : c.Notes) {
+                const std::string line = Format(SLayerDataNote, "Страны", shp.string(), note);
+                EXPECT_NE(log.Text.find(line), std::string::npos) << log.Text;
+            }
+            if (mode != Interactive) {
+                EXPECT_TRUE(dialogs.Asked().empty());
+                continue;
+            }
+            ASSERT_EQ(dialogs.Asked().size(), 1u);
+            const std::string& text = dialogs.Asked().front().Text;
+            EXPECT_EQ(dialogs.Asked().front().Type, mtWarning);
+            EXPECT_EQ(text.rfind(SLayerDataNotes, 0), 0u) << text;
+            for (const std::string& note : c.Notes)
+                EXPECT_NE(text.find("\r" + Format(SLayerDataNote, "Страны", shp.string(), note)),
+                          std::string::npos)
+                    << text;
+        }
+}
+
+// The load's message of two notes, as the user sees it, kept as a picture in
+// the build's artifacts for a person to judge: the whole text shows.
+TEST_F(DocumentRoad, PictureOfTheLoadsMessageOfDataNotes)
+{
+    const fs::path shp = Countries();
+    {
+        auto composition = NewComposition();
+        TShapeFileLayer::StaticClass()
+            ->AddFromFile(&composition->Pages(0), &Root(*composition), shp)
+            ->SetCaption("Страны");
+        composition->SaveAsToFile(Folder / "noted.map");
+    }
+    fs::remove(fs::path(shp).replace_extension(".dbf"));
+    std::ofstream(shp, std::ios::app | std::ios::binary) << "7 bytes";
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        seen = true;
+        const QString folder = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/documents";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(box->grab().save(folder + "/box-layer-data-notes.png"));
+        EXPECT_TRUE(box->text().contains(QString::fromStdString(SShapeFileNoTable)));
+        box->done(0);
+    });
+    auto composition = NewComposition();
+    composition->LoadFromFile(Folder / "noted.map");
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(DocumentRoad, ALayerOfAClassNotRegisteredIsLoggedByName)
