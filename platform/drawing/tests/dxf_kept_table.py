@@ -98,6 +98,14 @@ def widths(msp, modern):
     even = msp.add_polyline2d([(10, 0), (14, 0), (14, 3)])
     even.dxf.default_start_width = 0.4
     even.dxf.default_end_width = 0.4
+    # A 2D polyline in a plane standing upright (facing -X), with widths.
+    upright = msp.add_polyline2d([(0, 0), (3, 0), (3, 2)],
+                                 dxfattribs=dict(extrusion=(-1, 0, 0)))
+    upright.dxf.elevation = (0, 0, 4)
+    upright.dxf.default_start_width = 0.2
+    upright.dxf.default_end_width = 0.2
+    upright.vertices[0].dxf.start_width = 0.1
+    upright.vertices[0].dxf.end_width = 0.5
     if modern:
         # Chains in planes standing upright, facing X and facing -Y.
         msp.add_lwpolyline([(0, 0, 0.2, 0.6), (5, 0, 0.6, 0.6), (5, 4, 0, 0)], format="xyse",
