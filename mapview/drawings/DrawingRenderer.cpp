@@ -283,7 +283,13 @@ private:
                 return {};
             name = &layer->LineType;
         }
-        const TDrawingLineType* type = FDatabase.FindLineType(*name);
+        // Most entities share a few line types: the last one found is kept.
+        if (!FHasLineType || *name != FLineTypeName) {
+            FLineTypeName = *name;
+            FLineType = FDatabase.FindLineType(*name);
+            FHasLineType = true;
+        }
+        const TDrawingLineType* type = FLineType;
         if (!type)
             return {};
         const double scale = Scale(m) * std::abs(e.LineTypeScale());
@@ -591,6 +597,9 @@ private:
     bool FHasPen = false;
     COLORREF FColor = 0;
     QList<qreal> FDashes;
+    bool FHasLineType = false;
+    std::string FLineTypeName;
+    const TDrawingLineType* FLineType = nullptr;
     std::vector<QPointF> FPoints;
 };
 
