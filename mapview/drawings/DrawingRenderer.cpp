@@ -3,6 +3,7 @@
 #include "platform/drawing/DrawingOcs.h"
 #include "platform/drawing/DxfMText.h"
 #include "platform/drawing/DxfReader.h"
+#include "platform/rtl/TextCase.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -188,7 +189,15 @@ public:
                 local.rotateRadians(insert->Rotation);
                 local.scale(insert->Scales.X, insert->Scales.Y);
                 local.translate(-child->Origin().X, -child->Origin().Y);
+                // The block's entities of line type "ByBlock" take the
+                // reference's own, or its layer's.
+                const std::string outer = FByBlockLineType;
+                if (!AnsiSameText(e.LineType(), "ByBlock"))
+                    FByBlockLineType = !e.LineType().empty() ? e.LineType()
+                                       : layer               ? layer->LineType
+                                                             : std::string();
                 Walk(*child, local * m, layer, color, depth + 1);
+                FByBlockLineType = outer;
                 continue;
             }
             Entity(e, m, color);
@@ -217,6 +226,9 @@ protected:
 
     const TDrawingDatabase& FDatabase;
     bool FSkipHidden = true;
+    /// The line type that entities of line type "ByBlock" take: that of
+    /// the reference whose block is being walked (empty: solid).
+    std::string FByBlockLineType;
 
 private:
     const TDrawingBlock* Block(const std::string& name)
@@ -277,7 +289,9 @@ private:
     QList<qreal> Dashes(const TDrawingEntity& e, const QTransform& m)
     {
         const std::string* name = &e.LineType();
-        if (name->empty()) {
+        if (AnsiSameText(*name, "ByBlock"))
+            name = &FByBlockLineType;
+        else if (name->empty()) {
             const TDrawingLayer* layer = Layer(e.Layer());
             if (!layer)
                 return {};

@@ -163,8 +163,9 @@ QImage DrawnText(void (*form)(TDrawingTextData&))
 
 } // namespace drawing_renderer_test
 
-// Lines of a dashed line type (the entity's own or its layer's) are drawn
-// with gaps at the entity's scale, others solid.
+// Lines of a dashed line type (the entity's own, its layer's or, for
+// "ByBlock", the block reference's) are drawn with gaps at the entity's
+// scale, others solid.
 TEST(DrawingRenderer, LineTypesDrawTheirDashes)
 {
     TDrawingDatabase db;
@@ -187,7 +188,17 @@ TEST(DrawingRenderer, LineTypesDrawTheirDashes)
     dense.SetLineType("DOTS");
     dense.SetLineTypeScale(0.5);
     dense.SetColor(RGB(0, 0, 0));
+    // A block's line of line type "ByBlock" takes the reference's.
+    TDrawingBlock& block = db.AddBlock("Mark");
+    TDrawingEntity& inBlock = block.Add(TDrawingLineData{{0, 0, 0}, {20, 0, 0}});
+    inBlock.SetLineType("ByBlock");
+    inBlock.SetColorByBlock();
+    TDrawingEntity& reference =
+        db.ModelSpace().Add(TDrawingInsertData{"Mark", {0, 1, 0}, {1, 1, 1}, 0});
+    reference.SetLineType("DASHED");
+    reference.SetColor(RGB(0, 0, 0));
     const QImage image = Drawn(db);
+    EXPECT_NEAR(GapsAlong(image, 1), 180 * 2 / 5, 12);
     EXPECT_EQ(GapsAlong(image, 9), 0);
     EXPECT_EQ(GapsAlong(image, 8), 0);
     // 15 pixels drawn, 10 not: 2 parts in 5 are gaps.
