@@ -30,6 +30,8 @@ constexpr double kEmPerCapHeight = 1.4;
 /// Line type patterns shorter than this many pixels draw solid: their
 /// dashes would not show, and a long line would be cut into many of them.
 constexpr double kMinDashPeriod = 4;
+/// Patterns longer than this many pixels draw solid too: a dash is past any view.
+constexpr double kMaxDashPeriod = 1e6;
 /// Texts taller than this many pixels are not drawn (fonts refuse them).
 constexpr double kMaxTextPixels = 16384;
 /// The work of one walk grows with the drawing: references that multiply
@@ -323,7 +325,7 @@ private:
         }
         if (dashes.size() % 2 == 1)
             dashes.push_back(0);
-        if (dashes.size() < 2 || !(period >= kMinDashPeriod))
+        if (dashes.size() < 2 || !(period >= kMinDashPeriod) || !(period <= kMaxDashPeriod))
             return {};
         return dashes;
     }

@@ -17,6 +17,8 @@ namespace {
 
 /// The Z of a plane's normal below which the plane counts as upright.
 constexpr double kUprightPlane = 1e-9;
+/// Beyond any vertex number of a mesh a file can hold.
+constexpr long long kMaxMeshIndex = 1LL << 40;
 
 } // namespace
 
@@ -370,7 +372,8 @@ void TDxfEntityReader::Vertex(const TDxfRecord& r)
         else if (g.Code == 41)
             endWidth = Real(g);
         else if (g.Code >= 71 && g.Code <= 74)
-            corners[size_t(g.Code - 71)] = Integer(g);
+            // Any number past the vertices names none; bounded, its sign flips safely.
+            corners[size_t(g.Code - 71)] = std::clamp(Integer(g), -kMaxMeshIndex, kMaxMeshIndex);
     }
     // A face record of a polyface mesh names its corners among the vertices.
     if ((flags & (64 | 128)) == 128) {
