@@ -3,11 +3,13 @@
 #include "platform/drawing/DrawingOcs.h"
 #include "platform/drawing/DxfMText.h"
 #include "platform/drawing/DxfReader.h"
+#include "platform/rtl/TextCase.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTransform>
 
 #include <algorithm>
@@ -25,6 +27,11 @@ namespace {
 constexpr double kMTextLineSpacing = 5.0 / 3.0;
 /// The font's pixel size against the height of capitals that drawings give.
 constexpr double kEmPerCapHeight = 1.4;
+/// Line type patterns shorter than this many pixels draw solid: their
+/// dashes would not show, and a long line would be cut into many of them.
+constexpr double kMinDashPeriod = 4;
+/// Patterns longer than this many pixels draw solid too: a dash is past any view.
+constexpr double kMaxDashPeriod = 1e6;
 /// Texts taller than this many pixels are not drawn (fonts refuse them).
 constexpr double kMaxTextPixels = 16384;
 /// The work of one walk grows with the drawing: references that multiply
@@ -121,6 +128,19 @@ int DrawingCurvePieces(double radius, double sweep)
     return std::max(2, int(std::ceil(full * std::abs(sweep) / (2 * std::numbers::pi))));
 }
 
+/// How the characters of a one-line text are drawn: widened by Width,
+/// slanted by Oblique (radians, clockwise from upright), mirrored along or
+/// across the baseline.
+struct TTextForm {
+    double Width = 1;
+    double Oblique = 0;
+    bool Backward = false;
+    bool UpsideDown = false;
+};
+
+/// The largest slant a text is drawn with (85 degrees, as drawing programs allow).
+constexpr double kMaxOblique = 85 * std::numbers::pi / 180;
+
 /// One pass over the model space: drawing or measuring.
 class TDrawingWalker {
 public:
@@ -171,7 +191,15 @@ public:
                 local.rotateRadians(insert->Rotation);
                 local.scale(insert->Scales.X, insert->Scales.Y);
                 local.translate(-child->Origin().X, -child->Origin().Y);
+                // The block's entities of line type "ByBlock" take the
+                // reference's own, or its layer's.
+                const std::string outer = FByBlockLineType;
+                if (!AnsiSameText(e.LineType(), "ByBlock"))
+                    FByBlockLineType = !e.LineType().empty() ? e.LineType()
+                                       : layer               ? layer->LineType
+                                                             : std::string();
                 Walk(*child, local * m, layer, color, depth + 1);
+                FByBlockLineType = outer;
                 continue;
             }
             Entity(e, m, color);
@@ -180,14 +208,7 @@ public:
 
 protected:
     virtual void Entity(const TDrawingEntity& e, const QTransform& m, COLORREF color) = 0;
-    /// Adds work an entity did beyond its visit (what it covered on the
-    /// device); the walk stops at the next entity once over budget.
-    void Charge(long long work) { FWork += work; }
-
-    const TDrawingDatabase& FDatabase;
-    bool FSkipHidden = true;
-
-private:
+    /// The layer `name`, or nullptr (looked up once per name).
     const TDrawingLayer* Layer(const std::string& name)
     {
         if (FLastLayer && FLastLayerName == name)
@@ -201,6 +222,17 @@ private:
         FLastLayerName = name;
         return layer;
     }
+    /// Adds work an entity did beyond its visit (what it covered on the
+    /// device); the walk stops at the next entity once over budget.
+    void Charge(long long work) { FWork += work; }
+
+    const TDrawingDatabase& FDatabase;
+    bool FSkipHidden = true;
+    /// The line type that entities of line type "ByBlock" take: that of
+    /// the reference whose block is being walked (empty: solid).
+    std::string FByBlockLineType;
+
+private:
     const TDrawingBlock* Block(const std::string& name)
     {
         if (auto it = FBlocks.find(name); it != FBlocks.end())
@@ -233,18 +265,69 @@ protected:
     {
         if (FDark && color == 0)
             color = RGB(255, 255, 255);
-        Use(color);
+        Use(color, Dashes(e, m));
         std::visit([&](const auto& d) { Draw(d, m, color); }, e.Geometry());
     }
 
 private:
-    void Use(COLORREF color)
+    void Use(COLORREF color, QList<qreal> dashes)
     {
-        if (FHasPen && color == FColor)
+        if (FHasPen && color == FColor && dashes == FDashes)
             return;
         FColor = color;
+        FDashes = std::move(dashes);
         FHasPen = true;
-        FPainter.setPen(QPen(DrawingQColor(color), 0));
+        QPen pen(DrawingQColor(color), 0);
+        if (!FDashes.empty()) {
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setDashPattern(FDashes);
+        }
+        FPainter.setPen(pen);
+    }
+
+    /// The dashes of the entity's line type (its own, or its layer's) in
+    /// device pixels, dash and gap in turn; empty for a solid line, and for
+    /// a pattern too fine to see, which draws solid.
+    QList<qreal> Dashes(const TDrawingEntity& e, const QTransform& m)
+    {
+        const std::string* name = &e.LineType();
+        if (AnsiSameText(*name, "ByBlock"))
+            name = &FByBlockLineType;
+        else if (name->empty()) {
+            const TDrawingLayer* layer = Layer(e.Layer());
+            if (!layer)
+                return {};
+            name = &layer->LineType;
+        }
+        // Most entities share a few line types: the last one found is kept.
+        if (!FHasLineType || *name != FLineTypeName) {
+            FLineTypeName = *name;
+            FLineType = FDatabase.FindLineType(*name);
+            FHasLineType = true;
+        }
+        const TDrawingLineType* type = FLineType;
+        if (!type)
+            return {};
+        const double scale = Scale(m) * std::abs(e.LineTypeScale());
+        QList<qreal> dashes;
+        double period = 0;
+        for (const double element : type->Pattern) {
+            // A dot is a dash of one pixel; a gap is at least one.
+            const bool dash = element >= 0;
+            const double pixels = std::max(std::abs(element) * scale, 1.0);
+            period += pixels;
+            if (dashes.size() % 2 == (dash ? 0 : 1))
+                dashes.push_back(pixels);
+            else if (dashes.empty())
+                dashes = {0, pixels};
+            else
+                dashes.back() += pixels;
+        }
+        if (dashes.size() % 2 == 1)
+            dashes.push_back(0);
+        if (dashes.size() < 2 || !(period >= kMinDashPeriod) || !(period <= kMaxDashPeriod))
+            return {};
+        return dashes;
     }
 
     static double Scale(const QTransform& m) { return std::sqrt(std::abs(m.determinant())); }
@@ -377,7 +460,14 @@ private:
         FPoints.clear();
         for (const auto& c : d.Corners)
             FPoints.push_back(m.map(QPointF(c.X, c.Y)));
-        Chain(true);
+        if ((d.InvisibleEdges & 15) == 0) {
+            Chain(true);
+            return;
+        }
+        // Hidden edges (a mesh's inner diagonals) are left out.
+        for (int i = 0; i < 4; ++i)
+            if ((d.InvisibleEdges & (1 << i)) == 0)
+                FPainter.drawLine(FPoints[size_t(i)], FPoints[size_t((i + 1) % 4)]);
     }
     void Draw(const TDrawingArcData& d, const QTransform& m, COLORREF)
     {
@@ -433,9 +523,11 @@ private:
 
     /// Lines of text with their first baseline's left end at `anchor`
     /// (drawing coordinates), along `rotation`; each line moved left by
-    /// `align` (0, 0.5, 1) of its width; baselines `spacing` apart.
+    /// `align` (0, 0.5, 1) of its width; baselines `spacing` apart; the
+    /// characters widened, slanted and mirrored as `form` says.
     void Lines(const std::vector<QString>& lines, QPointF anchor, double rotation, double height,
-               const std::string& style, double align, double firstBaseline, const QTransform& m)
+               const std::string& style, double align, double firstBaseline, const QTransform& m,
+               const TTextForm& form = {})
     {
         const double pixels = height * Scale(m);
         if (pixels < 1 || pixels > kMaxTextPixels || lines.empty())
@@ -450,6 +542,9 @@ private:
         FPainter.setFont(font);
         FPainter.translate(origin);
         FPainter.rotate(angle * 180 / std::numbers::pi);
+        // Device Y runs down: a slant to the right moves the tops right.
+        FPainter.scale(form.Width * (form.Backward ? -1 : 1), form.UpsideDown ? -1 : 1);
+        FPainter.shear(-std::tan(form.Oblique), 0);
         double y = firstBaseline * pixels;
         for (const QString& line : lines) {
             // Measuring shapes the text as drawing it does: only when aligned.
@@ -472,9 +567,18 @@ private:
                                 : d.VerticalAlignment == 2 ? 0.5
                                 : d.VerticalAlignment == 1 ? -0.25
                                                            : 0;
-        Lines({QString::fromStdString(d.Text)}, {at.X, at.Y},
-              TDrawingOcs(d.Extrusion).PlanAngle(d.Rotation), d.Height, d.StyleName, align,
-              baseline, m);
+        // A line break (^J) in a one-line text starts another line below.
+        std::vector<QString> lines;
+        for (const QString& line :
+             QString::fromStdString(d.Text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+            lines.push_back(line);
+        // The form is the text's own, its slant and width kept within what
+        // a font can be drawn with.
+        const double oblique = std::clamp(d.Oblique, -kMaxOblique, kMaxOblique);
+        const double width =
+            std::isfinite(d.WidthFactor) && d.WidthFactor > 0 ? std::min(d.WidthFactor, 100.0) : 1;
+        Lines(lines, {at.X, at.Y}, TDrawingOcs(d.Extrusion).PlanAngle(d.Rotation), d.Height,
+              d.StyleName, align, baseline, m, {width, oblique, d.Backward, d.UpsideDown});
     }
     void Draw(const TDrawingMTextData& d, const QTransform& m, COLORREF)
     {
@@ -508,6 +612,10 @@ private:
     const QRectF FView;
     bool FHasPen = false;
     COLORREF FColor = 0;
+    QList<qreal> FDashes;
+    bool FHasLineType = false;
+    std::string FLineTypeName;
+    const TDrawingLineType* FLineType = nullptr;
     std::vector<QPointF> FPoints;
 };
 

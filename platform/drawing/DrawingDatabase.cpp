@@ -127,6 +127,23 @@ TDrawingBlock& TDrawingDatabase::Block(const std::string& name) const
     throw EDrawingError(Format(SNoBlock, name));
 }
 
+TDrawingLineType& TDrawingDatabase::AddLineType(const std::string& name)
+{
+    std::string key = NameKey(name);
+    if (const auto found = FLineTypeIndex.find(key); found != FLineTypeIndex.end())
+        return FLineTypes[found->second];
+    RequireValidName(name);
+    FLineTypes.push_back({name, {}, {}});
+    FLineTypeIndex.emplace(std::move(key), FLineTypes.size() - 1);
+    return FLineTypes.back();
+}
+
+const TDrawingLineType* TDrawingDatabase::FindLineType(const std::string& name) const
+{
+    const auto found = FLineTypeIndex.find(NameKey(name));
+    return found == FLineTypeIndex.end() ? nullptr : &FLineTypes[found->second];
+}
+
 TDrawingTextStyle& TDrawingDatabase::AddTextStyle(const std::string& name)
 {
     std::string key = NameKey(name);

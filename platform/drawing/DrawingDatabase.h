@@ -12,13 +12,25 @@
 
 namespace ovl {
 
-/// A layer: a name, the colour of the entities without their own, and
-/// whether it is switched off or frozen (either hides its entities).
+/// A layer: a name, the colour, line type and weight of the entities
+/// without their own, and whether it is switched off or frozen (either
+/// hides its entities).
 struct TDrawingLayer {
     std::string Name;
     COLORREF Color = 0xFFFFFF;
     bool Off = false;
     bool Frozen = false;
+    std::string LineType = "Continuous";
+    /// Hundredths of a millimetre; -3 the drawing's default.
+    int LineWeight = -3;
+};
+
+/// A line type: its dashes in drawing units, a dash positive, a gap
+/// negative, a dot 0, repeated along a line; none for a solid line.
+struct TDrawingLineType {
+    std::string Name;
+    std::string Description;
+    std::vector<double> Pattern;
 };
 
 /// A text style: its name and the font it draws with.
@@ -76,6 +88,15 @@ public:
     /// Block `index`: 0 model space, 1 paper space, then the definitions in order.
     TDrawingBlock& BlockAt(size_t index) const { return *FBlocks.at(index); }
 
+    /// The line type `name`, made solid when absent. Raises EDrawingError
+    /// for an invalid name.
+    TDrawingLineType& AddLineType(const std::string& name);
+    /// The line type `name`, or nullptr; "Continuous", "ByLayer" and
+    /// "ByBlock" are the drawing's own and never in the table.
+    const TDrawingLineType* FindLineType(const std::string& name) const;
+    /// The line types read or added, in order.
+    const std::vector<TDrawingLineType>& LineTypes() const { return FLineTypes; }
+
     /// The style `name`, made with the font "Arial" when absent. Raises
     /// EDrawingError for an invalid name.
     TDrawingTextStyle& AddTextStyle(const std::string& name);
@@ -109,11 +130,13 @@ public:
 private:
     std::vector<TDrawingLayer> FLayers;
     std::vector<TDrawingTextStyle> FTextStyles;
+    std::vector<TDrawingLineType> FLineTypes;
     std::vector<std::unique_ptr<TDrawingBlock>> FBlocks;
     // Positions in the vectors above by the case-folded name: a drawing of
     // many names is read in time linear in them.
     std::unordered_map<std::string, std::size_t> FLayerIndex;
     std::unordered_map<std::string, std::size_t> FStyleIndex;
+    std::unordered_map<std::string, std::size_t> FLineTypeIndex;
     std::unordered_map<std::string, std::size_t> FBlockIndex;
     TDrawingViewport FViewport;
     TCodePage FCodePage;

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,10 +56,22 @@ struct TDrawingLwPolylineData {
     TDrawingPoint Extrusion{0, 0, 1};
 };
 
+/// The plane a chain was drawn in when that plane stands upright (it shows
+/// no plan of its own): its normal and the widths of the chain's pieces.
+struct TDrawingChainPlane {
+    TDrawingPoint Extrusion{0, 0, 1};
+    /// The width of pieces whose vertices give none (drawing units).
+    double ConstantWidth = 0;
+    /// Each vertex's widths at the start and end of the piece after it.
+    std::vector<std::pair<double, double>> Widths;
+};
+
 /// A polyline in space.
 struct TDrawingPolyline3DData {
     std::vector<TDrawingPoint> Vertices;
     bool Closed = false;
+    /// The upright plane of a plane chain, which a save writes back as one.
+    std::optional<TDrawingChainPlane> Plane = std::nullopt;
 };
 
 /// One boundary of a hatch: a closed ring of points (the closing edge is implied).
@@ -92,6 +105,13 @@ struct TDrawingTextData {
     int VerticalAlignment = 0;
     std::string StyleName = "Standard";
     TDrawingPoint Extrusion{0, 0, 1};
+    /// Width of the characters against their height's (1 the font's own).
+    double WidthFactor = 1;
+    /// Slant of the characters from upright, clockwise (radians).
+    double Oblique = 0;
+    /// Mirrored along the baseline (runs right to left), and across it.
+    bool Backward = false;
+    bool UpsideDown = false;
 };
 
 /// A multi-line text with its formatting codes. Angles in radians.
@@ -125,6 +145,9 @@ struct TDrawingSolidData {
 /// A face in space (corners in the order given).
 struct TDrawingFaceData {
     TDrawingPoint Corners[4];
+    /// The edges not drawn: bit 0 the first (corner 0 to 1) ... bit 3 the
+    /// fourth (corner 3 back to 0).
+    int InvisibleEdges = 0;
 };
 
 /// A circular arc, counter-clockwise from StartAngle to EndAngle (radians).
@@ -206,6 +229,18 @@ public:
         FColor.reset();
         FByBlock = true;
     }
+    /// The line type's name: empty for the layer's ("ByLayer"), "ByBlock"
+    /// for the one of the reference drawing the block.
+    const std::string& LineType() const { return FLineType; }
+    /// Gives the entity a line type of its database's (empty for the layer's).
+    void SetLineType(std::string name) { FLineType = std::move(name); }
+    /// The line weight in hundredths of a millimetre; -1 the layer's, -2
+    /// the block reference's, -3 the drawing's default.
+    int LineWeight() const { return FLineWeight; }
+    void SetLineWeight(int weight) { FLineWeight = weight; }
+    /// The scale of the line type's dashes for this entity (1 as they are).
+    double LineTypeScale() const { return FLineTypeScale; }
+    void SetLineTypeScale(double scale) { FLineTypeScale = scale; }
     /// The geometry.
     const TDrawingGeometry& Geometry() const { return FGeometry; }
     /// The geometry for change.
@@ -222,6 +257,9 @@ private:
     std::string FLayer = "0";
     std::optional<COLORREF> FColor;
     bool FByBlock = false;
+    std::string FLineType;
+    int FLineWeight = -1;
+    double FLineTypeScale = 1;
     TDrawingGeometry FGeometry;
 };
 

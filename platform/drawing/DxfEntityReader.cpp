@@ -4,6 +4,7 @@
 #include "platform/drawing/DrawingPalette.h"
 #include "platform/drawing/DxfHatches.h"
 #include "platform/drawing/DxfMText.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +17,8 @@ namespace {
 
 /// The Z of a plane's normal below which the plane counts as upright.
 constexpr double kUprightPlane = 1e-9;
+/// Beyond any vertex number of a mesh a file can hold.
+constexpr long long kMaxMeshIndex = 1LL << 40;
 
 } // namespace
 
@@ -36,6 +39,15 @@ bool TDxfEntityReader::CommonGroup(const TDxfGroup& g, TDxfCommon& c)
         return true;
     case 60:
         c.Invisible = Integer(g) != 0;
+        return true;
+    case 6:
+        c.LineType = Trim(g.Value);
+        return true;
+    case 370:
+        c.LineWeight = Integer(g);
+        return true;
+    case 48:
+        c.LineTypeScale = Real(g);
         return true;
     }
     return false;
@@ -70,6 +82,12 @@ TDrawingEntity& TDxfEntityReader::Put(TDrawingBlock& block, const TDxfCommon& c,
         }
         e.SetLayer(FLastLayer);
     }
+    if (!c.LineType.empty()) {
+        std::string name = SafeName(Decoded(c.LineType), false);
+        e.SetLineType(AnsiSameText(name, "ByLayer") ? std::string() : std::move(name));
+    }
+    e.SetLineWeight(int(std::clamp(c.LineWeight, -3LL, 211LL)));
+    e.SetLineTypeScale(c.LineTypeScale);
     if (c.TrueColor)
         e.SetColor(FromTrueColor(*c.TrueColor));
     else if (c.ColorIndex == 0)
@@ -93,7 +111,7 @@ void TDxfEntityReader::Read(const TDxfRecord& r, TDrawingBlock* block)
     FinishPolyline();
     if (t == "ATTRIB" || t == "ATTDEF") {
         // Attribute definitions are templates; attributes are the texts shown.
-        if (t == "ATTRIB")
+        if (t == "ATTRIB" && !EmbeddedMText(r, block))
             Text(r, block, true);
         return;
     }
@@ -251,9 +269,13 @@ void TDxfEntityReader::PutPlaneChain(TDrawingBlock& target, const TDxfCommon& c,
     for (const TDrawingVertex& v : d.Vertices)
         world.push_back(ocs.ToWcs({v.X, v.Y, d.Elevation}));
     // A plane standing upright shows no plan of its own: its chain becomes a
-    // polyline in space, without its widths.
+    // polyline in space that keeps the plane and its widths for a save.
     if (std::abs(ocs.ZAxis().Z) < kUprightPlane) {
-        Put(target, c, TDrawingPolyline3DData{std::move(world), d.Closed});
+        TDrawingChainPlane plane{d.Extrusion, d.ConstantWidth, {}};
+        plane.Widths.reserve(d.Vertices.size());
+        for (const TDrawingVertex& v : d.Vertices)
+            plane.Widths.emplace_back(v.StartWidth, v.EndWidth);
+        Put(target, c, TDrawingPolyline3DData{std::move(world), d.Closed, std::move(plane)});
         return;
     }
     for (size_t i = 0; i < world.size(); ++i) {
@@ -318,6 +340,14 @@ void TDxfEntityReader::PolylineStart(const TDxfRecord& r, const TDxfCommon& c,
             FPolyline->Flags = Integer(g);
         else if (g.Code == 30)
             FPolyline->Elevation = Real(g);
+        else if (g.Code == 40)
+            FPolyline->DefaultStartWidth = Real(g);
+        else if (g.Code == 41)
+            FPolyline->DefaultEndWidth = Real(g);
+        else if (g.Code == 71)
+            FPolyline->MeshM = Integer(g);
+        else if (g.Code == 72)
+            FPolyline->MeshN = Integer(g);
     }
 }
 
@@ -328,18 +358,86 @@ void TDxfEntityReader::Vertex(const TDxfRecord& r)
     TDrawingPoint p;
     double bulge = 0;
     long long flags = 0;
+    std::optional<double> startWidth;
+    std::optional<double> endWidth;
+    std::array<long long, 4> corners{};
     for (const TDxfGroup& g : r.Groups) {
         PointGroup(g, 10, p);
         if (g.Code == 42)
             bulge = Real(g);
         else if (g.Code == 70)
             flags = Integer(g);
+        else if (g.Code == 40)
+            startWidth = Real(g);
+        else if (g.Code == 41)
+            endWidth = Real(g);
+        else if (g.Code >= 71 && g.Code <= 74)
+            // Any number past the vertices names none; bounded, its sign flips safely.
+            corners[size_t(g.Code - 71)] = std::clamp(Integer(g), -kMaxMeshIndex, kMaxMeshIndex);
     }
-    // Spline frame points and the faces of meshes are not part of the chain.
-    if (flags & (16 | 128))
+    // A face record of a polyface mesh names its corners among the vertices.
+    if ((flags & (64 | 128)) == 128) {
+        if (FPolyline->Flags & 64)
+            FPolyline->FaceIndexes.push_back(corners);
+        return;
+    }
+    // Spline frame points are not part of the chain.
+    if (flags & 16)
         return;
     FPolyline->Points.push_back(p);
     FPolyline->Bulges.push_back(bulge);
+    if (startWidth || endWidth)
+        FPolyline->Widths.push_back(std::pair{startWidth.value_or(FPolyline->DefaultStartWidth),
+                                              endWidth.value_or(FPolyline->DefaultEndWidth)});
+    else
+        FPolyline->Widths.emplace_back();
+}
+
+void TDxfEntityReader::PutMeshFaces(TDxfPendingPolyline& p)
+{
+    const std::vector<TDrawingPoint>& v = p.Points;
+    const auto put = [&](const std::array<long long, 4>& corners) {
+        TDrawingFaceData face;
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            const long long n = std::abs(corners[size_t(i)]);
+            if (n == 0)
+                break;
+            if (size_t(n) > v.size())
+                return; // a face naming a vertex the mesh lacks is no face
+            face.Corners[i] = v[size_t(n - 1)];
+            if (corners[size_t(i)] < 0)
+                face.InvisibleEdges |= 1 << i;
+            ++count;
+        }
+        if (count < 3)
+            return;
+        if (count == 3) {
+            // A triangle's last corner repeats: its third edge closes it
+            // from there, the fourth place.
+            face.Corners[3] = face.Corners[2];
+            face.InvisibleEdges = (face.InvisibleEdges & 3) | (face.InvisibleEdges & 4) << 1;
+        }
+        Put(*p.Target, p.Common, face);
+    };
+    if (p.Flags & 64) {
+        for (const auto& corners : p.FaceIndexes)
+            put(corners);
+        return;
+    }
+    // A polygon mesh: M rows of N vertices, closed along M or N by the
+    // flags 1 and 32.
+    const long long m = p.MeshM;
+    const long long n = p.MeshN;
+    if (m < 2 || n < 2 || m > (long long)v.size() / n)
+        return;
+    const long long rows = (p.Flags & 1) ? m : m - 1;
+    const long long columns = (p.Flags & 32) ? n : n - 1;
+    for (long long i = 0; i < rows; ++i)
+        for (long long j = 0; j < columns; ++j) {
+            const auto at = [&](long long a, long long b) { return (a % m) * n + (b % n) + 1; };
+            put({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+        }
 }
 
 void TDxfEntityReader::FinishPolyline()
@@ -348,20 +446,35 @@ void TDxfEntityReader::FinishPolyline()
         return;
     TDxfPendingPolyline p = std::move(*FPolyline);
     FPolyline.reset();
-    if (p.Flags & (16 | 64))
-        return; // meshes are not drawn
+    if (p.Flags & (16 | 64)) {
+        PutMeshFaces(p);
+        return;
+    }
     const bool closed = (p.Flags & 1) != 0;
     if (p.Flags & 8) {
         Put(*p.Target, p.Common, TDrawingPolyline3DData{std::move(p.Points), closed});
         return;
     }
+    // Vertices without widths of their own take the polyline's: one width
+    // for all when the two agree, else each vertex its pair.
+    const bool constant = p.DefaultStartWidth == p.DefaultEndWidth;
     std::vector<TDrawingVertex> v;
     v.reserve(p.Points.size());
-    for (const TDrawingPoint& q : p.Points)
-        v.push_back({q.X, q.Y});
+    for (size_t i = 0; i < p.Points.size(); ++i) {
+        TDrawingVertex vertex{p.Points[i].X, p.Points[i].Y};
+        if (p.Widths[i]) {
+            vertex.StartWidth = p.Widths[i]->first;
+            vertex.EndWidth = p.Widths[i]->second;
+        } else if (!constant) {
+            vertex.StartWidth = p.DefaultStartWidth;
+            vertex.EndWidth = p.DefaultEndWidth;
+        }
+        v.push_back(vertex);
+    }
     TDrawingLwPolylineData chain;
     chain.Vertices = UnbulgeVertices(v, p.Bulges, closed);
     chain.Closed = closed;
+    chain.ConstantWidth = constant ? p.DefaultStartWidth : 0;
     chain.Elevation = p.Elevation;
     chain.Extrusion = p.Extrusion;
     PutPlaneChain(*p.Target, p.Common, std::move(chain));
@@ -426,9 +539,19 @@ void TDxfEntityReader::Text(const TDxfRecord& r, TDrawingBlock* block, bool attr
             hasAlignment = true;
             break;
         case 1:
+            // A line break (^J) stays: the words it parts stay apart, and a
+            // save writes it back.
             d.Text = DxfTextSpecials(Decoded(g.Value));
-            // A line break (^J, ^M) has no place in a one-line text.
-            std::erase_if(d.Text, [](char ch) { return ch == '\n' || ch == '\r'; });
+            break;
+        case 41:
+            d.WidthFactor = Real(g);
+            break;
+        case 51:
+            d.Oblique = Real(g) * kRadians;
+            break;
+        case 71:
+            d.Backward = (Integer(g) & 2) != 0;
+            d.UpsideDown = (Integer(g) & 4) != 0;
             break;
         case 7:
             d.StyleName = SafeName(Decoded(g.Value), false);
@@ -466,6 +589,25 @@ void TDxfEntityReader::Text(const TDxfRecord& r, TDrawingBlock* block, bool attr
     if (!FDatabase.FindTextStyle(d.StyleName))
         d.StyleName = "Standard";
     Put(Target(c, block), c, std::move(d));
+}
+
+bool TDxfEntityReader::EmbeddedMText(const TDxfRecord& r, TDrawingBlock* block)
+{
+    const auto embedded = std::find_if(r.Groups.begin(), r.Groups.end(),
+                                       [](const TDxfGroup& g) { return g.Code == 101; });
+    if (embedded == r.Groups.end())
+        return false;
+    TDxfCommon c;
+    long long flags = 0;
+    for (auto g = r.Groups.begin(); g != embedded; ++g)
+        if (!CommonGroup(*g, c) && g->Code == 70)
+            flags = Integer(*g);
+    if (c.Invisible || (flags & 1))
+        return true;
+    // The groups after the marker are those of a multi-line text.
+    TDxfRecord text{"MTEXT", embedded->Line, {std::next(embedded), r.Groups.end()}};
+    MText(text, c, Target(c, block));
+    return true;
 }
 
 void TDxfEntityReader::MText(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
@@ -653,16 +795,19 @@ void TDxfEntityReader::Corners(const TDxfRecord& r, const TDxfCommon& c, TDrawin
     TDrawingPoint p[4];
     TDrawingPoint extrusion{0, 0, 1};
     bool fourth = false;
+    long long flags = 0;
     for (const TDxfGroup& g : r.Groups) {
         for (int i = 0; i < 4; ++i)
             PointGroup(g, 10 + i, p[i]);
         PointGroup(g, 210, extrusion);
         fourth |= g.Code == 13 || g.Code == 23;
+        if (g.Code == 70)
+            flags = Integer(g);
     }
     if (!fourth)
         p[3] = p[2];
     if (face) {
-        Put(target, c, TDrawingFaceData{{p[0], p[1], p[2], p[3]}});
+        Put(target, c, TDrawingFaceData{{p[0], p[1], p[2], p[3]}, int(flags & 15)});
         return;
     }
     // A face's corners are in world coordinates, a solid's in its plane.

@@ -10,6 +10,7 @@
 #include "platform/drawing/DxfSections.h"
 #include "platform/drawing/DxfTextCleanup.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct TDxfCommon {
     std::optional<long long> TrueColor;
     bool Paper = false;
     bool Invisible = false;
+    /// The line type's name as the file spells it (empty: the layer's).
+    std::string_view LineType;
+    long long LineWeight = -1;
+    double LineTypeScale = 1;
 };
 
 /// A POLYLINE read so far, with its VERTEX records up to SEQEND.
@@ -36,6 +41,17 @@ struct TDxfPendingPolyline {
     TDrawingPoint Extrusion{0, 0, 1};
     std::vector<TDrawingPoint> Points;
     std::vector<double> Bulges;
+    /// Each vertex's widths at its start and end, when it gave them.
+    std::vector<std::optional<std::pair<double, double>>> Widths;
+    /// The widths of vertices that give none (groups 40 and 41).
+    double DefaultStartWidth = 0;
+    double DefaultEndWidth = 0;
+    /// A polygon mesh's vertex counts along M and N (groups 71 and 72).
+    long long MeshM = 0;
+    long long MeshN = 0;
+    /// A polyface mesh's faces: the 1-based vertex numbers of the corners,
+    /// negative before an invisible edge, 0 for no fourth corner.
+    std::vector<std::array<long long, 4>> FaceIndexes;
 };
 
 /// Puts the entity records of one file into its database.
@@ -90,6 +106,9 @@ private:
     /// height 0, a 3D polyline otherwise.
     void PutSpaceChain(TDrawingBlock& target, const TDxfCommon& c,
                        std::vector<TDrawingPoint> points, bool closed);
+    /// An ATTRIB whose text is an embedded multi-line text (from 2018 on):
+    /// put as that text; false when it has none.
+    bool EmbeddedMText(const TDxfRecord& r, TDrawingBlock* block);
     /// A text value as UTF-8.
     std::string Decoded(std::string_view raw) const { return Decode(raw, FEncoding); }
 
@@ -101,6 +120,8 @@ private:
     void LwPolyline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void PolylineStart(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void Vertex(const TDxfRecord& r);
+    /// A polyface or polygon mesh put as the faces it is made of.
+    void PutMeshFaces(TDxfPendingPolyline& p);
     void Spline(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     void Text(const TDxfRecord& r, TDrawingBlock* block, bool attribute);
     void MText(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);

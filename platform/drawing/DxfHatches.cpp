@@ -62,6 +62,13 @@ TDxfPoint2 Point2(TCursor& cur, int code)
     return p;
 }
 
+/// The parameter of the point of an ellipse (minor/major `ratio`) that lies
+/// at `angle` from its major axis, both in radians.
+double AngleToParameter(double angle, double ratio)
+{
+    return ratio > 0 ? std::atan2(std::sin(angle) / ratio, std::cos(angle)) : angle;
+}
+
 /// Appends the points of an edge path of `cur`, its pieces joined end to start.
 void EdgeLoop(TCursor& cur, std::vector<TDxfPoint2>& out)
 {
@@ -90,8 +97,16 @@ void EdgeLoop(TCursor& cur, std::vector<TDxfPoint2>& out)
                 // A clockwise arc keeps its angles mirrored.
                 AppendArc(piece, c, r, r, ccw ? a0 : -a0, ccw ? sweep : -sweep);
             } else {
+                // An elliptic edge's start and end are angles from the
+                // major axis, not the parameters of the ellipse's points.
+                const double p0 = AngleToParameter(a0, r);
+                if (sweep < 2 * std::numbers::pi) {
+                    sweep = AngleToParameter(a1, r) - p0;
+                    while (sweep <= 0)
+                        sweep += 2 * std::numbers::pi;
+                }
                 const double rx = std::hypot(major.X, major.Y);
-                AppendArc(piece, c, rx, rx * r, ccw ? a0 : -a0, ccw ? sweep : -sweep,
+                AppendArc(piece, c, rx, rx * r, ccw ? p0 : -p0, ccw ? sweep : -sweep,
                           std::atan2(major.Y, major.X));
             }
         } else if (type == 4) {

@@ -1,6 +1,7 @@
 #include "platform/drawing/DxfSections.h"
 
 #include "platform/drawing/DrawingPalette.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,10 +18,18 @@ void Layer(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& 
     long long index = 7;
     long long flags = 0;
     std::optional<long long> trueColor;
+    std::string lineType;
+    long long lineWeight = -3;
     for (const TDxfGroup& g : r.Groups)
         switch (g.Code) {
         case 2:
             name = Decode(g.Value, encoding);
+            break;
+        case 6:
+            lineType = Decode(Trim(g.Value), encoding);
+            break;
+        case 370:
+            lineWeight = Integer(g);
             break;
         case 62:
             index = Integer(g);
@@ -35,6 +44,9 @@ void Layer(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& 
     TDrawingLayer& layer = database.AddLayer(SafeName(name, false));
     layer.Off = index < 0;
     layer.Frozen = (flags & 1) != 0;
+    if (!lineType.empty())
+        layer.LineType = SafeName(lineType, false);
+    layer.LineWeight = int(std::clamp(lineWeight, -3LL, 211LL));
     layer.Color = trueColor ? FromTrueColor(*trueColor)
                             : DrawingPaletteColor(int(std::clamp(std::abs(index), 1LL, 255LL)));
 }
@@ -77,6 +89,37 @@ void Style(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& 
         style.Charset = int((flags >> 8) & 0xFF);
         style.PitchAndFamily = int(flags & 0xFF);
     }
+}
+
+/// A line type: its name, description and dashes. The shapes and texts of
+/// a complex one are not kept: its dashes are. The drawing's own three are
+/// not in its table.
+void LineType(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& database)
+{
+    std::string name;
+    std::string description;
+    std::vector<double> pattern;
+    for (const TDxfGroup& g : r.Groups)
+        switch (g.Code) {
+        case 2:
+            name = Decode(Trim(g.Value), encoding);
+            break;
+        case 3:
+            description = Decode(g.Value, encoding);
+            break;
+        case 49:
+            pattern.push_back(Real(g));
+            break;
+        }
+    if (name.empty())
+        return;
+    name = SafeName(name, false);
+    for (const char* own : {"Continuous", "ByLayer", "ByBlock"})
+        if (AnsiSameText(name, own))
+            return;
+    TDrawingLineType& type = database.AddLineType(name);
+    type.Description = std::move(description);
+    type.Pattern = std::move(pattern);
 }
 
 /// A picture definition: the file its references show.
@@ -138,6 +181,8 @@ void ReadTableRecord(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawing
         Layer(r, encoding, database);
     else if (r.Type == "STYLE")
         Style(r, encoding, database);
+    else if (r.Type == "LTYPE")
+        LineType(r, encoding, database);
 }
 
 void ReadObjectRecord(const TDxfRecord& r, const TDxfEncoding& encoding, TDxfFileInfo& info,

@@ -7,6 +7,7 @@
 #include "platform/drawing/HatchTrapezoids.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
 
 #include <algorithm>
@@ -197,6 +198,51 @@ struct TDxfWriter::TImpl {
         Int(70, flags);
     }
 
+    const char* ContinuousName() const { return Modern() ? "Continuous" : "CONTINUOUS"; }
+
+    /// Whether a name of a line type is the drawing's own or in its table.
+    bool KnownLineType(const std::string& name) const
+    {
+        return AnsiSameText(name, "Continuous") || AnsiSameText(name, "ByLayer") ||
+               AnsiSameText(name, "ByBlock") || Database.FindLineType(name);
+    }
+
+    /// The line type table: the drawing's own three (the two references only
+    /// from 2000 on) and the drawing's line types with their dashes.
+    void LineTypes()
+    {
+        std::vector<const TDrawingLineType*> own;
+        for (const TDrawingLineType& type : Database.LineTypes())
+            if (!AnsiSameText(type.Name, "Continuous") && !AnsiSameText(type.Name, "ByLayer") &&
+                !AnsiSameText(type.Name, "ByBlock"))
+                own.push_back(&type);
+        const unsigned t = Table("LTYPE", (Modern() ? 3 : 1) + own.size());
+        const auto record = [&](std::string_view name, std::string_view description,
+                                const std::vector<double>& pattern) {
+            Record("LTYPE", "AcDbLinetypeTableRecord", t, name, 0);
+            Text(3, description);
+            Int(72, 65);
+            Int(73, (long long)pattern.size());
+            double total = 0;
+            for (const double dash : pattern)
+                total += std::abs(dash);
+            Real(40, total);
+            for (const double dash : pattern) {
+                Real(49, dash);
+                if (Modern())
+                    Int(74, 0);
+            }
+        };
+        if (Modern()) {
+            record("ByBlock", "", {});
+            record("ByLayer", "", {});
+        }
+        record(ContinuousName(), "Solid line", {});
+        for (const TDrawingLineType* type : own)
+            record(type->Name, type->Description, type->Pattern);
+        EndTable();
+    }
+
     void Tables(std::vector<unsigned>& blockRecords)
     {
         Section("TABLES");
@@ -213,22 +259,7 @@ struct TDxfWriter::TImpl {
         Real(41, vp.Height > 0 && vp.Width > 0 ? vp.Width / vp.Height : 1);
         EndTable();
 
-        t = Table("LTYPE", Modern() ? 3 : 1);
-        if (Modern()) {
-            for (const char* name : {"ByBlock", "ByLayer"}) {
-                Record("LTYPE", "AcDbLinetypeTableRecord", t, name, 0);
-                Str(3, "");
-                Int(72, 65);
-                Int(73, 0);
-                Real(40, 0);
-            }
-        }
-        Record("LTYPE", "AcDbLinetypeTableRecord", t, Modern() ? "Continuous" : "CONTINUOUS", 0);
-        Str(3, "Solid line");
-        Int(72, 65);
-        Int(73, 0);
-        Real(40, 0);
-        EndTable();
+        LineTypes();
 
         t = Table("LAYER", Database.Layers().size());
         for (const auto& layer : Database.Layers()) {
@@ -237,7 +268,10 @@ struct TDxfWriter::TImpl {
             Int(62, NearestDrawingPaletteIndex(layer.Color) * (layer.Off ? -1 : 1));
             if (HasTrueColor())
                 Int(420, TrueColor(layer.Color));
-            Str(6, Modern() ? "Continuous" : "CONTINUOUS");
+            // A layer's own line type is a drawn one: never a reference.
+            Text(6, Database.FindLineType(layer.LineType) ? layer.LineType : ContinuousName());
+            if (Modern())
+                Int(370, layer.LineWeight);
         }
         EndTable();
 
@@ -365,6 +399,13 @@ struct TDxfWriter::TImpl {
             if (HasTrueColor())
                 Int(420, TrueColor(*c));
         }
+        // A line type the drawing does not define is left to the layer.
+        if (!e.LineType().empty() && KnownLineType(e.LineType()))
+            Text(6, AnsiSameText(e.LineType(), "Continuous") ? ContinuousName() : e.LineType());
+        if (Modern() && e.LineWeight() != -1)
+            Int(370, e.LineWeight());
+        if (Modern() && e.LineTypeScale() != 1)
+            Real(48, e.LineTypeScale());
         if (Modern() && subclass)
             Str(100, subclass);
         return handle;
@@ -384,38 +425,60 @@ struct TDxfWriter::TImpl {
     void Write(const TDrawingEntity& e, const TDrawingLwPolylineData& d, unsigned owner, bool paper)
     {
         const TDrawingOcs ocs(d.Extrusion);
-        const bool widths = std::any_of(d.Vertices.begin(), d.Vertices.end(), [](const auto& v) {
-            return v.StartWidth != 0 || v.EndWidth != 0;
-        });
-        if (HasLwPolyline()) {
-            Begin("LWPOLYLINE", e, owner, paper, "AcDbPolyline");
-            Int(90, (long long)d.Vertices.size());
-            Int(70, d.Closed ? 1 : 0);
-            if (d.ConstantWidth != 0)
-                Real(43, d.ConstantWidth);
-            if (d.Elevation != 0)
-                Real(38, d.Elevation);
-            for (const auto& v : d.Vertices) {
-                const TDrawingPoint p = ocs.FromWcs(ocs.OnPlane(v.X, v.Y, d.Elevation));
-                Real(10, p.X);
-                Real(20, p.Y);
-                if (widths) {
-                    Real(40, v.StartWidth);
-                    Real(41, v.EndWidth);
-                }
-            }
-            Extrusion(ocs);
-            return;
-        }
         std::vector<TDrawingPoint> points;
         points.reserve(d.Vertices.size());
         for (const auto& v : d.Vertices)
             points.push_back(ocs.OnPlane(v.X, v.Y, d.Elevation));
-        Chain(e, points, d.Closed, false, owner, paper, &d);
+        PlaneChain(e, d, points, owner, paper);
     }
+
+    /// A chain in the plane of `d` (its widths, elevation and extrusion; one
+    /// vertex per point) through the world `points`.
+    void PlaneChain(const TDrawingEntity& e, const TDrawingLwPolylineData& d,
+                    const std::vector<TDrawingPoint>& points, unsigned owner, bool paper)
+    {
+        if (!HasLwPolyline()) {
+            Chain(e, points, d.Closed, false, owner, paper, &d);
+            return;
+        }
+        const TDrawingOcs ocs(d.Extrusion);
+        const bool widths = std::any_of(d.Vertices.begin(), d.Vertices.end(), [](const auto& v) {
+            return v.StartWidth != 0 || v.EndWidth != 0;
+        });
+        Begin("LWPOLYLINE", e, owner, paper, "AcDbPolyline");
+        Int(90, (long long)points.size());
+        Int(70, d.Closed ? 1 : 0);
+        if (d.ConstantWidth != 0)
+            Real(43, d.ConstantWidth);
+        if (d.Elevation != 0)
+            Real(38, d.Elevation);
+        for (size_t i = 0; i < points.size(); ++i) {
+            const TDrawingPoint p = ocs.FromWcs(points[i]);
+            Real(10, p.X);
+            Real(20, p.Y);
+            if (widths) {
+                Real(40, d.Vertices[i].StartWidth);
+                Real(41, d.Vertices[i].EndWidth);
+            }
+        }
+        Extrusion(ocs);
+    }
+
     void Write(const TDrawingEntity& e, const TDrawingPolyline3DData& d, unsigned owner, bool paper)
     {
-        Chain(e, d.Vertices, d.Closed, true, owner, paper);
+        if (!d.Plane || d.Vertices.empty() || d.Plane->Widths.size() != d.Vertices.size()) {
+            Chain(e, d.Vertices, d.Closed, true, owner, paper);
+            return;
+        }
+        // A chain of an upright plane goes back into that plane.
+        TDrawingLwPolylineData plane;
+        plane.Extrusion = d.Plane->Extrusion;
+        plane.ConstantWidth = d.Plane->ConstantWidth;
+        plane.Closed = d.Closed;
+        plane.Elevation = TDrawingOcs(plane.Extrusion).FromWcs(d.Vertices[0]).Z;
+        for (const auto& [start, end] : d.Plane->Widths)
+            plane.Vertices.push_back({0, 0, start, end});
+        PlaneChain(e, plane, d.Vertices, owner, paper);
     }
 
     /// A POLYLINE with its VERTEX entities and SEQEND; a plane one takes its
@@ -514,7 +577,13 @@ struct TDxfWriter::TImpl {
         Text(1, CaretEncoded(d.Text));
         if (d.Rotation != 0)
             Real(50, d.Rotation * kDegrees);
+        if (d.WidthFactor != 1)
+            Real(41, d.WidthFactor);
+        if (d.Oblique != 0)
+            Real(51, d.Oblique * kDegrees);
         Text(7, d.StyleName);
+        if (d.Backward || d.UpsideDown)
+            Int(71, (d.Backward ? 2 : 0) | (d.UpsideDown ? 4 : 0));
         if (d.HorizontalAlignment != 0)
             Int(72, d.HorizontalAlignment);
         if (d.HorizontalAlignment != 0 || d.VerticalAlignment != 0)
@@ -653,6 +722,8 @@ struct TDxfWriter::TImpl {
         Begin("3DFACE", e, owner, paper, "AcDbFace");
         for (int i = 0; i < 4; ++i)
             Point(10 + i, d.Corners[i]);
+        if (d.InvisibleEdges != 0)
+            Int(70, d.InvisibleEdges & 15);
     }
     void Write(const TDrawingEntity& e, const TDrawingArcData& d, unsigned owner, bool paper)
     {

@@ -489,6 +489,8 @@ void TBitmap::LoadFromStream(TStream& stream)
     FImpl->Height = px.Height;
     FImpl->Bits = std::move(px.Bits);
     FImpl->Palette = std::move(px.Palette);
+    if (px.Alpha)
+        FImpl->Alpha = afDefined;
     if (!IsIndexed(format))
         FImpl->Palette.clear();
 }

@@ -290,11 +290,19 @@ void TShapeField::SetAsString(const std::string& Value, char DecimalSeparator)
 
 void TShapeField::SetDecimalText(std::string_view Digits)
 {
-    const std::optional<std::string> Text = RoundedDecimal(Digits, FScale);
-    if (!Text || static_cast<int>(Text->size()) > FSize)
-        throw EShapeError(
-            Format(SShapeFieldNumberTooWide, std::string(Digits), FName, FSize, int{FScale}));
-    SetAsRaw(PadFieldText(*Text, FSize));
+    // A number too long for the declared decimals keeps as many as fit, as
+    // dBASE writers do: GDAL's N(24,15) holds areas of 10^8 only so.
+    for (int Scale = FScale; Scale >= 0; --Scale) {
+        const std::optional<std::string> Text = RoundedDecimal(Digits, Scale);
+        if (!Text)
+            break;
+        if (static_cast<int>(Text->size()) <= FSize) {
+            SetAsRaw(PadFieldText(*Text, FSize));
+            return;
+        }
+    }
+    throw EShapeError(
+        Format(SShapeFieldNumberTooWide, std::string(Digits), FName, FSize, int{FScale}));
 }
 
 std::int64_t TShapeField::AsInteger() const

@@ -87,9 +87,10 @@ public:
     /// Strings, dates and logical values take Value as it is; a number's
     /// first DecimalSeparator or "," becomes "." and its decimal digits are
     /// written exactly, rounded half away from zero to the field's
-    /// decimals, right-aligned; a text that is no number clears the field
-    /// (NULL). An empty text makes any value NULL. A number that does not
-    /// fit the width raises SShapeFieldNumberTooWide and changes nothing.
+    /// decimals (fewer when only fewer fit the width), right-aligned; a
+    /// text that is no number clears the field (NULL). An empty text makes
+    /// any value NULL. A number whose whole part does not fit the width
+    /// raises SShapeFieldNumberTooWide and changes nothing.
     void SetAsString(const std::string& Value, char DecimalSeparator = ShapeFieldDecimalSeparator);
     /// The digits before the first "."; 0 when they are no number (NULL).
     std::int64_t AsInteger() const;
@@ -99,8 +100,9 @@ public:
     /// The text as a real ("," read as "."); 0 when it is no number (NULL).
     double AsDouble() const;
     /// The exact decimal expansion of Value rounded to the field's
-    /// decimals, right-aligned; SShapeFieldNumberTooWide when it does not
-    /// fit the width; NaN and infinities are NULL.
+    /// decimals (fewer when only fewer fit), right-aligned;
+    /// SShapeFieldNumberTooWide when its whole part does not fit the
+    /// width; NaN and infinities are NULL.
     void SetAsDouble(double Value);
     /// The date of "YYYYMMDD"; 0 for a text that is no valid date (NULL).
     TDateTime AsDate() const;

@@ -739,11 +739,12 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
     bool Changed = false;
     WithoutUndo([&] {
         if (Differs) {
+            // The copy has the new columns, so that a value they cannot
+            // take refuses the change before this file loses anything.
             auto Copy = CreateInMemory(FShapeType, false);
             Copy->FCodePage = FCodePage;
-            for (const auto& Field : FFields)
-                Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(),
-                               true, true);
+            for (const TShapeFileFieldDef& Def : Defs)
+                Copy->AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
             Copy->CopyFigures(*this, false);
             DeleteAllFields();
             for (const TShapeFileFieldDef& Def : Defs)
@@ -808,35 +809,33 @@ void TShapeFile::CopyAttrValues(TShapeFile& Source)
         TShapeField* To = FieldByName(From.Name());
         if (!To)
             continue;
-        try {
-            if (From.IsNull()) {
-                // A NULL keeps its spelling in a column of its kind, as a
-                // save keeps it.
-                if (From.FieldKind() == To->FieldKind())
-                    To->SetAsRaw(From.AsRaw());
-                else
-                    To->SetNull();
-                continue;
-            }
-            switch (To->FieldKind()) {
-            case fkString:
-            case fkDate:
+        if (From.IsNull()) {
+            // A NULL keeps its spelling in a column of its kind, as a
+            // save keeps it.
+            if (From.FieldKind() == To->FieldKind())
+                To->SetAsRaw(From.AsRaw());
+            else
+                To->SetNull();
+            continue;
+        }
+        switch (To->FieldKind()) {
+        case fkString:
+        case fkDate:
+            To->SetAsString(From.AsString());
+            break;
+        case fkBoolean:
+            // A logical value keeps its letter ("T", "y" ...).
+            if (From.FieldKind() == fkBoolean)
                 To->SetAsString(From.AsString());
-                break;
-            case fkBoolean:
-                // A logical value keeps its letter ("T", "y" ...).
-                if (From.FieldKind() == fkBoolean)
-                    To->SetAsString(From.AsString());
-                else
-                    To->SetAsBoolean(From.AsBoolean());
-                break;
-            case fkNumeric:
-                // The text, so that no digit is lost to a double.
-                To->SetAsString(From.AsString('.'), '.');
-                break;
-            }
-        } catch (const Exception&) {
-            // Swallowed: a value the column cannot take is left out.
+            else
+                To->SetAsBoolean(From.AsBoolean());
+            break;
+        case fkNumeric:
+            // The text, so that no digit is lost to a double; a number the
+            // column cannot hold at all refuses the copy (naming the column
+            // and the value) rather than leave it out unsaid.
+            To->SetAsString(From.AsString('.'), '.');
+            break;
         }
     }
 }

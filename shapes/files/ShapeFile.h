@@ -269,7 +269,9 @@ public:
     TShapeField* AddField(const std::string& Name, TShapeFieldKind Kind, int Width, int Scale,
                           bool CopyRecords, bool InventName);
     /// Gives the table the columns of Defs, keeping the values of columns
-    /// that keep their names; true when anything changed.
+    /// that keep their names; true when anything changed. A number a new
+    /// column cannot hold raises SShapeFieldNumberTooWide and changes
+    /// nothing.
     bool SetupFields(const std::vector<TShapeFileFieldDef>& Defs);
     /// The first column named Name ignoring case; nullptr when none is.
     TShapeField* FieldByName(const std::string& Name) const;
@@ -279,10 +281,12 @@ public:
     // -- Figures --------------------------------------------------------------------------
 
     /// Appends clones of the figures of Source with their values (this set
-    /// emptied first with ClearBeforeCopy).
+    /// emptied first with ClearBeforeCopy); raises SShapeFieldNumberTooWide
+    /// at the first number a column cannot hold.
     void CopyFigures(TShapeFile& Source, bool ClearBeforeCopy);
     /// Copies the values of Source's current record into this file's
-    /// current record, column by column of equal names.
+    /// current record, column by column of equal names; a number is kept
+    /// with as many decimals as fit, SShapeFieldNumberTooWide when none do.
     void CopyAttrValues(TShapeFile& Source);
     /// The current figure's index, clamped to the figures (-1 without any).
     int Current() const;

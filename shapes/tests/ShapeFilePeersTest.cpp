@@ -9,6 +9,7 @@
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFileRecords.h"
 #include "shapes/tests/ShapeFileTestSupport.h"
+#include "testsupport/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -1029,6 +1030,65 @@ TEST(ShapeFileNulls, NullsOursWritesAreNullToThePeers)
         for (int F = 0; F < Read.FieldCount(); ++F)
             EXPECT_TRUE(Read.Fields(F)->IsNull()) << R << " " << F;
     }
+}
+
+// GDAL's real column is N(24,15): from 10^8 up its values fit only with
+// fewer decimals. Every magnitude it writes, either sign, comes through an
+// export, a copy and a save under a new name as the number the peer read,
+// never as NULL.
+TEST(ShapeFileWideNumbers, GdalRealsComeThroughEveryCopy)
+{
+    if (RunCommand("command -v ogr2ogr").empty())
+        GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+    TestFolder Folder;
+    std::string Features;
+    for (int Exponent = -15; Exponent <= 23; ++Exponent)
+        for (const double Sign : {1.0, -1.0}) {
+            if (!Features.empty())
+                Features += ",";
+            Features += R"({"type":"Feature","properties":{"V":)" +
+                        Format("%.17g", Sign * 1.2345678901234567 * std::pow(10.0, Exponent)) +
+                        R"(},"geometry":{"type":"Point","coordinates":[1,2]}})";
+        }
+    WriteText(Folder / "in.geojson",
+              R"({"type":"FeatureCollection","features":[)" + Features + "]}");
+    const std::string In = Folder / "in.shp";
+    RunCommand("ogr2ogr -f 'ESRI Shapefile' " + In + " " + (Folder / "in.geojson") +
+               " 2>/dev/null");
+    const TPeerTable Peer = PeerTable(ChangeFileExt(In, ".dbf"));
+    ASSERT_EQ(Peer.Widths, std::vector<int>{24});
+    ASSERT_EQ(Peer.Decimals, std::vector<int>{15});
+
+    TShapeFile File;
+    File.OpenFromFile(In);
+    const std::string Exported = Folder / "export.shp", Copied = Folder / "copy.shp";
+    TShapeFile Export;
+    Export.CreateNewLike(Exported, File.ShapeType(), File);
+    Export.CopyFigures(File, true);
+    Export.Save();
+    File.SaveCopyTo(Copied);
+    for (const std::string& Copy : {Exported, Copied}) {
+        SCOPED_TRACE(Copy);
+        const TPeerTable Got = PeerTable(ChangeFileExt(Copy, ".dbf"));
+        ASSERT_EQ(Got.Rows.size(), Peer.Rows.size());
+        for (std::size_t R = 0; R < Peer.Rows.size(); ++R) {
+            const TPeerValue &Was = Peer.Rows[R][0], &Is = Got.Rows[R][0];
+            ASSERT_FALSE(Was.Null) << Was.Text;
+            EXPECT_FALSE(Is.Null) << Was.Text;
+            if (Is.Null)
+                continue;
+            const double A = std::stod(Was.Text), B = std::stod(Is.Text);
+            EXPECT_NEAR(B, A, std::max(std::abs(A) * 1e-15, 5e-16)) << Was.Text << " " << Is.Text;
+        }
+    }
+
+    // A value no decimal of the column leaves room for refuses the change,
+    // naming the column and the value.
+    Export.SetCurrent(0);
+    const std::string Before = Export.Fields(0)->AsRaw();
+    EXPECT_EQ(ErrorOf([&] { Export.Fields(0)->SetAsDouble(std::ldexp(-1.0, 80)); }),
+              Format(SShapeFieldNumberTooWide, "-1208925819614629174706176", "V", 24, 15));
+    EXPECT_EQ(Export.Fields(0)->AsRaw(), Before);
 }
 
 } // namespace ovl::test

@@ -336,6 +336,20 @@ TEST(ShapeFileRows, SetupFieldsKeepsValuesByName)
     EXPECT_EQ(File->Shapes().Count(), 3);
     EXPECT_EQ(ErrorOf([&] { File->SetupFields({}); }), SShapeFileNoFields);
 
+    // A narrower column keeps the decimals that fit; one that cannot hold
+    // the whole part refuses the change, naming the column and the value,
+    // and the table stays as it was.
+    File->Fields(0)->SetAsDouble(12345.25);
+    EXPECT_EQ(ErrorOf([&] {
+                  File->SetupFields({{fkNumeric, "Num", 4, 1}});
+              }),
+              Format(SShapeFieldNumberTooWide, "12345.25", "Num", 4, 1));
+    ASSERT_EQ(File->FieldCount(), 2);
+    EXPECT_EQ(File->Fields(0)->AsRaw(), "12345.25");
+    EXPECT_TRUE(File->SetupFields({{fkNumeric, "Num", 7, 3}}));
+    File->SetCurrent(2);
+    EXPECT_EQ(File->Fields(0)->AsRaw(), "12345.3");
+
     File->DeleteAllFields();
     EXPECT_EQ(File->FieldCount(), 0);
     EXPECT_EQ(File->Shapes().RecordSize(), 1);

@@ -125,4 +125,123 @@ TEST(DrawingRenderer, WidthsAndMirroredPlanesAreDrawnWhereTheyLie)
     EXPECT_FALSE(Painted(image, 12.5, 1));
 }
 
+namespace drawing_renderer_test {
+
+/// The box of the painted pixels of `image` (empty when none is).
+QRect Ink(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != QColor(Qt::white).rgb())
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+/// The white pixels of the row of drawing height y between x 1 and 19.
+int GapsAlong(const QImage& image, double y)
+{
+    const int row = int(std::lround((10 - y) * 10));
+    int gaps = 0;
+    for (int x = 10; x < 190; ++x)
+        gaps += image.pixel(x, row) == QColor(Qt::white).rgb() ? 1 : 0;
+    return gaps;
+}
+
+/// A drawing of one text "WM" 2 high at (10, 2), formed by `form`.
+QImage DrawnText(void (*form)(TDrawingTextData&))
+{
+    TDrawingDatabase db;
+    TDrawingTextData d;
+    d.Text = "WM";
+    d.Position = d.AlignmentPoint = {10, 2, 0};
+    d.Height = 2;
+    form(d);
+    db.ModelSpace().Add(d).SetColor(RGB(0, 0, 0));
+    return Drawn(db);
+}
+
+} // namespace drawing_renderer_test
+
+// Lines of a dashed line type (the entity's own, its layer's or, for
+// "ByBlock", the block reference's) are drawn with gaps at the entity's
+// scale, others solid.
+TEST(DrawingRenderer, LineTypesDrawTheirDashes)
+{
+    TDrawingDatabase db;
+    db.AddLineType("DASHED").Pattern = {1.5, -1};
+    db.AddLineType("DOTS").Pattern = {0, -0.5};
+    db.AddLayer("AXES").LineType = "DASHED";
+    db.ModelSpace().Add(TDrawingLineData{{0, 8, 0}, {20, 8, 0}}).SetColor(RGB(0, 0, 0));
+    TDrawingEntity& byLayer = db.ModelSpace().Add(TDrawingLineData{{0, 6, 0}, {20, 6, 0}});
+    byLayer.SetLayer("AXES");
+    byLayer.SetColor(RGB(0, 0, 0));
+    TDrawingEntity& own = db.ModelSpace().Add(TDrawingLineData{{0, 4, 0}, {20, 4, 0}});
+    own.SetLineType("DOTS");
+    own.SetColor(RGB(0, 0, 0));
+    TDrawingEntity& solid = db.ModelSpace().Add(TDrawingLineData{{0, 2, 0}, {20, 2, 0}});
+    solid.SetLayer("AXES");
+    solid.SetLineType("Continuous");
+    solid.SetColor(RGB(0, 0, 0));
+    // Its own scale makes the dots too dense to show: drawn solid.
+    TDrawingEntity& dense = db.ModelSpace().Add(TDrawingLineData{{0, 9, 0}, {20, 9, 0}});
+    dense.SetLineType("DOTS");
+    dense.SetLineTypeScale(0.5);
+    dense.SetColor(RGB(0, 0, 0));
+    // A block's line of line type "ByBlock" takes the reference's.
+    TDrawingBlock& block = db.AddBlock("Mark");
+    TDrawingEntity& inBlock = block.Add(TDrawingLineData{{0, 0, 0}, {20, 0, 0}});
+    inBlock.SetLineType("ByBlock");
+    inBlock.SetColorByBlock();
+    TDrawingEntity& reference =
+        db.ModelSpace().Add(TDrawingInsertData{"Mark", {0, 1, 0}, {1, 1, 1}, 0});
+    reference.SetLineType("DASHED");
+    reference.SetColor(RGB(0, 0, 0));
+    const QImage image = Drawn(db);
+    EXPECT_NEAR(GapsAlong(image, 1), 180 * 2 / 5, 12);
+    EXPECT_EQ(GapsAlong(image, 9), 0);
+    EXPECT_EQ(GapsAlong(image, 8), 0);
+    // 15 pixels drawn, 10 not: 2 parts in 5 are gaps.
+    EXPECT_NEAR(GapsAlong(image, 6), 180 * 2 / 5, 12);
+    // A dot every 5 pixels.
+    EXPECT_NEAR(GapsAlong(image, 4), 180 * 4 / 5, 12);
+    EXPECT_EQ(GapsAlong(image, 2), 0);
+}
+
+// A one-line text is drawn condensed or widened, slanted, mirrored along or
+// across its baseline, and parted at its line breaks, as its record says.
+TEST(DrawingRenderer, TextsAreDrawnInTheirForm)
+{
+    const QRect plain = Ink(DrawnText([](TDrawingTextData&) {}));
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_GE(plain.left(), 99);
+    const QRect narrow = Ink(DrawnText([](TDrawingTextData& d) { d.WidthFactor = 0.5; }));
+    EXPECT_NEAR(narrow.width(), plain.width() / 2, 3);
+    const QRect backward = Ink(DrawnText([](TDrawingTextData& d) { d.Backward = true; }));
+    EXPECT_LE(backward.right(), 101);
+    EXPECT_NEAR(backward.width(), plain.width(), 2);
+    const QRect upsideDown = Ink(DrawnText([](TDrawingTextData& d) { d.UpsideDown = true; }));
+    EXPECT_GE(upsideDown.top(), 78);
+    EXPECT_LE(plain.bottom(), 81);
+    const QRect slanted = Ink(DrawnText([](TDrawingTextData& d) { d.Oblique = 0.5; }));
+    // Slanted to the right: the tops of the outer strokes move right.
+    EXPECT_GE(slanted.right(), plain.right() + 4);
+    EXPECT_GE(slanted.left(), plain.left() + 2);
+    const QRect lines = Ink(DrawnText([](TDrawingTextData& d) { d.Text = "WM\nWM"; }));
+    EXPECT_GE(lines.height(), plain.height() * 2);
+}
+
+// A face's hidden edges (the inner diagonals of meshes) are not drawn.
+TEST(DrawingRenderer, HiddenEdgesOfFacesAreNotDrawn)
+{
+    TDrawingDatabase db;
+    TDrawingFaceData face{{{2, 2, 0}, {8, 2, 0}, {8, 8, 1}, {2, 8, 1}}, 1 | 4};
+    db.ModelSpace().Add(face).SetColor(RGB(0, 0, 0));
+    const QImage image = Drawn(db);
+    EXPECT_FALSE(Painted(image, 5, 2));
+    EXPECT_TRUE(Painted(image, 8, 5));
+    EXPECT_FALSE(Painted(image, 5, 8));
+    EXPECT_TRUE(Painted(image, 2, 5));
+}
+
 } // namespace ovl::test

@@ -418,6 +418,33 @@ TEST(DxfReader, UnknownSectionsTablesAndEntitiesAreSkipped)
     EXPECT_FALSE(db.FindLayer("W"));
 }
 
+// A mesh's faces name its vertices by number: a number past them (or past
+// any a file can hold) or a face of fewer than three corners makes no face,
+// and a polygon mesh whose counts exceed its vertices makes none; the rest
+// of the mesh, and of the file, reads.
+TEST(DxfReader, BrokenMeshFacesAreLeftOut)
+{
+    const auto vertex = [](const char* flags, const char* x) {
+        return std::string("0\nVERTEX\n70\n") + flags + "\n10\n" + x + "\n20\n0\n30\n0\n";
+    };
+    const auto face = [](const char* a, const char* b, const char* c) {
+        return std::string("0\nVERTEX\n70\n128\n10\n0\n20\n0\n30\n0\n71\n") + a + "\n72\n" + b +
+               "\n73\n" + c + "\n";
+    };
+    const std::string text =
+        EntitiesFile("0\nPOLYLINE\n66\n1\n70\n64\n" + vertex("192", "0") + vertex("192", "1") +
+                     vertex("192", "2") + face("1", "2", "3") + face("1", "2", "4") +
+                     face("-9223372036854775808", "2", "3") + face("1", "2", "0") + "0\nSEQEND\n" +
+                     "0\nPOLYLINE\n66\n1\n70\n16\n71\n9\n72\n9\n" + vertex("64", "0") +
+                     vertex("64", "1") + "0\nSEQEND\n0\nPOINT\n10\n1\n20\n2\n");
+    TDrawingDatabase db;
+    const TDxfFileInfo info = ReadDxf(text, db);
+    EXPECT_EQ(info.SkippedEntities, 0);
+    ASSERT_EQ(OfKind<TDrawingFaceData>(db).size(), 1u);
+    EXPECT_EQ(OfKind<TDrawingFaceData>(db)[0]->As<TDrawingFaceData>()->Corners[2].X, 2);
+    EXPECT_EQ(OfKind<TDrawingPointData>(db).size(), 1u);
+}
+
 TEST(DxfReader, TextsAreDecodedByVersionAndCodePage)
 {
     auto file = [](const char* version, const char* page, const std::string& text) {

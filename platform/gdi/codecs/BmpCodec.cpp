@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -17,6 +18,7 @@ constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_RLE8 = 1;
 constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
+constexpr uint32_t BI_ALPHABITFIELDS = 6;
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 // A 32-bit row of this width still has a byte count that fits an int.
 constexpr int64_t kMaxWidth = (std::numeric_limits<int32_t>::max() - 31) / 32;
@@ -100,6 +102,85 @@ void DecodeRle(std::span<const uint8_t> d, size_t at, bool fourBits, bool topDow
     }
 }
 
+// Where each channel sits in a 16- or 32-bit pixel (0 for no alpha).
+struct TChannelMasks {
+    uint32_t Red = 0, Green = 0, Blue = 0, Alpha = 0;
+};
+
+// A mask must be one run of bits within the pixel; colour masks must not be
+// empty; no two may share a bit.
+bool MasksValid(const TChannelMasks& m, int bitCount)
+{
+    const uint64_t limit = (uint64_t(1) << bitCount) - 1;
+    uint32_t seen = 0;
+    for (const uint32_t mask : {m.Red, m.Green, m.Blue, m.Alpha}) {
+        if (mask == 0)
+            continue;
+        const uint32_t low = mask >> std::countr_zero(mask);
+        if (mask > limit || (low & (low + 1)) != 0 || (seen & mask) != 0)
+            return false;
+        seen |= mask;
+    }
+    return m.Red && m.Green && m.Blue;
+}
+
+// Reads the channel masks: after a plain info header (three, or four for
+// BI_ALPHABITFIELDS), or inside the longer headers, whose alpha mask comes
+// with them from 56 bytes on. Returns where the palette or pixels may start.
+size_t ReadMasks(std::span<const uint8_t> d, uint32_t headerSize, bool withAlpha, int bitCount,
+                 TChannelMasks& masks)
+{
+    const size_t masksAt = 14 + 40;
+    const size_t count = headerSize >= 56 || withAlpha ? 4 : 3;
+    if (d.size() < masksAt + 4 * count)
+        throw EGdiError(kTruncated);
+    masks.Red = U32(d, masksAt);
+    masks.Green = U32(d, masksAt + 4);
+    masks.Blue = U32(d, masksAt + 8);
+    masks.Alpha = count == 4 ? U32(d, masksAt + 12) : 0;
+    if (!MasksValid(masks, bitCount))
+        throw EGdiError(kNotBitmap);
+    const size_t after = 14 + size_t(headerSize);
+    return headerSize == 40 ? after + 4 * count : after;
+}
+
+// A channel's value widened to 8 bits, rounded as GDAL widens it (a 5-bit
+// 31 is 255, 16 is 132).
+uint8_t Channel(uint32_t pixel, uint32_t mask)
+{
+    if (mask == 0)
+        return 0xFF;
+    const int shift = std::countr_zero(mask);
+    const uint32_t top = mask >> shift;
+    return uint8_t((uint64_t((pixel & mask) >> shift) * 255 + top / 2) / top);
+}
+
+// Rewrites 16- or 32-bit pixels of any mask layout as 32-bit B, G, R, A
+// (alpha 255 where the file has no alpha mask).
+void ToBgra(const TChannelMasks& masks, TBmpPixels& px)
+{
+    const int bytes = px.BitCount / 8;
+    const size_t inStride = size_t(TBmpPixels::Stride(px.Width, px.BitCount));
+    const size_t outStride = size_t(px.Width) * 4;
+    std::vector<uint8_t> out(outStride * size_t(px.Height));
+    for (int y = 0; y < px.Height; ++y) {
+        const uint8_t* in = &px.Bits[size_t(y) * inStride];
+        uint8_t* to = &out[size_t(y) * outStride];
+        for (int x = 0; x < px.Width; ++x, in += bytes, to += 4) {
+            const uint32_t pixel =
+                bytes == 2 ? uint32_t(in[0] | in[1] << 8) : U32(std::span<const uint8_t>(in, 4), 0);
+            to[0] = Channel(pixel, masks.Blue);
+            to[1] = Channel(pixel, masks.Green);
+            to[2] = Channel(pixel, masks.Red);
+            to[3] = Channel(pixel, masks.Alpha);
+        }
+    }
+    px.BitCount = 32;
+    px.Rgb565 = false;
+    px.Alpha = masks.Alpha != 0;
+    px.Bits = std::move(out);
+}
+
 } // namespace
 
 bool BmpSizeFits(int64_t width, int64_t height)
@@ -151,25 +232,12 @@ TBmpPixels ReadBmp(std::span<const uint8_t> d)
     if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32)
         throw EGdiError(kNotBitmap);
     const bool rle = (compression == BI_RLE8 && bc == 8) || (compression == BI_RLE4 && bc == 4);
-    if (compression != BI_RGB && !rle && !(compression == BI_BITFIELDS && (bc == 16 || bc == 32)))
+    const bool fields = compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS;
+    if (compression != BI_RGB && !rle && !(fields && (bc == 16 || bc == 32)))
         throw EGdiError(kNotBitmap);
-    if (compression == BI_BITFIELDS) {
-        // The masks follow a plain info header, or sit at the same place inside
-        // the longer ones.
-        const size_t masksAt = 14 + 40;
-        if (d.size() < masksAt + 12)
-            throw EGdiError(kTruncated);
-        uint32_t red = U32(d, masksAt), green = U32(d, masksAt + 4);
-        if (bc == 16) {
-            px.Rgb565 = red == 0xF800 && green == 0x07E0;
-            if (!px.Rgb565 && !(red == 0x7C00 && green == 0x03E0))
-                throw EGdiError(kNotBitmap);
-        } else if (red != 0x00FF0000 || green != 0x0000FF00) {
-            throw EGdiError(kNotBitmap);
-        }
-        if (headerSize == 40)
-            paletteAt += 12;
-    }
+    TChannelMasks masks;
+    if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS)
+        paletteAt = ReadMasks(d, headerSize, compression == BI_ALPHABITFIELDS, bc, masks);
     px.Width = int(width);
     px.Height = int(height);
     if (bc <= 8) {
@@ -197,6 +265,15 @@ TBmpPixels ReadBmp(std::span<const uint8_t> d)
     for (int y = 0; y < px.Height; ++y) {
         int fileRow = topDown ? y : px.Height - 1 - y;
         std::memcpy(&px.Bits[size_t(y) * stride], &d[offBits + size_t(fileRow) * stride], stride);
+    }
+    if (fields) {
+        if (bc == 16 && !masks.Alpha && masks.Blue == 0x001F &&
+            ((masks.Red == 0x7C00 && masks.Green == 0x03E0) ||
+             (masks.Red == 0xF800 && masks.Green == 0x07E0)))
+            px.Rgb565 = masks.Red == 0xF800;
+        else if (!(bc == 32 && !masks.Alpha && masks.Red == 0x00FF0000 &&
+                   masks.Green == 0x0000FF00 && masks.Blue == 0x000000FF))
+            ToBgra(masks, px);
     }
     return px;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Windows bitmap file form (BITMAPFILEHEADER + BITMAPINFOHEADER), read and
 // written byte for byte. Uncompressed 1, 4, 8, 16, 24 and 32 bits; RLE8 and
-// RLE4 are read.
+// RLE4 are read, and 16 and 32 bits of any channel masks (alpha included),
+// which become 32-bit B, G, R, A unless they are the plain layouts.
 
 #include <cstdint>
 #include <span>
@@ -20,6 +21,7 @@ struct TBmpPixels {
     int Height = 0;
     int BitCount = 24;             ///< 1, 4, 8, 16 or 32 (24 for plain colour)
     bool Rgb565 = false;           ///< 16 bits as 5-6-5 rather than 5-5-5
+    bool Alpha = false;            ///< 32 bits whose fourth byte is alpha
     std::vector<uint32_t> Palette; ///< 0xAARRGGBB (alpha ignored), bit counts up to 8
     std::vector<uint8_t> Bits;
 

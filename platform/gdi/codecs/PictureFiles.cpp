@@ -13,6 +13,13 @@ namespace ovl {
 
 namespace {
 
+/// A channel of top at most widened to 8 bits, rounded (a 5-bit 31 is 255),
+/// as GDAL and Pillow widen it: a shift would leave white at 248.
+std::uint8_t Widened(unsigned value, unsigned top)
+{
+    return std::uint8_t((value * 255 + top / 2) / top);
+}
+
 /// A bitmap file's pixels in the decoded layout; 16 bits become 24.
 TDecodedPicture FromBmp(const TBmpPixels& bmp)
 {
@@ -21,6 +28,7 @@ TDecodedPicture FromBmp(const TBmpPixels& bmp)
         picture.Width = bmp.Width;
         picture.Height = bmp.Height;
         picture.BitCount = bmp.BitCount;
+        picture.Alpha = bmp.Alpha;
         picture.Bits = bmp.Bits;
         for (const std::uint32_t entry : bmp.Palette)
             picture.Palette.push_back(entry | 0xFF000000u);
@@ -34,10 +42,10 @@ TDecodedPicture FromBmp(const TBmpPixels& bmp)
         for (int x = 0; x < bmp.Width; ++x) {
             const unsigned w = unsigned(in[2 * x]) | unsigned(in[2 * x + 1]) << 8;
             const unsigned r = bmp.Rgb565 ? w >> 11 : (w >> 10) & 0x1F;
-            const unsigned g = bmp.Rgb565 ? ((w >> 5) & 0x3F) << 2 : ((w >> 5) & 0x1F) << 3;
-            out[3 * x] = std::uint8_t((w & 0x1F) << 3);
-            out[3 * x + 1] = std::uint8_t(g);
-            out[3 * x + 2] = std::uint8_t(r << 3);
+            const unsigned g = bmp.Rgb565 ? (w >> 5) & 0x3F : (w >> 5) & 0x1F;
+            out[3 * x] = Widened(w & 0x1F, 31);
+            out[3 * x + 1] = Widened(g, bmp.Rgb565 ? 63 : 31);
+            out[3 * x + 2] = Widened(r, 31);
         }
     }
     return picture;
