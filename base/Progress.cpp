@@ -72,7 +72,7 @@ void TProgressService::EndProgress()
         return;
     --FLevel;
     if (FRangeActive && FLevel == 1) {
-        RefreshAt(FRangeTo);
+        RefreshAt(FRangeTo, false);
     } else if (FLevel == 0) {
         // A range left open by an aborted batch must not outlive the
         // operation, or the next one would never count as running.
@@ -85,6 +85,11 @@ void TProgressService::EndProgress()
 
 void TProgressService::SetProgressPosition(int position)
 {
+    MoveTo(position, true);
+}
+
+void TProgressService::MoveTo(int position, bool askAbort)
+{
     const std::uint32_t now = FPlatform->TickCount();
     if (now - FLastTick > kTickInterval) {
         FLastTick = now;
@@ -96,9 +101,9 @@ void TProgressService::SetProgressPosition(int position)
         const double share = static_cast<double>(FInnerPosition) / (FInnerCount + 1.0);
         // Halves to even, the default rounding mode.
         const double outer = std::nearbyint(share * (FRangeTo - FRangeFrom + 1.0));
-        RefreshAt(FRangeFrom + static_cast<int>(outer));
+        RefreshAt(FRangeFrom + static_cast<int>(outer), askAbort);
     } else if (FLevel == 1) {
-        RefreshAt(std::clamp(position, 0, FCount));
+        RefreshAt(std::clamp(position, 0, FCount), askAbort);
     }
 }
 
@@ -144,8 +149,10 @@ void TProgressService::EndProgressRange()
     if (!FRangeActive)
         return;
     FRangeActive = false;
+    // The scopes that close a range run as the stack unwinds, where a raise
+    // would end the program.
     if (FLevel == 1)
-        SetProgressPosition(FRangeTo);
+        MoveTo(FRangeTo, false);
 }
 
 void TProgressService::RequestProgressAbort()
@@ -154,7 +161,7 @@ void TProgressService::RequestProgressAbort()
         FAbortRequested = true;
 }
 
-void TProgressService::RefreshAt(int position)
+void TProgressService::RefreshAt(int position, bool askAbort)
 {
     FPosition = position;
     if (FStep > 0 && position < FLastRefreshed + FStep &&
@@ -168,7 +175,7 @@ void TProgressService::RefreshAt(int position)
         return;
     if (FPlatform->EscapePressed())
         RequestProgressAbort();
-    if (FAbortRequested && OnProgressAbortQuery) {
+    if (askAbort && FAbortRequested && OnProgressAbortQuery) {
         FAbortRequested = false;
         OnProgressAbortQuery();
     }

@@ -65,7 +65,9 @@ public:
     /// every position when 0. Inside a range at level 2 the operation maps
     /// into the range; deeper operations change only the caption.
     void BeginProgress(int count, const std::string& caption, int steps);
-    /// Closes the innermost operation; nothing at level 0.
+    /// Closes the innermost operation; nothing at level 0. It runs as scopes
+    /// unwind, where a raise ends the program: the abort query is left for
+    /// the next position.
     void EndProgress();
     /// Sets the position of the operation that owns the bar (clamped into
     /// 0..count). May raise EProgressAbortCur or EProgressAbortAll through
@@ -82,7 +84,8 @@ public:
     /// At level 1 with no range active: reserves outer positions from..to
     /// (to at least from) for the next nested operation.
     void BeginProgressRange(int from, int to);
-    /// Releases the range and moves the outer bar to its end.
+    /// Releases the range and moves the outer bar to its end; the abort
+    /// query is left for the next position, as by EndProgress.
     void EndProgressRange();
     /// Asks for the abort query at the next refresh (when aborting is enabled).
     void RequestProgressAbort();
@@ -117,7 +120,11 @@ public:
     bool RangeActive() const { return FRangeActive; }
 
 private:
-    void RefreshAt(int position);
+    /// SetProgressPosition; without AskAbort the abort query is left for the
+    /// next position.
+    void MoveTo(int position, bool askAbort);
+    /// Shows position; without AskAbort a requested abort stays pending.
+    void RefreshAt(int position, bool askAbort = true);
 
     std::unique_ptr<TProgressPlatform> FPlatform;
     int FLevel = 0;

@@ -53,6 +53,8 @@ QString LabelText(std::string Text)
 
 std::string FoundFilesText(int Count)
 {
+    // The last two digits, not the count: 111 to 114 are "файлов" as 11 to 14
+    // are, where the count alone would give "Найден 111 файл".
     const int Tens = Count % 100;
     if (Tens >= 11 && Tens <= 14)
         return Format("Найдено %d файлов", Count);

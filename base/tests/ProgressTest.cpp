@@ -177,6 +177,25 @@ TEST_F(ProgressTest, AbortExceptionsTravelToTheWorkAndBatchesTellThemApart)
     EXPECT_EQ(FBusy, 0);
 }
 
+// Closing an operation or a range moves the bar but asks nothing: the
+// scopes that close them run as the stack unwinds, where a raise would end
+// the program. The abort waits for the next position.
+TEST_F(ProgressTest, AnAbortIsNotAskedWhileOperationsClose)
+{
+    P.AbortEnabled = true;
+    P.OnProgressAbortQuery = [] { throw EProgressAbortCur(); };
+    P.BeginProgress(100, "outer", 0);
+    P.BeginProgressRange(0, 50);
+    P.BeginProgress(10, "inner", 0);
+    P.RequestProgressAbort();
+    EXPECT_NO_THROW(P.EndProgress());
+    EXPECT_EQ(FShown.back(), 50);
+    EXPECT_NO_THROW(P.EndProgressRange());
+    EXPECT_THROW(P.SetProgressPosition(70), EProgressAbortCur);
+    P.EndProgress();
+    EXPECT_EQ(P.Level(), 0);
+}
+
 TEST_F(ProgressTest, RangeLeftOpenDoesNotOutliveTheOperation)
 {
     P.BeginProgress(10, "x", 0);

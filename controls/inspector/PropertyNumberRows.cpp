@@ -5,6 +5,7 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyEditors.h"
 #include "geometry/NumberTexts.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/StringList.h"
@@ -286,8 +287,13 @@ void TPropertyDouble::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
     edit->SetMaxValue(FMaxValue);
     edit->SetStep(FStep);
     if (paired) {
-        const double a = FMinValue * FPaired;
-        const double b = FMaxValue * FPaired;
+        // Ordered, finite and with a positive step: a negative factor would
+        // turn the range inside out and the steps backwards, and the default
+        // range times a factor above 1 overflows to an infinite bound that
+        // an unfinished text would hand the row as its value.
+        const double most = std::numeric_limits<double>::max();
+        const double a = std::clamp(FMinValue * FPaired, -most, most);
+        const double b = std::clamp(FMaxValue * FPaired, -most, most);
         FEditPaired->SetFormatSettings(RowFormat(*this));
         FEditPaired->SetRangeCheck(rangeCheck);
         FEditPaired->SetMinValue(std::min(a, b));
@@ -360,6 +366,12 @@ void TPropertyDouble::PairedChanged()
             FNone = true;
             edit->SetNone(true);
         } else {
+            // A text that is no number ("-" half typed) would read as the
+            // editor's bound: it is refused, and the row kept, below.
+            bool failed = false;
+            TextToFloatDef(FEditPaired->Text(), failed, 0, FEditPaired->FormatSettings());
+            if (failed)
+                throw EConvertError(FEditPaired->Text());
             const double paired = FEditPaired->Value();
             if (SameDouble(paired, FValue * FPaired) && !FNone)
                 return;
@@ -385,7 +397,8 @@ bool TPropertyDouble::MergeWith(TProperty* other)
     if (!TPropertyInteractive::MergeWith(other))
         return false;
     auto* row = static_cast<TPropertyDouble*>(other);
-    MergeNone(!SameDouble(row->FValue, FValue), row->FAllowNone, row->FNone, FAllowNone, FNone);
+    // Any difference: values that merely print alike are still not one value.
+    MergeNone(row->FValue != FValue, row->FAllowNone, row->FNone, FAllowNone, FNone);
     FMinValue = std::min(FMinValue, row->FMinValue);
     FMaxValue = std::max(FMaxValue, row->FMaxValue);
     FStep = std::min(FStep, row->FStep);

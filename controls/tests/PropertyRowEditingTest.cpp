@@ -189,6 +189,38 @@ TEST_F(RowEditingTest, DoubleWithPairedValue)
     EXPECT_DOUBLE_EQ(row->Value(), 2.5);
 }
 
+// A paired text that is no number yet ("-" half typed) is not taken back:
+// the row keeps its value instead of the paired editor's bound. Committed,
+// the text reads as that bound, which stays within the row's range.
+TEST_F(RowEditingTest, PairedTextThatIsNoNumberLeavesTheRow)
+{
+    TPropertyDouble* row = nullptr;
+    Fill([&](TProperties& p) {
+        row = p.AddDouble("Длина", 1.5, {1});
+        row->SetPaired(1000);
+        row->SetInteractive(true);
+        row->SetControlWidth(0);
+    });
+    Open(row);
+    ASSERT_TRUE(row->PairedEditor());
+    row->PairedEditor()->setFocus();
+    Retype("-");
+    Drain();
+    EXPECT_EQ(row->Value(), 1.5);
+    EXPECT_TRUE(log.empty());
+    Type(QApplication::focusWidget(), "2000");
+    Drain();
+    EXPECT_EQ(row->Value(), -2);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Длина=-2.00; -2000.00");
+
+    Retype("-");
+    Key(QApplication::focusWidget(), Qt::Key_Return);
+    Drain();
+    EXPECT_TRUE(std::isfinite(row->Value()));
+    EXPECT_GE(row->Value(), row->MinValue());
+}
+
 TEST_F(RowEditingTest, DoubleEditorShowsInfinityAsText)
 {
     TPropertyDouble* row = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "records/Tolerance.h"
 
@@ -221,6 +222,14 @@ TEST_F(ValueRowsTest, MergedNumbersShowNothing)
     EXPECT_EQ(a->AsString(), "");
     EXPECT_EQ(a->AsDouble(), 0);
     EXPECT_TRUE(a->AllowNone());
+    // Values that differ only past the digits shown differ all the same;
+    // equal ones stay.
+    TPropertyDouble* near = root.AddDouble("near", 1.0, {5});
+    ASSERT_TRUE(near->MergeWith(other.AddDouble("near", 1.0 + 1e-13, {5})));
+    EXPECT_EQ(near->AsString(), "");
+    TPropertyDouble* same = root.AddDouble("same", 0.1, {6});
+    ASSERT_TRUE(same->MergeWith(other.AddDouble("same", 0.1, {6})));
+    EXPECT_EQ(same->AsString(), "0,10");
 
     TPropertyInteger* i = root.AddInteger("i", 3, IntegerRange(0, 10, 2), {2});
     i->SetPaired(2);
@@ -246,6 +255,22 @@ TEST_F(ValueRowsTest, MergedNumbersShowNothing)
     EXPECT_EQ(s->MaxScale(), 1);
     EXPECT_EQ(s->ScaleRow(), srCustom);
     EXPECT_EQ(s->Scales().Count(), 0);
+}
+
+// Every row hands its value to its editor this way: an editor that refuses
+// the value shows the row's fallback instead, and nothing escapes.
+TEST(EditorValue, AValueTheEditorRefusesLeavesTheFallback)
+{
+    std::string shown = "old";
+    SetEditorValue([&] { shown = "value"; }, [&] { shown = "fallback"; });
+    EXPECT_EQ(shown, "value");
+    SetEditorValue(
+        [&] {
+            shown = "half";
+            throw EConvertError("refused");
+        },
+        [&] { shown = "fallback"; });
+    EXPECT_EQ(shown, "fallback");
 }
 
 TEST_F(ValueRowsTest, AssignCopiesWhatARebuiltRowShows)

@@ -107,6 +107,28 @@ TEST_F(TopoFillStyleTest, AssignCopiesAllButTexts)
     EXPECT_TRUE(Style.EqualTo(DefaultTopoFillStyle()));
 }
 
+TEST_F(TopoFillStyleTest, EachWholeStyleSetterIsOneStepOfItsOwnCaption)
+{
+    const TTopoSignCode Sign = MakeTopoSignCode(0, 1);
+    const std::function<void(TTopoFillStyle&)> Setters[] = {
+        [&](TTopoFillStyle& S) { S.SetSignStyle(Sign, clBlue, 250); },
+        [&](TTopoFillStyle& S) { S.SetSignOverSolidStyle(Sign, clRed, clGreen, 300); },
+        [&](TTopoFillStyle& S) { S.SetStyle(tfkSign, Sign, clWhite, clRed, 120); },
+        [](TTopoFillStyle& S) { S.SetSolidStyle(clYellow); },
+        [](TTopoFillStyle& S) { S.SetNoneStyle(); },
+    };
+    std::vector<std::string> Expected;
+    for (const auto& Set : Setters) {
+        Set(Style);
+        Expected.push_back("Изменение параметров заливки");
+        EXPECT_EQ(Steps(), Expected);
+    }
+    EXPECT_TRUE(Style.IsNone());
+    Owner.Undo.Undo(1);
+    EXPECT_EQ(Style.Kind(), tfkSolid);
+    EXPECT_EQ(Style.BackColor(), clYellow);
+}
+
 TEST_F(TopoFillStyleTest, StoredKeysAndRoundTrip)
 {
     EXPECT_TRUE(StoredNames(Style).empty());

@@ -209,6 +209,11 @@ void TTopoFillStyle::SetSolidStyle(TColor ABackColor)
     });
 }
 
+void TTopoFillStyle::SetNoneStyle()
+{
+    InUpdate(SUndoFillStyle, [&] { SetKind(tfkNone); });
+}
+
 void TTopoFillStyle::Assign(const TTopoFillStyle& Source)
 {
     // One update around the setters: a copy (a Reset among them) is one
@@ -276,6 +281,8 @@ void TTopoFillStyle::DrawSignFill(TCanvas& Canvas, std::span<const TPoint> Point
     const std::span<const int> Counts = PartCounts.first(Rings);
 
     const TTopographicFills& Fills = TopographicSigns().Fills();
+    // A record of its own rather than one the whole process shares: it is
+    // filled whole for every draw, and a draw nested in another keeps it.
     TExDrawParams DR;
     InitExDrawParams(DR);
     Fills.PrepareDrawRecord(Sign(), ColorsArray(), DR, BaseScale, GetDrawTexts());

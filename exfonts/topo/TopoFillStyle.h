@@ -121,8 +121,8 @@ public:
                                float AScale);
     /// A solid fill in ABackColor (one step).
     void SetSolidStyle(TColor ABackColor);
-    /// No fill.
-    void SetNoneStyle() { SetKind(tfkNone); }
+    /// No fill (one step, captioned as the other whole-style setters).
+    void SetNoneStyle();
     /// Kind, colours, back colour, sign, size and offset of Source, each
     /// through its setter, as one step; the texts stay.
     void Assign(const TTopoFillStyle& Source);

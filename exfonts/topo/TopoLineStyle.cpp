@@ -324,6 +324,8 @@ void TTopoLineStyle::DrawPolyPolyline(TCanvas& Canvas, std::span<const TPoint> P
             Factor = Transformator.SizeFactor();
     }
     const TTopographicLines& Lines = TopographicSigns().Lines();
+    // A record of its own rather than one the whole process shares: it is
+    // filled whole for every draw, and a draw nested in another keeps it.
     TExDrawParams DR;
     InitExDrawParams(DR);
     Lines.PrepareDrawRecord(Sign(), ColorsArray(), DR, BaseScale, GetDrawTexts());

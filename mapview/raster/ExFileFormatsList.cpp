@@ -46,6 +46,8 @@ const TGraphicClass* TExFileFormatsList::FindClassName(const std::string& classN
 
 void TExFileFormatsList::Remove(const std::string& className)
 {
+    // By name, not by kind: a class is registered under its name, and no
+    // registered class derives from another, so the two remove the same.
     std::erase_if(FFormats,
                   [&](const TExFileFormat& f) { return f.GraphicClass.Name == className; });
 }

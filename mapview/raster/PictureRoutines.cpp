@@ -57,7 +57,8 @@ void AssignPicture(TGraphic& target, TPicture& picture)
     if (auto* metafile = dynamic_cast<TMetafile*>(&target)) {
         metafile->SetSize(picture.Width(), picture.Height());
         TMetafileCanvas canvas(*metafile);
-        canvas.StretchDraw(TRect{0, 0, picture.Width(), picture.Height()}, *picture.Graphic());
+        if (picture.Graphic())
+            canvas.StretchDraw(TRect{0, 0, picture.Width(), picture.Height()}, *picture.Graphic());
         return;
     }
     if (auto* raster = dynamic_cast<TRaster*>(&target)) {
@@ -128,8 +129,6 @@ void SavePictureToFile(const std::string& fileName, TPicture& picture, bool repl
         SaveGraphicToFile(*picture.Graphic(), fileName);
         return;
     }
-    if (picture.Empty())
-        throw EInvalidGraphic(Format(SUnknownPictureExtension, extension));
     std::unique_ptr<TGraphic> made = graphicClass->Create();
     AssignPicture(*made, picture);
     SaveGraphicToFile(*made, fileName);

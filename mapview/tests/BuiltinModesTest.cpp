@@ -215,6 +215,9 @@ TEST_F(BuiltinModesTest, ModePropertyReadsAndWritesTheActiveMode)
     // A class derived from a built-in one is another mode.
     Map->SelectMode(&TZoomInVariant::Class(), nullptr, -1, -1);
     EXPECT_EQ(Map->Mode(), cmCustom);
+    // Writing what it reads changes nothing, also for a custom mode: Mode
+    // read and written back (a form's stored properties) keeps the
+    // client's mode rather than dropping it.
     Map->SetMode(cmCustom);
     EXPECT_EQ(Map->GetActiveModeClass(), &TZoomInVariant::Class());
     // cmCustom over a built-in mode deselects it.

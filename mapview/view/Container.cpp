@@ -44,6 +44,8 @@ TContainerMode TContainer::Mode() const
 
 void TContainer::SetMode(TContainerMode value)
 {
+    // cmCustom over a custom mode keeps it: writing back what was read
+    // must not drop a client's mode.
     if (value == Mode())
         return;
     SelectMode(BuiltinClass(value), nullptr, -1, -1);

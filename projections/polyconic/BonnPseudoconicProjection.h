@@ -4,8 +4,11 @@
 
 namespace ovl {
 
-/// Bonne's equal-area pseudoconic projection about the standard parallel;
-/// parallel 0 takes the radius A B (nearly straight parallels).
+/// Bonne's equal-area pseudoconic projection about the standard parallel.
+/// At standard parallel 0 the cone is a cylinder and the projection is its
+/// limit, the sinusoidal projection of the ellipsoid (x = r(phi) l, y =
+/// M(phi), the equator through the origin), not a cone of a radius A B
+/// whose parallels are only nearly straight.
 class TBonnPseudoconicProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TBonnPseudoconicProjection)
     /// The closed inverse: the latitude from the radius about the cone's

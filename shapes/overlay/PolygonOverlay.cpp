@@ -301,6 +301,8 @@ std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart
         if (Touch)
             return OverlayByNet(A, B, Operation, Precision, CounterpartArea);
         {
+            // The class the net path would give, not a plain polygon: apart
+            // or not, a union keeps the heights and measures of its operands.
             TRings Rings = RingsOf(A);
             Rings.Append(RingsOf(B));
             return MakePolygon(ResultType(A, B), Rings);

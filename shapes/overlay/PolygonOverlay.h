@@ -47,6 +47,8 @@ enum TOverlayOperation : int {
 /// against the counterpart operation's (TOverlayAreaCheck): EShapeError
 /// SOverlayAnswerUnsure when they disagree; a net that cannot place its
 /// crossings raises EGeomNetNoProgress (an EShapeError).
+/// The precision is an argument, not a process-wide setting: callers on
+/// other threads or at other scales keep their own.
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
                                                 TOverlayOperation Operation, double Precision = 0);
 

@@ -471,6 +471,8 @@ void SurfaceEarthVolume(TTriangulation& Trn, TTriangulation* LevelingTriangulati
     for (std::unique_ptr<TShapeMultipart>* Region : {RegionTotal, RegionBelow, RegionAbove})
         if (Region)
             Region->reset();
+    // Errors are let out, not swallowed: sums cut short by a failure would
+    // reach the caller as the cut and fill of the whole area.
     const std::unique_ptr<TTriangulation> Diff =
         SurfaceDifference(Trn, LevelingTriangulation, RegionOfInterest);
     if (!Diff)

@@ -1,5 +1,6 @@
 #include "triangulation/analyses/TrnVolumes.h"
 
+#include "base/Progress.h"
 #include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/analyses/TrnPicking.h"
@@ -315,6 +316,32 @@ TEST(TrnSurfaceEarthVolume, SurfacesThatShareLittle)
     auto Other = Surface({0, 0, 100, 100}, {}, Flat);
     EXPECT_EQ(SurfaceDifference(*Hidden, Other.get(), nullptr), nullptr);
     EXPECT_EQ(SurfaceDifference(*Other, Hidden.get(), nullptr), nullptr);
+}
+
+// A failure half way is let out: the sums reached so far are no answer.
+TEST(TrnSurfaceEarthVolume, AnAbortHalfWayIsLetOutWithoutRegions)
+{
+    auto A = Surface({0, 0, 100, 100}, RandomPoints(60, 3), [](double X, double) { return X; });
+    auto B = Surface({0, 0, 100, 100}, {}, [](double, double) { return 50; });
+    TProgressService& P = ProgressService();
+    P.AbortEnabled = true;
+    P.OnProgressPosition = [&](int Position) {
+        if (Position >= 40)
+            P.RequestProgressAbort();
+    };
+    P.OnProgressAbortQuery = [] { throw EProgressAbortCur(); };
+    double Bv = -1, Bs = -1, Av = -1, As = -1;
+    std::unique_ptr<TShapeMultipart> Total = Rectangle(0, 0, 1, 1), Below = Rectangle(0, 0, 1, 1),
+                                     Above = Rectangle(0, 0, 1, 1);
+    EXPECT_THROW(SurfaceEarthVolume(*A, B.get(), Bv, Bs, Av, As, nullptr, &Total, &Below, &Above),
+                 EProgressAbortCur);
+    P.AbortEnabled = false;
+    P.OnProgressPosition = nullptr;
+    P.OnProgressAbortQuery = nullptr;
+    EXPECT_EQ(P.Level(), 0);
+    EXPECT_EQ(Total, nullptr);
+    EXPECT_EQ(Below, nullptr);
+    EXPECT_EQ(Above, nullptr);
 }
 
 } // namespace

@@ -271,6 +271,7 @@ std::vector<std::string> TLinkedBDEDatabase::GetStoredProcNames(bool IncludeSysP
     try {
         return FSession->GetStoredProcNames(FDatabase->DatabaseName(), IncludeSysProces);
     } catch (const std::exception&) {
+        // The catalogue answers in one query: a failure has read no names.
         return {};
     }
 }

@@ -97,6 +97,8 @@ private:
                       const std::vector<std::string>& Names);
 
     const TLinkedBDEDatabaseClass* FBDEClass;
+    /// Owned and freed with this database: no process-wide list of sessions
+    /// here to free it at the end, and nothing else uses it.
     std::unique_ptr<TSession> FSession;
     TDatabase* FDatabase; ///< the base's connection
 };

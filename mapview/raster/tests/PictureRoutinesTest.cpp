@@ -88,6 +88,24 @@ TEST_F(PictureRoutinesTest, FileExtensionsChooseTheFormatWritten)
     EXPECT_EQ(FFolder.Entries(), (std::vector<std::string>{"a.png", "b.tif", "c.bmp"}));
 }
 
+TEST_F(PictureRoutinesTest, AnEmptyPictureIsRefusedByTheFormatNotTheExtension)
+{
+    // A known extension is not unknown: the class of the format says what
+    // it makes of nothing to save.
+    TPicture empty;
+    for (const char* name : {"e.png", "e.rst", "e.jpg"}) {
+        SCOPED_TRACE(name);
+        try {
+            SavePictureToFile(FFolder / name, empty, true);
+            ADD_FAILURE() << "saved";
+        } catch (const ERasterError& e) {
+            EXPECT_STREQ(e.what(), SRasterEmptySave);
+        }
+        EXPECT_EQ(empty.Graphic(), nullptr);
+    }
+    EXPECT_TRUE(FFolder.Entries().empty());
+}
+
 TEST_F(PictureRoutinesTest, StreamsCarryTheClassName)
 {
     struct {

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace ovl::test {
@@ -275,6 +276,28 @@ TEST_F(AdjustPointDrawingTest, TheFrameReplacesThePointsUnlessItIsEmpty)
     DrawFigureAdjustPoints(nullptr, &T, false, false, false, nullptr, nullptr, &Points);
     DrawFigureAdjustPoints(&Canvas, &T, false, false, false, nullptr, nullptr, nullptr);
     EXPECT_TRUE(DC.Calls().empty());
+}
+
+/// A view that cannot place any point after its first.
+class TFailingTransformator : public TViewTransformator {
+public:
+    TFlatPoint ViewOrigin() override
+    {
+        if (++FAsked > 1)
+            throw std::runtime_error("no view");
+        return {0, 0};
+    }
+
+private:
+    int FAsked = 0;
+};
+
+TEST_F(AdjustPointDrawingTest, AFailureLeavesThePointsDrawnBeforeIt)
+{
+    TFailingTransformator Failing;
+    const TAdjustPointDynArray Points{{A, atMain, true}, {Beside(A, 20, 0), atMain, true}};
+    DrawFigureAdjustPoints(&Canvas, &Failing, false, false, false, nullptr, nullptr, &Points);
+    EXPECT_EQ(DrawnCentres(), (std::vector<TPoint>{{50, 60}}));
 }
 
 TEST_F(AdjustPointDrawingTest, PixelsShowTheRingsOfASelectedPoint)

@@ -1,0 +1,40 @@
+// The area check that refuses an overlay's answer: every operation's right
+// answer passes, an answer with a piece too many or too few is refused.
+
+#include "shapes/overlay/OverlayAnswerCheck.h"
+
+#include "shapes/figures/ShapeMultipart.h"
+
+#include <gtest/gtest.h>
+
+namespace ovl::test {
+
+TEST(OverlayAnswerCheck, RefusesAnswersThatDoNotAddUp)
+{
+    // Two unit squares overlapping in a half: intersection 0.5, union 1.5.
+    const auto A = TShapeMultipart::CreateNew<TShapePolygon>(
+        TModelPointDynArray{{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    const auto B = TShapeMultipart::CreateNew<TShapePolygon>(
+        TModelPointDynArray{{0.5, 0}, {0.5, 1}, {1.5, 1}, {1.5, 0}});
+    const TOverlayAreaCheck Check(*A, *B, 1e-9);
+    struct TCase {
+        const char* Name;
+        TOverlayOperation Operation;
+        double Answer, Counterpart;
+        bool Agrees;
+    } Cases[] = {
+        {"and", oopAnd, 0.5, 1.5, true},
+        {"and, a piece of B kept", oopAnd, 0.75, 1.5, false},
+        {"and, the counterpart short", oopAnd, 0.5, 1.25, false},
+        {"or", oopOr, 1.5, 0.5, true},
+        {"or, the overlap lost", oopOr, 1.0, 0.5, false},
+        {"dif", oopDif, 0.5, 0.5, true},
+        {"dif, all of A", oopDif, 1.0, 0.5, false},
+        {"xor", oopXor, 1.0, 0.5, true},
+        {"xor, the overlap kept", oopXor, 1.5, 0.5, false},
+    };
+    for (const TCase& C : Cases)
+        EXPECT_EQ(Check.Agrees(C.Operation, C.Answer, C.Counterpart), C.Agrees) << C.Name;
+}
+
+} // namespace ovl::test
