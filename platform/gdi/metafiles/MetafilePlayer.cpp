@@ -189,6 +189,17 @@ constexpr std::uint32_t PenGeometric = 0x00010000;
 
 /// Device coordinates stay far inside int, whatever the records say.
 constexpr double CoordinateLimit = 1 << 28;
+
+// On a device of pixels the gradient fills of one play may colour and blend
+// this many times the device's pixels: some eight gradients over all of it at
+// full resolution. (A file of 1 MB of gradient records, each blended over the
+// whole of 1000 x 1000 pixels, took hours under the sanitizers before this
+// bound; now its play stops after some 20 seconds of such records.)
+constexpr double GradientWorkPerPixel = 16;
+// What a gradient part costs beyond its pixels (its image, the blend's
+// setting up), in pixels: measured as about 800 pixels blended, so that a
+// file of parts that each cover one pixel is bounded as well.
+constexpr double GradientPartCost = 1024;
 /// The outline font size of texts turned into paths: large enough that
 /// rounding to whole units does not show.
 constexpr double PathFontHeight = 1024;
@@ -449,6 +460,9 @@ TMetafilePlayer::TMetafilePlayer(const TMetafileReader& Reader, TDeviceContext& 
                                  const TXForm& ToTarget, const TMetafilePlayOptions& Options)
     : FReader(Reader), FDc(Dc), FToTarget(ToTarget), FOptions(Options)
 {
+    if (const QImage* pixels = Dc.SourceImage())
+        FGradientPixelsLeft =
+            GradientWorkPerPixel * std::max(1.0, double(pixels->width()) * pixels->height());
 }
 
 void TMetafilePlayer::Run()
@@ -1929,9 +1943,143 @@ void TMetafilePlayer::ParallelogramCopy(const TMetafileBytes& R)
     ParallelogramImage(image, source, p0, p1, p2, FDc.GetStretchBltMode());
 }
 
+namespace {
+
+constexpr std::uint32_t GradientTriangles = 2;
+
+struct TGradientVertex {
+    TXFormPoint P;               ///< picture units
+    std::array<double, 3> Rgb{}; ///< 0..255 each
+};
+
+/// A triangle (three corners) or rectangle (two) of a gradient record.
+struct TGradientPart {
+    std::array<TGradientVertex, 3> V;
+    TRect Box; ///< target pixels
+};
+
+/// The weights of a gradient part's corners at Q, picture units, into W;
+/// false where Q lies outside the part. Area is twice the triangle's signed
+/// area (unused for rectangles).
+bool GradientWeights(const TGradientPart& Part, std::uint32_t Mode, TXFormPoint Q, double Area,
+                     std::array<double, 3>& W)
+{
+    const std::array<TGradientVertex, 3>& v = Part.V;
+    if (Mode == GradientTriangles) {
+        if (Area == 0)
+            return false;
+        W[1] =
+            ((Q.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) - (v[2].P.X - v[0].P.X) * (Q.Y - v[0].P.Y)) /
+            Area;
+        W[2] =
+            ((v[1].P.X - v[0].P.X) * (Q.Y - v[0].P.Y) - (Q.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y)) /
+            Area;
+        W[0] = 1 - W[1] - W[2];
+        constexpr double Edge = -1e-9;
+        return W[0] >= Edge && W[1] >= Edge && W[2] >= Edge;
+    }
+    const double x0 = std::min(v[0].P.X, v[1].P.X), x1 = std::max(v[0].P.X, v[1].P.X);
+    const double y0 = std::min(v[0].P.Y, v[1].P.Y), y1 = std::max(v[0].P.Y, v[1].P.Y);
+    if (Q.X < x0 || Q.X >= x1 || Q.Y < y0 || Q.Y >= y1)
+        return false;
+    const bool vertical = Mode == 1;
+    const double from = vertical ? v[0].P.Y : v[0].P.X;
+    const double to = vertical ? v[1].P.Y : v[1].P.X;
+    const double at = vertical ? Q.Y : Q.X;
+    W[1] = to != from ? std::clamp((at - from) / (to - from), 0.0, 1.0) : 0;
+    W[0] = 1 - W[1];
+    return true;
+}
+
+/// A gradient part coloured into Width x Height pixels over its box: each
+/// pixel takes the colour of its centre, carried back by Back into picture
+/// units; pixels outside the part stay transparent.
+QImage GradientImage(const TGradientPart& Part, std::uint32_t Mode, const TXForm& Back, int Width,
+                     int Height)
+{
+    const std::array<TGradientVertex, 3>& v = Part.V;
+    const std::size_t corners = Mode == GradientTriangles ? 3 : 2;
+    const double pixelWidth = double(Part.Box.Width()) / Width,
+                 pixelHeight = double(Part.Box.Height()) / Height;
+    const double area = (v[1].P.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
+                        (v[2].P.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y);
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const TXFormPoint q = Back.Apply(Part.Box.Left + (x + 0.5) * pixelWidth,
+                                             Part.Box.Top + (y + 0.5) * pixelHeight);
+            std::array<double, 3> w{};
+            if (!GradientWeights(Part, Mode, q, area, w))
+                continue;
+            const auto channel = [&](std::size_t c) {
+                double sum = 0;
+                for (std::size_t k = 0; k < corners; ++k)
+                    sum += w[k] * v[k].Rgb[c];
+                return std::clamp(static_cast<int>(std::lround(sum)), 0, 255);
+            };
+            image.setPixel(x, y, qRgb(channel(0), channel(1), channel(2)));
+        }
+    return image;
+}
+
+/// The parts of a gradient record into Parts, each with its box in the
+/// target's pixels under Transform, cut to Visible when given; parts whose
+/// box is empty are left out. False when an index names no vertex.
+bool GradientParts(const TMetafileBytes& R, const TXForm& Transform, const TRect* Visible,
+                   std::vector<TGradientPart>& Parts)
+{
+    constexpr std::size_t VerticesAt = 36, VertexSize = 16;
+    const std::size_t vertices = R.U32(24), entries = R.U32(28);
+    const std::uint32_t mode = R.U32(32);
+    const std::size_t corners = mode == GradientTriangles ? 3 : 2;
+    const std::size_t entriesAt = VerticesAt + vertices * VertexSize;
+    const auto vertex = [&](std::size_t I) {
+        const std::size_t at = VerticesAt + I * VertexSize;
+        return TGradientVertex{
+            PointAt(R, at),
+            {R.U16(at + 8) / 256.0, R.U16(at + 10) / 256.0, R.U16(at + 12) / 256.0}};
+    };
+    for (std::size_t e = 0; e < entries; ++e) {
+        TGradientPart part{};
+        for (std::size_t k = 0; k < corners; ++k) {
+            const std::size_t index = R.U32(entriesAt + (e * corners + k) * 4);
+            // An index past the vertices fails the whole call.
+            if (index >= vertices)
+                return false;
+            part.V[k] = vertex(index);
+        }
+        const std::array<TGradientVertex, 3>& v = part.V;
+        std::vector<TXFormPoint> shape;
+        if (mode == GradientTriangles)
+            shape = {v[0].P, v[1].P, v[2].P};
+        else
+            shape = {v[0].P, {v[1].P.X, v[0].P.Y}, v[1].P, {v[0].P.X, v[1].P.Y}};
+        double left = CoordinateLimit, top = CoordinateLimit, right = -CoordinateLimit,
+               bottom = -CoordinateLimit;
+        for (const TXFormPoint& q : shape) {
+            const TXFormPoint d = Transform.Apply(q.X, q.Y);
+            left = std::min(left, d.X);
+            top = std::min(top, d.Y);
+            right = std::max(right, d.X);
+            bottom = std::max(bottom, d.Y);
+        }
+        TRect& box = part.Box;
+        box = {Rounded(std::floor(left)), Rounded(std::floor(top)), Rounded(std::ceil(right)),
+               Rounded(std::ceil(bottom))};
+        if (Visible != nullptr)
+            box = {std::max(box.Left, Visible->Left), std::max(box.Top, Visible->Top),
+                   std::min(box.Right, Visible->Right), std::min(box.Bottom, Visible->Bottom)};
+        if (box.Right > box.Left && box.Bottom > box.Top)
+            Parts.push_back(part);
+    }
+    return true;
+}
+
+} // namespace
+
 void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
 {
-    constexpr std::uint32_t Triangles = 2;
     constexpr std::size_t VerticesAt = 36, VertexSize = 16;
     const std::size_t vertices = R.U32(24), entries = R.U32(28);
     const std::uint32_t mode = R.U32(32);
@@ -1939,148 +2087,61 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
         throw EGdiError("вершины заливки выходят за конец записи");
     // The mesh entries follow the vertices: three indexes a triangle, two a
     // rectangle.
-    const std::size_t corners = mode == Triangles ? 3 : 2;
+    const std::size_t corners = mode == GradientTriangles ? 3 : 2;
     const std::size_t entriesAt = VerticesAt + vertices * VertexSize;
     if (entries > R.Size() / (4 * corners) || !R.Fits(entriesAt, entries * 4 * corners))
         throw EGdiError("части заливки выходят за конец записи");
-    if (mode > Triangles) {
+    // On a device of pixels only what it shows is coloured, and each part is
+    // blended over every pixel of its box: once the play's budget is spent
+    // no more gradients are drawn there. Any other device (a conversion into
+    // outlines, a recording) takes each part's whole box, at whatever
+    // resolution the budget leaves.
+    const bool surface = FDc.SourceImage() != nullptr;
+    if (mode > GradientTriangles || (surface && FGradientPixelsLeft <= 0)) {
         Skip(emrGradientFill);
         return;
     }
-    struct TVertex {
-        TXFormPoint P;
-        std::array<double, 3> Rgb;
-    };
-    const auto vertex = [&](std::size_t I) {
-        const std::size_t at = VerticesAt + I * VertexSize;
-        return TVertex{PointAt(R, at),
-                       {R.U16(at + 8) / 256.0, R.U16(at + 10) / 256.0, R.U16(at + 12) / 256.0}};
-    };
-    struct TPart {
-        std::array<TVertex, 3> V;
-        int Left, Top, Right, Bottom;
-    };
-    // On a device of pixels only what it shows is coloured. Any other (a
-    // conversion into outlines, a recording) takes each part's whole box.
     TRect visible;
-    const bool surface = FDc.SourceImage() != nullptr;
     if (surface)
         FDc.GetClipBox(visible);
-    std::vector<TPart> parts;
-    double covered = 0;
-    for (std::size_t e = 0; e < entries; ++e) {
-        TPart part{};
-        for (std::size_t k = 0; k < corners; ++k) {
-            const std::size_t index = R.U32(entriesAt + (e * corners + k) * 4);
-            // An index past the vertices fails the whole call.
-            if (index >= vertices) {
-                Skip(emrGradientFill);
-                return;
-            }
-            part.V[k] = vertex(index);
-        }
-        const std::array<TVertex, 3>& v = part.V;
-        std::vector<TXFormPoint> shape;
-        if (mode == Triangles)
-            shape = {v[0].P, v[1].P, v[2].P};
-        else
-            shape = {v[0].P, {v[1].P.X, v[0].P.Y}, v[1].P, {v[0].P.X, v[1].P.Y}};
-        double left = CoordinateLimit, top = CoordinateLimit, right = -CoordinateLimit,
-               bottom = -CoordinateLimit;
-        for (const TXFormPoint& q : shape) {
-            const TXFormPoint d = FTransform.Apply(q.X, q.Y);
-            left = std::min(left, d.X);
-            top = std::min(top, d.Y);
-            right = std::max(right, d.X);
-            bottom = std::max(bottom, d.Y);
-        }
-        part.Left = Rounded(std::floor(left));
-        part.Top = Rounded(std::floor(top));
-        part.Right = Rounded(std::ceil(right));
-        part.Bottom = Rounded(std::ceil(bottom));
-        if (surface) {
-            part.Left = std::max(part.Left, visible.Left);
-            part.Top = std::max(part.Top, visible.Top);
-            part.Right = std::min(part.Right, visible.Right);
-            part.Bottom = std::min(part.Bottom, visible.Bottom);
-        }
-        if (part.Right <= part.Left || part.Bottom <= part.Top)
-            continue;
-        covered += double(part.Right - part.Left) * (part.Bottom - part.Top);
-        parts.push_back(part);
+    std::vector<TGradientPart> parts;
+    if (!GradientParts(R, FTransform, surface ? &visible : nullptr, parts)) {
+        Skip(emrGradientFill);
+        return;
     }
-    // Every pixel of a part's box is coloured one by one, and a record of a
-    // few bytes may give parts the size of the whole coordinate range, many
-    // times over, in as many records as the file holds. The parts of every
-    // record of the play therefore share one budget of pixels, and no side
-    // of a part's image exceeds MaxSide: past them, a part is coloured at a
-    // coarser step (down to one pixel) and stretched onto its box. A
-    // gradient is smooth, so only the edges of triangles coarsen.
+    // A record of a few bytes may give parts the size of the whole coordinate
+    // range, many times over, in as many records as the file holds. The parts
+    // of every record of the play therefore share one budget, and no side of
+    // a part's image exceeds MaxSide: past them, a part is coloured at a
+    // coarser step (down to one pixel) and stretched onto its box. A gradient
+    // is smooth, so only the edges of triangles coarsen.
     constexpr double MaxSide = 1 << 14;
-    const double step =
-        covered > FGradientPixelsLeft ? std::sqrt(FGradientPixelsLeft / covered) : 1.0;
+    double covered = 0;
+    for (const TGradientPart& part : parts)
+        covered += double(part.Box.Width()) * part.Box.Height();
+    const double blended = surface ? covered : 0;
+    const double colourable = FGradientPixelsLeft - blended;
+    const double step = covered > colourable ? std::sqrt(std::max(colourable, 0.0) / covered) : 1.0;
     const TXForm back = FTransform.Inverse();
-    for (const TPart& part : parts) {
-        const std::array<TVertex, 3>& v = part.V;
-        const int boxWidth = part.Right - part.Left, boxHeight = part.Bottom - part.Top;
+    for (const TGradientPart& part : parts) {
+        if (surface && FGradientPixelsLeft <= 0) {
+            Skip(emrGradientFill);
+            return;
+        }
+        const int boxWidth = part.Box.Width(), boxHeight = part.Box.Height();
         const int width =
             std::max(1, static_cast<int>(std::ceil(std::min(boxWidth * step, MaxSide))));
         const int height =
             std::max(1, static_cast<int>(std::ceil(std::min(boxHeight * step, MaxSide))));
-        const double pixelWidth = double(boxWidth) / width,
-                     pixelHeight = double(boxHeight) / height;
-        FGradientPixelsLeft = std::max(0.0, FGradientPixelsLeft - double(width) * height);
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        // Each pixel takes the colour of its centre, carried back into the
-        // picture's units: along X or Y between two corners of a rectangle,
-        // by the three weights of a triangle.
-        const double area = (v[1].P.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
-                            (v[2].P.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const TXFormPoint q = back.Apply(part.Left + (x + 0.5) * pixelWidth,
-                                                 part.Top + (y + 0.5) * pixelHeight);
-                std::array<double, 3> w{};
-                if (mode == Triangles) {
-                    if (area == 0)
-                        continue;
-                    w[1] = ((q.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
-                            (v[2].P.X - v[0].P.X) * (q.Y - v[0].P.Y)) /
-                           area;
-                    w[2] = ((v[1].P.X - v[0].P.X) * (q.Y - v[0].P.Y) -
-                            (q.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y)) /
-                           area;
-                    w[0] = 1 - w[1] - w[2];
-                    constexpr double Edge = -1e-9;
-                    if (w[0] < Edge || w[1] < Edge || w[2] < Edge)
-                        continue;
-                } else {
-                    const double x0 = std::min(v[0].P.X, v[1].P.X),
-                                 x1 = std::max(v[0].P.X, v[1].P.X);
-                    const double y0 = std::min(v[0].P.Y, v[1].P.Y),
-                                 y1 = std::max(v[0].P.Y, v[1].P.Y);
-                    if (q.X < x0 || q.X >= x1 || q.Y < y0 || q.Y >= y1)
-                        continue;
-                    const bool vertical = mode == 1;
-                    const double from = vertical ? v[0].P.Y : v[0].P.X;
-                    const double to = vertical ? v[1].P.Y : v[1].P.X;
-                    const double at = vertical ? q.Y : q.X;
-                    w[1] = to != from ? std::clamp((at - from) / (to - from), 0.0, 1.0) : 0;
-                    w[0] = 1 - w[1];
-                }
-                const auto channel = [&](std::size_t c) {
-                    double sum = 0;
-                    for (std::size_t k = 0; k < corners; ++k)
-                        sum += w[k] * v[k].Rgb[c];
-                    return std::clamp(static_cast<int>(std::lround(sum)), 0, 255);
-                };
-                image.setPixel(x, y, qRgb(channel(0), channel(1), channel(2)));
-            }
+        const double charge = double(width) * height +
+                              (surface ? double(boxWidth) * boxHeight + GradientPartCost : 0);
+        FGradientPixelsLeft = std::max(0.0, FGradientPixelsLeft - charge);
+        QImage image = GradientImage(part, mode, back, width, height);
         TPainterDC from(image);
         TBlendFunction blend;
         blend.AlphaFormat = AC_SRC_ALPHA;
-        FDc.AlphaBlend(part.Left, part.Top, boxWidth, boxHeight, from, 0, 0, width, height, blend);
+        FDc.AlphaBlend(part.Box.Left, part.Box.Top, boxWidth, boxHeight, from, 0, 0, width, height,
+                       blend);
     }
 }
 

@@ -156,9 +156,11 @@ private:
     std::vector<TState> FSaved;
     TXForm FTransform; ///< logical units to the target's: world, page, ToTarget
     bool FInPath = false;
-    /// Pixels the gradient fills of this play may still colour one by one:
-    /// one budget for the whole play, so that many small records cannot
-    /// each take a budget of their own (see GradientFill).
+    /// Pixels the gradient fills of this play may still colour one by one
+    /// and, on a device of pixels, blend: one budget for the whole play, so
+    /// that many small records cannot each take a budget of their own (see
+    /// GradientFill). On pixels it is GradientWorkPerPixel times the device's
+    /// pixels, on any other device 2^24.
     double FGradientPixelsLeft = double(1 << 24);
     std::map<std::uint32_t, TObject> FEnhancedObjects;
     std::vector<std::optional<TObject>> FWindowsObjects;
