@@ -59,13 +59,43 @@ private:
 
     void PlayEnhanced();
     void PlayWindows();
+    /// Plays one record by the handler its type has in the table of its
+    /// form; a type without one is told as skipped.
     void EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R);
     void WindowsRecord(std::uint16_t Function, const TMetafileBytes& R);
-    bool EnhancedState(std::uint32_t Type, const TMetafileBytes& R);
-    bool EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& R);
-    bool WindowsState(std::uint16_t Function, const TMetafileBytes& R);
-    bool WindowsDrawing(std::uint16_t Function, const TMetafileBytes& R);
     void Skip(std::uint32_t Type);
+
+    /// A handler of the records of one or more types (enhanced record types or
+    /// Windows metafile functions), given the type and the record's bytes.
+    using TRecordHandler = void (TMetafilePlayer::*)(std::uint32_t Type, const TMetafileBytes& R);
+    // enhanced records, by what they do
+    void EmfMapping(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfWorldTransform(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfDcMode(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfSaveRestore(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfSelectOrDelete(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfCreateObject(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfPath(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfAtPoint(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfPoly(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfPolyPoly(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfShape(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfArc(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfText(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfDib(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfBlt(std::uint32_t Type, const TMetafileBytes& R);
+    // Windows metafile records, by what they do
+    void WmfMapping(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfDcMode(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfSaveRestore(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfCreateObject(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfSelectOrDelete(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfAtPoint(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfPoly(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfShape(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfArc(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfText(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfDib(std::uint32_t Function, const TMetafileBytes& R);
 
     // the mapping of logical units onto the target
     TXForm PageTransform() const;
@@ -113,7 +143,7 @@ private:
     void PaintRegion(TRegionPaint How, const std::vector<TRect>& Rects, const TLogBrush& Brush,
                      double FrameWidth = 0, double FrameHeight = 0);
     void EnhancedRegion(std::uint32_t Type, const TMetafileBytes& R);
-    void WindowsRegion(std::uint16_t Function, const TMetafileBytes& R);
+    void WindowsRegion(std::uint32_t Function, const TMetafileBytes& R);
     /// Characters placed one by one by x and y advances (ETO_PDY).
     void SteppedText(double X, double Y, unsigned Options, const std::optional<TRect>& Clip,
                      const std::string& Utf8, const std::vector<double>& Dx,
@@ -143,9 +173,9 @@ private:
     QImage MaskedImage(std::uint32_t Type, const QImage& Source, const TMetafileBytes& MaskInfo,
                        const TMetafileBytes& MaskBits, int SourceX, int SourceY, int MaskX,
                        int MaskY);
-    void MaskCopy(const TMetafileBytes& R);
-    void ParallelogramCopy(const TMetafileBytes& R);
-    void GradientFill(const TMetafileBytes& R);
+    void MaskCopy(std::uint32_t Type, const TMetafileBytes& R);
+    void ParallelogramCopy(std::uint32_t Type, const TMetafileBytes& R);
+    void GradientFill(std::uint32_t Type, const TMetafileBytes& R);
     std::string AnsiText(const std::uint8_t* Bytes, std::size_t Count) const;
 
     const TMetafileReader& FReader;
