@@ -582,6 +582,15 @@ template <class TTable> constexpr bool SortedByType(const TTable& Table)
                           [](const auto& A, const auto& B) { return A.first < B.first; });
 }
 
+/// The setting a record of Type changes, as Table (of type and setting)
+/// names it; Type is always in it.
+template <class TTable> auto SettingOf(const TTable& Table, std::uint32_t Type)
+{
+    const auto* it = std::find_if(std::begin(Table), std::end(Table),
+                                  [Type](const auto& Entry) { return Entry.first == Type; });
+    return it->second;
+}
+
 } // namespace
 
 void TMetafilePlayer::EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R)
@@ -596,19 +605,19 @@ void TMetafilePlayer::EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R
         {emrPolylineTo, &P::EmfPoly},
         {emrPolyPolyline, &P::EmfPolyPoly},
         {emrPolyPolygon, &P::EmfPolyPoly},
-        {emrSetWindowExtEx, &P::EmfMapping},
-        {emrSetWindowOrgEx, &P::EmfMapping},
-        {emrSetViewportExtEx, &P::EmfMapping},
-        {emrSetViewportOrgEx, &P::EmfMapping},
+        {emrSetWindowExtEx, &P::EmfSetting},
+        {emrSetWindowOrgEx, &P::EmfSetting},
+        {emrSetViewportExtEx, &P::EmfSetting},
+        {emrSetViewportOrgEx, &P::EmfSetting},
         {emrSetPixelV, &P::EmfAtPoint},
-        {emrSetMapMode, &P::EmfMapping},
-        {emrSetBkMode, &P::EmfDcMode},
-        {emrSetPolyFillMode, &P::EmfDcMode},
-        {emrSetRop2, &P::EmfDcMode},
-        {emrSetStretchBltMode, &P::EmfDcMode},
-        {emrSetTextAlign, &P::EmfDcMode},
-        {emrSetTextColor, &P::EmfDcMode},
-        {emrSetBkColor, &P::EmfDcMode},
+        {emrSetMapMode, &P::EmfSetting},
+        {emrSetBkMode, &P::EmfSetting},
+        {emrSetPolyFillMode, &P::EmfSetting},
+        {emrSetRop2, &P::EmfSetting},
+        {emrSetStretchBltMode, &P::EmfSetting},
+        {emrSetTextAlign, &P::EmfSetting},
+        {emrSetTextColor, &P::EmfSetting},
+        {emrSetBkColor, &P::EmfSetting},
         {emrMoveToEx, &P::EmfAtPoint},
         {emrSaveDC, &P::EmfSaveRestore},
         {emrRestoreDC, &P::EmfSaveRestore},
@@ -627,7 +636,7 @@ void TMetafilePlayer::EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R
         {emrPie, &P::EmfArc},
         {emrLineTo, &P::EmfAtPoint},
         {emrArcTo, &P::EmfArc},
-        {emrSetArcDirection, &P::EmfDcMode},
+        {emrSetArcDirection, &P::EmfSetting},
         {emrBeginPath, &P::EmfPath},
         {emrEndPath, &P::EmfPath},
         {emrCloseFigure, &P::EmfPath},
@@ -675,25 +684,25 @@ void TMetafilePlayer::WindowsRecord(std::uint16_t Function, const TMetafileBytes
     static constexpr std::pair<std::uint32_t, TRecordHandler> Handlers[] = {
         {wmfSaveDC, &P::WmfSaveRestore},
         {wmfCreatePalette, &P::WmfCreateObject},
-        {wmfSetBkMode, &P::WmfDcMode},
-        {wmfSetMapMode, &P::WmfMapping},
-        {wmfSetRop2, &P::WmfDcMode},
-        {wmfSetPolyFillMode, &P::WmfDcMode},
-        {wmfSetStretchBltMode, &P::WmfDcMode},
+        {wmfSetBkMode, &P::WmfSetting},
+        {wmfSetMapMode, &P::WmfSetting},
+        {wmfSetRop2, &P::WmfSetting},
+        {wmfSetPolyFillMode, &P::WmfSetting},
+        {wmfSetStretchBltMode, &P::WmfSetting},
         {wmfRestoreDC, &P::WmfSaveRestore},
         {wmfInvertRegion, &P::WindowsRegion},
         {wmfPaintRegion, &P::WindowsRegion},
         {wmfSelectObject, &P::WmfSelectOrDelete},
-        {wmfSetTextAlign, &P::WmfDcMode},
+        {wmfSetTextAlign, &P::WmfSetting},
         {wmfDibCreatePatternBrush, &P::WmfCreateObject},
         {wmfDeleteObject, &P::WmfSelectOrDelete},
         {wmfCreatePatternBrush, &P::WmfCreateObject},
-        {wmfSetBkColor, &P::WmfDcMode},
-        {wmfSetTextColor, &P::WmfDcMode},
-        {wmfSetWindowOrg, &P::WmfMapping},
-        {wmfSetWindowExt, &P::WmfMapping},
-        {wmfSetViewportOrg, &P::WmfMapping},
-        {wmfSetViewportExt, &P::WmfMapping},
+        {wmfSetBkColor, &P::WmfSetting},
+        {wmfSetTextColor, &P::WmfSetting},
+        {wmfSetWindowOrg, &P::WmfSetting},
+        {wmfSetWindowExt, &P::WmfSetting},
+        {wmfSetViewportOrg, &P::WmfSetting},
+        {wmfSetViewportExt, &P::WmfSetting},
         {wmfLineTo, &P::WmfAtPoint},
         {wmfMoveTo, &P::WmfAtPoint},
         {wmfFillRegion, &P::WindowsRegion},
@@ -727,26 +736,25 @@ void TMetafilePlayer::WindowsRecord(std::uint16_t Function, const TMetafileBytes
 
 // ------------------------------------------------------------------ enhanced records
 
-void TMetafilePlayer::EmfMapping(std::uint32_t Type, const TMetafileBytes& R)
+void TMetafilePlayer::EmfSetting(std::uint32_t Type, const TMetafileBytes& R)
 {
-    switch (Type) {
-    case emrSetMapMode:
-        FState.MapMode = static_cast<int>(R.U32(8));
-        break;
-    case emrSetWindowExtEx:
-        FState.WindowExt = PointAt(R, 8);
-        break;
-    case emrSetWindowOrgEx:
-        FState.WindowOrg = PointAt(R, 8);
-        break;
-    case emrSetViewportExtEx:
-        FState.ViewportExt = PointAt(R, 8);
-        break;
-    default: // emrSetViewportOrgEx
-        FState.ViewportOrg = PointAt(R, 8);
-        break;
-    }
-    MappingChanged();
+    static constexpr std::pair<std::uint32_t, TSetting> Settings[] = {
+        {emrSetWindowExtEx, stWindowExt},
+        {emrSetWindowOrgEx, stWindowOrg},
+        {emrSetViewportExtEx, stViewportExt},
+        {emrSetViewportOrgEx, stViewportOrg},
+        {emrSetMapMode, stMapMode},
+        {emrSetBkMode, stBkMode},
+        {emrSetPolyFillMode, stPolyFillMode},
+        {emrSetRop2, stRop2},
+        {emrSetStretchBltMode, stStretchBltMode},
+        {emrSetTextAlign, stTextAlign},
+        {emrSetTextColor, stTextColor},
+        {emrSetBkColor, stBkColor},
+        {emrSetArcDirection, stArcDirection},
+    };
+    const TSetting setting = SettingOf(Settings, Type);
+    Apply(setting, setting <= stViewportExt ? PointAt(R, 8) : TXFormPoint{}, R.U32(8));
 }
 
 void TMetafilePlayer::EmfWorldTransform(std::uint32_t Type, const TMetafileBytes& R)
@@ -764,37 +772,6 @@ void TMetafilePlayer::EmfWorldTransform(std::uint32_t Type, const TMetafileBytes
     else if (mode == MwtRightMultiply)
         FState.World = FState.World.Then(x);
     MappingChanged();
-}
-
-void TMetafilePlayer::EmfDcMode(std::uint32_t Type, const TMetafileBytes& R)
-{
-    const std::uint32_t value = R.U32(8);
-    switch (Type) {
-    case emrSetBkMode:
-        FDc.SetBkMode(static_cast<int>(value));
-        break;
-    case emrSetPolyFillMode:
-        FDc.SetPolyFillMode(static_cast<int>(value));
-        break;
-    case emrSetRop2:
-        FDc.SetROP2(static_cast<int>(value));
-        break;
-    case emrSetStretchBltMode:
-        FDc.SetStretchBltMode(static_cast<int>(value));
-        break;
-    case emrSetTextAlign:
-        FDc.SetTextAlign(value);
-        break;
-    case emrSetTextColor:
-        FDc.SetTextColor(ColorOf(value));
-        break;
-    case emrSetBkColor:
-        FDc.SetBkColor(ColorOf(value));
-        break;
-    default: // emrSetArcDirection
-        FDc.SetArcDirection(static_cast<int>(value));
-        break;
-    }
 }
 
 void TMetafilePlayer::EmfSaveRestore(std::uint32_t Type, const TMetafileBytes& R)
@@ -1017,53 +994,75 @@ void TMetafilePlayer::EmfBlt(std::uint32_t Type, const TMetafileBytes& R)
 
 // ------------------------------------------------------------------ Windows records
 
-void TMetafilePlayer::WmfMapping(std::uint32_t Function, const TMetafileBytes& R)
+void TMetafilePlayer::WmfSetting(std::uint32_t Function, const TMetafileBytes& R)
 {
-    switch (Function) {
-    case wmfSetMapMode:
-        FState.MapMode = R.I16(6);
-        break;
-    case wmfSetWindowOrg:
-        FState.WindowOrg = WindowsPointAt(R, 6);
-        break;
-    case wmfSetWindowExt:
-        FState.WindowExt = WindowsPointAt(R, 6);
-        break;
-    case wmfSetViewportOrg:
-        FState.ViewportOrg = WindowsPointAt(R, 6);
-        break;
-    default: // wmfSetViewportExt
-        FState.ViewportExt = WindowsPointAt(R, 6);
-        break;
-    }
-    MappingChanged();
+    static constexpr std::pair<std::uint32_t, TSetting> Settings[] = {
+        {wmfSetBkMode, stBkMode},
+        {wmfSetMapMode, stMapMode},
+        {wmfSetRop2, stRop2},
+        {wmfSetPolyFillMode, stPolyFillMode},
+        {wmfSetStretchBltMode, stStretchBltMode},
+        {wmfSetTextAlign, stTextAlign},
+        {wmfSetBkColor, stBkColor},
+        {wmfSetTextColor, stTextColor},
+        {wmfSetWindowOrg, stWindowOrg},
+        {wmfSetWindowExt, stWindowExt},
+        {wmfSetViewportOrg, stViewportOrg},
+        {wmfSetViewportExt, stViewportExt},
+    };
+    // The map mode is a signed word, colours double words, the other modes
+    // words.
+    const TSetting setting = SettingOf(Settings, Function);
+    const std::int64_t value = setting == stMapMode                             ? R.I16(6)
+                               : setting == stTextColor || setting == stBkColor ? R.U32(6)
+                                                                                : R.U16(6);
+    Apply(setting, setting <= stViewportExt ? WindowsPointAt(R, 6) : TXFormPoint{}, value);
 }
 
-void TMetafilePlayer::WmfDcMode(std::uint32_t Function, const TMetafileBytes& R)
+void TMetafilePlayer::Apply(TSetting Setting, TXFormPoint Point, std::int64_t Value)
 {
-    switch (Function) {
-    case wmfSetBkMode:
-        FDc.SetBkMode(R.U16(6));
+    switch (Setting) {
+    case stWindowOrg:
+        FState.WindowOrg = Point;
         break;
-    case wmfSetPolyFillMode:
-        FDc.SetPolyFillMode(R.U16(6));
+    case stWindowExt:
+        FState.WindowExt = Point;
         break;
-    case wmfSetRop2:
-        FDc.SetROP2(R.U16(6));
+    case stViewportOrg:
+        FState.ViewportOrg = Point;
         break;
-    case wmfSetStretchBltMode:
-        FDc.SetStretchBltMode(R.U16(6));
+    case stViewportExt:
+        FState.ViewportExt = Point;
         break;
-    case wmfSetTextAlign:
-        FDc.SetTextAlign(R.U16(6));
+    case stMapMode:
+        FState.MapMode = static_cast<int>(Value);
         break;
-    case wmfSetTextColor:
-        FDc.SetTextColor(ColorOf(R.U32(6)));
-        break;
-    default: // wmfSetBkColor
-        FDc.SetBkColor(ColorOf(R.U32(6)));
-        break;
+    case stBkMode:
+        FDc.SetBkMode(static_cast<int>(Value));
+        return;
+    case stPolyFillMode:
+        FDc.SetPolyFillMode(static_cast<int>(Value));
+        return;
+    case stRop2:
+        FDc.SetROP2(static_cast<int>(Value));
+        return;
+    case stStretchBltMode:
+        FDc.SetStretchBltMode(static_cast<int>(Value));
+        return;
+    case stTextAlign:
+        FDc.SetTextAlign(static_cast<unsigned>(Value));
+        return;
+    case stTextColor:
+        FDc.SetTextColor(ColorOf(static_cast<std::uint32_t>(Value)));
+        return;
+    case stBkColor:
+        FDc.SetBkColor(ColorOf(static_cast<std::uint32_t>(Value)));
+        return;
+    case stArcDirection:
+        FDc.SetArcDirection(static_cast<int>(Value));
+        return;
     }
+    MappingChanged();
 }
 
 void TMetafilePlayer::WmfSaveRestore(std::uint32_t Function, const TMetafileBytes& R)

@@ -68,10 +68,28 @@ private:
     /// A handler of the records of one or more types (enhanced record types or
     /// Windows metafile functions), given the type and the record's bytes.
     using TRecordHandler = void (TMetafilePlayer::*)(std::uint32_t Type, const TMetafileBytes& R);
+    /// A value of the mapping or of the device context that one record sets;
+    /// the four points first.
+    enum TSetting {
+        stWindowOrg,
+        stWindowExt,
+        stViewportOrg,
+        stViewportExt,
+        stMapMode,
+        stBkMode,
+        stPolyFillMode,
+        stRop2,
+        stStretchBltMode,
+        stTextAlign,
+        stTextColor,
+        stBkColor,
+        stArcDirection,
+    };
+    /// Sets Setting to Point (the window's and viewport's) or Value (the rest).
+    void Apply(TSetting Setting, TXFormPoint Point, std::int64_t Value);
     // enhanced records, by what they do
-    void EmfMapping(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfSetting(std::uint32_t Type, const TMetafileBytes& R);
     void EmfWorldTransform(std::uint32_t Type, const TMetafileBytes& R);
-    void EmfDcMode(std::uint32_t Type, const TMetafileBytes& R);
     void EmfSaveRestore(std::uint32_t Type, const TMetafileBytes& R);
     void EmfSelectOrDelete(std::uint32_t Type, const TMetafileBytes& R);
     void EmfCreateObject(std::uint32_t Type, const TMetafileBytes& R);
@@ -85,8 +103,7 @@ private:
     void EmfDib(std::uint32_t Type, const TMetafileBytes& R);
     void EmfBlt(std::uint32_t Type, const TMetafileBytes& R);
     // Windows metafile records, by what they do
-    void WmfMapping(std::uint32_t Function, const TMetafileBytes& R);
-    void WmfDcMode(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfSetting(std::uint32_t Function, const TMetafileBytes& R);
     void WmfSaveRestore(std::uint32_t Function, const TMetafileBytes& R);
     void WmfCreateObject(std::uint32_t Function, const TMetafileBytes& R);
     void WmfSelectOrDelete(std::uint32_t Function, const TMetafileBytes& R);
