@@ -7,7 +7,14 @@
 # its sources as one unit: the headers, and the sanitizers' copies of every
 # inline function they use, are then compiled once per batch instead of once
 # per source. The sources of one target therefore may not define the same
-# name at file scope (in an unnamed namespace or static) twice.
+# name at file scope (in an unnamed namespace or static) twice. A source alone
+# spent half its time or more on the headers and those copies. Units of
+# thirty-two cost a tenth less compile time than units of sixteen (five test
+# binaries and their libraries: 845 against 940 CPU seconds); the largest take
+# about 1 GB to compile. With units of eight, on a tree of 290,000 lines, the
+# cold two-core CI run took 33 min 42 s (the libraries 21 CPU minutes, the
+# tests' units 21); without the unity build the libraries took 31, the tests'
+# units 32 and the naming check 28.
 
 # With OVL_PRECOMPILED the libraries and the test binaries take the headers
 # most units parse (cmake/Precompiled.h) from precompiled headers shared by
@@ -16,6 +23,12 @@
 # must not see it: Qt's headers make every unit refer to a symbol of QtCore).
 # Under the sanitizers, parsing those headers again in every unit was about a
 # fifth of the build; a header of its own per target cost as much again.
+# Measured on the build of the CI (2,266 processor seconds without them): of
+# the standard library, Qt and GoogleTest per target they saved 9% of the
+# compile time of the units that used them for a 200-300 MB image per target;
+# of the standard library and Qt per target, 18% (1,854 s), of which 370 s went
+# to making 106 images; shared by every target of a kind (four images, 21 s),
+# 28% (1,635 s; the build on two cores 19.5 -> 13.5 min wall).
 function(ovl_make_precompiled)
   if(NOT OVL_PRECOMPILED)
     return()

@@ -343,6 +343,13 @@ protected:
 private:
     struct TRowPaint;
     void PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint& p);
+    // the steps of PaintRowInto, in their order
+    void LayOutRow(TCanvas& canvas, TTreeNode* node, TRowPaint& p);
+    void PaintRowBackground(TCanvas& canvas, TRowPaint& p);
+    void PaintRowGlyphs(TCanvas& canvas, TTreeNode* node, const TRowPaint& p);
+    void SetRowTextColours(TCanvas& canvas, TTreeNode* node, TRowPaint& p);
+    void PaintRowText(TCanvas& canvas, TTreeNode* node, TRowPaint& p);
+    void PaintRowFrame(TCanvas& canvas, TTreeNode* node, const TRowPaint& p);
     void DrawTreeLines(TCanvas& canvas, TTreeNode* node, const TRowPaint& p);
     void DrawExpandButton(TCanvas& canvas, TTreeNode* node, const TRowPaint& p);
     int DrawStateGlyph(TCanvas& canvas, TTreeNode* node, const TRowPaint& p, int x);

@@ -55,6 +55,8 @@ struct TCustomExTreeView::TRowPaint {
     int ImageHeight = 16;
     int ImageTop = 0;
     int MidY = 0;
+    bool ShortBackground = false; // the row's own colour starts at its text
+    bool FramedFocus = false;     // a disabled selection frames its focus
 };
 
 void TCustomExTreeView::paintEvent(QPaintEvent* event)
@@ -102,6 +104,16 @@ void TCustomExTreeView::PaintRow(QPainter& painter, TTreeNode* node, const TRect
 }
 
 void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint& p)
+{
+    LayOutRow(canvas, node, p);
+    PaintRowBackground(canvas, p);
+    PaintRowGlyphs(canvas, node, p);
+    SetRowTextColours(canvas, node, p);
+    PaintRowText(canvas, node, p);
+    PaintRowFrame(canvas, node, p);
+}
+
+void TCustomExTreeView::LayOutRow(TCanvas& canvas, TTreeNode* node, TRowPaint& p)
 {
     const TRect& R = p.R;
     const int rowTop = DisplayRect(node, false).Top;
@@ -157,7 +169,11 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
     }
     bool endEllipsis = false;
     DoBeforeDrawNodeText(node, canvas, endEllipsis, p.T);
+}
 
+void TCustomExTreeView::PaintRowBackground(TCanvas& canvas, TRowPaint& p)
+{
+    const TRect& R = p.R;
     // Background.
     const TRect body{R.Left, R.Top, R.Right, R.Bottom - 1};
     if (FOffice11) {
@@ -176,9 +192,9 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
     }
     canvas.Brush().SetColor(ColorRefOf(Color()));
     canvas.FillRect({R.Left, R.Bottom - 1, R.Right, R.Bottom});
-    const bool shortBackground =
+    p.ShortBackground =
         (p.Options & tdoNoGridLines) || p.BackColor == Color() || (p.Options & tdoShortBackground);
-    if (shortBackground) {
+    if (p.ShortBackground) {
         canvas.Brush().SetColor(ColorRefOf(Color()));
         canvas.FillRect({R.Left, R.Top, p.T.Left, R.Bottom});
     }
@@ -187,7 +203,11 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
         canvas.MoveTo(p.T.Left - 1, R.Top);
         canvas.LineTo(p.T.Left - 1, R.Bottom);
     }
+}
 
+void TCustomExTreeView::PaintRowGlyphs(TCanvas& canvas, TTreeNode* node, const TRowPaint& p)
+{
+    const TRect& R = p.R;
     if (FShowLines)
         DrawTreeLines(canvas, node, p);
     if (ShowButtons() && !(p.Options & tdoDisableCollapse))
@@ -220,9 +240,11 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
             canvas.FillRect({p.T.Left - Indent(), R.Bottom - 4, R.Right, R.Bottom - 2});
         }
     }
+}
 
+void TCustomExTreeView::SetRowTextColours(TCanvas& canvas, TTreeNode* node, TRowPaint& p)
+{
     // Text colours.
-    bool framedFocus = false;
     const bool disabled = p.State & cdsDisabled;
     TFontStyles style = Font().Style();
     if (((p.State & cdsSelected) && (p.State & cdsFocused)) || node == DropTarget()) {
@@ -230,7 +252,7 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
         canvas.Font().SetColor(ColorRefOf(clHighlightText));
         if (disabled) {
             canvas.Brush().SetColor(ColorRefOf(MixColors(clHighlight, p.BackColor, 1, 1)));
-            framedFocus = true;
+            p.FramedFocus = true;
         }
     } else if (p.State & cdsSelected) {
         canvas.Brush().SetColor(ColorRefOf(MixColors(clHighlight, clBtnFace, 1, 1)));
@@ -247,7 +269,11 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
     if (p.State & cdsHot)
         style |= fsUnderline;
     canvas.Font().SetStyle(style);
+}
 
+void TCustomExTreeView::PaintRowText(TCanvas& canvas, TTreeNode* node, TRowPaint& p)
+{
+    const TRect& R = p.R;
     std::string drawn;
     GetNodeDrawedText(node, p.State, drawn);
     const std::string& measured = drawn.empty() ? std::string("Gg") : drawn;
@@ -262,7 +288,7 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
     }
 
     if (p.Options & tdoDrawText) {
-        endEllipsis = false;
+        bool endEllipsis = false;
         DoBeforeDrawNodeText(node, canvas, endEllipsis, p.T);
         if (canvas.Brush().Style() != bsClear)
             canvas.FillRect(p.T);
@@ -277,11 +303,15 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
         }
         DoAfterDrawNodeText(node, canvas, p.State, p.T);
     }
+}
 
+void TCustomExTreeView::PaintRowFrame(TCanvas& canvas, TTreeNode* node, const TRowPaint& p)
+{
+    const TRect& R = p.R;
     if (GridLines()) {
         const bool nextNoGrid = !p.HasNext || (p.NextOptions & tdoNoGridLines);
         if (!((p.Options & tdoNoGridLines) && nextNoGrid)) {
-            const int left = shortBackground ? p.T.Left : 0;
+            const int left = p.ShortBackground ? p.T.Left : 0;
             canvas.Pen().SetColor(SilverColor);
             canvas.MoveTo(left, R.Bottom - 1);
             canvas.LineTo(R.Right, R.Bottom - 1);
@@ -294,7 +324,7 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
     if ((p.State & cdsFocused) && (p.State & cdsSelected)) {
         TRect focus = p.T;
         DoBeforeDrawFocusRect(node, focus);
-        if (framedFocus) {
+        if (p.FramedFocus) {
             canvas.Brush().SetColor(ColorRefOf(clHighlight));
             canvas.FrameRect(focus);
         }

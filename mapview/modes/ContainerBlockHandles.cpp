@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace ovl {
 
@@ -158,6 +159,118 @@ bool IsZeroSized(const TRect& r)
     return r.Width() == 0 && r.Height() == 0;
 }
 
+/// What a handle's drag measures: the block, where the drag started, the
+/// handle taken and the transformation each position of the mouse makes.
+class TBlockDrag {
+public:
+    /// Block: the block's device rectangle, normalised; Handle: the frame
+    /// handle under Start, -1 for none (a move).
+    TBlockDrag(const TRect& block, const TFlatRect& extent, const TPoint& start,
+               const TFlatPoint& startFlat, int handle)
+        : FBlock(block), FExtent(extent), FStart(start), FStartFlat(startFlat), FHandle(handle),
+          FKind(handle < 0                ? TBlockDragKind::Move
+                : handle < RotationHandle ? TBlockDragKind::Scale
+                                          : TBlockDragKind::Rotation),
+          FCentre{(extent.Xmin + extent.Xmax) / 2, (extent.Ymin + extent.Ymax) / 2},
+          FA0(std::atan2(extent.Ymax - FCentre.Y, 0.0)), FLastRect(block)
+    {
+    }
+
+    TBlockDragKind Kind() const { return FKind; }
+    /// Whether the drag so far changes the block.
+    bool Changes() const { return FKind == TBlockDragKind::Rotation || !IsZeroSized(FLastRect); }
+
+    /// The transformation the mouse at P makes, flat coordinates through T
+    /// and, for a scale, the view's plain transform of Origin and Scale;
+    /// Current when the block has no size there, none when P cannot be
+    /// converted.
+    std::optional<TAffine> TransformAt(const TPoint& p, TCoordinateTransformator& t,
+                                       const TFlatPoint& origin, double scale,
+                                       const TAffine& current)
+    {
+        const TFlatPoint pFlat = t.PointDeviceToFlat(p);
+        switch (FKind) {
+        case TBlockDragKind::Move:
+            FLastRect = {FBlock.Left + p.X - FStart.X, FBlock.Top + p.Y - FStart.Y,
+                         FBlock.Right + p.X - FStart.X, FBlock.Bottom + p.Y - FStart.Y};
+            return TAffine{1, 0, pFlat.X - FStartFlat.X, 0, 1, pFlat.Y - FStartFlat.Y};
+        case TBlockDragKind::Scale: {
+            const TRect r = ScaledBlock(FBlock, FHandle, {p.X - FStart.X, p.Y - FStart.Y},
+                                        FExtent.Xmax - FExtent.Xmin, FExtent.Ymax - FExtent.Ymin);
+            FLastRect = r;
+            if (IsZeroSized(r))
+                return current;
+            try {
+                TPaintFlatTransformator plain(origin, scale, 1, 1, muUnknown);
+                return ScaleTransform(t.RectDeviceToFlat(FBlock),
+                                      plain.PointDeviceToFlat({r.Left, r.Top}),
+                                      plain.PointDeviceToFlat({r.Right, r.Bottom}), FHandle);
+            } catch (const Exception&) {
+                // This position cannot be converted: nothing is drawn for it.
+                return std::nullopt;
+            }
+        }
+        case TBlockDragKind::Rotation:
+            break;
+        }
+        return RotationTransform(FCentre, FA0, pFlat);
+    }
+
+private:
+    TRect FBlock;
+    TFlatRect FExtent;
+    TPoint FStart;
+    TFlatPoint FStartFlat;
+    int FHandle;
+    TBlockDragKind FKind;
+    TFlatPoint FCentre;
+    double FA0;
+    TRect FLastRect;
+};
+
+/// What the drag does with one input event.
+enum class TBlockDragStep {
+    Finish, ///< the left button is released at At
+    Ignore, ///< input that is the drag's and goes nowhere
+    Follow, ///< the block follows the mouse, at At when it moved
+};
+
+TBlockDragStep BlockDragStep(const QWidget& viewport, QEvent& event, TPoint& at)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonRelease: {
+        const auto& mouse = static_cast<QMouseEvent&>(event);
+        if (mouse.button() != Qt::LeftButton)
+            return TBlockDragStep::Ignore;
+        const QPoint q = viewport.mapFromGlobal(mouse.globalPosition().toPoint());
+        at = {q.x(), q.y()};
+        return TBlockDragStep::Finish;
+    }
+    case QEvent::MouseMove: {
+        const QPoint q =
+            viewport.mapFromGlobal(static_cast<QMouseEvent&>(event).globalPosition().toPoint());
+        at = {q.x(), q.y()};
+        return TBlockDragStep::Follow;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return TBlockDragStep::Follow;
+    default:
+        return TBlockDragStep::Ignore;
+    }
+}
+
+/// The view's content drawn again once a block was dragged.
+void RedrawAfterDrag(TCustomContainer& view)
+{
+    try {
+        view.RefreshContent(true, true);
+    } catch (const Exception&) {
+        // The content that cannot be drawn now is drawn at the next paint.
+        view.Invalidate();
+    }
+}
+
 } // namespace
 
 bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockExtent,
@@ -180,51 +293,18 @@ bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockEx
         FrameHandleAt(block, start, int(TCoordinateTransformator::DeltaDevicePixels()));
     if (handle < 0 && !AllowMovement)
         return false;
-    const TBlockDragKind kind = handle < 0                ? TBlockDragKind::Move
-                                : handle < RotationHandle ? TBlockDragKind::Scale
-                                                          : TBlockDragKind::Rotation;
-    if (BlockPointType && kind != TBlockDragKind::Move)
-        *BlockPointType = kind == TBlockDragKind::Scale ? bptScale : bptRotation;
-    const TFlatRect& extent = LastBlockExtent;
-    const TFlatPoint centre{(extent.Xmin + extent.Xmax) / 2, (extent.Ymin + extent.Ymax) / 2};
-    const double a0 = std::atan2(extent.Ymax - centre.Y, 0.0);
+    TBlockDrag drag(block, LastBlockExtent, start, startFlat, handle);
+    if (BlockPointType && drag.Kind() != TBlockDragKind::Move)
+        *BlockPointType = drag.Kind() == TBlockDragKind::Scale ? bptScale : bptRotation;
 
     TBlockOutline outline(block, Callback, CallbackData);
-    TRect lastRect = block;
     auto follow = [&](const TPoint& p) {
         TCoordinateTransformator* tr = CurrentTransformator(nullptr);
-        const TFlatPoint pFlat = tr->PointDeviceToFlat(p);
-        TAffine m = outline.Transform();
-        switch (kind) {
-        case TBlockDragKind::Move:
-            m = {1, 0, pFlat.X - startFlat.X, 0, 1, pFlat.Y - startFlat.Y};
-            lastRect = {block.Left + p.X - start.X, block.Top + p.Y - start.Y,
-                        block.Right + p.X - start.X, block.Bottom + p.Y - start.Y};
-            break;
-        case TBlockDragKind::Scale: {
-            const TRect r = ScaledBlock(block, handle, {p.X - start.X, p.Y - start.Y},
-                                        extent.Xmax - extent.Xmin, extent.Ymax - extent.Ymin);
-            lastRect = r;
-            if (IsZeroSized(r))
-                break;
-            try {
-                TPaintFlatTransformator plain(FScale->ViewOrigin(), FScale->ViewScale(), 1, 1,
-                                              muUnknown);
-                m = ScaleTransform(tr->RectDeviceToFlat(block),
-                                   plain.PointDeviceToFlat({r.Left, r.Top}),
-                                   plain.PointDeviceToFlat({r.Right, r.Bottom}), handle);
-            } catch (const Exception&) {
-                // This position cannot be converted: nothing is drawn for it.
-                return;
-            }
-            break;
+        if (const std::optional<TAffine> m = drag.TransformAt(
+                p, *tr, FScale->ViewOrigin(), FScale->ViewScale(), outline.Transform())) {
+            outline.SetTransform(*m, *tr);
+            Repaint();
         }
-        case TBlockDragKind::Rotation:
-            m = RotationTransform(centre, a0, pFlat);
-            break;
-        }
-        outline.SetTransform(m, *tr);
-        Repaint();
     };
 
     QPointer<TCustomContainer> alive(this);
@@ -243,32 +323,20 @@ bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockEx
         try {
             TTrackingLoop loop(viewport());
             result = loop.Run([&](QObject*, QEvent& event) {
-                switch (event.type()) {
-                case QEvent::MouseButtonRelease: {
-                    const auto& mouse = static_cast<QMouseEvent&>(event);
-                    if (mouse.button() != Qt::LeftButton)
-                        return TTrackAction::taContinue;
-                    const QPoint at = viewport()->mapFromGlobal(mouse.globalPosition().toPoint());
-                    finish = {at.x(), at.y()};
+                TPoint at = FLastMousePos;
+                switch (BlockDragStep(*viewport(), event, at)) {
+                case TBlockDragStep::Finish:
+                    finish = at;
                     return TTrackAction::taFinish;
-                }
-                case QEvent::MouseMove: {
-                    const QPoint at = viewport()->mapFromGlobal(
-                        static_cast<QMouseEvent&>(event).globalPosition().toPoint());
-                    FLastMousePos = {at.x(), at.y()};
-                    break;
-                }
-                case QEvent::KeyPress:
-                case QEvent::KeyRelease:
-                    break;
-                default:
-                    // Every other input is the drag's and goes nowhere.
+                case TBlockDragStep::Ignore:
                     return TTrackAction::taContinue;
+                case TBlockDragStep::Follow:
+                    break;
                 }
-                const TPoint p = FLastMousePos;
-                MouseMove(0, p.X, p.Y);
+                FLastMousePos = at;
+                MouseMove(0, at.X, at.Y);
                 UpdateCursor();
-                follow(p);
+                follow(at);
                 return TTrackAction::taContinue;
             });
         } catch (...) {
@@ -290,15 +358,10 @@ bool TCustomContainer::CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockEx
     bool moved = false;
     if (finish.X != start.X || finish.Y != start.Y) {
         follow(finish);
-        moved = kind == TBlockDragKind::Rotation || !IsZeroSized(lastRect);
+        moved = drag.Changes();
         const TAffine& m = outline.Transform();
         A = m.A, B = m.B, C = m.C, D = m.D, E = m.E, F = m.F;
-        try {
-            RefreshContent(true, true);
-        } catch (const Exception&) {
-            // The content that cannot be drawn now is drawn at the next paint.
-            Invalidate();
-        }
+        RedrawAfterDrag(*this);
     } else {
         Invalidate();
     }

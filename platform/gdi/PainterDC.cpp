@@ -224,6 +224,20 @@ uint32_t AlphaOver(uint32_t sp, uint32_t dp, uint32_t sca, bool perPixel, QImage
     return (outAlpha << 24) | mix(16) | mix(8) | mix(0);
 }
 
+// Calls Fn(pixels, x, y) for every pixel of Area inside Visible of Image; none
+// without an image.
+template <class TFn>
+void ForEachVisible(QImage* Image, const QRegion& Visible, const QRegion& Area, TFn&& Fn)
+{
+    if (!Image)
+        return;
+    TPixels px(*Image);
+    for (const QRect& r : Visible.intersected(Area))
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                Fn(px, x, y);
+}
+
 uint32_t RawPixel(const QImage& img, int x, int y)
 {
     return reinterpret_cast<const QRgb*>(img.constScanLine(y))[x];
@@ -588,27 +602,26 @@ void TPainterDC::Render(const TDrawCall& c)
         SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
-    auto forEachVisible = [&](const QRegion& area, auto&& fn) {
-        if (!FImpl->Image)
-            return;
-        TPixels px(*FImpl->Image);
-        const QRegion visible = CachedVisibleRegion().intersected(area);
-        for (const QRect& r : visible)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
-                    fn(px, x, y);
-    };
+    if (c.Kind == TDrawCall::dcText)
+        RenderText(c);
+    else if (!RenderArea(c))
+        RenderShape(c);
+}
 
+bool TPainterDC::RenderArea(const TDrawCall& c)
+{
+    QPainter& p = FImpl->Painter;
+    const TDCState& st = State();
     switch (c.Kind) {
     case TDrawCall::dcPixel:
         p.fillRect(QRect(c.Points[0].X, c.Points[0].Y, 1, 1), ToQColor(c.Color));
-        return;
+        return true;
     case TDrawCall::dcFillRect:
         if (c.Brush.Style != BS_NULL) {
             p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
             p.fillRect(ToQRect(c.Rect), MakeBrush(c.Brush, st));
         }
-        return;
+        return true;
     case TDrawCall::dcFillRegion:
     case TDrawCall::dcFrameRegion:
         if (c.Brush.Style != BS_NULL && c.Region) {
@@ -627,10 +640,10 @@ void TPainterDC::Render(const TDrawCall& c)
             for (const QRect& r : area)
                 p.fillRect(r, brush);
         }
-        return;
+        return true;
     case TDrawCall::dcFrameRect: {
         if (c.Brush.Style == BS_NULL || c.Rect.Width() <= 0 || c.Rect.Height() <= 0)
-            return;
+            return true;
         QBrush brush = MakeBrush(c.Brush, st);
         QRect r = ToQRect(c.Rect);
         p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
@@ -638,72 +651,81 @@ void TPainterDC::Render(const TDrawCall& c)
         p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), brush);
         p.fillRect(QRect(r.left(), r.top(), 1, r.height()), brush);
         p.fillRect(QRect(r.right(), r.top(), 1, r.height()), brush);
-        return;
+        return true;
     }
     case TDrawCall::dcInvertRect:
-        forEachVisible(QRegion(ToQRect(c.Rect)), [](TPixels& px, int x, int y) {
-            uint32_t d = px.Get(x, y);
-            px.Set(x, y, (d & 0xFF000000) | (~d & 0xFFFFFF));
-        });
-        return;
+        ForEachVisible(FImpl->Image, CachedVisibleRegion(), QRegion(ToQRect(c.Rect)),
+                       [](TPixels& px, int x, int y) {
+                           uint32_t d = px.Get(x, y);
+                           px.Set(x, y, (d & 0xFF000000) | (~d & 0xFFFFFF));
+                       });
+        return true;
     case TDrawCall::dcFocusRect: {
         QRect r = ToQRect(c.Rect);
         QRegion frame = QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1)));
-        forEachVisible(frame, [](TPixels& px, int x, int y) {
+        ForEachVisible(FImpl->Image, CachedVisibleRegion(), frame, [](TPixels& px, int x, int y) {
             if ((x + y) % 2 == 0) {
                 uint32_t d = px.Get(x, y);
                 px.Set(x, y, (d & 0xFF000000) | (~d & 0xFFFFFF));
             }
         });
-        return;
-    }
-    case TDrawCall::dcText: {
-        const TCachedFont& cached = Fonts().Get(st.Font);
-        const QFont& font = cached.Font;
-        const QFontMetrics& m = cached.Metrics;
-        QString s = ToQString(c.Text);
-        int width = 0;
-        if (c.Dx.empty()) {
-            width = m.horizontalAdvance(s);
-        } else {
-            for (int d : c.Dx)
-                width += d;
-        }
-        unsigned h = st.TextAlign & TA_CENTER;
-        unsigned v = st.TextAlign & TA_BASELINE;
-        int x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2 : 0;
-        int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -m.descent() : m.ascent();
-        p.save();
-        if (c.Options & ETO_OPAQUE)
-            p.fillRect(ToQRect(c.Rect), ToQColor(st.BkColor));
-        if (c.Options & ETO_CLIPPED)
-            p.setClipRect(ToQRect(c.Rect), Qt::IntersectClip);
-        p.translate(c.Points[0].X, c.Points[0].Y);
-        if (st.Font.Escapement != 0)
-            p.rotate(-st.Font.Escapement / 10.0);
-        if (st.BkMode == OPAQUE)
-            p.fillRect(QRect(x0, baseline - m.ascent(), width, m.ascent() + m.descent()),
-                       ToQColor(st.BkColor));
-        p.setFont(font);
-        p.setPen(ToQColor(st.TextColor));
-        if (c.Dx.empty()) {
-            p.drawText(QPoint(x0, baseline), s);
-        } else {
-            int x = x0;
-            size_t i = 0;
-            for (char32_t cp : s.toUcs4()) {
-                p.drawText(QPoint(x, baseline), QString::fromUcs4(&cp, 1));
-                x += i < c.Dx.size() ? c.Dx[i] : m.horizontalAdvance(QString::fromUcs4(&cp, 1));
-                ++i;
-            }
-        }
-        p.restore();
-        return;
+        return true;
     }
     default:
-        break;
+        return false;
     }
+}
 
+void TPainterDC::RenderText(const TDrawCall& c)
+{
+    QPainter& p = FImpl->Painter;
+    const TDCState& st = State();
+    const TCachedFont& cached = Fonts().Get(st.Font);
+    const QFont& font = cached.Font;
+    const QFontMetrics& m = cached.Metrics;
+    QString s = ToQString(c.Text);
+    int width = 0;
+    if (c.Dx.empty()) {
+        width = m.horizontalAdvance(s);
+    } else {
+        for (int d : c.Dx)
+            width += d;
+    }
+    unsigned h = st.TextAlign & TA_CENTER;
+    unsigned v = st.TextAlign & TA_BASELINE;
+    int x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2 : 0;
+    int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -m.descent() : m.ascent();
+    p.save();
+    if (c.Options & ETO_OPAQUE)
+        p.fillRect(ToQRect(c.Rect), ToQColor(st.BkColor));
+    if (c.Options & ETO_CLIPPED)
+        p.setClipRect(ToQRect(c.Rect), Qt::IntersectClip);
+    p.translate(c.Points[0].X, c.Points[0].Y);
+    if (st.Font.Escapement != 0)
+        p.rotate(-st.Font.Escapement / 10.0);
+    if (st.BkMode == OPAQUE)
+        p.fillRect(QRect(x0, baseline - m.ascent(), width, m.ascent() + m.descent()),
+                   ToQColor(st.BkColor));
+    p.setFont(font);
+    p.setPen(ToQColor(st.TextColor));
+    if (c.Dx.empty()) {
+        p.drawText(QPoint(x0, baseline), s);
+    } else {
+        int x = x0;
+        size_t i = 0;
+        for (char32_t cp : s.toUcs4()) {
+            p.drawText(QPoint(x, baseline), QString::fromUcs4(&cp, 1));
+            x += i < c.Dx.size() ? c.Dx[i] : m.horizontalAdvance(QString::fromUcs4(&cp, 1));
+            ++i;
+        }
+    }
+    p.restore();
+}
+
+void TPainterDC::RenderShape(const TDrawCall& c)
+{
+    QPainter& p = FImpl->Painter;
+    const TDCState& st = State();
     // Shapes: the pen's raster operation decides how they meet the pixels below.
     int rop = st.Rop2;
     if (rop == R2_NOP)
@@ -733,7 +755,7 @@ void TPainterDC::Render(const TDrawCall& c)
         PaintShape(sp, {sp, nullptr, visible}, c, st);
     }
     const QImage& scratch = FImpl->Scratch;
-    forEachVisible(QRegion(bounds), [&](TPixels& px, int x, int y) {
+    ForEachVisible(FImpl->Image, visible, QRegion(bounds), [&](TPixels& px, int x, int y) {
         uint32_t s = RawPixel(scratch, x, y);
         if (qAlpha(s) == 0)
             return;
@@ -795,6 +817,72 @@ bool TPainterDC::CombineThinOutline(const TDrawCall& c, const TDCState& st, int 
     return true;
 }
 
+namespace {
+
+/// Whether a blit is a plain copy of unscaled pixels from another image, which
+/// reads the source's rows where they are: cutting them out first would copy
+/// the frame twice.
+bool CopiesInPlace(const TBlitCall& call, const QImage* source, const QImage* target,
+                   const QRect& dest, bool mirrored)
+{
+    return source && target && call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY && !mirrored &&
+           call.Source.Width() == dest.width() && call.Source.Height() == dest.height() &&
+           IsRowSource(*source) && IsFast(*target) && source->constBits() != target->constBits() &&
+           source->rect().contains(QRect(QPoint(call.Source.Left, call.Source.Top), dest.size()));
+}
+
+/// The blit's source cut out of Source, turned and scaled to the destination's
+/// size (raw 32-bit); false when the source rectangle is empty.
+bool CutSource(const TBlitCall& call, const QImage& source, const QRect& dest, bool mirrorX,
+               bool mirrorY, QImage& cut)
+{
+    const TRect s = call.Source;
+    mirrorX ^= s.Width() < 0;
+    mirrorY ^= s.Height() < 0;
+    const QRect sr(QPoint(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom)),
+                   QSize(std::abs(s.Width()), std::abs(s.Height())));
+    if (sr.isEmpty())
+        return false;
+    cut = source.copy(sr);
+    if (!IsFast(cut))
+        cut = cut.convertToFormat(QImage::Format_ARGB32);
+    if (cut.size() != dest.size()) {
+        const Qt::TransformationMode mode =
+            call.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+        cut = cut.scaled(dest.size(), Qt::IgnoreAspectRatio, mode);
+    }
+    if (mirrorX || mirrorY)
+        cut = cut.mirrored(mirrorX, mirrorY);
+    return true;
+}
+
+/// The common blit, a plain copy, a row at a time over the visible runs: the
+/// destination's (x, y) takes the pixel (x - At.x, y - At.y) of Rows.
+void CopyRows(QImage& image, const QImage& rows, const QPoint& at, const QRegion& visible)
+{
+    // A 24-bit source is opaque: its pixels land opaque on any target.
+    const bool threeBytes = !IsFast(rows);
+    const bool opaque = !image.hasAlphaChannel() || threeBytes;
+    // Rows found once: a complex clip cuts a copy into many short runs.
+    uchar* const outBits = image.bits();
+    const qsizetype outLine = image.bytesPerLine();
+    const uchar* const inBits = rows.constBits();
+    const qsizetype inLine = rows.bytesPerLine();
+    for (const QRect& r : visible) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(outBits + y * outLine) + r.left();
+            const uchar* in = inBits + (y - at.y()) * inLine;
+            if (opaque)
+                CopyRowOpaque(in, threeBytes, r.left() - at.x(), r.width(), out);
+            else
+                std::memcpy(out, reinterpret_cast<const QRgb*>(in) + (r.left() - at.x()),
+                            size_t(r.width()) * sizeof(QRgb));
+        }
+    }
+}
+
+} // namespace
+
 bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
 {
     QPainter& p = FImpl->Painter;
@@ -805,99 +893,62 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
-    TRect d = call.Dest;
-    bool mirrorX = d.Width() < 0, mirrorY = d.Height() < 0;
-    QRect dest = QRect(QPoint(std::min(d.Left, d.Right), std::min(d.Top, d.Bottom)),
-                       QSize(std::abs(d.Width()), std::abs(d.Height())));
+    const TRect d = call.Dest;
+    const bool mirrorX = d.Width() < 0, mirrorY = d.Height() < 0;
+    const QRect dest = QRect(QPoint(std::min(d.Left, d.Right), std::min(d.Top, d.Bottom)),
+                             QSize(std::abs(d.Width()), std::abs(d.Height())));
     if (dest.isEmpty())
         return true;
-
-    // A plain copy of unscaled pixels from another image reads the source's
-    // rows where they are: cutting them out first would copy the frame twice.
-    const bool inPlace =
-        source && FImpl->Image && call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY &&
-        !mirrorX && !mirrorY && call.Source.Width() == dest.width() &&
-        call.Source.Height() == dest.height() && IsRowSource(*source) && IsFast(*FImpl->Image) &&
-        source->constBits() != FImpl->Image->constBits() &&
-        source->rect().contains(QRect(QPoint(call.Source.Left, call.Source.Top), dest.size()));
-    // Otherwise the source, cut out, turned and scaled to the destination
-    // size (raw 32-bit).
+    const bool inPlace = CopiesInPlace(call, source, FImpl->Image, dest, mirrorX || mirrorY);
     QImage src;
-    if (source && !inPlace) {
-        TRect s = call.Source;
-        mirrorX ^= s.Width() < 0;
-        mirrorY ^= s.Height() < 0;
-        QRect sr(QPoint(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom)),
-                 QSize(std::abs(s.Width()), std::abs(s.Height())));
-        if (sr.isEmpty())
-            return false;
-        src = source->copy(sr);
-        if (!IsFast(src))
-            src = src.convertToFormat(QImage::Format_ARGB32);
-        if (src.size() != dest.size()) {
-            Qt::TransformationMode mode =
-                call.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
-            src = src.scaled(dest.size(), Qt::IgnoreAspectRatio, mode);
-        }
-        if (mirrorX || mirrorY)
-            src = src.mirrored(mirrorX, mirrorY);
-    }
-
+    if (source && !inPlace && !CutSource(call, *source, dest, mirrorX, mirrorY, src))
+        return false;
     if (!FImpl->Image) {
-        // No pixels to combine with: copy, key out or fade through the painter.
-        if (src.isNull()) {
-            if (call.Rop == PATCOPY)
-                p.fillRect(dest, MakeBrush(st.Brush, st));
-            return true;
-        }
-        QImage out = src.convertToFormat(QImage::Format_ARGB32);
-        if (call.Kind == TBlitCall::bkTransparent) {
-            uint32_t key = ColorRefToArgb(call.Transparent) & 0xFFFFFF;
-            for (int y = 0; y < out.height(); ++y)
-                for (int x = 0; x < out.width(); ++x)
-                    if ((out.pixel(x, y) & 0xFFFFFF) == key)
-                        out.setPixel(x, y, 0);
-        }
-        p.save();
-        if (call.Kind == TBlitCall::bkAlpha)
-            p.setOpacity(call.Blend.SourceConstantAlpha / 255.0);
-        p.drawImage(dest, out);
-        p.restore();
+        BlitThroughPainter(call, src, dest);
         return true;
     }
-
     // The visible region is kept from one clip change to the next: a fill
     // copies its tiles under one clip, often a complex one.
     const QRegion visible = CachedVisibleRegion().intersected(dest);
     if (call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY && (inPlace || !src.isNull()) &&
         IsFast(*FImpl->Image)) {
-        // The common blit, a plain copy, goes a row at a time: the
-        // destination's (x, y) takes the pixel (x - at.x, y - at.y) of rows.
-        QImage& image = *FImpl->Image;
-        const QImage& rows = inPlace ? *source : src;
         const QPoint at =
             inPlace ? dest.topLeft() - QPoint(call.Source.Left, call.Source.Top) : dest.topLeft();
-        // A 24-bit source is opaque: its pixels land opaque on any target.
-        const bool threeBytes = !IsFast(rows);
-        const bool opaque = !image.hasAlphaChannel() || threeBytes;
-        // Rows found once: a complex clip cuts a copy into many short runs.
-        uchar* const outBits = image.bits();
-        const qsizetype outLine = image.bytesPerLine();
-        const uchar* const inBits = rows.constBits();
-        const qsizetype inLine = rows.bytesPerLine();
-        for (const QRect& r : visible) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* out = reinterpret_cast<QRgb*>(outBits + y * outLine) + r.left();
-                const uchar* in = inBits + (y - at.y()) * inLine;
-                if (opaque)
-                    CopyRowOpaque(in, threeBytes, r.left() - at.x(), r.width(), out);
-                else
-                    std::memcpy(out, reinterpret_cast<const QRgb*>(in) + (r.left() - at.x()),
-                                size_t(r.width()) * sizeof(QRgb));
-            }
-        }
+        CopyRows(*FImpl->Image, inPlace ? *source : src, at, visible);
         return true;
     }
+    BlitPixels(call, src, dest, visible);
+    return true;
+}
+
+void TPainterDC::BlitThroughPainter(const TBlitCall& call, const QImage& src, const QRect& dest)
+{
+    // No pixels to combine with: copy, key out or fade through the painter.
+    QPainter& p = FImpl->Painter;
+    if (src.isNull()) {
+        if (call.Rop == PATCOPY)
+            p.fillRect(dest, MakeBrush(State().Brush, State()));
+        return;
+    }
+    QImage out = src.convertToFormat(QImage::Format_ARGB32);
+    if (call.Kind == TBlitCall::bkTransparent) {
+        uint32_t key = ColorRefToArgb(call.Transparent) & 0xFFFFFF;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                if ((out.pixel(x, y) & 0xFFFFFF) == key)
+                    out.setPixel(x, y, 0);
+    }
+    p.save();
+    if (call.Kind == TBlitCall::bkAlpha)
+        p.setOpacity(call.Blend.SourceConstantAlpha / 255.0);
+    p.drawImage(dest, out);
+    p.restore();
+}
+
+void TPainterDC::BlitPixels(const TBlitCall& call, const QImage& src, const QRect& dest,
+                            const QRegion& visible)
+{
+    const TDCState& st = State();
     // Pattern and hatch brushes give ternary operations their brush pixels.
     bool solidBrush = st.Brush.Style == BS_SOLID || st.Brush.Style == BS_NULL;
     const QImage brushTile = solidBrush ? QImage() : BrushTile(st.Brush, st);
@@ -939,7 +990,6 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
             }
         }
     }
-    return true;
 }
 
 } // namespace ovl

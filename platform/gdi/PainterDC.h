@@ -9,6 +9,7 @@
 
 class QImage;
 class QPaintDevice;
+class QRect;
 class QRegion;
 
 namespace ovl {
@@ -33,7 +34,19 @@ protected:
     void StateChanged() override;
 
 private:
+    /// Fills, frames and inversions of areas; false for a call of another kind.
+    bool RenderArea(const TDrawCall& call);
+    void RenderText(const TDrawCall& call);
+    /// Lines, curves and shapes, combined with the pixels by the pen's raster
+    /// operation.
+    void RenderShape(const TDrawCall& call);
     bool CombineThinOutline(const TDrawCall& call, const TDCState& state, int rop);
+    /// A blit onto a device without pixels of its own; Src is the source cut
+    /// to the destination's size, null for none.
+    void BlitThroughPainter(const TBlitCall& call, const QImage& src, const QRect& dest);
+    /// A blit combined with the image's pixels one by one within Visible.
+    void BlitPixels(const TBlitCall& call, const QImage& src, const QRect& dest,
+                    const QRegion& visible);
     /// VisibleRegion, computed again only after a state change.
     const QRegion& CachedVisibleRegion();
 

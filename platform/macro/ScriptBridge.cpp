@@ -43,7 +43,10 @@ constexpr const char* SBridgeSupport = R"(
     // a few comparisons per call. Undefined arguments at the end count as
     // not given. Up to three travel as themselves, more as an array made for
     // that call only. "void 0" is undefined without a look-up of the global
-    // name.
+    // name. The call goes through the handle's own Call0..Call3 and
+    // CallArray, taken once: reading a method of a QObject by name makes a
+    // new function object at every read, and each parameter of an invokable
+    // costs about a third of the call.
     var caller = function (m) {
         var call0 = m.Call0, call1 = m.Call1, call2 = m.Call2, call3 = m.Call3;
         var callArray = m.CallArray;

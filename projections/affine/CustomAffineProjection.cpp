@@ -6,6 +6,7 @@
 #include "projections/affine/AffineCommon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ovl {
@@ -29,13 +30,10 @@ constexpr const char* SAffineProps = "произвольная";
 /// (x, y, w) with x and y divided by w unless w is 0 or the division fails.
 TFlatPoint Homogeneous(double x, double y, double w)
 {
-    if (w == 0)
+    const double px = x / w, py = y / w;
+    if (w == 0 || !std::isfinite(px) || !std::isfinite(py))
         return {x, y};
-    try {
-        return {checked::Div(x, w), checked::Div(y, w)};
-    } catch (const EMathError&) {
-        return {x, y};
-    }
+    return {px, py};
 }
 
 } // namespace
@@ -84,23 +82,21 @@ void TCustomAffineProjection::UpdateInverseMatrix()
     FInverseOriginY = p23;
     const double d = FP11 * (FP22 * FP33 - p23 * FP32) - FP12 * (FP21 * FP33 - p23 * FP31) +
                      p13 * (FP21 * FP32 - FP22 * FP31);
-    try {
-        if (d == 0 || !std::isfinite(d))
-            throw EMathError();
-        FBackP11 = checked::Div(FP22 * FP33 - p23 * FP32, d);
-        FBackP12 = checked::Div(-(FP12 * FP33 - p13 * FP32), d);
-        FBackP13 = checked::Div(FP12 * p23 - p13 * FP22, d);
-        FBackP21 = checked::Div(-(FP21 * FP33 - p23 * FP31), d);
-        FBackP22 = checked::Div(FP11 * FP33 - p13 * FP31, d);
-        FBackP23 = checked::Div(-(FP11 * p23 - p13 * FP21), d);
-        FBackP31 = checked::Div(FP21 * FP32 - FP22 * FP31, d);
-        FBackP32 = checked::Div(-(FP11 * FP32 - FP12 * FP31), d);
-        FBackP33 = checked::Div(FP11 * FP22 - FP12 * FP21, d);
-    } catch (const EMathError&) {
-        // A matrix with no inverse maps nothing back: every point back is the origin.
-        FBackP11 = FBackP12 = FBackP13 = FBackP21 = FBackP22 = FBackP23 = 0;
-        FBackP31 = FBackP32 = FBackP33 = 0;
+    const std::array<double*, 9> back{&FBackP11, &FBackP12, &FBackP13, &FBackP21, &FBackP22,
+                                      &FBackP23, &FBackP31, &FBackP32, &FBackP33};
+    const std::array<double, 9> cofactors{
+        FP22 * FP33 - p23 * FP32,    -(FP12 * FP33 - p13 * FP32),  FP12 * p23 - p13 * FP22,
+        -(FP21 * FP33 - p23 * FP31), FP11 * FP33 - p13 * FP31,     -(FP11 * p23 - p13 * FP21),
+        FP21 * FP32 - FP22 * FP31,   -(FP11 * FP32 - FP12 * FP31), FP11 * FP22 - FP12 * FP21};
+    bool inverse = d != 0 && std::isfinite(d);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        *back[i] = cofactors[i] / d;
+        inverse = inverse && std::isfinite(*back[i]);
     }
+    // A matrix with no inverse maps nothing back: every point back is the origin.
+    if (!inverse)
+        for (double* cell : back)
+            *cell = 0;
 }
 
 void TCustomAffineProjection::SetMatrix(double p11, double p12, double p21, double p22, double p31,
@@ -167,17 +163,15 @@ TModelRect TCustomAffineProjection::GetDomainModelRect(int domain)
 
 double TCustomAffineProjection::GetMainScale()
 {
-    try {
-        return checked::Sqrt(checked::Div(FP11 * FP22, FP33));
-    } catch (const EMathError&) {
-        try {
-            return checked::Sqrt(FP11 * FP22);
-        } catch (const EMathError&) {
-            // A negative product (a mirrored matrix) has no square root;
-            // the magnitude is the scale.
-            return std::sqrt(std::fabs(FP11 * FP22));
-        }
-    }
+    const double product = FP11 * FP22;
+    const double perUnit = product / FP33;
+    if (const double scale = std::sqrt(perUnit); std::isfinite(perUnit) && std::isfinite(scale))
+        return scale;
+    if (const double scale = std::sqrt(product); std::isfinite(scale))
+        return scale;
+    // A negative product (a mirrored matrix) has no square root; the
+    // magnitude is the scale.
+    return std::sqrt(std::fabs(product));
 }
 
 void TCustomAffineProjection::SetProperty(std::int32_t id, double value)

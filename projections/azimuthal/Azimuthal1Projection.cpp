@@ -37,12 +37,9 @@ TAzimuthal1Projection::TAzimuthal1Projection()
 void TAzimuthal1Projection::UpdateScale()
 {
     const double z0 = (90 - FStandardParallel) * DegToRad;
-    try {
-        Fk = checked::Div(std::sin(z0), z0);
-    } catch (const EMathError&) {
-        // At the pole's parallel the scale is the limit of sin z / z, one.
-        Fk = 1;
-    }
+    // At the pole's parallel the scale is the limit of sin z / z, one.
+    const double k = std::sin(z0) / z0;
+    Fk = std::isfinite(k) ? k : 1;
 }
 
 void TAzimuthal1Projection::Project(int n, const TModelPoint* model, TFlatPoint* flat)

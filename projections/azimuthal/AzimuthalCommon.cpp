@@ -18,13 +18,16 @@ using namespace azimuthal;
 
 double PoleIsometricFactor(double X, double E)
 {
-    try {
-        const double psi = checked::Asin(E * std::sin(X));
-        return checked::Div(checked::Tan(X / 2 + std::numbers::pi / 4),
-                            checked::Pow(checked::Tan(psi / 2 + std::numbers::pi / 4), E));
-    } catch (const EMathError&) {
-        return 1;
-    }
+    // One where a step has no value.
+    const double psi = std::asin(E * std::sin(X));
+    const double tangent = std::tan(X / 2 + std::numbers::pi / 4);
+    const double psiTangent = std::tan(psi / 2 + std::numbers::pi / 4);
+    const double power = std::pow(psiTangent, E);
+    const double factor = tangent / power;
+    return std::isfinite(psi) && std::isfinite(tangent) && std::isfinite(psiTangent) &&
+                   std::isfinite(power) && std::isfinite(factor)
+               ? factor
+               : 1;
 }
 
 } // namespace ovl

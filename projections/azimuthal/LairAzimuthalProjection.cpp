@@ -38,11 +38,8 @@ TLairAzimuthalProjection::TLairAzimuthalProjection()
 
 double TLairAzimuthalProjection::GetRho(double Z)
 {
-    try {
-        return checked::Div(R() * std::sin(Z), std::cos(Z) + 1 + std::sin(std::numbers::pi / 4));
-    } catch (const EMathError&) {
-        return R();
-    }
+    const double rho = R() * std::sin(Z) / (std::cos(Z) + 1 + std::sin(std::numbers::pi / 4));
+    return std::isfinite(rho) ? rho : R();
 }
 
 bool TLairAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)

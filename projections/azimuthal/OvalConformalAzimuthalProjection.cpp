@@ -40,32 +40,21 @@ void TOvalConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
     CheckEllipsoid();
     const double lat0 = std::clamp(FStandardParallel, -89.999, 89.999);
     const double phiS0 = 2 * std::atan(std::sin(lat0 * DegToRad));
-    double kk = 1;
-    try {
-        kk = checked::Div(checked::Tan(phiS0 / 2 + std::numbers::pi / 4),
-                          checked::Finite(IsometricLatitudeFactor(A(), B(), lat0)));
-    } catch (const EMathError&) {
-        // A parallel whose factor overflows takes the neutral factor one.
-        kk = 1;
-    }
-    double secant = 1;
-    try {
-        secant = 1 + checked::Div(1, std::cos(phiS0));
-    } catch (const EMathError&) {
-        // At the pole the secant has no value: the scale stays one.
-        secant = 1;
-    }
+    // A parallel whose factor overflows takes the neutral factor one.
+    const double tangent = std::tan(phiS0 / 2 + std::numbers::pi / 4);
+    const double factor0 = IsometricLatitudeFactor(A(), B(), lat0);
+    const double ratio = tangent / factor0;
+    const double kk =
+        std::isfinite(tangent) && std::isfinite(factor0) && std::isfinite(ratio) ? ratio : 1;
+    // At the pole the secant has no value: the scale stays one.
+    const double inverseCosine = 1 / std::cos(phiS0);
+    const double secant = std::isfinite(inverseCosine) ? 1 + inverseCosine : 1;
     const double m = ParallelRadius(A(), B(), lat0) * secant;
     for (int i = 0; i < n; ++i) {
-        double phiS = -std::numbers::pi / 2;
-        try {
-            phiS = 2 *
-                   (std::atan(checked::Finite(kk * IsometricLatitudeFactor(A(), B(), model[i].Y))) -
-                    std::numbers::pi / 4);
-        } catch (const EMathError&) {
-            // A latitude whose factor overflows maps to the south pole.
-            phiS = -std::numbers::pi / 2;
-        }
+        // A latitude whose factor overflows maps to the south pole.
+        const double factor = kk * IsometricLatitudeFactor(A(), B(), model[i].Y);
+        const double phiS = std::isfinite(factor) ? 2 * (std::atan(factor) - std::numbers::pi / 4)
+                                                  : -std::numbers::pi / 2;
         const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         const double d = 1 + std::cos(phiS) * std::cos(l);
         const double rho = std::fabs(d) <= 1e-12 ? m : m / d;

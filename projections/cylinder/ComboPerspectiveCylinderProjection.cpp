@@ -45,15 +45,14 @@ void TComboPerspectiveCylinderProjection::Project(int n, const TModelPoint* mode
         const double phi = model[i].Y * DegToRad;
         const double s = std::sin(phi);
         const double c = std::cos(phi);
-        try {
-            const double front = checked::Div(FK1 * b * s * (b + FD), b * c + FC);
-            const double rear = checked::Div(FK2 * b * s * (FD - b), FC - b * c);
-            flat[i] = {b * model[i].X * DegToRad + FOriginX,
-                       checked::Div(front + rear, FK1 + FK2) + FOriginY};
-        } catch (const EMathError&) {
-            // A point that has no image is marked undefined, as callers expect.
-            flat[i] = UndefinedFlatPoint;
-        }
+        const double front = FK1 * b * s * (b + FD) / (b * c + FC);
+        const double rear = FK2 * b * s * (FD - b) / (FC - b * c);
+        const double y = (front + rear) / (FK1 + FK2);
+        // A point whose quotients have no value has no image: it is marked
+        // undefined, as callers expect.
+        flat[i] = std::isfinite(front) && std::isfinite(rear) && std::isfinite(y)
+                      ? TFlatPoint{b * model[i].X * DegToRad + FOriginX, y + FOriginY}
+                      : UndefinedFlatPoint;
     }
 }
 

@@ -37,16 +37,12 @@ void TKavraiEllipticPseudocylinderProjection::Project(int n, const TModelPoint* 
     CheckSphere();
     const double phi0 = FStandardParallel * DegToRad;
     const double c = R() * std::cos(phi0);
-    double cu = 0;
-    bool valid = true;
-    try {
-        // The standard parallel keeps its length: x = R cos phi0 lambda there.
-        cu = checked::Div(
-            c, checked::Sqrt((std::numbers::pi * std::numbers::pi - 3 * phi0 * phi0) / 3));
-    } catch (const EMathError&) {
-        // A standard parallel with no scale projects no point: each is marked undefined below.
-        valid = false;
-    }
+    // The standard parallel keeps its length: x = R cos phi0 lambda there. A
+    // standard parallel with no scale projects no point: each is marked
+    // undefined below.
+    const double root = std::sqrt((std::numbers::pi * std::numbers::pi - 3 * phi0 * phi0) / 3);
+    const double cu = c / root;
+    const bool valid = std::isfinite(root) && std::isfinite(cu);
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
         const double q = (std::numbers::pi * std::numbers::pi - 3 * phi * phi) / 3;
@@ -67,18 +63,17 @@ void TKavraiEllipticPseudocylinderProjection::Unproject(int n, const TFlatPoint*
     const double u =
         std::sqrt(std::fabs(std::numbers::pi * std::numbers::pi - 3 * phi0 * phi0) / 3);
     for (int i = 0; i < n; ++i) {
-        try {
-            const double phi = checked::Div(flat[i].Y - FOriginY, c);
-            const double width =
-                checked::Div(c, u) *
-                std::sqrt(std::fabs(std::numbers::pi * std::numbers::pi - 3 * phi * phi) / 3);
-            // y = c phi: the pole's own image comes back a rounding beyond 90.
-            model[i] = {checked::Div(flat[i].X - FOriginX, width) * RadToDeg,
-                        ClampLatitude(phi * RadToDeg)};
-        } catch (const EMathError&) {
-            // A point that has no image is marked undefined, as callers expect.
-            model[i] = UndefinedModelPoint;
-        }
+        const double phi = (flat[i].Y - FOriginY) / c;
+        const double cu = c / u;
+        const double width =
+            cu * std::sqrt(std::fabs(std::numbers::pi * std::numbers::pi - 3 * phi * phi) / 3);
+        const double lambda = (flat[i].X - FOriginX) / width;
+        // A point whose quotients have no value is marked undefined, as
+        // callers expect. y = c phi: the pole's own image comes back a
+        // rounding beyond 90.
+        model[i] = std::isfinite(phi) && std::isfinite(cu) && std::isfinite(lambda)
+                       ? TModelPoint{lambda * RadToDeg, ClampLatitude(phi * RadToDeg)}
+                       : UndefinedModelPoint;
     }
 }
 

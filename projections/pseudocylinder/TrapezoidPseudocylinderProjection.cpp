@@ -66,14 +66,12 @@ void TTrapezoidPseudocylinderProjection::Project(int n, const TModelPoint* model
     const double rs = ParallelRadius(a, b, phiS), rn = ParallelRadius(a, b, phiN);
     double k = 1, m = 1, r = 0;
     if (xn != xs) {
-        try {
-            const double w = checked::Div((rs - rn) * delta, xn - xs);
-            k = checked::Sqrt(1 - w * w);
-            m = checked::Div(rs - rn, (xn - xs) * k);
-            r = k * xs;
-            if (m != 0)
-                r += checked::Div(rs, m);
-        } catch (const EMathError&) {
+        const double w = (rs - rn) * delta / (xn - xs);
+        k = std::sqrt(1 - w * w);
+        m = (rs - rn) / ((xn - xs) * k);
+        const double shift = m != 0 ? rs / m : 0;
+        r = k * xs + shift;
+        if (!std::isfinite(w) || !std::isfinite(k) || !std::isfinite(m) || !std::isfinite(shift)) {
             // A degenerate band takes the neutral scale: no stretch, no shift.
             k = 1;
             m = 1;

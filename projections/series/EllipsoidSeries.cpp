@@ -278,15 +278,13 @@ void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, do
     // without a correction the sine is at hand for atan2.
     Z = K == 0 ? std::atan2(std::hypot(north, east), c)
                : 2 * std::asin(std::sqrt(std::clamp(h / 2, 0.0, 1.0)));
+    // sqrt(1 - c'^2). Along the meridian the azimuth is north.
     Azimuth = 0;
-    try {
-        // sqrt(1 - c'^2).
-        const double s = checked::Sqrt(h * (2 - h));
-        if (std::fabs(s) > 1e-12)
-            Azimuth = std::atan2(checked::Div(east1, s), checked::Div(north1, s));
-    } catch (const EMathError&) {
-        // Along the meridian the azimuth is north.
-        Azimuth = 0;
+    const double s = std::sqrt(h * (2 - h));
+    if (std::isfinite(s) && std::fabs(s) > 1e-12) {
+        const double y = east1 / s, x = north1 / s;
+        if (std::isfinite(x) && std::isfinite(y))
+            Azimuth = std::atan2(y, x);
     }
 }
 

@@ -205,154 +205,199 @@ std::string TDBPropertyTree::Caption(const TBrowserItem& Item, const TField& Fie
     return Item.DisplayName();
 }
 
+namespace {
+
+/// What every field row is made with: its parent, caption and ids.
+struct TFieldRowPlace {
+    TProperties& Parent;
+    const std::string& Caption;
+    std::initializer_list<std::int32_t> Ids;
+};
+
+/// A row that may show no value shows none, as for a null.
+template <class TRow> TRow* ShownNone(TRow* Row, bool None)
+{
+    if (None) {
+        Row->SetAllowNone(true);
+        Row->SetNone(true);
+    }
+    return Row;
+}
+
+TProperty* TextFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
+{
+    const std::string text = FieldText(Field);
+    const std::vector<std::string> list = Item.GetRealListItems();
+    TPropertyText* row = nullptr;
+    if (list.empty())
+        row = Tagged(At.Parent.AddText(At.Caption, text, At.Ids, FieldRowClass<TPropertyText>()),
+                     Field);
+    else
+        row = Tagged(At.Parent.AddTextCombo(At.Caption, text, std::span<const std::string>(list),
+                                            At.Ids, FieldRowClass<TPropertyTextCombo>()),
+                     Field);
+    std::string display;
+    TryText(Field, display, true);
+    row->SetDisplayText(display);
+    row->SetEditMask(Item.EditMask());
+    row->SetAlignment(Item.Alignment());
+    return row;
+}
+
+TProperty* IntegerFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
+{
+    std::int32_t value = 0;
+    bool none = true;
+    try {
+        if (!Field.IsNull()) {
+            value = Field.AsInteger();
+            none = false;
+        }
+    } catch (const std::exception&) {
+        // A value that is no number shows as none, as a null does.
+        value = 0;
+    }
+    TPropertyInteger* row =
+        Item.RangeCheck()
+            ? At.Parent.AddInteger(At.Caption, value,
+                                   IntegerRange(Item.MinIntValue(), Item.MaxIntValue(), 1), At.Ids,
+                                   FieldRowClass<TPropertyInteger>())
+            : At.Parent.AddInteger(At.Caption, value, At.Ids, FieldRowClass<TPropertyInteger>());
+    Tagged(row, Field);
+    return ShownNone(row, none);
+}
+
+TProperty* FloatFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
+{
+    double value = 0;
+    bool none = true;
+    try {
+        if (!Field.IsNull()) {
+            value = Field.AsFloat();
+            none = false;
+        }
+    } catch (const std::exception&) {
+        // A value that is no number shows as none, as a null does.
+        value = 0;
+    }
+    TPropertyDouble* row =
+        Item.RangeCheck()
+            ? At.Parent.AddDouble(At.Caption, value,
+                                  DoubleRange(Item.MinFloatValue(), Item.MaxFloatValue(), 1),
+                                  At.Ids, FieldRowClass<TPropertyDouble>())
+            : At.Parent.AddDouble(At.Caption, value, At.Ids, FieldRowClass<TPropertyDouble>());
+    Tagged(row, Field);
+    return ShownNone(row, none);
+}
+
+TProperty* DateTimeFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
+{
+    TDateTime value = 0;
+    bool none = Field.IsNull();
+    if (!none) {
+        try {
+            value = Field.AsDateTime();
+        } catch (const std::exception&) {
+            // A date stored as a number of days still shows as a date.
+            try {
+                value = Field.AsFloat();
+            } catch (const std::exception&) {
+                // Neither a date nor a number: the row shows none, as for a null.
+                value = 0;
+                none = true;
+            }
+        }
+    }
+    TPropertyDateTime* row =
+        Tagged(At.Parent.AddDateTime(At.Caption, value, At.Ids, FieldRowClass<TPropertyDateTime>()),
+               Field);
+    row->SetStyle(Item.DateTimeStyle());
+    row->SetTimeView(Item.TimeView());
+    return ShownNone(row, none);
+}
+
+TProperty* RadioFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
+{
+    const std::string text = FieldText(Field);
+    std::vector<std::string> shown;
+    std::vector<std::string> values;
+    Item.GetRealRadioStrings(shown, values);
+    if (values.empty())
+        return Tagged(At.Parent.AddText(At.Caption, text, At.Ids, FieldRowClass<TPropertyText>()),
+                      Field);
+    const auto at = std::find(values.begin(), values.end(), text);
+    const int index = at == values.end() ? -1 : static_cast<int>(at - values.begin());
+    return Tagged(At.Parent.AddIntCombo(At.Caption, index, std::span<const std::string>(shown),
+                                        At.Ids, FieldRowClass<TPropertyIntCombo>()),
+                  Field);
+}
+
+TProperty* CheckFieldRow(const TFieldRowPlace& At, TField& Field)
+{
+    TCheckBoxState state = cbGrayed;
+    try {
+        if (!Field.IsNull())
+            state = Field.AsBoolean() ? cbChecked : cbUnchecked;
+    } catch (const std::exception&) {
+        // A value that is no Boolean shows as the grayed box of a null.
+        state = cbGrayed;
+    }
+    return Tagged(
+        At.Parent.AddBoolean(At.Caption, state, At.Ids, FieldRowClass<TPropertyBoolean>()), Field);
+}
+
+/// The memo, picture and binary rows, several lines high.
+TProperty* BlockFieldRow(const TFieldRowPlace& At, TFieldView View, TField& Field)
+{
+    if (View == fvImage)
+        return Tagged(At.Parent.AddPicture(At.Caption, Field, BlockRowLines, At.Ids,
+                                           FieldRowClass<TPropertyPicture>()),
+                      Field);
+    if (View == fvBinary)
+        return Tagged(At.Parent.AddBinary(At.Caption, Field, BlockRowLines, At.Ids,
+                                          FieldRowClass<TPropertyBinary>()),
+                      Field);
+    try {
+        return Tagged(At.Parent.AddMemo(At.Caption, Field, BlockRowLines, At.Ids,
+                                        FieldRowClass<TPropertyMemo>()),
+                      Field);
+    } catch (const std::exception&) {
+        return Tagged(At.Parent.AddMemo(At.Caption, std::string(), BlockRowLines, At.Ids,
+                                        FieldRowClass<TPropertyMemo>()),
+                      Field);
+    }
+}
+
+} // namespace
+
 TProperty* TDBPropertyTree::AddFieldRow(TProperties& Parent, TDataSet& /*Dataset*/,
                                         TBrowserItem& Item, TField& Field, std::int32_t ItemId)
 {
     const std::string caption = Caption(Item, Field);
-    const std::initializer_list<std::int32_t> ids{DBPropertyTreeId(), 0, ItemId,
-                                                  static_cast<std::int32_t>(Item.FieldView())};
+    const TFieldRowPlace at{
+        Parent,
+        caption,
+        {DBPropertyTreeId(), 0, ItemId, static_cast<std::int32_t>(Item.FieldView())}};
     switch (Item.FieldView()) {
     case fvString:
-    case fvComboBox_Obsolete: {
-        const std::string text = FieldText(Field);
-        const std::vector<std::string> list = Item.GetRealListItems();
-        TPropertyText* row = nullptr;
-        if (list.empty())
-            row = Tagged(Parent.AddText(caption, text, ids, FieldRowClass<TPropertyText>()), Field);
-        else
-            row = Tagged(Parent.AddTextCombo(caption, text, std::span<const std::string>(list), ids,
-                                             FieldRowClass<TPropertyTextCombo>()),
-                         Field);
-        std::string display;
-        TryText(Field, display, true);
-        row->SetDisplayText(display);
-        row->SetEditMask(Item.EditMask());
-        row->SetAlignment(Item.Alignment());
-        return row;
-    }
-    case fvInteger: {
-        std::int32_t value = 0;
-        bool none = true;
-        try {
-            if (!Field.IsNull()) {
-                value = Field.AsInteger();
-                none = false;
-            }
-        } catch (const std::exception&) {
-            // A value that is no number shows as none, as a null does.
-            value = 0;
-        }
-        TPropertyInteger* row =
-            Item.RangeCheck()
-                ? Parent.AddInteger(caption, value,
-                                    IntegerRange(Item.MinIntValue(), Item.MaxIntValue(), 1), ids,
-                                    FieldRowClass<TPropertyInteger>())
-                : Parent.AddInteger(caption, value, ids, FieldRowClass<TPropertyInteger>());
-        Tagged(row, Field);
-        if (none) {
-            row->SetAllowNone(true);
-            row->SetNone(true);
-        }
-        return row;
-    }
-    case fvFloat: {
-        double value = 0;
-        bool none = true;
-        try {
-            if (!Field.IsNull()) {
-                value = Field.AsFloat();
-                none = false;
-            }
-        } catch (const std::exception&) {
-            // A value that is no number shows as none, as a null does.
-            value = 0;
-        }
-        TPropertyDouble* row =
-            Item.RangeCheck()
-                ? Parent.AddDouble(caption, value,
-                                   DoubleRange(Item.MinFloatValue(), Item.MaxFloatValue(), 1), ids,
-                                   FieldRowClass<TPropertyDouble>())
-                : Parent.AddDouble(caption, value, ids, FieldRowClass<TPropertyDouble>());
-        Tagged(row, Field);
-        if (none) {
-            row->SetAllowNone(true);
-            row->SetNone(true);
-        }
-        return row;
-    }
-    case fvDateTime: {
-        TDateTime value = 0;
-        bool none = Field.IsNull();
-        if (!none) {
-            try {
-                value = Field.AsDateTime();
-            } catch (const std::exception&) {
-                // A date stored as a number of days still shows as a date.
-                try {
-                    value = Field.AsFloat();
-                } catch (const std::exception&) {
-                    // Neither a date nor a number: the row shows none, as for a null.
-                    value = 0;
-                    none = true;
-                }
-            }
-        }
-        TPropertyDateTime* row = Tagged(
-            Parent.AddDateTime(caption, value, ids, FieldRowClass<TPropertyDateTime>()), Field);
-        row->SetStyle(Item.DateTimeStyle());
-        row->SetTimeView(Item.TimeView());
-        if (none) {
-            row->SetAllowNone(true);
-            row->SetNone(true);
-        }
-        return row;
-    }
+    case fvComboBox_Obsolete:
+        return TextFieldRow(at, Item, Field);
+    case fvInteger:
+        return IntegerFieldRow(at, Item, Field);
+    case fvFloat:
+        return FloatFieldRow(at, Item, Field);
+    case fvDateTime:
+        return DateTimeFieldRow(at, Item, Field);
     case fvListBox_Obsolete:
-    case fvRadioGroup: {
-        const std::string text = FieldText(Field);
-        std::vector<std::string> shown;
-        std::vector<std::string> values;
-        Item.GetRealRadioStrings(shown, values);
-        if (values.empty())
-            return Tagged(Parent.AddText(caption, text, ids, FieldRowClass<TPropertyText>()),
-                          Field);
-        const auto at = std::find(values.begin(), values.end(), text);
-        const int index = at == values.end() ? -1 : static_cast<int>(at - values.begin());
-        return Tagged(Parent.AddIntCombo(caption, index, std::span<const std::string>(shown), ids,
-                                         FieldRowClass<TPropertyIntCombo>()),
-                      Field);
-    }
-    case fvCheck: {
-        TCheckBoxState state = cbGrayed;
-        try {
-            if (!Field.IsNull())
-                state = Field.AsBoolean() ? cbChecked : cbUnchecked;
-        } catch (const std::exception&) {
-            // A value that is no Boolean shows as the grayed box of a null.
-            state = cbGrayed;
-        }
-        return Tagged(Parent.AddBoolean(caption, state, ids, FieldRowClass<TPropertyBoolean>()),
-                      Field);
-    }
+    case fvRadioGroup:
+        return RadioFieldRow(at, Item, Field);
+    case fvCheck:
+        return CheckFieldRow(at, Field);
     case fvMemo:
     case fvRichEdit:
-        try {
-            return Tagged(
-                Parent.AddMemo(caption, Field, BlockRowLines, ids, FieldRowClass<TPropertyMemo>()),
-                Field);
-        } catch (const std::exception&) {
-            return Tagged(Parent.AddMemo(caption, std::string(), BlockRowLines, ids,
-                                         FieldRowClass<TPropertyMemo>()),
-                          Field);
-        }
     case fvImage:
-        return Tagged(Parent.AddPicture(caption, Field, BlockRowLines, ids,
-                                        FieldRowClass<TPropertyPicture>()),
-                      Field);
     case fvBinary:
-        return Tagged(
-            Parent.AddBinary(caption, Field, BlockRowLines, ids, FieldRowClass<TPropertyBinary>()),
-            Field);
+        return BlockFieldRow(at, Item.FieldView(), Field);
     case fvSeparator:
     case fvLookupCombo:
     case fvLookupList_Obsolete:

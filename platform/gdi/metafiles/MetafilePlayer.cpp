@@ -189,6 +189,17 @@ constexpr std::uint32_t PenGeometric = 0x00010000;
 
 /// Device coordinates stay far inside int, whatever the records say.
 constexpr double CoordinateLimit = 1 << 28;
+
+// On a device of pixels the gradient fills of one play may colour and blend
+// this many times the device's pixels: some eight gradients over all of it at
+// full resolution. (A file of 1 MB of gradient records, each blended over the
+// whole of 1000 x 1000 pixels, took hours under the sanitizers before this
+// bound; now its play stops after some 20 seconds of such records.)
+constexpr double GradientWorkPerPixel = 16;
+// What a gradient part costs beyond its pixels (its image, the blend's
+// setting up), in pixels: measured as about 800 pixels blended, so that a
+// file of parts that each cover one pixel is bounded as well.
+constexpr double GradientPartCost = 1024;
 /// The outline font size of texts turned into paths: large enough that
 /// rounding to whole units does not show.
 constexpr double PathFontHeight = 1024;
@@ -449,6 +460,9 @@ TMetafilePlayer::TMetafilePlayer(const TMetafileReader& Reader, TDeviceContext& 
                                  const TXForm& ToTarget, const TMetafilePlayOptions& Options)
     : FReader(Reader), FDc(Dc), FToTarget(ToTarget), FOptions(Options)
 {
+    if (const QImage* pixels = Dc.SourceImage())
+        FGradientPixelsLeft =
+            GradientWorkPerPixel * std::max(1.0, double(pixels->width()) * pixels->height());
 }
 
 void TMetafilePlayer::Run()
@@ -550,203 +564,341 @@ void TMetafilePlayer::Skip(std::uint32_t Type)
 
 // ------------------------------------------------------------------ records
 
+namespace {
+
+/// The handler of Type in Table, sorted by type; null when none plays it.
+template <class TTable>
+auto HandlerOf(const TTable& Table, std::uint32_t Type) -> decltype(std::begin(Table)->second)
+{
+    const auto it =
+        std::lower_bound(std::begin(Table), std::end(Table), Type,
+                         [](const auto& Entry, std::uint32_t T) { return Entry.first < T; });
+    return it != std::end(Table) && it->first == Type ? it->second : nullptr;
+}
+
+template <class TTable> constexpr bool SortedByType(const TTable& Table)
+{
+    return std::is_sorted(std::begin(Table), std::end(Table),
+                          [](const auto& A, const auto& B) { return A.first < B.first; });
+}
+
+/// The setting a record of Type changes, as Table (of type and setting)
+/// names it; Type is always in it.
+template <class TTable> auto SettingOf(const TTable& Table, std::uint32_t Type)
+{
+    const auto* it = std::find_if(std::begin(Table), std::end(Table),
+                                  [Type](const auto& Entry) { return Entry.first == Type; });
+    return it->second;
+}
+
+} // namespace
+
 void TMetafilePlayer::EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R)
 {
-    if (!EnhancedState(Type, R) && !EnhancedDrawing(Type, R))
+    using P = TMetafilePlayer;
+    // Each record type the player draws or keeps state by, with its handler.
+    static constexpr std::pair<std::uint32_t, TRecordHandler> Handlers[] = {
+        {emrPolyBezier, &P::EmfPoly},
+        {emrPolygon, &P::EmfPoly},
+        {emrPolyline, &P::EmfPoly},
+        {emrPolyBezierTo, &P::EmfPoly},
+        {emrPolylineTo, &P::EmfPoly},
+        {emrPolyPolyline, &P::EmfPolyPoly},
+        {emrPolyPolygon, &P::EmfPolyPoly},
+        {emrSetWindowExtEx, &P::EmfSetting},
+        {emrSetWindowOrgEx, &P::EmfSetting},
+        {emrSetViewportExtEx, &P::EmfSetting},
+        {emrSetViewportOrgEx, &P::EmfSetting},
+        {emrSetPixelV, &P::EmfAtPoint},
+        {emrSetMapMode, &P::EmfSetting},
+        {emrSetBkMode, &P::EmfSetting},
+        {emrSetPolyFillMode, &P::EmfSetting},
+        {emrSetRop2, &P::EmfSetting},
+        {emrSetStretchBltMode, &P::EmfSetting},
+        {emrSetTextAlign, &P::EmfSetting},
+        {emrSetTextColor, &P::EmfSetting},
+        {emrSetBkColor, &P::EmfSetting},
+        {emrMoveToEx, &P::EmfAtPoint},
+        {emrSaveDC, &P::EmfSaveRestore},
+        {emrRestoreDC, &P::EmfSaveRestore},
+        {emrSetWorldTransform, &P::EmfWorldTransform},
+        {emrModifyWorldTransform, &P::EmfWorldTransform},
+        {emrSelectObject, &P::EmfSelectOrDelete},
+        {emrCreatePen, &P::EmfCreateObject},
+        {emrCreateBrushIndirect, &P::EmfCreateObject},
+        {emrDeleteObject, &P::EmfSelectOrDelete},
+        {emrAngleArc, &P::EmfArc},
+        {emrEllipse, &P::EmfShape},
+        {emrRectangle, &P::EmfShape},
+        {emrRoundRect, &P::EmfShape},
+        {emrArc, &P::EmfArc},
+        {emrChord, &P::EmfArc},
+        {emrPie, &P::EmfArc},
+        {emrLineTo, &P::EmfAtPoint},
+        {emrArcTo, &P::EmfArc},
+        {emrSetArcDirection, &P::EmfSetting},
+        {emrBeginPath, &P::EmfPath},
+        {emrEndPath, &P::EmfPath},
+        {emrCloseFigure, &P::EmfPath},
+        {emrFillPath, &P::EmfPath},
+        {emrStrokeAndFillPath, &P::EmfPath},
+        {emrStrokePath, &P::EmfPath},
+        {emrFlattenPath, &P::EmfPath},
+        {emrAbortPath, &P::EmfPath},
+        {emrFillRgn, &P::EnhancedRegion},
+        {emrFrameRgn, &P::EnhancedRegion},
+        {emrInvertRgn, &P::EnhancedRegion},
+        {emrPaintRgn, &P::EnhancedRegion},
+        {emrBitBlt, &P::EmfBlt},
+        {emrStretchBlt, &P::EmfBlt},
+        {emrMaskBlt, &P::MaskCopy},
+        {emrPlgBlt, &P::ParallelogramCopy},
+        {emrSetDIBitsToDevice, &P::EmfDib},
+        {emrStretchDIBits, &P::EmfDib},
+        {emrExtCreateFontIndirectW, &P::EmfCreateObject},
+        {emrExtTextOutA, &P::EmfText},
+        {emrExtTextOutW, &P::EmfText},
+        {emrPolyBezier16, &P::EmfPoly},
+        {emrPolygon16, &P::EmfPoly},
+        {emrPolyline16, &P::EmfPoly},
+        {emrPolyBezierTo16, &P::EmfPoly},
+        {emrPolylineTo16, &P::EmfPoly},
+        {emrPolyPolyline16, &P::EmfPolyPoly},
+        {emrPolyPolygon16, &P::EmfPolyPoly},
+        {emrExtCreatePen, &P::EmfCreateObject},
+        {emrAlphaBlend, &P::KeyedBitmap},
+        {emrTransparentBlt, &P::KeyedBitmap},
+        {emrGradientFill, &P::GradientFill},
+    };
+    static_assert(SortedByType(Handlers));
+    if (const TRecordHandler handler = HandlerOf(Handlers, Type))
+        (this->*handler)(Type, R);
+    else
         Skip(Type);
 }
 
-bool TMetafilePlayer::EnhancedState(std::uint32_t Type, const TMetafileBytes& R)
+void TMetafilePlayer::WindowsRecord(std::uint16_t Function, const TMetafileBytes& R)
 {
-    switch (Type) {
-    case emrSetMapMode:
-        FState.MapMode = static_cast<int>(R.U32(8));
-        MappingChanged();
-        return true;
-    case emrSetWindowExtEx:
-        FState.WindowExt = PointAt(R, 8);
-        MappingChanged();
-        return true;
-    case emrSetWindowOrgEx:
-        FState.WindowOrg = PointAt(R, 8);
-        MappingChanged();
-        return true;
-    case emrSetViewportExtEx:
-        FState.ViewportExt = PointAt(R, 8);
-        MappingChanged();
-        return true;
-    case emrSetViewportOrgEx:
-        FState.ViewportOrg = PointAt(R, 8);
-        MappingChanged();
-        return true;
-    case emrSetWorldTransform:
-    case emrModifyWorldTransform: {
-        const TXForm x{R.F32(8), R.F32(12), R.F32(16), R.F32(20), R.F32(24), R.F32(28)};
-        const std::uint32_t mode = Type == emrSetWorldTransform ? MwtSet : R.U32(32);
-        if (mode == MwtIdentity)
-            FState.World = {};
-        else if (!Finite(x))
-            return true;
-        else if (mode == MwtSet)
-            FState.World = x;
-        else if (mode == MwtLeftMultiply)
-            FState.World = x.Then(FState.World);
-        else if (mode == MwtRightMultiply)
-            FState.World = FState.World.Then(x);
-        MappingChanged();
-        return true;
-    }
-    case emrSetBkMode:
-        FDc.SetBkMode(static_cast<int>(R.U32(8)));
-        return true;
-    case emrSetPolyFillMode:
-        FDc.SetPolyFillMode(static_cast<int>(R.U32(8)));
-        return true;
-    case emrSetRop2:
-        FDc.SetROP2(static_cast<int>(R.U32(8)));
-        return true;
-    case emrSetStretchBltMode:
-        FDc.SetStretchBltMode(static_cast<int>(R.U32(8)));
-        return true;
-    case emrSetTextAlign:
-        FDc.SetTextAlign(R.U32(8));
-        return true;
-    case emrSetTextColor:
-        FDc.SetTextColor(ColorOf(R.U32(8)));
-        return true;
-    case emrSetBkColor:
-        FDc.SetBkColor(ColorOf(R.U32(8)));
-        return true;
-    case emrSetArcDirection:
-        FDc.SetArcDirection(static_cast<int>(R.U32(8)));
-        return true;
-    case emrSaveDC:
+    using P = TMetafilePlayer;
+    // Each function the player draws or keeps state by, with its handler.
+    static constexpr std::pair<std::uint32_t, TRecordHandler> Handlers[] = {
+        {wmfSaveDC, &P::WmfSaveRestore},
+        {wmfCreatePalette, &P::WmfCreateObject},
+        {wmfSetBkMode, &P::WmfSetting},
+        {wmfSetMapMode, &P::WmfSetting},
+        {wmfSetRop2, &P::WmfSetting},
+        {wmfSetPolyFillMode, &P::WmfSetting},
+        {wmfSetStretchBltMode, &P::WmfSetting},
+        {wmfRestoreDC, &P::WmfSaveRestore},
+        {wmfInvertRegion, &P::WindowsRegion},
+        {wmfPaintRegion, &P::WindowsRegion},
+        {wmfSelectObject, &P::WmfSelectOrDelete},
+        {wmfSetTextAlign, &P::WmfSetting},
+        {wmfDibCreatePatternBrush, &P::WmfCreateObject},
+        {wmfDeleteObject, &P::WmfSelectOrDelete},
+        {wmfCreatePatternBrush, &P::WmfCreateObject},
+        {wmfSetBkColor, &P::WmfSetting},
+        {wmfSetTextColor, &P::WmfSetting},
+        {wmfSetWindowOrg, &P::WmfSetting},
+        {wmfSetWindowExt, &P::WmfSetting},
+        {wmfSetViewportOrg, &P::WmfSetting},
+        {wmfSetViewportExt, &P::WmfSetting},
+        {wmfLineTo, &P::WmfAtPoint},
+        {wmfMoveTo, &P::WmfAtPoint},
+        {wmfFillRegion, &P::WindowsRegion},
+        {wmfCreatePenIndirect, &P::WmfCreateObject},
+        {wmfCreateFontIndirect, &P::WmfCreateObject},
+        {wmfCreateBrushIndirect, &P::WmfCreateObject},
+        {wmfPolygon, &P::WmfPoly},
+        {wmfPolyline, &P::WmfPoly},
+        {wmfEllipse, &P::WmfShape},
+        {wmfRectangle, &P::WmfShape},
+        {wmfSetPixel, &P::WmfAtPoint},
+        {wmfFrameRegion, &P::WindowsRegion},
+        {wmfTextOut, &P::WmfText},
+        {wmfPolyPolygon, &P::WmfPoly},
+        {wmfRoundRect, &P::WmfShape},
+        {wmfCreateRegion, &P::WmfCreateObject},
+        {wmfArc, &P::WmfArc},
+        {wmfPie, &P::WmfArc},
+        {wmfChord, &P::WmfArc},
+        {wmfDibBitBlt, &P::WmfDib},
+        {wmfExtTextOut, &P::WmfText},
+        {wmfDibStretchBlt, &P::WmfDib},
+        {wmfStretchDib, &P::WmfDib},
+    };
+    static_assert(SortedByType(Handlers));
+    if (const TRecordHandler handler = HandlerOf(Handlers, Function))
+        (this->*handler)(Function, R);
+    else
+        Skip(Function);
+}
+
+// ------------------------------------------------------------------ enhanced records
+
+void TMetafilePlayer::EmfSetting(std::uint32_t Type, const TMetafileBytes& R)
+{
+    static constexpr std::pair<std::uint32_t, TSetting> Settings[] = {
+        {emrSetWindowExtEx, stWindowExt},
+        {emrSetWindowOrgEx, stWindowOrg},
+        {emrSetViewportExtEx, stViewportExt},
+        {emrSetViewportOrgEx, stViewportOrg},
+        {emrSetMapMode, stMapMode},
+        {emrSetBkMode, stBkMode},
+        {emrSetPolyFillMode, stPolyFillMode},
+        {emrSetRop2, stRop2},
+        {emrSetStretchBltMode, stStretchBltMode},
+        {emrSetTextAlign, stTextAlign},
+        {emrSetTextColor, stTextColor},
+        {emrSetBkColor, stBkColor},
+        {emrSetArcDirection, stArcDirection},
+    };
+    const TSetting setting = SettingOf(Settings, Type);
+    Apply(setting, setting <= stViewportExt ? PointAt(R, 8) : TXFormPoint{}, R.U32(8));
+}
+
+void TMetafilePlayer::EmfWorldTransform(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const TXForm x{R.F32(8), R.F32(12), R.F32(16), R.F32(20), R.F32(24), R.F32(28)};
+    const std::uint32_t mode = Type == emrSetWorldTransform ? MwtSet : R.U32(32);
+    if (mode == MwtIdentity)
+        FState.World = {};
+    else if (!Finite(x))
+        return;
+    else if (mode == MwtSet)
+        FState.World = x;
+    else if (mode == MwtLeftMultiply)
+        FState.World = x.Then(FState.World);
+    else if (mode == MwtRightMultiply)
+        FState.World = FState.World.Then(x);
+    MappingChanged();
+}
+
+void TMetafilePlayer::EmfSaveRestore(std::uint32_t Type, const TMetafileBytes& R)
+{
+    if (Type == emrSaveDC)
         SaveState();
-        return true;
-    case emrRestoreDC:
+    else
         RestoreState(R.I32(8));
-        return true;
-    case emrSelectObject: {
-        const std::uint32_t index = R.U32(8);
-        if ((index & StockObjectFlag) != 0)
-            SelectStockObject(index & ~StockObjectFlag);
-        else if (const auto it = FEnhancedObjects.find(index); it != FEnhancedObjects.end())
-            SelectObject(it->second);
-        return true;
-    }
-    case emrDeleteObject:
-        FEnhancedObjects.erase(R.U32(8));
-        return true;
-    case emrCreatePen: {
-        TObject o;
+}
+
+void TMetafilePlayer::EmfSelectOrDelete(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const std::uint32_t index = R.U32(8);
+    if (Type == emrDeleteObject)
+        FEnhancedObjects.erase(index);
+    else if ((index & StockObjectFlag) != 0)
+        SelectStockObject(index & ~StockObjectFlag);
+    else if (const auto it = FEnhancedObjects.find(index); it != FEnhancedObjects.end())
+        SelectObject(it->second);
+}
+
+void TMetafilePlayer::EmfCreateObject(std::uint32_t Type, const TMetafileBytes& R)
+{
+    TObject o;
+    switch (Type) {
+    case emrCreatePen:
         o.Kind = TObject::okPen;
         o.Pen = {PenStyleOf(R.U32(12)), 1, ColorOf(R.U32(24))};
         o.PenWidth = R.I32(16);
-        FEnhancedObjects[R.U32(8)] = o;
-        return true;
-    }
+        break;
     case emrExtCreatePen: {
-        TObject o;
         o.Kind = TObject::okPen;
         const std::uint32_t style = R.U32(28);
         o.Pen = {PenStyleOf(style), 1, ColorOf(R.U32(40))};
         o.PenWidth = (style & PenGeometric) != 0 ? R.U32(32) : 0;
-        FEnhancedObjects[R.U32(8)] = o;
-        return true;
+        break;
     }
-    case emrCreateBrushIndirect: {
-        TObject o;
+    case emrCreateBrushIndirect:
         o.Kind = TObject::okBrush;
         o.Brush = BrushOf(R.U32(12), R.U32(16), R.U32(20));
-        FEnhancedObjects[R.U32(8)] = o;
-        return true;
+        break;
+    default: // emrExtCreateFontIndirectW
+        o = EnhancedFont(R);
+        break;
     }
-    case emrExtCreateFontIndirectW:
-        FEnhancedObjects[R.U32(8)] = EnhancedFont(R);
-        return true;
-    case emrMoveToEx: {
-        const TPoint p = Device(R.I32(8), R.I32(12));
-        FDc.MoveToEx(p.X, p.Y);
-        return true;
-    }
+    FEnhancedObjects[R.U32(8)] = o;
+}
+
+void TMetafilePlayer::EmfPath(std::uint32_t Type, const TMetafileBytes&)
+{
+    switch (Type) {
     case emrBeginPath:
         FInPath = FDc.BeginPath();
-        return true;
+        break;
     case emrEndPath:
         FDc.EndPath();
         FInPath = false;
-        return true;
+        break;
     case emrAbortPath:
         FDc.AbortPath();
         FInPath = false;
-        return true;
+        break;
     case emrCloseFigure:
         FDc.CloseFigure();
-        return true;
+        break;
     case emrFlattenPath:
         FDc.FlattenPath();
-        return true;
-    default:
-        return false;
+        break;
+    case emrFillPath:
+        FDc.FillPath();
+        break;
+    case emrStrokeAndFillPath:
+        FDc.StrokeAndFillPath();
+        break;
+    default: // emrStrokePath
+        FDc.StrokePath();
+        break;
     }
 }
 
-bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& R)
+void TMetafilePlayer::EmfAtPoint(std::uint32_t Type, const TMetafileBytes& R)
 {
-    switch (Type) {
-    case emrPolyBezier:
-    case emrPolygon:
-    case emrPolyline:
-    case emrPolyBezierTo:
-    case emrPolylineTo:
-    case emrPolyBezier16:
-    case emrPolygon16:
-    case emrPolyline16:
-    case emrPolyBezierTo16:
-    case emrPolylineTo16: {
-        static constexpr std::array<int, 5> Kinds = {pkBezier, pkPolygon, pkPolyline, pkBezierTo,
-                                                     pkLineTo};
-        const bool wide = Type < emrPolyBezier16;
-        const std::size_t kind = wide ? Type - emrPolyBezier : Type - emrPolyBezier16;
-        Poly(Kinds[kind], PointsAt(R, 28, R.U32(24), wide), {});
-        return true;
-    }
-    case emrPolyPolyline:
-    case emrPolyPolygon:
-    case emrPolyPolyline16:
-    case emrPolyPolygon16: {
-        const bool wide = Type <= emrPolyPolygon;
-        const std::size_t parts = R.U32(24);
-        const std::vector<int> counts = CountsAt(R, 32, parts, true);
-        const std::vector<TXFormPoint> points = PointsAt(R, 32 + 4 * parts, R.U32(28), wide);
-        const bool polygon = Type == emrPolyPolygon || Type == emrPolyPolygon16;
-        Poly(polygon ? pkPolyPolygon : pkPolyPolyline, points, counts);
-        return true;
-    }
-    case emrSetPixelV: {
-        const TPoint p = Device(R.I32(8), R.I32(12));
-        FDc.SetPixel(p.X, p.Y, ColorOf(R.U32(16)));
-        return true;
-    }
-    case emrLineTo: {
-        const TPoint p = Device(R.I32(8), R.I32(12));
+    const TPoint p = Device(R.I32(8), R.I32(12));
+    if (Type == emrMoveToEx)
+        FDc.MoveToEx(p.X, p.Y);
+    else if (Type == emrLineTo)
         FDc.LineTo(p.X, p.Y);
-        return true;
-    }
-    case emrRectangle:
-        RectangleShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20));
-        return true;
-    case emrEllipse:
-        EllipseShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20));
-        return true;
-    case emrRoundRect:
-        RoundRectShape(R.I32(8), R.I32(12), R.I32(16), R.I32(20), R.I32(24), R.I32(28));
-        return true;
-    case emrArcTo:
+    else // emrSetPixelV
+        FDc.SetPixel(p.X, p.Y, ColorOf(R.U32(16)));
+}
+
+void TMetafilePlayer::EmfPoly(std::uint32_t Type, const TMetafileBytes& R)
+{
+    static constexpr std::array<int, 5> Kinds = {pkBezier, pkPolygon, pkPolyline, pkBezierTo,
+                                                 pkLineTo};
+    const bool wide = Type < emrPolyBezier16;
+    const std::size_t kind = wide ? Type - emrPolyBezier : Type - emrPolyBezier16;
+    Poly(Kinds[kind], PointsAt(R, 28, R.U32(24), wide), {});
+}
+
+void TMetafilePlayer::EmfPolyPoly(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const bool wide = Type <= emrPolyPolygon;
+    const std::size_t parts = R.U32(24);
+    const std::vector<int> counts = CountsAt(R, 32, parts, true);
+    const std::vector<TXFormPoint> points = PointsAt(R, 32 + 4 * parts, R.U32(28), wide);
+    const bool polygon = Type == emrPolyPolygon || Type == emrPolyPolygon16;
+    Poly(polygon ? pkPolyPolygon : pkPolyPolyline, points, counts);
+}
+
+void TMetafilePlayer::EmfShape(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const double l = R.I32(8), t = R.I32(12), r = R.I32(16), b = R.I32(20);
+    if (Type == emrRectangle)
+        RectangleShape(l, t, r, b);
+    else if (Type == emrEllipse)
+        EllipseShape(l, t, r, b);
+    else // emrRoundRect
+        RoundRectShape(l, t, r, b, R.I32(24), R.I32(28));
+}
+
+void TMetafilePlayer::EmfArc(std::uint32_t Type, const TMetafileBytes& R)
+{
+    if (Type == emrArcTo) {
         ArcFromCurrentPosition(
             BoxArc(R.I32(8), R.I32(12), R.I32(16), R.I32(20), PointAt(R, 24), PointAt(R, 32)));
-        return true;
-    case emrAngleArc: {
+    } else if (Type == emrAngleArc) {
         // Degrees counter-clockwise whatever the arc direction; more than a
         // full turn draws the same circle again.
         const double radius = R.U32(16);
@@ -755,347 +907,310 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
                                         2 * std::numbers::pi);
         ArcFromCurrentPosition(
             EllipseArc(R.I32(8), R.I32(12), radius, radius, start, sweep).Points);
-        return true;
-    }
-    case emrArc:
-    case emrChord:
-    case emrPie:
+    } else {
         ArcShape(Type == emrArc   ? akArc
                  : Type == emrPie ? akPie
                                   : akChord,
                  R.I32(8), R.I32(12), R.I32(16), R.I32(20), PointAt(R, 24), PointAt(R, 32));
-        return true;
-    case emrFillPath:
-        FDc.FillPath();
-        return true;
-    case emrStrokeAndFillPath:
-        FDc.StrokeAndFillPath();
-        return true;
-    case emrStrokePath:
-        FDc.StrokePath();
-        return true;
-    case emrExtTextOutA:
-    case emrExtTextOutW: {
-        const std::size_t count = R.U32(44);
-        const std::size_t at = R.U32(48);
-        const unsigned options = R.U32(52);
-        const bool wide = Type == emrExtTextOutW;
-        if (count > R.Size() || !R.Fits(at, count * (wide ? 2 : 1)))
-            throw EGdiError("текст выходит за конец записи");
-        const std::string text =
-            wide ? Utf16ToUtf8(R, at, count) : AnsiText(R.At(at, count), count);
-        std::vector<double> dx, dy;
-        if (const std::size_t dxAt = R.U32(72); dxAt != 0) {
-            const std::size_t step = (options & EtoPdy) != 0 ? 8 : 4;
-            if (!R.Fits(dxAt, count * step))
-                throw EGdiError("межсимвольные расстояния выходят за конец записи");
-            for (std::size_t i = 0; i < count; ++i) {
-                dx.push_back(R.I32(dxAt + i * step));
-                if (step == 8)
-                    dy.push_back(R.I32(dxAt + i * step + 4));
-            }
-            // Advances of the two halves of a surrogate pair belong to one character.
-            if (wide && CodePointCount(text) != count) {
-                dx.clear();
-                dy.clear();
-            }
-        }
-        const TRect clip{R.I32(56), R.I32(60), R.I32(64), R.I32(68)};
-        const TXFormPoint ref = PointAt(R, 36);
-        if (std::any_of(dy.begin(), dy.end(), [](double d) { return d != 0; }))
-            SteppedText(ref.X, ref.Y, options, clip, text, dx, dy);
-        else
-            Text(ref.X, ref.Y, options, clip, text, dx);
-        return true;
     }
-    case emrStretchDIBits: {
-        const std::uint32_t infoAt = R.U32(48), infoSize = R.U32(52);
-        const std::uint32_t bitsAt = R.U32(56), bitsSize = R.U32(60);
-        const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
+}
+
+void TMetafilePlayer::EmfText(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const std::size_t count = R.U32(44);
+    const std::size_t at = R.U32(48);
+    const unsigned options = R.U32(52);
+    const bool wide = Type == emrExtTextOutW;
+    if (count > R.Size() || !R.Fits(at, count * (wide ? 2 : 1)))
+        throw EGdiError("текст выходит за конец записи");
+    const std::string text = wide ? Utf16ToUtf8(R, at, count) : AnsiText(R.At(at, count), count);
+    std::vector<double> dx, dy;
+    if (const std::size_t dxAt = R.U32(72); dxAt != 0) {
+        const std::size_t step = (options & EtoPdy) != 0 ? 8 : 4;
+        if (!R.Fits(dxAt, count * step))
+            throw EGdiError("межсимвольные расстояния выходят за конец записи");
+        for (std::size_t i = 0; i < count; ++i) {
+            dx.push_back(R.I32(dxAt + i * step));
+            if (step == 8)
+                dy.push_back(R.I32(dxAt + i * step + 4));
+        }
+        // Advances of the two halves of a surrogate pair belong to one character.
+        if (wide && CodePointCount(text) != count) {
+            dx.clear();
+            dy.clear();
+        }
+    }
+    const TRect clip{R.I32(56), R.I32(60), R.I32(64), R.I32(68)};
+    const TXFormPoint ref = PointAt(R, 36);
+    if (std::any_of(dy.begin(), dy.end(), [](double d) { return d != 0; }))
+        SteppedText(ref.X, ref.Y, options, clip, text, dx, dy);
+    else
+        Text(ref.X, ref.Y, options, clip, text, dx);
+}
+
+void TMetafilePlayer::EmfDib(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const std::uint32_t infoAt = R.U32(48), infoSize = R.U32(52);
+    const std::uint32_t bitsAt = R.U32(56), bitsSize = R.U32(60);
+    const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
+    if (Type == emrStretchDIBits) {
         Bitmap(R.I32(24), R.I32(28), R.I32(72), R.I32(76), R.Part(infoAt, infoSize),
                R.Part(bitsAt, bitsSize), source, R.U32(68), true);
-        return true;
+        return;
     }
-    case emrSetDIBitsToDevice: {
-        const std::uint32_t infoAt = R.U32(48), infoSize = R.U32(52);
-        const std::uint32_t bitsAt = R.U32(56), bitsSize = R.U32(60);
-        const TMetafileBytes info = R.Part(infoAt, infoSize);
-        const std::int64_t rows = info.U32(0) == 12 ? info.U16(6) : std::abs(info.I32(8));
-        // Bits of some of the rows only (from a start scan) are not a whole
-        // bitmap; such a record is told as not drawn.
-        if (R.U32(68) != 0 || R.U32(72) < rows) {
+    const TMetafileBytes info = R.Part(infoAt, infoSize);
+    const std::int64_t rows = info.U32(0) == 12 ? info.U16(6) : std::abs(info.I32(8));
+    // Bits of some of the rows only (from a start scan) are not a whole
+    // bitmap; such a record is told as not drawn.
+    if (R.U32(68) != 0 || R.U32(72) < rows) {
+        Skip(Type);
+        return;
+    }
+    Bitmap(R.I32(24), R.I32(28), R.I32(40), R.I32(44), info, R.Part(bitsAt, bitsSize), source,
+           SRCCOPY, true);
+}
+
+void TMetafilePlayer::EmfBlt(std::uint32_t Type, const TMetafileBytes& R)
+{
+    const std::uint32_t infoAt = R.U32(84), infoSize = R.U32(88);
+    const std::uint32_t bitsAt = R.U32(92), bitsSize = R.U32(96);
+    const double x = R.I32(24), y = R.I32(28), w = R.I32(32), h = R.I32(36);
+    if (infoSize == 0) {
+        // No source: the raster operation works with the brush alone.
+        if (FTransform.KeepsAxes()) {
+            const TPoint a = Device(x, y), b = Device(x + w, y + h);
+            FDc.PatBlt(a.X, a.Y, b.X - a.X, b.Y - a.Y, R.U32(40));
+        } else {
             Skip(Type);
-            return true;
         }
-        const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
-        Bitmap(R.I32(24), R.I32(28), R.I32(40), R.I32(44), info, R.Part(bitsAt, bitsSize), source,
-               SRCCOPY, true);
-        return true;
+        return;
     }
-    case emrAlphaBlend:
-    case emrTransparentBlt:
-        KeyedBitmap(Type, R);
-        return true;
-    case emrFillRgn:
-    case emrFrameRgn:
-    case emrInvertRgn:
-    case emrPaintRgn:
-        EnhancedRegion(Type, R);
-        return true;
-    case emrMaskBlt:
-        MaskCopy(R);
-        return true;
-    case emrPlgBlt:
-        ParallelogramCopy(R);
-        return true;
-    case emrGradientFill:
-        GradientFill(R);
-        return true;
-    case emrBitBlt:
-    case emrStretchBlt: {
-        const std::uint32_t infoAt = R.U32(84), infoSize = R.U32(88);
-        const std::uint32_t bitsAt = R.U32(92), bitsSize = R.U32(96);
-        const double x = R.I32(24), y = R.I32(28), w = R.I32(32), h = R.I32(36);
-        if (infoSize == 0) {
-            // No source: the raster operation works with the brush alone.
-            if (FTransform.KeepsAxes()) {
-                const TPoint a = Device(x, y), b = Device(x + w, y + h);
-                FDc.PatBlt(a.X, a.Y, b.X - a.X, b.Y - a.Y, R.U32(40));
-            } else {
-                Skip(Type);
-            }
-            return true;
-        }
-        const bool stretch = Type == emrStretchBlt;
-        const TRect source = SourceRect(R.I32(44), R.I32(48), stretch ? R.I32(100) : R.I32(32),
-                                        stretch ? R.I32(104) : R.I32(36));
-        Bitmap(x, y, w, h, R.Part(infoAt, infoSize), R.Part(bitsAt, bitsSize), source, R.U32(40),
-               false);
-        return true;
-    }
-    default:
-        return false;
-    }
+    const bool stretch = Type == emrStretchBlt;
+    const TRect source = SourceRect(R.I32(44), R.I32(48), stretch ? R.I32(100) : R.I32(32),
+                                    stretch ? R.I32(104) : R.I32(36));
+    Bitmap(x, y, w, h, R.Part(infoAt, infoSize), R.Part(bitsAt, bitsSize), source, R.U32(40),
+           false);
 }
 
-void TMetafilePlayer::WindowsRecord(std::uint16_t Function, const TMetafileBytes& R)
+// ------------------------------------------------------------------ Windows records
+
+void TMetafilePlayer::WmfSetting(std::uint32_t Function, const TMetafileBytes& R)
 {
-    if (!WindowsState(Function, R) && !WindowsDrawing(Function, R))
-        Skip(Function);
+    static constexpr std::pair<std::uint32_t, TSetting> Settings[] = {
+        {wmfSetBkMode, stBkMode},
+        {wmfSetMapMode, stMapMode},
+        {wmfSetRop2, stRop2},
+        {wmfSetPolyFillMode, stPolyFillMode},
+        {wmfSetStretchBltMode, stStretchBltMode},
+        {wmfSetTextAlign, stTextAlign},
+        {wmfSetBkColor, stBkColor},
+        {wmfSetTextColor, stTextColor},
+        {wmfSetWindowOrg, stWindowOrg},
+        {wmfSetWindowExt, stWindowExt},
+        {wmfSetViewportOrg, stViewportOrg},
+        {wmfSetViewportExt, stViewportExt},
+    };
+    // The map mode is a signed word, colours double words, the other modes
+    // words.
+    const TSetting setting = SettingOf(Settings, Function);
+    const std::int64_t value = setting == stMapMode                             ? R.I16(6)
+                               : setting == stTextColor || setting == stBkColor ? R.U32(6)
+                                                                                : R.U16(6);
+    Apply(setting, setting <= stViewportExt ? WindowsPointAt(R, 6) : TXFormPoint{}, value);
 }
 
-bool TMetafilePlayer::WindowsState(std::uint16_t Function, const TMetafileBytes& R)
+void TMetafilePlayer::Apply(TSetting Setting, TXFormPoint Point, std::int64_t Value)
 {
-    switch (Function) {
-    case wmfSetMapMode:
-        FState.MapMode = R.I16(6);
-        MappingChanged();
-        return true;
-    case wmfSetWindowOrg:
-        FState.WindowOrg = WindowsPointAt(R, 6);
-        MappingChanged();
-        return true;
-    case wmfSetWindowExt:
-        FState.WindowExt = WindowsPointAt(R, 6);
-        MappingChanged();
-        return true;
-    case wmfSetViewportOrg:
-        FState.ViewportOrg = WindowsPointAt(R, 6);
-        MappingChanged();
-        return true;
-    case wmfSetViewportExt:
-        FState.ViewportExt = WindowsPointAt(R, 6);
-        MappingChanged();
-        return true;
-    case wmfSetBkMode:
-        FDc.SetBkMode(R.U16(6));
-        return true;
-    case wmfSetPolyFillMode:
-        FDc.SetPolyFillMode(R.U16(6));
-        return true;
-    case wmfSetRop2:
-        FDc.SetROP2(R.U16(6));
-        return true;
-    case wmfSetStretchBltMode:
-        FDc.SetStretchBltMode(R.U16(6));
-        return true;
-    case wmfSetTextAlign:
-        FDc.SetTextAlign(R.U16(6));
-        return true;
-    case wmfSetTextColor:
-        FDc.SetTextColor(ColorOf(R.U32(6)));
-        return true;
-    case wmfSetBkColor:
-        FDc.SetBkColor(ColorOf(R.U32(6)));
-        return true;
-    case wmfSaveDC:
+    switch (Setting) {
+    case stWindowOrg:
+        FState.WindowOrg = Point;
+        break;
+    case stWindowExt:
+        FState.WindowExt = Point;
+        break;
+    case stViewportOrg:
+        FState.ViewportOrg = Point;
+        break;
+    case stViewportExt:
+        FState.ViewportExt = Point;
+        break;
+    case stMapMode:
+        FState.MapMode = static_cast<int>(Value);
+        break;
+    case stBkMode:
+        FDc.SetBkMode(static_cast<int>(Value));
+        return;
+    case stPolyFillMode:
+        FDc.SetPolyFillMode(static_cast<int>(Value));
+        return;
+    case stRop2:
+        FDc.SetROP2(static_cast<int>(Value));
+        return;
+    case stStretchBltMode:
+        FDc.SetStretchBltMode(static_cast<int>(Value));
+        return;
+    case stTextAlign:
+        FDc.SetTextAlign(static_cast<unsigned>(Value));
+        return;
+    case stTextColor:
+        FDc.SetTextColor(ColorOf(static_cast<std::uint32_t>(Value)));
+        return;
+    case stBkColor:
+        FDc.SetBkColor(ColorOf(static_cast<std::uint32_t>(Value)));
+        return;
+    case stArcDirection:
+        FDc.SetArcDirection(static_cast<int>(Value));
+        return;
+    }
+    MappingChanged();
+}
+
+void TMetafilePlayer::WmfSaveRestore(std::uint32_t Function, const TMetafileBytes& R)
+{
+    if (Function == wmfSaveDC)
         SaveState();
-        return true;
-    case wmfRestoreDC:
+    else
         RestoreState(R.I16(6));
-        return true;
-    case wmfCreatePenIndirect: {
-        TObject o;
+}
+
+void TMetafilePlayer::WmfCreateObject(std::uint32_t Function, const TMetafileBytes& R)
+{
+    TObject o;
+    switch (Function) {
+    case wmfCreatePenIndirect:
         o.Kind = TObject::okPen;
         o.Pen = {PenStyleOf(R.U16(6)), 1, ColorOf(R.U32(12))};
         o.PenWidth = R.I16(8);
-        AddWindowsObject(o);
-        return true;
-    }
-    case wmfCreateBrushIndirect: {
-        TObject o;
+        break;
+    case wmfCreateBrushIndirect:
         o.Kind = TObject::okBrush;
         o.Brush = BrushOf(R.U16(6), R.U32(8), R.U16(12));
-        AddWindowsObject(o);
-        return true;
-    }
+        break;
     case wmfCreateFontIndirect:
-        AddWindowsObject(WindowsFont(R));
-        return true;
-    case wmfCreateRegion: {
-        TObject o;
+        o = WindowsFont(R);
+        break;
+    case wmfCreateRegion:
         o.Kind = TObject::okRegion;
         o.Rects = WindowsRegionRects(R);
-        AddWindowsObject(o);
-        return true;
-    }
-    case wmfCreatePalette:
-    case wmfCreatePatternBrush:
-    case wmfDibCreatePatternBrush:
-        // Not drawn, but it takes its slot, or later indexes would miss.
-        AddWindowsObject({});
-        Skip(Function);
-        return true;
-    case wmfSelectObject:
-        if (const std::size_t i = R.U16(6); i < FWindowsObjects.size() && FWindowsObjects[i]) {
-            // A selected region would clip what follows; that is not done,
-            // and so it is told.
-            if (FWindowsObjects[i]->Kind == TObject::okRegion)
-                Skip(Function);
-            SelectObject(*FWindowsObjects[i]);
-        }
-        return true;
-    case wmfDeleteObject:
-        if (const std::size_t i = R.U16(6); i < FWindowsObjects.size())
-            FWindowsObjects[i].reset();
-        return true;
-    case wmfMoveTo: {
-        const TXFormPoint p = WindowsPointAt(R, 6);
-        const TPoint d = Device(p.X, p.Y);
-        FDc.MoveToEx(d.X, d.Y);
-        return true;
-    }
+        break;
     default:
-        return false;
+        // A palette or pattern brush is not drawn, but it takes its slot, or
+        // later indexes would miss.
+        Skip(Function);
+        break;
+    }
+    AddWindowsObject(o);
+}
+
+void TMetafilePlayer::WmfSelectOrDelete(std::uint32_t Function, const TMetafileBytes& R)
+{
+    const std::size_t i = R.U16(6);
+    if (Function == wmfDeleteObject) {
+        if (i < FWindowsObjects.size())
+            FWindowsObjects[i].reset();
+    } else if (i < FWindowsObjects.size() && FWindowsObjects[i]) {
+        // A selected region would clip what follows; that is not done, and
+        // so it is told.
+        if (FWindowsObjects[i]->Kind == TObject::okRegion)
+            Skip(Function);
+        SelectObject(*FWindowsObjects[i]);
     }
 }
 
-bool TMetafilePlayer::WindowsDrawing(std::uint16_t Function, const TMetafileBytes& R)
+void TMetafilePlayer::WmfAtPoint(std::uint32_t Function, const TMetafileBytes& R)
 {
-    switch (Function) {
-    case wmfLineTo: {
-        const TXFormPoint p = WindowsPointAt(R, 6);
-        const TPoint d = Device(p.X, p.Y);
+    const TXFormPoint p = WindowsPointAt(R, Function == wmfSetPixel ? 10 : 6);
+    const TPoint d = Device(p.X, p.Y);
+    if (Function == wmfMoveTo)
+        FDc.MoveToEx(d.X, d.Y);
+    else if (Function == wmfLineTo)
         FDc.LineTo(d.X, d.Y);
-        return true;
-    }
-    case wmfPolygon:
-    case wmfPolyline:
+    else // wmfSetPixel
+        FDc.SetPixel(d.X, d.Y, ColorOf(R.U32(6)));
+}
+
+void TMetafilePlayer::WmfPoly(std::uint32_t Function, const TMetafileBytes& R)
+{
+    if (Function != wmfPolyPolygon) {
         Poly(Function == wmfPolygon ? pkPolygon : pkPolyline,
              PointsAt(R, 8, std::size_t(std::max<int>(0, R.I16(6))), false), {});
-        return true;
-    case wmfPolyPolygon: {
-        const std::size_t parts = R.U16(6);
-        const std::vector<int> counts = CountsAt(R, 8, parts, false);
-        std::size_t total = 0;
-        for (int c : counts)
-            total += std::size_t(c);
-        Poly(pkPolyPolygon, PointsAt(R, 8 + 2 * parts, total, false), counts);
-        return true;
+        return;
     }
-    case wmfRectangle:
-    case wmfEllipse: {
-        const double b = R.I16(6), r = R.I16(8), t = R.I16(10), l = R.I16(12);
-        if (Function == wmfRectangle)
-            RectangleShape(l, t, r, b);
-        else
-            EllipseShape(l, t, r, b);
-        return true;
-    }
-    case wmfRoundRect:
+    const std::size_t parts = R.U16(6);
+    const std::vector<int> counts = CountsAt(R, 8, parts, false);
+    std::size_t total = 0;
+    for (int c : counts)
+        total += std::size_t(c);
+    Poly(pkPolyPolygon, PointsAt(R, 8 + 2 * parts, total, false), counts);
+}
+
+void TMetafilePlayer::WmfShape(std::uint32_t Function, const TMetafileBytes& R)
+{
+    if (Function == wmfRoundRect) {
         RoundRectShape(R.I16(16), R.I16(14), R.I16(12), R.I16(10), R.I16(8), R.I16(6));
-        return true;
-    case wmfArc:
-    case wmfPie:
-    case wmfChord:
-        ArcShape(Function == wmfArc   ? akArc
-                 : Function == wmfPie ? akPie
-                                      : akChord,
-                 R.I16(20), R.I16(18), R.I16(16), R.I16(14), WindowsPointAt(R, 10),
-                 WindowsPointAt(R, 6));
-        return true;
-    case wmfSetPixel: {
-        const TXFormPoint p = WindowsPointAt(R, 10);
-        const TPoint d = Device(p.X, p.Y);
-        FDc.SetPixel(d.X, d.Y, ColorOf(R.U32(6)));
-        return true;
+        return;
     }
-    case wmfTextOut: {
+    const double b = R.I16(6), r = R.I16(8), t = R.I16(10), l = R.I16(12);
+    if (Function == wmfRectangle)
+        RectangleShape(l, t, r, b);
+    else
+        EllipseShape(l, t, r, b);
+}
+
+void TMetafilePlayer::WmfArc(std::uint32_t Function, const TMetafileBytes& R)
+{
+    ArcShape(Function == wmfArc   ? akArc
+             : Function == wmfPie ? akPie
+                                  : akChord,
+             R.I16(20), R.I16(18), R.I16(16), R.I16(14), WindowsPointAt(R, 10),
+             WindowsPointAt(R, 6));
+}
+
+void TMetafilePlayer::WmfText(std::uint32_t Function, const TMetafileBytes& R)
+{
+    if (Function == wmfTextOut) {
         const std::size_t count = std::size_t(std::max<int>(0, R.I16(6)));
         const std::size_t after = 8 + (count + 1) / 2 * 2;
         const std::string text = AnsiText(R.At(8, count), count);
         const TXFormPoint p = WindowsPointAt(R, after);
         Text(p.X, p.Y, 0, std::nullopt, text, {});
-        return true;
+        return;
     }
-    case wmfExtTextOut: {
-        const TXFormPoint p = WindowsPointAt(R, 6);
-        const std::size_t count = std::size_t(std::max<int>(0, R.I16(10)));
-        const unsigned options = R.U16(12);
-        std::size_t at = 14;
-        std::optional<TRect> clip;
-        if ((options & EtoClipOrOpaque) != 0) {
-            clip = TRect{R.I16(14), R.I16(16), R.I16(18), R.I16(20)};
-            at += 8;
-        }
-        const std::string text = AnsiText(R.At(at, count), count);
-        at += (count + 1) / 2 * 2;
-        std::vector<double> dx;
-        if (R.Fits(at, count * 2))
-            for (std::size_t i = 0; i < count; ++i)
-                dx.push_back(R.I16(at + 2 * i));
-        if (CodePointCount(text) != dx.size())
-            dx.clear();
-        Text(p.X, p.Y, options, clip, text, dx);
-        return true;
+    const TXFormPoint p = WindowsPointAt(R, 6);
+    const std::size_t count = std::size_t(std::max<int>(0, R.I16(10)));
+    const unsigned options = R.U16(12);
+    std::size_t at = 14;
+    std::optional<TRect> clip;
+    if ((options & EtoClipOrOpaque) != 0) {
+        clip = TRect{R.I16(14), R.I16(16), R.I16(18), R.I16(20)};
+        at += 8;
     }
-    case wmfFillRegion:
-    case wmfFrameRegion:
-    case wmfInvertRegion:
-    case wmfPaintRegion:
-        WindowsRegion(Function, R);
-        return true;
-    case wmfStretchDib: {
+    const std::string text = AnsiText(R.At(at, count), count);
+    at += (count + 1) / 2 * 2;
+    std::vector<double> dx;
+    if (R.Fits(at, count * 2))
+        for (std::size_t i = 0; i < count; ++i)
+            dx.push_back(R.I16(at + 2 * i));
+    if (CodePointCount(text) != dx.size())
+        dx.clear();
+    Text(p.X, p.Y, options, clip, text, dx);
+}
+
+void TMetafilePlayer::WmfDib(std::uint32_t Function, const TMetafileBytes& R)
+{
+    if (Function == wmfStretchDib) {
         const TRect source{R.I16(18), R.I16(16), R.I16(18) + R.I16(14), R.I16(16) + R.I16(12)};
         PackedBitmap(R.I16(26), R.I16(24), R.I16(22), R.I16(20), R.Part(28, R.Size() - 28), source,
                      R.U32(6), true);
-        return true;
-    }
-    case wmfDibStretchBlt: {
+    } else if (Function == wmfDibStretchBlt) {
         const TRect source{R.I16(16), R.I16(14), R.I16(16) + R.I16(12), R.I16(14) + R.I16(10)};
         PackedBitmap(R.I16(24), R.I16(22), R.I16(20), R.I16(18), R.Part(26, R.Size() - 26), source,
                      R.U32(6), false);
-        return true;
-    }
-    case wmfDibBitBlt: {
+    } else { // wmfDibBitBlt
         const int w = R.I16(16), h = R.I16(14);
         const TRect source{R.I16(12), R.I16(10), R.I16(12) + w, R.I16(10) + h};
         PackedBitmap(R.I16(20), R.I16(18), w, h, R.Part(22, R.Size() - 22), source, R.U32(6),
                      false);
-        return true;
-    }
-    default:
-        return false;
     }
 }
 
@@ -1808,7 +1923,7 @@ void TMetafilePlayer::EnhancedRegion(std::uint32_t Type, const TMetafileBytes& R
         PaintRegion(Type == emrInvertRgn ? rpInvert : rpFill, rects, *brush);
 }
 
-void TMetafilePlayer::WindowsRegion(std::uint16_t Function, const TMetafileBytes& R)
+void TMetafilePlayer::WindowsRegion(std::uint32_t Function, const TMetafileBytes& R)
 {
     const TObject* region = WindowsObject(R.U16(6), TObject::okRegion);
     std::optional<TLogBrush> brush = FDc.Brush();
@@ -1849,7 +1964,7 @@ QImage TMetafilePlayer::MaskedImage(std::uint32_t Type, const QImage& Source,
     return masked;
 }
 
-void TMetafilePlayer::MaskCopy(const TMetafileBytes& R)
+void TMetafilePlayer::MaskCopy(std::uint32_t, const TMetafileBytes& R)
 {
     constexpr std::uint32_t KeepDestination = 0xAA, CopySource = 0xCC;
     const double x = R.I32(24), y = R.I32(28), w = R.I32(32), h = R.I32(36);
@@ -1902,7 +2017,7 @@ void TMetafilePlayer::MaskCopy(const TMetafileBytes& R)
                    from, clipped.Left, clipped.Top, clipped.Width(), clipped.Height(), blend);
 }
 
-void TMetafilePlayer::ParallelogramCopy(const TMetafileBytes& R)
+void TMetafilePlayer::ParallelogramCopy(std::uint32_t, const TMetafileBytes& R)
 {
     const TXFormPoint p0 = PointAt(R, 24), p1 = PointAt(R, 32), p2 = PointAt(R, 40);
     const int sx = R.I32(48), sy = R.I32(52);
@@ -1929,9 +2044,143 @@ void TMetafilePlayer::ParallelogramCopy(const TMetafileBytes& R)
     ParallelogramImage(image, source, p0, p1, p2, FDc.GetStretchBltMode());
 }
 
-void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
+namespace {
+
+constexpr std::uint32_t GradientTriangles = 2;
+
+struct TGradientVertex {
+    TXFormPoint P;               ///< picture units
+    std::array<double, 3> Rgb{}; ///< 0..255 each
+};
+
+/// A triangle (three corners) or rectangle (two) of a gradient record.
+struct TGradientPart {
+    std::array<TGradientVertex, 3> V;
+    TRect Box; ///< target pixels
+};
+
+/// The weights of a gradient part's corners at Q, picture units, into W;
+/// false where Q lies outside the part. Area is twice the triangle's signed
+/// area (unused for rectangles).
+bool GradientWeights(const TGradientPart& Part, std::uint32_t Mode, TXFormPoint Q, double Area,
+                     std::array<double, 3>& W)
 {
-    constexpr std::uint32_t Triangles = 2;
+    const std::array<TGradientVertex, 3>& v = Part.V;
+    if (Mode == GradientTriangles) {
+        if (Area == 0)
+            return false;
+        W[1] =
+            ((Q.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) - (v[2].P.X - v[0].P.X) * (Q.Y - v[0].P.Y)) /
+            Area;
+        W[2] =
+            ((v[1].P.X - v[0].P.X) * (Q.Y - v[0].P.Y) - (Q.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y)) /
+            Area;
+        W[0] = 1 - W[1] - W[2];
+        constexpr double Edge = -1e-9;
+        return W[0] >= Edge && W[1] >= Edge && W[2] >= Edge;
+    }
+    const double x0 = std::min(v[0].P.X, v[1].P.X), x1 = std::max(v[0].P.X, v[1].P.X);
+    const double y0 = std::min(v[0].P.Y, v[1].P.Y), y1 = std::max(v[0].P.Y, v[1].P.Y);
+    if (Q.X < x0 || Q.X >= x1 || Q.Y < y0 || Q.Y >= y1)
+        return false;
+    const bool vertical = Mode == 1;
+    const double from = vertical ? v[0].P.Y : v[0].P.X;
+    const double to = vertical ? v[1].P.Y : v[1].P.X;
+    const double at = vertical ? Q.Y : Q.X;
+    W[1] = to != from ? std::clamp((at - from) / (to - from), 0.0, 1.0) : 0;
+    W[0] = 1 - W[1];
+    return true;
+}
+
+/// A gradient part coloured into Width x Height pixels over its box: each
+/// pixel takes the colour of its centre, carried back by Back into picture
+/// units; pixels outside the part stay transparent.
+QImage GradientImage(const TGradientPart& Part, std::uint32_t Mode, const TXForm& Back, int Width,
+                     int Height)
+{
+    const std::array<TGradientVertex, 3>& v = Part.V;
+    const std::size_t corners = Mode == GradientTriangles ? 3 : 2;
+    const double pixelWidth = double(Part.Box.Width()) / Width,
+                 pixelHeight = double(Part.Box.Height()) / Height;
+    const double area = (v[1].P.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
+                        (v[2].P.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y);
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const TXFormPoint q = Back.Apply(Part.Box.Left + (x + 0.5) * pixelWidth,
+                                             Part.Box.Top + (y + 0.5) * pixelHeight);
+            std::array<double, 3> w{};
+            if (!GradientWeights(Part, Mode, q, area, w))
+                continue;
+            const auto channel = [&](std::size_t c) {
+                double sum = 0;
+                for (std::size_t k = 0; k < corners; ++k)
+                    sum += w[k] * v[k].Rgb[c];
+                return std::clamp(static_cast<int>(std::lround(sum)), 0, 255);
+            };
+            image.setPixel(x, y, qRgb(channel(0), channel(1), channel(2)));
+        }
+    return image;
+}
+
+/// The parts of a gradient record into Parts, each with its box in the
+/// target's pixels under Transform, cut to Visible when given; parts whose
+/// box is empty are left out. False when an index names no vertex.
+bool GradientParts(const TMetafileBytes& R, const TXForm& Transform, const TRect* Visible,
+                   std::vector<TGradientPart>& Parts)
+{
+    constexpr std::size_t VerticesAt = 36, VertexSize = 16;
+    const std::size_t vertices = R.U32(24), entries = R.U32(28);
+    const std::uint32_t mode = R.U32(32);
+    const std::size_t corners = mode == GradientTriangles ? 3 : 2;
+    const std::size_t entriesAt = VerticesAt + vertices * VertexSize;
+    const auto vertex = [&](std::size_t I) {
+        const std::size_t at = VerticesAt + I * VertexSize;
+        return TGradientVertex{
+            PointAt(R, at),
+            {R.U16(at + 8) / 256.0, R.U16(at + 10) / 256.0, R.U16(at + 12) / 256.0}};
+    };
+    for (std::size_t e = 0; e < entries; ++e) {
+        TGradientPart part{};
+        for (std::size_t k = 0; k < corners; ++k) {
+            const std::size_t index = R.U32(entriesAt + (e * corners + k) * 4);
+            // An index past the vertices fails the whole call.
+            if (index >= vertices)
+                return false;
+            part.V[k] = vertex(index);
+        }
+        const std::array<TGradientVertex, 3>& v = part.V;
+        std::vector<TXFormPoint> shape;
+        if (mode == GradientTriangles)
+            shape = {v[0].P, v[1].P, v[2].P};
+        else
+            shape = {v[0].P, {v[1].P.X, v[0].P.Y}, v[1].P, {v[0].P.X, v[1].P.Y}};
+        double left = CoordinateLimit, top = CoordinateLimit, right = -CoordinateLimit,
+               bottom = -CoordinateLimit;
+        for (const TXFormPoint& q : shape) {
+            const TXFormPoint d = Transform.Apply(q.X, q.Y);
+            left = std::min(left, d.X);
+            top = std::min(top, d.Y);
+            right = std::max(right, d.X);
+            bottom = std::max(bottom, d.Y);
+        }
+        TRect& box = part.Box;
+        box = {Rounded(std::floor(left)), Rounded(std::floor(top)), Rounded(std::ceil(right)),
+               Rounded(std::ceil(bottom))};
+        if (Visible != nullptr)
+            box = {std::max(box.Left, Visible->Left), std::max(box.Top, Visible->Top),
+                   std::min(box.Right, Visible->Right), std::min(box.Bottom, Visible->Bottom)};
+        if (box.Right > box.Left && box.Bottom > box.Top)
+            Parts.push_back(part);
+    }
+    return true;
+}
+
+} // namespace
+
+void TMetafilePlayer::GradientFill(std::uint32_t, const TMetafileBytes& R)
+{
     constexpr std::size_t VerticesAt = 36, VertexSize = 16;
     const std::size_t vertices = R.U32(24), entries = R.U32(28);
     const std::uint32_t mode = R.U32(32);
@@ -1939,148 +2188,61 @@ void TMetafilePlayer::GradientFill(const TMetafileBytes& R)
         throw EGdiError("вершины заливки выходят за конец записи");
     // The mesh entries follow the vertices: three indexes a triangle, two a
     // rectangle.
-    const std::size_t corners = mode == Triangles ? 3 : 2;
+    const std::size_t corners = mode == GradientTriangles ? 3 : 2;
     const std::size_t entriesAt = VerticesAt + vertices * VertexSize;
     if (entries > R.Size() / (4 * corners) || !R.Fits(entriesAt, entries * 4 * corners))
         throw EGdiError("части заливки выходят за конец записи");
-    if (mode > Triangles) {
+    // On a device of pixels only what it shows is coloured, and each part is
+    // blended over every pixel of its box: once the play's budget is spent
+    // no more gradients are drawn there. Any other device (a conversion into
+    // outlines, a recording) takes each part's whole box, at whatever
+    // resolution the budget leaves.
+    const bool surface = FDc.SourceImage() != nullptr;
+    if (mode > GradientTriangles || (surface && FGradientPixelsLeft <= 0)) {
         Skip(emrGradientFill);
         return;
     }
-    struct TVertex {
-        TXFormPoint P;
-        std::array<double, 3> Rgb;
-    };
-    const auto vertex = [&](std::size_t I) {
-        const std::size_t at = VerticesAt + I * VertexSize;
-        return TVertex{PointAt(R, at),
-                       {R.U16(at + 8) / 256.0, R.U16(at + 10) / 256.0, R.U16(at + 12) / 256.0}};
-    };
-    struct TPart {
-        std::array<TVertex, 3> V;
-        int Left, Top, Right, Bottom;
-    };
-    // On a device of pixels only what it shows is coloured. Any other (a
-    // conversion into outlines, a recording) takes each part's whole box.
     TRect visible;
-    const bool surface = FDc.SourceImage() != nullptr;
     if (surface)
         FDc.GetClipBox(visible);
-    std::vector<TPart> parts;
-    double covered = 0;
-    for (std::size_t e = 0; e < entries; ++e) {
-        TPart part{};
-        for (std::size_t k = 0; k < corners; ++k) {
-            const std::size_t index = R.U32(entriesAt + (e * corners + k) * 4);
-            // An index past the vertices fails the whole call.
-            if (index >= vertices) {
-                Skip(emrGradientFill);
-                return;
-            }
-            part.V[k] = vertex(index);
-        }
-        const std::array<TVertex, 3>& v = part.V;
-        std::vector<TXFormPoint> shape;
-        if (mode == Triangles)
-            shape = {v[0].P, v[1].P, v[2].P};
-        else
-            shape = {v[0].P, {v[1].P.X, v[0].P.Y}, v[1].P, {v[0].P.X, v[1].P.Y}};
-        double left = CoordinateLimit, top = CoordinateLimit, right = -CoordinateLimit,
-               bottom = -CoordinateLimit;
-        for (const TXFormPoint& q : shape) {
-            const TXFormPoint d = FTransform.Apply(q.X, q.Y);
-            left = std::min(left, d.X);
-            top = std::min(top, d.Y);
-            right = std::max(right, d.X);
-            bottom = std::max(bottom, d.Y);
-        }
-        part.Left = Rounded(std::floor(left));
-        part.Top = Rounded(std::floor(top));
-        part.Right = Rounded(std::ceil(right));
-        part.Bottom = Rounded(std::ceil(bottom));
-        if (surface) {
-            part.Left = std::max(part.Left, visible.Left);
-            part.Top = std::max(part.Top, visible.Top);
-            part.Right = std::min(part.Right, visible.Right);
-            part.Bottom = std::min(part.Bottom, visible.Bottom);
-        }
-        if (part.Right <= part.Left || part.Bottom <= part.Top)
-            continue;
-        covered += double(part.Right - part.Left) * (part.Bottom - part.Top);
-        parts.push_back(part);
+    std::vector<TGradientPart> parts;
+    if (!GradientParts(R, FTransform, surface ? &visible : nullptr, parts)) {
+        Skip(emrGradientFill);
+        return;
     }
-    // Every pixel of a part's box is coloured one by one, and a record of a
-    // few bytes may give parts the size of the whole coordinate range, many
-    // times over, in as many records as the file holds. The parts of every
-    // record of the play therefore share one budget of pixels, and no side
-    // of a part's image exceeds MaxSide: past them, a part is coloured at a
-    // coarser step (down to one pixel) and stretched onto its box. A
-    // gradient is smooth, so only the edges of triangles coarsen.
+    // A record of a few bytes may give parts the size of the whole coordinate
+    // range, many times over, in as many records as the file holds. The parts
+    // of every record of the play therefore share one budget, and no side of
+    // a part's image exceeds MaxSide: past them, a part is coloured at a
+    // coarser step (down to one pixel) and stretched onto its box. A gradient
+    // is smooth, so only the edges of triangles coarsen.
     constexpr double MaxSide = 1 << 14;
-    const double step =
-        covered > FGradientPixelsLeft ? std::sqrt(FGradientPixelsLeft / covered) : 1.0;
+    double covered = 0;
+    for (const TGradientPart& part : parts)
+        covered += double(part.Box.Width()) * part.Box.Height();
+    const double blended = surface ? covered : 0;
+    const double colourable = FGradientPixelsLeft - blended;
+    const double step = covered > colourable ? std::sqrt(std::max(colourable, 0.0) / covered) : 1.0;
     const TXForm back = FTransform.Inverse();
-    for (const TPart& part : parts) {
-        const std::array<TVertex, 3>& v = part.V;
-        const int boxWidth = part.Right - part.Left, boxHeight = part.Bottom - part.Top;
+    for (const TGradientPart& part : parts) {
+        if (surface && FGradientPixelsLeft <= 0) {
+            Skip(emrGradientFill);
+            return;
+        }
+        const int boxWidth = part.Box.Width(), boxHeight = part.Box.Height();
         const int width =
             std::max(1, static_cast<int>(std::ceil(std::min(boxWidth * step, MaxSide))));
         const int height =
             std::max(1, static_cast<int>(std::ceil(std::min(boxHeight * step, MaxSide))));
-        const double pixelWidth = double(boxWidth) / width,
-                     pixelHeight = double(boxHeight) / height;
-        FGradientPixelsLeft = std::max(0.0, FGradientPixelsLeft - double(width) * height);
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        // Each pixel takes the colour of its centre, carried back into the
-        // picture's units: along X or Y between two corners of a rectangle,
-        // by the three weights of a triangle.
-        const double area = (v[1].P.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
-                            (v[2].P.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const TXFormPoint q = back.Apply(part.Left + (x + 0.5) * pixelWidth,
-                                                 part.Top + (y + 0.5) * pixelHeight);
-                std::array<double, 3> w{};
-                if (mode == Triangles) {
-                    if (area == 0)
-                        continue;
-                    w[1] = ((q.X - v[0].P.X) * (v[2].P.Y - v[0].P.Y) -
-                            (v[2].P.X - v[0].P.X) * (q.Y - v[0].P.Y)) /
-                           area;
-                    w[2] = ((v[1].P.X - v[0].P.X) * (q.Y - v[0].P.Y) -
-                            (q.X - v[0].P.X) * (v[1].P.Y - v[0].P.Y)) /
-                           area;
-                    w[0] = 1 - w[1] - w[2];
-                    constexpr double Edge = -1e-9;
-                    if (w[0] < Edge || w[1] < Edge || w[2] < Edge)
-                        continue;
-                } else {
-                    const double x0 = std::min(v[0].P.X, v[1].P.X),
-                                 x1 = std::max(v[0].P.X, v[1].P.X);
-                    const double y0 = std::min(v[0].P.Y, v[1].P.Y),
-                                 y1 = std::max(v[0].P.Y, v[1].P.Y);
-                    if (q.X < x0 || q.X >= x1 || q.Y < y0 || q.Y >= y1)
-                        continue;
-                    const bool vertical = mode == 1;
-                    const double from = vertical ? v[0].P.Y : v[0].P.X;
-                    const double to = vertical ? v[1].P.Y : v[1].P.X;
-                    const double at = vertical ? q.Y : q.X;
-                    w[1] = to != from ? std::clamp((at - from) / (to - from), 0.0, 1.0) : 0;
-                    w[0] = 1 - w[1];
-                }
-                const auto channel = [&](std::size_t c) {
-                    double sum = 0;
-                    for (std::size_t k = 0; k < corners; ++k)
-                        sum += w[k] * v[k].Rgb[c];
-                    return std::clamp(static_cast<int>(std::lround(sum)), 0, 255);
-                };
-                image.setPixel(x, y, qRgb(channel(0), channel(1), channel(2)));
-            }
+        const double charge = double(width) * height +
+                              (surface ? double(boxWidth) * boxHeight + GradientPartCost : 0);
+        FGradientPixelsLeft = std::max(0.0, FGradientPixelsLeft - charge);
+        QImage image = GradientImage(part, mode, back, width, height);
         TPainterDC from(image);
         TBlendFunction blend;
         blend.AlphaFormat = AC_SRC_ALPHA;
-        FDc.AlphaBlend(part.Left, part.Top, boxWidth, boxHeight, from, 0, 0, width, height, blend);
+        FDc.AlphaBlend(part.Box.Left, part.Box.Top, boxWidth, boxHeight, from, 0, 0, width, height,
+                       blend);
     }
 }
 

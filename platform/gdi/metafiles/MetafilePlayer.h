@@ -59,13 +59,60 @@ private:
 
     void PlayEnhanced();
     void PlayWindows();
+    /// Plays one record by the handler its type has in the table of its
+    /// form; a type without one is told as skipped.
     void EnhancedRecord(std::uint32_t Type, const TMetafileBytes& R);
     void WindowsRecord(std::uint16_t Function, const TMetafileBytes& R);
-    bool EnhancedState(std::uint32_t Type, const TMetafileBytes& R);
-    bool EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& R);
-    bool WindowsState(std::uint16_t Function, const TMetafileBytes& R);
-    bool WindowsDrawing(std::uint16_t Function, const TMetafileBytes& R);
     void Skip(std::uint32_t Type);
+
+    /// A handler of the records of one or more types (enhanced record types or
+    /// Windows metafile functions), given the type and the record's bytes.
+    using TRecordHandler = void (TMetafilePlayer::*)(std::uint32_t Type, const TMetafileBytes& R);
+    /// A value of the mapping or of the device context that one record sets;
+    /// the four points first.
+    enum TSetting {
+        stWindowOrg,
+        stWindowExt,
+        stViewportOrg,
+        stViewportExt,
+        stMapMode,
+        stBkMode,
+        stPolyFillMode,
+        stRop2,
+        stStretchBltMode,
+        stTextAlign,
+        stTextColor,
+        stBkColor,
+        stArcDirection,
+    };
+    /// Sets Setting to Point (the window's and viewport's) or Value (the rest).
+    void Apply(TSetting Setting, TXFormPoint Point, std::int64_t Value);
+    // enhanced records, by what they do
+    void EmfSetting(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfWorldTransform(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfSaveRestore(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfSelectOrDelete(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfCreateObject(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfPath(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfAtPoint(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfPoly(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfPolyPoly(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfShape(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfArc(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfText(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfDib(std::uint32_t Type, const TMetafileBytes& R);
+    void EmfBlt(std::uint32_t Type, const TMetafileBytes& R);
+    // Windows metafile records, by what they do
+    void WmfSetting(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfSaveRestore(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfCreateObject(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfSelectOrDelete(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfAtPoint(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfPoly(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfShape(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfArc(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfText(std::uint32_t Function, const TMetafileBytes& R);
+    void WmfDib(std::uint32_t Function, const TMetafileBytes& R);
 
     // the mapping of logical units onto the target
     TXForm PageTransform() const;
@@ -113,7 +160,7 @@ private:
     void PaintRegion(TRegionPaint How, const std::vector<TRect>& Rects, const TLogBrush& Brush,
                      double FrameWidth = 0, double FrameHeight = 0);
     void EnhancedRegion(std::uint32_t Type, const TMetafileBytes& R);
-    void WindowsRegion(std::uint16_t Function, const TMetafileBytes& R);
+    void WindowsRegion(std::uint32_t Function, const TMetafileBytes& R);
     /// Characters placed one by one by x and y advances (ETO_PDY).
     void SteppedText(double X, double Y, unsigned Options, const std::optional<TRect>& Clip,
                      const std::string& Utf8, const std::vector<double>& Dx,
@@ -143,9 +190,9 @@ private:
     QImage MaskedImage(std::uint32_t Type, const QImage& Source, const TMetafileBytes& MaskInfo,
                        const TMetafileBytes& MaskBits, int SourceX, int SourceY, int MaskX,
                        int MaskY);
-    void MaskCopy(const TMetafileBytes& R);
-    void ParallelogramCopy(const TMetafileBytes& R);
-    void GradientFill(const TMetafileBytes& R);
+    void MaskCopy(std::uint32_t Type, const TMetafileBytes& R);
+    void ParallelogramCopy(std::uint32_t Type, const TMetafileBytes& R);
+    void GradientFill(std::uint32_t Type, const TMetafileBytes& R);
     std::string AnsiText(const std::uint8_t* Bytes, std::size_t Count) const;
 
     const TMetafileReader& FReader;
@@ -156,9 +203,11 @@ private:
     std::vector<TState> FSaved;
     TXForm FTransform; ///< logical units to the target's: world, page, ToTarget
     bool FInPath = false;
-    /// Pixels the gradient fills of this play may still colour one by one:
-    /// one budget for the whole play, so that many small records cannot
-    /// each take a budget of their own (see GradientFill).
+    /// Pixels the gradient fills of this play may still colour one by one
+    /// and, on a device of pixels, blend: one budget for the whole play, so
+    /// that many small records cannot each take a budget of their own (see
+    /// GradientFill). On pixels it is GradientWorkPerPixel times the device's
+    /// pixels, on any other device 2^24.
     double FGradientPixelsLeft = double(1 << 24);
     std::map<std::uint32_t, TObject> FEnhancedObjects;
     std::vector<std::optional<TObject>> FWindowsObjects;

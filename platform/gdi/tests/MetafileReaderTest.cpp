@@ -732,7 +732,8 @@ std::vector<std::uint8_t> RepeatedGradient(int Count, int Side)
 {
     std::vector<std::uint8_t> r =
         GradientRecord(0, {{0, 0, int(kBlue)}, {Side, Side, int(kBlue)}}, {});
-    r[20] = std::uint8_t(Count); // the mesh's count, after the vertex count
+    for (int b = 0; b < 4; ++b) // the mesh's count, after the vertex count
+        r[20 + std::size_t(b)] = std::uint8_t(std::uint32_t(Count) >> (8 * b));
     for (int i = 0; i < Count; ++i)
         for (std::uint32_t index : {0u, 1u})
             PutBytes(r, index, 4);
@@ -799,6 +800,46 @@ TEST(MetafileReader, GradientsFarBeyondThePictureAreDrawnWithBoundedWork)
         coloured += double(blit.Call.Source.Width()) * blit.Call.Source.Height();
     }
     EXPECT_LE(coloured, double(1 << 24) * 1.01 + More);
+}
+
+TEST(MetafileReader, GradientsOnPixelsStopOnceTheirBudgetIsSpent)
+{
+    // On pixels each rectangle is blended over its whole box, whatever size
+    // it is coloured at, and each costs the setting up of its image and
+    // blend. The play's budget covers a few rectangles over the whole 200 x
+    // 100 picture, or a few hundred of 2 x 2 pixels; the ones after it, down
+    // to a last record that would paint the picture red, are not drawn, and
+    // told.
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Record;
+        int Records;
+        QRgb Far; ///< the colour left at (190, 90)
+    } cases[] = {
+        {"rectangles over the whole picture", RepeatedGradient(16, 4096), 2, qRgb(0, 0, 255)},
+        {"rectangles of a few pixels", RepeatedGradient(400, 1), 1, qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMetafileWriter w = Emf();
+        for (int i = 0; i < c.Records; ++i)
+            w.AddBytes(EmrGradientFill, c.Record);
+        w.AddBytes(EmrGradientFill,
+                   GradientRecord(0, {{0, 0, int(kRed)}, {4096, 4096, int(kRed)}}, {0, 1}));
+        std::vector<std::uint32_t> told;
+        TMetafilePlayOptions options;
+        options.OnSkipped = [&](std::uint32_t Type) { told.push_back(Type); };
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            TPainterDC dc(image);
+            const TMetafileReader reader(w.Finish());
+            reader.Play(dc, reader.FrameOnto({0, 0, 200, 100}), options);
+        }
+        EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 255));
+        EXPECT_EQ(image.pixel(190, 90), c.Far);
+        EXPECT_EQ(told, std::vector<std::uint32_t>{EmrGradientFill});
+    }
 }
 
 TEST(MetafileReader, PlaceableFrameTakesItsWidthAndHeightInTheirOrder)
