@@ -72,6 +72,13 @@ inline constexpr const char* SDbfCodePageUnknown =
 inline constexpr const char* SShapeFileUndefinedPoints =
     "Точек с координатами 1.7E308 (неопределённое значение) или не числом: %d (первая в записи "
     "%d); они прочитаны как пустые и будут сохранены как записи без фигуры";
+/// Note of a save cut short that could not be completed at open (a
+/// read-only folder; %s names its journal): the files the journal makes
+/// whole were read where they stand, and the journal stays for an open
+/// that may write.
+inline constexpr const char* SShapeFileJournalNotCompleted =
+    "Сохранение шейп-файла не было завершено, а папка доступна только для чтения: прочитаны "
+    "файлы, которые указывает журнал \"%s\"; журнал не выполнен";
 /// Note of an index left aside (%s: what was wrong with it).
 inline constexpr const char* SShapeFileIndexIgnored =
     "Индексная составляющая шейп-файла (SHX-файл) повреждена и не использована, записи "
