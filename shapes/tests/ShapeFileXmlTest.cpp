@@ -219,8 +219,8 @@ TEST(ShapeFileXml, FilesOnDisk)
 
 // The table's code page is the first of ours that holds what its columns
 // keep of the texts: a character cut off by the width decides nothing, and
-// a second round through the XML form keeps the texts (and the code page,
-// but where the first needed UTF-8 for a letter it then cut off).
+// a second round through the XML form keeps the texts and the code page,
+// also where only UTF-8 cut off a letter no other code page has.
 TEST(ShapeFileXml, CodePageFromWhatTheColumnsKeep)
 {
     struct {
@@ -231,8 +231,9 @@ TEST(ShapeFileXml, CodePageFromWhatTheColumnsKeep)
         const char* CpgAgain;
     } const Cases[] = {
         {"abcde✓", 5, "CP1251", "abcde", "CP1251"}, {"abcdЖ✓", 5, "CP1251", "abcdЖ", "CP1251"},
-        {"Жé✓", 2, "UTF-8", "Ж", "CP1251"},         {"é✓", 1, "CP1252", "é", "CP1252"},
-        {"Ж✓", 10, "UTF-8", "Ж✓", "UTF-8"},
+        {"Жé✓", 2, "CP1251", "Ж", "CP1251"},        {"é✓", 1, "CP1252", "é", "CP1252"},
+        {"Ж✓", 10, "UTF-8", "Ж✓", "UTF-8"},         {"abcdefgȏ", 8, "CP1251", "abcdefg", "CP1251"},
+        {"éȏ", 2, "CP1252", "é", "CP1252"},         {"Жé✓x", 7, "UTF-8", "Жé✓", "UTF-8"},
     };
     for (const auto& c : Cases) {
         SCOPED_TRACE(c.Text);
