@@ -132,15 +132,22 @@ TDecodedPicture DecodeGif(std::span<const std::uint8_t> data)
     for (int i = 0; i < map->ColorCount && i < 256; ++i)
         picture.Palette.push_back(0xFF000000u | std::uint32_t(map->Colors[i].Red) << 16 |
                                   std::uint32_t(map->Colors[i].Green) << 8 | map->Colors[i].Blue);
-    // Transparency stays with its palette entry, as the file has it.
-    if (transparent >= 0 && std::size_t(transparent) < picture.Palette.size())
-        picture.Palette[std::size_t(transparent)] &= 0x00FFFFFFu;
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+    // The background shows where the image does not reach.
+    GifPixelType highest =
+        desc.Left > 0 || desc.Top > 0 ? GifPixelType(gif->SBackGroundColor) : GifPixelType(0);
     for (int i = 0; i < desc.Height; ++i) {
         Check(DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_OK);
         const int row = desc.Interlace ? InterlacedRow(i, desc.Height) : i;
         std::memcpy(picture.Row(desc.Top + row) + desc.Left, line.data(), line.size());
+        highest = std::max(highest, *std::max_element(line.begin(), line.end()));
     }
+    // Indices beyond the colour map are black, as other readers show them.
+    if (highest >= picture.Palette.size())
+        picture.Palette.resize(std::size_t(highest) + 1, 0xFF000000u);
+    // Transparency stays with its palette entry, as the file has it.
+    if (transparent >= 0 && std::size_t(transparent) < picture.Palette.size())
+        picture.Palette[std::size_t(transparent)] &= 0x00FFFFFFu;
     return picture;
 }
 

@@ -248,6 +248,11 @@ TEST(PictureCodecs, GifPixelsAreBoundedByItsImageAndItsCodes)
         EXPECT_EQ(DecodedPixel(Again, 1, 1), 0xFF405060u);
     }
 
+    // An index beyond the two colours is black, and written again stays so.
+    const TDecodedPicture Beyond = DecodeGif(HandMadeGif(1, 1, 0, 0, 1, 1, {0x5C, 0x01}));
+    EXPECT_EQ(DecodedPixel(Beyond, 0, 0), 0xFF000000u);
+    EXPECT_EQ(DecodedPixel(DecodePng(EncodePng(Beyond)), 0, 0), 0xFF000000u);
+
     const TDecodedPicture Vast = DecodeGif(HandMadeGif(16384, 16384, 0, 0, 1, 1, OnePixel));
     EXPECT_EQ(Vast.Width, 1);
     EXPECT_EQ(Vast.Height, 1);
