@@ -460,6 +460,12 @@ private:
     std::unique_ptr<TDbfWorkingStore> CopyOfTable(TStream& Table);
     /// The XML form's reading from Stream's current directory, in Load.
     void ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream);
+    /// After a load of the XML form (FileName and Temporal as for it): where
+    /// the texts as the table keeps them would read back in another code page
+    /// than the one taken (its columns kept them otherwise than the file
+    /// said), the table is read once more from what it holds, so that its
+    /// XML form reads back as it is.
+    void SettleXmlCodePage(const std::string& FileName, bool Temporal);
     /// The XML form of the figures converted to ShapeType, with their values.
     void SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType);
     /// Runs Change with undo recording locked, then empties the history:

@@ -6,6 +6,7 @@
 #include "base/streams/PropertyStreamXML.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
@@ -91,6 +92,32 @@ TXmlCodePage ChooseXmlCodePage(TPropertyStream& Stream, const std::vector<TShape
     return {TDbfCodePage::Utf8(), false};
 }
 
+/// The code page File's texts, as its table keeps them, are read back in
+/// from the XML form (its ".cpg" text): the first of ours that holds its
+/// column names and every one of its texts whole.
+std::string XmlCodePageOfTexts(TShapeFile& File)
+{
+    const int Current = File.Current();
+    std::string Chosen = TDbfCodePage::Utf8().CpgText();
+    for (const TDbfCodePage& CodePage : {TDbfCodePage(), TDbfCodePage::Cp1252()}) {
+        bool Held = true;
+        for (int F = 0; F < File.FieldCount() && Held; ++F)
+            Held = CodePage.Holds(File.Fields(F)->Name());
+        for (int I = 0; I < File.Shapes().Count() && Held; ++I) {
+            File.SetCurrent(I);
+            for (int F = 0; F < File.FieldCount() && Held; ++F)
+                Held = CodePage.Holds(File.Fields(F)->AsString());
+        }
+        if (Held) {
+            Chosen = CodePage.CpgText();
+            break;
+        }
+    }
+    if (Current >= 0 && Current < File.Shapes().Count())
+        File.SetCurrent(Current);
+    return Chosen;
+}
+
 /// The code whose key or old key is Key, ignoring case; 0 for none.
 TShapeType ShapeTypeOfKey(const std::string& Key)
 {
@@ -161,6 +188,7 @@ void TShapeFile::LoadFromXml(const std::string& FileName)
         TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
         ReadXml(Load, Stream);
     });
+    SettleXmlCodePage(FileName, false);
 }
 
 void TShapeFile::SaveTo(TPropertyStream& Stream)
@@ -200,6 +228,22 @@ void TShapeFile::SaveTo(TPropertyStream& Stream)
 void TShapeFile::LoadFrom(TPropertyStream& Stream)
 {
     TShapeFileLoad::Run(*this, {}, true, [&](TShapeFileLoad& Load) { ReadXml(Load, Stream); });
+    SettleXmlCodePage({}, true);
+}
+
+void TShapeFile::SettleXmlCodePage(const std::string& FileName, bool Temporal)
+{
+    if (XmlCodePageOfTexts(*this) == FCodePage.CpgText())
+        return;
+    TBytesStream Bytes;
+    {
+        TPropertyStreamXML Out(BorrowStream(Bytes), ShapeFileStreamType);
+        SaveTo(Out);
+        Out.CloseAll();
+    }
+    TPropertyStreamXML In(std::make_unique<TBytesStream>(Bytes.TakeBytes()), ShapeFileStreamType);
+    TShapeFileLoad::Run(*this, FileName, Temporal,
+                        [&](TShapeFileLoad& Load) { ReadXml(Load, In); });
 }
 
 void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
