@@ -125,4 +125,23 @@ bool DecompressFromText(std::string_view Text, void* Buffer, std::size_t Size)
     return true;
 }
 
+bool DeflatedFromText(std::string_view Text, std::size_t Size, std::vector<std::uint8_t>& Packed)
+{
+    Packed.clear();
+    if (Size > MaxDecompressedSize(Text.size()))
+        return false;
+    std::vector<std::uint8_t> Bytes(ByteCount(Text.size()));
+    if (!DecodeBinaryText(Text, Bytes.data(), Bytes.size()))
+        return false;
+    try {
+        if (InflateBounded(Bytes, nullptr, static_cast<std::int64_t>(Size)) !=
+            static_cast<std::int64_t>(Size))
+            return false;
+    } catch (const EZLibError&) {
+        return false;
+    }
+    Packed = std::move(Bytes);
+    return true;
+}
+
 } // namespace ovl

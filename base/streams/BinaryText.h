@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovl {
 
@@ -34,5 +35,9 @@ std::size_t MaxDecompressedSize(std::size_t TextLength);
 /// anything is allocated, and inflation stops past `Size`). A null `Buffer`
 /// only checks that the text holds exactly `Size` bytes.
 bool DecompressFromText(std::string_view Text, void* Buffer, std::size_t Size);
+/// The zlib stream a compressed text holds, not inflated, into Packed: true
+/// when it inflates to exactly Size bytes, which is checked by inflating it
+/// once without keeping the bytes. False, with Packed empty, otherwise.
+bool DeflatedFromText(std::string_view Text, std::size_t Size, std::vector<std::uint8_t>& Packed);
 
 } // namespace ovl

@@ -195,6 +195,17 @@ public:
     virtual void WriteBinaryDirect(const std::string& Name, const void* Data, int Size) = 0;
     /// True only for a block of exactly Size bytes, which is then copied.
     virtual bool ReadBinaryDirect(const std::string& Name, void* Data, int Size) = 0;
+    /// The block under Name, when the format keeps it deflated under that
+    /// very name (a zlib stream), as it is stored: not inflated, its byte
+    /// count checked by inflating it once without keeping the bytes. False
+    /// when the format stores Name otherwise (the default) or the block is
+    /// damaged.
+    virtual bool ReadDeflatedDirect(const std::string& Name, std::vector<std::uint8_t>& Deflated);
+    /// Stores the zlib stream Deflated under Name in the format's own
+    /// deflated form, without inflating it into memory; false when the
+    /// format has none (the default) or Deflated is damaged.
+    virtual bool WriteDeflatedDirect(const std::string& Name,
+                                     const std::vector<std::uint8_t>& Deflated);
     /// Nothing for the null GUID.
     virtual void WriteGUID(const std::string& Name, const TGUID& Value) = 0;
     /// False and the null GUID when absent.
@@ -261,7 +272,8 @@ public:
     bool ReadBinary(const std::string& Name, void* Data, int Size);
     /// The block under Name as the stream holds it, without inflating it:
     /// Packed tells that Bytes are the deflated form (stored under Name +
-    /// "~"). A reader that keeps a block it needs later keeps no more than
+    /// "~", or under Name by a format that deflates blocks its own way,
+    /// ReadDeflatedDirect). A reader that keeps a block it needs later keeps no more than
     /// the document holds. False when there is no readable block.
     bool ReadStoredBinary(const std::string& Name, std::vector<std::uint8_t>& Bytes, bool& Packed);
     /// Writes a block ReadStoredBinary gave as it was; where the format

@@ -189,6 +189,10 @@ bool StreamPackedBlock(TPropertyStream& S, const std::string& PackedName, TStrea
 bool TPropertyStream::ReadStoredBinary(const std::string& Name, std::vector<std::uint8_t>& Bytes,
                                        bool& Packed)
 {
+    if (ItemExistsDirect(Name) && ReadDeflatedDirect(Name, Bytes)) {
+        Packed = true;
+        return true;
+    }
     Packed = !ItemExistsDirect(Name);
     const std::string Stored = Packed ? Name + SCompressedSuffix : Name;
     if (ReadDirectBytes(*this, Stored, GetItemSizeDirect(Stored), Bytes))
@@ -204,6 +208,8 @@ void TPropertyStream::WriteStoredBinary(const std::string& Name,
         WriteBinary(Name, Bytes.data(), static_cast<int>(Bytes.size()));
         return;
     }
+    if (WriteDeflatedDirect(Name, Bytes))
+        return;
     try {
         WriteBinaryDirect(Name + SCompressedSuffix, Bytes.data(), static_cast<int>(Bytes.size()));
     } catch (const Exception&) {
@@ -229,6 +235,16 @@ TPropertyStream::InflateStoredBinary(const std::string& Name,
     std::vector<std::uint8_t> Plain(static_cast<std::size_t>(Length));
     Inflate(Bytes, Plain.data(), Length);
     return Plain;
+}
+
+bool TPropertyStream::ReadDeflatedDirect(const std::string&, std::vector<std::uint8_t>&)
+{
+    return false;
+}
+
+bool TPropertyStream::WriteDeflatedDirect(const std::string&, const std::vector<std::uint8_t>&)
+{
+    return false;
 }
 
 int TPropertyStream::GetItemSize(const std::string& Name)

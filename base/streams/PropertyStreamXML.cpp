@@ -9,6 +9,7 @@
 #include "base/streams/StreamPicture.h"
 #include "base/streams/XMLChars.h"
 #include "base/streams/XMLDocument.h"
+#include "base/streams/ZStreams.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Guid.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <limits>
 
 namespace ovl {
 
@@ -869,15 +871,49 @@ bool TPropertyStreamXML::ReadBinaryDirect(const std::string& Name, void* Data, i
     if (!Node || Size <= 0)
         return false;
     std::string Text;
-    if (Has(Node, "Size"))
-        return CompressedBlockSize(Node, Name, Text) == Size &&
+    if (Has(Node, "Size")) {
+        // DecompressFromText checks the count itself.
+        std::string Count;
+        int Stored = 0;
+        return Get(Node, "Size", Count) && TryStrToInt(Count, Stored) && Stored == Size &&
+               Get(Node, "Data", Text) &&
                DecompressFromText(Text, Data, static_cast<std::size_t>(Size));
+    }
     if (Get(Node, "Data", Text))
         return ReadHex(Text, static_cast<std::uint8_t*>(Data), Size);
     const std::vector<std::uint8_t> Block = BlockOf(Node);
     if (Block.empty() || Block.size() != static_cast<std::size_t>(Size))
         return false;
     std::memcpy(Data, Block.data(), Block.size());
+    return true;
+}
+
+bool TPropertyStreamXML::ReadDeflatedDirect(const std::string& Name,
+                                            std::vector<std::uint8_t>& Deflated)
+{
+    const TXMLElement Node = FindItemNode(Name);
+    std::string Count;
+    std::string Text;
+    int Size = 0;
+    return Node && Get(Node, "Size", Count) && TryStrToInt(Count, Size) && Size > 0 &&
+           Get(Node, "Data", Text) &&
+           DeflatedFromText(Text, static_cast<std::size_t>(Size), Deflated);
+}
+
+bool TPropertyStreamXML::WriteDeflatedDirect(const std::string& Name,
+                                             const std::vector<std::uint8_t>& Deflated)
+{
+    std::int64_t Size = 0;
+    try {
+        Size = InflateBounded(Deflated, nullptr, std::numeric_limits<int>::max());
+    } catch (const EZLibError&) {
+        return false; // damaged: the caller stores it its own way
+    }
+    if (Size <= MaxHexBlockSize || Size > std::numeric_limits<int>::max())
+        return false;
+    const TXMLElement Node = AddItemNode(Name);
+    Set(Node, "Size", IntToStr(Size));
+    Set(Node, "Data", EncodeBinaryText(Deflated.data(), Deflated.size()));
     return true;
 }
 

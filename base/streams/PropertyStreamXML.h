@@ -115,6 +115,11 @@ public:
     //   of the kind (NaN as "NaN"); reads set the outputs to 0 first.
     // - WriteDate: nothing unless Value differs from DefaultValue.
     OVL_PROPERTY_STREAM_FORMAT_MEMBERS
+    /// A block of more than 16 bytes: its deflated form as stored.
+    bool ReadDeflatedDirect(const std::string& Name, std::vector<std::uint8_t>& Deflated) override;
+    /// Stores Deflated as a block of more than 16 bytes is stored.
+    bool WriteDeflatedDirect(const std::string& Name,
+                             const std::vector<std::uint8_t>& Deflated) override;
 
     /// Rectangles and parallelograms as attributes: "Empty"="True" for the
     /// empty value, else each non-zero coordinate; nothing when all are 0.

@@ -11,6 +11,7 @@
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/Startup.h"
 #include "records/RectRecords.h"
+#include "testsupport/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,43 @@ TEST(PropertyStreamXML, CompressedBlocksClaimingMoreThanTheirTextHoldsAreRefused
     EXPECT_EQ(Memory.Size(), 0);
     TPictureBytes Picture;
     EXPECT_FALSE(S.ReadImage("pic", &Picture));
+}
+
+// The XML form stores a large block deflated under its own name: it is
+// handed out as stored, its count checked without holding it inflated, and
+// written as stored into either form.
+TEST(PropertyStreamXML, DeflatedBlocksAreHandedOutAsStored)
+{
+    constexpr std::int64_t MiB = 1 << 20;
+    const std::vector<std::uint8_t> Zeros(64 * MiB);
+    TPropertyStreamXML S("");
+    S.WriteBinary("Data", Zeros.data(), static_cast<int>(Zeros.size()));
+    std::vector<std::uint8_t> Bytes;
+    bool Packed = false;
+    TPropertyStreamXML Xml("");
+    TPropertyStreamBinary Binary("");
+    {
+        TPeakMemory Peak;
+        ASSERT_TRUE(S.ReadStoredBinary("Data", Bytes, Packed));
+        EXPECT_TRUE(Packed);
+        EXPECT_LT(Bytes.size(), static_cast<std::size_t>(MiB));
+        Xml.WriteStoredBinary("Data", Bytes, Packed);
+        Binary.WriteStoredBinary("Data", Bytes, Packed);
+        EXPECT_LT(Peak.Growth(), 16 * MiB);
+    }
+    EXPECT_EQ(TPropertyStream::InflateStoredBinary("Data", Bytes, Packed), Zeros);
+    EXPECT_EQ(Xml.GetItemSize("Data"), 64 * MiB);
+    EXPECT_EQ(Binary.GetItemSize("Data"), 64 * MiB);
+
+    // A count the data do not inflate to is no block.
+    std::string Damaged = S.XMLText();
+    const std::string Size = "Size=\"67108864\"";
+    const std::size_t At = Damaged.find(Size);
+    ASSERT_NE(At, std::string::npos);
+    Damaged.replace(At, Size.size(), "Size=\"67108865\"");
+    TBytesStream Data(std::vector<std::uint8_t>(Damaged.begin(), Damaged.end()));
+    TPropertyStreamXML Read(BorrowStream(Data), "");
+    EXPECT_FALSE(Read.ReadStoredBinary("Data", Bytes, Packed));
 }
 
 TEST(PropertyStreamXML, RectanglesAndParallelograms)

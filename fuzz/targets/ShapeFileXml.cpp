@@ -45,6 +45,8 @@ void FuzzShapeFileXml(TFuzzInput Data)
         FuzzCheck(false, "a written XML shape file does not load again");
     }
     FuzzCheck(XmlOf(Reloaded) == Written, "a written XML shape file reads back otherwise");
+    FuzzCheck(Reloaded.CodePage().CpgText() == File.CodePage().CpgText(),
+              "a written XML shape file reads back in another code page");
 }
 
 void SeedShapeFileXml(TFuzzSeeds& Seeds)

@@ -98,6 +98,25 @@ TFileFormat FormatOfPicture(TPictureFileKind kind)
 /// A decoded picture as a bitmap of the same layout.
 std::unique_ptr<TBitmap> BitmapOfPicture(const TDecodedPicture& picture)
 {
+    // A bitmap's palette has no alpha: indices with a clear entry (a GIF's
+    // transparent index) become colour with alpha.
+    if (picture.BitCount <= 8 &&
+        std::any_of(picture.Palette.begin(), picture.Palette.end(),
+                    [](std::uint32_t entry) { return entry >> 24 != 0xFF; })) {
+        auto bitmap = std::make_unique<TBitmap>(picture.Width, picture.Height, pf32bit);
+        bitmap->SetAlphaFormat(afDefined);
+        for (int y = 0; y < picture.Height; ++y) {
+            auto* row = static_cast<std::uint8_t*>(bitmap->ScanLine(y));
+            for (int x = 0; x < picture.Width; ++x) {
+                const std::uint32_t argb = DecodedPixel(picture, x, y);
+                row[4 * x] = std::uint8_t(argb);
+                row[4 * x + 1] = std::uint8_t(argb >> 8);
+                row[4 * x + 2] = std::uint8_t(argb >> 16);
+                row[4 * x + 3] = std::uint8_t(argb >> 24);
+            }
+        }
+        return bitmap;
+    }
     const TPixelFormat format = picture.BitCount == 1    ? pf1bit
                                 : picture.BitCount == 4  ? pf4bit
                                 : picture.BitCount == 8  ? pf8bit

@@ -3,7 +3,10 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -20,13 +23,22 @@ namespace {
 constexpr const char* SForward = "forward";
 constexpr const char* SBack = "back";
 
-/// One move the journal records: Moved goes to Real; Backup ("" for none)
-/// holds the old contents.
+/// One move the journal records, by names in the journal's folder: Moved
+/// goes to Real; Backup ("" for none) holds the old contents. Moved is ""
+/// for a copy made beside the file Real links to, on another device
+/// (OnTargetDevice), whose name follows from that file's.
 struct TJournalEntry {
     std::string Real;
     std::string Moved;
     std::string Backup;
 };
+
+/// Where the names of a journal lie: its folder, as a prefix ("" for the
+/// current folder).
+std::string FolderPrefix(const std::string& Journal)
+{
+    return ExtractFilePath(Journal);
+}
 
 bool EntryExists(const std::string& Path)
 {
@@ -38,6 +50,62 @@ std::string FolderOfEntry(const std::string& Path)
 {
     const std::string Dir = ExtractFilePath(Path);
     return Dir.empty() ? "." : Dir;
+}
+
+/// The file a target stands for: a symbolic link's target.
+std::string RealTarget(const std::string& Target)
+{
+    std::error_code Ec;
+    if (std::filesystem::is_symlink(Target, Ec)) {
+        const auto Resolved = std::filesystem::weakly_canonical(Target, Ec);
+        if (!Ec)
+            return Resolved.string();
+    }
+    return Target;
+}
+
+/// The file an entry's Moved stands for, given the journal's folder.
+std::string MovedPath(const std::string& Folder, const TJournalEntry& E)
+{
+    return E.Moved.empty() ? RealTarget(Folder + E.Real) + "$" : Folder + E.Moved;
+}
+
+bool SameFolder(const std::string& A, const std::string& B)
+{
+    struct stat StA {};
+    struct stat StB {};
+    return ::stat(FolderOfEntry(A).c_str(), &StA) == 0 &&
+           ::stat(FolderOfEntry(B).c_str(), &StB) == 0 && StA.st_dev == StB.st_dev &&
+           StA.st_ino == StB.st_ino;
+}
+
+bool SameText(const std::string& A, const std::string& B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return std::tolower(static_cast<unsigned char>(X)) ==
+                      std::tolower(static_cast<unsigned char>(Y));
+           });
+}
+
+/// Name as a file of Group in the journal's folder (no folder part), or ""
+/// when it is none: another folder, another stem, an extension the group
+/// does not know. A name with a folder is accepted when that folder is the
+/// journal's (journals once held full names).
+std::string GroupName(const TFileGroup& Group, const std::string& Name)
+{
+    const std::string Bare = ExtractFileName(Name);
+    if (Bare.empty() || Bare == "." || Bare == "..")
+        return {};
+    if (Bare != Name && (Name.front() != '/' || !SameFolder(Name, Group.Journal)))
+        return {};
+    const std::string Stem = ChangeFileExt(ExtractFileName(Group.Journal), "");
+    if (!SameText(ChangeFileExt(Bare, ""), Stem))
+        return {};
+    const std::string Extension = ExtractFileExt(Bare);
+    for (const std::string& Known : Group.Extensions)
+        if (SameText(Extension, Known))
+            return Bare;
+    return {};
 }
 
 void SyncPath(const std::string& Path, int Flags)
@@ -52,13 +120,15 @@ void SyncPath(const std::string& Path, int Flags)
     ::close(Fd);
 }
 
-void SyncFolders(const std::vector<TJournalEntry>& Entries)
+/// Syncs the journal's folder and the folders of files the members link to.
+void SyncFolders(const std::string& Journal, const std::vector<TJournalEntry>& Entries)
 {
-    std::set<std::string> Folders;
+    const std::string Folder = FolderPrefix(Journal);
+    std::set<std::string> Folders = {FolderOfEntry(Journal)};
     for (const TJournalEntry& E : Entries)
-        Folders.insert(FolderOfEntry(E.Real));
-    for (const std::string& Folder : Folders)
-        SyncPath(Folder, O_RDONLY | O_DIRECTORY);
+        Folders.insert(FolderOfEntry(RealTarget(Folder + E.Real)));
+    for (const std::string& Each : Folders)
+        SyncPath(Each, O_RDONLY | O_DIRECTORY);
 }
 
 /// The journal: the direction, then three names per entry, each ended by a
@@ -75,8 +145,9 @@ void WriteJournal(TFileGroupLock& Lock, const char* Direction,
 }
 
 /// The journal's moves; false for a journal no replacement of ours wrote
-/// (an empty one is what a hold leaves while nothing moves).
-bool ParseJournal(const std::string& Bytes, std::string& Direction,
+/// (an empty one is what a hold leaves while nothing moves). A journal of
+/// ours that names a file not of Group raises EFileGroupJournalError.
+bool ParseJournal(const TFileGroup& Group, const std::string& Bytes, std::string& Direction,
                   std::vector<TJournalEntry>& Entries)
 {
     std::vector<std::string> Fields;
@@ -88,8 +159,18 @@ bool ParseJournal(const std::string& Bytes, std::string& Direction,
         (Fields.size() - 1) % 3 != 0)
         return false;
     Direction = Fields[0];
+    auto Member = [&](const std::string& Name, bool MayBeEmpty) {
+        if (Name.empty() && MayBeEmpty)
+            return Name;
+        const std::string Bare = GroupName(Group, Name);
+        if (Bare.empty())
+            throw EFileGroupJournalError(Group.Journal,
+                                         "it names \"" + Name + "\", not a file of its group");
+        return Bare;
+    };
     for (std::size_t I = 1; I < Fields.size(); I += 3)
-        Entries.push_back({Fields[I], Fields[I + 1], Fields[I + 2]});
+        Entries.push_back(
+            {Member(Fields[I], false), Member(Fields[I + 1], true), Member(Fields[I + 2], true)});
     return true;
 }
 
@@ -99,35 +180,53 @@ void Rename(const std::string& From, const std::string& To)
         throw EFCreateError(To, errno);
 }
 
-void CompleteForward(const std::vector<TJournalEntry>& Entries)
-{
-    for (const TJournalEntry& E : Entries)
-        if (EntryExists(E.Moved))
-            Rename(E.Moved, E.Real);
-}
-
-void UndoBack(const std::vector<TJournalEntry>& Entries)
+// A member that is a symbolic link is followed, as the save that wrote the
+// journal followed it: the link is the group's own.
+void CompleteForward(const std::string& Folder, const std::vector<TJournalEntry>& Entries)
 {
     for (const TJournalEntry& E : Entries) {
-        if (EntryExists(E.Moved))
-            ::unlink(E.Moved.c_str()); // never moved in
-        else if (!E.Backup.empty() && EntryExists(E.Backup))
-            SafeReplaceFile(E.Real, E.Backup, false); // a rename, or a copy across devices
-        else if (E.Backup.empty())
-            ::unlink(E.Real.c_str()); // there was no old file
+        const std::string Moved = MovedPath(Folder, E);
+        if (EntryExists(Moved))
+            Rename(Moved, RealTarget(Folder + E.Real));
     }
 }
 
-/// The file a target stands for: a symbolic link's target.
-std::string RealTarget(const std::string& Target)
+void UndoBack(const std::string& Folder, const std::vector<TJournalEntry>& Entries)
 {
-    std::error_code Ec;
-    if (std::filesystem::is_symlink(Target, Ec)) {
-        const auto Resolved = std::filesystem::weakly_canonical(Target, Ec);
-        if (!Ec)
-            return Resolved.string();
+    for (const TJournalEntry& E : Entries) {
+        const std::string Moved = MovedPath(Folder, E);
+        const std::string Real = Folder + E.Real;
+        if (EntryExists(Moved))
+            ::unlink(Moved.c_str()); // never moved in
+        else if (!E.Backup.empty() && EntryExists(Folder + E.Backup))
+            SafeReplaceFile(Real, Folder + E.Backup, false); // a rename, or a copy across devices
+        else if (E.Backup.empty())
+            ::unlink(Real.c_str()); // there was no old file
     }
-    return Target;
+}
+
+/// Where the generation Entries make whole keeps each member, when the
+/// moves cannot be made: for a replacement being completed the new file
+/// where it was not yet moved; for one being undone the old file at its
+/// name or in its backup.
+std::vector<std::pair<std::string, std::string>>
+SourcesOf(const std::string& Folder, const std::string& Direction,
+          const std::vector<TJournalEntry>& Entries)
+{
+    std::vector<std::pair<std::string, std::string>> Sources;
+    for (const TJournalEntry& E : Entries) {
+        const std::string Moved = MovedPath(Folder, E);
+        const std::string Real = Folder + E.Real;
+        std::string Source = Real;
+        if (Direction == SForward)
+            Source = EntryExists(Moved) ? Moved : Real;
+        else if (!EntryExists(Moved) && !E.Backup.empty() && EntryExists(Folder + E.Backup))
+            Source = Folder + E.Backup;
+        else if (!EntryExists(Moved) && E.Backup.empty())
+            Source.clear();
+        Sources.emplace_back(E.Real, Source);
+    }
+    return Sources;
 }
 
 /// Gives Path the mode of the old file, and its owner where allowed.
@@ -189,66 +288,139 @@ void BackUp(const std::string& Real, const std::string& Backup)
 
 namespace {
 
+/// Completes or undoes the moves Entries record, as Direction says, and
+/// empties the held journal.
+void Apply(TFileGroupLock& Lock, const std::string& Direction,
+           const std::vector<TJournalEntry>& Entries)
+{
+    const std::string Folder = FolderPrefix(Lock.Journal());
+    if (Direction == SForward)
+        CompleteForward(Folder, Entries);
+    else
+        UndoBack(Folder, Entries);
+    SyncFolders(Lock.Journal(), Entries);
+    Lock.Clear();
+    SyncPath(FolderOfEntry(Lock.Journal()), O_RDONLY | O_DIRECTORY);
+}
+
 /// Completes or undoes what the held journal records and empties it. True
 /// when it recorded moves.
-bool RecoverHeld(TFileGroupLock& Lock)
+bool RecoverHeld(TFileGroupLock& Lock, const TFileGroup& Group)
 {
     std::string Direction;
     std::vector<TJournalEntry> Entries;
     // A journal no replacement of ours wrote is left alone.
-    if (!ParseJournal(Lock.Read(), Direction, Entries))
+    if (!ParseJournal(Group, Lock.Read(), Direction, Entries))
         return false;
-    if (Direction == SForward)
-        CompleteForward(Entries);
-    else
-        UndoBack(Entries);
-    SyncFolders(Entries);
-    Lock.Clear();
-    SyncPath(FolderOfEntry(Lock.Journal()), O_RDONLY | O_DIRECTORY);
+    Apply(Lock, Direction, Entries);
     return true;
+}
+
+/// True for the failures of a folder the process may not change.
+bool Denied(int Error)
+{
+    return Error == EACCES || Error == EPERM || Error == EROFS;
 }
 
 } // namespace
 
-bool RecoverFileGroup(const std::string& Journal)
+std::string TFileGroupReading::SourceOf(const std::string& Member) const
 {
-    std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, false, false);
-    return Lock && RecoverHeld(*Lock);
+    if (!Incomplete)
+        return Member;
+    const std::string Bare = ExtractFileName(Member);
+    for (const auto& [Name, Source] : Sources)
+        if (SameText(Name, Bare))
+            return Source;
+    return Member;
 }
 
-void WaitForFileGroup(const std::string& Journal)
+bool RecoverFileGroup(const TFileGroup& Group)
 {
-    if (std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, false, true))
-        RecoverHeld(*Lock);
+    std::optional<TFileGroupLock> Lock =
+        TFileGroupLock::Acquire(Group.Journal, false, std::chrono::milliseconds{0});
+    return Lock && RecoverHeld(*Lock, Group);
 }
 
-TFileGroupLock LockFileGroup(const std::string& Journal)
+TFileGroupReading WaitForFileGroup(const TFileGroup& Group)
 {
-    std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, true, true);
-    RecoverHeld(*Lock);
+    TFileGroupReading Reading;
+    std::optional<TFileGroupLock> Lock =
+        TFileGroupLock::Acquire(Group.Journal, false, Group.Patience);
+    if (!Lock)
+        return Reading;
+    std::string Direction;
+    std::vector<TJournalEntry> Entries;
+    const std::string Bytes = Lock->Read();
+    if (!ParseJournal(Group, Bytes, Direction, Entries))
+        return Reading;
+    if (::access(FolderOfEntry(Group.Journal).c_str(), W_OK) == 0) {
+        try {
+            Apply(*Lock, Direction, Entries);
+            return Reading;
+        } catch (const EFileStreamError& E) {
+            if (!Denied(E.OSError()))
+                throw;
+            // Swallowed: a folder we may not change (a read-only share) is
+            // read as the journal says it stands, below.
+        }
+    }
+    Reading.Incomplete = true;
+    Reading.Sources = SourcesOf(FolderPrefix(Group.Journal), Direction, Entries);
+    Reading.Journal = Bytes;
+    return Reading;
+}
+
+TFileGroupLock LockFileGroup(const TFileGroup& Group)
+{
+    std::optional<TFileGroupLock> Lock =
+        TFileGroupLock::Acquire(Group.Journal, true, Group.Patience);
+    RecoverHeld(*Lock, Group);
     return std::move(*Lock);
 }
 
-bool FileGroupSettled(const std::string& Journal, const std::vector<TOpenedMember>& Opened)
+namespace {
+
+/// True when the journal shows no save moving files now and none cut short
+/// since Reading was made.
+bool JournalSettled(const TFileGroup& Group, const TFileGroupReading& Reading)
 {
-    const int JournalHandle = ::open(Journal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (JournalHandle >= 0) {
-        // Held: a save may be moving files. Not held and recording moves: a
-        // save was cut short, perhaps between our opens.
-        const bool Held = ::flock(JournalHandle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        struct stat St {};
-        const bool Empty = ::fstat(JournalHandle, &St) == 0 && St.st_size == 0;
-        ::close(JournalHandle);
-        if (Held)
-            return false;
-        if (!Empty) {
-            std::optional<TFileGroupLock> Lock = TFileGroupLock::Acquire(Journal, false, false);
-            std::string Direction;
-            std::vector<TJournalEntry> Entries;
-            if (!Lock || ParseJournal(Lock->Read(), Direction, Entries))
-                return false;
-        }
-    }
+    const int JournalHandle =
+        ::open(Group.Journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (JournalHandle < 0)
+        // Gone: whatever Reading pointed at beside it was moved meanwhile.
+        // Unopenable: the next wait says why.
+        return errno == ENOENT && !Reading.Incomplete;
+    // Held: a save may be moving files. Not held and recording moves: a save
+    // was cut short, perhaps between our opens, unless it is the very journal
+    // that could not be completed.
+    const bool Held = ::flock(JournalHandle, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct stat St {};
+    const bool Regular = ::fstat(JournalHandle, &St) == 0 && S_ISREG(St.st_mode);
+    ::close(JournalHandle);
+    if (Held || !Regular)
+        return false;
+    if (St.st_size == 0)
+        return !Reading.Incomplete;
+    std::optional<TFileGroupLock> Lock =
+        TFileGroupLock::Acquire(Group.Journal, false, std::chrono::milliseconds{0});
+    if (!Lock)
+        return false;
+    const std::string Bytes = Lock->Read();
+    std::string Direction;
+    std::vector<TJournalEntry> Entries;
+    if (!ParseJournal(Group, Bytes, Direction, Entries))
+        return !Reading.Incomplete;
+    return Reading.Incomplete && Bytes == Reading.Journal;
+}
+
+} // namespace
+
+bool FileGroupSettled(const TFileGroup& Group, const TFileGroupReading& Reading,
+                      const std::vector<TOpenedMember>& Opened)
+{
+    if (!JournalSettled(Group, Reading))
+        return false;
     for (const auto& [Name, Handle] : Opened) {
         struct stat Now {};
         struct stat Then {};
@@ -259,43 +431,61 @@ bool FileGroupSettled(const std::string& Journal, const std::vector<TOpenedMembe
     return true;
 }
 
-void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const std::string& Journal,
+void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const TFileGroup& Group,
                       bool KeepBackups, const std::function<void(int Moved)>& OnStep)
 {
     // What an interrupted replacement left is made whole first: only then
     // may the backups of the files at the names be replaced.
-    TFileGroupLock Lock = LockFileGroup(Journal);
+    TFileGroupLock Lock = LockFileGroup(Group);
     ReplaceFileGroup(Lock, Members, KeepBackups, OnStep);
 }
+
+namespace {
+
+/// The journal's entry for M, its new file made ready beside the file it
+/// replaces and the old one backed up. Folder: the journal's.
+TJournalEntry Prepare(const std::string& Journal, const TFileGroupMember& M)
+{
+    for (const std::string* Name : {&M.Target, &M.Fresh, &M.Backup})
+        if (!SameFolder(*Name, Journal))
+            throw EFCreateError("Cannot create file \"" + *Name +
+                                    "\": it is not in the folder of its save journal",
+                                *Name);
+    TJournalEntry E;
+    E.Real = ExtractFileName(M.Target);
+    const std::string Real = RealTarget(FolderPrefix(Journal) + E.Real);
+    struct stat Old {};
+    const bool HadOld = ::stat(Real.c_str(), &Old) == 0;
+    if (HadOld && (S_ISDIR(Old.st_mode) || ::access(Real.c_str(), W_OK) != 0))
+        throw EFCreateError(M.Target, S_ISDIR(Old.st_mode) ? EISDIR : errno);
+    const std::string Moved = OnTargetDevice(M.Fresh, Real);
+    E.Moved = Moved == M.Fresh ? ExtractFileName(M.Fresh) : std::string();
+    SyncPath(Moved, O_RDONLY);
+    if (HadOld) {
+        TakeOver(Moved, Old);
+        BackUp(Real, M.Backup);
+        E.Backup = ExtractFileName(M.Backup);
+    }
+    return E;
+}
+
+} // namespace
 
 void ReplaceFileGroup(TFileGroupLock& Lock, const std::vector<TFileGroupMember>& Members,
                       bool KeepBackups, const std::function<void(int Moved)>& OnStep)
 {
+    const std::string Folder = FolderPrefix(Lock.Journal());
     std::vector<TJournalEntry> Entries;
     try {
-        for (const TFileGroupMember& M : Members) {
-            TJournalEntry E;
-            E.Real = RealTarget(M.Target);
-            struct stat Old {};
-            const bool HadOld = ::stat(E.Real.c_str(), &Old) == 0;
-            if (HadOld && (S_ISDIR(Old.st_mode) || ::access(E.Real.c_str(), W_OK) != 0))
-                throw EFCreateError(M.Target, S_ISDIR(Old.st_mode) ? EISDIR : errno);
-            E.Moved = OnTargetDevice(M.Fresh, E.Real);
-            SyncPath(E.Moved, O_RDONLY);
-            if (HadOld) {
-                TakeOver(E.Moved, Old);
-                BackUp(E.Real, M.Backup);
-                E.Backup = M.Backup;
-            }
-            Entries.push_back(std::move(E));
-        }
+        for (const TFileGroupMember& M : Members)
+            Entries.push_back(Prepare(Lock.Journal(), M));
     } catch (...) {
         for (const TFileGroupMember& M : Members)
             ::unlink(M.Fresh.c_str());
         for (const TJournalEntry& E : Entries) {
-            ::unlink(E.Moved.c_str());
+            ::unlink(MovedPath(Folder, E).c_str());
             if (!E.Backup.empty())
-                ::unlink(E.Backup.c_str());
+                ::unlink((Folder + E.Backup).c_str());
         }
         throw;
     }
@@ -305,24 +495,24 @@ void ReplaceFileGroup(TFileGroupLock& Lock, const std::vector<TFileGroupMember>&
         for (std::size_t I = 0; I < Entries.size(); ++I) {
             if (OnStep)
                 OnStep(static_cast<int>(I));
-            Rename(Entries[I].Moved, Entries[I].Real);
+            Rename(MovedPath(Folder, Entries[I]), RealTarget(Folder + Entries[I].Real));
         }
         if (OnStep)
             OnStep(static_cast<int>(Entries.size()));
     } catch (...) {
         WriteJournal(Lock, SBack, Entries);
-        RecoverHeld(Lock);
+        Apply(Lock, SBack, Entries);
         for (const TJournalEntry& E : Entries)
             if (!E.Backup.empty())
-                ::unlink(E.Backup.c_str());
+                ::unlink((Folder + E.Backup).c_str());
         throw;
     }
-    SyncFolders(Entries);
+    SyncFolders(Lock.Journal(), Entries);
     Lock.Clear();
     if (!KeepBackups)
         for (const TJournalEntry& E : Entries)
             if (!E.Backup.empty())
-                ::unlink(E.Backup.c_str());
+                ::unlink((Folder + E.Backup).c_str());
 }
 
 } // namespace ovl

@@ -10,9 +10,14 @@
 // end (FileGroupLock.h): recovery leaves a held journal alone, a second save
 // waits for the first, and a reader waits for a save in progress and then
 // checks that what it opened is one whole generation (FileGroupSettled).
+//
+// The journal names the files by their names in its own folder, so it holds
+// wherever the group is opened from, and it names nothing but the group's
+// own files: one that travelled with the data can move no other file.
 
 #include "platform/io/FileGroupLock.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -31,45 +36,84 @@ struct TFileGroupMember {
     std::string Backup;
 };
 
+/// A group of files replaced together, as its journal knows it. Every file
+/// the journal may name lies in the journal's folder under the journal's
+/// stem, with one of Extensions: a journal naming anything else (it travels
+/// with the data, in an archive or a shared folder) is refused.
+struct TFileGroup {
+    /// The journal's name, beside the members.
+    std::string Journal;
+    /// Every extension (with its dot; letter case aside) a member, its
+    /// temporary or its backup may have.
+    std::vector<std::string> Extensions;
+    /// How long an open or a save waits for another save of the group
+    /// before it raises EFileGroupBusy.
+    std::chrono::milliseconds Patience{30000};
+};
+
 /// Replaces every member's Target by its Fresh file as one group. Each new
 /// file takes the mode of the file it replaces, and its owner where the
 /// system allows. The old contents are linked (or copied) to their Backup
 /// names first and stay there with KeepBackups, else they go once the group
-/// is in place. Journal names the journal file, beside the targets. On
-/// failure every target has its old contents again, the Fresh files are
-/// gone, and EFCreateError (or the write error) is raised.
+/// is in place. Targets, Fresh and Backup names lie in the journal's folder
+/// (a Target may be a link elsewhere). On failure every target has its old
+/// contents again, the Fresh files are gone, and EFCreateError (or the write
+/// error) is raised.
 /// OnStep, when given, is told how many files were moved into place, once
 /// the journal is written before each move and after the last: a test
 /// stops the process there.
-void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const std::string& Journal,
+void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const TFileGroup& Group,
                       bool KeepBackups, const std::function<void(int Moved)>& OnStep = {});
 /// As above under a hold LockFileGroup gave, which the caller keeps while
 /// it writes the Fresh files and lets go when done.
 void ReplaceFileGroup(TFileGroupLock& Lock, const std::vector<TFileGroupMember>& Members,
                       bool KeepBackups, const std::function<void(int Moved)>& OnStep = {});
 
-/// The hold on the group of Journal for a save: waits while another process
-/// or thread saves the group, then completes what a save cut short left.
-/// Hold it from before the new files are written to after the replacement.
-/// Raises EFCreateError when the journal cannot be created.
-TFileGroupLock LockFileGroup(const std::string& Journal);
+/// The hold on Group for a save: waits while another process or thread
+/// saves the group, then completes what a save cut short left. Hold it from
+/// before the new files are written to after the replacement. Raises
+/// EFCreateError when the journal cannot be created, EFileGroupBusy and
+/// EFileGroupJournalError (FileGroupLock.h).
+TFileGroupLock LockFileGroup(const TFileGroup& Group);
 
-/// Completes the replacement that Journal records, or undoes it when it was
-/// being undone, and removes the journal; nothing without a journal, and
-/// nothing while a live save holds it. True when there was one to complete.
-bool RecoverFileGroup(const std::string& Journal);
+/// Completes the replacement that Group's journal records, or undoes it when
+/// it was being undone, and removes the journal; nothing without a journal,
+/// and nothing while a live save holds it. True when there was one to
+/// complete. Raises EFileGroupJournalError for a journal not of the group.
+bool RecoverFileGroup(const TFileGroup& Group);
 
-/// Before a group is read: waits while a save holds Journal, then completes
-/// what a save cut short left.
-void WaitForFileGroup(const std::string& Journal);
+/// Where a reader finds the files of one whole generation of a group.
+struct TFileGroupReading {
+    /// True when a journal records moves that could not be made (a folder
+    /// the reader may not write): Sources then say where the generation the
+    /// journal makes whole stands.
+    bool Incomplete = false;
+    /// Member name (no folder) and the file to read it from, in the
+    /// journal's folder or beyond a member's link; "" when the generation
+    /// has no such member. Empty unless Incomplete.
+    std::vector<std::pair<std::string, std::string>> Sources;
+    /// The journal's contents the Sources were read from.
+    std::string Journal;
+
+    /// The file to read for Member (a name in the group's folder): Member
+    /// itself unless the journal could not be completed; "" for a member
+    /// that generation lacks.
+    std::string SourceOf(const std::string& Member) const;
+};
+
+/// Before a group is read: waits while a save holds the journal (at most the
+/// group's Patience), then completes what a save cut short left; where that
+/// cannot be done (a read-only folder) it says what to read instead.
+TFileGroupReading WaitForFileGroup(const TFileGroup& Group);
 
 /// One file a reader opened: its name and its open descriptor.
 using TOpenedMember = std::pair<std::string, int>;
 
-/// After a reader opened the files of a group: true when no save is moving
-/// files of the group and every name still names the file opened under it,
-/// so the open files are one whole generation. False: wait (WaitForFileGroup)
-/// and open them again.
-bool FileGroupSettled(const std::string& Journal, const std::vector<TOpenedMember>& Opened);
+/// After a reader opened the files of a group as Reading says: true when no
+/// save is moving files of the group and every name still names the file
+/// opened under it, so the open files are one whole generation. False: wait
+/// (WaitForFileGroup) and open them again.
+bool FileGroupSettled(const TFileGroup& Group, const TFileGroupReading& Reading,
+                      const std::vector<TOpenedMember>& Opened);
 
 } // namespace ovl

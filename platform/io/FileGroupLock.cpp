@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -26,40 +28,85 @@ bool StillNamed(int Handle, const std::string& Name)
 }
 
 /// Locks Handle exclusively: true when held (or the file system has no
-/// locks, where nothing can be told apart), false when another holds it and
-/// Wait is not set.
-bool LockExclusive(int Handle, bool Wait, const std::string& Name)
+/// locks, where nothing can be told apart), false when another holds it
+/// past Wait (at once when Wait is zero).
+bool LockExclusive(int Handle, std::chrono::milliseconds Wait, const std::string& Name)
 {
+    // Polled rather than blocking: a holder that never ends (a stopped
+    // process, a hung share) must not hold us for ever, and a signal timer
+    // would be the whole process's.
+    constexpr std::chrono::milliseconds Poll{20};
+    const auto Deadline = std::chrono::steady_clock::now() + Wait;
     for (;;) {
-        if (::flock(Handle, LOCK_EX | (Wait ? 0 : LOCK_NB)) == 0)
+        if (::flock(Handle, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno == EINTR)
             continue;
-        if (errno == EWOULDBLOCK)
-            return false;
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
             return true;
-        throw EFOpenError(Name, errno);
+        if (errno != EWOULDBLOCK)
+            throw EFOpenError(Name, errno);
+        const auto Now = std::chrono::steady_clock::now();
+        if (Now >= Deadline)
+            return false;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(Poll, Deadline - Now));
+    }
+}
+
+/// Opens Journal without blocking (a pipe would block an open for ever) and
+/// without following a link; -1 with errno ENOENT when it is missing and
+/// not to be created.
+int OpenJournal(const std::string& Journal, bool Create)
+{
+    const int Flags = (Create ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    for (;;) {
+        const int Handle = ::open(Journal.c_str(), Flags, 0666);
+        if (Handle >= 0) {
+            struct stat St {};
+            if (::fstat(Handle, &St) == 0 && S_ISREG(St.st_mode))
+                return Handle;
+            ::close(Handle);
+            throw EFileGroupJournalError(Journal, "it is not a regular file");
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == ENOENT && !Create)
+            return -1;
+        // A link (O_NOFOLLOW), a folder opened for writing, a socket.
+        if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+            throw EFileGroupJournalError(Journal, "it is not a regular file");
+        if (Create)
+            throw EFCreateError(Journal, errno);
+        throw EFOpenError(Journal, errno);
     }
 }
 
 } // namespace
 
+EFileGroupBusy::EFileGroupBusy(const std::string& Journal, std::chrono::milliseconds Waited)
+    : EFOpenError("Cannot open file \"" + Journal +
+                      "\": another program is saving the files it belongs with and has not "
+                      "finished in " +
+                      std::to_string((Waited.count() + 999) / 1000) + " s",
+                  Journal)
+{
+}
+
+EFileGroupJournalError::EFileGroupJournalError(const std::string& Journal, const std::string& Why)
+    : EFOpenError("Cannot use the save journal \"" + Journal + "\": " + Why +
+                      "; nothing was changed",
+                  Journal)
+{
+}
+
 std::optional<TFileGroupLock> TFileGroupLock::Acquire(const std::string& Journal, bool Create,
-                                                      bool Wait)
+                                                      std::chrono::milliseconds Wait)
 {
     for (;;) {
-        const int Flags = (Create ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC;
-        const int Handle = ::open(Journal.c_str(), Flags, 0666);
-        if (Handle < 0) {
-            if (errno == EINTR)
-                continue;
-            if (!Create && errno == ENOENT)
-                return std::nullopt;
-            if (Create)
-                throw EFCreateError(Journal, errno);
-            throw EFOpenError(Journal, errno);
-        }
+        const int Handle = OpenJournal(Journal, Create);
+        if (Handle < 0)
+            return std::nullopt;
         bool Held = false;
         try {
             Held = LockExclusive(Handle, Wait, Journal);
@@ -69,6 +116,8 @@ std::optional<TFileGroupLock> TFileGroupLock::Acquire(const std::string& Journal
         }
         if (!Held) {
             ::close(Handle);
+            if (Wait.count() > 0)
+                throw EFileGroupBusy(Journal, Wait);
             return std::nullopt;
         }
         if (StillNamed(Handle, Journal))
@@ -148,14 +197,19 @@ void TFileGroupLock::Write(const std::string& Bytes)
 {
     // One name, not a unique one: a save killed here leaves this file, and
     // the next save of the group (which holds the journal) writes over it.
+    // Made anew, not opened: whatever stands at that name (a pipe, a link
+    // left there) is ours to remove and never written through.
     const std::string Fresh = FJournal + "$";
-    const int Handle = ::open(Fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ::unlink(Fresh.c_str());
+    const int Handle =
+        ::open(Fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Handle < 0)
         throw EFCreateError(Fresh, errno);
     try {
         // Locked before it takes the name: a process that opens the journal
-        // once it is renamed finds it held.
-        LockExclusive(Handle, true, Fresh);
+        // once it is renamed finds it held. No one else can hold a file just
+        // made.
+        LockExclusive(Handle, std::chrono::milliseconds{0}, Fresh);
         std::size_t Done = 0;
         while (Done < Bytes.size()) {
             const ssize_t Put = ::write(Handle, Bytes.data() + Done, Bytes.size() - Done);

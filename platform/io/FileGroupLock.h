@@ -5,10 +5,30 @@
 // tell a save in progress (the journal is locked) from one that was cut short
 // (the journal is there and no one holds it).
 
+#include "platform/io/Stream.h"
+
+#include <chrono>
 #include <optional>
 #include <string>
 
 namespace ovl {
+
+/// Another process held the journal of a file group (a save in progress) for
+/// longer than the opener would wait; nothing was read or changed.
+class EFileGroupBusy : public EFOpenError {
+public:
+    /// Journal: the held journal; Waited: how long the opener waited.
+    EFileGroupBusy(const std::string& Journal, std::chrono::milliseconds Waited);
+};
+
+/// A journal that cannot be one of ours (not a regular file, or naming files
+/// outside its group) stands under the journal's name; it is left as it is
+/// and nothing of the group was changed.
+class EFileGroupJournalError : public EFOpenError {
+public:
+    /// Why: what is wrong with Journal, in a few words.
+    EFileGroupJournalError(const std::string& Journal, const std::string& Why);
+};
 
 /// An exclusive hold on the journal of a file group (see FileGroup.h). The
 /// journal stays locked across every rewrite of its contents; freeing the
@@ -16,11 +36,15 @@ namespace ovl {
 class TFileGroupLock {
 public:
     /// The hold on Journal. Create: the journal is created when missing,
-    /// else a missing journal gives nothing. Wait: waits for another hold to
-    /// end, else a journal held elsewhere gives nothing. Raises EFOpenError
-    /// or EFCreateError when the journal cannot be opened.
+    /// else a missing journal gives nothing. Wait: how long to wait for
+    /// another hold to end; zero gives nothing at once for a journal held
+    /// elsewhere, and a hold that outlasts a longer wait raises
+    /// EFileGroupBusy. The journal is opened without blocking and without
+    /// following a symbolic link: anything but a regular file there (a pipe,
+    /// a folder, a link) raises EFileGroupJournalError. Raises EFOpenError or
+    /// EFCreateError when the journal cannot be opened.
     static std::optional<TFileGroupLock> Acquire(const std::string& Journal, bool Create,
-                                                 bool Wait);
+                                                 std::chrono::milliseconds Wait);
 
     TFileGroupLock(TFileGroupLock&& Other) noexcept;
     TFileGroupLock& operator=(TFileGroupLock&& Other) noexcept;

@@ -72,6 +72,13 @@ inline constexpr const char* SDbfCodePageUnknown =
 inline constexpr const char* SShapeFileUndefinedPoints =
     "Точек с координатами 1.7E308 (неопределённое значение) или не числом: %d (первая в записи "
     "%d); они прочитаны как пустые и будут сохранены как записи без фигуры";
+/// Note of a save cut short that could not be completed at open (a
+/// read-only folder; %s names its journal): the files the journal makes
+/// whole were read where they stand, and the journal stays for an open
+/// that may write.
+inline constexpr const char* SShapeFileJournalNotCompleted =
+    "Сохранение шейп-файла не было завершено, а папка доступна только для чтения: прочитаны "
+    "файлы, которые указывает журнал \"%s\"; журнал не выполнен";
 /// Note of an index left aside (%s: what was wrong with it).
 inline constexpr const char* SShapeFileIndexIgnored =
     "Индексная составляющая шейп-файла (SHX-файл) повреждена и не использована, записи "
@@ -461,6 +468,12 @@ private:
     std::unique_ptr<TDbfWorkingStore> CopyOfTable(TStream& Table);
     /// The XML form's reading from Stream's current directory, in Load.
     void ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream);
+    /// After a load of the XML form (FileName and Temporal as for it): where
+    /// the texts as the table keeps them would read back in another code page
+    /// than the one taken (its columns kept them otherwise than the file
+    /// said), the table is read once more from what it holds, so that its
+    /// XML form reads back as it is.
+    void SettleXmlCodePage(const std::string& FileName, bool Temporal);
     /// The XML form of the figures converted to ShapeType, with their values.
     void SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType);
     /// Runs Change with undo recording locked, then empties the history:

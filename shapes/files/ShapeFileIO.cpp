@@ -112,11 +112,16 @@ void WriteTextFile(const std::string& FileName, const std::string& Text)
     Stream.Flush();
 }
 
-/// The journal through which a save of the triple that was cut short is
-/// completed (platform/io/FileGroup.h).
-std::string JournalName(const std::string& FileName)
+/// The group of files a save replaces together, with the journal through
+/// which a save cut short is completed (platform/io/FileGroup.h): the
+/// files a save writes, their temporaries and their backups.
+TFileGroup ShapeFileGroup(const std::string& FileName)
 {
-    return SiblingName(FileName, ".shj");
+    TFileGroup Group;
+    Group.Journal = SiblingName(FileName, ".shj");
+    Group.Extensions = {".shp", ".shx", ".dbf", ".cpg", ".prj", ".sh$", ".sx$", ".db$",
+                        ".cp$", ".pr$", ".sh~", ".sx~", ".db~", ".cp~", ".pr~"};
+    return Group;
 }
 
 /// The figures reserved for a table that announces Announced records where
@@ -223,10 +228,20 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
         // A save of the triple cut short is completed before anything is
         // read and one in progress is waited for; when a save moved files
         // while they were being opened, they are opened again, so that what
-        // is read is one whole generation.
+        // is read is one whole generation. Where the save cannot be
+        // completed (a read-only folder), the generation its journal makes
+        // whole is read where it stands.
+        const TFileGroup Group = ShapeFileGroup(FileName);
+        TFileGroupReading Reading;
+        // The file standing for a member; "" when there is none.
+        auto Member = [&](const std::string& Extension) {
+            const std::string Source = Reading.SourceOf(Sibling(Extension));
+            return !Source.empty() && FileExists(Source) ? Source : std::string();
+        };
         for (bool Settled = false; !Settled;) {
-            WaitForFileGroup(JournalName(FileName));
-            if (!FileExists(FileName))
+            Reading = WaitForFileGroup(Group);
+            const std::string MainSource = Reading.SourceOf(FileName);
+            if (MainSource.empty() || !FileExists(MainSource))
                 throw EShapeError(Format(SShapeFileNotFound, FileName));
             std::vector<TOpenedMember> Opened;
             auto Open = [&](std::unique_ptr<TFileStream>& Stream, const std::string& Name) {
@@ -235,20 +250,23 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
             };
             Table.reset();
             Index.reset();
-            if (!FindSiblingFile(FileName, ".dbf").empty())
-                Open(Table, Sibling(".dbf"));
-            if (FUseIndexFile || !FindSiblingFile(FileName, ".shx").empty())
-                Open(Index, Sibling(".shx"));
-            Open(Main, FileName);
-            Settled = FileGroupSettled(JournalName(FileName), Opened);
+            if (!Member(".dbf").empty())
+                Open(Table, Member(".dbf"));
+            const std::string IndexSource = Member(".shx");
+            if (FUseIndexFile || !IndexSource.empty())
+                Open(Index, IndexSource.empty() ? Sibling(".shx") : IndexSource);
+            Open(Main, MainSource);
+            Settled = FileGroupSettled(Group, Reading, Opened);
         }
+        if (Reading.Incomplete)
+            Load.Note(Format(SShapeFileJournalNotCompleted, Group.Journal));
         std::unique_ptr<TDbfWorkingStore> Store;
         if (Table)
             Store = CopyOfTable(*Table);
-        const std::string Cpg = FindSiblingFile(FileName, ".cpg");
+        const std::string Cpg = Member(".cpg");
         ReadTriple(Load, *Main, Index.get(), std::move(Store),
                    Cpg.empty() ? "" : ReadTextFile(Cpg));
-        const std::string Prj = FindSiblingFile(FileName, ".prj");
+        const std::string Prj = Member(".prj");
         if (!Prj.empty())
             FProjection = ReadProjectionFile(Prj, Load);
     });
@@ -526,7 +544,7 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     // is completed first: its temporaries are about to be overwritten (stale
     // ones without a journal are simply reused), and the files at the names
     // must be whole before their backups are replaced.
-    TFileGroupLock Hold = LockFileGroup(JournalName(FileName));
+    TFileGroupLock Hold = LockFileGroup(ShapeFileGroup(FileName));
 
     // New files, temporaries and backups take the case of the main file's
     // extension; old siblings are found whatever their case. The ".prj" goes

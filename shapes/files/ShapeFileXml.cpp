@@ -6,6 +6,7 @@
 #include "base/streams/PropertyStreamXML.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
@@ -20,6 +21,8 @@
 #include "shapes/files/ShapeFileLoad.h"
 #include "shapes/files/ShapeFileRecords.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -34,6 +37,85 @@ constexpr int XmlProgressCount = ShapeFileProgressSteps;
 std::string AttributeItem(int Index)
 {
     return "Attribute_" + std::to_string(Index);
+}
+
+/// The code page of a table read from the XML form, and whether its texts
+/// are first cut as UTF-8 cuts them.
+struct TXmlCodePage {
+    TDbfCodePage CodePage;
+    bool CutAsUtf8 = false;
+};
+
+/// Text as far as a UTF-8 column of Def keeps it.
+std::string KeptAsUtf8(std::string Text, const TShapeFileFieldDef& Def)
+{
+    Text.resize(TDbfCodePage::Utf8().Cut(Text, static_cast<std::size_t>(std::max(Def.Size, 0))));
+    return Text;
+}
+
+/// The texts are UTF-8 in the XML form: the table takes the first of our
+/// code pages that holds every one of them as far as its column keeps it, so
+/// that none becomes "?" and what is cut off decides nothing. Where only
+/// UTF-8 would do, because a letter no other code page has falls beyond
+/// what UTF-8 keeps, the texts are cut as UTF-8 cuts them and the first code
+/// page holding what is left is taken: the texts are the same, and a second
+/// round through the XML form takes the same code page. OpenFigure enters
+/// the directory of each of Count figures.
+TXmlCodePage ChooseXmlCodePage(TPropertyStream& Stream, const std::vector<TShapeFileFieldDef>& Defs,
+                               int Count, const std::function<bool(int)>& OpenFigure)
+{
+    const auto Holds = [&](const TDbfCodePage& CodePage, bool CutAsUtf8) {
+        for (const TShapeFileFieldDef& Def : Defs)
+            if (!CodePage.Holds(Def.Name))
+                return false;
+        for (int I = 0; I < Count; ++I) {
+            if (!OpenFigure(I))
+                continue;
+            bool Held = true;
+            for (std::size_t F = 0; F < Defs.size() && Held; ++F) {
+                std::string Text = Stream.ReadString(AttributeItem(static_cast<int>(F)), "");
+                if (CutAsUtf8)
+                    Text = KeptAsUtf8(std::move(Text), Defs[F]);
+                Held =
+                    CodePage.HoldsWithin(Text, static_cast<std::size_t>(std::max(Defs[F].Size, 0)));
+            }
+            Stream.Close();
+            if (!Held)
+                return false;
+        }
+        return true;
+    };
+    for (const bool CutAsUtf8 : {false, true})
+        for (const TDbfCodePage& CodePage : {TDbfCodePage(), TDbfCodePage::Cp1252()})
+            if (Holds(CodePage, CutAsUtf8))
+                return {CodePage, CutAsUtf8};
+    return {TDbfCodePage::Utf8(), false};
+}
+
+/// The code page File's texts, as its table keeps them, are read back in
+/// from the XML form (its ".cpg" text): the first of ours that holds its
+/// column names and every one of its texts whole.
+std::string XmlCodePageOfTexts(TShapeFile& File)
+{
+    const int Current = File.Current();
+    std::string Chosen = TDbfCodePage::Utf8().CpgText();
+    for (const TDbfCodePage& CodePage : {TDbfCodePage(), TDbfCodePage::Cp1252()}) {
+        bool Held = true;
+        for (int F = 0; F < File.FieldCount() && Held; ++F)
+            Held = CodePage.Holds(File.Fields(F)->Name());
+        for (int I = 0; I < File.Shapes().Count() && Held; ++I) {
+            File.SetCurrent(I);
+            for (int F = 0; F < File.FieldCount() && Held; ++F)
+                Held = CodePage.Holds(File.Fields(F)->AsString());
+        }
+        if (Held) {
+            Chosen = CodePage.CpgText();
+            break;
+        }
+    }
+    if (Current >= 0 && Current < File.Shapes().Count())
+        File.SetCurrent(Current);
+    return Chosen;
 }
 
 /// The code whose key or old key is Key, ignoring case; 0 for none.
@@ -106,6 +188,7 @@ void TShapeFile::LoadFromXml(const std::string& FileName)
         TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
         ReadXml(Load, Stream);
     });
+    SettleXmlCodePage(FileName, false);
 }
 
 void TShapeFile::SaveTo(TPropertyStream& Stream)
@@ -145,6 +228,22 @@ void TShapeFile::SaveTo(TPropertyStream& Stream)
 void TShapeFile::LoadFrom(TPropertyStream& Stream)
 {
     TShapeFileLoad::Run(*this, {}, true, [&](TShapeFileLoad& Load) { ReadXml(Load, Stream); });
+    SettleXmlCodePage({}, true);
+}
+
+void TShapeFile::SettleXmlCodePage(const std::string& FileName, bool Temporal)
+{
+    if (XmlCodePageOfTexts(*this) == FCodePage.CpgText())
+        return;
+    TBytesStream Bytes;
+    {
+        TPropertyStreamXML Out(BorrowStream(Bytes), ShapeFileStreamType);
+        SaveTo(Out);
+        Out.CloseAll();
+    }
+    TPropertyStreamXML In(std::make_unique<TBytesStream>(Bytes.TakeBytes()), ShapeFileStreamType);
+    TShapeFileLoad::Run(*this, FileName, Temporal,
+                        [&](TShapeFileLoad& Load) { ReadXml(Load, In); });
 }
 
 void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
@@ -190,34 +289,11 @@ void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
                (!OldKey.empty() && Stream.OpenDir(OldKey + Suffix));
     };
 
-    // The texts are UTF-8 here: the table takes the first of our code pages
-    // that holds every one of them as far as its column keeps it, so that
-    // none becomes "?" and what is cut off decides nothing.
+    const std::vector<TShapeFileFieldDef> NoDefs;
+    const TXmlCodePage Chosen =
+        ChooseXmlCodePage(Stream, Defs ? *Defs : NoDefs, HasShapes ? Count : 0, OpenFigure);
+    FCodePage = Chosen.CodePage;
     const std::size_t FieldTotal = Defs ? Defs->size() : 0;
-    const auto Holds = [&](const TDbfCodePage& CodePage) {
-        for (std::size_t F = 0; F < FieldTotal; ++F)
-            if (!CodePage.Holds((*Defs)[F].Name))
-                return false;
-        for (int I = 0; HasShapes && I < Count; ++I) {
-            if (!OpenFigure(I))
-                continue;
-            bool Held = true;
-            for (std::size_t F = 0; F < FieldTotal && Held; ++F)
-                Held =
-                    CodePage.HoldsWithin(Stream.ReadString(AttributeItem(static_cast<int>(F)), ""),
-                                         static_cast<std::size_t>(std::max((*Defs)[F].Size, 0)));
-            Stream.Close();
-            if (!Held)
-                return false;
-        }
-        return true;
-    };
-    FCodePage = TDbfCodePage::Utf8();
-    for (const TDbfCodePage& CodePage : {TDbfCodePage(), TDbfCodePage::Cp1252()})
-        if (Holds(CodePage)) {
-            FCodePage = CodePage;
-            break;
-        }
 
     Load.NewTable(true);
     if (Defs) {
@@ -248,7 +324,9 @@ void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
         LoadShapeFigureFrom(Stream, Figure, false, false);
         SetCurrent(I);
         for (int F = 0; F < FieldCount(); ++F) {
-            const std::string Value = Stream.ReadString(AttributeItem(F), "");
+            std::string Value = Stream.ReadString(AttributeItem(F), "");
+            if (Chosen.CutAsUtf8 && static_cast<std::size_t>(F) < FieldTotal)
+                Value = KeptAsUtf8(std::move(Value), (*Defs)[static_cast<std::size_t>(F)]);
             if (!Value.empty())
                 Fields(F)->SetAsString(Value);
         }

@@ -19,8 +19,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace ovl::test {
 
@@ -516,6 +520,151 @@ TEST_F(ShapeFileSaveTest, ASaveKilledAtAnyMomentLeavesAWholeTriple)
         const std::string Found = Names(Read);
         EXPECT_TRUE(Found == "abc" || Found == "bc") << Found;
     }
+}
+
+/// A save of "a.shp" cut short after its main file was moved in: the new
+/// generation's other files still wait under their temporary names, the
+/// old ones stand at the names and in the backups, and a journal written by
+/// hand, by names in its folder, says so. The new generation is "bc", the
+/// old "abc".
+class ShapeFileJournalTest : public ShapeFileSaveTest {
+protected:
+    void MakeTornTriple()
+    {
+        ThreeNames()->SaveCopyTo(Path("a.shp"));
+        auto New = ThreeNames();
+        New->Shapes().Delete(0);
+        New->SaveCopyTo(Path("b.shp"));
+        std::string Journal = std::string("forward") + '\0';
+        for (const auto& [Ext, Temporary, Backup] :
+             {std::tuple{"shp", "sh$", "sh~"}, std::tuple{"shx", "sx$", "sx~"},
+              std::tuple{"dbf", "db$", "db~"}, std::tuple{"cpg", "cp$", "cp~"}}) {
+            if (!FileExists(Path(std::string("b.") + Ext)))
+                continue;
+            std::filesystem::copy_file(Path(std::string("a.") + Ext),
+                                       Path(std::string("a.") + Backup));
+            const bool MovedIn = std::string(Ext) == "shp";
+            std::filesystem::copy_file(Path(std::string("b.") + Ext),
+                                       Path(std::string("a.") + (MovedIn ? Ext : Temporary)),
+                                       std::filesystem::copy_options::overwrite_existing);
+            Journal +=
+                std::string("a.") + Ext + '\0' + "a." + Temporary + '\0' + "a." + Backup + '\0';
+        }
+        WriteText(Path("a.shj"), Journal);
+    }
+};
+
+// A journal travels with the data: one that names files beyond its own
+// group is refused at open and at save, naming it, and moves nothing.
+TEST_F(ShapeFileJournalTest, AJournalNamingOtherFilesIsRefusedAndTouchesNothing)
+{
+    ThreeNames()->SaveCopyTo(Path("a.shp"));
+    TestFolder Elsewhere;
+    const std::string Kept = Elsewhere / "kept.txt";
+    const std::string Other = Elsewhere / "other.txt";
+    const std::string Z = std::string(1, '\0');
+    const std::vector<std::string> Journals = {
+        "back" + Z + "a.shp" + Z + Kept + Z + Z,  // would remove Kept
+        "forward" + Z + Kept + Z + Other + Z + Z, // would move Other over Kept
+        "forward" + Z + "../" + ExtractFileName(Folder.Path()) + "/a.shp" + Z + "a.sh$" + Z + Z,
+        "back" + Z + "a.txt" + Z + "a.sh$" + Z + Z, // not a member's extension
+        "back" + Z + "b.shp" + Z + "b.sh$" + Z + Z, // another group's file
+    };
+    for (const std::string& Journal : Journals) {
+        SCOPED_TRACE(Journal);
+        WriteText(Kept, "kept");
+        WriteText(Other, "other");
+        WriteText(Path("a.txt"), "text");
+        WriteText(Path("b.shp"), "b");
+        WriteText(Path("a.shj"), Journal);
+        const auto Shp = FileBytes(Path("a.shp"));
+        TShapeFile Read;
+        const std::string Error = ErrorOf([&] { Read.OpenFromFile(Path("a.shp")); });
+        EXPECT_NE(Error.find(Path("a.shj")), std::string::npos) << Error;
+        EXPECT_NE(ErrorOf([&] { ThreeNames()->SaveCopyTo(Path("a.shp")); }).find(Path("a.shj")),
+                  std::string::npos);
+        EXPECT_EQ(ReadText(Kept), "kept");
+        EXPECT_EQ(ReadText(Other), "other");
+        EXPECT_EQ(ReadText(Path("a.txt")), "text");
+        EXPECT_EQ(ReadText(Path("b.shp")), "b");
+        EXPECT_EQ(FileBytes(Path("a.shp")), Shp);
+        EXPECT_EQ(ReadText(Path("a.shj")), Journal);
+    }
+}
+
+// The journal's names are those in its own folder: opened by its full name
+// from any folder, the save it records is completed.
+TEST_F(ShapeFileJournalTest, AJournalOfNamesInItsFolderIsCompletedFromAnywhere)
+{
+    MakeTornTriple();
+    TShapeFile Read;
+    Read.SetUseIndexFile(true);
+    Read.OpenFromFile(Path("a.shp"));
+    EXPECT_EQ(Read.LastOpenErrorCount(), 0);
+    EXPECT_EQ(Names(Read), "bc");
+    EXPECT_FALSE(FileExists(Path("a.shj")));
+    EXPECT_FALSE(FileExists(Path("a.sx$")));
+}
+
+// Anything but a regular file under the journal's name (a pipe would hang
+// every open) is refused at once, naming it.
+TEST_F(ShapeFileJournalTest, AJournalThatIsNoRegularFileIsRefusedAtOnce)
+{
+    ThreeNames()->SaveCopyTo(Path("a.shp"));
+    const std::string Journal = Path("a.shj");
+    const std::vector<std::pair<const char*, std::function<void()>>> Cases = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(Journal.c_str(), 0600), 0); }},
+        {"folder", [&] { ASSERT_EQ(::mkdir(Journal.c_str(), 0700), 0); }},
+        {"link loop", [&] { std::filesystem::create_symlink("a.shj", Journal); }},
+    };
+    for (const auto& [What, Make] : Cases) {
+        SCOPED_TRACE(What);
+        Make();
+        for (const bool Save : {false, true}) {
+            const std::optional<std::string> Error = RunWithin(
+                [&] {
+                    return ErrorOf([&] {
+                        if (Save)
+                            ThreeNames()->SaveCopyTo(Path("a.shp"));
+                        else
+                            TShapeFile().OpenFromFile(Path("a.shp"));
+                    });
+                },
+                5000);
+            ASSERT_TRUE(Error.has_value()) << "hung; save: " << Save;
+            EXPECT_NE(Error->find(Journal), std::string::npos) << *Error;
+        }
+        std::filesystem::remove(Journal);
+    }
+}
+
+// From a folder the reader may not write, a save cut short is read as its
+// journal makes it whole, and the reader is told it was not completed.
+TEST_F(ShapeFileJournalTest, AReadOnlyFolderReadsTheWholeGenerationOfItsJournal)
+{
+    MakeTornTriple();
+    const std::vector<std::string> Before = Folder.Entries();
+    ASSERT_EQ(::chmod(Folder.Path().c_str(), 0555), 0);
+    const std::optional<std::string> Found = RunWithin(
+        [&] {
+            // The superuser writes anywhere: the reader is someone else.
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return std::string("cannot drop rights");
+            TShapeFile Read;
+            Read.SetUseIndexFile(true);
+            Read.OpenFromFile(Path("a.shp"));
+            std::string Notes;
+            for (const std::string& Note : Read.LastOpenNotes())
+                Notes += Note + "\n";
+            return Names(Read) + " " + std::to_string(Read.LastOpenErrorCount()) + "\n" + Notes;
+        },
+        20000);
+    ::chmod(Folder.Path().c_str(), 0755);
+    ASSERT_TRUE(Found.has_value());
+    EXPECT_EQ(Found->substr(0, Found->find('\n')), "bc 0") << *Found;
+    EXPECT_NE(Found->find(Format(SShapeFileJournalNotCompleted, Path("a.shj"))), std::string::npos)
+        << *Found;
+    EXPECT_EQ(Folder.Entries(), Before);
 }
 
 TEST_F(ShapeFileSaveTest, CopiesInAnotherTypeConvertEveryFigure)

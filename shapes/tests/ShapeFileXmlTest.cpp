@@ -219,8 +219,8 @@ TEST(ShapeFileXml, FilesOnDisk)
 
 // The table's code page is the first of ours that holds what its columns
 // keep of the texts: a character cut off by the width decides nothing, and
-// a second round through the XML form keeps the texts (and the code page,
-// but where the first needed UTF-8 for a letter it then cut off).
+// a second round through the XML form keeps the texts and the code page,
+// also where only UTF-8 cut off a letter no other code page has.
 TEST(ShapeFileXml, CodePageFromWhatTheColumnsKeep)
 {
     struct {
@@ -229,17 +229,25 @@ TEST(ShapeFileXml, CodePageFromWhatTheColumnsKeep)
         const char* Cpg;
         const char* Kept;
         const char* CpgAgain;
+        int Kind = 2; // a text column
     } const Cases[] = {
-        {"abcde✓", 5, "CP1251", "abcde", "CP1251"}, {"abcdЖ✓", 5, "CP1251", "abcdЖ", "CP1251"},
-        {"Жé✓", 2, "UTF-8", "Ж", "CP1251"},         {"é✓", 1, "CP1252", "é", "CP1252"},
+        {"abcde✓", 5, "CP1251", "abcde", "CP1251"},
+        {"abcdЖ✓", 5, "CP1251", "abcdЖ", "CP1251"},
+        {"Жé✓", 2, "CP1251", "Ж", "CP1251"},
+        {"é✓", 1, "CP1252", "é", "CP1252"},
         {"Ж✓", 10, "UTF-8", "Ж✓", "UTF-8"},
+        {"abcdefgȏ", 8, "CP1251", "abcdefg", "CP1251"},
+        {"éȏ", 2, "CP1252", "é", "CP1252"},
+        {"Жé✓x", 7, "UTF-8", "Жé✓", "UTF-8"},
+        // A number column keeps no text: the texts decide nothing.
+        {"Жé✓x", 7, "CP1251", "", "CP1251", 0},
     };
     for (const auto& c : Cases) {
         SCOPED_TRACE(c.Text);
         const std::string Body =
             "<ShapeType Value=\"Point\"/><Attributes><Count Value=\"1\"/><Attribute_0><Name "
-            "Value=\"NAME\"/><Kind Value=\"2\"/><Size Value=\"" +
-            std::to_string(c.Width) +
+            "Value=\"NAME\"/><Kind Value=\"" +
+            std::to_string(c.Kind) + "\"/><Size Value=\"" + std::to_string(c.Width) +
             "\"/></Attribute_0></Attributes><Shapes><Count Value=\"1\"/><Point_0><Point X=\"1\" "
             "Y=\"2\"/><Attribute_0 Value=\"" +
             c.Text + "\"/></Point_0></Shapes>";

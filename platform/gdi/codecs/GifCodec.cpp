@@ -11,6 +11,10 @@ namespace ovl {
 
 namespace {
 
+/// The most pixels one byte of LZW codes can give: a 12-bit code stands for
+/// at most 4096 of them.
+constexpr std::int64_t MaxLzwExpansion = 4096 * 8 / 12 + 1;
+
 struct TGifInput {
     std::span<const std::uint8_t> Data;
     std::size_t Position = 0;
@@ -71,30 +75,6 @@ void ReadExtension(GifFileType* gif, int& transparent)
         Check(DGifGetExtensionNext(gif, &block) == GIF_OK);
 }
 
-/// The indices of picture as colour with alpha, the transparent index's
-/// pixels clear: a picture carries transparency only so.
-void ExpandWithTransparentIndex(TDecodedPicture& picture, int transparent)
-{
-    TDecodedPicture colour;
-    AllocateDecodedPicture(colour, picture.Width, picture.Height, 32, SGifDamaged);
-    colour.Alpha = true;
-    for (int y = 0; y < picture.Height; ++y) {
-        const std::uint8_t* from = picture.Row(y);
-        std::uint8_t* to = colour.Row(y);
-        for (int x = 0; x < picture.Width; ++x, to += 4) {
-            const std::size_t index = from[x];
-            std::uint32_t argb = index < picture.Palette.size() ? picture.Palette[index] : 0;
-            if (int(index) == transparent)
-                argb &= 0x00FFFFFFu;
-            to[0] = std::uint8_t(argb);
-            to[1] = std::uint8_t(argb >> 8);
-            to[2] = std::uint8_t(argb >> 16);
-            to[3] = std::uint8_t(argb >> 24);
-        }
-    }
-    picture = std::move(colour);
-}
-
 /// The row of the picture that line `line` of an image of `height` rows
 /// goes to, in the interlaced order.
 int InterlacedRow(int line, int height)
@@ -122,38 +102,53 @@ TDecodedPicture DecodeGif(std::span<const std::uint8_t> data)
     int error = 0;
     std::unique_ptr<GifFileType, TGifReadCloser> gif(DGifOpen(&input, ReadGif, &error));
     Check(gif != nullptr);
-    TDecodedPicture picture;
-    AllocateDecodedPicture(picture, gif->SWidth, gif->SHeight, 8, SGifDamaged);
-    std::fill(picture.Bits.begin(), picture.Bits.end(), std::uint8_t(gif->SBackGroundColor));
     int transparent = NO_TRANSPARENT_COLOR;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
     for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
         Check(DGifGetRecordType(gif.get(), &type) == GIF_OK);
-        if (type == EXTENSION_RECORD_TYPE) {
-            ReadExtension(gif.get(), transparent);
-            continue;
-        }
-        Check(type == IMAGE_DESC_RECORD_TYPE);
-        Check(DGifGetImageDesc(gif.get()) == GIF_OK);
-        const GifImageDesc& desc = gif->Image;
-        Check(desc.Width > 0 && desc.Height > 0 && desc.Left >= 0 && desc.Top >= 0 &&
-              desc.Left + desc.Width <= picture.Width && desc.Top + desc.Height <= picture.Height);
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        Check(map != nullptr && map->Colors != nullptr);
-        for (int i = 0; i < map->ColorCount && i < 256; ++i)
-            picture.Palette.push_back(0xFF000000u | std::uint32_t(map->Colors[i].Red) << 16 |
-                                      std::uint32_t(map->Colors[i].Green) << 8 |
-                                      map->Colors[i].Blue);
-        std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
-        for (int i = 0; i < desc.Height; ++i) {
-            Check(DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_OK);
-            const int row = desc.Interlace ? InterlacedRow(i, desc.Height) : i;
-            std::memcpy(picture.Row(desc.Top + row) + desc.Left, line.data(), line.size());
-        }
-        if (transparent != NO_TRANSPARENT_COLOR)
-            ExpandWithTransparentIndex(picture, transparent);
-        return picture;
+        if (type != EXTENSION_RECORD_TYPE)
+            break;
+        ReadExtension(gif.get(), transparent);
     }
+    Check(type == IMAGE_DESC_RECORD_TYPE);
+    Check(DGifGetImageDesc(gif.get()) == GIF_OK);
+    const GifImageDesc& desc = gif->Image;
+    Check(desc.Width > 0 && desc.Height > 0 && desc.Left >= 0 && desc.Top >= 0 &&
+          std::int64_t(desc.Left) + desc.Width <= gif->SWidth &&
+          std::int64_t(desc.Top) + desc.Height <= gif->SHeight);
+    // The picture is the screen as far as the image reaches: a screen far
+    // larger than its image is only background, no pixels worth allocating.
+    // Its pixels come from the codes left in the file, each byte of which
+    // gives at most MaxLzwExpansion of them.
+    const std::int64_t width = std::int64_t(desc.Left) + desc.Width;
+    const std::int64_t height = std::int64_t(desc.Top) + desc.Height;
+    const auto left = std::int64_t(data.size() - input.Position);
+    Check(width * height <= left * MaxLzwExpansion);
+    TDecodedPicture picture;
+    AllocateDecodedPicture(picture, width, height, 8, SGifDamaged);
+    std::fill(picture.Bits.begin(), picture.Bits.end(), std::uint8_t(gif->SBackGroundColor));
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    Check(map != nullptr && map->Colors != nullptr);
+    for (int i = 0; i < map->ColorCount && i < 256; ++i)
+        picture.Palette.push_back(0xFF000000u | std::uint32_t(map->Colors[i].Red) << 16 |
+                                  std::uint32_t(map->Colors[i].Green) << 8 | map->Colors[i].Blue);
+    std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+    // The background shows where the image does not reach.
+    GifPixelType highest =
+        desc.Left > 0 || desc.Top > 0 ? GifPixelType(gif->SBackGroundColor) : GifPixelType(0);
+    for (int i = 0; i < desc.Height; ++i) {
+        Check(DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_OK);
+        const int row = desc.Interlace ? InterlacedRow(i, desc.Height) : i;
+        std::memcpy(picture.Row(desc.Top + row) + desc.Left, line.data(), line.size());
+        highest = std::max(highest, *std::max_element(line.begin(), line.end()));
+    }
+    // Indices beyond the colour map are black, as other readers show them.
+    if (highest >= picture.Palette.size())
+        picture.Palette.resize(std::size_t(highest) + 1, 0xFF000000u);
+    // Transparency stays with its palette entry, as the file has it.
+    if (transparent >= 0 && std::size_t(transparent) < picture.Palette.size())
+        picture.Palette[std::size_t(transparent)] &= 0x00FFFFFFu;
+    return picture;
 }
 
 std::vector<std::uint8_t> EncodeGif(const TDecodedPicture& picture)
@@ -174,8 +169,22 @@ std::vector<std::uint8_t> EncodeGif(const TDecodedPicture& picture)
         }
         ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
         Check(map != nullptr);
-        const bool screen =
+        // A clear palette entry is the transparent index, as it was read.
+        const auto clear = std::find_if(picture.Palette.begin(), picture.Palette.end(),
+                                        [](std::uint32_t c) { return c >> 24 != 0xFF; });
+        const bool transparent =
+            clear != picture.Palette.end() && clear - picture.Palette.begin() < mapSize;
+        EGifSetGifVersion(gif.get(), transparent);
+        bool screen =
             EGifPutScreenDesc(gif.get(), picture.Width, picture.Height, bits, 0, map) == GIF_OK;
+        if (screen && transparent) {
+            GraphicsControlBlock control{};
+            control.DisposalMode = DISPOSAL_UNSPECIFIED;
+            control.TransparentColor = int(clear - picture.Palette.begin());
+            GifByteType block[4];
+            EGifGCBToExtension(&control, block);
+            screen = EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, 4, block) == GIF_OK;
+        }
         const bool image = screen && EGifPutImageDesc(gif.get(), 0, 0, picture.Width,
                                                       picture.Height, false, nullptr) == GIF_OK;
         GifFreeMapObject(map);

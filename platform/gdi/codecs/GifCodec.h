@@ -14,13 +14,14 @@ inline constexpr const char* SGifDamaged = "Файл GIF поврежден ил
 
 /// True when data starts with a GIF signature.
 bool IsGif(std::span<const std::uint8_t> data);
-/// Decodes the first image on its logical screen (uncovered pixels take the
-/// background index) as 8-bit indices into its colour map; with a
-/// transparent index, as 32 bits with Alpha, that index's pixels clear.
-/// Raises EGdiError
-/// (SGifDamaged), also for sizes beyond kMaxDecodedPixels before allocating.
+/// Decodes the first image on its logical screen as 8-bit indices into its
+/// colour map: the screen as far as the image reaches (uncovered pixels take
+/// the background index); a transparent index is a clear palette entry.
+/// Raises EGdiError (SGifDamaged) before allocating for more pixels than the
+/// codes left in the file can give, or beyond kMaxDecodedPixels.
 TDecodedPicture DecodeGif(std::span<const std::uint8_t> data);
-/// Encodes 1, 4 or 8-bit indices with their palette.
+/// Encodes 1, 4 or 8-bit indices with their palette; the first clear
+/// palette entry is written as the transparent index.
 std::vector<std::uint8_t> EncodeGif(const TDecodedPicture& picture);
 
 } // namespace ovl

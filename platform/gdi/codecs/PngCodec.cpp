@@ -194,6 +194,17 @@ std::vector<std::uint8_t> EncodePng(const TDecodedPicture& picture)
             colours.push_back({png_byte(entry >> 16), png_byte(entry >> 8), png_byte(entry)});
         colours.resize(std::size_t(1) << picture.BitCount, png_color{0, 0, 0});
         png_set_PLTE(png, info, colours.data(), int(colours.size()));
+        // Clear entries (a GIF's transparent index) keep their alpha; indices
+        // beyond such a palette stay clear black, as DecodedPixel gives them.
+        if (std::any_of(picture.Palette.begin(), picture.Palette.end(),
+                        [](std::uint32_t entry) { return entry >> 24 != 0xFF; })) {
+            std::vector<png_byte> alphas(colours.size(), 0);
+            for (std::size_t i = 0; i < alphas.size() && i < picture.Palette.size(); ++i)
+                alphas[i] = png_byte(picture.Palette[i] >> 24);
+            while (!alphas.empty() && alphas.back() == 0xFF)
+                alphas.pop_back();
+            png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+        }
     }
     png_write_info(png, info);
     if (type != PNG_COLOR_TYPE_PALETTE)

@@ -21,7 +21,8 @@ bool IsPng(std::span<const std::uint8_t> data);
 /// whatever the depth). Raises EGdiError
 /// (SPngDamaged) for damaged files and sizes beyond kMaxDecodedPixels.
 TDecodedPicture DecodePng(std::span<const std::uint8_t> data);
-/// Encodes the pixels: 1, 4 and 8 bits with their palette, 24 bits as RGB,
+/// Encodes the pixels: 1, 4 and 8 bits with their palette (alphas of its
+/// entries below 255 in a tRNS chunk), 24 bits as RGB,
 /// 32 bits as RGBA when Alpha is set, else as RGB.
 std::vector<std::uint8_t> EncodePng(const TDecodedPicture& picture);
 

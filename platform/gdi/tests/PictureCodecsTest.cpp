@@ -13,6 +13,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -148,7 +149,10 @@ TEST(PictureCodecs, DamagedAndUnsupportedFilesAreRefused)
     badCrc[40] ^= 0xFF;
     Bytes gif = EncodeGif(Sample(30, 20, 8));
     Bytes hugeGif = gif;
-    hugeGif[6] = 0xFF, hugeGif[7] = 0xFF, hugeGif[8] = 0xFF, hugeGif[9] = 0xFF;
+    // The screen and its image: 6 bytes of signature, 7 of screen, 768 of
+    // colours, then the image's place and size.
+    for (const std::size_t at : {6, 7, 8, 9, 786, 787, 788, 789})
+        hugeGif[at] = 0xFF;
     Bytes tiff = EncodeTiff(Sample(30, 20, 1), twcCcitt4);
     Bytes cutTiff(tiff.begin(), tiff.begin() + 12);
     struct {
@@ -194,6 +198,83 @@ private:
 // A TIFF written to a stream after other bytes is the file EncodeTiff makes
 // (its offsets count from where it starts), also when the strip is larger
 // than the coder's buffer; the stream's own failure is what comes out.
+/// A GIF written byte by byte: a screen of ScreenW x ScreenH with two
+/// colours, a graphic control block making index 0 transparent, and one
+/// image of W x H at Left, Top whose LZW data is Codes (in sub-blocks).
+Bytes HandMadeGif(int ScreenW, int ScreenH, int Left, int Top, int W, int H, const Bytes& Codes)
+{
+    auto Word = [](Bytes& Out, int Value) {
+        Out.push_back(std::uint8_t(Value));
+        Out.push_back(std::uint8_t(Value >> 8));
+    };
+    Bytes Out = {'G', 'I', 'F', '8', '9', 'a'};
+    Word(Out, ScreenW);
+    Word(Out, ScreenH);
+    Out.insert(Out.end(), {0x80, 0, 0, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60});
+    Out.insert(Out.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0});
+    Out.push_back(0x2C);
+    for (const int Value : {Left, Top, W, H})
+        Word(Out, Value);
+    Out.insert(Out.end(), {0, 2});
+    for (std::size_t At = 0; At < Codes.size(); At += 255) {
+        const std::size_t Size = std::min<std::size_t>(255, Codes.size() - At);
+        Out.push_back(std::uint8_t(Size));
+        Out.insert(Out.end(), Codes.begin() + std::ptrdiff_t(At),
+                   Codes.begin() + std::ptrdiff_t(At + Size));
+    }
+    Out.insert(Out.end(), {0, 0x3B});
+    return Out;
+}
+
+// A screen is background beyond its image, and the image's pixels come from
+// its codes: neither a vast screen nor a vast image with few codes is
+// allocated. The transparent index stays a clear palette entry.
+TEST(PictureCodecs, GifPixelsAreBoundedByItsImageAndItsCodes)
+{
+    // Clear, index 1, end of information in 3-bit codes.
+    const Bytes OnePixel = {0x4C, 0x01};
+    const TDecodedPicture Corner = DecodeGif(HandMadeGif(3, 2, 1, 1, 1, 1, OnePixel));
+    EXPECT_EQ(Corner.Width, 2);
+    EXPECT_EQ(Corner.Height, 2);
+    EXPECT_EQ(Corner.BitCount, 8);
+    EXPECT_EQ(DecodedIndex(Corner, 1, 1), 1);
+    EXPECT_EQ(DecodedPixel(Corner, 1, 1), 0xFF405060u);
+    EXPECT_EQ(DecodedPixel(Corner, 0, 0), 0x00102030u);
+
+    // Written again, the transparent index stays so.
+    for (const TDecodedPicture& Again :
+         {DecodeGif(EncodeGif(Corner)), DecodePng(EncodePng(Corner))}) {
+        EXPECT_EQ(DecodedPixel(Again, 0, 0), 0x00102030u);
+        EXPECT_EQ(DecodedPixel(Again, 1, 1), 0xFF405060u);
+    }
+
+    // An index beyond the two colours is black, and written again stays so.
+    const TDecodedPicture Beyond = DecodeGif(HandMadeGif(1, 1, 0, 0, 1, 1, {0x5C, 0x01}));
+    EXPECT_EQ(DecodedPixel(Beyond, 0, 0), 0xFF000000u);
+    EXPECT_EQ(DecodedPixel(DecodePng(EncodePng(Beyond)), 0, 0), 0xFF000000u);
+
+    const TDecodedPicture Vast = DecodeGif(HandMadeGif(16384, 16384, 0, 0, 1, 1, OnePixel));
+    EXPECT_EQ(Vast.Width, 1);
+    EXPECT_EQ(Vast.Height, 1);
+    EXPECT_EQ(Vast.BitCount, 8);
+    EXPECT_EQ(DecodedPixel(Vast, 0, 0), 0xFF405060u);
+
+    for (const auto& [Name, File] : {
+             std::pair{"a 1x1 image at the far corner of a vast screen",
+                       HandMadeGif(16384, 16384, 16383, 16383, 1, 1, OnePixel)},
+             std::pair{"a vast image of 64 KB of codes",
+                       HandMadeGif(16384, 16384, 0, 0, 16384, 16384, Bytes(65536, 0x55))},
+         }) {
+        SCOPED_TRACE(Name);
+        try {
+            DecodeGif(File);
+            ADD_FAILURE() << "no error";
+        } catch (const EGdiError& e) {
+            EXPECT_EQ(std::string(e.what()), SGifDamaged);
+        }
+    }
+}
+
 TEST(PictureCodecs, TiffWrittenToAStreamIsTheEncodedFile)
 {
     struct {

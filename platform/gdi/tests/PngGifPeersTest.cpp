@@ -137,7 +137,8 @@ std::vector<TCase> Cases()
     for (const bool interlaced : {false, true})
         for (const int bits : {1, 4, 8}) {
             cases.push_back({"GIF", pcPalette, bits, tNone, interlaced, 8});
-            cases.push_back({"GIF", pcPalette, bits, tIndex, interlaced, 32});
+            // The transparent index stays a clear palette entry.
+            cases.push_back({"GIF", pcPalette, bits, tIndex, interlaced, 8});
         }
     return cases;
 }

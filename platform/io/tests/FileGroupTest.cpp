@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ovl::test {
@@ -25,6 +29,10 @@ protected:
     std::string Fresh(int I) const { return Dir / (std::string("g.") + Letters[I] + "$"); }
     std::string Backup(int I) const { return Dir / (std::string("g.") + Letters[I] + "~"); }
     std::string Journal() const { return Dir / "g.j"; }
+    TFileGroup Group(std::chrono::milliseconds Patience = std::chrono::seconds{30}) const
+    {
+        return {Journal(), {".a", ".b", ".c", ".a$", ".b$", ".c$", ".a~", ".b~", ".c~"}, Patience};
+    }
 
     void WriteGeneration(const std::string& Generation, bool AtNames)
     {
@@ -69,7 +77,7 @@ TEST_F(FileGroupTest, NewFilesKeepModeAndLinksAndOldOnesGoToBackups)
     std::filesystem::create_symlink(Elsewhere / "real.c", Name(2));
     WriteGeneration("new", false);
 
-    ReplaceFileGroup(Members(), Journal(), true);
+    ReplaceFileGroup(Members(), Group(), true);
     EXPECT_EQ(GenerationAtNames(), "new");
     struct stat St {};
     ASSERT_EQ(::stat(Name(0).c_str(), &St), 0);
@@ -86,7 +94,7 @@ TEST_F(FileGroupTest, NewFilesKeepModeAndLinksAndOldOnesGoToBackups)
 
     // Without backups kept, none stays.
     WriteGeneration("next", false);
-    ReplaceFileGroup(Members(), Journal(), false);
+    ReplaceFileGroup(Members(), Group(), false);
     EXPECT_EQ(GenerationAtNames(), "next");
     for (int I = 0; I < 3; ++I)
         EXPECT_FALSE(std::filesystem::exists(Backup(I)));
@@ -99,7 +107,7 @@ TEST_F(FileGroupTest, AFailureGivesEveryOldFileBack)
         WriteGeneration("old", true);
         WriteGeneration("new", false);
         // A move that fails once others are done.
-        EXPECT_THROW(ReplaceFileGroup(Members(), Journal(), true,
+        EXPECT_THROW(ReplaceFileGroup(Members(), Group(), true,
                                       [&](int Moved) {
                                           if (Moved == FailAt)
                                               throw EWriteError("the disk went away");
@@ -116,7 +124,7 @@ TEST_F(FileGroupTest, AFailureGivesEveryOldFileBack)
     WriteGeneration("new", false);
     std::filesystem::remove(Name(2));
     std::filesystem::create_directory(Name(2));
-    EXPECT_THROW(ReplaceFileGroup(Members(), Journal(), true), EFCreateError);
+    EXPECT_THROW(ReplaceFileGroup(Members(), Group(), true), EFCreateError);
     EXPECT_EQ(ReadText(Name(0)), "olda");
     EXPECT_FALSE(std::filesystem::exists(Fresh(0)));
 }
@@ -131,17 +139,17 @@ TEST_F(FileGroupTest, AKillAtEachMoveLeavesAWholeGroupAfterRecovery)
         WriteGeneration("old", true);
         WriteGeneration("new", false);
         EXPECT_TRUE(RunInChild([&] {
-            ReplaceFileGroup(Members(), Journal(), true, [&](int Moved) {
+            ReplaceFileGroup(Members(), Group(), true, [&](int Moved) {
                 if (Moved == KillAt)
                     KillThisProcess();
             });
         }));
         EXPECT_EQ(GenerationAtNames() == "new", KillAt == 3);
-        EXPECT_TRUE(RecoverFileGroup(Journal()));
+        EXPECT_TRUE(RecoverFileGroup(Group()));
         EXPECT_EQ(GenerationAtNames(), "new");
         for (int I = 0; I < 3; ++I)
             EXPECT_EQ(ReadText(Backup(I)), std::string("old") + Letters[I]);
-        EXPECT_FALSE(RecoverFileGroup(Journal()));
+        EXPECT_FALSE(RecoverFileGroup(Group()));
     }
 }
 
@@ -155,10 +163,10 @@ TEST_F(FileGroupTest, AKillAtARandomMomentLeavesAWholeGroupAfterRecovery)
         RunAndKillAfter(
             [&] {
                 WriteGeneration(Generation, false);
-                ReplaceFileGroup(Members(), Journal(), true);
+                ReplaceFileGroup(Members(), Group(), true);
             },
             static_cast<int>(Random() % 3000));
-        RecoverFileGroup(Journal());
+        RecoverFileGroup(Group());
         const std::string After = GenerationAtNames();
         EXPECT_TRUE(After == Before || After == Generation) << After;
     }
@@ -177,23 +185,24 @@ TEST_F(FileGroupTest, ALiveSaveIsLeftAloneAndReadersSeeOneGeneration)
             Handles.push_back(::open(Name(I).c_str(), O_RDONLY | O_CLOEXEC));
             Opened.emplace_back(Name(I), Handles.back());
         }
-        const bool Settled = FileGroupSettled(Journal(), Opened);
+        const bool Settled = FileGroupSettled(Group(), {}, Opened);
         for (const int Handle : Handles)
             ::close(Handle);
         return Settled;
     };
     EXPECT_TRUE(OpenAll());
     {
-        TFileGroupLock Hold = LockFileGroup(Journal());
+        TFileGroupLock Hold = LockFileGroup(Group());
         EXPECT_TRUE(std::filesystem::exists(Journal()));
         WriteGeneration("new", false);
         ReplaceFileGroup(Hold, Members(), true, [&](int Moved) {
             if (Moved != 1)
                 return;
-            EXPECT_FALSE(RecoverFileGroup(Journal()));
+            EXPECT_FALSE(RecoverFileGroup(Group()));
             EXPECT_FALSE(OpenAll());
             // A second save waits for this one (here: would wait).
-            EXPECT_FALSE(TFileGroupLock::Acquire(Journal(), true, false).has_value());
+            EXPECT_FALSE(
+                TFileGroupLock::Acquire(Journal(), true, std::chrono::milliseconds{0}).has_value());
         });
         EXPECT_EQ(GenerationAtNames(), "new");
         EXPECT_FALSE(OpenAll());
@@ -210,10 +219,130 @@ TEST_F(FileGroupTest, ALiveSaveIsLeftAloneAndReadersSeeOneGeneration)
         Opened.emplace_back(Name(I), Handles.back());
     }
     WriteGeneration("next", false);
-    ReplaceFileGroup(Members(), Journal(), false);
-    EXPECT_FALSE(FileGroupSettled(Journal(), Opened));
+    ReplaceFileGroup(Members(), Group(), false);
+    EXPECT_FALSE(FileGroupSettled(Group(), {}, Opened));
     for (const int Handle : Handles)
         ::close(Handle);
+}
+
+// The journal names the files in its own folder: a save given relative
+// names and killed at any move is completed by an open from another folder.
+TEST_F(FileGroupTest, ARelativeSaveIsCompletedFromAnotherFolder)
+{
+    for (int KillAt = 0; KillAt <= 3; ++KillAt) {
+        SCOPED_TRACE(KillAt);
+        WriteGeneration("old", true);
+        WriteGeneration("new", false);
+        EXPECT_TRUE(RunInChild([&] {
+            if (::chdir(Dir.Path().c_str()) != 0)
+                return;
+            std::vector<TFileGroupMember> Relative;
+            for (const char* Letter : Letters)
+                Relative.push_back({std::string("./g.") + Letter, std::string("g.") + Letter + "$",
+                                    std::string("./g.") + Letter + "~"});
+            TFileGroup Here = Group();
+            Here.Journal = "g.j";
+            ReplaceFileGroup(Relative, Here, true, [&](int Moved) {
+                if (Moved == KillAt)
+                    KillThisProcess();
+            });
+        }));
+        EXPECT_TRUE(RecoverFileGroup(Group()));
+        EXPECT_EQ(GenerationAtNames(), "new");
+        for (int I = 0; I < 3; ++I)
+            EXPECT_EQ(ReadText(Backup(I)), std::string("old") + Letters[I]);
+    }
+}
+
+// A save that never ends (a stopped process, a hung share) holds an open or
+// another save only for the group's patience, then they are refused.
+TEST_F(FileGroupTest, AStoppedSaveHoldsOthersOnlyForTheirPatience)
+{
+    WriteGeneration("old", true);
+    int Ready[2];
+    ASSERT_EQ(::pipe(Ready), 0);
+    const pid_t Holder = ::fork();
+    ASSERT_GE(Holder, 0);
+    if (Holder == 0) {
+        TFileGroupLock Hold = LockFileGroup(Group());
+        const char Byte = 1;
+        if (::write(Ready[1], &Byte, 1) == 1)
+            ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    char Byte = 0;
+    ASSERT_EQ(::read(Ready[0], &Byte, 1), 1);
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Holder, &Status, WUNTRACED), Holder);
+    ASSERT_TRUE(WIFSTOPPED(Status));
+    const std::vector<std::pair<const char*, std::function<void()>>> Waiters = {
+        {"open", [&] { WaitForFileGroup(Group(std::chrono::milliseconds{300})); }},
+        {"save", [&] { LockFileGroup(Group(std::chrono::milliseconds{300})); }},
+    };
+    for (const auto& [What, Wait] : Waiters) {
+        SCOPED_TRACE(What);
+        const auto Start = std::chrono::steady_clock::now();
+        try {
+            Wait();
+            ADD_FAILURE() << "not refused";
+        } catch (const EFileGroupBusy& E) {
+            EXPECT_NE(E.Message().find(Journal()), std::string::npos) << E.Message();
+            EXPECT_NE(E.Message().find("another program is saving"), std::string::npos);
+        }
+        const auto Waited = std::chrono::steady_clock::now() - Start;
+        EXPECT_GE(Waited, std::chrono::milliseconds{300});
+        EXPECT_LT(Waited, std::chrono::seconds{10});
+    }
+    ::kill(Holder, SIGKILL);
+    ::waitpid(Holder, &Status, 0);
+    ::close(Ready[0]);
+    ::close(Ready[1]);
+    EXPECT_FALSE(WaitForFileGroup(Group()).Incomplete);
+    EXPECT_EQ(GenerationAtNames(), "old");
+}
+
+// Where the journal cannot be carried out (a folder the reader may not
+// write), a reader is told where the generation it makes whole stands.
+TEST_F(FileGroupTest, AReadOnlyFolderIsReadAsItsJournalSays)
+{
+    // Being undone: "g.a" was moved in (its old file is in the backup),
+    // "g.b" never was, "g.c" was new to the group.
+    WriteGeneration("old", true);
+    WriteText(Name(0), "newa");
+    WriteText(Backup(0), "olda");
+    WriteText(Fresh(1), "newb");
+    WriteText(Name(2), "newc");
+    const std::string Z(1, '\0');
+    WriteText(Journal(), "back" + Z + "g.a" + Z + "g.a$" + Z + "g.a~" + Z + "g.b" + Z + "g.b$" + Z +
+                             "g.b~" + Z + "g.c" + Z + "g.c$" + Z + Z);
+    ASSERT_EQ(::chmod(Dir.Path().c_str(), 0555), 0);
+    const std::optional<std::string> Found = RunWithin(
+        [&] {
+            // The superuser writes anywhere: the reader is someone else.
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return std::string("cannot drop rights");
+            const TFileGroupReading Reading = WaitForFileGroup(Group());
+            std::string Result = Reading.Incomplete ? "incomplete" : "completed";
+            std::vector<TOpenedMember> Opened;
+            for (int I = 0; I < 3; ++I) {
+                const std::string Source = Reading.SourceOf(Name(I));
+                Result += " " + (Source.empty() ? "-" : ReadText(Source));
+                if (!Source.empty())
+                    Opened.emplace_back(Source, ::open(Source.c_str(), O_RDONLY | O_CLOEXEC));
+            }
+            if (FileGroupSettled(Group(), Reading, Opened))
+                Result += " settled";
+            return Result;
+        },
+        10000);
+    ::chmod(Dir.Path().c_str(), 0755);
+    EXPECT_EQ(Found, "incomplete olda oldb - settled");
+    EXPECT_TRUE(std::filesystem::exists(Journal()));
+    // Once the folder may be written, the journal is carried out.
+    EXPECT_FALSE(WaitForFileGroup(Group()).Incomplete);
+    EXPECT_EQ(ReadText(Name(0)), "olda");
+    EXPECT_EQ(ReadText(Name(1)), "oldb");
+    EXPECT_FALSE(std::filesystem::exists(Name(2)));
 }
 
 // Across devices the new file is copied beside the one it replaces under a
@@ -233,14 +362,14 @@ TEST_F(FileGroupTest, ACopyAcrossDevicesIsNamedAfterItsTarget)
     std::filesystem::create_symlink(Real, Name(2));
     WriteGeneration("new", false);
     EXPECT_TRUE(RunInChild([&] {
-        ReplaceFileGroup(Members(), Journal(), true, [&](int Moved) {
+        ReplaceFileGroup(Members(), Group(), true, [&](int Moved) {
             if (Moved == 0)
                 KillThisProcess();
         });
     }));
     EXPECT_TRUE(std::filesystem::exists(Real + "$"));
     EXPECT_EQ(ReadText(Real + "$"), "newc");
-    EXPECT_TRUE(RecoverFileGroup(Journal()));
+    EXPECT_TRUE(RecoverFileGroup(Group()));
     EXPECT_EQ(GenerationAtNames(), "new");
     EXPECT_FALSE(std::filesystem::exists(Real + "$"));
     std::filesystem::remove(Real);
