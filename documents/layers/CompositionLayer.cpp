@@ -19,7 +19,7 @@
 #include "documents/layers/LayerDataEvents.h"
 #include "documents/layers/LayerProjectionTransformationStep.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
@@ -646,7 +646,7 @@ void TCompositionLayer::PaintAreaChanged(const TModelRect& ModelArea, int SlackP
     if (FComposition == nullptr)
         return;
     for (int i = 0; i < FComposition->ContainerCount(); ++i) {
-        TCustomContainer* view = FComposition->Containers(i);
+        TMapView* view = FComposition->Containers(i);
         TCoordinateTransformator* transformator = LayerTransformator(view, this);
         if (transformator == nullptr)
             continue;

@@ -9,7 +9,7 @@
 #include "base/values/Colors.h"
 #include "documents/composition/CompositionUpdatableObject.h"
 #include "documents/layers/CompositionLayerClass.h"
-#include "mapview/MapViewTypes.h"
+#include "mapview/core/ContentTypes.h"
 #include "model/DataClientCreator.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/gdi/Region.h"

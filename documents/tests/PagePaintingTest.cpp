@@ -3,7 +3,7 @@
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
 
