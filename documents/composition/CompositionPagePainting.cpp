@@ -1,12 +1,15 @@
 // A page drawn: its back page first, then its own layers bottom to top in
 // time slices. The page only schedules: each layer is drawn by a drawing
 // job of its own, straight on paper, metafiles and windows (a partly
-// transparent layer through a transient picture), or for a view's bitmap
-// into the pictures the view keeps of the page, which are then composed.
+// transparent layer through a transient picture), or for a bitmap (a view's
+// or a one-shot paint's) into pictures of the page, which are then
+// composed. Every picture is blended by the one compositor
+// (TLayerCompositor).
 
 #include "base/Log.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/CompositionPaintTransformator.h"
+#include "documents/composition/LayerCompositor.h"
 #include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/composition/PagePictures.h"
@@ -148,22 +151,6 @@ private:
     TKeptDrawing FKept;
 };
 
-// The target's pixels when they can be read back as 32-bit rows: a bitmap's
-// canvas; null for a printer, a metafile or a window.
-const QImage* ReadableTarget(TCanvas& canvas)
-{
-    const QImage* image = canvas.Handle().SourceImage();
-    if (image == nullptr || image->isNull())
-        return nullptr;
-    switch (image->format()) {
-    case QImage::Format_ARGB32:
-    case QImage::Format_RGB32:
-        return image;
-    default:
-        return nullptr;
-    }
-}
-
 // Makes bitmap a 32-bit one of width x height, keeping its pixels when it is.
 void FitPicture(TBitmap& bitmap, int width, int height)
 {
@@ -270,45 +257,6 @@ private:
     std::unique_ptr<TCompositionLayer::TClipRestoreList> FOld;
 };
 
-// A picture every pixel of which is fully transparent: what a layer leaves
-// untouched keeps alpha 0, so no colour it draws is mistaken for "not drawn".
-void PrepareLayerPicture(std::unique_ptr<TBitmap>& picture, const TRect& deviceRect)
-{
-    const int width = std::max(deviceRect.Width(), 1);
-    const int height = std::max(deviceRect.Height(), 1);
-    if (!picture || picture->Width() != width || picture->Height() != height ||
-        picture->PixelFormat() != pf32bit)
-        picture = std::make_unique<TBitmap>(width, height, pf32bit);
-    for (int y = 0; y < height; ++y)
-        std::memset(picture->ScanLine(y), 0, size_t(picture->BytesPerScanLine()));
-}
-
-// Blends picture onto canvas at topLeft with opacity 255 - transparency,
-// each pixel weighted by the coverage the layer left in its alpha byte.
-void BlendLayerPicture(TBitmap& picture, TCanvas& canvas, const TPoint& topLeft,
-                       std::uint8_t transparency)
-{
-    if (transparency == 255)
-        return;
-    const int width = picture.Width();
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* pixel = row + size_t(x) * 4;
-            const unsigned coverage = pixel[3];
-            if (coverage == 255)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = std::uint8_t((pixel[c] * coverage + 127) / 255);
-        }
-    }
-    TBlendFunction blend;
-    blend.SourceConstantAlpha = std::uint8_t(255 - transparency);
-    blend.AlphaFormat = AC_SRC_ALPHA;
-    canvas.Handle().AlphaBlend(topLeft.X, topLeft.Y, width, picture.Height(),
-                               picture.Canvas().Handle(), 0, 0, width, picture.Height(), blend);
-}
-
 // How the caches of layers are named: this and the layer's GUID.
 constexpr const char* SLayerCachePrefix = "Layer";
 
@@ -405,7 +353,7 @@ bool DrawLayerDirectly(TLayerSlice& s, TLayerDrawJob& job)
         if (transparency != 0) {
             const double scale = s.Flat.ViewScale();
             const TFlatPoint origin = s.Flat.ViewOrigin();
-            PrepareLayerPicture(picture, deviceRect);
+            TLayerCompositor::PreparePicture(picture, deviceRect.Width(), deviceRect.Height());
             paint.Setup({0, 0, picture->Width(), picture->Height()},
                         {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
                         scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
@@ -416,7 +364,8 @@ bool DrawLayerDirectly(TLayerSlice& s, TLayerDrawJob& job)
     if (!job.Run(s, picture ? picture->Canvas() : s.Canvas, nullptr, true))
         return false;
     if (picture)
-        BlendLayerPicture(*picture, s.Canvas, deviceRect.TopLeft(), transparency);
+        TLayerCompositor::BlendOnto(*picture, s.Canvas, deviceRect.TopLeft(),
+                                    std::uint8_t(255 - transparency));
     return true;
 }
 
@@ -533,7 +482,7 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
     if (!job) {
         job.emplace(layer);
         if (summed && !RectInRect(step.Rect, kept.Blank)) {
-            ClearPictureRect(page, step.Rect);
+            TLayerCompositor::Clear(page, step.Rect);
             kept.Blank = step.Rect;
         }
     }
@@ -548,8 +497,8 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
         kept.Failed[step.Group] = true;
     job.reset();
     if (summed)
-        AddKeptPicture(page, picture.Bitmap(), step.Rect,
-                       std::uint8_t(255 - layer.UsedTransparency()));
+        TLayerCompositor::Add(page, picture.Bitmap(), step.Rect,
+                              std::uint8_t(255 - layer.UsedTransparency()));
     return true;
 }
 
@@ -565,11 +514,11 @@ void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels
             continue;
         TLayerPicture& picture = GroupPicture(*kept.Pictures, TPictureGroup(g));
         if (g != pgActive) {
-            BlendSummedPicture(picture.Bitmap(), composed.Bitmap(), sliceRect);
+            TLayerCompositor::BlendSum(picture.Bitmap(), composed.Bitmap(), sliceRect);
         } else if (const std::uint8_t transparency = kept.Groups[g].front()->UsedTransparency();
                    transparency != 255) {
-            BlendKeptPicture(picture.Bitmap(), composed.Bitmap(), sliceRect,
-                             std::uint8_t(255 - transparency));
+            TLayerCompositor::Blend(picture.Bitmap(), composed.Bitmap(), sliceRect,
+                                    std::uint8_t(255 - transparency));
         }
         if (!kept.Failed[g])
             picture.Drawn(kept.Redrawn[g]);
@@ -746,10 +695,12 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
     slice.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
     slice.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
-    // A view's bitmap keeps pictures of the page's layers in the view's
-    // cache; paper, metafiles and one-shot paints are drawn on directly.
-    const QImage* pixels = Cache != nullptr && !Cache->Transient() && !FlatTransformator.Printing()
-                               ? ReadableTarget(ACanvas)
+    // A bitmap is drawn through pictures of the page's layers, composed: a
+    // view's keeps them in its cache for the next drawing, a one-shot paint's
+    // (Paint, export) for this drawing only, so both give the same pixels at
+    // the same cost. Paper and metafiles are drawn on directly.
+    const QImage* pixels = Cache != nullptr && !FlatTransformator.Printing()
+                               ? TLayerCompositor::ReadablePixels(ACanvas)
                                : nullptr;
     const TRect sliceRect = pixels != nullptr
                                 ? PictureRectIntersection(FlatTransformator.DeviceRect(),
