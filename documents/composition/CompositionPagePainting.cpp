@@ -83,16 +83,20 @@ struct TLayerSlice;
 
 // One layer's drawing: its phases on a target in slices (start, steps until
 // it finishes, finish), each inside the layer's clip regions and, when
-// given, the part of a picture drawn again; its phase data, a transient
-// picture for a partly transparent layer drawn on a target that is no kept
-// picture, and whether it failed.
+// given, the part of a picture drawn again; the transform it draws through
+// (its own, aimed at its layer over its rectangle once), its phase data, a
+// transient picture for a partly transparent layer drawn on a target that
+// is no kept picture, and whether it failed.
 class TLayerDrawJob {
 public:
-    explicit TLayerDrawJob(TCompositionLayer& layer) : FLayer(layer) {}
+    // The job of layer over rect of the slice's view.
+    TLayerDrawJob(TCompositionLayer& layer, TLayerSlice& s, const TRect& rect);
     TLayerDrawJob(const TLayerDrawJob&) = delete;
     TLayerDrawJob& operator=(const TLayerDrawJob&) = delete;
 
     TCompositionLayer& Layer() const { return FLayer; }
+    // The transform the layer is drawn through.
+    TCompositionPaintTransformator& Paint() { return FPaint; }
     // Whether the starting phase ran.
     bool Started() const { return FStarted; }
     // Whether a phase failed (logged once per drawing of the page).
@@ -112,6 +116,7 @@ private:
                bool& finished);
 
     TCompositionLayer& FLayer;
+    TCompositionPaintTransformator FPaint;
     bool FStarted = false;
     bool FFailed = false;
     std::unique_ptr<TObject> FData;
@@ -119,17 +124,12 @@ private:
 };
 
 // The phase data of a page's own layers: what is still to draw, the
-// paint transformator the layers are drawn through, the drawing of the
-// current layer, and the drawing through kept pictures for a view's bitmap.
+// drawing of the current layer, and the drawing through pictures for a
+// bitmap.
 class TCompositionDrawData : public TObject {
 public:
-    explicit TCompositionDrawData(TLayeredComposition* composition, TCoordinateTransformator& flat)
-        : FTransformator(composition, flat)
-    {
-    }
     // The layers still to draw, taken from the end.
     std::vector<TCompositionLayer*>& Layers() { return FLayers; }
-    TCompositionPaintTransformator& Paint() { return FTransformator; }
     // The drawing of the layer begun and not finished; empty when none.
     std::optional<TLayerDrawJob>& Job() { return FJob; }
     TKeptDrawing& Kept() { return FKept; }
@@ -145,7 +145,6 @@ public:
 
 private:
     std::vector<TCompositionLayer*> FLayers;
-    TCompositionPaintTransformator FTransformator;
     std::optional<TLayerDrawJob> FJob;
     const TCompositionLayer* FReportedLayer = nullptr;
     TKeptDrawing FKept;
@@ -274,23 +273,32 @@ struct TLayerSlice {
     // Passed to every layer hook of the phase.
     bool Handled = false;
 
-    void BeforeLayer(TCompositionLayer& layer, TCanvas& target)
+    // The layer hooks, handed the transform the layer is drawn through.
+    void BeforeLayer(TCompositionLayer& layer, TCanvas& target, TCoordinateTransformator& paint)
     {
         if (Composition != nullptr)
-            Composition->DoBeforeLayerDraw(layer, target, Handled, Data.Paint());
+            Composition->DoBeforeLayerDraw(layer, target, Handled, paint);
     }
-    void AfterLayer(TCompositionLayer& layer, TCanvas& target)
+    void AfterLayer(TCompositionLayer& layer, TCanvas& target, TCoordinateTransformator& paint)
     {
         if (Composition != nullptr)
-            Composition->DoAfterLayerDraw(layer, target, Handled, Data.Paint());
+            Composition->DoAfterLayerDraw(layer, target, Handled, paint);
     }
-    // The paint transformator over deviceRect of the flat transformator's view.
-    void Setup(const TRect& deviceRect)
+    // Aims paint over deviceRect of the flat transformator's view, the flat
+    // transformator's steps following the layer's.
+    void Aim(TCompositionPaintTransformator& paint, const TRect& deviceRect)
     {
-        Data.Paint().Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
-                           Flat.SizeFactor());
+        paint.Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
+                    Flat.SizeFactor());
+        paint.SetOutputTransformator(&Flat);
     }
 };
+
+TLayerDrawJob::TLayerDrawJob(TCompositionLayer& layer, TLayerSlice& s, const TRect& rect)
+    : FLayer(layer), FPaint(s.Composition, &layer, s.Flat)
+{
+    s.Aim(FPaint, rect);
+}
 
 void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
                           bool& finished)
@@ -298,9 +306,9 @@ void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, 
     std::optional<TPictureClipScope> picture;
     if (within != nullptr)
         picture.emplace(target, *within, s.Canvas);
-    const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+    const TLayerClipScope clip(FLayer, target, FPaint);
     try {
-        FLayer.UpdateContent(target, s.Cache, s.Data.Paint(), phase, s.TimeOverTick, s.SelectedOnly,
+        FLayer.UpdateContent(target, s.Cache, FPaint, phase, s.TimeOverTick, s.SelectedOnly,
                              s.PaintDeselected, FData, finished);
     } catch (const std::exception& error) {
         s.Data.ReportFailure(FLayer, error);
@@ -311,12 +319,14 @@ void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, 
 
 bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks)
 {
+    // A view may hand each slice a transformator of its own.
+    FPaint.SetOutputTransformator(&s.Flat);
     bool finished = true;
     if (!FStarted) {
         FStarted = true;
         if (hooks) {
-            const TLayerClipScope clip(FLayer, target, s.Data.Paint());
-            s.BeforeLayer(FLayer, target);
+            const TLayerClipScope clip(FLayer, target, FPaint);
+            s.BeforeLayer(FLayer, target, FPaint);
         }
         // A layer that cannot start counts as drawn: the rest of the page
         // still shows.
@@ -332,8 +342,8 @@ bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bo
     Phase(s, target, within, dpFinishing, finished);
     FData.reset();
     if (hooks) {
-        const TLayerClipScope clip(FLayer, target, s.Data.Paint());
-        s.AfterLayer(FLayer, target);
+        const TLayerClipScope clip(FLayer, target, FPaint);
+        s.AfterLayer(FLayer, target, FPaint);
     }
     return true;
 }
@@ -343,23 +353,19 @@ bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bo
 // layer finished.
 bool DrawLayerDirectly(TLayerSlice& s, TLayerDrawJob& job)
 {
-    auto& paint = s.Data.Paint();
     // Every partly transparent layer goes through a picture of its own,
-    // whatever the target: a window or a printer blends too.
+    // whatever the target: a window or a printer blends too. The job's
+    // transform is moved onto the picture once, before the layer starts.
     const std::uint8_t transparency = job.Layer().UsedTransparency();
     const TRect deviceRect = s.Flat.DeviceRect();
     std::unique_ptr<TBitmap>& picture = job.Transient();
-    if (!job.Started()) {
-        if (transparency != 0) {
-            const double scale = s.Flat.ViewScale();
-            const TFlatPoint origin = s.Flat.ViewOrigin();
-            TLayerCompositor::PreparePicture(picture, deviceRect.Width(), deviceRect.Height());
-            paint.Setup({0, 0, picture->Width(), picture->Height()},
-                        {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
-                        scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
-        } else {
-            s.Setup(deviceRect);
-        }
+    if (!job.Started() && transparency != 0) {
+        const double scale = s.Flat.ViewScale();
+        const TFlatPoint origin = s.Flat.ViewOrigin();
+        TLayerCompositor::PreparePicture(picture, deviceRect.Width(), deviceRect.Height());
+        job.Paint().Setup({0, 0, picture->Width(), picture->Height()},
+                          {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
+                          scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
     }
     if (!job.Run(s, picture ? picture->Canvas() : s.Canvas, nullptr, true))
         return false;
@@ -448,7 +454,9 @@ void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRec
     const int width = pixels.width();
     const int height = pixels.height();
     FitPicture(owner.Page(), width, height);
-    s.Setup({0, 0, width, height});
+    // Maps the areas the layers changed onto the pictures.
+    TCompositionPaintTransformator changes(s.Composition, s.Flat);
+    s.Aim(changes, {0, 0, width, height});
     for (int g = 0; g < pgCount; ++g) {
         const auto group = TPictureGroup(g);
         TLayerPicture& picture = GroupPicture(*kept.Pictures, group);
@@ -458,7 +466,7 @@ void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRec
         }
         picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
                      width, height, s.SelectedOnly, s.PaintDeselected});
-        picture.Follow(kept.Groups[g], s.Data.Paint());
+        picture.Follow(kept.Groups[g], changes);
         const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
         kept.Redrawn[g] = redrawn;
         if (IsEmptyPictureRect(redrawn))
@@ -480,14 +488,12 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
     const bool summed = step.Group != pgActive;
     std::optional<TLayerDrawJob>& job = s.Data.Job();
     if (!job) {
-        job.emplace(layer);
+        job.emplace(layer, s, step.Rect);
         if (summed && !RectInRect(step.Rect, kept.Blank)) {
             TLayerCompositor::Clear(page, step.Rect);
             kept.Blank = step.Rect;
         }
     }
-    s.Data.Paint().SetCompositionLayer(&layer);
-    s.Setup(step.Rect);
     TCanvas& target = summed ? page.Canvas() : picture.Bitmap().Canvas();
     if (!job->Run(s, target, &step.Rect, false))
         return false;
@@ -507,7 +513,6 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
 void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels,
                         const TRect& sliceRect)
 {
-    auto& paint = s.Data.Paint();
     TComposedSlice composed(s.Canvas, pixels, kept.Owner->Page(), sliceRect);
     for (int g = 0; g < pgCount; ++g) {
         if (kept.Groups[g].empty())
@@ -522,12 +527,12 @@ void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels
         }
         if (!kept.Failed[g])
             picture.Drawn(kept.Redrawn[g]);
-        s.Setup(sliceRect);
         for (TCompositionLayer* layer : kept.Groups[g]) {
-            paint.SetCompositionLayer(layer);
+            TCompositionPaintTransformator paint(s.Composition, layer, s.Flat);
+            s.Aim(paint, sliceRect);
             const TLayerClipScope clip(*layer, composed.Canvas(), paint);
-            s.BeforeLayer(*layer, composed.Canvas());
-            s.AfterLayer(*layer, composed.Canvas());
+            s.BeforeLayer(*layer, composed.Canvas(), paint);
+            s.AfterLayer(*layer, composed.Canvas(), paint);
         }
     }
 }
@@ -568,9 +573,8 @@ bool DrawLayersDirectly(TLayerSlice& s, TTickClock* clock)
                 layers.pop_back();
                 continue;
             }
-            job.emplace(layer);
+            job.emplace(layer, s, s.Flat.DeviceRect());
         }
-        s.Data.Paint().SetCompositionLayer(&layer);
         if (!DrawLayerDirectly(s, *job))
             continue;
         job.reset();
@@ -662,7 +666,7 @@ void TCompositionPage::UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Ca
         if (FComposition != nullptr)
             FComposition->DoBeforeContentDraw(ACanvas, FlatTransformator);
         UpdateData.reset();
-        auto data = std::make_unique<TCompositionDrawData>(FComposition, FlatTransformator);
+        auto data = std::make_unique<TCompositionDrawData>();
         GetLayersForDrawing(data->Layers(), nullptr, FlatTransformator.Printing());
         UpdateData = std::move(data);
         break;
@@ -689,7 +693,6 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     auto* data = dynamic_cast<TCompositionDrawData*>(UpdateData);
     if (data == nullptr)
         return;
-    data->Paint().SetOutputTransformator(&FlatTransformator);
     std::vector<TCompositionLayer*>& layers = data->Layers();
     UpdateFinished = layers.empty();
     TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
