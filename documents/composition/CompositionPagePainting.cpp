@@ -514,6 +514,10 @@ void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels
                         const TRect& sliceRect)
 {
     TComposedSlice composed(s.Canvas, pixels, kept.Owner->Page(), sliceRect);
+    // The transform handed to the hooks of the composed layers, aimed at
+    // each in turn: made once, as a page may hold hundreds of them.
+    TCompositionPaintTransformator hooks(s.Composition, s.Flat);
+    s.Aim(hooks, sliceRect);
     for (int g = 0; g < pgCount; ++g) {
         if (kept.Groups[g].empty())
             continue;
@@ -528,11 +532,10 @@ void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels
         if (!kept.Failed[g])
             picture.Drawn(kept.Redrawn[g]);
         for (TCompositionLayer* layer : kept.Groups[g]) {
-            TCompositionPaintTransformator paint(s.Composition, layer, s.Flat);
-            s.Aim(paint, sliceRect);
-            const TLayerClipScope clip(*layer, composed.Canvas(), paint);
-            s.BeforeLayer(*layer, composed.Canvas(), paint);
-            s.AfterLayer(*layer, composed.Canvas(), paint);
+            hooks.SetCompositionLayer(layer);
+            const TLayerClipScope clip(*layer, composed.Canvas(), hooks);
+            s.BeforeLayer(*layer, composed.Canvas(), hooks);
+            s.AfterLayer(*layer, composed.Canvas(), hooks);
         }
     }
 }
