@@ -52,7 +52,7 @@
 //   of "view" (Paint and the view compose the same layers the same way);
 //   "differing_pixels" counts the pixels Paint and the view give otherwise
 //   (0 when they compose alike). Before one compositor served both, Paint
-//   took 15 times the view's time.
+//   took ten times the view's time (8.3 s against 0.8 s).
 // Every side of ours is checked against a drawing of the same view afresh.
 // All report frames per second.
 
