@@ -43,6 +43,16 @@
 //   after any drawing, and "budget_bytes" (4 x 4 bytes x the view's
 //   pixels); a row that takes more fails. A picture per layer, as views kept
 //   before, took 100 x 8.3 MB.
+// - "LayerTransparentPage": a page of 100 picture layers, each drawing a
+//   32-bit picture with alpha (480 x 270, one of four) at a place of its
+//   own in the view, at a transparency of its own (20 to 220). Ours ("paint")
+//   draws it through the document's Paint (the road of export) into a
+//   32-bit bitmap of the view's size; peer "view": the same page drawn whole
+//   as a view draws it after a change by half a pixel. Target: within 1.1x
+//   of "view" (Paint and the view compose the same layers the same way);
+//   "differing_pixels" counts the pixels Paint and the view give otherwise
+//   (0 when they compose alike). Before one compositor served both, Paint
+//   took ten times the view's time (8.3 s against 0.8 s).
 // Every side of ours is checked against a drawing of the same view afresh.
 // All report frames per second.
 
@@ -52,6 +62,7 @@
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/PagePictures.h"
 #include "documents/composition/VectorComposition.h"
+#include "documents/layers/FeatureLayer.h"
 #include "documents/layers/RootLayer.h"
 #include "documents/layers/VectorLayer.h"
 #include "documents/renderers/Renderer.h"
@@ -600,6 +611,128 @@ void BudgetOneLayer(benchmark::State& state)
     DrawDirectly(state, *document.Composition);
 }
 
+// ---- a page of transparent pictures --------------------------------------------------------
+
+constexpr int PictureLayers = 100;
+constexpr int PictureKinds = 4;
+constexpr int PictureWidth = 480;
+constexpr int PictureHeight = 270;
+
+/// A layer that draws a picture with alpha with its top left at a model
+/// point.
+class TPlacedPictureLayer : public TFeatureLayer {
+public:
+    using TFeatureLayer::TFeatureLayer;
+    TModelRect GetFullModelExtent() override
+    {
+        return {At.X, At.Y, At.X + PictureWidth, At.Y - PictureHeight};
+    }
+    void UpdateContentFigures(TCanvas& Canvas, TCompositionCache* /*Cache*/,
+                              TCoordinateTransformator& Transformator, TTickCount, bool, bool, int&,
+                              int&, int&, bool& UpdateFinished) override
+    {
+        const TPoint a = Transformator.PointModelToDevice(At);
+        Canvas.Draw(a.X, a.Y, *Picture);
+        UpdateFinished = true;
+    }
+
+    /// The picture drawn (not owned) and where its top left lies.
+    const TBitmap* Picture = nullptr;
+    TModelPoint At{0, SceneHeight};
+};
+
+/// Picture kind index: a colour of its own fading from opaque at the left
+/// to clear at the right, with a clear disc in the middle.
+std::unique_ptr<TBitmap> PictureOf(int index)
+{
+    QImage image(PictureWidth, PictureHeight, QImage::Format_ARGB32);
+    std::mt19937 random(unsigned(500 + index));
+    std::uniform_int_distribution<int> channel(0, 255);
+    const int r = channel(random);
+    const int g = channel(random);
+    const int b = channel(random);
+    const int radius = 30 + 20 * index;
+    for (int y = 0; y < PictureHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < PictureWidth; ++x) {
+            const int dx = x - PictureWidth / 2;
+            const int dy = y - PictureHeight / 2;
+            const bool hole = dx * dx + dy * dy < radius * radius;
+            row[x] = qRgba(r, g, b, hole ? 0 : 255 - x * 255 / PictureWidth);
+        }
+    }
+    auto picture = std::make_unique<TBitmap>();
+    picture->AssignImage(image);
+    picture->SetAlphaFormat(afDefined);
+    return picture;
+}
+
+/// A page of PictureLayers picture layers, each at a transparency of its
+/// own.
+struct TPicturesDocument {
+    std::unique_ptr<TVectorComposition> Composition;
+    std::vector<std::unique_ptr<TBitmap>> Pictures;
+
+    explicit TPicturesDocument(TDocumentsUnit& unit)
+    {
+        Composition = std::make_unique<TVectorComposition>(unit);
+        TCompositionPage& page = *Composition->ActivePage();
+        for (int i = 0; i < PictureKinds; ++i)
+            Pictures.push_back(PictureOf(i));
+        for (int i = 0; i < PictureLayers; ++i) {
+            auto* layer = new TPlacedPictureLayer(&page, &page.Layers());
+            layer->AfterConstruction();
+            layer->Picture = Pictures[size_t(i % PictureKinds)].get();
+            layer->At = {double((i * 173) % (SceneWidth - PictureWidth)),
+                         double(SceneHeight - (i * 97) % (SceneHeight - PictureHeight))};
+            layer->SetTransparency(std::uint8_t(20 + (i * 37) % 201));
+        }
+    }
+};
+
+void TransparentPagePaint(benchmark::State& state)
+{
+    TScene scene;
+    TPicturesDocument document(scene.Unit);
+    TTarget target;
+    for (auto _ : state) {
+        target.Erase({0, 0, SceneWidth, SceneHeight});
+        TPaintFlatTransformator view = WholeView();
+        document.Composition->Paint(target.Bitmap.Canvas(), view);
+    }
+    // What the view shows of the same page: the pixels that differ are
+    // reported, none when Paint and the view compose the same way.
+    TTarget shown;
+    TCompositionCache cache;
+    TPaintFlatTransformator view = WholeView();
+    Draw(*document.Composition, shown, &cache, view);
+    const QImage a = target.Bitmap.ToImage();
+    const QImage b = shown.Bitmap.ToImage();
+    int differing = 0;
+    for (int y = 0; y < SceneHeight; ++y)
+        for (int x = 0; x < SceneWidth; ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    state.counters["differing_pixels"] = double(differing);
+    ReportFrames(state);
+}
+
+void TransparentPageView(benchmark::State& state)
+{
+    TScene scene;
+    TPicturesDocument document(scene.Unit);
+    TTarget target;
+    TCompositionCache cache;
+    TPaintFlatTransformator view = WholeView();
+    Draw(*document.Composition, target, &cache, view);
+    double shift = 0;
+    for (auto _ : state) {
+        shift = shift == 0 ? 0.5 : 0;
+        view.Setup({0, 0, SceneWidth, SceneHeight}, {shift, SceneHeight}, 1, 1, 1, muUnknown);
+        Draw(*document.Composition, target, &cache, view);
+    }
+    ReportFrames(state);
+}
+
 } // namespace
 
 BENCHMARK(FullRedrawOvl)->Name("LayerCacheFullRedraw/ovl")->Unit(benchmark::kMillisecond);
@@ -621,5 +754,13 @@ BENCHMARK(BudgetEditActive)->Name("LayerBudgetEditRefresh/ovl")->Unit(benchmark:
 BENCHMARK(BudgetOneLayer)->Name("LayerBudgetEditRefresh/onelayer")->Unit(benchmark::kMillisecond);
 BENCHMARK(BudgetEditOther)->Name("LayerBudgetOtherEdit/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BudgetOneLayer)->Name("LayerBudgetOtherEdit/onelayer")->Unit(benchmark::kMillisecond);
+BENCHMARK(TransparentPagePaint)
+    ->Name("LayerTransparentPage/paint")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(TransparentPageView)
+    ->Name("LayerTransparentPage/view")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace ovl::bench::layer_cache_bench

@@ -21,7 +21,7 @@
 #include "documents/layers/RootLayer.h"
 #include "documents/view/LayeredContainer.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 
 #include <QImage>

@@ -6,11 +6,11 @@
 #include "bench/BenchApplication.h"
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/core/ViewComposition.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Canvas.h"
 
 #include <QApplication>

@@ -3,7 +3,6 @@
 #include "mapview/MapViewUnit.h"
 #include "mapview/dialogs/SaveRasterDialog.h"
 #include "mapview/modes/ContainerModeClasses.h"
-#include "mapview/raster/PictureRoutines.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/IdleService.h"
 
@@ -13,7 +12,6 @@ void RegisterMapViewUnits(TProgramUnits& Program)
 {
     AddMapViewUnit(Program.List(), Program.Object<TMapViewUnit>(), &Program.Object<TIdleService>());
     AddContainerModesUnit(Program.List(), Program.Object<TContainerModeClasses>());
-    AddRasterPicturesUnit(Program.List());
     AddRasterPreviewDialogsUnit(Program.List(), Program.Object<TMapViewUnit>());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Value types of the map view: animation speeds, pan directions, the phases
-// of a content redraw, one saved view, and the events a view raises.
+// Value types of the map view: pan directions, paste modes, one saved view,
+// and the events a view raises (the types it shares with documents are in
+// mapview/core/ContentTypes.h).
 
 #include "base/values/ModelUnit.h"
+#include "mapview/core/ContentTypes.h"
 #include "records/PointRecords.h"
 #include "records/RectRecords.h"
 
@@ -22,9 +24,6 @@ class TCoordinateTransformator;
 class TCustomContainer;
 class TObject;
 
-/// How a navigation shows the change of the view.
-enum TAnimationSpeed { asNone, asQuick, asNormal };
-
 /// Where pasted figures go: where they were copied, to the middle of the
 /// view, or to where the user drags them.
 enum TPasteFromClipboardMode { pcmCoordinates, pcmCenterView, pcmUserMoving };
@@ -41,14 +40,6 @@ enum TPanDirection {
     pdUpLeft,
     pdNone,
 };
-
-/// The phases of one content redraw.
-enum TDrawPhase { dpStarting, dpDrawing, dpFinishing };
-
-/// A tick count in milliseconds of the view's clock; it never wraps.
-using TTickCount = std::uint64_t;
-/// The deadline that means "no time limit".
-inline constexpr TTickCount NoTimeLimit = ~TTickCount(0);
 
 /// One saved view: scale, origin and vertical stretch.
 class TContainerView {
@@ -85,20 +76,6 @@ using TUpdateContentEvent = std::function<void(
     TCustomContainer& sender, TCanvas& canvas, TCoordinateTransformator& flatTransformator,
     TDrawPhase phase, TTickCount timeOverTick, std::unique_ptr<TObject>& updateData,
     bool& updateFinished)>;
-
-/// The grid's looks: even values draw beneath the map, odd ones above it.
-enum TContainerGridType {
-    cgtDotsBeneath,
-    cgtDotsAbove,
-    cgtCrossesBeneath,
-    cgtCrossesAbove,
-    cgtDashesBeneath,
-    cgtDashesAbove,
-    cgtLinesBeneath,
-    cgtLinesAbove,
-    cgtSquaresBeneath,
-    cgtSquaresAbove,
-};
 
 /// A mouse button with the keys and buttons held, at client (x, y).
 using TContainerMouseEvent =

@@ -3,8 +3,8 @@
 #include "base/CodeTiming.h"
 #include "base/Log.h"
 #include "base/packs/ObjectPack.h"
+#include "mapview/core/TickClock.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/TickClock.h"
 #include "platform/rtl/Startup.h"
 
 #include <algorithm>

@@ -31,6 +31,16 @@ TCustomContainer* ViewOf(const ComPtr<IDispatch>& object)
     return object ? ContainerOfIntf(object.As<ICustomContainer>()) : nullptr;
 }
 
+/// The twin of a view of the document; SNoContainer when it is no map view
+/// control of this program.
+ComPtr<IDispatch> ViewTwin(TMapView* view)
+{
+    TCustomContainer* container = TCustomContainer::Of(view);
+    if (container == nullptr)
+        throw Exception(SNoContainer);
+    return ComPtr<IDispatch>(Com(*container));
+}
+
 /// The flat rectangle of the print members' edges.
 TFlatRect EdgesRect(double top, double bottom, double right, double left)
 {
@@ -138,7 +148,7 @@ template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::ContainerCount(
 template <class I> ComResult<ComPtr<IDispatch>> TCCompositionImpl<I>::Containers(std::int32_t Index)
 {
     return FComposition.Call(ComPtr<IDispatch>(),
-                             [&](auto& c) { return ComPtr<IDispatch>(Com(*c.Containers(Index))); });
+                             [&](auto& c) { return ViewTwin(c.Containers(Index)); });
 }
 
 template <class I> ComResult<std::int32_t> TCCompositionImpl<I>::DistanceUnit()
@@ -188,10 +198,9 @@ template <class I> ComResult<void> TCCompositionImpl<I>::SetSystemAxesRotation(d
 template <class I> ComResult<ComPtr<IDispatch>> TCCompositionImpl<I>::Container()
 {
     return FComposition.Call(ComPtr<IDispatch>(), [](auto& c) {
-        TCustomContainer* view = c.GetContainer();
-        if (!view)
+        if (!c.GetContainer())
             throw Exception(SNoContainer);
-        return ComPtr<IDispatch>(Com(*view));
+        return ViewTwin(c.GetContainer());
     });
 }
 

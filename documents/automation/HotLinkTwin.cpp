@@ -22,8 +22,10 @@ ComPtr<IHotLink> Com(THotLink& HotLink, const THotLinkActions& Actions)
 
 void InstallHotLinkTwinSource(THotLinkActions& Actions)
 {
-    Actions.SetContainerTwinSource(
-        [](TCustomContainer* Container) { return ComPtr<IDispatch>(Com(*Container)); });
+    Actions.SetContainerTwinSource([](TMapView* Container) {
+        TCustomContainer* view = TCustomContainer::Of(Container);
+        return view != nullptr ? ComPtr<IDispatch>(Com(*view)) : ComPtr<IDispatch>();
+    });
 }
 
 ComResult<bool> TCHotLink::Enabled()

@@ -75,7 +75,9 @@ void TCLayeredComposition::RefreshViews(TCompositionLayer* layer, bool zoomToAll
 {
     TLayeredComposition& composition = *LayeredComposition();
     for (int i = 0; i < composition.ContainerCount(); ++i) {
-        TCustomContainer* view = composition.Containers(i);
+        TCustomContainer* view = TCustomContainer::Of(composition.Containers(i));
+        if (view == nullptr)
+            continue;
         if (auto* layered = dynamic_cast<TLayeredContainer*>(view))
             layered->RefreshLegends(rlmFull, layer, 0);
         view->update();

@@ -11,7 +11,7 @@
 #include "documents/states/ContainerBookmarks.h"
 #include "documents/states/StandardScale.h"
 #include "geometry/transforms/SystemAxes.h"
-#include "mapview/view/ViewComposition.h"
+#include "mapview/core/ViewComposition.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
 #include "typelibs/documents/DataFileIntf.h"
@@ -285,7 +285,7 @@ public:
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                              TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
                              int& tileIndex, bool& done, bool showProgress,
-                             TCustomContainer* container) override;
+                             TMapView* container) override;
     /// The smooth painter to its end without deadline or view.
     void PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                      std::uint8_t smoothFactor);
@@ -304,10 +304,7 @@ public:
     void Print(TPrinter& printer, const std::string& title, const TFlatRect& flatRect,
                double viewScale, double scaleXY, TModelUnit flatUnit);
     /// The first view showing the document; null when none.
-    TCustomContainer* GetContainer() const
-    {
-        return ContainerCount() > 0 ? Containers(0) : nullptr;
-    }
+    TMapView* GetContainer() const { return ContainerCount() > 0 ? Containers(0) : nullptr; }
     /// Asks every view showing the document to repaint its window.
     void InvalidateContainers();
     /// Each view showing the document: its block extent, then a full refresh.

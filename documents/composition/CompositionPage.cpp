@@ -9,7 +9,7 @@
 #include "documents/layers/RootLayer.h"
 #include "documents/states/Assembly.h"
 #include "geometry/primitives/RectMath.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeExit.h"
@@ -314,7 +314,7 @@ bool TCompositionPage::AddLayers(const std::vector<std::string>& LayerFileNames,
         FComposition->RefreshLegends(rlmFull, lastAdded, 0);
         if (lastAdded == nullptr)
             return;
-        if (TCustomContainer* view = FComposition->GetContainer(); view != nullptr && !hadData)
+        if (TMapView* view = FComposition->GetContainer(); view != nullptr && !hadData)
             view->ZoomToAll(asNormal);
         FComposition->RefreshContainers();
     };

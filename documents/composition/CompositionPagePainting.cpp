@@ -1,12 +1,15 @@
 // A page drawn: its back page first, then its own layers bottom to top in
 // time slices. The page only schedules: each layer is drawn by a drawing
 // job of its own, straight on paper, metafiles and windows (a partly
-// transparent layer through a transient picture), or for a view's bitmap
-// into the pictures the view keeps of the page, which are then composed.
+// transparent layer through a transient picture), or for a bitmap (a view's
+// or a one-shot paint's) into pictures of the page, which are then
+// composed. Every picture is blended by the one compositor
+// (TLayerCompositor).
 
 #include "base/Log.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/CompositionPaintTransformator.h"
+#include "documents/composition/LayerCompositor.h"
 #include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/composition/PagePictures.h"
@@ -14,8 +17,8 @@
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
 #include "geometry/primitives/RectMath.h"
-#include "mapview/view/CompositionCache.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/CompositionCache.h"
+#include "mapview/core/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
@@ -80,16 +83,20 @@ struct TLayerSlice;
 
 // One layer's drawing: its phases on a target in slices (start, steps until
 // it finishes, finish), each inside the layer's clip regions and, when
-// given, the part of a picture drawn again; its phase data, a transient
-// picture for a partly transparent layer drawn on a target that is no kept
-// picture, and whether it failed.
+// given, the part of a picture drawn again; the transform it draws through
+// (its own, aimed at its layer over its rectangle once), its phase data, a
+// transient picture for a partly transparent layer drawn on a target that
+// is no kept picture, and whether it failed.
 class TLayerDrawJob {
 public:
-    explicit TLayerDrawJob(TCompositionLayer& layer) : FLayer(layer) {}
+    // The job of layer over rect of the slice's view.
+    TLayerDrawJob(TCompositionLayer& layer, TLayerSlice& s, const TRect& rect);
     TLayerDrawJob(const TLayerDrawJob&) = delete;
     TLayerDrawJob& operator=(const TLayerDrawJob&) = delete;
 
     TCompositionLayer& Layer() const { return FLayer; }
+    // The transform the layer is drawn through.
+    TCompositionPaintTransformator& Paint() { return FPaint; }
     // Whether the starting phase ran.
     bool Started() const { return FStarted; }
     // Whether a phase failed (logged once per drawing of the page).
@@ -109,6 +116,7 @@ private:
                bool& finished);
 
     TCompositionLayer& FLayer;
+    TCompositionPaintTransformator FPaint;
     bool FStarted = false;
     bool FFailed = false;
     std::unique_ptr<TObject> FData;
@@ -116,17 +124,12 @@ private:
 };
 
 // The phase data of a page's own layers: what is still to draw, the
-// paint transformator the layers are drawn through, the drawing of the
-// current layer, and the drawing through kept pictures for a view's bitmap.
+// drawing of the current layer, and the drawing through pictures for a
+// bitmap.
 class TCompositionDrawData : public TObject {
 public:
-    explicit TCompositionDrawData(TLayeredComposition* composition, TCoordinateTransformator& flat)
-        : FTransformator(composition, flat)
-    {
-    }
     // The layers still to draw, taken from the end.
     std::vector<TCompositionLayer*>& Layers() { return FLayers; }
-    TCompositionPaintTransformator& Paint() { return FTransformator; }
     // The drawing of the layer begun and not finished; empty when none.
     std::optional<TLayerDrawJob>& Job() { return FJob; }
     TKeptDrawing& Kept() { return FKept; }
@@ -142,27 +145,10 @@ public:
 
 private:
     std::vector<TCompositionLayer*> FLayers;
-    TCompositionPaintTransformator FTransformator;
     std::optional<TLayerDrawJob> FJob;
     const TCompositionLayer* FReportedLayer = nullptr;
     TKeptDrawing FKept;
 };
-
-// The target's pixels when they can be read back as 32-bit rows: a bitmap's
-// canvas; null for a printer, a metafile or a window.
-const QImage* ReadableTarget(TCanvas& canvas)
-{
-    const QImage* image = canvas.Handle().SourceImage();
-    if (image == nullptr || image->isNull())
-        return nullptr;
-    switch (image->format()) {
-    case QImage::Format_ARGB32:
-    case QImage::Format_RGB32:
-        return image;
-    default:
-        return nullptr;
-    }
-}
 
 // Makes bitmap a 32-bit one of width x height, keeping its pixels when it is.
 void FitPicture(TBitmap& bitmap, int width, int height)
@@ -270,45 +256,6 @@ private:
     std::unique_ptr<TCompositionLayer::TClipRestoreList> FOld;
 };
 
-// A picture every pixel of which is fully transparent: what a layer leaves
-// untouched keeps alpha 0, so no colour it draws is mistaken for "not drawn".
-void PrepareLayerPicture(std::unique_ptr<TBitmap>& picture, const TRect& deviceRect)
-{
-    const int width = std::max(deviceRect.Width(), 1);
-    const int height = std::max(deviceRect.Height(), 1);
-    if (!picture || picture->Width() != width || picture->Height() != height ||
-        picture->PixelFormat() != pf32bit)
-        picture = std::make_unique<TBitmap>(width, height, pf32bit);
-    for (int y = 0; y < height; ++y)
-        std::memset(picture->ScanLine(y), 0, size_t(picture->BytesPerScanLine()));
-}
-
-// Blends picture onto canvas at topLeft with opacity 255 - transparency,
-// each pixel weighted by the coverage the layer left in its alpha byte.
-void BlendLayerPicture(TBitmap& picture, TCanvas& canvas, const TPoint& topLeft,
-                       std::uint8_t transparency)
-{
-    if (transparency == 255)
-        return;
-    const int width = picture.Width();
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* pixel = row + size_t(x) * 4;
-            const unsigned coverage = pixel[3];
-            if (coverage == 255)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                pixel[c] = std::uint8_t((pixel[c] * coverage + 127) / 255);
-        }
-    }
-    TBlendFunction blend;
-    blend.SourceConstantAlpha = std::uint8_t(255 - transparency);
-    blend.AlphaFormat = AC_SRC_ALPHA;
-    canvas.Handle().AlphaBlend(topLeft.X, topLeft.Y, width, picture.Height(),
-                               picture.Canvas().Handle(), 0, 0, width, picture.Height(), blend);
-}
-
 // How the caches of layers are named: this and the layer's GUID.
 constexpr const char* SLayerCachePrefix = "Layer";
 
@@ -326,23 +273,32 @@ struct TLayerSlice {
     // Passed to every layer hook of the phase.
     bool Handled = false;
 
-    void BeforeLayer(TCompositionLayer& layer, TCanvas& target)
+    // The layer hooks, handed the transform the layer is drawn through.
+    void BeforeLayer(TCompositionLayer& layer, TCanvas& target, TCoordinateTransformator& paint)
     {
         if (Composition != nullptr)
-            Composition->DoBeforeLayerDraw(layer, target, Handled, Data.Paint());
+            Composition->DoBeforeLayerDraw(layer, target, Handled, paint);
     }
-    void AfterLayer(TCompositionLayer& layer, TCanvas& target)
+    void AfterLayer(TCompositionLayer& layer, TCanvas& target, TCoordinateTransformator& paint)
     {
         if (Composition != nullptr)
-            Composition->DoAfterLayerDraw(layer, target, Handled, Data.Paint());
+            Composition->DoAfterLayerDraw(layer, target, Handled, paint);
     }
-    // The paint transformator over deviceRect of the flat transformator's view.
-    void Setup(const TRect& deviceRect)
+    // Aims paint over deviceRect of the flat transformator's view, the flat
+    // transformator's steps following the layer's.
+    void Aim(TCompositionPaintTransformator& paint, const TRect& deviceRect)
     {
-        Data.Paint().Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
-                           Flat.SizeFactor());
+        paint.Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
+                    Flat.SizeFactor());
+        paint.SetOutputTransformator(&Flat);
     }
 };
+
+TLayerDrawJob::TLayerDrawJob(TCompositionLayer& layer, TLayerSlice& s, const TRect& rect)
+    : FLayer(layer), FPaint(s.Composition, &layer, s.Flat)
+{
+    s.Aim(FPaint, rect);
+}
 
 void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
                           bool& finished)
@@ -350,9 +306,9 @@ void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, 
     std::optional<TPictureClipScope> picture;
     if (within != nullptr)
         picture.emplace(target, *within, s.Canvas);
-    const TLayerClipScope clip(FLayer, target, s.Data.Paint());
+    const TLayerClipScope clip(FLayer, target, FPaint);
     try {
-        FLayer.UpdateContent(target, s.Cache, s.Data.Paint(), phase, s.TimeOverTick, s.SelectedOnly,
+        FLayer.UpdateContent(target, s.Cache, FPaint, phase, s.TimeOverTick, s.SelectedOnly,
                              s.PaintDeselected, FData, finished);
     } catch (const std::exception& error) {
         s.Data.ReportFailure(FLayer, error);
@@ -363,12 +319,14 @@ void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, 
 
 bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks)
 {
+    // A view may hand each slice a transformator of its own.
+    FPaint.SetOutputTransformator(&s.Flat);
     bool finished = true;
     if (!FStarted) {
         FStarted = true;
         if (hooks) {
-            const TLayerClipScope clip(FLayer, target, s.Data.Paint());
-            s.BeforeLayer(FLayer, target);
+            const TLayerClipScope clip(FLayer, target, FPaint);
+            s.BeforeLayer(FLayer, target, FPaint);
         }
         // A layer that cannot start counts as drawn: the rest of the page
         // still shows.
@@ -384,8 +342,8 @@ bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bo
     Phase(s, target, within, dpFinishing, finished);
     FData.reset();
     if (hooks) {
-        const TLayerClipScope clip(FLayer, target, s.Data.Paint());
-        s.AfterLayer(FLayer, target);
+        const TLayerClipScope clip(FLayer, target, FPaint);
+        s.AfterLayer(FLayer, target, FPaint);
     }
     return true;
 }
@@ -395,28 +353,25 @@ bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bo
 // layer finished.
 bool DrawLayerDirectly(TLayerSlice& s, TLayerDrawJob& job)
 {
-    auto& paint = s.Data.Paint();
     // Every partly transparent layer goes through a picture of its own,
-    // whatever the target: a window or a printer blends too.
+    // whatever the target: a window or a printer blends too. The job's
+    // transform is moved onto the picture once, before the layer starts.
     const std::uint8_t transparency = job.Layer().UsedTransparency();
     const TRect deviceRect = s.Flat.DeviceRect();
     std::unique_ptr<TBitmap>& picture = job.Transient();
-    if (!job.Started()) {
-        if (transparency != 0) {
-            const double scale = s.Flat.ViewScale();
-            const TFlatPoint origin = s.Flat.ViewOrigin();
-            PrepareLayerPicture(picture, deviceRect);
-            paint.Setup({0, 0, picture->Width(), picture->Height()},
-                        {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
-                        scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
-        } else {
-            s.Setup(deviceRect);
-        }
+    if (!job.Started() && transparency != 0) {
+        const double scale = s.Flat.ViewScale();
+        const TFlatPoint origin = s.Flat.ViewOrigin();
+        TLayerCompositor::PreparePicture(picture, deviceRect.Width(), deviceRect.Height());
+        job.Paint().Setup({0, 0, picture->Width(), picture->Height()},
+                          {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
+                          scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
     }
     if (!job.Run(s, picture ? picture->Canvas() : s.Canvas, nullptr, true))
         return false;
     if (picture)
-        BlendLayerPicture(*picture, s.Canvas, deviceRect.TopLeft(), transparency);
+        TLayerCompositor::BlendOnto(*picture, s.Canvas, deviceRect.TopLeft(),
+                                    std::uint8_t(255 - transparency));
     return true;
 }
 
@@ -499,7 +454,9 @@ void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRec
     const int width = pixels.width();
     const int height = pixels.height();
     FitPicture(owner.Page(), width, height);
-    s.Setup({0, 0, width, height});
+    // Maps the areas the layers changed onto the pictures.
+    TCompositionPaintTransformator changes(s.Composition, s.Flat);
+    s.Aim(changes, {0, 0, width, height});
     for (int g = 0; g < pgCount; ++g) {
         const auto group = TPictureGroup(g);
         TLayerPicture& picture = GroupPicture(*kept.Pictures, group);
@@ -509,7 +466,7 @@ void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRec
         }
         picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
                      width, height, s.SelectedOnly, s.PaintDeselected});
-        picture.Follow(kept.Groups[g], s.Data.Paint());
+        picture.Follow(kept.Groups[g], changes);
         const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
         kept.Redrawn[g] = redrawn;
         if (IsEmptyPictureRect(redrawn))
@@ -531,14 +488,12 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
     const bool summed = step.Group != pgActive;
     std::optional<TLayerDrawJob>& job = s.Data.Job();
     if (!job) {
-        job.emplace(layer);
+        job.emplace(layer, s, step.Rect);
         if (summed && !RectInRect(step.Rect, kept.Blank)) {
-            ClearPictureRect(page, step.Rect);
+            TLayerCompositor::Clear(page, step.Rect);
             kept.Blank = step.Rect;
         }
     }
-    s.Data.Paint().SetCompositionLayer(&layer);
-    s.Setup(step.Rect);
     TCanvas& target = summed ? page.Canvas() : picture.Bitmap().Canvas();
     if (!job->Run(s, target, &step.Rect, false))
         return false;
@@ -548,8 +503,8 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
         kept.Failed[step.Group] = true;
     job.reset();
     if (summed)
-        AddKeptPicture(page, picture.Bitmap(), step.Rect,
-                       std::uint8_t(255 - layer.UsedTransparency()));
+        TLayerCompositor::Add(page, picture.Bitmap(), step.Rect,
+                              std::uint8_t(255 - layer.UsedTransparency()));
     return true;
 }
 
@@ -558,27 +513,29 @@ bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
 void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels,
                         const TRect& sliceRect)
 {
-    auto& paint = s.Data.Paint();
     TComposedSlice composed(s.Canvas, pixels, kept.Owner->Page(), sliceRect);
+    // The transform handed to the hooks of the composed layers, aimed at
+    // each in turn: made once, as a page may hold hundreds of them.
+    TCompositionPaintTransformator hooks(s.Composition, s.Flat);
+    s.Aim(hooks, sliceRect);
     for (int g = 0; g < pgCount; ++g) {
         if (kept.Groups[g].empty())
             continue;
         TLayerPicture& picture = GroupPicture(*kept.Pictures, TPictureGroup(g));
         if (g != pgActive) {
-            BlendSummedPicture(picture.Bitmap(), composed.Bitmap(), sliceRect);
+            TLayerCompositor::BlendSum(picture.Bitmap(), composed.Bitmap(), sliceRect);
         } else if (const std::uint8_t transparency = kept.Groups[g].front()->UsedTransparency();
                    transparency != 255) {
-            BlendKeptPicture(picture.Bitmap(), composed.Bitmap(), sliceRect,
-                             std::uint8_t(255 - transparency));
+            TLayerCompositor::Blend(picture.Bitmap(), composed.Bitmap(), sliceRect,
+                                    std::uint8_t(255 - transparency));
         }
         if (!kept.Failed[g])
             picture.Drawn(kept.Redrawn[g]);
-        s.Setup(sliceRect);
         for (TCompositionLayer* layer : kept.Groups[g]) {
-            paint.SetCompositionLayer(layer);
-            const TLayerClipScope clip(*layer, composed.Canvas(), paint);
-            s.BeforeLayer(*layer, composed.Canvas());
-            s.AfterLayer(*layer, composed.Canvas());
+            hooks.SetCompositionLayer(layer);
+            const TLayerClipScope clip(*layer, composed.Canvas(), hooks);
+            s.BeforeLayer(*layer, composed.Canvas(), hooks);
+            s.AfterLayer(*layer, composed.Canvas(), hooks);
         }
     }
 }
@@ -619,9 +576,8 @@ bool DrawLayersDirectly(TLayerSlice& s, TTickClock* clock)
                 layers.pop_back();
                 continue;
             }
-            job.emplace(layer);
+            job.emplace(layer, s, s.Flat.DeviceRect());
         }
-        s.Data.Paint().SetCompositionLayer(&layer);
         if (!DrawLayerDirectly(s, *job))
             continue;
         job.reset();
@@ -713,7 +669,7 @@ void TCompositionPage::UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Ca
         if (FComposition != nullptr)
             FComposition->DoBeforeContentDraw(ACanvas, FlatTransformator);
         UpdateData.reset();
-        auto data = std::make_unique<TCompositionDrawData>(FComposition, FlatTransformator);
+        auto data = std::make_unique<TCompositionDrawData>();
         GetLayersForDrawing(data->Layers(), nullptr, FlatTransformator.Printing());
         UpdateData = std::move(data);
         break;
@@ -740,16 +696,17 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     auto* data = dynamic_cast<TCompositionDrawData*>(UpdateData);
     if (data == nullptr)
         return;
-    data->Paint().SetOutputTransformator(&FlatTransformator);
     std::vector<TCompositionLayer*>& layers = data->Layers();
     UpdateFinished = layers.empty();
     TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
     slice.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
     slice.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
-    // A view's bitmap keeps pictures of the page's layers in the view's
-    // cache; paper, metafiles and one-shot paints are drawn on directly.
-    const QImage* pixels = Cache != nullptr && !Cache->Transient() && !FlatTransformator.Printing()
-                               ? ReadableTarget(ACanvas)
+    // A bitmap is drawn through pictures of the page's layers, composed: a
+    // view's keeps them in its cache for the next drawing, a one-shot paint's
+    // (Paint, export) for this drawing only, so both give the same pixels at
+    // the same cost. Paper and metafiles are drawn on directly.
+    const QImage* pixels = Cache != nullptr && !FlatTransformator.Printing()
+                               ? TLayerCompositor::ReadablePixels(ACanvas)
                                : nullptr;
     const TRect sliceRect = pixels != nullptr
                                 ? PictureRectIntersection(FlatTransformator.DeviceRect(),

@@ -4,7 +4,7 @@
 #include "documents/composition/Composition.h"
 #include "documents/composition/SmoothAverage.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 
@@ -103,7 +103,7 @@ void TComposition::PaintSmooth(TCanvas& canvas, const TRect& deviceRect,
 void TComposition::InvalidateContainers()
 {
     for (int i = 0; i < ContainerCount(); ++i)
-        Containers(i)->viewport()->update();
+        Containers(i)->ScheduleWindowUpdate();
 }
 
 void TComposition::RefreshContainers()

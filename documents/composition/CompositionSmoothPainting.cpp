@@ -6,8 +6,8 @@
 #include "documents/composition/Composition.h"
 #include "documents/composition/SmoothAverage.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/view/CustomContainer.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/MapView.h"
+#include "mapview/core/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
@@ -46,7 +46,7 @@ void FillBitmap(TBitmap& bitmap, TColor color)
 void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                                        TTickClock& clock, TTickCount timeOverTick,
                                        std::uint8_t smoothFactor, int& tileIndex, bool& done,
-                                       bool showProgress, TCustomContainer* container)
+                                       bool showProgress, TMapView* container)
 {
     done = true;
     if (IsEmptyModelRect(FullFlatExtent()) || tileIndex < 0)
@@ -105,7 +105,7 @@ void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator
         if (container != nullptr) {
             if (container->ShowGrid())
                 container->DrawGrid(canvas, target, false, 0, 0);
-            container->viewport()->update();
+            container->ScheduleWindowUpdate();
         }
         if (tileIndex >= 0 && clock.Ticks() > timeOverTick) {
             done = false;
@@ -113,7 +113,7 @@ void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator
         }
     }
     if (drawn && container != nullptr)
-        container->viewport()->update();
+        container->ScheduleWindowUpdate();
 }
 
 void TComposition::PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,

@@ -1,10 +1,10 @@
 #include "documents/composition/FigureEditingView.h"
 
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 
 namespace ovl {
 
-TFigureEditingView* TFigureEditingView::Of(TCustomContainer* view)
+TFigureEditingView* TFigureEditingView::Of(TMapView* view)
 {
     return dynamic_cast<TFigureEditingView*>(view);
 }

@@ -7,7 +7,7 @@
 
 namespace ovl {
 
-class TCustomContainer;
+class TMapView;
 class TFigure;
 class TVectorLayer;
 
@@ -23,10 +23,10 @@ public:
 
     /// The editing view that view (a composition's view, may be null) is;
     /// nullptr for none or a view that only shows figures.
-    static TFigureEditingView* Of(TCustomContainer* view);
+    static TFigureEditingView* Of(TMapView* view);
 
     /// The map view this is.
-    virtual TCustomContainer& MapView() = 0;
+    virtual TMapView& MapView() = 0;
     /// Raises SFigureProtected when Figure of Layer is read-only, after showing it.
     virtual void CheckFigureReadOnly(TVectorLayer& Layer, TFigure* Figure) = 0;
     /// CheckFigureReadOnly for each figure in turn.

@@ -1,6 +1,7 @@
 #include "documents/composition/LayerPicture.h"
 
 #include "documents/composition/CompositionPaintTransformator.h"
+#include "documents/composition/LayerCompositor.h"
 #include "documents/layers/CompositionLayer.h"
 #include "geometry/primitives/RectMath.h"
 
@@ -180,121 +181,13 @@ void TLayerPicture::Invalidate(const TRect& Rect)
 
 void TLayerPicture::Clear(const TRect& Rect)
 {
-    ClearPictureRect(FBitmap, Rect);
-}
-
-void ClearPictureRect(TBitmap& Picture, const TRect& Rect)
-{
-    const TRect r = PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()});
-    if (IsEmptyPictureRect(r))
-        return;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        std::memset(Picture.ScanLine(y) + size_t(r.Left) * 4, 0, size_t(r.Width()) * 4);
+    TLayerCompositor::Clear(FBitmap, Rect);
 }
 
 void TLayerPicture::Drawn(const TRect& Rect)
 {
     if (RectInRect(FStale, Rect))
         FStale = {};
-}
-
-namespace {
-
-/// Whether the pixels at in and in + 4 are both fully transparent.
-bool TwoBlank(const std::uint8_t* in)
-{
-    std::uint64_t pair = 0;
-    std::memcpy(&pair, in, 8);
-    return (pair & 0xFF000000FF000000ULL) == 0;
-}
-
-/// Calls blend(in, out) for each pixel of Rect (cut to both) whose alpha in
-/// Picture is not 0, out its pixel in Target.
-template <class TPicture, class TBlend>
-void ForEachDrawnPixel(TPicture& Picture, TBitmap& Target, const TRect& Rect, TBlend blend)
-{
-    const TRect r = PictureRectIntersection(
-        PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()}),
-        {0, 0, Target.Width(), Target.Height()});
-    if (IsEmptyPictureRect(r))
-        return;
-    const int width = r.Width();
-    for (int y = r.Top; y < r.Bottom; ++y) {
-        auto* in = Picture.ScanLine(y) + size_t(r.Left) * 4;
-        std::uint8_t* out = Target.ScanLine(y) + size_t(r.Left) * 4;
-        for (int x = 0; x < width; ++x, in += 4, out += 4) {
-            // Most of a layer's picture is not drawn: such pixels go two at
-            // a time.
-            if (x + 1 < width && TwoBlank(in)) {
-                ++x;
-                in += 4;
-                out += 4;
-                continue;
-            }
-            if (in[3] != 0)
-                blend(in, out);
-        }
-    }
-}
-
-/// The colour of in (coverage in[3]) at opacity ca laid over out's: as a
-/// premultiplied pixel blended with a constant alpha. The coverage left.
-unsigned LayOver(const std::uint8_t* in, std::uint8_t* out, unsigned ca)
-{
-    const unsigned coverage = in[3];
-    const unsigned sa = coverage * ca / 255;
-    for (int c = 0; c < 3; ++c) {
-        const unsigned premultiplied = (in[c] * coverage + 127) / 255;
-        const unsigned v = premultiplied * ca / 255 + out[c] * (255 - sa) / 255;
-        out[c] = std::uint8_t(std::min(v, 255U));
-    }
-    return sa;
-}
-
-} // namespace
-
-void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
-                      std::uint8_t Opacity)
-{
-    if (Opacity == 0)
-        return;
-    const unsigned ca = Opacity;
-    ForEachDrawnPixel(Picture, Target, Rect, [ca](const std::uint8_t* in, std::uint8_t* out) {
-        if (in[3] == 255 && ca == 255)
-            std::memcpy(out, in, 3);
-        else
-            LayOver(in, out, ca);
-    });
-}
-
-void AddKeptPicture(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity)
-{
-    const unsigned ca = Opacity;
-    // The terms of BlendKeptPicture, so that a sum of one layer blended over
-    // an opaque pixel gives what blending that layer gives.
-    ForEachDrawnPixel(Picture, Sum, Rect, [ca](std::uint8_t* in, std::uint8_t* out) {
-        if (ca == 0) {
-        } else if (in[3] == 255 && ca == 255) {
-            std::memcpy(out, in, 4);
-        } else {
-            const unsigned sa = LayOver(in, out, ca);
-            out[3] = std::uint8_t(std::min(sa + out[3] * (255 - sa) / 255, 255U));
-        }
-        std::memset(in, 0, 4);
-    });
-}
-
-void BlendSummedPicture(const TBitmap& Sum, TBitmap& Target, const TRect& Rect)
-{
-    ForEachDrawnPixel(Sum, Target, Rect, [](const std::uint8_t* in, std::uint8_t* out) {
-        const unsigned alpha = in[3];
-        if (alpha == 255) {
-            std::memcpy(out, in, 3);
-            return;
-        }
-        for (int c = 0; c < 3; ++c)
-            out[c] = std::uint8_t(std::min(in[c] + out[c] * (255 - alpha) / 255, 255U));
-    });
 }
 
 } // namespace ovl

@@ -6,7 +6,7 @@
 // whole pixels keeps the picture moved; any other change of the view makes
 // it anew. The picture of one layer is straight (the alpha byte its
 // coverage, nothing drawn fully transparent); one of several layers is
-// premultiplied (see AddKeptPicture).
+// premultiplied (see TLayerCompositor, which blends them).
 
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "platform/gdi/Bitmap.h"
@@ -99,26 +99,5 @@ private:
 bool IsEmptyPictureRect(const TRect& r);
 /// The pixels a and b share; the empty rectangle when none.
 TRect PictureRectIntersection(const TRect& a, const TRect& b);
-
-/// Makes Rect of Picture (32 bits) fully transparent; Rect is cut to it.
-void ClearPictureRect(TBitmap& Picture, const TRect& Rect);
-/// Blends Rect of picture (non-premultiplied, alpha the coverage) over the
-/// same rectangle of target (32 bits, opaque), at Opacity 0 .. 255. Both
-/// have the same size; Rect is cut to them.
-void BlendKeptPicture(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
-                      std::uint8_t Opacity);
-/// Adds Rect of picture (non-premultiplied, alpha the coverage) at Opacity
-/// 0 .. 255 over the same rectangle of Sum, a premultiplied picture of the
-/// layers below it that starts fully transparent, and leaves that rectangle
-/// of picture fully transparent, ready for the next layer. Sum blended by
-/// BlendSummedPicture over an opaque target gives what BlendKeptPicture of
-/// each layer in turn gives wherever at most one of them is partly
-/// transparent over a pixel none covers wholly; elsewhere each such overlap
-/// may differ by one level of a channel (8-bit source-over is not exactly
-/// associative).
-void AddKeptPicture(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity);
-/// Blends Rect of Sum (premultiplied) over the same rectangle of target (32
-/// bits, opaque).
-void BlendSummedPicture(const TBitmap& Sum, TBitmap& Target, const TRect& Rect);
 
 } // namespace ovl

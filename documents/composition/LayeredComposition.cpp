@@ -8,7 +8,7 @@
 #include "documents/layers/LayerAffineTransformationStep.h"
 #include "documents/layers/LayerProjectionTransformationStep.h"
 #include "documents/layers/RootLayer.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/TickClock.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/rtl/ValueScope.h"

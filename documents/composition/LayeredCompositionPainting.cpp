@@ -4,9 +4,8 @@
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/LayeredComposition.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/MapViewUnit.h"
-#include "mapview/view/CustomContainer.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/MapView.h"
+#include "mapview/core/TickClock.h"
 
 #include <algorithm>
 
@@ -84,8 +83,8 @@ bool TLayeredComposition::LayerPassesFilter(TCompositionLayer& layer)
 
 TTickClock& TLayeredComposition::PaintClock()
 {
-    if (TCustomContainer* view = UpdateContainer())
-        return view->Unit().Clock();
+    if (TMapView* view = UpdateContainer())
+        return view->ViewClock();
     if (FPaintClock != nullptr)
         return *FPaintClock;
     if (!FSteadyClock)

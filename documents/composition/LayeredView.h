@@ -10,7 +10,7 @@ namespace ovl {
 
 class TCompositionLayer;
 class TCoordinateTransformator;
-class TCustomContainer;
+class TMapView;
 class TObject;
 
 class TLayeredView {
@@ -21,10 +21,10 @@ public:
 
     /// The layered view that view (one of a composition's views, may be null)
     /// is; nullptr for none or a plain map view.
-    static TLayeredView* Of(TCustomContainer* view);
+    static TLayeredView* Of(TMapView* view);
 
     /// The map view this is.
-    virtual TCustomContainer& MapView() = 0;
+    virtual TMapView& MapView() = 0;
     /// The active layer of the active page; null without one.
     virtual TCompositionLayer* CurrentLayer() const = 0;
     /// Makes Value (may be null) the active layer of the active page.
@@ -41,6 +41,6 @@ protected:
 
 /// The view's transformator for Layer's model coordinates (the one to paint
 /// a layer with in view); null for a null view.
-TCoordinateTransformator* LayerTransformator(TCustomContainer* view, TCompositionLayer* Layer);
+TCoordinateTransformator* LayerTransformator(TMapView* view, TCompositionLayer* Layer);
 
 } // namespace ovl

@@ -90,7 +90,7 @@ TFoundShowings FindByData(const TDocumentsUnit& Unit, const TObject* Data, TFind
 
 void NotifyDataClientChanged(const TDocumentsUnit& Unit, TObject* Data)
 {
-    for (TCustomContainer* view : FindByData(Unit, Data, fsmContainers).Containers) {
+    for (TMapView* view : FindByData(Unit, Data, fsmContainers).Containers) {
         TLayeredView* layered = TLayeredView::Of(view);
         if (layered != nullptr && ShowsData(layered->CurrentLayer(), Data))
             layered->DataChanged();

@@ -9,7 +9,7 @@
 namespace ovl {
 
 class TCompositionLayer;
-class TCustomContainer;
+class TMapView;
 class TDataClient;
 class TDocumentsUnit;
 class TLayeredComposition;
@@ -23,7 +23,7 @@ enum TFindShowingMode { fsmLayers = 0, fsmCompositions = 1, fsmContainers = 2 };
 struct TFoundShowings {
     std::vector<TCompositionLayer*> Layers;
     std::vector<TLayeredComposition*> Compositions;
-    std::vector<TCustomContainer*> Containers;
+    std::vector<TMapView*> Containers;
 };
 
 /// The showings of the layers whose client of Client's file type is Client;

@@ -5,7 +5,7 @@
 #include "documents/composition/LayeredComposition.h"
 #include "documents/data/FigureSnapshotField.h"
 #include "documents/layers/CompositionLayer.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/Figure.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -64,7 +64,7 @@ TFigureSnapshotStream::TFigureSnapshotStream(TFigureSnapshotField& AField)
     const int width = AField.Width();
     const int height = AField.Height();
     TBitmap bitmap(width, height);
-    if (TCustomContainer* view = composition->GetContainer()) {
+    if (TMapView* view = composition->GetContainer()) {
         bitmap.Canvas().Brush().SetColor(view->Color());
         bitmap.Canvas().FillRect({0, 0, width, height});
     }

@@ -8,6 +8,7 @@
 #include "datafiles/FileManager.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
+#include "documents/composition/LayerCompositor.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/composition/LayeredView.h"
 #include "documents/data/DataClientFinders.h"
@@ -19,8 +20,9 @@
 #include "documents/layers/LayerDataEvents.h"
 #include "documents/layers/LayerProjectionTransformationStep.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/UndoManager.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
@@ -582,6 +584,25 @@ void TCompositionLayer::DrawContent(TCanvas& Canvas, TCompositionCache* Cache,
                                     TCoordinateTransformator& Transformator, bool SelectedOnly,
                                     bool PaintDeselected)
 {
+    const std::uint8_t transparency = UsedTransparency();
+    if (transparency == 0) {
+        DrawPhases(Canvas, Cache, Transformator, SelectedOnly, PaintDeselected);
+        return;
+    }
+    // A partly transparent layer goes through a picture of its own, blended
+    // by the compositor as a page blends it. The picture spans the target's
+    // pixels from (0, 0), so the layer is drawn through the same transform.
+    const TRect device = Transformator.DeviceRect();
+    std::unique_ptr<TBitmap> picture;
+    TLayerCompositor::PreparePicture(picture, device.Right, device.Bottom);
+    DrawPhases(picture->Canvas(), Cache, Transformator, SelectedOnly, PaintDeselected);
+    TLayerCompositor::BlendOnto(*picture, Canvas, {0, 0}, std::uint8_t(255 - transparency));
+}
+
+void TCompositionLayer::DrawPhases(TCanvas& Canvas, TCompositionCache* Cache,
+                                   TCoordinateTransformator& Transformator, bool SelectedOnly,
+                                   bool PaintDeselected)
+{
     auto& dc = Canvas.Handle();
     auto clip = IntersectClipRegion(dc, Transformator);
     std::unique_ptr<TObject> data;
@@ -647,7 +668,7 @@ void TCompositionLayer::PaintAreaChanged(const TModelRect& ModelArea, int SlackP
     if (FComposition == nullptr)
         return;
     for (int i = 0; i < FComposition->ContainerCount(); ++i) {
-        TCustomContainer* view = FComposition->Containers(i);
+        TMapView* view = FComposition->Containers(i);
         TCoordinateTransformator* transformator = LayerTransformator(view, this);
         if (transformator == nullptr)
             continue;

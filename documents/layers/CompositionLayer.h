@@ -9,7 +9,7 @@
 #include "base/values/Colors.h"
 #include "documents/composition/CompositionUpdatableObject.h"
 #include "documents/layers/CompositionLayerClass.h"
-#include "mapview/MapViewTypes.h"
+#include "mapview/core/ContentTypes.h"
 #include "model/DataClientCreator.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/gdi/Region.h"
@@ -315,7 +315,8 @@ public:
                                       int& CurrentDefId, int& CurrentRenderer,
                                       bool& UpdateFinished);
     /// The whole layer in its three phases without a time limit, inside its
-    /// clip regions.
+    /// clip regions; a partly transparent layer blended as a page blends it
+    /// (what the flash of its figures shows).
     void DrawContent(TCanvas& Canvas, TCompositionCache* Cache,
                      TCoordinateTransformator& Transformator, bool SelectedOnly,
                      bool PaintDeselected);
@@ -431,6 +432,10 @@ protected:
     void SetInitialUniqueCaption(const std::string& stem);
 
 private:
+    /// DrawContent's three phases on Canvas, inside the clip regions.
+    void DrawPhases(TCanvas& Canvas, TCompositionCache* Cache,
+                    TCoordinateTransformator& Transformator, bool SelectedOnly,
+                    bool PaintDeselected);
     friend class TFolderLayer;
 
     // The caption derived from stem that no other layer of the page bears.

@@ -11,8 +11,7 @@
 #include "documents/layers/CompositionLayerGui.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/LayerLegendRow.h"
-#include "mapview/view/ContainerTransformators.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "platform/rtl/Format.h"
 
 namespace ovl {
@@ -24,7 +23,7 @@ TCoordinateTransformator* ViewTransformator(TCompositionLayer& layer)
 {
     auto* composition = layer.Composition();
     auto* container = composition != nullptr ? composition->GetContainer() : nullptr;
-    return container != nullptr ? &container->OutputTransformator() : nullptr;
+    return container != nullptr ? &container->WindowTransformator() : nullptr;
 }
 
 void RowMouse(TProperty* prop, TPropertyMouseHitTest hitTest, bool mouseDown, TMouseButton button,

@@ -142,7 +142,7 @@ std::string THotLink::CalculateValue(const std::string& Value, TCompositionLayer
     return Value;
 }
 
-void THotLink::Execute(const THotLinkActions& Actions, TCustomContainer* Container,
+void THotLink::Execute(const THotLinkActions& Actions, TMapView* Container,
                        const std::string& AttrValue, TCompositionLayer* Layer,
                        TFigure* Figure) const
 {

@@ -12,7 +12,7 @@
 namespace ovl {
 
 class TCompositionLayer;
-class TCustomContainer;
+class TMapView;
 class TFigure;
 class THotLinkActions;
 class TPropertyStream;
@@ -83,8 +83,8 @@ public:
     /// figure's attributes (a text result replaces it; failures keep it).
     /// Raises Exception when the text does not parse, no action is found
     /// or the action fails; nothing runs then.
-    void Execute(const THotLinkActions& Actions, TCustomContainer* Container,
-                 const std::string& AttrValue, TCompositionLayer* Layer, TFigure* Figure) const;
+    void Execute(const THotLinkActions& Actions, TMapView* Container, const std::string& AttrValue,
+                 TCompositionLayer* Layer, TFigure* Figure) const;
 
 private:
     /// Value calculated over Figure's attributes, or Value unchanged.

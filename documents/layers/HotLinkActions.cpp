@@ -34,7 +34,7 @@ const THotLinkAction* THotLinkActions::FindHotLinkAction(const std::string& Code
     return It == FActions.end() ? nullptr : &*It;
 }
 
-ComPtr<IDispatch> THotLinkActions::ContainerTwin(TCustomContainer* Container) const
+ComPtr<IDispatch> THotLinkActions::ContainerTwin(TMapView* Container) const
 {
     return FTwinSource && Container != nullptr ? FTwinSource(Container) : nullptr;
 }

@@ -12,14 +12,13 @@
 
 namespace ovl {
 
-class TCustomContainer;
+class TMapView;
 class TFigure;
 
 /// A routine action: the map view (may be nullptr), the figure (may be
 /// nullptr), the value and the parameters; false means it failed.
-using THotLinkHandler =
-    std::function<bool(TCustomContainer* Container, TFigure* Figure, const std::string& Value,
-                       const std::string& Parameters)>;
+using THotLinkHandler = std::function<bool(
+    TMapView* Container, TFigure* Figure, const std::string& Value, const std::string& Parameters)>;
 
 /// One registered action. A plain record.
 struct THotLinkAction {
@@ -35,7 +34,7 @@ struct THotLinkAction {
 };
 
 /// Gives the automation twin of a map view (nullptr for none).
-using TContainerTwinSource = std::function<ComPtr<IDispatch>(TCustomContainer* Container)>;
+using TContainerTwinSource = std::function<ComPtr<IDispatch>(TMapView* Container)>;
 
 /// The actions in registration order; the first of a code wins.
 class THotLinkActions {
@@ -56,7 +55,7 @@ public:
     /// they get nullptr.
     void SetContainerTwinSource(TContainerTwinSource Source) { FTwinSource = std::move(Source); }
     /// The twin of Container through the source; nullptr without one.
-    ComPtr<IDispatch> ContainerTwin(TCustomContainer* Container) const;
+    ComPtr<IDispatch> ContainerTwin(TMapView* Container) const;
 
 private:
     std::vector<THotLinkAction> FActions;

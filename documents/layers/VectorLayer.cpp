@@ -21,7 +21,7 @@
 #include "documents/renderers/RenderersDataFile.h"
 #include "geometry/transforms/CoordinateConvertors.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/Figure.h"
 #include "model/FigurePack.h"
 #include "platform/dataset/Field.h"
@@ -632,7 +632,7 @@ void TVectorLayer::TransformFiguresCoordinatesAffine(const std::vector<TFigure*>
 }
 
 void TVectorLayer::TransformFlatPasses(const std::vector<TFigure*>& Figures,
-                                       ICoordinateConvertor& Convertor, TCustomContainer& Container)
+                                       ICoordinateConvertor& Convertor, TMapView& Container)
 {
     TCoordinateTransformator* transformator = LayerTransformator(&Container, this);
     if (transformator == nullptr)
@@ -649,21 +649,20 @@ void TVectorLayer::TransformFlatPasses(const std::vector<TFigure*>& Figures,
 }
 
 void TVectorLayer::TransformCoordinatesFlat(TFigure* Figure, ICoordinateConvertor& Convertor,
-                                            TCustomContainer& Container)
+                                            TMapView& Container)
 {
     TransformFlatPasses({Figure}, Convertor, Container);
 }
 
 void TVectorLayer::TransformFiguresCoordinatesFlat(const std::vector<TFigure*>& Figures,
                                                    ICoordinateConvertor& Convertor,
-                                                   TCustomContainer& Container)
+                                                   TMapView& Container)
 {
     TransformFlatPasses(Figures, Convertor, Container);
 }
 
 void TVectorLayer::TransformCoordinatesAffineFlat(TFigure* Figure, double A, double B, double C,
-                                                  double D, double E, double F,
-                                                  TCustomContainer& Container)
+                                                  double D, double E, double F, TMapView& Container)
 {
     TAffineConvertor convertor(A, B, C, D, E, F);
     TransformCoordinatesFlat(Figure, convertor, Container);
@@ -671,8 +670,7 @@ void TVectorLayer::TransformCoordinatesAffineFlat(TFigure* Figure, double A, dou
 
 void TVectorLayer::TransformFiguresCoordinatesAffineFlat(const std::vector<TFigure*>& Figures,
                                                          double A, double B, double C, double D,
-                                                         double E, double F,
-                                                         TCustomContainer& Container)
+                                                         double E, double F, TMapView& Container)
 {
     TAffineConvertor convertor(A, B, C, D, E, F);
     TransformFiguresCoordinatesFlat(Figures, convertor, Container);
@@ -706,14 +704,13 @@ void TVectorLayer::MoveFiguresModel(const std::vector<TFigure*>& Figures, const 
     TransformFiguresCoordinatesAffine(Figures, 1, 0, Delta.X, 0, 1, Delta.Y);
 }
 
-void TVectorLayer::MoveFigureFlat(TFigure* Figure, const TFlatPoint& Delta,
-                                  TCustomContainer& Container)
+void TVectorLayer::MoveFigureFlat(TFigure* Figure, const TFlatPoint& Delta, TMapView& Container)
 {
     TransformCoordinatesAffineFlat(Figure, 1, 0, Delta.X, 0, 1, Delta.Y, Container);
 }
 
 void TVectorLayer::MoveFiguresFlat(const std::vector<TFigure*>& Figures, const TFlatPoint& Delta,
-                                   TCustomContainer& Container)
+                                   TMapView& Container)
 {
     TransformFiguresCoordinatesAffineFlat(Figures, 1, 0, Delta.X, 0, 1, Delta.Y, Container);
 }
@@ -824,7 +821,7 @@ bool TVectorLayer::HotLinkSupported()
     return false;
 }
 
-bool TVectorLayer::HotLinkExists(TCustomContainer& Container, const TModelPoint& Pos)
+bool TVectorLayer::HotLinkExists(TMapView& Container, const TModelPoint& Pos)
 {
     TCoordinateTransformator* transformator = Container.CurrentTransformator(nullptr);
     if (transformator == nullptr)
@@ -854,8 +851,7 @@ bool TVectorLayer::HotLinkExistsWithin(const TModelPoint& Pos, double Delta)
     return !field->AsString().empty() || !link->DefaultParams().empty();
 }
 
-void TVectorLayer::HotLinkAction(TCustomContainer* Container, TFigure* Figure,
-                                 const std::string& AttrValue)
+void TVectorLayer::HotLinkAction(TMapView* Container, TFigure* Figure, const std::string& AttrValue)
 {
     if (Figure == nullptr || Composition() == nullptr)
         return;

@@ -8,7 +8,7 @@
 
 #include "documents/layers/FeatureLayer.h"
 #include "documents/layers/LayerFigureList.h"
-#include "mapview/MapViewTypes.h"
+#include "mapview/core/ContentTypes.h"
 #include "model/Figure.h"
 #include "platform/rtl/Guid.h"
 #include "records/CurveRecords.h"
@@ -30,7 +30,7 @@ class TField;
 class TFigure;
 class TFigurePack;
 class THotLink;
-class TCustomContainer;
+class TMapView;
 class TLayerDataset;
 class TProjection;
 class TProperties;
@@ -180,15 +180,14 @@ public:
     /// Through the container's flat coordinates: model to flat, Convertor,
     /// flat to model.
     void TransformCoordinatesFlat(TFigure* Figure, ICoordinateConvertor& Convertor,
-                                  TCustomContainer& Container);
+                                  TMapView& Container);
     void TransformFiguresCoordinatesFlat(const std::vector<TFigure*>& Figures,
-                                         ICoordinateConvertor& Convertor,
-                                         TCustomContainer& Container);
+                                         ICoordinateConvertor& Convertor, TMapView& Container);
     void TransformCoordinatesAffineFlat(TFigure* Figure, double A, double B, double C, double D,
-                                        double E, double F, TCustomContainer& Container);
+                                        double E, double F, TMapView& Container);
     void TransformFiguresCoordinatesAffineFlat(const std::vector<TFigure*>& Figures, double A,
                                                double B, double C, double D, double E, double F,
-                                               TCustomContainer& Container);
+                                               TMapView& Container);
     /// Through the projection's directions; nothing for nullptr.
     void TransformFiguresCoordinatesProject(const std::vector<TFigure*>& Figures,
                                             TProjection* Projection);
@@ -196,9 +195,9 @@ public:
                                               TProjection* Projection);
     void MoveFigureModel(TFigure* Figure, const TModelPoint& Delta);
     void MoveFiguresModel(const std::vector<TFigure*>& Figures, const TModelPoint& Delta);
-    void MoveFigureFlat(TFigure* Figure, const TFlatPoint& Delta, TCustomContainer& Container);
+    void MoveFigureFlat(TFigure* Figure, const TFlatPoint& Delta, TMapView& Container);
     void MoveFiguresFlat(const std::vector<TFigure*>& Figures, const TFlatPoint& Delta,
-                         TCustomContainer& Container);
+                         TMapView& Container);
 
     // -- Descriptions and values -----------------------------------------------------
 
@@ -212,7 +211,7 @@ public:
     bool HotLinkSupported();
     /// Whether a click at Pos (model) in Container would run a hot link:
     /// HotLinkExistsWithin with the 5-pixel tolerance of the view.
-    bool HotLinkExists(TCustomContainer& Container, const TModelPoint& Pos);
+    bool HotLinkExists(TMapView& Container, const TModelPoint& Pos);
     /// Whether the first visible figure within Delta (model units) of Pos
     /// has a possible hot link whose attribute field can carry a hot-link
     /// text and is not null, with a text or default parameters to run.
@@ -220,7 +219,7 @@ public:
     /// Runs the hot link of Figure's DefId with AttrValue among the actions
     /// of the documents' unit; nothing without a figure or a possible hot
     /// link. Raises what THotLink::Execute raises.
-    void HotLinkAction(TCustomContainer* Container, TFigure* Figure, const std::string& AttrValue);
+    void HotLinkAction(TMapView* Container, TFigure* Figure, const std::string& AttrValue);
     /// The distinct texts of field AttrName over the DefId's records, sorted
     /// numbers first by value; false when there are too many (the user is
     /// warned at WarningCount and told at ErrorCount). A missing field gives
@@ -447,10 +446,7 @@ public:
     }
     /// Shows on Container where row Prop of Figure lies on the map;
     /// nothing here.
-    virtual void FlashProperty(TCustomContainer& /*Container*/, TFigure* /*Figure*/,
-                               TProperty& /*Prop*/)
-    {
-    }
+    virtual void FlashProperty(TMapView& /*Container*/, TFigure* /*Figure*/, TProperty& /*Prop*/) {}
     /// The built-in fields, with "_ReadOnly" when supported.
     virtual void DefineDatasetFields(TLayerDataset& ADataset, int DefID);
     virtual void UpdateVisibilityState() {}
@@ -465,7 +461,7 @@ private:
     /// Removes from Figures (the last first) those Keep rejects.
     template <class TKeep> void NarrowFigures(TLayerFigures& Figures, TKeep Keep);
     void TransformFlatPasses(const std::vector<TFigure*>& Figures, ICoordinateConvertor& Convertor,
-                             TCustomContainer& Container);
+                             TMapView& Container);
     void DoFillDefIDList();
     /// The vector layers of FSnapLayers that support snapping, in order.
     std::vector<TVectorLayer*> SnapLayerList();

@@ -13,7 +13,7 @@
 #include "documents/layers/VectorLayer.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/Figure.h"
 #include "platform/rtl/Exception.h"
 
@@ -374,7 +374,7 @@ void TVectorLayer::SnapFigureToGrid(TFigure* Figure, bool ForceSnap, bool Intera
 {
     TFigureEditingView* editing = EditingView();
     TVectorComposition* composition = VectorComposition();
-    TCustomContainer* view = editing != nullptr ? &editing->MapView() : nullptr;
+    TMapView* view = editing != nullptr ? &editing->MapView() : nullptr;
     if (view == nullptr || Figure == nullptr || !(ForceSnap || view->SnapToGrid()))
         return;
     CheckNotReadOnly(editing, *this, Figure);

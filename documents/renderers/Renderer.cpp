@@ -18,7 +18,7 @@
 #include "geometry/primitives/Distances.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/Figure.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Region.h"
@@ -296,7 +296,7 @@ void TRenderer::LegendSize(TCanvas* /*ACanvas*/, int& Width, int& Height)
 namespace {
 
 /// The editing view of the renderer's composition; nullptr without one.
-TCustomContainer* RendererView(TRenderer& renderer)
+TMapView* RendererView(TRenderer& renderer)
 {
     TVectorLayer* layer = renderer.GetLayer();
     auto* composition = layer != nullptr ? layer->Composition() : nullptr;
@@ -375,7 +375,7 @@ void TRenderer::LegendBuild(TCanvas* ACanvas, TProperties& Properties, TVectorLa
     row->FOnMouse = EditGesture(this);
 }
 
-bool TRenderer::EditProperties(int NodeTagEx, TCustomContainer* AContainer)
+bool TRenderer::EditProperties(int NodeTagEx, TMapView* AContainer)
 {
     const TRendererRegistry* registry = FOwner != nullptr ? FOwner->Registry() : nullptr;
     const TRendererEditFunc* editor =
@@ -510,8 +510,8 @@ int TRenderer::HotAdjustPoint(TFigure* Figure, const TModelPoint& Pos, double De
     return result;
 }
 
-void TRenderer::MovingAdjustPointBy(TCustomContainer& Container, TFigure* Figure, int Number,
-                                    double dx, double dy)
+void TRenderer::MovingAdjustPointBy(TMapView& Container, TFigure* Figure, int Number, double dx,
+                                    double dy)
 {
     std::array<TModelPoint, 4> box;
     if (!GetTextVertices(Figure, box))

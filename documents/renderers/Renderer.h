@@ -23,7 +23,7 @@ namespace ovl {
 
 class TCanvas;
 class TCoordinateTransformator;
-class TCustomContainer;
+class TMapView;
 class TFigure;
 class TProperties;
 class TProperty;
@@ -209,7 +209,7 @@ public:
     virtual void LegendSize(TCanvas* ACanvas, int& Width, int& Height);
     /// Runs the editor registered for the class or its nearest ancestor;
     /// false when there is none.
-    bool EditProperties(int NodeTagEx, TCustomContainer* AContainer);
+    bool EditProperties(int NodeTagEx, TMapView* AContainer);
     /// Unchecked or checked by the visibility.
     virtual TCheckBoxState GetVisibleState() const
     {
@@ -231,14 +231,11 @@ public:
     /// undefined point without a box or for another number.
     virtual TModelPoint GetAdjustPointPos(TFigure* Figure, int Number);
     /// Applies a finished drag; nothing here.
-    virtual void MoveAdjustPointTo(TCustomContainer* /*Container*/, TFigure* /*Figure*/,
-                                   int /*Number*/, double /*Adx*/, double /*Ady*/)
+    virtual void MoveAdjustPointTo(TMapView* /*Container*/, TFigure* /*Figure*/, int /*Number*/,
+                                   double /*Adx*/, double /*Ady*/)
     {
     }
-    virtual void DblClick(TCustomContainer* /*Container*/, TFigure* /*Figure*/, int /*X*/,
-                          int /*Y*/)
-    {
-    }
+    virtual void DblClick(TMapView* /*Container*/, TFigure* /*Figure*/, int /*X*/, int /*Y*/) {}
     /// Where the label of Figure hangs: a point's position, a polygon's
     /// bounds centre, the current point of a multipoint, else the middle of
     /// the longest segment (undefined without one).
@@ -261,7 +258,7 @@ public:
     /// (dx, dy) model units on the container's canvas, not-xor, so that
     /// drawing it again erases it. A handle that gives no scale or turn
     /// (one on the label's centre) raises the silent EAbort.
-    void MovingAdjustPointBy(TCustomContainer& Container, TFigure* Figure, int Number, double dx,
+    void MovingAdjustPointBy(TMapView& Container, TFigure* Figure, int Number, double dx,
                              double dy);
     /// Distance from Pos to the label box (0 inside); 1.7e308 without a box.
     double GetDistanceToRend(TFigure* Figure, const TModelPoint& Pos);

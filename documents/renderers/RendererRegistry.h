@@ -13,12 +13,12 @@
 namespace ovl {
 
 class TRenderer;
-class TCustomContainer;
+class TMapView;
 
 /// Edits a renderer's settings (NodeTagEx: which part of them, 0 for the
 /// whole); true when something changed. Container may be nullptr.
 using TRendererEditFunc =
-    std::function<bool(TRenderer& Renderer, int NodeTagEx, TCustomContainer* Container)>;
+    std::function<bool(TRenderer& Renderer, int NodeTagEx, TMapView* Container)>;
 
 class TRendererRegistry {
 public:

@@ -7,7 +7,7 @@
 #include "documents/composition/LayeredView.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/ScopeExit.h"
 
@@ -74,7 +74,7 @@ void TAssembly::Remember(TAssemblyParameters AParameters)
     FParameters = AParameters != 0 ? AParameters : AllAssemblyParameters;
     FLayerStates.clear();
     TLayeredComposition* composition = FPage.Composition();
-    TCustomContainer* view = composition != nullptr ? composition->GetContainer() : nullptr;
+    TMapView* view = composition != nullptr ? composition->GetContainer() : nullptr;
     TLayeredView* layered = TLayeredView::Of(view);
     FCurrentLayerId = -1;
     if (HasParameter(FParameters, apCurrentLayer) && layered != nullptr &&
@@ -123,7 +123,7 @@ void TAssembly::Apply()
 void TAssembly::ApplyState()
 {
     TLayeredComposition* composition = FPage.Composition();
-    TCustomContainer* view = composition != nullptr ? composition->GetContainer() : nullptr;
+    TMapView* view = composition != nullptr ? composition->GetContainer() : nullptr;
     if (HasParameter(FParameters, apView) && view != nullptr)
         view->ZoomToPoint(FViewScale, FScaleXY, FViewCenter, asNormal);
     for (const auto& state : FLayerStates)
@@ -170,7 +170,7 @@ bool TAssembly::WillChange(TLayeredComposition* Composition) const
 {
     if (Composition == nullptr)
         return false;
-    TCustomContainer* view = Composition->GetContainer();
+    TMapView* view = Composition->GetContainer();
     if (HasParameter(FParameters, apCurrentLayer)) {
         if (TLayeredView* layered = TLayeredView::Of(view))
             if (LayerOf(FCurrentLayerId) != layered->CurrentLayer())

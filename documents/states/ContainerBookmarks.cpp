@@ -2,7 +2,7 @@
 
 #include "base/streams/PropertyStream.h"
 #include "documents/DocumentTexts.h"
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -22,7 +22,7 @@ TContainerBookmarks::~TContainerBookmarks()
     BeforeDestruction();
 }
 
-TContainerBookmark& TContainerBookmarks::Add(TCustomContainer* container)
+TContainerBookmark& TContainerBookmarks::Add(TMapView* container)
 {
     const int index = Count();
     if (auto* undo = GetUndoManager())
@@ -116,7 +116,7 @@ int TContainerBookmarks::FreeId() const
     }
 }
 
-void TContainerBookmarks::Go(TCustomContainer* container, int index) const
+void TContainerBookmarks::Go(TMapView* container, int index) const
 {
     if (auto* view = container) {
         const auto& bookmark = Items(index);
@@ -125,7 +125,7 @@ void TContainerBookmarks::Go(TCustomContainer* container, int index) const
     }
 }
 
-void TContainerBookmarks::GoById(TCustomContainer* container, int bookmarkId) const
+void TContainerBookmarks::GoById(TMapView* container, int bookmarkId) const
 {
     for (int i = 0; i < Count(); ++i)
         if (Items(i).Id() == bookmarkId) {

@@ -9,7 +9,7 @@
 
 namespace ovl {
 
-class TCustomContainer;
+class TMapView;
 class TPropertyStream;
 
 inline constexpr const char* SUndoAddBookmark = "Добавление закладки";
@@ -32,16 +32,16 @@ public:
     TContainerBookmark& Items(int index) const { return *FBookmarks->Items.at(size_t(index)); }
     /// Appends a bookmark; from a map view (container, may be null) it takes the view's
     /// centre and scales, the first free "Закладка n" and the first free id.
-    TContainerBookmark& Add(TCustomContainer* container);
+    TContainerBookmark& Add(TMapView* container);
     /// Removes bookmark index (kept by the undo step when there is one).
     void Delete(int index);
     /// Removes every bookmark (kept by the undo step when there is one).
     void Clear();
     /// Zooms a map view to bookmark index.
-    void Go(TCustomContainer* container, int index) const;
+    void Go(TMapView* container, int index) const;
     /// Zooms a map view to the first bookmark with bookmarkId; nothing when
     /// none has it.
-    void GoById(TCustomContainer* container, int bookmarkId) const;
+    void GoById(TMapView* container, int bookmarkId) const;
     /// The directory "Bookmarks"; nothing when there are none.
     void SaveTo(TPropertyStream& stream) const;
     /// Clear, then the bookmarks of "Bookmarks" (older "FlatCenter" and

@@ -4,8 +4,7 @@
 #include "documents/composition/Composition.h"
 #include "documents/composition/CompositionExtender.h"
 #include "documents/tests/CompositionFixture.h"
-#include "mapview/MapViewUnit.h"
-#include "mapview/view/CustomContainer.h"
+#include "documents/tests/RecordingMapView.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
@@ -53,12 +52,9 @@ std::unique_ptr<TPropertyStream> Content(const TPropertyStreamFormats& formats,
 
 TEST_F(Bookmarks, FromAViewTheyTakeTheFirstFreeNumberAndId)
 {
-    TMapViewUnit viewUnit;
-    viewUnit.Initialize(nullptr);
     {
-        TCustomContainer view(viewUnit);
-        view.resize(200, 100);
-        view.ZoomToView(4, 1, {10, 20}, asNone);
+        RecordingMapView view;
+        view.ZoomToPoint(4, 1, {10, 20}, asNone);
         List().Add(nullptr); // no view: no description, id 0
         List().Add(&view).SetDescription("Закладка 3");
         List().Add(&view);
@@ -74,11 +70,9 @@ TEST_F(Bookmarks, FromAViewTheyTakeTheFirstFreeNumberAndId)
         List().GoById(&view, 99); // no such id: nothing
         List().Items(2).SetViewCenter({50, 60});
         List().GoById(&view, List().Items(2).Id());
-        QApplication::processEvents();
         EXPECT_NEAR(view.VisibleFlatCenter().X, 50, 1e-6);
         EXPECT_NEAR(view.VisibleFlatCenter().Y, 60, 1e-6);
     }
-    viewUnit.Finalize();
 }
 
 TEST_F(Bookmarks, UndoOfAddDeleteAndClear)

@@ -1,4 +1,4 @@
-#include "mapview/view/CompositionCache.h"
+#include "mapview/core/CompositionCache.h"
 
 #include <gtest/gtest.h>
 

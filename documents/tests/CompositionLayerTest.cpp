@@ -10,7 +10,7 @@
 #include "documents/layers/LayerProjectionTransformationStep.h"
 #include "documents/tests/LayerFixture.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/view/CompositionCache.h"
+#include "mapview/core/CompositionCache.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/ui/DialogService.h"

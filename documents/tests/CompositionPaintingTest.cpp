@@ -3,7 +3,7 @@
 #include "documents/composition/SmoothAverage.h"
 #include "documents/tests/CompositionFixture.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/QtPrinter.h"

@@ -3,12 +3,16 @@
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "mapview/view/TickClock.h"
+#include "mapview/core/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -295,6 +299,77 @@ TEST_F(PagePaintingTest, TheBackPageIsDrawnBeneath)
     EXPECT_EQ(under->Slices, 2);
     EXPECT_EQ(Pixel(2, 2), RGB(0, 255, 0));
     EXPECT_EQ(Pixel(7, 2), RGB(255, 0, 0));
+}
+
+/// A white 32-bit bitmap of the view's size, as a view's content and a
+/// bitmap painted or exported are.
+std::unique_ptr<TBitmap> WhiteBitmap32()
+{
+    auto bitmap = std::make_unique<TBitmap>(10, 10, pf32bit);
+    bitmap->Canvas().Brush().SetColor(RGB(255, 255, 255));
+    bitmap->Canvas().FillRect({0, 0, 10, 10});
+    return bitmap;
+}
+
+/// The bitmap's pixels as 0xRRGGBB.
+std::vector<std::uint32_t> PixelsOf(TBitmap& bitmap)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            pixels.push_back(bitmap.Canvas().Pixel(x, y) & 0xFFFFFFu);
+    return pixels;
+}
+
+TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
+{
+    // A page drawn for a view (through the pictures it keeps), by Paint (a
+    // one-shot bitmap, as export takes it) and a layer drawn as the flash of
+    // its figures draws it must show the same pixels, whatever the layers'
+    // transparency: each is blended once, the same way.
+    struct Case {
+        const char* name;
+        std::uint8_t lower;
+        std::uint8_t upper;
+    };
+    for (const Case& c : {Case{"opaque", 0, 0}, Case{"upper half", 0, 128}, Case{"both", 100, 200},
+                          Case{"lower only", 77, 0}}) {
+        SCOPED_TRACE(c.name);
+        auto& lower = AddSwatch("под", RGB(200, 30, 10));
+        lower.Area = {0, 10, 6, 0};
+        lower.SetTransparency(c.lower);
+        auto& upper = AddSwatch("над", RGB(10, 60, 250));
+        upper.Area = {3, 8, 10, 2};
+        upper.SetTransparency(c.upper);
+        Page().SetActiveLayer(&lower);
+
+        auto shown = WhiteBitmap32();
+        TCompositionCache cache;
+        std::unique_ptr<TObject> data;
+        bool finished = false;
+        for (const TDrawPhase phase : {dpStarting, dpDrawing, dpFinishing})
+            Composition->UpdateContent(shown->Canvas(), &cache, View, phase, ~TTickCount(0), data,
+                                       finished);
+        auto painted = WhiteBitmap32();
+        Composition->Paint(painted->Canvas(), View);
+        EXPECT_EQ(PixelsOf(*painted), PixelsOf(*shown)) << "Paint and the view";
+
+        // The flash draws one layer alone: compared with the page of that
+        // layer alone.
+        for (TSwatchLayer* alone : {&lower, &upper}) {
+            TSwatchLayer& other = alone == &lower ? upper : lower;
+            other.SetVisible(false);
+            auto page = WhiteBitmap32();
+            Composition->Paint(page->Canvas(), View);
+            auto flashed = WhiteBitmap32();
+            TCompositionPaintTransformator paint(Composition.get(), alone, View);
+            alone->DrawContent(flashed->Canvas(), nullptr, paint, true, false);
+            EXPECT_EQ(PixelsOf(*flashed), PixelsOf(*page)) << "the flash of " << alone->Caption();
+            other.SetVisible(true);
+        }
+        delete &upper;
+        delete &lower;
+    }
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(RendererLegendTest, AClickTogglesVisibilityAndADoubleClickEdits)
     TRenderer* bars = renderers.Add(TBarRenderer::StaticClass());
     int edits = 0;
     Unit.Renderers().RegisterEditor(TRenderer::StaticClass(),
-                                    [&edits](TRenderer&, int tag, TCustomContainer*) {
+                                    [&edits](TRenderer&, int tag, TMapView*) {
                                         EXPECT_EQ(tag, 0);
                                         ++edits;
                                         return true;

@@ -1,10 +1,10 @@
 #include "mapview/dialogs/CustomPreviewDialog.h"
 
 #include "mapview/MapViewUnit.h"
+#include "mapview/core/TickClock.h"
 #include "mapview/dialogs/PreviewDialogExtension.h"
 #include "mapview/dialogs/PreviewDialogFull.h"
 #include "mapview/view/Container.h"
-#include "mapview/view/TickClock.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/ScopeExit.h"
 #include "platform/ui/DialogService.h"

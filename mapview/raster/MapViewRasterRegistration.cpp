@@ -1,6 +1,7 @@
 #include "mapview/raster/MapViewRasterRegistration.h"
 
 #include "mapview/raster/ExFileFormatsList.h"
+#include "mapview/raster/PictureRoutines.h"
 #include "mapview/raster/RasterManager.h"
 #include "platform/rtl/ProgramUnits.h"
 
@@ -17,6 +18,9 @@ void AddRastersUnit(TProgramUnits& program)
 void RegisterMapViewRasterUnits(TProgramUnits& program)
 {
     AddRastersUnit(program);
+    // The picture files a raster reads: every program that reads rasters,
+    // with or without a map view, opens them.
+    AddRasterPicturesUnit(program.List());
 }
 
 } // namespace ovl

@@ -5,10 +5,10 @@
 
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/core/TickClock.h"
+#include "mapview/core/ViewComposition.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/TickClock.h"
-#include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Object.h"

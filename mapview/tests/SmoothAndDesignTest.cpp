@@ -23,9 +23,9 @@ struct TSmoothCall {
     TTickCount TimeOverTick;
     const TTickClock* Clock;
     const TCanvas* Canvas;
-    const TCustomContainer* View;
-    const TCustomContainer* Updating; ///< the document's updating view
-    bool Locked;                      ///< the view held its refreshes
+    const TMapView* View;
+    const TMapView* Updating; ///< the document's updating view
+    bool Locked;              ///< the view held its refreshes
     bool ShowProgress;
 };
 
@@ -37,10 +37,11 @@ public:
 
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator&, TTickClock& clock,
                              TTickCount timeOverTick, std::uint8_t smoothFactor, int& progress,
-                             bool& done, bool showProgress, TCustomContainer* view) override
+                             bool& done, bool showProgress, TMapView* view) override
     {
+        const TCustomContainer* control = TCustomContainer::Of(view);
         Calls.push_back({progress, smoothFactor, timeOverTick, &clock, &canvas, view,
-                         UpdateContainer(), view && view->IsLockedRefresh(), showProgress});
+                         UpdateContainer(), control && control->IsLockedRefresh(), showProgress});
         if (Fail)
             throw Exception("Сглаживание не удалось");
         if (progress == INT_MAX)

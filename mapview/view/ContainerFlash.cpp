@@ -4,8 +4,8 @@
 
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/core/TickClock.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/TickClock.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/CounterScope.h"
 #include "platform/rtl/ValueScope.h"

@@ -5,6 +5,7 @@
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/core/ViewComposition.h"
 #include "mapview/modes/TrackHandler.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/ContainerTaskResult.h"
@@ -12,7 +13,6 @@
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/RefreshLockScope.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
@@ -144,6 +144,11 @@ void TCustomContainer::RecreateWnd()
 void TCustomContainer::Invalidate()
 {
     FRefresh->Bitmaps().SetPaintPending(true);
+    viewport()->update();
+}
+
+void TCustomContainer::ScheduleWindowUpdate()
+{
     viewport()->update();
 }
 

@@ -3,9 +3,9 @@
 
 #include "base/ProductFacts.h"
 #include "geometry/transforms/PaintTransformators.h"
+#include "mapview/core/ViewComposition.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ViewComposition.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/Printer.h"

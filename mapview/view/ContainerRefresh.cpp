@@ -1,7 +1,7 @@
 #include "mapview/view/ContainerRefresh.h"
 
 #include "geometry/primitives/RectMath.h"
-#include "mapview/view/CompositionCache.h"
+#include "mapview/core/CompositionCache.h"
 #include "mapview/view/ContentPhases.h"
 #include "platform/rtl/Object.h"
 

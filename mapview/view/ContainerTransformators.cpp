@@ -1,7 +1,7 @@
 #include "mapview/view/ContainerTransformators.h"
 
+#include "mapview/core/ViewComposition.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/ViewComposition.h"
 
 namespace ovl {
 

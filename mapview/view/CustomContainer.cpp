@@ -5,12 +5,12 @@
 #include "controls/edits/RotatedTextEdit.h"
 #include "geometry/primitives/RectMath.h"
 #include "mapview/MapViewUnit.h"
-#include "mapview/view/CompositionCache.h"
+#include "mapview/core/CompositionCache.h"
+#include "mapview/core/ViewComposition.h"
 #include "mapview/view/ContainerEventHandler.h"
 #include "mapview/view/ContainerTaskResult.h"
 #include "mapview/view/ContainerTransformators.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/ViewComposition.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -243,6 +243,21 @@ double TCustomContainer::ValidateScaleXY(double value)
     if (FEvents.OnValidateScaleXY)
         FEvents.OnValidateScaleXY(*this, value);
     return FScale->ForceScaleXY(value);
+}
+
+TCustomContainer* TCustomContainer::Of(TMapView* view)
+{
+    return dynamic_cast<TCustomContainer*>(view);
+}
+
+TTickClock& TCustomContainer::ViewClock()
+{
+    return FUnit.Clock();
+}
+
+TCoordinateTransformator& TCustomContainer::WindowTransformator()
+{
+    return *FOutputTransformator;
 }
 
 TCoordinateTransformator* TCustomContainer::CurrentTransformator(const void* layer)

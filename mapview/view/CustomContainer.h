@@ -13,6 +13,7 @@
 #include "controls/edits/ComplexEditTypes.h"
 #include "controls/inspector/PropertyContainer.h"
 #include "mapview/MapViewTypes.h"
+#include "mapview/core/MapView.h"
 #include "mapview/modes/BlockHandles.h"
 #include "mapview/modes/MeasureEvents.h"
 #include "mapview/modes/TrackState.h"
@@ -77,7 +78,10 @@ inline constexpr const char* SStatusDistances =
     "Длина = $i1%s$iw, $dX = $i1%s$iw, $dY = $i1%s$iw, угол = $i1%3.1f$iw°";
 
 /// The map view control.
-class TCustomContainer : public QAbstractScrollArea, public TModeContainer, public IContainer {
+class TCustomContainer : public QAbstractScrollArea,
+                         public TModeContainer,
+                         public IContainer,
+                         public TMapView {
 public:
     /// The range of both scroll bars.
     static constexpr int ScrollRange = 16000;
@@ -96,7 +100,12 @@ public:
     TCustomContainer(const TCustomContainer&) = delete;
     TCustomContainer& operator=(const TCustomContainer&) = delete;
 
+    /// The view control view (a document's view, may be null) is; null for
+    /// none or a view of another kind.
+    static TCustomContainer* Of(TMapView* view);
+
     TMapViewUnit& Unit() const { return FUnit; }
+    TTickClock& ViewClock() override;
     /// The published events (each may be empty).
     TContainerEvents& Events() { return FEvents; }
 
@@ -107,20 +116,20 @@ public:
     /// redraws.
     void SetComposition(TViewComposition* composition);
     /// The document is being destroyed: the view forgets it and redraws.
-    void CompositionGone(TViewComposition* composition);
+    void CompositionGone(TViewComposition* composition) override;
     /// The overview's main view (not owned), or null.
     TCustomContainer* MasterContainer() const { return FMasterContainer; }
     void SetMasterContainer(TCustomContainer* master);
 
     // ---- view transform
     /// Device pixels per flat unit, within [MinScale, MaxScale].
-    double ViewScale() const { return FScale->ViewScale(); }
+    double ViewScale() const override { return FScale->ViewScale(); }
     void SetViewScale(double value);
     /// The flat point at the client's top-left pixel.
     TFlatPoint ViewOrigin() const { return FScale->ViewOrigin(); }
     void SetViewOrigin(const TFlatPoint& value);
     /// The stored vertical stretch, within [MinScaleXY, MaxScaleXY].
-    double ScaleXY() const { return FScale->ScaleXY(); }
+    double ScaleXY() const override { return FScale->ScaleXY(); }
     void SetScaleXY(double value);
     bool AllowScaleXY() const { return FScale->AllowScaleXY(); }
     void SetAllowScaleXY(bool value);
@@ -147,6 +156,7 @@ public:
     /// coordinates); a caller uses it before asking for another layer.
     TCoordinateTransformator* CurrentTransformator(const void* layer) override;
     TContainerOutputTransformator& OutputTransformator() { return *FOutputTransformator; }
+    TCoordinateTransformator& WindowTransformator() override;
     /// The document's units; muUnknown without one.
     virtual TModelUnit FlatUnit() const;
     virtual TModelUnit DistanceUnit() const;
@@ -158,9 +168,9 @@ public:
     /// The document's flat extent (empty without one), then OnGetFullExtent.
     virtual TFlatRect FullExtent();
     /// The client area in flat coordinates; a write zooms to the rectangle.
-    TFlatRect VisibleFlatExtent();
+    TFlatRect VisibleFlatExtent() override;
     void SetVisibleFlatExtent(const TFlatRect& value);
-    TFlatPoint VisibleFlatCenter();
+    TFlatPoint VisibleFlatCenter() override;
     void SetVisibleFlatCenter(const TFlatPoint& value);
     /// The whole content bitmap in flat coordinates.
     TFlatRect ImageFlatExtent();
@@ -169,8 +179,8 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
     /// The background (a COLORREF; the window colour by default).
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
 
     // ---- window
     /// Which scroll bars the view shows.
@@ -183,12 +193,13 @@ public:
     void SetScrollTracking(bool value) { FScrollTracking = value; }
     /// The window canvas: what the window shows, kept in a bitmap of the client
     /// size.
-    TCanvas& Canvas();
+    TCanvas& Canvas() override;
     /// Makes the window anew: the screen surfaces are freed, the content is
     /// refreshed and the active mode told.
     void RecreateWnd();
     /// Schedules Paint; Repaint runs it at once.
     void Invalidate();
+    void ScheduleWindowUpdate() override;
     void Repaint();
     /// Shows the window canvas on the screen at once (rect: a part only).
     void FlushWindow();
@@ -220,8 +231,9 @@ public:
     int EventHandlerCount() const { return FEventHandlers ? int(FEventHandlers->size()) : 0; }
     bool HasEventHandlerList() const { return FEventHandlers != nullptr; }
     /// Runs the active mode's, then the handlers' layer hooks.
-    void DoBeforeLayerDraw(const void* layer, TCanvas& canvas, TCoordinateTransformator& t);
-    void DoAfterLayerDraw(const void* layer, TCanvas& canvas, TCoordinateTransformator& t);
+    void DoBeforeLayerDraw(const void* layer, TCanvas& canvas,
+                           TCoordinateTransformator& t) override;
+    void DoAfterLayerDraw(const void* layer, TCanvas& canvas, TCoordinateTransformator& t) override;
 
     // ---- content and painting
     /// The content bitmap with the drawn map.
@@ -230,8 +242,9 @@ public:
     TBitmap& Memory();
     TCompositionCache& DrawCache() { return FRefresh->DrawCache(); }
     /// Schedules a redraw of the whole content bitmap / of a device rectangle.
-    void RefreshContent(bool eraseBackground, bool refreshScrollBars);
-    void RefreshContent(const TRect& refreshRect, bool eraseBackground, bool refreshScrollBars);
+    void RefreshContent(bool eraseBackground, bool refreshScrollBars) override;
+    void RefreshContent(const TRect& refreshRect, bool eraseBackground,
+                        bool refreshScrollBars) override;
     void RefreshContent() override { RefreshContent(true, true); }
     void LockRefresh();
     void UnlockRefresh();
@@ -253,7 +266,7 @@ public:
     virtual void UpdateContentStep(TCanvas& canvas, TCoordinateTransformator& flatTransformator,
                                    bool& updateFinished, TTickCount timeOverTick, TDrawPhase phase);
     /// Fills the transformator's device rectangle with the view's colour.
-    virtual void FillBackground(TCanvas& canvas, TCoordinateTransformator& transformator);
+    void FillBackground(TCanvas& canvas, TCoordinateTransformator& transformator) override;
     /// Shows the view moved by offset pixels (picture drawn at -offset).
     virtual void DrawShiftedView(TBitmap& picture, const TPoint& offset, TCanvas* canvas);
     /// Draws over the memory bitmap in every paint; empty here.
@@ -568,7 +581,7 @@ public:
     void MasterPan();
 
     // ---- grid
-    bool ShowGrid() const { return FGrid->ShowGrid(); }
+    bool ShowGrid() const override { return FGrid->ShowGrid(); }
     void SetShowGrid(bool value);
     TContainerGridType GridType() const { return FGrid->GridType(); }
     void SetGridType(TContainerGridType value);
@@ -588,7 +601,8 @@ public:
     virtual void GridExtent(TFlatRect& extent) { extent = EmptyFlatRect; }
     /// Draws the beneath or the above grid types in rect (empty: the whole
     /// content bitmap); the canvas origin shows device point offset.
-    void DrawGrid(TCanvas& canvas, const TRect& rect, bool beneath, int offsetX, int offsetY);
+    void DrawGrid(TCanvas& canvas, const TRect& rect, bool beneath, int offsetX,
+                  int offsetY) override;
 
     // ---- modes
     TContainerModeHandler* RegisterMode_(const TContainerModeClass* handlerClass, void* data);
@@ -628,10 +642,10 @@ public:
                     TAnimationSpeed animate);
     void ZoomToScale(double scale, double scaleXY, TAnimationSpeed animate);
     void ZoomToPoint(double scale, double scaleXY, const TFlatPoint& flatPoint,
-                     TAnimationSpeed animate);
+                     TAnimationSpeed animate) override;
     void ZoomToRect(const TFlatRect& flatRect, double scaleXY, TAnimationSpeed animate);
     void ZoomToScaledRect(const TFlatRect& flatRect, TAnimationSpeed animate);
-    void ZoomToAll(TAnimationSpeed animate);
+    void ZoomToAll(TAnimationSpeed animate) override;
     void ZoomInCenter(const TPoint* center, TAnimationSpeed animate, bool smallStep);
     void ZoomOutCenter(const TPoint* center, TAnimationSpeed animate, bool smallStep);
     void ZoomXYCenter(bool decreaseXY, bool verticalRescale, const TPoint* center,
@@ -668,10 +682,10 @@ public:
 
     // ---- hooks that descendants of the view override
     /// Grid snapping of tracked points; no view of the system snaps here.
-    virtual bool SnapToGrid() const { return false; }
-    virtual void SetSnapToGrid(bool /*value*/) {}
+    bool SnapToGrid() const override { return false; }
+    void SetSnapToGrid(bool /*value*/) override {}
     /// The point snapped to the grid; unchanged here.
-    virtual void PointSnapToGrid(TFlatPoint& /*point*/, bool /*forceSnap*/) {}
+    void PointSnapToGrid(TFlatPoint& /*point*/, bool /*forceSnap*/) override {}
     /// The point snapped to the nearest figure point; unchanged here.
     virtual TFlatPoint SnapToNearestPoint(const TFlatPoint& point, const void* /*discardFigure*/)
     {
@@ -682,7 +696,7 @@ public:
     /// After Composition changed; empty here.
     virtual void CompositionChanged() {}
     /// Before the scale change is announced; empty here.
-    virtual void UpdateBlockExtent() {}
+    void UpdateBlockExtent() override {}
     /// The undo manager of the document shown; none here (not owned).
     virtual TUndoManager* GetCurrentUndoManager() const { return nullptr; }
     /// Open and close an undo group of that manager; nothing without one.

@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/core/TickClock.h"
 #include "mapview/view/CustomContainer.h"
-#include "mapview/view/TickClock.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/IdleService.h"
 

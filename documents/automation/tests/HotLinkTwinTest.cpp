@@ -35,7 +35,7 @@ protected:
     {
         Actions.RegisterHotLinkAction(
             "open", true,
-            [this](TCustomContainer* C, TFigure*, const std::string& V, const std::string& P) {
+            [this](TMapView* C, TFigure*, const std::string& V, const std::string& P) {
                 Views.push_back(C);
                 Texts.push_back(V + "|" + P);
                 return true;
@@ -44,7 +44,7 @@ protected:
     }
 
     THotLinkActions Actions;
-    std::vector<TCustomContainer*> Views;
+    std::vector<TMapView*> Views;
     std::vector<std::string> Texts;
     TMapViewUnit ViewUnit;
 };
@@ -102,7 +102,7 @@ TEST_F(HotLinkTwin, ExecuteRunsOnAMapViewOfTheProgramOnly)
                    {VariantFromInterface(ComPtr<IDispatch>(new Stranger)), Variant("@open:d")})
             .Failed());
     EXPECT_EQ(Texts, (std::vector<std::string>{"a|x", "b|"}));
-    EXPECT_EQ(Views, (std::vector<TCustomContainer*>{View.get(), View.get()}));
+    EXPECT_EQ(Views, (std::vector<TMapView*>{View.get(), View.get()}));
 
     const ComResult<void> Failed = Twin->Execute(ViewTwin, "@print:x");
     EXPECT_TRUE(Failed.Failed());

@@ -74,7 +74,7 @@ protected:
 
 // One call an action received.
 struct Call {
-    TCustomContainer* Container;
+    TMapView* Container;
     TFigure* Figure;
     std::string Value;
     std::string Parameters;
@@ -114,7 +114,7 @@ protected:
         Q2 = &Linked->Add(MakeSquare(10, 10, 2), 2);
         Actions().RegisterHotLinkAction(
             "open", true,
-            [this](TCustomContainer* C, TFigure* F, const std::string& V, const std::string& P) {
+            [this](TMapView* C, TFigure* F, const std::string& V, const std::string& P) {
                 Calls.push_back({C, F, V, P});
                 return Succeed;
             });
@@ -227,8 +227,7 @@ TEST_F(HotLinks, ExecuteRunsTheNamedActionWithTheLinksDefaults)
     Link.SetParameters("default-p");
     Link.SetDefaultParams("default-v");
     Actions().RegisterHotLinkAction(
-        "quiet", false,
-        [this](TCustomContainer*, TFigure*, const std::string& V, const std::string& P) {
+        "quiet", false, [this](TMapView*, TFigure*, const std::string& V, const std::string& P) {
             Calls.push_back({nullptr, nullptr, "quiet:" + V, P});
             return true;
         });
@@ -312,8 +311,8 @@ TEST_F(HotLinks, AnAutomationHandlerGetsTheViewsTwinAndDecidesSuccess)
     TMapViewUnit ViewUnit;
     ViewUnit.Initialize(nullptr);
     TVectorContainer View(ViewUnit);
-    TCustomContainer* Asked = nullptr;
-    Actions().SetContainerTwinSource([&](TCustomContainer* C) {
+    TMapView* Asked = nullptr;
+    Actions().SetContainerTwinSource([&](TMapView* C) {
         Asked = C;
         return ComPtr<IDispatch>(ViewTwin);
     });
@@ -334,7 +333,7 @@ TEST_F(HotLinks, AnAutomationHandlerGetsTheViewsTwinAndDecidesSuccess)
 TEST_F(HotLinks, TheFirstActionOfACodeWins)
 {
     Actions().RegisterHotLinkAction(
-        "open", true, [](TCustomContainer*, TFigure*, const std::string&, const std::string&) {
+        "open", true, [](TMapView*, TFigure*, const std::string&, const std::string&) {
             ADD_FAILURE() << "a later registration ran";
             return false;
         });

@@ -166,7 +166,7 @@ TEST_F(LayeredContainerTest, FindersListLayersDocumentsAndViewsOnce)
     for (int caseIndex = 0; const auto& found : {FindByClient(Unit, client, fsmContainers),
                                                  FindByData(Unit, data, fsmContainers)}) {
         SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
-        EXPECT_EQ(found.Containers, (std::vector<TCustomContainer*>{&v1, &v2, &v3}));
+        EXPECT_EQ(found.Containers, (std::vector<TMapView*>{&v1, &v2, &v3}));
     }
     EXPECT_EQ(FindLayersOfClient(Unit, client), (Layers{&a, &b, &d}));
     EXPECT_TRUE(FindByClient(Unit, nullptr, fsmLayers).Layers.empty());

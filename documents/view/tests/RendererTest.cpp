@@ -453,7 +453,7 @@ TEST_F(Renderers, EditPropertiesFindsTheEditorOfAnAncestor)
     TRenderer* heir = list.Add(TLabelRendererHeir::StaticClass());
     EXPECT_FALSE(heir->EditProperties(0, nullptr)) << "no editor anywhere";
     Unit.Renderers().RegisterEditor(TLabelRenderer::StaticClass(),
-                                    [&calls](TRenderer& r, int tag, TCustomContainer*) {
+                                    [&calls](TRenderer& r, int tag, TMapView*) {
                                         ++calls;
                                         EXPECT_EQ(tag, 5);
                                         r.SetCaption("изменено");

@@ -3,6 +3,7 @@
 // proposed names, variants, cancel and the folder kept across a restart.
 
 #include "mapview/MapViewUnit.h"
+#include "mapview/core/TickClock.h"
 #include "mapview/dialogs/PreviewDialogExtension.h"
 #include "mapview/drawings/DwgExportDialog.h"
 #include "mapview/drawings/ExportSaveDialog.h"
@@ -12,7 +13,6 @@
 #include "mapview/view/Container.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/Refresher.h"
-#include "mapview/view/TickClock.h"
 #include "platform/qt/QtString.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/DialogService.h"

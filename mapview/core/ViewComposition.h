@@ -1,13 +1,14 @@
 #pragma once
 // The document as a map view sees it: what the view calls to show a document
 // (registration, scale limits, units, axes, layer steps, the full extent and
-// the time-sliced drawing). The documents' composition derives from it.
+// the time-sliced drawing). The documents' composition derives from it; it
+// knows its views only as map views.
 
 #include "base/values/ModelUnit.h"
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "geometry/transforms/SystemAxes.h"
-#include "mapview/MapViewTypes.h"
-#include "mapview/view/CompositionCache.h"
+#include "mapview/core/CompositionCache.h"
+#include "mapview/core/ContentTypes.h"
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 namespace ovl {
 
 class TCanvas;
-class TCustomContainer;
+class TMapView;
 class TPrinter;
 class TTickClock;
 
@@ -33,15 +34,15 @@ public:
     TViewComposition& operator=(const TViewComposition&) = delete;
 
     /// A view starts showing the document (appended; a second add does nothing).
-    void AddContainer(TCustomContainer* item);
+    void AddContainer(TMapView* item);
     /// A view stops showing it.
-    void RemoveContainer(TCustomContainer* item);
+    void RemoveContainer(TMapView* item);
     int ContainerCount() const { return int(FContainers.size()); }
     /// View index (0 .. ContainerCount() - 1).
-    TCustomContainer* Containers(int index) const { return FContainers.at(size_t(index)); }
+    TMapView* Containers(int index) const { return FContainers.at(size_t(index)); }
     /// The view drawing the document now, or null.
-    TCustomContainer* UpdateContainer() const { return FUpdateContainer; }
-    void SetUpdateContainer(TCustomContainer* container) { FUpdateContainer = container; }
+    TMapView* UpdateContainer() const { return FUpdateContainer; }
+    void SetUpdateContainer(TMapView* container) { FUpdateContainer = container; }
 
     /// Limits of the view scale (device pixels per flat unit).
     virtual double MinScale() const { return 1e-10; }
@@ -73,7 +74,7 @@ public:
     virtual void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                                      TTickClock& clock, TTickCount timeOverTick,
                                      std::uint8_t smoothFactor, int& progress, bool& done,
-                                     bool showProgress, TCustomContainer* view);
+                                     bool showProgress, TMapView* view);
 
     /// Draws the document whole onto canvas through transformator, as a
     /// picture of it is made: its three phases without a time limit, every
@@ -92,8 +93,8 @@ public:
                         TCoordinateTransformator& transformator);
 
 private:
-    std::vector<TCustomContainer*> FContainers;
-    TCustomContainer* FUpdateContainer = nullptr;
+    std::vector<TMapView*> FContainers;
+    TMapView* FUpdateContainer = nullptr;
 };
 
 } // namespace ovl

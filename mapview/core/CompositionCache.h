@@ -89,7 +89,8 @@ public:
     void Clear();
 
     /// Whether the cache lives for one drawing only (a one-shot painter's):
-    /// nothing is kept in it for later drawings, such as a layer's picture.
+    /// what a drawing puts in it (the pictures of a page's layers) serves
+    /// that drawing only, and nothing is dropped from it for later ones.
     bool Transient() const { return FTransient; }
     void SetTransient(bool value) { FTransient = value; }
 

@@ -1,6 +1,6 @@
-#include "mapview/view/ViewComposition.h"
+#include "mapview/core/ViewComposition.h"
 
-#include "mapview/view/CustomContainer.h"
+#include "mapview/core/MapView.h"
 
 #include <algorithm>
 
@@ -8,19 +8,19 @@ namespace ovl {
 
 TViewComposition::~TViewComposition()
 {
-    const std::vector<TCustomContainer*> views = FContainers;
+    const std::vector<TMapView*> views = FContainers;
     FContainers.clear();
-    for (TCustomContainer* view : views)
+    for (TMapView* view : views)
         view->CompositionGone(this);
 }
 
-void TViewComposition::AddContainer(TCustomContainer* item)
+void TViewComposition::AddContainer(TMapView* item)
 {
     if (item && std::find(FContainers.begin(), FContainers.end(), item) == FContainers.end())
         FContainers.push_back(item);
 }
 
-void TViewComposition::RemoveContainer(TCustomContainer* item)
+void TViewComposition::RemoveContainer(TMapView* item)
 {
     std::erase(FContainers, item);
     if (FUpdateContainer == item)
@@ -31,7 +31,7 @@ void TViewComposition::AddTransformationSteps(const void*, TTransformationSteps&
 
 void TViewComposition::UpdateContentSmooth(TCanvas&, TCoordinateTransformator&, TTickClock&,
                                            TTickCount, std::uint8_t, int&, bool& done, bool,
-                                           TCustomContainer*)
+                                           TMapView*)
 {
     done = true;
 }

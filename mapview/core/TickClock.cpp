@@ -1,4 +1,4 @@
-#include "mapview/view/TickClock.h"
+#include "mapview/core/TickClock.h"
 
 #include <chrono>
 

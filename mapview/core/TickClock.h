@@ -2,7 +2,7 @@
 // The clock of the map views: every deadline and wait of a view is counted on
 // it, so tests can give the views a clock of their own.
 
-#include "mapview/MapViewTypes.h"
+#include "mapview/core/ContentTypes.h"
 
 namespace ovl {
 

@@ -1,0 +1,211 @@
+#include "documents/composition/LayerCompositor.h"
+
+#include "documents/composition/LayerPicture.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ovl {
+
+namespace {
+
+/// Whether the pixels at in and in + 4 are both fully transparent.
+bool TwoBlank(const std::uint8_t* in)
+{
+    std::uint64_t pair = 0;
+    std::memcpy(&pair, in, 8);
+    return (pair & 0xFF000000FF000000ULL) == 0;
+}
+
+/// Calls blend(in, out) for each of width pixels of the rows in and out
+/// whose alpha in in is not 0.
+template <class TIn, class TBlend>
+void ForEachDrawnPixelOfRow(TIn* in, std::uint8_t* out, int width, TBlend& blend)
+{
+    for (int x = 0; x < width; ++x, in += 4, out += 4) {
+        // Most of a layer's picture is not drawn: such pixels go two at a
+        // time.
+        if (x + 1 < width && TwoBlank(in)) {
+            ++x;
+            in += 4;
+            out += 4;
+            continue;
+        }
+        if (in[3] != 0)
+            blend(in, out);
+    }
+}
+
+/// Calls blend(in, out) for each pixel of Rect (cut to both) whose alpha in
+/// Picture is not 0, out its pixel in Target.
+template <class TPicture, class TBlend>
+void ForEachDrawnPixel(TPicture& Picture, TBitmap& Target, const TRect& Rect, TBlend blend)
+{
+    const TRect r = PictureRectIntersection(
+        PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()}),
+        {0, 0, Target.Width(), Target.Height()});
+    if (IsEmptyPictureRect(r))
+        return;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        ForEachDrawnPixelOfRow(Picture.ScanLine(y) + size_t(r.Left) * 4,
+                               Target.ScanLine(y) + size_t(r.Left) * 4, r.Width(), blend);
+}
+
+/// The colour of in (coverage in[3]) at opacity ca laid over out's: as a
+/// premultiplied pixel blended with a constant alpha. The coverage left.
+unsigned LayOver(const std::uint8_t* in, std::uint8_t* out, unsigned ca)
+{
+    const unsigned coverage = in[3];
+    const unsigned sa = coverage * ca / 255;
+    for (int c = 0; c < 3; ++c) {
+        const unsigned premultiplied = (in[c] * coverage + 127) / 255;
+        const unsigned v = premultiplied * ca / 255 + out[c] * (255 - sa) / 255;
+        out[c] = std::uint8_t(std::min(v, 255U));
+    }
+    return sa;
+}
+
+/// Blends one straight pixel in at opacity ca over the opaque pixel out.
+void BlendPixel(const std::uint8_t* in, std::uint8_t* out, unsigned ca)
+{
+    if (in[3] == 255 && ca == 255)
+        std::memcpy(out, in, 3);
+    else
+        LayOver(in, out, ca);
+}
+
+/// Blends Picture onto a canvas whose pixels are not readable: premultiplied
+/// in place, then through the device's AlphaBlend at the constant opacity.
+void BlendThroughDevice(TBitmap& Picture, TCanvas& Canvas, const TPoint& TopLeft,
+                        std::uint8_t Opacity)
+{
+    const int width = Picture.Width();
+    for (int y = 0; y < Picture.Height(); ++y) {
+        std::uint8_t* row = Picture.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = row + size_t(x) * 4;
+            const unsigned coverage = pixel[3];
+            if (coverage == 255)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = std::uint8_t((pixel[c] * coverage + 127) / 255);
+        }
+    }
+    TBlendFunction blend;
+    blend.SourceConstantAlpha = Opacity;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    Canvas.Handle().AlphaBlend(TopLeft.X, TopLeft.Y, width, Picture.Height(),
+                               Picture.Canvas().Handle(), 0, 0, width, Picture.Height(), blend);
+}
+
+} // namespace
+
+const QImage* TLayerCompositor::ReadablePixels(TCanvas& Canvas)
+{
+    const QImage* image = Canvas.Handle().SourceImage();
+    if (image == nullptr || image->isNull())
+        return nullptr;
+    switch (image->format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGB32:
+        return image;
+    default:
+        return nullptr;
+    }
+}
+
+void TLayerCompositor::PreparePicture(std::unique_ptr<TBitmap>& Picture, int Width, int Height)
+{
+    const int width = std::max(Width, 1);
+    const int height = std::max(Height, 1);
+    if (!Picture || Picture->Width() != width || Picture->Height() != height ||
+        Picture->PixelFormat() != pf32bit)
+        Picture = std::make_unique<TBitmap>(width, height, pf32bit);
+    for (int y = 0; y < height; ++y)
+        std::memset(Picture->ScanLine(y), 0, size_t(Picture->BytesPerScanLine()));
+}
+
+void TLayerCompositor::Clear(TBitmap& Picture, const TRect& Rect)
+{
+    const TRect r = PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()});
+    if (IsEmptyPictureRect(r))
+        return;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::memset(Picture.ScanLine(y) + size_t(r.Left) * 4, 0, size_t(r.Width()) * 4);
+}
+
+void TLayerCompositor::Blend(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
+                             std::uint8_t Opacity)
+{
+    if (Opacity == 0)
+        return;
+    const unsigned ca = Opacity;
+    ForEachDrawnPixel(Picture, Target, Rect,
+                      [ca](const std::uint8_t* in, std::uint8_t* out) { BlendPixel(in, out, ca); });
+}
+
+void TLayerCompositor::Add(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity)
+{
+    const unsigned ca = Opacity;
+    // The terms of Blend, so that a sum of one layer blended over an opaque
+    // pixel gives what blending that layer gives.
+    ForEachDrawnPixel(Picture, Sum, Rect, [ca](std::uint8_t* in, std::uint8_t* out) {
+        if (ca == 0) {
+        } else if (in[3] == 255 && ca == 255) {
+            std::memcpy(out, in, 4);
+        } else {
+            const unsigned sa = LayOver(in, out, ca);
+            out[3] = std::uint8_t(std::min(sa + out[3] * (255 - sa) / 255, 255U));
+        }
+        std::memset(in, 0, 4);
+    });
+}
+
+void TLayerCompositor::BlendSum(const TBitmap& Sum, TBitmap& Target, const TRect& Rect)
+{
+    ForEachDrawnPixel(Sum, Target, Rect, [](const std::uint8_t* in, std::uint8_t* out) {
+        const unsigned alpha = in[3];
+        if (alpha == 255) {
+            std::memcpy(out, in, 3);
+            return;
+        }
+        for (int c = 0; c < 3; ++c)
+            out[c] = std::uint8_t(std::min(in[c] + out[c] * (255 - alpha) / 255, 255U));
+    });
+}
+
+void TLayerCompositor::BlendOnto(TBitmap& Picture, TCanvas& Canvas, const TPoint& TopLeft,
+                                 std::uint8_t Opacity)
+{
+    if (Opacity == 0)
+        return;
+    const QImage* pixels = ReadablePixels(Canvas);
+    if (pixels == nullptr) {
+        BlendThroughDevice(Picture, Canvas, TopLeft, Opacity);
+        return;
+    }
+    // The target's pixels under the picture, blended as a kept picture is
+    // and copied back.
+    const TRect r = PictureRectIntersection(
+        {TopLeft.X, TopLeft.Y, TopLeft.X + Picture.Width(), TopLeft.Y + Picture.Height()},
+        {0, 0, pixels->width(), pixels->height()});
+    if (IsEmptyPictureRect(r))
+        return;
+    TBitmap under(r.Width(), r.Height(), pf32bit);
+    const unsigned ca = Opacity;
+    auto blend = [ca](const std::uint8_t* in, std::uint8_t* out) { BlendPixel(in, out, ca); };
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        std::uint8_t* out = under.ScanLine(y - r.Top);
+        std::memcpy(out, pixels->constScanLine(y) + size_t(r.Left) * 4, size_t(r.Width()) * 4);
+        const std::uint8_t* in = Picture.ScanLine(y - TopLeft.Y) + size_t(r.Left - TopLeft.X) * 4;
+        ForEachDrawnPixelOfRow(in, out, r.Width(), blend);
+    }
+    Canvas.Handle().BitBlt(r.Left, r.Top, r.Width(), r.Height(), under.Canvas().Handle(), 0, 0,
+                           SRCCOPY);
+}
+
+} // namespace ovl
