@@ -148,14 +148,13 @@ std::unique_ptr<TTrnElementPool> TTrnFigureList::MakePool(std::size_t SlotSize)
 
 std::unique_ptr<TTrnElementPool> TTrnFigureList::MakeArenaPool(std::size_t SlotSize,
                                                                std::size_t ElementSize,
-                                                               std::size_t Offset,
-                                                               std::size_t Bytes)
+                                                               std::size_t Kind)
 {
     if (SlotSize != ElementSize)
         throw ETrnInternalError();
     std::shared_ptr<TTrnModelArena> Arena =
         FTriangulation ? FTriangulation->ModelArena() : std::make_shared<TTrnModelArena>();
-    return std::make_unique<TTrnElementPool>(SlotSize, std::move(Arena), Offset, Bytes);
+    return std::make_unique<TTrnElementPool>(SlotSize, std::move(Arena), Kind);
 }
 
 void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
@@ -638,8 +637,7 @@ bool TTrnNodeSet::IsPlainElement(const TFigure& Figure) const noexcept
 
 std::unique_ptr<TTrnElementPool> TTrnNodeSet::MakePool(std::size_t SlotSize)
 {
-    return MakeArenaPool(SlotSize, sizeof(TTrnNode), TTrnModelArena::NodeOffset,
-                         TTrnModelArena::NodeBytes);
+    return MakeArenaPool(SlotSize, sizeof(TTrnNode), TTrnModelArena::NodeKind);
 }
 
 TTrnNode* TTrnNodeSet::NodeAt(int Index) const
@@ -676,8 +674,7 @@ bool TTriangleSet::IsPlainElement(const TFigure& Figure) const noexcept
 
 std::unique_ptr<TTrnElementPool> TTriangleSet::MakePool(std::size_t SlotSize)
 {
-    return MakeArenaPool(SlotSize, sizeof(TTrnTriangle), TTrnModelArena::TriangleOffset,
-                         TTrnModelArena::TriangleBytes);
+    return MakeArenaPool(SlotSize, sizeof(TTrnTriangle), TTrnModelArena::TriangleKind);
 }
 
 TTrnTriangle* TTriangleSet::TriangleAt(int Index) const

@@ -274,10 +274,10 @@ protected:
     /// base makes one of blocks.
     virtual std::unique_ptr<TTrnElementPool> MakePool(std::size_t SlotSize);
     /// A pool for elements of ElementSize bytes (ETrnInternalError for
-    /// another SlotSize) in the range at Offset of Bytes bytes of the
-    /// arena the triangulation's model lives in.
+    /// another SlotSize) in segments of Kind (TTrnModelArena::NodeKind or
+    /// TriangleKind) of the arena the triangulation's model lives in.
     std::unique_ptr<TTrnElementPool> MakeArenaPool(std::size_t SlotSize, std::size_t ElementSize,
-                                                   std::size_t Offset, std::size_t Bytes);
+                                                   std::size_t Kind);
     /// Frees every element as the set goes; a derived set whose KeepToFree
     /// lets elements go whole calls it from its own destructor, since the
     /// base's would no longer reach that KeepToFree.
