@@ -8,7 +8,8 @@ namespace ovl {
 int64_t TUndoBlobStream::Read(void* buffer, int64_t count)
 {
     const auto Size = static_cast<std::int64_t>(FBytes.size());
-    const std::int64_t Take = std::clamp<std::int64_t>(Size - FPosition, 0, std::max<int64_t>(count, 0));
+    const std::int64_t Take =
+        std::clamp<std::int64_t>(Size - FPosition, 0, std::max<int64_t>(count, 0));
     if (Take > 0)
         std::memcpy(buffer, FBytes.data() + FPosition, static_cast<std::size_t>(Take));
     FPosition += Take;

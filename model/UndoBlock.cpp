@@ -123,7 +123,8 @@ std::int64_t TUndoBlock::ComputeMemoryUsage() const
             Size += ObjectUsage(ItemObject(Item));
         else if (Item.DataType >= udtUnknown && Item.DataType <= udtUnknownIndexed2)
             Size += InterfaceUsage(ItemInterface(Item));
-        else if (Item.DataType == udtBlob)
+        else if (Item.DataType == udtBlob && Item.FreeMethod)
+            // Restored, the stream went with the restore.
             if (const TUndoBlobStream* Blob = ItemBlob(Item))
                 Size += Blob->HeldBytes();
     }

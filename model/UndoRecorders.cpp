@@ -2,9 +2,9 @@
 // buffer, and what restoring or dropping the item does.
 
 #include "base/values/Temporal.h"
+#include "model/UndoBlobStream.h"
 #include "model/UndoBlock.h"
 #include "model/UndoManager.h"
-#include "model/UndoBlobStream.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"

@@ -8,6 +8,7 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/analyses/TrnIsolines.h"
 #include "triangulation/analyses/TrnPicking.h"
 #include "triangulation/analyses/TrnProfiles.h"

@@ -186,8 +186,8 @@ void TTrnElementPool::ReleaseSpare()
         return;
     TTrnModelArena::TSegment& S = FSegments.back();
     const std::size_t Step = TTrnModelArena::PageSize();
-    auto* Used = reinterpret_cast<std::byte*>(
-        (reinterpret_cast<std::uintptr_t>(FNext) + Step - 1) / Step * Step);
+    auto* Used = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(FNext) + Step - 1) /
+                                              Step * Step);
     if (Used < S.Committed) {
         FArena->Decommit(Used, S.Committed);
         S.Committed = Used;
@@ -251,9 +251,13 @@ void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
         const std::size_t Page = TTrnModelArena::PageSize();
         const std::size_t Step =
             Spare && Used >= TTrnModelArena::CommitStep ? TTrnModelArena::CommitStep : Page;
-        const auto RoundUp = [](std::uintptr_t A, std::size_t To) { return (A + To - 1) / To * To; };
-        auto* To = reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(Want), Step));
-        auto* Reserved = reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(S.End), Page));
+        const auto RoundUp = [](std::uintptr_t A, std::size_t To) {
+            return (A + To - 1) / To * To;
+        };
+        auto* To =
+            reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(Want), Step));
+        auto* Reserved =
+            reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(S.End), Page));
         if (To > Reserved)
             To = Reserved;
         // Room asked for exactly is about to be filled (a build's scratch

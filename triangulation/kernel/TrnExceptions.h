@@ -2,8 +2,9 @@
 // The exceptions of triangulated surfaces, each with its one fixed message.
 
 #include "platform/rtl/Exception.h"
-#include <cstddef>
 #include "shapes/overlay/PolygonTriangulation.h"
+
+#include <cstddef>
 
 namespace ovl {
 

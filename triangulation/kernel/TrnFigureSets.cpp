@@ -146,9 +146,8 @@ std::unique_ptr<TTrnElementPool> TTrnFigureList::MakePool(std::size_t SlotSize)
     return std::make_unique<TTrnElementPool>(SlotSize);
 }
 
-std::unique_ptr<TTrnElementPool> TTrnFigureList::MakeArenaPool(std::size_t SlotSize,
-                                                               std::size_t ElementSize,
-                                                               std::size_t Kind)
+std::unique_ptr<TTrnElementPool>
+TTrnFigureList::MakeArenaPool(std::size_t SlotSize, std::size_t ElementSize, std::size_t Kind)
 {
     if (SlotSize != ElementSize)
         throw ETrnInternalError();
@@ -168,15 +167,15 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 void TTrnFigureList::DoClear()
 {
     // Called in the destroying state.
-    const std::span<TFigure*> Figures =
-        ItemEntries().first(KeepToFree(ItemEntries(), !FMixed.load(std::memory_order_relaxed)));
+    const std::span<TFigure*> Figures = ItemEntries().first(
+        KeepToFree(ItemEntries(), !FMayHoldOutside.load(std::memory_order_relaxed)));
     const std::size_t Ranges = (Figures.size() + FreeRange - 1) / FreeRange;
     if (Ranges < 2 || !FreeInRanges(Figures, Ranges)) {
         for (TFigure* Figure : Figures)
             FreeListed(Figure);
     }
     DoSetCount(0);
-    FMixed.store(false, std::memory_order_relaxed);
+    FMayHoldOutside.store(false, std::memory_order_relaxed);
     if (FPool)
         FPool->Clear(FKeepPoolSpare);
 }
@@ -184,14 +183,14 @@ void TTrnFigureList::DoClear()
 void TTrnFigureList::DoAdd(TFigure* Figure)
 {
     TFigureList::DoAdd(Figure);
-    if (!FMixed.load(std::memory_order_relaxed) && !IsPlainElement(*Figure))
-        FMixed.store(true, std::memory_order_relaxed);
+    if (!FMayHoldOutside.load(std::memory_order_relaxed) && !IsPlainElement(*Figure))
+        FMayHoldOutside.store(true, std::memory_order_relaxed);
 }
 
 void TTrnFigureList::FigureHoldsOutside(TFigure& Figure)
 {
     (void)Figure;
-    FMixed.store(true, std::memory_order_relaxed);
+    FMayHoldOutside.store(true, std::memory_order_relaxed);
 }
 
 std::size_t TTrnFigureList::KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept
@@ -448,7 +447,7 @@ TTrnSetContent TTrnFigureList::TakeContent()
         Content.Figures.push_back(Figure);
     }
     DoSetCount(0);
-    FMixed.store(false, std::memory_order_relaxed);
+    FMayHoldOutside.store(false, std::memory_order_relaxed);
     Content.Pool = std::move(FPool);
     ResetSelection();
     ForEachView([](TFigureView& View) { View.Cleared(); });

@@ -195,7 +195,7 @@ public:
         ItemEntries()[static_cast<std::size_t>(Index)] = &Figure;
         // The class is known here: no virtual call per element.
         if (!Figure.T::OwnsNothingOutside())
-            FMixed.store(true, std::memory_order_relaxed);
+            FMayHoldOutside.store(true, std::memory_order_relaxed);
     }
     /// Closes the room opened at First after a failed load: the entries
     /// never filled go, and the figures after them close up in order.
@@ -321,13 +321,14 @@ private:
     int FCountBeforeLoading = 0;
     std::unique_ptr<TTrnElementPool> FPool;
     bool FKeepPoolSpare = false;
-    /// False while every listed figure is a plain element (IsPlainElement),
-    /// which lets the set go without looking at each. Set on every way a
+    /// Whether a listed figure may hold something outside its slot: false
+    /// while every listed figure is a plain element (IsPlainElement), which
+    /// lets the set go without looking at each. Set on every way a
     /// figure that is not one joins and every way a listed one gets a
     /// record to free (sticky: a record dropped later leaves it set);
     /// cleared when the set is emptied. Atomic: loads place from several
     /// threads.
-    std::atomic<bool> FMixed{false};
+    std::atomic<bool> FMayHoldOutside{false};
 };
 
 /// A set of input elements: every change of the set drops the built model.

@@ -32,8 +32,8 @@ bool IsFlatPlan(double Org, double Max)
 // points would be told apart by rounding alone.
 bool IsBelowPrecision(double Org, double Max)
 {
-    const double Step = std::max(std::fabs(Org), std::fabs(Max)) *
-                        std::numeric_limits<double>::epsilon();
+    const double Step =
+        std::max(std::fabs(Org), std::fabs(Max)) * std::numeric_limits<double>::epsilon();
     return Max - Org <= 16 * Step;
 }
 

@@ -79,8 +79,7 @@ public:
     }
     /// Sets Slot to the number of the slot of SlotSize bytes of Kind that
     /// starts at address P; false when no slot does.
-    bool FindSlot(std::size_t Kind, std::size_t SlotSize, const void* P,
-                  std::uint32_t& Slot) const;
+    bool FindSlot(std::size_t Kind, std::size_t SlotSize, const void* P, std::uint32_t& Slot) const;
 
     /// Reserves a new segment of Kind for at least Slots slots of SlotSize
     /// bytes (at most MaxSegmentSlots), none of them usable yet. Raises

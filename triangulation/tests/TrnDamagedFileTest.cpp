@@ -3,6 +3,7 @@
 // returns or raises. The analyses follow the model's links without checks of
 // their own, so a model read must be one they can trust.
 
+#include "shapes/figures/ShapeMultipart.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/analyses/TrnIsolines.h"
 #include "triangulation/analyses/TrnPicking.h"
@@ -11,11 +12,13 @@
 #include "triangulation/files/TrnFile.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnFileSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>

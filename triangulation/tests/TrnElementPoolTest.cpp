@@ -147,11 +147,13 @@ TEST(TrnElementPool, AnArenaGrowsBySegmentsInProportion)
         // Every slot reads back through its number, as a link does.
         using TLinks = decltype(TTrnTriangle::T);
         for (std::byte* Slot : Slots) {
-            const std::uint32_t Number = TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slot));
+            const std::uint32_t Number =
+                TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slot));
             ASSERT_EQ(reinterpret_cast<std::byte*>(TLinks::SlotAt(Slots.back(), Number)), Slot);
         }
-        EXPECT_THROW(TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slots.front() + 8)),
-                     ETrnInternalError);
+        EXPECT_THROW(
+            TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slots.front() + 8)),
+            ETrnInternalError);
         Pool.Clear(KeepSpare);
         EXPECT_EQ(Arena->Committed() > 0, KeepSpare);
         std::byte* Run = Pool.TakeRun(1000);

@@ -1,9 +1,9 @@
 #include "triangulation/kernel/TrnGridMapping.h"
 
 #include "platform/rtl/Rounding.h"
-#include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,9 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -61,6 +63,19 @@ TBytes RandomSurfaceFile(int Points, unsigned Seed)
 }
 
 constexpr std::uint64_t FourGigabytes = std::uint64_t{4} << 30;
+
+// A model of 10^4 points built, saved, read again and freed: the case
+// scripts/memcheck runs under valgrind, which has little address space to
+// give.
+TEST(TrnModelLimits, AModelBuildsAndReadsBack)
+{
+    const TBytes File = RandomSurfaceFile(10000, 5);
+    TTriangulation T(nullptr);
+    T.SetUseProgress(false);
+    Load(T, File);
+    EXPECT_GT(T.TriangleCount(), 19000);
+    EXPECT_EQ(Saved(T), File);
+}
 
 // A build, a load, a load over a loaded model with undo, and undo and redo
 // of it on a model of 10^5 points, with 4 GB of address space to spare.
