@@ -1,6 +1,7 @@
 #include "model/UndoBlock.h"
 
 #include "base/DebugError.h"
+#include "model/UndoBlobStream.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Utf8.h"
 
@@ -39,6 +40,15 @@ IUnknown* ItemInterface(const TUndoItem& Item)
     if (Item.Buffer.size() >= sizeof(Interface))
         std::memcpy(&Interface, Item.Buffer.data(), sizeof(Interface));
     return Interface;
+}
+
+// A blob item keeps its stream's address the same way.
+const TUndoBlobStream* ItemBlob(const TUndoItem& Item)
+{
+    TUndoBlobStream* Blob = nullptr;
+    if (Item.Buffer.size() >= sizeof(Blob))
+        std::memcpy(&Blob, Item.Buffer.data(), sizeof(Blob));
+    return Blob;
 }
 
 // What Usage reports; a failing report counts nothing.
@@ -113,6 +123,10 @@ std::int64_t TUndoBlock::ComputeMemoryUsage() const
             Size += ObjectUsage(ItemObject(Item));
         else if (Item.DataType >= udtUnknown && Item.DataType <= udtUnknownIndexed2)
             Size += InterfaceUsage(ItemInterface(Item));
+        else if (Item.DataType == udtBlob && Item.FreeMethod)
+            // Restored, the stream went with the restore.
+            if (const TUndoBlobStream* Blob = ItemBlob(Item))
+                Size += Blob->HeldBytes();
     }
     return Size;
 }

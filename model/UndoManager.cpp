@@ -179,6 +179,15 @@ void TUndoManager::PushCommitted(std::unique_ptr<TUndoBlock> Block)
         FRedoBlocks.push_back(std::move(Block));
         return;
     }
+    // A step's own stream (RememberBlob) is written after the step was
+    // recorded, maybe after it was committed: the step before is weighed
+    // again once it is surely complete.
+    if (!FUndoBlocks.empty()) {
+        TUndoBlock& Last = *FUndoBlocks.back();
+        FMemoryUsage -= Last.FMemoryUsage;
+        Last.FMemoryUsage = Last.ComputeMemoryUsage();
+        FMemoryUsage += Last.FMemoryUsage;
+    }
     Block->FMemoryUsage = Block->ComputeMemoryUsage();
     FMemoryUsage += Block->FMemoryUsage;
     FUndoBlocks.push_back(std::move(Block));

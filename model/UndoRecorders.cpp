@@ -2,6 +2,7 @@
 // buffer, and what restoring or dropping the item does.
 
 #include "base/values/Temporal.h"
+#include "model/UndoBlobStream.h"
 #include "model/UndoBlock.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileStream.h"
@@ -250,20 +251,19 @@ THandleStream* TUndoManager::RememberBlob(TUndoMethodBlob UndoMethod,
         return nullptr;
     if (!UndoMethod)
         throw EUndoException(SUndoNoMethod);
-    const int Handle = Temporal::CreateTemporalFile("MEM", ".BLB");
-    if (Handle < 0)
-        throw Exception(STmpFileNameError);
-    auto Stream = std::make_unique<THandleStream>(Handle, true);
+    // In memory, not a temporary file: a history of thousands of element
+    // edits would hold a descriptor each.
+    auto Stream = std::make_unique<TUndoBlobStream>();
     THandleStream* Result = Stream.get();
     TBytes Buffer;
-    PutRaw(Buffer, Result);
+    PutRaw(Buffer, Stream.get());
     auto Restore = [Method = std::move(UndoMethod)](TUndoItem& Item) {
-        std::unique_ptr<THandleStream> Owned(GetRaw<THandleStream*>(Item.Buffer, 0));
+        std::unique_ptr<TUndoBlobStream> Owned(GetRaw<TUndoBlobStream*>(Item.Buffer, 0));
         Item.FreeMethod = nullptr;
         Owned->SetPosition(0);
         Method(*Owned);
     };
-    auto Free = [](TUndoItem& Item) { delete GetRaw<THandleStream*>(Item.Buffer, 0); };
+    auto Free = [](TUndoItem& Item) { delete GetRaw<TUndoBlobStream*>(Item.Buffer, 0); };
     if (!AddUndoItem(udtBlob, std::move(Buffer), UndoCaption, std::move(Restore), std::move(Free)))
         return nullptr;
     Stream.release(); // the item owns it now

@@ -1,5 +1,6 @@
 // Triangulation files from untrusted bytes: read, then walked over by saving
-// them again and by a few point locations on the model read.
+// them again, by a few point locations and by the analyses users run on a
+// model read (contours, a profile, volumes, picking).
 
 #include "triangulation/files/TrnFile.h"
 
@@ -7,6 +8,11 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/analyses/TrnIsolines.h"
+#include "triangulation/analyses/TrnPicking.h"
+#include "triangulation/analyses/TrnProfiles.h"
+#include "triangulation/analyses/TrnVolumes.h"
 #include "triangulation/edits/TrnModifiers.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
@@ -79,6 +85,47 @@ std::vector<std::uint8_t> DenseBody(std::int32_t Sources, std::size_t Zeros)
     return Out.TakeBytes();
 }
 
+// Runs Analysis; an error is a sound answer, only a hang or a crash is a
+// finding.
+template <class F> void Answers(F Analysis)
+{
+    try {
+        Analysis();
+    } catch (const Exception&) {
+        // Swallowed: see above.
+    }
+}
+
+// The analyses over the model's box: each walks the triangles by their
+// links in its own way.
+void Analyse(TTriangulation& T)
+{
+    const TTrnGridHeader& G = T.GridHeader();
+    const TModelPoint Low{G.ModelOrgX, G.ModelOrgY};
+    const TModelPoint High{G.ModelMaxX, G.ModelMaxY};
+    const double Middle = (G.ModelOrgZ + G.ModelMaxZ) / 2;
+    Answers([&] {
+        TDoubleDynArray Levels{G.ModelOrgZ, Middle, G.ModelMaxZ};
+        TIsolineList Lines;
+        BuildIsolines(T, Levels, Lines, true, {}, nullptr, nullptr, 0, -1);
+    });
+    Answers([&] {
+        std::vector<TTrnTriangle*> Crossed;
+        FindTriangles(T, Low, High, &Crossed, false);
+    });
+    Answers([&] {
+        double Below = 0, BelowArea = 0, Above = 0, AboveArea = 0;
+        EarthVolume(T, Middle, Below, BelowArea, Above, AboveArea);
+    });
+    Answers([&] {
+        TTrnPickKinds All;
+        All.Sources = All.Breaks = All.Areas = All.Flips = All.Modifiers = All.Nodes = All.Ribs =
+            All.Triangles = true;
+        const TModelPoint Centre{(Low.X + High.X) / 2, (Low.Y + High.Y) / 2};
+        GetObjectAtPoint(T, Centre, (High.X - Low.X) / 10 + 1, All, nullptr, nullptr);
+    });
+}
+
 } // namespace
 
 void FuzzTrnFile(TFuzzInput Data)
@@ -104,6 +151,7 @@ void FuzzTrnFile(TFuzzInput Data)
                 // Swallowed: an error is a sound answer; only a hang or a crash is a finding.
             }
         }
+        Analyse(T);
     }
 }
 

@@ -185,6 +185,30 @@ TEST(UndoRecorders, BlobStreamBelongsToTheItem)
     M.Unlock();
 }
 
+// A history of thousands of element states must not hold a descriptor
+// each (a process has about a thousand); what a blob holds is weighed
+// against the budget instead.
+TEST(UndoRecorders, BlobsHoldNoDescriptorsAndWeighTheirBytes)
+{
+    const auto OpenDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    TUndoManager M;
+    const auto Before = OpenDescriptors();
+    const std::string State(1000, 'x');
+    for (int i = 0; i < 50; ++i) {
+        // In a step of its own and alone, committed before it is written.
+        if (i % 2 == 0)
+            M.Start("Шаг");
+        M.RememberBlob([](THandleStream&) {}, "Шаг")->WriteBuffer(State.data(), 1000);
+        if (i % 2 == 0)
+            M.Finish();
+    }
+    EXPECT_EQ(OpenDescriptors(), Before);
+    EXPECT_GE(M.GetMemoryUsage(), 49 * 1000);
+}
+
 TEST(UndoRecorders, FileIsDeletedAfterRestoreOrDrop)
 {
     namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 // files, the conversions of the model back into input, load on demand and
 // the data-client interfaces.
 
+#include "base/Log.h"
 #include "model/DataClientCreator.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileStream.h"
@@ -96,9 +97,14 @@ void TTriangulation::LoadDeferred() const
     auto& Self = const_cast<TTriangulation&>(*this);
     // Set first: the set accessors used while reading must not come back.
     Self.FDataLoaded = true;
-    {
+    try {
         TUndoLockScope Lock(ClearedManager(Self));
         Self.LoadFromFile(FFileName, true);
+    } catch (const Exception& E) {
+        // Whoever asked first, a program or the framework, the log names
+        // the file as the error does.
+        WriteToLog(E.Message(), lpNone);
+        throw;
     }
     Self.DataLoaded();
 }
@@ -111,7 +117,14 @@ void TTriangulation::LoadFromFile(const std::string& AFileName, bool NeedLoadIte
         return;
     TFileStream S(AFileName, fmOpenRead | fmShareDenyWrite);
     FDataLoaded = true;
-    LoadFromStream(S);
+    try {
+        LoadFromStream(S);
+    } catch (Exception& E) {
+        // The stream's errors know no file: the caller gets its name.
+        if (E.Message().find(AFileName) == std::string::npos)
+            E.SetMessage(Format(STrnLoadFileError, AFileName) + "\r(" + E.Message() + ")");
+        throw;
+    }
     TFigureBase::SetModified(false);
 }
 

@@ -23,6 +23,7 @@
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
 
 #include <algorithm>
 #include <array>
@@ -480,6 +481,7 @@ public:
             ReadTriangles();
             ReadCache();
             Crew.Wait([&Loader] { Loader.StepParsed(); });
+            CheckModel();
         } catch (...) {
             Crew.Stop();
             Abandon();
@@ -875,6 +877,32 @@ private:
                 T.AddRegion(FAreas[CheckedIndex(Region, FAreaCount, false)]);
         if (Record.Flags & TrnRecordHidden)
             TTrnRangeLoader::Hide(T, Range);
+    }
+
+    // Every analysis walks the model by its links without checks of its
+    // own, so a model is trusted only when each link is answered back across
+    // the same edge and each triangle has three distinct corners turning
+    // clockwise; a few flipped bits break that more often than the indices'
+    // bounds.
+    void CheckModel() const
+    {
+        for (int i = 0; i < FTriangleCount; ++i) {
+            const TTrnTriangle& T = *FTriangleSlots.Slot(i);
+            const std::array<const TTrnNode*, 3> P{T.P[0], T.P[1], T.P[2]};
+            if (P[0] == P[1] || P[1] == P[2] || P[2] == P[0] || Orient(*P[0], *P[1], *P[2]) > 0)
+                throw ETrnFileError();
+            for (int k = 0; k < 3; ++k) {
+                const TTrnTriangle* N = T.T[k];
+                if (!N)
+                    continue;
+                int j = 0;
+                while (j < 3 && N->T[j] != &T)
+                    ++j;
+                if (N == &T || j == 3 || N->P[(j + 1) % 3] != P[std::size_t(k + 2) % 3] ||
+                    N->P[(j + 2) % 3] != P[std::size_t(k + 1) % 3])
+                    throw ETrnFileError();
+            }
+        }
     }
 
     // After a failure, with the crew stopped: the rooms close over the

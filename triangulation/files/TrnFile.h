@@ -32,6 +32,8 @@ inline constexpr const char* STrnSavingProgress = "Сохранение триа
 inline constexpr const char* STrnLoadingProgress = "Загрузка триангуляции...";
 /// Raised when the rename of a saved file fails.
 inline constexpr const char* STrnSaveFileError = "Ошибка сохранения триангуляции в файл \"%s\"";
+/// The error of a load from a file names it; the cause follows.
+inline constexpr const char* STrnLoadFileError = "Ошибка чтения триангуляции из файла \"%s\"";
 /// Raised for a damaged or cut triangulation body.
 inline constexpr const char* STrnFileCorrupt =
     "Файл триангуляции повреждён: данные обрываются или противоречат друг другу";

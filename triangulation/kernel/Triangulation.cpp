@@ -146,6 +146,14 @@ std::unique_ptr<TTrnContent> TTriangulation::TakeContent(bool WithInput)
     Content->Bytes = ModelBytes(*FNodes, *FRibs, *FTriangles);
     if (WithInput)
         Content->Bytes += InputBytes(*FSources, *FBreaks, *FAreas, *FFlips, *FModifiers);
+    // The step keeps the model's arena: its pages whole, not only the bytes
+    // of the elements in them, and its table.
+    if (const std::shared_ptr<TTrnModelArena> Arena = ModelArena()) {
+        const std::int64_t InPages = std::int64_t(FNodes->Count()) * sizeof(TTrnNode) +
+                                     std::int64_t(FTriangles->Count()) * sizeof(TTrnTriangle);
+        Content->Bytes += std::max<std::int64_t>(std::int64_t(Arena->Committed()) - InPages, 0) +
+                          std::int64_t(sizeof(TTrnModelArena));
+    }
     Content->Mapping = GridHeader();
     Content->Built = Built();
     Content->DefaultColor = FDefaultColor;

@@ -27,20 +27,18 @@ TTrnElementPool::TTrnElementPool(std::size_t SlotSize)
 }
 
 TTrnElementPool::TTrnElementPool(std::size_t SlotSize, std::shared_ptr<TTrnModelArena> Arena,
-                                 std::size_t RangeOffset, std::size_t RangeBytes)
+                                 std::size_t Kind)
     : TTrnElementPool(SlotSize)
 {
     FArena = std::move(Arena);
-    FRangeStart = FArena->Base() + RangeOffset;
-    FRangeEnd = FRangeStart + RangeBytes;
-    FNext = FEnd = FCommitted = FRangeStart;
+    FKind = Kind;
 }
 
 TTrnElementPool::~TTrnElementPool()
 {
     // The arena may outlive the pool with another kind's pool in it.
     if (FArena)
-        FArena->Decommit(FRangeStart, FCommitted);
+        RemoveSegments(SIZE_MAX);
 }
 
 void* TTrnElementPool::Allocate()
@@ -136,14 +134,22 @@ std::byte* TTrnElementPool::TakeRun(std::size_t Count)
 void TTrnElementPool::Clear(bool KeepSpare)
 {
     if (FArena) {
-        // The slots start over at the range's start; the pages stay for the
-        // next model when they are to be kept.
-        if (!KeepSpare) {
-            FArena->Decommit(FRangeStart, FCommitted);
-            FCommitted = FRangeStart;
+        // The slots start over in one segment; its pages stay for the next
+        // model when they are to be kept.
+        std::size_t Keep = SIZE_MAX;
+        if (KeepSpare && !FSegments.empty()) {
+            Keep = 0;
+            for (std::size_t i = 1; i < FSegments.size(); ++i)
+                if (FSegments[i].Committed - FSegments[i].Slots >
+                    FSegments[Keep].Committed - FSegments[Keep].Slots)
+                    Keep = i;
         }
-        FNext = FRangeStart;
-        EndAtCommitted();
+        RemoveSegments(Keep);
+        FNext = FEnd = nullptr;
+        if (!FSegments.empty()) {
+            FNext = FSegments.back().Slots;
+            EndAtCommitted();
+        }
         FFree = nullptr;
         return;
     }
@@ -157,55 +163,107 @@ void TTrnElementPool::Clear(bool KeepSpare)
     FFree = nullptr;
 }
 
+void TTrnElementPool::RemoveSegments(std::size_t Keep) noexcept
+{
+    for (std::size_t i = 0; i < FSegments.size(); ++i)
+        if (i != Keep)
+            FArena->RemoveSegment(FKind, FSegments[i]);
+    if (Keep < FSegments.size()) {
+        const TTrnModelArena::TSegment Kept = FSegments[Keep];
+        FSegments.assign(1, Kept);
+    } else {
+        FSegments.clear();
+    }
+}
+
 void TTrnElementPool::ReleaseSpare()
 {
     if (!FArena) {
         FSpare = {};
         return;
     }
+    if (FSegments.empty())
+        return;
+    TTrnModelArena::TSegment& S = FSegments.back();
     const std::size_t Step = TTrnModelArena::PageSize();
-    std::byte* Used =
-        FRangeStart + (static_cast<std::size_t>(FNext - FRangeStart) + Step - 1) / Step * Step;
-    if (Used < FCommitted) {
-        FArena->Decommit(Used, FCommitted);
-        FCommitted = Used;
+    auto* Used = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(FNext) + Step - 1) /
+                                              Step * Step);
+    if (Used < S.Committed) {
+        FArena->Decommit(Used, S.Committed);
+        S.Committed = Used;
         EndAtCommitted();
     }
 }
 
 void TTrnElementPool::EndAtCommitted()
 {
-    FEnd = FRangeStart + static_cast<std::size_t>(FCommitted - FRangeStart) / FSlotSize * FSlotSize;
+    const TTrnModelArena::TSegment& S = FSegments.back();
+    const std::byte* Limit = std::min(S.Committed, S.End);
+    FEnd = Limit < S.Slots
+               ? S.Slots
+               : S.Slots + static_cast<std::size_t>(Limit - S.Slots) / FSlotSize * FSlotSize;
+}
+
+void TTrnElementPool::AddSegment(std::size_t Slots)
+{
+    std::size_t Held = 0;
+    for (const TTrnModelArena::TSegment& S : FSegments)
+        Held += static_cast<std::size_t>(S.End - S.Slots) / FSlotSize;
+    // At least a page, and as large as all before: the segments of a model
+    // grown one element at a time double, so that they stay few.
+    const std::size_t Most = TTrnModelArena::MaxSegmentSlots(FKind, FSlotSize);
+    std::size_t Want = std::max({Slots, Held, TTrnModelArena::PageSize() / FSlotSize + 1});
+    Want = std::max(Slots, std::min(Want, Most));
+    FSegments.reserve(FSegments.size() + 1);
+    TTrnModelArena::TSegment S = FArena->AddSegment(FKind, FSlotSize, Want);
+    if (!FSegments.empty()) {
+        // The rest of the segment before is handed out first.
+        while (FEnd != FNext) {
+            FEnd -= FSlotSize;
+            Release(FEnd);
+        }
+        FArena->ShrinkSegment(FKind, FSegments.back());
+    }
+    FSegments.push_back(S);
+    FNext = S.Slots;
+    EndAtCommitted();
 }
 
 void TTrnElementPool::CommitRoom(std::size_t Slots, bool Spare)
 {
-    const auto Left = static_cast<std::size_t>(FRangeEnd - FNext);
-    if (Slots > Left / FSlotSize)
-        throw std::bad_alloc();
+    if (FSegments.empty() ||
+        Slots > static_cast<std::size_t>(FSegments.back().End - FNext) / FSlotSize)
+        AddSegment(Slots);
+    TTrnModelArena::TSegment& S = FSegments.back();
+    const auto Left = static_cast<std::size_t>(S.End - FNext);
     std::size_t Bytes = Slots * FSlotSize;
-    // Growing one slot at a time, the pages come a quarter of the pool at a
-    // time: few system calls, little committed to spare.
-    if (Spare)
-        Bytes = std::max(Bytes, static_cast<std::size_t>(FCommitted - FRangeStart) / 4);
+    // Growing one slot at a time, the pages come a quarter of the segment
+    // at a time: few system calls, little committed to spare.
+    if (Spare && S.Committed > S.Slots)
+        Bytes = std::max(Bytes, static_cast<std::size_t>(S.Committed - S.Slots) / 4);
     Bytes = std::min(Bytes, Left);
     std::byte* Want = FNext + Bytes;
-    if (Want > FCommitted) {
+    if (Want > S.Committed) {
         // Room asked for exactly ends on a small page: the pages past the
         // last whole huge page stay small, and the model takes no more than
         // it fills. Growth goes on in whole huge pages.
-        const std::size_t Used = static_cast<std::size_t>(Want - FRangeStart);
-        const std::size_t Step = Spare && Used >= TTrnModelArena::CommitStep
-                                     ? TTrnModelArena::CommitStep
-                                     : TTrnModelArena::PageSize();
-        std::byte* To =
-            FRangeStart + (static_cast<std::size_t>(Want - FRangeStart) + Step - 1) / Step * Step;
-        if (To > FRangeEnd)
-            To = FRangeEnd;
+        const std::size_t Used = static_cast<std::size_t>(Want - S.Slots);
+        const std::size_t Page = TTrnModelArena::PageSize();
+        const std::size_t Step =
+            Spare && Used >= TTrnModelArena::CommitStep ? TTrnModelArena::CommitStep : Page;
+        const auto RoundUp = [](std::uintptr_t A, std::size_t To) {
+            return (A + To - 1) / To * To;
+        };
+        auto* To =
+            reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(Want), Step));
+        auto* Reserved =
+            reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(S.End), Page));
+        if (To > Reserved)
+            To = Reserved;
         // Room asked for exactly is about to be filled (a build's scratch
         // tables and records, a load's slots): its pages come in at once.
-        FArena->Commit(FCommitted, To, !Spare);
-        FCommitted = To;
+        FArena->Commit(S.Committed, To, !Spare);
+        S.Committed = To;
     }
     EndAtCommitted();
 }

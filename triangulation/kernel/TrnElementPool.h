@@ -5,6 +5,8 @@
 // slots of one size from large blocks, takes freed slots back for the next
 // element and lets all its blocks go at once.
 
+#include "triangulation/kernel/TrnModelArena.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,8 +16,6 @@
 
 namespace ovl {
 
-class TTrnModelArena;
-
 /// Slots of one size carved from blocks. Not thread-safe; a pool belongs to
 /// the set whose elements live in it.
 class TTrnElementPool {
@@ -23,13 +23,13 @@ public:
     /// Slots of SlotSize bytes (rounded up to a multiple of the pointer
     /// size, at least one pointer), aligned for any element class.
     explicit TTrnElementPool(std::size_t SlotSize);
-    /// Slots of SlotSize bytes (a multiple of the pointer size) in one row
-    /// in the RangeBytes bytes from RangeOffset on in Arena, which the pool
-    /// shares with the pools of the model's other element kinds: slot i lies
-    /// i × SlotSize bytes after the range's start for the pool's lifetime.
-    /// Raises std::bad_alloc once the range is full.
-    TTrnElementPool(std::size_t SlotSize, std::shared_ptr<TTrnModelArena> Arena,
-                    std::size_t RangeOffset, std::size_t RangeBytes);
+    /// Slots of SlotSize bytes (a multiple of the pointer size) in segments
+    /// of kind Kind (TTrnModelArena::NodeKind or TriangleKind) of Arena,
+    /// which the pool shares with the pools of the model's other element
+    /// kinds. A segment is made as large as the room asked for and at
+    /// least as large as the pool's segments before it, so that the address
+    /// space taken stays within about twice what the pool fills.
+    TTrnElementPool(std::size_t SlotSize, std::shared_ptr<TTrnModelArena> Arena, std::size_t Kind);
     ~TTrnElementPool();
     TTrnElementPool(const TTrnElementPool&) = delete;
     TTrnElementPool& operator=(const TTrnElementPool&) = delete;
@@ -45,13 +45,16 @@ public:
     /// Whether P is a slot of one of this pool's blocks.
     bool Owns(const void* P) const
     {
-        // In an arena a range check, asked for every element of a model
-        // that goes.
+        // In an arena a check of the few segments, asked for every element
+        // of a model that goes.
         if (!FArena)
             return OwnsInBlocks(P);
         const auto* B = static_cast<const std::byte*>(P);
-        return !std::less<const std::byte*>()(B, FRangeStart) &&
-               std::less<const std::byte*>()(B, FCommitted);
+        const std::less<const std::byte*> Less;
+        for (const TTrnModelArena::TSegment& S : FSegments)
+            if (!Less(B, S.Slots) && Less(B, S.End))
+                return true;
+        return false;
     }
     /// Makes room for Count more slots in one block, so that a known number
     /// of elements takes no more than it needs.
@@ -76,7 +79,7 @@ public:
     /// then costs no new pages. ReleaseSpare lets it go.
     void Clear(bool KeepSpare = false);
     /// Lets the spare block go, if any (in an arena: the pages committed
-    /// after the last slot handed out).
+    /// after the last slot handed out, and the segments but the current).
     void ReleaseSpare();
     /// The arena the slots lie in; nullptr for a pool of blocks.
     const std::shared_ptr<TTrnModelArena>& Arena() const { return FArena; }
@@ -100,9 +103,17 @@ private:
     void AddBlock(std::size_t Slots);
     void AddBlock(TBlock Block);
     /// Commits the arena's pages up to room for Slots more slots after
-    /// FNext, and with Spare some more to grow into.
+    /// FNext, in a new segment when the current one has no such room, and
+    /// with Spare some more to grow into.
     void CommitRoom(std::size_t Slots, bool Spare);
-    /// Puts FEnd after the last whole slot of the committed pages.
+    /// Starts a segment for at least Slots slots; the rest of the current
+    /// one is handed out first, and its reservation past its committed
+    /// pages goes back.
+    void AddSegment(std::size_t Slots);
+    /// Gives every segment back but Keep (none for SIZE_MAX).
+    void RemoveSegments(std::size_t Keep) noexcept;
+    /// Puts FEnd after the last whole slot of the current segment's
+    /// committed pages.
     void EndAtCommitted();
 
     std::size_t FSlotSize;
@@ -115,12 +126,11 @@ private:
     void* FFree = nullptr;
     /// The block Clear kept; no memory when none.
     TBlock FSpare{};
-    /// In an arena: the range, and the end of its pages committed so far
-    /// (FEnd is the last whole slot before it). No blocks then.
+    /// In an arena: its segments, the current one last (FEnd is the last
+    /// whole slot of its committed pages). No blocks then.
     std::shared_ptr<TTrnModelArena> FArena;
-    std::byte* FRangeStart = nullptr;
-    std::byte* FRangeEnd = nullptr;
-    std::byte* FCommitted = nullptr;
+    std::size_t FKind = 0;
+    std::vector<TTrnModelArena::TSegment> FSegments;
 };
 
 /// Slots for elements that may outlive the set that made them: input

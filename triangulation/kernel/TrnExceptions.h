@@ -4,6 +4,8 @@
 #include "platform/rtl/Exception.h"
 #include "shapes/overlay/PolygonTriangulation.h"
 
+#include <cstddef>
+
 namespace ovl {
 
 /// Messages of the triangulation's exceptions.
@@ -73,6 +75,25 @@ public:
 class ETrnInternalError : public ETrnException {
 public:
     ETrnInternalError() : ETrnException(STrnInternalError) {}
+};
+
+/// A model that would outgrow what its slot numbers can name: more nodes or
+/// triangles made at once than one segment holds, or more segments than an
+/// arena numbers. The message names the limits.
+class ETrnModelTooLarge : public ETrnException {
+public:
+    /// NodesAtOnce and TrianglesAtOnce: the most one build or load makes;
+    /// Segments: how many such parts a model holds of each kind.
+    ETrnModelTooLarge(std::size_t NodesAtOnce, std::size_t TrianglesAtOnce, std::size_t Segments);
+};
+
+/// A build whose points, though distinct, lie closer together than the
+/// doubles tell apart at their distance from the origin; the message names
+/// that precision.
+class ETrnBelowPrecision : public ETrnException {
+public:
+    /// Step: the spacing of the doubles there, in model units.
+    explicit ETrnBelowPrecision(double Step);
 };
 
 /// Structural lines cross while crossings are forbidden.

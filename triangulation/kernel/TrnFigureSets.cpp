@@ -146,16 +146,14 @@ std::unique_ptr<TTrnElementPool> TTrnFigureList::MakePool(std::size_t SlotSize)
     return std::make_unique<TTrnElementPool>(SlotSize);
 }
 
-std::unique_ptr<TTrnElementPool> TTrnFigureList::MakeArenaPool(std::size_t SlotSize,
-                                                               std::size_t ElementSize,
-                                                               std::size_t Offset,
-                                                               std::size_t Bytes)
+std::unique_ptr<TTrnElementPool>
+TTrnFigureList::MakeArenaPool(std::size_t SlotSize, std::size_t ElementSize, std::size_t Kind)
 {
     if (SlotSize != ElementSize)
         throw ETrnInternalError();
     std::shared_ptr<TTrnModelArena> Arena =
         FTriangulation ? FTriangulation->ModelArena() : std::make_shared<TTrnModelArena>();
-    return std::make_unique<TTrnElementPool>(SlotSize, std::move(Arena), Offset, Bytes);
+    return std::make_unique<TTrnElementPool>(SlotSize, std::move(Arena), Kind);
 }
 
 void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
@@ -169,15 +167,15 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 void TTrnFigureList::DoClear()
 {
     // Called in the destroying state.
-    const std::span<TFigure*> Figures =
-        ItemEntries().first(KeepToFree(ItemEntries(), !FMixed.load(std::memory_order_relaxed)));
+    const std::span<TFigure*> Figures = ItemEntries().first(
+        KeepToFree(ItemEntries(), !FMayHoldOutside.load(std::memory_order_relaxed)));
     const std::size_t Ranges = (Figures.size() + FreeRange - 1) / FreeRange;
     if (Ranges < 2 || !FreeInRanges(Figures, Ranges)) {
         for (TFigure* Figure : Figures)
             FreeListed(Figure);
     }
     DoSetCount(0);
-    FMixed.store(false, std::memory_order_relaxed);
+    FMayHoldOutside.store(false, std::memory_order_relaxed);
     if (FPool)
         FPool->Clear(FKeepPoolSpare);
 }
@@ -185,14 +183,14 @@ void TTrnFigureList::DoClear()
 void TTrnFigureList::DoAdd(TFigure* Figure)
 {
     TFigureList::DoAdd(Figure);
-    if (!FMixed.load(std::memory_order_relaxed) && !IsPlainElement(*Figure))
-        FMixed.store(true, std::memory_order_relaxed);
+    if (!FMayHoldOutside.load(std::memory_order_relaxed) && !IsPlainElement(*Figure))
+        FMayHoldOutside.store(true, std::memory_order_relaxed);
 }
 
 void TTrnFigureList::FigureHoldsOutside(TFigure& Figure)
 {
     (void)Figure;
-    FMixed.store(true, std::memory_order_relaxed);
+    FMayHoldOutside.store(true, std::memory_order_relaxed);
 }
 
 std::size_t TTrnFigureList::KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept
@@ -449,7 +447,7 @@ TTrnSetContent TTrnFigureList::TakeContent()
         Content.Figures.push_back(Figure);
     }
     DoSetCount(0);
-    FMixed.store(false, std::memory_order_relaxed);
+    FMayHoldOutside.store(false, std::memory_order_relaxed);
     Content.Pool = std::move(FPool);
     ResetSelection();
     ForEachView([](TFigureView& View) { View.Cleared(); });
@@ -638,8 +636,7 @@ bool TTrnNodeSet::IsPlainElement(const TFigure& Figure) const noexcept
 
 std::unique_ptr<TTrnElementPool> TTrnNodeSet::MakePool(std::size_t SlotSize)
 {
-    return MakeArenaPool(SlotSize, sizeof(TTrnNode), TTrnModelArena::NodeOffset,
-                         TTrnModelArena::NodeBytes);
+    return MakeArenaPool(SlotSize, sizeof(TTrnNode), TTrnModelArena::NodeKind);
 }
 
 TTrnNode* TTrnNodeSet::NodeAt(int Index) const
@@ -676,8 +673,7 @@ bool TTriangleSet::IsPlainElement(const TFigure& Figure) const noexcept
 
 std::unique_ptr<TTrnElementPool> TTriangleSet::MakePool(std::size_t SlotSize)
 {
-    return MakeArenaPool(SlotSize, sizeof(TTrnTriangle), TTrnModelArena::TriangleOffset,
-                         TTrnModelArena::TriangleBytes);
+    return MakeArenaPool(SlotSize, sizeof(TTrnTriangle), TTrnModelArena::TriangleKind);
 }
 
 TTrnTriangle* TTriangleSet::TriangleAt(int Index) const

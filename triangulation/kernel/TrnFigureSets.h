@@ -195,7 +195,7 @@ public:
         ItemEntries()[static_cast<std::size_t>(Index)] = &Figure;
         // The class is known here: no virtual call per element.
         if (!Figure.T::OwnsNothingOutside())
-            FMixed.store(true, std::memory_order_relaxed);
+            FMayHoldOutside.store(true, std::memory_order_relaxed);
     }
     /// Closes the room opened at First after a failed load: the entries
     /// never filled go, and the figures after them close up in order.
@@ -274,10 +274,10 @@ protected:
     /// base makes one of blocks.
     virtual std::unique_ptr<TTrnElementPool> MakePool(std::size_t SlotSize);
     /// A pool for elements of ElementSize bytes (ETrnInternalError for
-    /// another SlotSize) in the range at Offset of Bytes bytes of the
-    /// arena the triangulation's model lives in.
+    /// another SlotSize) in segments of Kind (TTrnModelArena::NodeKind or
+    /// TriangleKind) of the arena the triangulation's model lives in.
     std::unique_ptr<TTrnElementPool> MakeArenaPool(std::size_t SlotSize, std::size_t ElementSize,
-                                                   std::size_t Offset, std::size_t Bytes);
+                                                   std::size_t Kind);
     /// Frees every element as the set goes; a derived set whose KeepToFree
     /// lets elements go whole calls it from its own destructor, since the
     /// base's would no longer reach that KeepToFree.
@@ -321,13 +321,14 @@ private:
     int FCountBeforeLoading = 0;
     std::unique_ptr<TTrnElementPool> FPool;
     bool FKeepPoolSpare = false;
-    /// False while every listed figure is a plain element (IsPlainElement),
-    /// which lets the set go without looking at each. Set on every way a
+    /// Whether a listed figure may hold something outside its slot: false
+    /// while every listed figure is a plain element (IsPlainElement), which
+    /// lets the set go without looking at each. Set on every way a
     /// figure that is not one joins and every way a listed one gets a
     /// record to free (sticky: a record dropped later leaves it set);
     /// cleared when the set is emptied. Atomic: loads place from several
     /// threads.
-    std::atomic<bool> FMixed{false};
+    std::atomic<bool> FMayHoldOutside{false};
 };
 
 /// A set of input elements: every change of the set drops the built model.

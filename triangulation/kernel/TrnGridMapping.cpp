@@ -19,6 +19,24 @@ bool IsZeroExtent(double Org, double Max)
     return std::fabs(Max - Org) <= Tolerance;
 }
 
+// The plan extent from Org to Max holds no grid: nothing (all points on one
+// line) or no more than a few steps of the doubles there. A box that is
+// small only beside its distance from the origin (a millionth of a unit a
+// billion units out) still has a grid.
+bool IsFlatPlan(double Org, double Max)
+{
+    return !(Max - Org > 0);
+}
+
+// The few steps of the doubles at Org and Max: below them, distinct input
+// points would be told apart by rounding alone.
+bool IsBelowPrecision(double Org, double Max)
+{
+    const double Step =
+        std::max(std::fabs(Org), std::fabs(Max)) * std::numeric_limits<double>::epsilon();
+    return Max - Org <= 16 * Step;
+}
+
 // Rounds a grid offset half to even and adds the origin; results beyond the
 // 32-bit range saturate (Round itself would fail far out). NaN raises
 // EInvalidOp.
@@ -52,8 +70,12 @@ void TTrnGridMapping::SetupMapping(const TTrnInputBox& Box)
 
     FHeader.MIScaleX = (FHeader.ModelMaxX - FHeader.ModelOrgX) / GridSpan;
     FHeader.MIScaleY = (FHeader.ModelMaxY - FHeader.ModelOrgY) / GridSpan;
-    const bool PlanFlat = IsZeroExtent(FHeader.ModelOrgX, FHeader.ModelMaxX) ||
-                          IsZeroExtent(FHeader.ModelOrgY, FHeader.ModelMaxY);
+    const bool PlanFlat = IsFlatPlan(FHeader.ModelOrgX, FHeader.ModelMaxX) ||
+                          IsFlatPlan(Box.MinX, Box.MaxX) || IsFlatPlan(Box.MinY, Box.MaxY);
+    if (!PlanFlat && (IsBelowPrecision(Box.MinX, Box.MaxX) || IsBelowPrecision(Box.MinY, Box.MaxY)))
+        throw ETrnBelowPrecision(std::max({std::fabs(Box.MinX), std::fabs(Box.MaxX),
+                                           std::fabs(Box.MinY), std::fabs(Box.MaxY)}) *
+                                 std::numeric_limits<double>::epsilon());
     FHeader.IMScaleX = PlanFlat ? 0 : GridSpan / (FHeader.ModelMaxX - FHeader.ModelOrgX);
     FHeader.IMScaleY = PlanFlat ? 0 : GridSpan / (FHeader.ModelMaxY - FHeader.ModelOrgY);
     if (PlanFlat || !std::isfinite(FHeader.IMScaleX) || !std::isfinite(FHeader.IMScaleY) ||

@@ -18,12 +18,14 @@ namespace ovl {
 
 /// Three links to elements of class TElement (not owned); slot i is the link
 /// across the edge opposite corner i for neighbours, corner i for corners.
-/// The elements live in the range of the model's arena that starts Offset
-/// bytes into it, in slots of sizeof(TElement) bytes, and so must the
-/// triple itself (the triangle that holds it): a link that would not read
-/// back as the element it was given (one from elsewhere) raises
-/// ETrnInternalError.
-template <class TElement, std::size_t Offset> class TTrnLinkTriple {
+/// The elements live in the segments of kind Kind of the model's arena
+/// (TTrnModelArena::NodeKind or TriangleKind), in slots of sizeof(TElement)
+/// bytes, and the triple itself in a triangle of one of its segments of
+/// triangles: a link that would not read back as the element it was given
+/// (one from elsewhere), or set in a triangle outside any arena, raises
+/// ETrnInternalError. TOwner::InArena<Kind>(Triple) tells whether the
+/// triangle that holds a triple lives in an arena.
+template <class TElement, std::size_t Kind, class TOwner> class TTrnLinkTriple {
 public:
     /// The links as plain pointers.
     using TPointers = std::array<TElement*, 3>;
@@ -131,22 +133,19 @@ public:
     /// Element.
     static std::uint32_t SlotNumberIn(const void* Anchor, const TElement* Element)
     {
-        const std::uintptr_t Range =
-            reinterpret_cast<std::uintptr_t>(TTrnModelArena::BaseOf(Anchor)) + Offset;
-        // Below the range the distance wraps round to a large one. Whatever
-        // passes reads back as Element, even for elements that live in no
-        // arena but happen to share the triangle's window.
-        const std::uintptr_t Distance = reinterpret_cast<std::uintptr_t>(Element) - Range;
-        if (Distance >= TTrnModelArena::Size - Offset || Distance % sizeof(TElement) != 0)
+        std::uint32_t Slot = NoLink;
+        if (!TTrnModelArena::OfTriangle(Anchor).FindSlot(Kind, sizeof(TElement), Element, Slot))
             RaiseTrnInternalError();
-        return static_cast<std::uint32_t>(Distance / sizeof(TElement));
+        return Slot;
     }
     /// The element of slot number Slot (not NoLink) in the arena of the
-    /// element at Anchor.
+    /// triangle at Anchor.
     static TElement* SlotAt(const void* Anchor, std::uint32_t Slot)
     {
-        return reinterpret_cast<TElement*>(TTrnModelArena::BaseOf(Anchor) + Offset +
-                                           std::size_t{Slot} * sizeof(TElement));
+        return reinterpret_cast<TElement*>(
+            TTrnModelArena::OfTriangle(Anchor).SegmentSlots(Kind,
+                                                            Slot >> TTrnModelArena::IndexBits) +
+            std::size_t{Slot & TTrnModelArena::IndexMask} * sizeof(TElement));
     }
 
     /// The slot number of no link.
@@ -160,7 +159,12 @@ private:
     void Set(std::size_t i, TElement* Element) { FLinks[i] = SlotOf(Element); }
     std::uint32_t SlotOf(const TElement* Element) const
     {
-        return Element ? SlotNumberIn(this, Element) : NoLink;
+        if (!Element)
+            return NoLink;
+        // A triangle of no arena has no table to find: its links stay none.
+        if (!TOwner::template InArena<Kind>(this))
+            RaiseTrnInternalError();
+        return SlotNumberIn(this, Element);
     }
 
     std::array<std::uint32_t, 3> FLinks{NoLink, NoLink, NoLink};

@@ -11,6 +11,7 @@
 #include "triangulation/kernel/TrnTypes.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -370,6 +371,14 @@ protected:
 };
 
 /// A model triangle.
+/// What the link triples of a triangle ask of the triangle that holds them.
+struct TTrnTriangleLinks {
+    /// Whether the triangle whose link triple of kind Kind (the corners'
+    /// for TTrnModelArena::NodeKind, the neighbours' otherwise) lies at
+    /// Triple lives in a model's arena.
+    template <std::size_t Kind> static bool InArena(const void* Triple);
+};
+
 class TTrnTriangle : public TTrnFigure {
 public:
     using TTrnFigure::TTrnFigure;
@@ -512,6 +521,7 @@ public:
 
 private:
     friend class TTrnFigureList;
+    friend struct TTrnTriangleLinks;
     /// The triangle lives in a slot of its set's pool.
     bool FPooled = false;
 
@@ -519,9 +529,9 @@ public:
     /// Fill colour.
     TColor FColor = clNone;
     /// Corners, clockwise (not owned).
-    TTrnLinkTriple<TTrnNode, TTrnModelArena::NodeOffset> P;
+    TTrnLinkTriple<TTrnNode, TTrnModelArena::NodeKind, TTrnTriangleLinks> P;
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
-    TTrnLinkTriple<TTrnTriangle, TTrnModelArena::TriangleOffset> T;
+    TTrnLinkTriple<TTrnTriangle, TTrnModelArena::TriangleKind, TTrnTriangleLinks> T;
     /// Hard ribs on those edges; nullptr for soft edges. Holds the regions
     /// too (RegionList).
     TTrnRibSlots R{TTrnRibSlots::TInTriangle{}};
@@ -536,5 +546,19 @@ private:
     /// The triangle whose R Slots are.
     static TTrnTriangle& OfRibSlots(TTrnRibSlots& Slots);
 };
+
+template <std::size_t Kind> bool TTrnTriangleLinks::InArena(const void* Triple)
+{
+    // The triple lies a fixed distance into its triangle (the layout of a
+    // class with virtual functions is the compiler's, but fixed for it),
+    // and only a triangle in a pool's slot lies in an arena.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t Offset =
+        Kind == TTrnModelArena::NodeKind ? offsetof(TTrnTriangle, P) : offsetof(TTrnTriangle, T);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<const TTrnTriangle*>(static_cast<const std::byte*>(Triple) - Offset)
+        ->FPooled;
+}
 
 } // namespace ovl

@@ -1,7 +1,10 @@
 #include "triangulation/kernel/TrnModelArena.h"
 
 #include "platform/rtl/LargeAllocator.h"
+#include "triangulation/kernel/TrnExceptions.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -20,6 +23,44 @@ void* ReserveNone(void* At, std::size_t Bytes, int Flags)
     return ::mmap(At, Bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | Flags, -1, 0);
 }
 
+std::size_t RoundUp(std::size_t Bytes, std::size_t Step)
+{
+    return (Bytes + Step - 1) / Step * Step;
+}
+
+// Bytes reserved at a window boundary. A window's worth more is asked for
+// and the ends given back; where that much address space is not allowed
+// (a limit on it, as batch systems and containers set), the boundaries
+// below where the system would place the bytes are tried one by one.
+std::byte* ReserveAtWindow(std::size_t Bytes)
+{
+    constexpr std::uintptr_t Window = TTrnModelArena::WindowSize;
+    if (void* Raw = ReserveNone(nullptr, Bytes + Window, 0); Raw != MAP_FAILED) {
+        const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
+        const std::uintptr_t Aligned = (Start + Window - 1) & ~(Window - 1);
+        if (Aligned > Start)
+            ::munmap(Raw, Aligned - Start);
+        if (const std::uintptr_t End = Start + Bytes + Window; End > Aligned + Bytes)
+            ::munmap(reinterpret_cast<void*>(Aligned + Bytes), End - Aligned - Bytes);
+        return reinterpret_cast<std::byte*>(Aligned);
+    }
+    void* Probe = ReserveNone(nullptr, Bytes, 0);
+    if (Probe == MAP_FAILED)
+        throw std::bad_alloc();
+    ::munmap(Probe, Bytes);
+    constexpr int Tries = 1024;
+    std::uintptr_t At = reinterpret_cast<std::uintptr_t>(Probe) & ~(Window - 1);
+    for (int i = 0; i < Tries && At >= Window; ++i, At -= Window) {
+        void* Got = ReserveNone(reinterpret_cast<void*>(At), Bytes, MAP_FIXED_NOREPLACE);
+        if (Got == reinterpret_cast<void*>(At))
+            return static_cast<std::byte*>(Got);
+        // A system older than the flag takes the address as a hint only.
+        if (Got != MAP_FAILED)
+            ::munmap(Got, Bytes);
+    }
+    throw std::bad_alloc();
+}
+
 } // namespace
 
 std::size_t TTrnModelArena::PageSize()
@@ -28,30 +69,99 @@ std::size_t TTrnModelArena::PageSize()
     return Page;
 }
 
-TTrnModelArena::TTrnModelArena()
+std::size_t TTrnModelArena::MaxSegmentSlots(std::size_t Kind, std::size_t SlotSize)
 {
-    // Twice the size, then the unaligned ends go back.
-    void* Raw = ReserveNone(nullptr, 2 * Size, 0);
-    if (Raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
-    const std::uintptr_t Aligned = (Start + Size - 1) & ~(std::uintptr_t{Size} - 1);
-    if (Aligned > Start)
-        ::munmap(Raw, Aligned - Start);
-    if (const std::uintptr_t End = Start + 2 * Size; End > Aligned + Size)
-        ::munmap(reinterpret_cast<void*>(Aligned + Size), End - Aligned - Size);
-    FBase = reinterpret_cast<std::byte*>(Aligned);
+    // The last number of the last segment is the link to nothing: no
+    // segment holds a slot of that index.
+    const std::size_t Numbered = IndexMask;
+    if (Kind != TriangleKind)
+        return Numbered;
+    return std::min(Numbered, (WindowSize - HeadBytes) / SlotSize);
 }
 
-TTrnModelArena::~TTrnModelArena()
+bool TTrnModelArena::FindSlot(std::size_t Kind, std::size_t SlotSize, const void* P,
+                              std::uint32_t& Slot) const
 {
-    ::munmap(FBase, Size);
+    const auto* B = static_cast<const std::byte*>(P);
+    const std::less<const std::byte*> Less;
+    for (std::size_t n = 0; n < FTop[Kind]; ++n) {
+        const std::byte* Start = FSlots[Kind][n];
+        if (!Start || Less(B, Start) || !Less(B, FEnds[Kind][n]))
+            continue;
+        const auto Distance = static_cast<std::size_t>(B - Start);
+        if (Distance % SlotSize != 0)
+            return false;
+        Slot = static_cast<std::uint32_t>((n << IndexBits) | (Distance / SlotSize));
+        return true;
+    }
+    return false;
+}
+
+TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_t SlotSize,
+                                                    std::size_t Slots)
+{
+    const auto Free = std::find(FSlots[Kind].begin(), FSlots[Kind].end(), nullptr);
+    const std::size_t Most = MaxSegmentSlots(Kind, SlotSize);
+    if (Free == FSlots[Kind].end() || Slots > Most)
+        throw ETrnModelTooLarge(MaxSegmentSlots(NodeKind, SlotSize),
+                                MaxSegmentSlots(TriangleKind, SlotSize), SegmentCount);
+    const std::size_t Head = Kind == TriangleKind ? HeadBytes : 0;
+    const std::size_t Bytes = RoundUp(Head + Slots * SlotSize, PageSize());
+    std::byte* Start;
+    if (Kind == TriangleKind) {
+        Start = ReserveAtWindow(Bytes);
+        try {
+            Commit(Start, Start + Head);
+        } catch (...) {
+            ::munmap(Start, Bytes);
+            throw;
+        }
+        *reinterpret_cast<const TTrnModelArena**>(Start) = this;
+    } else {
+        void* Raw = ReserveNone(nullptr, Bytes, 0);
+        if (Raw == MAP_FAILED)
+            throw std::bad_alloc();
+        Start = static_cast<std::byte*>(Raw);
+    }
+    FReserved += Bytes;
+    const auto Number = static_cast<std::uint32_t>(Free - FSlots[Kind].begin());
+    TSegment S{Number, Start + Head, Start + Bytes, Start + RoundUp(Head, PageSize())};
+    // Slots past the numbered ones never serve, whatever the rounding left.
+    if (static_cast<std::size_t>(S.End - S.Slots) / SlotSize > Most)
+        S.End = S.Slots + Most * SlotSize;
+    FSlots[Kind][Number] = S.Slots;
+    FEnds[Kind][Number] = S.End;
+    FTop[Kind] = std::max(FTop[Kind], std::size_t{Number} + 1);
+    return S;
+}
+
+void TTrnModelArena::RemoveSegment(std::size_t Kind, const TSegment& S) noexcept
+{
+    std::byte* Start = S.Slots - (Kind == TriangleKind ? HeadBytes : 0);
+    const std::size_t Bytes = RoundUp(static_cast<std::size_t>(S.End - Start), PageSize());
+    FCommitted -= static_cast<std::size_t>(S.Committed - Start);
+    ::munmap(Start, Bytes);
+    FReserved -= Bytes;
+    FSlots[Kind][S.Number] = nullptr;
+    FEnds[Kind][S.Number] = nullptr;
+}
+
+void TTrnModelArena::ShrinkSegment(std::size_t Kind, TSegment& S) noexcept
+{
+    std::byte* End =
+        reinterpret_cast<std::byte*>(RoundUp(reinterpret_cast<std::uintptr_t>(S.End), PageSize()));
+    if (S.Committed >= End)
+        return;
+    ::munmap(S.Committed, static_cast<std::size_t>(End - S.Committed));
+    FReserved -= static_cast<std::size_t>(End - S.Committed);
+    S.End = std::max(S.Slots, S.Committed);
+    FEnds[Kind][S.Number] = S.End;
 }
 
 void TTrnModelArena::Commit(std::byte* From, std::byte* To, bool Populate)
 {
     const std::size_t Page = PageSize();
-    const std::size_t Bytes = (static_cast<std::size_t>(To - From) + Page - 1) / Page * Page;
+    const std::size_t Bytes = RoundUp(static_cast<std::size_t>(To - From), Page);
     if (Bytes == 0)
         return;
     if (::mprotect(From, Bytes, PROT_READ | PROT_WRITE) != 0)

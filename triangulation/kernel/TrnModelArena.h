@@ -1,53 +1,99 @@
 #pragma once
 // The address space a model's nodes and triangles live in. A triangle links
 // its corners and neighbours by 32-bit slot numbers rather than 64-bit
-// addresses; a number turns back into an address without a table because
-// both kinds live in fixed ranges of one reservation aligned to its size: an
-// element finds the reservation's start by masking its own address. Pages
-// are made usable as the model grows and the reservation goes whole.
+// addresses: a third smaller triangle. A number names a segment of the
+// arena and a slot in it; a segment is one mapping that holds a row of
+// slots of one kind, and the arena is the table of their starts. A triangle
+// finds that table without a pointer of its own: every segment of triangles
+// starts on a window boundary with a head that names its arena, so that
+// masking a triangle's address finds the head. A model takes the address
+// space its segments hold, each at most as large as the model was when it
+// was made, so about twice what the model fills at worst.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace ovl {
 
-/// One reservation of address space: nodes in the first NodeBytes, triangles
-/// in the rest. Only the pages committed take memory. Not thread-safe; the
-/// pools carved from it belong to the model's sets.
+/// The segment table of one model's nodes and triangles. Only the pages
+/// committed take memory; the segments belong to the pools that made them
+/// and go with them. Not thread-safe.
 class TTrnModelArena {
 public:
-    /// Bytes reserved, a power of two; the reservation is aligned to it.
-    static constexpr std::size_t Size = std::size_t{1} << 35;
-    /// The nodes' range: 8 GB, 2^27 nodes of 64 bytes.
-    static constexpr std::size_t NodeOffset = 0;
-    static constexpr std::size_t NodeBytes = std::size_t{8} << 30;
-    /// The triangles' range: the other 24 GB.
-    static constexpr std::size_t TriangleOffset = NodeOffset + NodeBytes;
-    static constexpr std::size_t TriangleBytes = Size - TriangleOffset;
+    /// The element kinds: the index of their segment tables.
+    static constexpr std::size_t NodeKind = 0;
+    static constexpr std::size_t TriangleKind = 1;
+    /// Bits of a slot number that number the slot in its segment; the rest
+    /// number the segment.
+    static constexpr unsigned IndexBits = 26;
+    static constexpr std::uint32_t IndexMask = (std::uint32_t{1} << IndexBits) - 1;
+    /// Segments of one kind an arena holds.
+    static constexpr std::size_t SegmentCount = std::size_t{1} << (32 - IndexBits);
+    /// A segment of triangles starts on a multiple of this (a power of two)
+    /// and ends within the window it starts: its head is found by masking.
+    static constexpr std::size_t WindowSize = std::size_t{4} << 30;
+    /// Bytes before the first slot of a segment of triangles: its head.
+    static constexpr std::size_t HeadBytes = 64;
     /// Bytes committed at a time by a pool that grows one element at a time
     /// past the first: whole huge pages. Room asked for exactly ends on a
     /// small page (PageSize), so that a model takes no more than it fills.
     static constexpr std::size_t CommitStep = std::size_t{2} << 20;
     /// Bytes of a small page of the system.
     static std::size_t PageSize();
+    /// Slots of SlotSize bytes that one segment of Kind holds at most.
+    static std::size_t MaxSegmentSlots(std::size_t Kind, std::size_t SlotSize);
 
-    /// Reserves the address space, none of it usable yet; raises
-    /// std::bad_alloc when there is no room for it.
-    TTrnModelArena();
-    /// Returns the whole reservation; no element may live in it any more.
-    ~TTrnModelArena();
+    /// One segment: a reservation whose pages the pool commits as it fills
+    /// the slots.
+    struct TSegment {
+        /// The segment's number in its kind's table; its slots' numbers
+        /// start at Number << IndexBits.
+        std::uint32_t Number = 0;
+        /// The first slot (after the head for triangles).
+        std::byte* Slots = nullptr;
+        /// The end of the reservation: the slots may not go past it.
+        std::byte* End = nullptr;
+        /// The first byte not committed yet (a page boundary): a segment of
+        /// triangles comes with the page of its head.
+        std::byte* Committed = nullptr;
+    };
+
+    TTrnModelArena() = default;
+    /// No segment may be left: their pools let them go first.
+    ~TTrnModelArena() = default;
     TTrnModelArena(const TTrnModelArena&) = delete;
     TTrnModelArena& operator=(const TTrnModelArena&) = delete;
 
-    /// The first byte of the reservation.
-    std::byte* Base() const { return FBase; }
-    /// The first byte of the reservation that holds address P (any byte of
-    /// an element in one).
-    static std::byte* BaseOf(const void* P)
+    /// The arena of the segment of triangles that holds address P (any byte
+    /// of a triangle in one, or of its head).
+    static const TTrnModelArena& OfTriangle(const void* P)
     {
-        return reinterpret_cast<std::byte*>(reinterpret_cast<std::uintptr_t>(P) & ~(Size - 1));
+        return **reinterpret_cast<const TTrnModelArena* const*>(
+            reinterpret_cast<std::uintptr_t>(P) & ~(std::uintptr_t{WindowSize} - 1));
     }
-    /// Makes the bytes [From, To) of the reservation readable and writable
+    /// The first slot of segment Number of Kind; nullptr for none.
+    std::byte* SegmentSlots(std::size_t Kind, std::uint32_t Number) const
+    {
+        return FSlots[Kind][Number];
+    }
+    /// Sets Slot to the number of the slot of SlotSize bytes of Kind that
+    /// starts at address P; false when no slot does.
+    bool FindSlot(std::size_t Kind, std::size_t SlotSize, const void* P, std::uint32_t& Slot) const;
+
+    /// Reserves a new segment of Kind for at least Slots slots of SlotSize
+    /// bytes (at most MaxSegmentSlots), none of them usable yet. Raises
+    /// ETrnModelTooLarge when the kind has no segment number left, and
+    /// std::bad_alloc when the system has no address space for it.
+    TSegment AddSegment(std::size_t Kind, std::size_t SlotSize, std::size_t Slots);
+    /// Gives segment S of Kind back whole, with its pages committed up to
+    /// S.Committed; no element may live in it any more.
+    void RemoveSegment(std::size_t Kind, const TSegment& S) noexcept;
+    /// Gives the reservation of S of Kind after S.Committed back, so that a
+    /// segment no longer filled holds no more address space than its
+    /// committed pages; S.End moves there.
+    void ShrinkSegment(std::size_t Kind, TSegment& S) noexcept;
+    /// Makes the bytes [From, To) of a segment readable and writable
     /// (From on a page boundary, To rounded up to one) and asks for huge
     /// pages in the whole ones within; raises std::bad_alloc when the system
     /// refuses the memory. With Populate the pages are also made resident
@@ -58,10 +104,19 @@ public:
     void Decommit(std::byte* From, std::byte* To) noexcept;
     /// Bytes committed now (what the arena's pages may take of memory).
     std::size_t Committed() const { return FCommitted; }
+    /// Bytes of address space the segments hold now.
+    std::size_t Reserved() const { return FReserved; }
 
 private:
-    std::byte* FBase = nullptr;
+    /// The first slot of each segment by kind and number; nullptr for a
+    /// number not in use.
+    std::array<std::array<std::byte*, SegmentCount>, 2> FSlots{};
+    /// The end of each segment's reservation, for FindSlot.
+    std::array<std::array<std::byte*, SegmentCount>, 2> FEnds{};
+    /// One past the highest segment number in use by kind, for FindSlot.
+    std::array<std::size_t, 2> FTop{};
     std::size_t FCommitted = 0;
+    std::size_t FReserved = 0;
 };
 
 } // namespace ovl

@@ -120,43 +120,61 @@ TEST(TrnElementPool, ReservedRoomIsWhereTheNextRunStarts)
     EXPECT_EQ(Pool.ReserveRun(0), nullptr);
 }
 
-// A pool in an arena hands out its range's slots in a row and never one
-// past its end, where the range of another kind begins; cleared, it starts
-// over at the range's start.
-TEST(TrnElementPool, AnArenaRangeIsFilledInARowAndNeverOverrun)
+// A pool in an arena hands out its slots in a row within a segment and
+// opens a segment at least as large as all before when one is full, so that
+// the address space it holds stays within twice what it fills; cleared, it
+// starts over in the segment it keeps, or in none.
+TEST(TrnElementPool, AnArenaGrowsBySegmentsInProportion)
 {
     auto Arena = std::make_shared<TTrnModelArena>();
-    constexpr std::size_t Range = 3 * TTrnModelArena::CommitStep;
-    TTrnElementPool Pool(sizeof(TTrnTriangle), Arena, TTrnModelArena::TriangleOffset, Range);
-    std::byte* const Start = Arena->Base() + TTrnModelArena::TriangleOffset;
-    const std::size_t Fit = Range / Pool.SlotSize();
-    // A small model takes small pages, not a huge one.
+    TTrnElementPool Pool(sizeof(TTrnTriangle), Arena, TTrnModelArena::TriangleKind);
+    const std::size_t Page = TTrnModelArena::PageSize();
+    // A small model takes the page of the segment's head, not a huge one.
     Pool.Reserve(1);
-    EXPECT_EQ(Arena->Committed(), TTrnModelArena::PageSize());
+    EXPECT_EQ(Arena->Committed(), Page);
     for (const bool KeepSpare : {true, false}) {
         SCOPED_TRACE(KeepSpare);
-        for (std::size_t Made = 0; Made < Fit; ++Made) {
+        std::vector<std::byte*> Slots;
+        for (std::size_t Made = 0; Made < 20000; ++Made) {
             auto* Slot = static_cast<std::byte*>(Pool.Allocate());
-            ASSERT_EQ(Slot, Start + Made * Pool.SlotSize());
             std::memset(Slot, 0xA5, Pool.SlotSize()); // the page is usable
+            ASSERT_TRUE(Pool.Owns(Slot));
+            Slots.push_back(Slot);
         }
-        EXPECT_THROW(Pool.Allocate(), std::bad_alloc);
-        EXPECT_TRUE(Pool.Owns(Start + (Fit - 1) * Pool.SlotSize()));
-        EXPECT_FALSE(Pool.Owns(Start + Range));
-        EXPECT_THROW(Pool.TakeRun(1), std::bad_alloc);
-        EXPECT_EQ(Arena->Committed(), Range);
+        const std::size_t Filled = Slots.size() * Pool.SlotSize();
+        EXPECT_LE(Arena->Reserved(), 2 * Filled + 4 * TTrnModelArena::CommitStep);
+        EXPECT_GE(Arena->Committed(), Filled);
+        // Every slot reads back through its number, as a link does.
+        using TLinks = decltype(TTrnTriangle::T);
+        for (std::byte* Slot : Slots) {
+            const std::uint32_t Number =
+                TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slot));
+            ASSERT_EQ(reinterpret_cast<std::byte*>(TLinks::SlotAt(Slots.back(), Number)), Slot);
+        }
+        EXPECT_THROW(
+            TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slots.front() + 8)),
+            ETrnInternalError);
         Pool.Clear(KeepSpare);
-        EXPECT_EQ(Arena->Committed(), KeepSpare ? Range : 0);
-        EXPECT_EQ(Pool.TakeRun(Fit), Start);
+        EXPECT_EQ(Arena->Committed() > 0, KeepSpare);
+        std::byte* Run = Pool.TakeRun(1000);
+        EXPECT_TRUE(Pool.Owns(Run + 999 * Pool.SlotSize()));
         Pool.Clear(KeepSpare);
     }
     // Pages beyond the last slot handed out go back, the others stay.
-    Pool.Reserve(Fit);
+    Pool.Reserve(50000);
     std::byte* One = Pool.TakeRun(1);
     Pool.ReleaseSpare();
     std::memset(One, 0xA5, Pool.SlotSize());
-    EXPECT_FALSE(Pool.Owns(Start + TTrnModelArena::PageSize()));
-    EXPECT_EQ(Arena->Committed(), TTrnModelArena::PageSize());
+    EXPECT_EQ(Arena->Committed(), Page);
+    // More than a segment numbers at once is refused with the limits named.
+    const std::size_t Most =
+        TTrnModelArena::MaxSegmentSlots(TTrnModelArena::TriangleKind, Pool.SlotSize());
+    try {
+        Pool.TakeRun(Most + 1);
+        ADD_FAILURE() << "a run past the limit was taken";
+    } catch (const ETrnModelTooLarge& E) {
+        EXPECT_NE(std::string(E.what()).find(std::to_string(Most)), std::string::npos) << E.what();
+    }
 }
 
 // Shared slots stay while any element made in their block lives, whether

@@ -384,8 +384,8 @@ TSpec SmallModel()
                {1000, 0, 40, tpkNormal, false, 0, -1, 0},
                {0, 0, 11, tpkDuplicate, false, 0, -1, 0}};
     S.Ribs = {{{0, 2}, {0}, {0}, TrnRibSmooth, false}, {{2, 3}, {}, {}, TrnRibCutOff, true}};
-    S.Triangles = {{0x0000FF, {0, 1, 2}, trkNormal, false, false, {0, -1, -1}, {1, -1, -1}, {0}},
-                   {clNone, {0, 2, 3}, trkExternal, true, true, {1, -1, 0}, {-1, 0, -1}, {}}};
+    S.Triangles = {{0x0000FF, {0, 1, 2}, trkNormal, false, false, {0, -1, -1}, {-1, 1, -1}, {0}},
+                   {clNone, {0, 2, 3}, trkExternal, true, true, {1, -1, 0}, {-1, -1, 0}, {}}};
     S.CacheSize = 2;
     S.Cache = {0, 1, -1, 0};
     return S;
@@ -418,20 +418,39 @@ TSpec LargeModel(int Count)
         N.Id = i % 4 == 0 ? i : 0;
         S.Nodes.push_back(N);
     }
-    for (int i = 0; i < 2 * Count; ++i) {
-        TSpec::TTriangle T;
+    // The nodes' lattice cut into two clockwise triangles a cell, each
+    // linked to its neighbours across the same edges: a reader trusts no
+    // other topology.
+    constexpr int Row = 1000;
+    const int Rows = Count / Row;
+    const auto Cell = [&](int c, int r) { return 2 * (r * (Row - 1) + c); };
+    for (int r = 0; r + 1 < Rows; ++r)
+        for (int c = 0; c + 1 < Row; ++c) {
+            const std::int32_t A = r * Row + c;
+            const std::int32_t B = A + 1;
+            const std::int32_t D = A + Row;
+            const std::int32_t E = D + 1;
+            TSpec::TTriangle Upper;
+            Upper.P = {A, D, E};
+            Upper.T = {r + 2 < Rows ? Cell(c, r + 1) + 1 : -1, Cell(c, r) + 1,
+                       c > 0 ? Cell(c - 1, r) + 1 : -1};
+            TSpec::TTriangle Lower;
+            Lower.P = {A, E, B};
+            Lower.T = {c + 2 < Row ? Cell(c + 1, r) : -1, r > 0 ? Cell(c, r - 1) : -1, Cell(c, r)};
+            S.Triangles.push_back(Upper);
+            S.Triangles.push_back(Lower);
+        }
+    for (std::size_t n = 0; n < S.Triangles.size(); ++n) {
+        TSpec::TTriangle& T = S.Triangles[n];
+        const int i = static_cast<int>(n);
         T.Color = i % 3 == 0 ? i : clNone;
-        T.P = {Any(Count), Any(Count), Any(Count)};
         T.Kind = static_cast<std::uint8_t>(i % (trkEqualZ + 1));
         T.Hidden = i % 13 == 4;
         T.NoIsolines = i % 10 == 0;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3; ++k)
             T.R[k] = Any(8) == 0 ? Any(2) : -1;
-            T.T[k] = Any(4) == 0 ? -1 : Any(2 * Count);
-        }
         if (i % 50 == 0)
             T.Regions = {0};
-        S.Triangles.push_back(T);
     }
     return S;
 }
@@ -590,7 +609,7 @@ TEST_F(TrnFileTest, WritesTheTablesExactlyAndReadsThemBack)
     EXPECT_EQ(Hard.Structs(1), Back.GetAreas().AreaAt(0));
     const TTrnTriangle& Boundary = *Back.GetTriangles().TriangleAt(1);
     EXPECT_EQ(Boundary.T[0], nullptr);
-    EXPECT_EQ(Boundary.T[1], Back.GetTriangles().TriangleAt(0));
+    EXPECT_EQ(Boundary.T[2], Back.GetTriangles().TriangleAt(0));
     EXPECT_EQ(Back.CacheCell(0, 1), nullptr);
     EXPECT_EQ(Back.CacheCell(1, 0), Back.GetTriangles().TriangleAt(1));
     EXPECT_EQ(Back.GetAreas().AreaAt(0)->GetKind(), takBoundaryZ);

@@ -1,7 +1,10 @@
 #include "triangulation/kernel/TrnGridMapping.h"
 
 #include "platform/rtl/Rounding.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +62,9 @@ TEST(TrnGridMapping, NoPlanExtentRaisesAndNoHeightsMapToTheOrigin)
     EXPECT_THROW(M.SetupMapping({5, 7, 0, 5, 7, 3, true}), ETrnNeedAtLeast3DifferentPoint);
     EXPECT_EQ(M.GridHeader().IMScaleX, 0);
     EXPECT_EQ(M.GridHeader().IMScaleY, 0);
-    // Within the relative tolerance of 1e-12 the extent counts as none.
-    EXPECT_THROW(M.SetupMapping({1e6, 0, 0, 1e6 + 1e-7, 1e-7, 0, false}),
-                 ETrnNeedAtLeast3DifferentPoint);
+    // An extent of a few steps of the doubles there is below what the
+    // model can keep; the message says so rather than call the points one.
+    EXPECT_THROW(M.SetupMapping({1e9, 0, 0, 1e9 + 2e-7, 2e-7, 0, false}), ETrnBelowPrecision);
     EXPECT_THROW(M.SetupMapping({-1e308, 0, 0, 1e308, 0, 0, false}),
                  ETrnNeedAtLeast3DifferentPoint);
 
@@ -74,6 +77,48 @@ TEST(TrnGridMapping, NoPlanExtentRaisesAndNoHeightsMapToTheOrigin)
         EXPECT_EQ(M.ModelToIntZ(Z), TrnGridMin);
     }
     EXPECT_EQ(M.IntToModelZ(TrnGridMin), 0);
+}
+
+// A box small only beside its distance from the origin still has a grid:
+// distinct points there build a model, as other triangulators do.
+TEST(TrnGridMapping, TinyBoxesFarOutAreTriangulated)
+{
+    struct TCase {
+        double Offset;
+        double Step;
+        int Side;
+    };
+    const TCase Cases[] = {
+        {1e6, 1e-8, 100}, {1e7, 1e-7, 100}, {1e8, 1e-6, 100}, {1e9, 1e-5, 100}, {-1e9, 1e-5, 30}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Offset << " step " << Case.Step);
+        TTriangulation T(nullptr);
+        T.SetUseProgress(false);
+        for (int i = 0; i < Case.Side; ++i)
+            for (int j = 0; j < Case.Side; ++j) {
+                // A lattice, slightly shaken so that no four points share a
+                // circle by construction.
+                TModelPoint Pos{Case.Offset + (i + (j % 3) * 0.1) * Case.Step,
+                                Case.Offset + (j + (i % 5) * 0.1) * Case.Step};
+                T.AddSource(Pos, i + j, 0, false);
+            }
+        ASSERT_NO_THROW(T.Build(false));
+        EXPECT_EQ(T.GetNodes().Count(), Case.Side * Case.Side);
+        EXPECT_GE(T.TriangleCount(), Case.Side * Case.Side);
+    }
+    // Closer than the doubles tell apart there: said as such.
+    TTriangulation T(nullptr);
+    T.SetUseProgress(false);
+    for (int i = 0; i < 3; ++i) {
+        TModelPoint Pos{1e9 + i * 1.2e-7, 1e9 + (i % 2) * 1.2e-7};
+        T.AddSource(Pos, 0, 0, false);
+    }
+    try {
+        T.Build(false);
+        ADD_FAILURE() << "built below precision";
+    } catch (const ETrnBelowPrecision& E) {
+        EXPECT_NE(E.Message().find("точность"), std::string::npos) << E.Message();
+    }
 }
 
 TEST(TrnGridMapping, IntegerFormatIsTheModel)

@@ -95,10 +95,8 @@ public:
 private:
     // Before the elements: they go first.
     std::shared_ptr<TTrnModelArena> FArena = std::make_shared<TTrnModelArena>();
-    TTrnElementPool FNodePool{sizeof(TTrnNode), FArena, TTrnModelArena::NodeOffset,
-                              TTrnModelArena::NodeBytes};
-    TTrnElementPool FTrianglePool{sizeof(TTrnTriangle), FArena, TTrnModelArena::TriangleOffset,
-                                  TTrnModelArena::TriangleBytes};
+    TTrnElementPool FNodePool{sizeof(TTrnNode), FArena, TTrnModelArena::NodeKind};
+    TTrnElementPool FTrianglePool{sizeof(TTrnTriangle), FArena, TTrnModelArena::TriangleKind};
 
 public:
     /// The elements; a pooled one leaves its slot to the pool when freed.

@@ -1,0 +1,178 @@
+// What a model costs the process besides its memory: address space in
+// proportion to what it holds, undo steps weighed by what they keep and
+// holding no file descriptor each. Each case runs in a child process under
+// the limit it is about, as shared servers, batch systems and containers set.
+
+#include "testsupport/ChildProcess.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/tests/TrnFileSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+// Bytes of address space the process maps now.
+std::uint64_t MappedBytes()
+{
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+        if (Line.rfind("VmSize:", 0) == 0)
+            return std::stoull(Line.substr(7)) * 1024;
+    return 0;
+}
+
+// Lets the process map at most Extra bytes more than it does now: the
+// sanitizers' own reservations stay out of the count.
+void LimitAddressSpace(std::uint64_t Extra)
+{
+    const rlimit Limit{MappedBytes() + Extra, MappedBytes() + Extra};
+    if (::setrlimit(RLIMIT_AS, &Limit) != 0)
+        throw std::runtime_error("setrlimit");
+}
+
+void FillRandomly(TTriangulation& T, int Points, unsigned Seed)
+{
+    std::mt19937 Random(Seed);
+    std::uniform_real_distribution<double> Coordinate(0, 10000);
+    for (int i = 0; i < Points; ++i) {
+        TModelPoint Pos{Coordinate(Random), Coordinate(Random)};
+        T.AddSource(Pos, Coordinate(Random) / 100, 0, false);
+    }
+    T.Build(false);
+}
+
+TBytes RandomSurfaceFile(int Points, unsigned Seed)
+{
+    TTriangulation T(nullptr);
+    T.SetUseProgress(false);
+    FillRandomly(T, Points, Seed);
+    return Saved(T);
+}
+
+constexpr std::uint64_t FourGigabytes = std::uint64_t{4} << 30;
+
+// A model of 10^4 points built, saved, read again and freed: the case
+// scripts/memcheck runs under valgrind, which has little address space to
+// give.
+TEST(TrnModelLimits, AModelBuildsAndReadsBack)
+{
+    const TBytes File = RandomSurfaceFile(10000, 5);
+    TTriangulation T(nullptr);
+    T.SetUseProgress(false);
+    Load(T, File);
+    EXPECT_GT(T.TriangleCount(), 19000);
+    EXPECT_EQ(Saved(T), File);
+}
+
+// A build, a load, a load over a loaded model with undo, and undo and redo
+// of it on a model of 10^5 points, with 4 GB of address space to spare.
+TEST(TrnModelLimits, ALargeModelWorksUnderAnAddressSpaceLimit)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            LimitAddressSpace(FourGigabytes);
+            const TBytes A = RandomSurfaceFile(100000, 1);
+            const TBytes B = RandomSurfaceFile(1000, 2);
+            TDocumentOwner Owner;
+            TTriangulation T(&Owner);
+            T.SetUseProgress(false);
+            Load(T, A);
+            Load(T, B);
+            if (Saved(T) != B)
+                return std::string("the second load differs");
+            Owner.Manager.Undo(1);
+            if (Saved(T) != A)
+                return std::string("undo did not bring the first model back");
+            Owner.Manager.Redo(1);
+            return std::string(Saved(T) == B ? "ok" : "redo did not bring the second model back");
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+// Ten thousand small models live at once in one process.
+TEST(TrnModelLimits, TenThousandSmallModelsLiveAtOnce)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            std::vector<std::unique_ptr<TTriangulation>> Models;
+            for (int i = 0; i < 10000; ++i) {
+                auto T = std::make_unique<TTriangulation>(nullptr);
+                T->SetUseProgress(false);
+                FillRandomly(*T, 20, static_cast<unsigned>(i));
+                if (T->TriangleCount() == 0)
+                    return "model " + std::to_string(i) + " has no triangles";
+                Models.push_back(std::move(T));
+            }
+            return std::string("ok");
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+// Every load with undo keeps the model it replaced, arena and all: the
+// history weighs it so and trims its oldest steps rather than run out.
+TEST(TrnModelLimits, LoadStepsFitTheUndoBudgetOrAreTrimmed)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            const TBytes Files[] = {RandomSurfaceFile(40, 3), RandomSurfaceFile(40, 4)};
+            TDocumentOwner Owner;
+            TTriangulation T(&Owner);
+            T.SetUseProgress(false);
+            for (int i = 0; i < 5000; ++i)
+                Load(T, Files[i % 2]);
+            if (Owner.Manager.GetMemoryUsage() > Owner.Manager.GetMemoryLimit())
+                return std::string("the history is over its budget");
+            if (Owner.Manager.GetUndoCount() >= 5000)
+                return std::string("no step was trimmed");
+            Owner.Manager.Undo(1);
+            return std::string(Saved(T) == Files[0] ? "ok" : "undo lost the model");
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+// Element edits with undo under the common limit of 1,024 descriptors.
+TEST(TrnModelLimits, EditStepsHoldNoFileDescriptors)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            const rlimit Limit{1024, 1024};
+            if (::setrlimit(RLIMIT_NOFILE, &Limit) != 0)
+                return std::string("setrlimit");
+            TDocumentOwner Owner;
+            TTriangulation T(&Owner);
+            T.SetUseProgress(false);
+            TModelPoint Pos{1, 2};
+            TTrnSource* Source = T.AddSource(Pos, 0, 0, false);
+            for (int i = 1; i <= 5000; ++i)
+                Source->SetZ(i);
+            if (Owner.Manager.GetUndoCount() < 1000)
+                return "only " + std::to_string(Owner.Manager.GetUndoCount()) + " steps kept";
+            Owner.Manager.Undo(3);
+            return std::string(Source->GetZ() == 4997 ? "ok" : "undo did not restore the height");
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+} // namespace
+} // namespace ovl::test
