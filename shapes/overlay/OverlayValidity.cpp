@@ -25,7 +25,7 @@ std::size_t LeftmostVertex(const TModelPointDynArray& Ring)
 
 } // namespace
 
-std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring)
+std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool Near)
 {
     const std::size_t n = Ring.size();
     if (n < 3)
@@ -43,7 +43,7 @@ std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring)
     // in (other rings may come as close as their vertices), but no more than
     // half way to where the ray meets the ring again: of a sliver, whose
     // other side passes close by, a fixed share of the way would leave it.
-    double Hit = 2e-3 * std::min(LP, LQ) / std::hypot(D.X, D.Y);
+    double Hit = (Near ? 2e-3 : 1.0) * std::min(LP, LQ) / std::hypot(D.X, D.Y);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t j = (i + 1) % n;
         if (i == k || j == k)
@@ -86,8 +86,16 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
     for (const TModelPointDynArray& Ring : Rings) {
         // The rings enclosing a point inside this one, this one among them,
         // are odd in number exactly when it is a shell.
-        const std::optional<TModelPoint> Inside = PointInsideRing(Ring);
-        if (Inside && Index.Contains(*Inside) != (Clockwise(Ring) < 0))
+        // A point next to the corner may fall on the wrong side of another
+        // ring's boundary by rounding where slivers meet there, and one half
+        // way across may fall into a hole of the ring: the ring is misplaced
+        // when neither is placed as it runs.
+        const bool Shell = Clockwise(Ring) < 0;
+        const std::optional<TModelPoint> Inside = PointInsideRing(Ring, true);
+        if (!Inside || Index.Contains(*Inside) == Shell)
+            continue;
+        const std::optional<TModelPoint> Across = PointInsideRing(Ring, false);
+        if (Across && Index.Contains(*Across) != Shell)
             return false;
     }
     return !SelfIntersects(Rings, true, false);

@@ -24,11 +24,11 @@ inline constexpr const char* SOverlayAnswerInvalid =
 /// crosses another (exact signs; rings may touch). No rings is valid.
 bool ValidRingSet(const TModelPointDynMatrix& Rings);
 
-/// A point inside Ring near its leftmost vertex (which is convex): on the
-/// bisector of that corner, a thousandth of the shorter side in, or half
-/// way to where the bisector meets the ring again where that is nearer.
-/// nullopt for a ring of fewer than three points or one that turns back
-/// at that vertex.
-std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring);
+/// A point inside Ring at its leftmost vertex (which is convex): on the
+/// bisector of that corner, a thousandth of the shorter side in (Near) or
+/// half that side in, but no further than half way to where the bisector
+/// meets the ring again. nullopt for a ring of fewer than three points or
+/// one that turns back at that vertex.
+std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool Near = true);
 
 } // namespace ovl
