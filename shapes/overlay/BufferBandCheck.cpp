@@ -10,7 +10,7 @@ namespace {
 
 // Up to this many vertices of an answer are all looked at; of more, as
 // many evenly spread and the first of every ring.
-constexpr std::size_t AllVertices = 128;
+constexpr std::size_t AllVertices = 32;
 
 } // namespace
 

@@ -24,7 +24,7 @@ public:
                      double Precision);
 
     /// Whether the rings of Answer can bound the buffer: each vertex looked
-    /// at (all of them up to a hundred or so, else evenly spread ones and
+    /// at (all of them up to a few dozen, else evenly spread ones and
     /// the first of every ring) outside the figure (where Answer has more
     /// than one ring; one ring is the area check's), at a distance from its
     /// boundary between Distance cos(pi / SegmentCount) and

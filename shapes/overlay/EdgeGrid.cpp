@@ -49,7 +49,11 @@ TEdgeGrid::TEdgeGrid(const TModelPointDynMatrix& Parts)
     const double Extent = std::max({Width, Height, std::numeric_limits<double>::min()});
     // About a cell an edge: a boundary crosses a cell in a few edges, and a
     // point near it looks at a few cells.
-    int Side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(FEdges.size()))));
+    // A few edges are read one by one for less than filing them costs.
+    constexpr std::size_t FewEdges = 32;
+    int Side = FEdges.size() <= FewEdges
+                   ? 1
+                   : static_cast<int>(std::ceil(std::sqrt(static_cast<double>(FEdges.size()))));
     std::vector<TEdge> All = std::move(FEdges);
     // The cells each edge's bounds span: first column, last column, first
     // row, last row.
