@@ -6,8 +6,11 @@
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/BufferBandCheck.h"
 #include "shapes/overlay/OverlayAnswerCheck.h"
+#include "shapes/overlay/OverlayFaceCheck.h"
 #include "shapes/overlay/OverlayFrame.h"
+#include "shapes/overlay/OverlayValidity.h"
 #include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
 
@@ -115,16 +118,11 @@ TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)
     return Result;
 }
 
-/// Clockwise-positive (Y up) area of Ring.
+/// Clockwise-positive (Y up) area of Ring, summed without the rounding
+/// that products of coordinates far from the origin would add.
 double RingArea(const TModelPointDynArray& Ring)
 {
-    double Sum = 0;
-    for (std::size_t i = 0, n = Ring.size(); i < n; ++i) {
-        const TModelPoint& P = Ring[i];
-        const TModelPoint& Q = Ring[(i + 1) % n];
-        Sum += P.X * Q.Y - Q.X * P.Y;
-    }
-    return -Sum / 2;
+    return ModelPolygonArea(Ring, false);
 }
 
 /// The most area Polygon's rings can enclose read even-odd, whatever way
@@ -135,25 +133,6 @@ double AreaBound(const TShapeMultipart& Polygon)
     for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
         Sum += std::abs(RingArea(Ring));
     return Sum;
-}
-
-/// The area a buffer outline adds to its figure at most, Rings the rings
-/// of CreateUnitedOutline, Counts their number per contour: a contour's
-/// rings together wind round its band once, so their signed areas add up
-/// to it; a closed contour's two sides come without the caps, whose disc
-/// is left as room.
-double OutlineAreaBound(const TModelPointDynMatrix& Rings, const TIntegerDynArray& Counts,
-                        double Distance)
-{
-    double Bound = 0;
-    std::size_t Ring = 0;
-    for (const std::int32_t Count : Counts) {
-        double Sum = 0;
-        for (std::int32_t i = 0; i < Count && Ring < Rings.size(); ++i, ++Ring)
-            Sum += RingArea(Rings[Ring]);
-        Bound += std::abs(Sum) + (Count > 1 ? std::numbers::pi * Distance * Distance : 0);
-    }
-    return Bound;
 }
 
 /// Whether Rect lies within Outer widened by Slack.
@@ -264,6 +243,11 @@ CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOp
         Triangulated(CounterpartOperation(Operation));
     if (!TOverlayAreaCheck(Self, Polygon, Precision)
              .Agrees(Operation, Result.get(), Counterpart.get()))
+        throw EShapeError(SOverlayAnswerUnsure);
+    if (Result && !ValidRingSet(Result->GetAllPoints()))
+        throw EShapeError(SOverlayAnswerInvalid);
+    if (Result && !TOverlayFaceCheck(Self.GetAllPoints(), Polygon.GetAllPoints(), Precision)
+                       .Agrees(Operation, Result->GetAllPoints()))
         throw EShapeError(SOverlayAnswerUnsure);
     return Result;
 }
@@ -436,25 +420,31 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     // united with it.
     if (!Polygon)
         return CreateContoursBuffer(Figure.GetAllPoints(), false, SegmentCount, Distance);
-    TIntegerDynArray Counts;
+    // A vertex without a position has no place among the others, nor a
+    // side of the polygon to offset to.
+    if (!Positioned(Figure))
+        throw EShapeError(SShapeNoPosition);
+    double BandBound = 0;
     std::unique_ptr<TShapeMultipart> Buffer =
-        CreateUnitedOutline(Figure.GetAllPoints(), true, SegmentCount, Distance, &Counts);
-    // Both engines read rings even-odd, while the outline overlaps itself
-    // where it turns: the union takes the outline's winding region. The net
-    // does that in one pass; the triangulation only answers when the net
-    // cannot.
+        CreateBufferOutline(Figure.GetAllPoints(), SegmentCount, Distance, &BandBound);
+    // The outline's winding region is the buffer; both engines read rings
+    // even-odd, so the net traces that region in one pass, united with the
+    // figure where the figure's own rings might cancel the winding (rings
+    // that cross); the triangulation only answers when the net cannot.
     if (!Buffer)
         return PolygonOr(&Figure, nullptr);
     const TOverlayTriangulationFactory& Factory = OverlayTriangulationFactory();
     // Worked out once: the union and the checks ask for it again.
     const TModelRect Bounds = Buffer->Bounds();
     const double Precision = 1e-9 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
-    const double OutlineArea = OutlineAreaBound(Buffer->GetAllPoints(), Counts, Distance);
+    // The area check sees a buffer too small or too large, the band check a
+    // hole or a piece of boundary where the distance puts none.
+    const TBufferBandCheck Band(Figure.GetAllPoints(), Distance, SegmentCount, Precision);
     const auto Agrees = [&](const std::unique_ptr<TShapeMultipart>& United) {
         return United && United->PartNumber() > 0 &&
-               Plausible(United->GetAllPoints(), Figure, *Buffer, OutlineArea, oopOr) &&
-               (!(Distance > 0) ||
-                BufferAreaAgrees(Figure, Distance, SegmentCount, Precision, *United));
+               Plausible(United->GetAllPoints(), Figure, *Buffer, BandBound, oopOr) &&
+               BufferAreaAgrees(Figure, Distance, SegmentCount, Precision, *United) &&
+               Band.Agrees(United->GetAllPoints()) && ValidRingSet(United->GetAllPoints());
     };
     if (!Factory) {
         std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Bounds, Figure, Distance);

@@ -36,8 +36,9 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
 /// answers first (its answer checked by PolygonOverlay), the triangulation
 /// from Factory only where the net refuses; the triangulation's answer is
 /// checked the same way (TOverlayAreaCheck against the counterpart
-/// operation's answer), and where it fails too the operation raises
-/// EShapeError SOverlayAnswerUnsure. The snapping digits go to the
+/// operation's answer, TOverlayFaceCheck, ValidRingSet), and where it fails
+/// too the operation raises EShapeError SOverlayAnswerUnsure (or
+/// SOverlayAnswerInvalid for rings that are no valid polygon). The snapping digits go to the
 /// triangulation as in TriangulatedPolygonOverlay.
 std::unique_ptr<TShapeMultipart> ChosenPolygonOverlay(TShapeMultipart* Self,
                                                       TShapeMultipart* Polygon,
@@ -62,12 +63,15 @@ std::unique_ptr<TShapeMultipart> PolygonDif(TShapeMultipart* Self, TShapeMultipa
                                             int MinimalPrecision = DefaultMinimalPrecision);
 
 /// The buffer at Distance of Figure's parts (closed when it is a polygon)
-/// with SegmentCount vertices a full circle; for a polygon united with the
-/// polygon itself, by the net in one pass and through the registered
-/// triangulation only where the net fails (a missing buffer gives a copy of
-/// the polygon). nullptr for a figure other than a polygon without a buffer.
-/// A polygon's buffer must hold at least the area BufferAreaAgrees asks
-/// for; where neither engine's does, EShapeError SOverlayAnswerUnsure.
+/// with SegmentCount vertices a full circle; for a polygon the points
+/// within Distance of it: the region of its CreateBufferOutline, by the net
+/// in one pass and through the registered triangulation only where the net
+/// fails (a missing buffer gives a copy of the polygon). nullptr for a
+/// figure other than a polygon without a buffer. A polygon's buffer must
+/// hold at least the area BufferAreaAgrees asks for and no more than the
+/// outline's band allows, pass TBufferBandCheck and be a valid ring set
+/// (ValidRingSet); where neither engine's does, EShapeError
+/// SOverlayAnswerUnsure.
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
                                                    int SegmentCount);
 

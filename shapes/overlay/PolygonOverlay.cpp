@@ -7,7 +7,9 @@
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/GeometricNet.h"
 #include "shapes/overlay/OverlayAnswerCheck.h"
+#include "shapes/overlay/OverlayFaceCheck.h"
 #include "shapes/overlay/OverlayFrame.h"
+#include "shapes/overlay/OverlayValidity.h"
 #include "shapes/overlay/RingRegion.h"
 
 #include <algorithm>
@@ -330,14 +332,30 @@ std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultip
 {
     if (Operation == oopFragment || !ModelRectsIntersect(A.Bounds(), B.Bounds(), true))
         return OverlayBoth(A, B, Operation, Precision);
-    double CounterpartArea = 0;
-    std::unique_ptr<TShapeMultipart> Result =
-        OverlayBoth(A, B, Operation, Precision, &CounterpartArea);
-    if (!TOverlayAreaCheck(A, B, Precision)
-             .Agrees(Operation, TOverlayAreaCheck::AnswerArea(Result->GetAllPoints()),
-                     CounterpartArea))
-        throw EShapeError(SOverlayAnswerUnsure);
-    return Result;
+    const TModelRect Bounds = UnionModelRect(A.Bounds(), B.Bounds());
+    const double Coarsest = 1e-6 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    // An answer whose rings cross or nest the wrong way comes from nodes
+    // nearly coincident but kept apart: the net merges at a coarser
+    // precision, as long as that stays far below the figures' detail.
+    for (double Merge = Precision;; Merge *= 16) {
+        double CounterpartArea = 0;
+        std::unique_ptr<TShapeMultipart> Result =
+            OverlayBoth(A, B, Operation, Merge, &CounterpartArea);
+        if (!TOverlayAreaCheck(A, B, Merge)
+                 .Agrees(Operation, TOverlayAreaCheck::AnswerArea(Result->GetAllPoints()),
+                         CounterpartArea))
+            throw EShapeError(SOverlayAnswerUnsure);
+        if (ValidRingSet(Result->GetAllPoints())) {
+            // A face traced on the wrong side of a boundary keeps the areas
+            // right when another face makes up for it: each is placed again.
+            if (!TOverlayFaceCheck(A.GetAllPoints(), B.GetAllPoints(), Merge)
+                     .Agrees(Operation, Result->GetAllPoints()))
+                throw EShapeError(SOverlayAnswerUnsure);
+            return Result;
+        }
+        if (!(Merge > 0 && Merge * 16 <= Coarsest))
+            throw EShapeError(SOverlayAnswerInvalid);
+    }
 }
 
 /// The edges of rings filed by horizontal bands, for winding numbers.

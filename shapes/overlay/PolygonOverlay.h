@@ -44,9 +44,14 @@ enum TOverlayOperation : int {
 /// side of both bounds, but no finer than a few steps of the doubles at the
 /// operands' coordinates. Disjoint polygons intersect in a polygon of no
 /// parts. The answer of the four set operations is checked by its area
-/// against the counterpart operation's (TOverlayAreaCheck): EShapeError
-/// SOverlayAnswerUnsure when they disagree; a net that cannot place its
-/// crossings raises EGeomNetNoProgress (an EShapeError).
+/// against the counterpart operation's (TOverlayAreaCheck) and face by
+/// face against the operands (TOverlayFaceCheck): EShapeError
+/// SOverlayAnswerUnsure when they disagree; an answer that is not a valid
+/// ring set (ValidRingSet) is made again with nearly coincident nodes
+/// merged at a coarser precision, up to a millionth of the extent, and
+/// refused with EShapeError SOverlayAnswerInvalid where it stays invalid; a
+/// net that cannot place its crossings raises EGeomNetNoProgress (an
+/// EShapeError).
 /// The precision is an argument, not a process-wide setting: callers on
 /// other threads or at other scales keep their own.
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,

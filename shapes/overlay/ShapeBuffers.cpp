@@ -1,6 +1,8 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include "geometry/primitives/Orientation.h"
+#include "geometry/primitives/Polygons.h"
+#include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/overlay/ScratchArena.h"
@@ -330,7 +332,206 @@ std::unique_ptr<TShapeMultipart> ContoursBuffer(const TModelPointDynMatrix& Cont
     return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Parts));
 }
 
+/// The join at M on the left side of the walk alone, for an outline whose
+/// rings wind the same way round every point of the buffer: a round join
+/// (or the point where the offset lines meet, below one arc step) where the
+/// walk turns right, and where it turns left the point where the offset
+/// lines meet, or the vertex itself between both offset ends when they meet
+/// behind P or beyond C. Through the vertex, the ring's winding adds up the
+/// bands of the two segments instead of cutting them off. Returns the area
+/// a round join adds at most (0 for a left turn).
+double AddOuterJoin(TScratchPoints& Left, const TModelPoint& P, const TModelPoint& M,
+                    const TModelPoint& C, const TStep& InStep, const TStep& OutStep,
+                    int SegmentCount, double CosStep, double Distance)
+{
+    // The cosine of the turn tells the joins below one arc step, most of a
+    // smooth ring's, without the angle itself.
+    const double Lengths = InStep.Length * OutStep.Length;
+    const double Cos = Lengths > 0 ? std::clamp(Dot(InStep.V, OutStep.V) / Lengths, -1.0, 1.0) : 1;
+    const bool BelowStep = Cos > CosStep;
+    const TModelPoint& OffL = InStep.Offset;
+    const TModelPoint& OffR2 = OutStep.Offset;
+    if (BelowStep && Cos > std::cos(std::numbers::pi * 1e-5)) {
+        Left.push_back(Add(M, Scale(Add(OffL, OffR2), 0.5)));
+        return 0;
+    }
+    if (Orientation(P, M, C) < 0) {
+        if (BelowStep) {
+            Left.push_back(Add(M, Scale(Add(OffL, OffR2), 1 / (1 + Cos))));
+            // The kite of the point where the offset lines meet.
+            return std::sqrt((1 - Cos) / (1 + Cos)) * Distance * Distance;
+        }
+        const double T = std::acos(Cos);
+        const int F = static_cast<int>(T * SegmentCount / (2 * std::numbers::pi));
+        AddArc(Left, M, OffL, OffR2, T, F + 1, true);
+        return T / 2 * Distance * Distance;
+    }
+    TModelPoint First, Second;
+    InnerCorner(P, M, C, OffL, OffR2, First, Second);
+    Left.push_back(First);
+    if (Second.X != First.X || Second.Y != First.Y) {
+        Left.push_back(M);
+        Left.push_back(Second);
+    }
+    return 0;
+}
+
+/// The bounds of Ring (not empty), without copying it into a matrix.
+TModelRect RingBounds(const TModelPointDynArray& Ring)
+{
+    TModelRect R{Ring.front().X, Ring.front().Y, Ring.front().X, Ring.front().Y};
+    for (const TModelPoint& P : Ring) {
+        R.Xmin = std::min(R.Xmin, P.X);
+        R.Xmax = std::max(R.Xmax, P.X);
+        R.Ymin = std::min(R.Ymin, P.Y);
+        R.Ymax = std::max(R.Ymax, P.Y);
+    }
+    return R;
+}
+
+/// Whether Ring encloses area (three of its points not on one line).
+bool HasArea(const TModelPointDynArray& Ring)
+{
+    for (std::size_t i = 1; i < Ring.size(); ++i)
+        if (Ring[i].X != Ring[0].X || Ring[i].Y != Ring[0].Y) {
+            for (const TModelPoint& P : Ring)
+                if (Orientation(Ring[0], Ring[i], P) != 0)
+                    return true;
+            return false;
+        }
+    return false;
+}
+
+/// A point just inside Ring (at least three points, with area) next to its
+/// leftmost vertex, which is convex.
+TModelPoint PointJustInside(const TModelPointDynArray& Ring)
+{
+    const std::size_t n = Ring.size();
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if (Ring[i].X < Ring[k].X || (Ring[i].X == Ring[k].X && Ring[i].Y < Ring[k].Y))
+            k = i;
+    const TModelPoint& V = Ring[k];
+    const TModelPoint& P = Ring[(k + n - 1) % n];
+    const TModelPoint& Q = Ring[(k + 1) % n];
+    return {V.X + 1e-3 * ((P.X + Q.X) / 2 - V.X), V.Y + 1e-3 * ((P.Y + Q.Y) / 2 - V.Y)};
+}
+
+/// For each ring of Rings, whether it bounds a hole of their even-odd
+/// region: an odd number of the other rings encloses it. Rings of a polygon
+/// do not cross, so one point just inside a ring tells.
+std::vector<bool> HoleRings(const TModelPointDynMatrix& Rings)
+{
+    std::vector<TModelRect> Bounds;
+    Bounds.reserve(Rings.size());
+    for (const TModelPointDynArray& Ring : Rings)
+        Bounds.push_back(Ring.empty() ? TModelRect{} : RingBounds(Ring));
+    std::vector<bool> Holes(Rings.size(), false);
+    if (Rings.size() < 2)
+        return Holes;
+    for (std::size_t i = 0; i < Rings.size(); ++i) {
+        if (!HasArea(Rings[i]))
+            continue;
+        const TModelPoint P = PointJustInside(Rings[i]);
+        bool Odd = false;
+        for (std::size_t j = 0; j < Rings.size(); ++j)
+            if (j != i && Rings[j].size() >= 3 && PointInModelRect(P, Bounds[j]) &&
+                PointInPolygonArray(P, Rings[j]))
+                Odd = !Odd;
+        Holes[i] = Odd;
+    }
+    return Holes;
+}
+
+/// Appends to Rings the outer ring of Ring (at least three points, with
+/// area) at Distance: Ring walked so that the polygon lies on its right
+/// (Hole says which side that is), with AddOuterJoin at every vertex.
+/// Returns the area of the pieces the ring's winding adds up: a band of
+/// Distance along each segment and the round joins.
+double OuterRing(const TModelPointDynArray& Ring, bool Hole, int SegmentCount, double Distance,
+                 TModelPointDynMatrix& Rings)
+{
+    const std::size_t Room = Ring.size() + 1;
+    TScratchArena Arena(Room * (4 * sizeof(TModelPoint) + sizeof(TStep)) + 256);
+    TScratchPoints Walk(&Arena);
+    // Clockwise positive: a shell runs clockwise, a hole counter-clockwise.
+    const bool Reverse = (ModelPolygonArea(Ring, false) > 0) == Hole;
+    // Points nearer than a thousandth of the distance are skipped, but no
+    // more than the ring's own detail: far beyond its figure the ring would
+    // shrink to a point, and its buffer to a circle round one vertex.
+    const TModelRect Bounds = RingBounds(Ring);
+    const double Near = std::min(
+        Distance / 1000, 1e-6 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin));
+    const std::size_t L = Ring.size();
+    Walk.reserve(L + 1);
+    Walk.push_back(Ring.front());
+    for (std::size_t i = 1; i <= L; ++i) {
+        const TModelPoint& Q = Ring[Reverse ? (L - i) % L : i % L];
+        const TModelPoint V = Sub(Q, Walk.back());
+        if (Dot(V, V) >= Near * Near)
+            Walk.push_back(Q);
+    }
+    // The walk closes on its first point, also where its last point kept
+    // came within the skipping distance of it.
+    if (Walk.back().X != Walk.front().X || Walk.back().Y != Walk.front().Y)
+        Walk.back() = Walk.front();
+    const std::size_t Count = Walk.size() - 1;
+    if (Count < 3)
+        return -1;
+    std::pmr::vector<TStep> Steps(Count, &Arena);
+    double Pieces = 0;
+    for (std::size_t i = 0; i < Count; ++i) {
+        Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
+        Pieces += Steps[i].Length * Distance;
+    }
+    TScratchPoints Left(&Arena);
+    Left.reserve(Count * 2);
+    const double CosStep = std::cos(2 * std::numbers::pi / SegmentCount);
+    for (std::size_t i = 0; i < Count; ++i) {
+        const std::size_t Before = (i + Count - 1) % Count;
+        Pieces += AddOuterJoin(Left, Walk[Before], Walk[i], Walk[i + 1], Steps[Before], Steps[i],
+                               SegmentCount, CosStep, Distance);
+    }
+    Rings.emplace_back(Left.begin(), Left.end());
+    return Pieces;
+}
+
 } // namespace
+
+std::unique_ptr<TShapeMultipart> CreateBufferOutline(const TModelPointDynMatrix& Rings,
+                                                     int SegmentCount, double Distance,
+                                                     double* BandBound)
+{
+    if (!(Distance > 0))
+        return nullptr;
+    const int N = std::max(SegmentCount, MinBufferSegmentCount);
+    const std::vector<bool> Holes = HoleRings(Rings);
+    TModelPointDynMatrix Outline;
+    double Bound = 0;
+    for (std::size_t i = 0; i < Rings.size(); ++i) {
+        if (Rings[i].empty())
+            continue;
+        const double Pieces =
+            HasArea(Rings[i]) ? OuterRing(Rings[i], Holes[i], N, Distance, Outline) : -1;
+        if (Pieces >= 0) {
+            Bound += Pieces;
+            continue;
+        }
+        // A ring without area is a chain walked there and back: both
+        // sides of it, as a closed sequence's outline gives them.
+        TModelPointDynMatrix Sides;
+        PolylineOutline(Rings[i], true, N, Distance, TJoins::Compact, Sides);
+        for (const TModelPointDynArray& Side : Sides)
+            Bound += std::abs(ModelPolygonArea(Side, false));
+        Bound += std::numbers::pi * Distance * Distance;
+        Outline.insert(Outline.end(), Sides.begin(), Sides.end());
+    }
+    if (BandBound)
+        *BandBound = Bound;
+    if (Outline.empty())
+        return nullptr;
+    return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Outline));
+}
 
 std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
                                                       bool Closed, int SegmentCount,

@@ -57,6 +57,24 @@ std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix
 std::unique_ptr<TShapeMultipart> CreateUnitedOutline(const TModelPointDynMatrix& Contours,
                                                      bool Closed, int SegmentCount, double Distance,
                                                      TIntegerDynArray* Counts = nullptr);
+/// The outline of the buffer at Distance of the polygon whose rings (read
+/// even-odd, none crossing another) are Rings: each ring with area gives
+/// one ring on its outer side, away from the polygon, with round joins of
+/// SegmentCount steps a full circle where it turns outwards (a turn below
+/// one step gives the point where the offset lines meet), and where it
+/// turns inwards the point where the offset lines meet, or the vertex
+/// itself between both offset ends when they do not meet on both segments;
+/// a ring without area gives both sides as CreateUnitedOutline does. All
+/// rings wind the same way round each point of the buffer and round no
+/// other point, so that the region they wind round at all is the buffer
+/// itself: a hole narrower than twice the distance closes, and a buffer
+/// far beyond its figure is one ring. nullptr when no ring has points or
+/// Distance <= 0. BandBound (may be nullptr) gets the most area the buffer
+/// can add to the polygon: a band of Distance along each segment and the
+/// round joins.
+std::unique_ptr<TShapeMultipart> CreateBufferOutline(const TModelPointDynMatrix& Rings,
+                                                     int SegmentCount, double Distance,
+                                                     double* BandBound = nullptr);
 /// CreateContoursBuffer under its other name.
 std::unique_ptr<TShapeMultipart> MakePartsBuffer(const TModelPointDynMatrix& Parts, bool Closed,
                                                  int SegmentCount, double Distance);

@@ -1,11 +1,13 @@
 // The polygon operations and the winding buffer on the data users have,
 // against GEOS: digitised polygons that repeat each other up to the last
 // bits, rings meeting at one vertex, holes touching their shells, small
-// figures far from the origin, tiny and huge buffers. Each case runs in a
-// child process with a time limit; its answer is a valid polygon
-// (GEOSisValid) of GEOS's area within a tolerance scaled to the
-// coordinates, or a clear refusal (EShapeError). A hang or any other
-// answer fails.
+// figures far from the origin, tiny and huge buffers, checkerboards
+// jittered against their copies, neighbours whose shared line is digitised
+// twice. Each case runs in a child process with a time limit; its answer
+// is a valid polygon (GEOSisValid) of GEOS's area within a tolerance scaled
+// to the coordinates, or a clear refusal (EShapeError). A hang or any other
+// answer fails. Buffers are judged by their band (buffer less figure) and
+// may not be refused. OVL_OVERLAY_SWEEP=1 runs larger families.
 
 #include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeError.h"
@@ -20,9 +22,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -498,6 +502,203 @@ TEST(OverlayGeosDifferential, BuffersFromTinyToHuge)
     }
     std::printf("buffers: %d rings; %s\n", Count, Tally.Summary().c_str());
     EXPECT_EQ(Tally.Counts.count("wrong") + Tally.Counts.count("hang"), 0u);
+}
+
+/// Whether the larger families run (OVL_OVERLAY_SWEEP set and not 0): too
+/// slow for every run under the sanitizers.
+bool Sweep()
+{
+    const char* Value = std::getenv("OVL_OVERLAY_SWEEP");
+    return Value && *Value && std::string(Value) != "0";
+}
+
+/// The verdict on the buffer of Parts at Distance by its band: a valid
+/// polygon whose band (the buffer less the figure) is GEOS's within 2 %
+/// (and the coordinates' rounding). A buffer has one right answer at every
+/// distance the coordinates can hold: a refusal is wrong.
+std::string JudgeBand(const TParts& Parts, double Distance)
+{
+    RegisterOverlayTriangulation([] { return std::make_unique<TTrnOverlayTriangulation>(); });
+    TGeos Geos;
+    GEOSContextHandle_t C = Geos.Context();
+    const auto GF = Geos.Parts(Parts);
+    if (GEOSisValid_r(C, GF.get()) != 1)
+        return "skipped";
+    constexpr int SegmentCount = 32;
+    auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+    const auto Peer = Geos.Own(GEOSBuffer_r(C, GF.get(), Distance, SegmentCount / 4));
+    std::unique_ptr<TShapeMultipart> Result;
+    try {
+        Result = MakeWindingBuffer(*Figure, Distance, SegmentCount);
+    } catch (const EShapeError& Error) {
+        return "refused where GEOS answers: " + Error.Message();
+    } catch (const std::exception& Error) {
+        return std::string("raised ") + Error.what();
+    }
+    if (!Result)
+        return "no buffer";
+    const TParts& Rings = Result->GetAllPoints();
+    const std::string Invalid = Geos.Invalidity(Rings);
+    if (!Invalid.empty())
+        return "invalid: " + Invalid;
+    const double Band = Geos.Area(Peer.get()) - Geos.Area(GF.get());
+    const double Tolerance = 0.02 * Band + 4 * Resolution(Parts, Parts) * Perimeter(Parts);
+    const double Off = ClockwiseArea(Rings) - Geos.Area(Peer.get());
+    if (!(std::fabs(Off) <= Tolerance)) {
+        std::ostringstream Text;
+        Text.precision(6);
+        Text << "band off by " << 100 * Off / Band << " % (" << Rings.size() << " rings)";
+        return Text.str();
+    }
+    return "ok";
+}
+
+/// Buffers of Figures at each of Relatives times the figure's size (100),
+/// judged by the band, in batches within the time limit.
+void RunBands(const char* Family, const std::vector<std::pair<std::string, TParts>>& Figures,
+              const std::vector<double>& Relatives)
+{
+    constexpr double Size = 100;
+    TTally Tally;
+    std::vector<std::pair<std::string, std::function<std::string()>>> Cases;
+    for (const auto& [Name, Parts] : Figures)
+        for (const double Relative : Relatives) {
+            std::ostringstream Text;
+            Text << Name << " at " << Relative * Size;
+            Cases.push_back({Text.str(), [Parts = &Parts, Relative] {
+                                 return JudgeBand(*Parts, Relative * Size);
+                             }});
+        }
+    for (std::size_t First = 0; First < Cases.size(); First += BatchSize) {
+        const std::size_t Last = std::min(First + BatchSize, Cases.size());
+        Tally.Add(Cases[First].first + " and on", RunWithin(
+                                                      [&] {
+                                                          std::string Verdicts;
+                                                          for (std::size_t i = First; i < Last; ++i)
+                                                              Verdicts += Cases[i].first + ": " +
+                                                                          Cases[i].second() + "\n";
+                                                          return Verdicts;
+                                                      },
+                                                      BatchMilliseconds));
+    }
+    std::printf("%s: %zu buffers; %s\n", Family, Cases.size(), Tally.Summary().c_str());
+    EXPECT_EQ(Tally.Counts.count("wrong") + Tally.Counts.count("hang"), 0u) << Family;
+}
+
+/// The figures of the band family at Offset: a plain square, a square
+/// with a hole, starred rings with and without a hole, all of size 100.
+std::vector<std::pair<std::string, TParts>> BandFigures(std::mt19937& Random, TModelPoint O,
+                                                        int Stars)
+{
+    std::vector<std::pair<std::string, TParts>> Figures;
+    const std::string At = " at (" + std::to_string(O.X) + ", " + std::to_string(O.Y) + ")";
+    Figures.push_back({"square" + At, {Square(O.X, O.Y, O.X + 100, O.Y + 100)}});
+    Figures.push_back(
+        {"square with a hole" + At,
+         {Square(O.X, O.Y, O.X + 100, O.Y + 100), Square(O.X + 10, O.Y + 10, O.X + 90, O.Y + 90)}});
+    for (int k = 0; k < Stars; ++k) {
+        Figures.push_back({"star " + std::to_string(k) + At, {Star(Random, O, 54, 30, 50)}});
+        Figures.push_back({"holed star " + std::to_string(k) + At,
+                           {Star(Random, O, 40, 35, 50), Star(Random, O, 30, 10, 25)}});
+    }
+    return Figures;
+}
+
+TEST(OverlayGeosDifferential, BuffersJudgedByTheirBand)
+{
+    std::mt19937 Random(1640);
+    // From a millionth of the size to a million times it; about half the
+    // width closes holes, and a few widths make one ring.
+    const std::vector<double> Relatives{1e-6, 1e-4, 1e-2, 0.3, 1, 1.5, 2, 3, 10, 1e3, 1e6};
+    for (const TModelPoint O : {TModelPoint{0, 0}, TModelPoint{5e6, 1e7}}) {
+        const auto Figures = BandFigures(Random, O, Sweep() ? 8 : 1);
+        RunBands(O.X == 0 ? "buffers by their band" : "buffers by their band far out", Figures,
+                 Relatives);
+    }
+}
+
+/// A checkerboard of Cells x Cells squares of side Side from O, every other
+/// one; Jitter moves each corner by up to that share of the side.
+TParts Checkerboard(std::mt19937& Random, TModelPoint O, int Cells, double Side, double Jitter)
+{
+    std::uniform_real_distribution<double> Step(-Jitter * Side, Jitter * Side);
+    TParts Parts;
+    for (int i = 0; i < Cells; ++i)
+        for (int j = (i % 2); j < Cells; j += 2) {
+            TModelPointDynArray Cell =
+                Square(O.X + i * Side, O.Y + j * Side, O.X + (i + 1) * Side, O.Y + (j + 1) * Side);
+            if (Jitter > 0)
+                for (TModelPoint& P : Cell)
+                    P = {P.X + Step(Random), P.Y + Step(Random)};
+            Parts.push_back(std::move(Cell));
+        }
+    return Parts;
+}
+
+TEST(OverlayGeosDifferential, JitteredCheckerboards)
+{
+    std::mt19937 Random(1641);
+    std::vector<TPairCase> Cases;
+    const int Boards = Sweep() ? 6 : 1;
+    for (const double Offset : {0.0, 5e5})
+        for (const double Jitter : {1e-9, 1e-7, 1e-4})
+            for (int k = 0; k < Boards; ++k) {
+                const TModelPoint O{Offset, Offset * 12};
+                // The cells against their jittered copy, and against the
+                // jittered other colour, which meets them along every side.
+                const TParts A = Checkerboard(Random, O, 4, 10, 0);
+                const TParts B = Checkerboard(Random, O, 4, 10, Jitter);
+                TParts Other = Checkerboard(Random, {O.X + 10, O.Y}, 4, 10, Jitter);
+                Cases.push_back(
+                    {Named("checkerboard and its jittered copy", Offset, Jitter), A, B});
+                Cases.push_back({Named("checkerboard and the other colour", Offset, Jitter), A,
+                                 std::move(Other)});
+            }
+    RunPairs("jittered checkerboards", Cases);
+}
+
+/// Two districts side by side at O sharing a wandering line of Vertices
+/// points; the second digitises the line again, each point moved by up to
+/// Again.
+std::pair<TParts, TParts> Neighbours(std::mt19937& Random, TModelPoint O, int Vertices,
+                                     double Again)
+{
+    std::uniform_real_distribution<double> Wander(-1, 1), Step(-Again, Again);
+    TModelPointDynArray Line;
+    double X = 0;
+    for (int i = 0; i < Vertices; ++i) {
+        X = std::clamp(X + Wander(Random), -40.0, 40.0);
+        Line.push_back({O.X + X, O.Y + 1000.0 * i / (Vertices - 1)});
+    }
+    // West of the line, clockwise: up the line's west side is down it.
+    TModelPointDynArray West{{O.X - 500, O.Y}, {O.X - 500, O.Y + 1000}};
+    West.insert(West.end(), Line.rbegin(), Line.rend());
+    TModelPointDynArray East(Line.begin(), Line.end());
+    for (std::size_t i = 1; i + 1 < East.size(); ++i)
+        East[i] = {East[i].X + Step(Random), East[i].Y + Step(Random)};
+    East.push_back({O.X + 500, O.Y + 1000});
+    East.push_back({O.X + 500, O.Y});
+    return {{West}, {East}};
+}
+
+TEST(OverlayGeosDifferential, RedigitisedNeighbours)
+{
+    std::mt19937 Random(1642);
+    std::vector<TPairCase> Cases;
+    const int Vertices = Sweep() ? 10'000 : 1'000;
+    for (const double Again : {0.0, 1e-6, 1e-3})
+        for (const bool Overlapping : {false, true}) {
+            auto [West, East] = Neighbours(Random, {5e5, 6e6}, Vertices, Again);
+            // The east district widened over the line, so that the two
+            // overlap along all of it.
+            if (Overlapping)
+                for (TModelPoint& P : East.front())
+                    P.X -= 0.5;
+            Cases.push_back(
+                {Named(Overlapping ? "overlapping neighbours" : "neighbours", 5e5, Again), West,
+                 East});
+        }
+    RunPairs("re-digitised neighbours", Cases);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The check of an overlay's answer face by face. The area identities hold
+// when a face is traced on the wrong side of two near-coincident boundaries
+// and a face of the same size is lost elsewhere; a face placed in the wrong
+// answer shows when a point inside it is tested again against both
+// operands. Points nearer an operand's boundary than the engines' tolerance
+// say nothing (the answer may place them either way) and are passed.
+
+#include "records/GeometryArrays.h"
+#include "shapes/overlay/EdgeGrid.h"
+#include "shapes/overlay/PolygonOverlay.h"
+#include "shapes/overlay/RingBandIndex.h"
+
+namespace ovl {
+
+/// The operands of an overlay, indexed once for the faces of its answers.
+class TOverlayFaceCheck {
+public:
+    /// A and B: the operands' rings, read even-odd (finite coordinates);
+    /// Precision: the engines' coincidence tolerance (model units).
+    TOverlayFaceCheck(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
+                      double Precision);
+
+    /// Whether every ring of Answer (a valid ring set, as ValidRingSet
+    /// checks) bounds a face that Operation (oopAnd, oopOr, oopDif, oopXor;
+    /// the others pass) takes: a point just inside the ring, where the
+    /// answer read even-odd holds it or not, lies in the operands as the
+    /// operation asks, or within the tolerance of their boundaries.
+    bool Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer) const;
+
+private:
+    /// Whether the point P of an answer, held by it or not (Held), is
+    /// where Operation puts it.
+    bool PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held) const;
+
+    RingBandIndex FInA;
+    RingBandIndex FInB;
+    TEdgeGrid FEdges;
+    double FTolerance = 0;
+};
+
+} // namespace ovl

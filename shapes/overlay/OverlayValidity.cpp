@@ -1,0 +1,104 @@
+#include "shapes/overlay/OverlayValidity.h"
+
+#include "geometry/primitives/Intersections.h"
+#include "geometry/primitives/Orientation.h"
+#include "geometry/primitives/Polygons.h"
+#include "shapes/overlay/RingBandIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace ovl {
+namespace {
+
+/// The vertex of Ring (at least three points) with the least X, the least
+/// Y among those: a convex one.
+std::size_t LeftmostVertex(const TModelPointDynArray& Ring)
+{
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < Ring.size(); ++i)
+        if (Ring[i].X < Ring[k].X || (Ring[i].X == Ring[k].X && Ring[i].Y < Ring[k].Y))
+            k = i;
+    return k;
+}
+
+} // namespace
+
+std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool Near)
+{
+    const std::size_t n = Ring.size();
+    if (n < 3)
+        return std::nullopt;
+    const std::size_t k = LeftmostVertex(Ring);
+    const TModelPoint& V = Ring[k];
+    const TModelPoint& P = Ring[(k + n - 1) % n];
+    const TModelPoint& Q = Ring[(k + 1) % n];
+    // A vertex where the ring turns back on itself has no inside.
+    if (Orientation(P, V, Q) == 0)
+        return std::nullopt;
+    const double LP = std::hypot(P.X - V.X, P.Y - V.Y), LQ = std::hypot(Q.X - V.X, Q.Y - V.Y);
+    const TModelPoint D{(P.X - V.X) / LP + (Q.X - V.X) / LQ, (P.Y - V.Y) / LP + (Q.Y - V.Y) / LQ};
+    // Along the bisector of the corner, a thousandth of the shorter side
+    // in (other rings may come as close as their vertices), but no more than
+    // half way to where the ray meets the ring again: of a sliver, whose
+    // other side passes close by, a fixed share of the way would leave it.
+    double Hit = (Near ? 2e-3 : 1.0) * std::min(LP, LQ) / std::hypot(D.X, D.Y);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        if (i == k || j == k)
+            continue;
+        const TModelPoint& A = Ring[i];
+        const TModelPoint& B = Ring[j];
+        const TModelPoint E{B.X - A.X, B.Y - A.Y};
+        const double Denominator = D.X * E.Y - D.Y * E.X;
+        if (Denominator == 0)
+            continue;
+        const TModelPoint W{A.X - V.X, A.Y - V.Y};
+        const double S = (W.X * E.Y - W.Y * E.X) / Denominator;
+        const double T = (W.X * D.Y - W.Y * D.X) / Denominator;
+        if (S > 0 && T >= 0 && T <= 1)
+            Hit = std::min(Hit, S);
+    }
+    return TModelPoint{V.X + D.X * Hit / 2, V.Y + D.Y * Hit / 2};
+}
+
+bool ValidRingSet(const TModelPointDynMatrix& Rings)
+{
+    if (Rings.empty())
+        return true;
+    // The way a ring runs is the turn at its leftmost vertex, which is
+    // convex (exact signs: the areas of rings of tiny coordinates vanish).
+    const auto Clockwise = [](const TModelPointDynArray& Ring) {
+        const std::size_t n = Ring.size();
+        const std::size_t k = LeftmostVertex(Ring);
+        return Orientation(Ring[(k + n - 1) % n], Ring[k], Ring[(k + 1) % n]);
+    };
+    for (const TModelPointDynArray& Ring : Rings)
+        if (Ring.size() < 3 || Clockwise(Ring) == 0)
+            return false;
+    // One ring is a shell: no other ring encloses it.
+    if (Rings.size() == 1)
+        return Clockwise(Rings.front()) < 0 && !SelfIntersects(Rings, true, false);
+    const RingBandIndex Index(Rings);
+    if (!Index.Usable())
+        return false;
+    for (const TModelPointDynArray& Ring : Rings) {
+        // The rings enclosing a point inside this one, this one among them,
+        // are odd in number exactly when it is a shell.
+        // A point next to the corner may fall on the wrong side of another
+        // ring's boundary by rounding where slivers meet there, and one half
+        // way across may fall into a hole of the ring: the ring is misplaced
+        // when neither is placed as it runs.
+        const bool Shell = Clockwise(Ring) < 0;
+        const std::optional<TModelPoint> Inside = PointInsideRing(Ring, true);
+        if (!Inside || Index.Contains(*Inside) == Shell)
+            continue;
+        const std::optional<TModelPoint> Across = PointInsideRing(Ring, false);
+        if (Across && Index.Contains(*Across) != Shell)
+            return false;
+    }
+    return !SelfIntersects(Rings, true, false);
+}
+
+} // namespace ovl

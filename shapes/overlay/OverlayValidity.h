@@ -1,0 +1,34 @@
+#pragma once
+// The validity of an overlay's answer as a set of rings, checked before it
+// is given: an answer of the right area can still hold a shell traced inside
+// another shell, a hole outside every shell or rings that cross where two
+// near-coincident boundaries were joined the wrong way.
+
+#include "records/GeometryArrays.h"
+
+#include <optional>
+
+namespace ovl {
+
+/// Message: the answer of a polygon operation is not a valid polygon (its
+/// rings cross or nest the wrong way), so no answer is given.
+inline constexpr const char* SOverlayAnswerInvalid =
+    "Не удалось выполнить операцию над полигонами: результат не является корректным полигоном";
+
+/// Whether Rings (an answer: outer rings clockwise, Y up, holes
+/// counter-clockwise) are a valid polygon: every ring of at least three
+/// points turns at its leftmost vertex (a ring that turns back there has
+/// no inside), runs clockwise where it is a shell (an even number
+/// of the other rings enclose it) and counter-clockwise where it is a hole
+/// (an odd number do, so that each hole lies in a shell), and no edge
+/// crosses another (exact signs; rings may touch). No rings is valid.
+bool ValidRingSet(const TModelPointDynMatrix& Rings);
+
+/// A point inside Ring at its leftmost vertex (which is convex): on the
+/// bisector of that corner, a thousandth of the shorter side in (Near) or
+/// half that side in, but no further than half way to where the bisector
+/// meets the ring again. nullopt for a ring of fewer than three points or
+/// one that turns back at that vertex.
+std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool Near = true);
+
+} // namespace ovl

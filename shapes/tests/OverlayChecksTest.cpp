@@ -1,0 +1,192 @@
+// The checks an overlay's or a buffer's answer passes before it is given:
+// each must see the fault it is there for on a small answer that has it,
+// and pass the right answer.
+
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/BufferBandCheck.h"
+#include "shapes/overlay/EdgeGrid.h"
+#include "shapes/overlay/OverlayFaceCheck.h"
+#include "shapes/overlay/OverlayValidity.h"
+#include "shapes/overlay/ShapeBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace ovl::test::overlay_checks_test {
+namespace {
+
+/// A square, clockwise (Y up): a shell.
+TModelPointDynArray Shell(double X0, double Y0, double X1, double Y1)
+{
+    return {{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}};
+}
+
+/// A square, counter-clockwise: a hole.
+TModelPointDynArray Hole(double X0, double Y0, double X1, double Y1)
+{
+    return {{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}};
+}
+
+TEST(OverlayChecks, ValidRingSetSeesShellsHolesAndCrossings)
+{
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Rings;
+        bool Valid;
+    };
+    const TCase Cases[] = {
+        {"no rings", {}, true},
+        {"a shell", {Shell(0, 0, 10, 10)}, true},
+        {"a shell with a hole", {Shell(0, 0, 10, 10), Hole(2, 2, 8, 8)}, true},
+        {"an island in a hole", {Shell(0, 0, 10, 10), Hole(2, 2, 8, 8), Shell(4, 4, 6, 6)}, true},
+        {"shells touching at a corner", {Shell(0, 0, 1, 1), Shell(1, 1, 2, 2)}, true},
+        {"a hole touching its shell", {Shell(0, 0, 10, 10), {{0, 5}, {5, 2}, {5, 8}}}, true},
+        {"a shell run backwards", {Hole(0, 0, 10, 10)}, false},
+        {"a shell inside a shell", {Shell(0, 0, 10, 10), Shell(2, 2, 8, 8)}, false},
+        {"a hole outside every shell", {Shell(0, 0, 10, 10), Hole(20, 20, 30, 30)}, false},
+        {"a hole in a hole", {Shell(0, 0, 10, 10), Hole(2, 2, 8, 8), Hole(4, 4, 6, 6)}, false},
+        {"crossing shells", {Shell(0, 0, 10, 10), Shell(5, 5, 15, 15)}, false},
+        {"a hole crossing its shell", {Shell(0, 0, 10, 10), Hole(5, 2, 15, 8)}, false},
+        {"a ring crossing itself", {{{0, 0}, {0, 10}, {10, 0}, {10, 10}}}, false},
+        {"a ring without area", {{{0, 0}, {5, 5}, {10, 10}}}, false},
+        {"a sliver", {{{0, 0}, {1e-6, 10}, {1e-6, 5}}}, true},
+        {"a square of tiny coordinates", {Shell(0, 0, 1e-300, 1e-300)}, true},
+        {"a ring of two points", {{{0, 0}, {5, 5}}}, false},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(ValidRingSet(Case.Rings), Case.Valid) << Case.Name;
+}
+
+TEST(OverlayChecks, EdgeGridDistancesAreTheNearestEdges)
+{
+    // Against every edge looked at, from points inside, near and far.
+    std::mt19937 Random(164);
+    std::uniform_real_distribution<double> Coordinate(-50, 150), Far(-1e6, 1e6);
+    TModelPointDynMatrix Rings{Shell(0, 0, 100, 100), Hole(10, 10, 90, 20)};
+    TModelPointDynArray Wavy;
+    for (int i = 0; i < 400; ++i) {
+        const double A = -2 * 3.141592653589793 * i / 400;
+        Wavy.push_back(
+            {50 + 30 * std::cos(A) * (1 + 0.1 * std::sin(9 * A)), 60 + 30 * std::sin(A)});
+    }
+    Rings.push_back(Wavy);
+    const TEdgeGrid Grid(Rings);
+    for (int k = 0; k < 400; ++k) {
+        const TModelPoint P = k % 4 == 3 ? TModelPoint{Far(Random), Far(Random)}
+                                         : TModelPoint{Coordinate(Random), Coordinate(Random)};
+        double Nearest = HUGE_VAL;
+        for (const TModelPointDynArray& Ring : Rings)
+            for (std::size_t i = 0; i < Ring.size(); ++i) {
+                const TModelPoint& A = Ring[i];
+                const TModelPoint& B = Ring[(i + 1) % Ring.size()];
+                const double DX = B.X - A.X, DY = B.Y - A.Y;
+                const double T = std::clamp(
+                    ((P.X - A.X) * DX + (P.Y - A.Y) * DY) / (DX * DX + DY * DY), 0.0, 1.0);
+                Nearest = std::min(Nearest, std::hypot(A.X + T * DX - P.X, A.Y + T * DY - P.Y));
+            }
+        EXPECT_NEAR(Grid.DistanceTo(P), Nearest, 1e-9 * (1 + Nearest)) << P.X << " " << P.Y;
+    }
+    EXPECT_EQ(TEdgeGrid({}).DistanceTo({0, 0}), HUGE_VAL);
+}
+
+TEST(OverlayChecks, FaceCheckSeesAFaceInTheWrongAnswer)
+{
+    // A: two squares; B: a square over the first. The intersection is the
+    // first square's overlap; the second square of A is no part of it.
+    const TModelPointDynMatrix A{Shell(0, 0, 10, 10), Shell(20, 0, 30, 10)};
+    const TModelPointDynMatrix B{Shell(5, 0, 15, 10)};
+    const TOverlayFaceCheck Check(A, B, 1e-9);
+    struct TCase {
+        const char* Name;
+        TOverlayOperation Operation;
+        TModelPointDynMatrix Answer;
+        bool Agrees;
+    };
+    const TCase Cases[] = {
+        {"the intersection", oopAnd, {Shell(5, 0, 10, 10)}, true},
+        {"an intersection with a face of A alone",
+         oopAnd,
+         {Shell(5, 0, 10, 10), Shell(20, 0, 30, 10)},
+         false},
+        {"the union", oopOr, {Shell(0, 0, 15, 10), Shell(20, 0, 30, 10)}, true},
+        {"a union with a hole where both are",
+         oopOr,
+         {Shell(0, 0, 15, 10), Hole(6, 2, 9, 8), Shell(20, 0, 30, 10)},
+         false},
+        {"the difference", oopDif, {Shell(0, 0, 5, 10), Shell(20, 0, 30, 10)}, true},
+        {"a difference keeping B's part",
+         oopDif,
+         {Shell(0, 0, 5, 10), Shell(10, 0, 15, 10), Shell(20, 0, 30, 10)},
+         false},
+        {"the symmetric difference",
+         oopXor,
+         {Shell(0, 0, 5, 10), Shell(10, 0, 15, 10), Shell(20, 0, 30, 10)},
+         true},
+        {"a symmetric difference with the overlap as a face",
+         oopXor,
+         {Shell(0, 0, 5, 10), Shell(5, 0, 10, 10), Shell(10, 0, 15, 10), Shell(20, 0, 30, 10)},
+         false},
+        // A sliver along a shared side lies within the tolerance of both
+        // boundaries: either answer may hold it.
+        {"a sliver along a side",
+         oopAnd,
+         {Shell(5, 0, 10, 10), Shell(10, 0, 10 + 1e-10, 10)},
+         true},
+        {"no answer", oopAnd, {}, true},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Check.Agrees(Case.Operation, Case.Answer), Case.Agrees) << Case.Name;
+}
+
+TEST(OverlayChecks, BandCheckSeesAHoleTheFigureDoesNotNeed)
+{
+    // A 100 square buffered by 150: one ring about 150 out. The outline's
+    // region passes; the same ring with a hole inside the square, or a
+    // ring drawn at the wrong distance, does not.
+    const TModelPointDynMatrix Figure{Shell(0, 0, 100, 100)};
+    const TBufferBandCheck Check(Figure, 150, 32, 1e-9 * 400);
+    const auto Outline = CreateBufferOutline(Figure, 32, 150);
+    ASSERT_TRUE(Outline);
+    ASSERT_EQ(Outline->GetAllPoints().size(), 1u);
+    const TModelPointDynArray& Ring = Outline->GetAllPoints().front();
+    EXPECT_TRUE(Check.Agrees({Ring}));
+    EXPECT_FALSE(Check.Agrees({Ring, Hole(25, 25, 75, 75)}));
+    EXPECT_FALSE(Check.Agrees({Shell(-100, -100, 200, 200)}));
+    EXPECT_FALSE(Check.Agrees({Shell(-200, -200, 300, 300)}));
+}
+
+TEST(OverlayChecks, BufferOutlineWindsOnceRoundItsBand)
+{
+    // One ring per ring of the figure, on its outer side whichever way it
+    // runs: a shell's ring encloses it, a hole's ring lies inside the hole
+    // and, once the distance passes half the hole's width, inverts.
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Figure;
+        double Distance;
+        std::size_t Rings;
+    };
+    const TCase Cases[] = {
+        {"a square", {Shell(0, 0, 10, 10)}, 1, 1},
+        {"a square run backwards", {Hole(0, 0, 10, 10)}, 1, 1},
+        {"a square with a hole", {Shell(0, 0, 10, 10), Hole(2, 2, 8, 8)}, 1, 2},
+        {"a square with its hole run backwards", {Shell(0, 0, 10, 10), Shell(2, 2, 8, 8)}, 1, 2},
+        // Both sides of the chain, whose walk comes back to its start.
+        {"a ring without area", {{{0, 0}, {5, 0}, {10, 0}}}, 1, 2},
+    };
+    for (const TCase& Case : Cases) {
+        double Band = 0;
+        const auto Outline = CreateBufferOutline(Case.Figure, 16, Case.Distance, &Band);
+        ASSERT_TRUE(Outline) << Case.Name;
+        EXPECT_EQ(Outline->GetAllPoints().size(), Case.Rings) << Case.Name;
+        EXPECT_GT(Band, 0) << Case.Name;
+    }
+    EXPECT_FALSE(CreateBufferOutline({Shell(0, 0, 1, 1)}, 16, 0));
+    EXPECT_FALSE(CreateBufferOutline({}, 16, 1));
+}
+
+} // namespace
+} // namespace ovl::test::overlay_checks_test
