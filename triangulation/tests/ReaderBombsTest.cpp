@@ -190,8 +190,11 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
         // counted, and go as the count falls short.
         {"compressed .trn that ends early", [&] { LoadTrn(LargeTrn); }, 32 * MiB},
         // Within deflate's reach and held by the stream: 74 million sources
-        // were read, gigabytes of them, for a file of 1 MB.
-        {"compressed .trn of dense zero sources", [&] { LoadTrn(DenseTrn); }, 4 * MiB},
+        // were read, gigabytes of them, for a file of 1 MB. It grows by about
+        // 4 MB, once by 8 KB more beside other test binaries (the sanitizer's
+        // quarantine again), so the bound leaves room while still three
+        // orders below the fault.
+        {"compressed .trn of dense zero sources", [&] { LoadTrn(DenseTrn); }, 8 * MiB},
         // No records, and 1 GB of zeros after them that were inflated to
         // the end. It grows by 2-4 MB. It once rose by 9.8 MB on a loaded
         // machine: the pipe freed pieces a reader returned after a pause and
