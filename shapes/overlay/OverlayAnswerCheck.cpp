@@ -4,6 +4,7 @@
 #include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/OverlayValidity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,21 +28,6 @@ double Perimeter(const TShapeMultipart& Polygon)
             Sum += std::sqrt(DX * DX + DY * DY);
         }
     return Sum;
-}
-
-/// A point just inside Ring next to its leftmost vertex, which is convex:
-/// a thousandth of the way towards the middle of its neighbours.
-TModelPoint InnerPoint(const TModelPointDynArray& Ring)
-{
-    const std::size_t n = Ring.size();
-    std::size_t k = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if (Ring[i].X < Ring[k].X || (Ring[i].X == Ring[k].X && Ring[i].Y < Ring[k].Y))
-            k = i;
-    const TModelPoint& V = Ring[k];
-    const TModelPoint& P = Ring[(k + n - 1) % n];
-    const TModelPoint& Q = Ring[(k + 1) % n];
-    return {V.X + 1e-3 * ((P.X + Q.X) / 2 - V.X), V.Y + 1e-3 * ((P.Y + Q.Y) / 2 - V.Y)};
 }
 
 } // namespace
@@ -77,24 +63,15 @@ TOverlayOperation CounterpartOperation(TOverlayOperation Operation)
 double TOverlayAreaCheck::EvenOddArea(const TShapeMultipart& Polygon)
 {
     const TModelPointDynMatrix& Rings = Polygon.GetAllPoints();
-    std::vector<TModelRect> Bounds;
-    for (const TModelPointDynArray& Ring : Rings)
-        Bounds.push_back(ModelRectOfParts({Ring}));
+    // A ring adds its area where an even number of the others encloses it
+    // and takes it away where an odd number does.
+    const std::vector<bool> Holes = EvenOddHoles(Rings);
     double Sum = 0;
     for (std::size_t i = 0; i < Rings.size(); ++i) {
         if (Rings[i].size() < 3)
             continue;
-        // A ring adds its area where an even number of the others encloses
-        // it and takes it away where an odd number does; rings of a
-        // polygon do not cross, so one point inside it tells.
-        const TModelPoint P = InnerPoint(Rings[i]);
-        bool Odd = false;
-        for (std::size_t j = 0; j < Rings.size(); ++j)
-            if (j != i && Rings[j].size() >= 3 && PointInModelRect(P, Bounds[j]) &&
-                PointInPolygonArray(P, Rings[j]))
-                Odd = !Odd;
         const double Area = ModelPolygonArea(Rings[i], true);
-        Sum += Odd ? -Area : Area;
+        Sum += Holes[i] ? -Area : Area;
     }
     return Sum;
 }

@@ -3,6 +3,8 @@
 #include "geometry/primitives/Intersections.h"
 #include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/Polygons.h"
+#include "geometry/primitives/RectMath.h"
+#include "shapes/overlay/OverlayAnswerCheck.h"
 #include "shapes/overlay/RingBandIndex.h"
 
 #include <algorithm>
@@ -21,6 +23,19 @@ std::size_t LeftmostVertex(const TModelPointDynArray& Ring)
         if (Ring[i].X < Ring[k].X || (Ring[i].X == Ring[k].X && Ring[i].Y < Ring[k].Y))
             k = i;
     return k;
+}
+
+/// A point just inside Ring (at least three points, with area) next to its
+/// leftmost vertex, which is convex: a thousandth of the way towards the
+/// middle of its neighbours.
+TModelPoint PointJustInside(const TModelPointDynArray& Ring)
+{
+    const std::size_t n = Ring.size();
+    const std::size_t k = LeftmostVertex(Ring);
+    const TModelPoint& V = Ring[k];
+    const TModelPoint& P = Ring[(k + n - 1) % n];
+    const TModelPoint& Q = Ring[(k + 1) % n];
+    return {V.X + 1e-3 * ((P.X + Q.X) / 2 - V.X), V.Y + 1e-3 * ((P.Y + Q.Y) / 2 - V.Y)};
 }
 
 } // namespace
@@ -99,6 +114,29 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
             return false;
     }
     return !SelfIntersects(Rings, true, false);
+}
+
+std::vector<bool> EvenOddHoles(const TModelPointDynMatrix& Rings)
+{
+    std::vector<bool> Holes(Rings.size(), false);
+    if (Rings.size() < 2)
+        return Holes;
+    std::vector<TModelRect> Bounds;
+    Bounds.reserve(Rings.size());
+    for (const TModelPointDynArray& Ring : Rings)
+        Bounds.push_back(Ring.empty() ? TModelRect{} : ModelRectOfParts({Ring}));
+    for (std::size_t i = 0; i < Rings.size(); ++i) {
+        if (!RingHasArea(Rings[i]))
+            continue;
+        const TModelPoint P = PointJustInside(Rings[i]);
+        bool Odd = false;
+        for (std::size_t j = 0; j < Rings.size(); ++j)
+            if (j != i && Rings[j].size() >= 3 && PointInModelRect(P, Bounds[j]) &&
+                PointInPolygonArray(P, Rings[j]))
+                Odd = !Odd;
+        Holes[i] = Odd;
+    }
+    return Holes;
 }
 
 } // namespace ovl

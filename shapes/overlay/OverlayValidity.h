@@ -7,6 +7,7 @@
 #include "records/GeometryArrays.h"
 
 #include <optional>
+#include <vector>
 
 namespace ovl {
 
@@ -30,5 +31,12 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings);
 /// meets the ring again. nullopt for a ring of fewer than three points or
 /// one that turns back at that vertex.
 std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool Near = true);
+
+/// For each ring of Rings, whether it bounds a hole of their even-odd
+/// region: it encloses area (three of its points not on one line) and an
+/// odd number of the other rings enclose it. Rings that do not cross (a
+/// polygon's) are judged at one point just inside each, next to its
+/// leftmost vertex.
+std::vector<bool> EvenOddHoles(const TModelPointDynMatrix& Rings);
 
 } // namespace ovl

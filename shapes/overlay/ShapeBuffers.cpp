@@ -5,6 +5,8 @@
 #include "geometry/primitives/RectMath.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
+#include "shapes/overlay/OverlayAnswerCheck.h"
+#include "shapes/overlay/OverlayValidity.h"
 #include "shapes/overlay/ScratchArena.h"
 
 #include <algorithm>
@@ -389,60 +391,6 @@ TModelRect RingBounds(const TModelPointDynArray& Ring)
     return R;
 }
 
-/// Whether Ring encloses area (three of its points not on one line).
-bool HasArea(const TModelPointDynArray& Ring)
-{
-    for (std::size_t i = 1; i < Ring.size(); ++i)
-        if (Ring[i].X != Ring[0].X || Ring[i].Y != Ring[0].Y) {
-            for (const TModelPoint& P : Ring)
-                if (Orientation(Ring[0], Ring[i], P) != 0)
-                    return true;
-            return false;
-        }
-    return false;
-}
-
-/// A point just inside Ring (at least three points, with area) next to its
-/// leftmost vertex, which is convex.
-TModelPoint PointJustInside(const TModelPointDynArray& Ring)
-{
-    const std::size_t n = Ring.size();
-    std::size_t k = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if (Ring[i].X < Ring[k].X || (Ring[i].X == Ring[k].X && Ring[i].Y < Ring[k].Y))
-            k = i;
-    const TModelPoint& V = Ring[k];
-    const TModelPoint& P = Ring[(k + n - 1) % n];
-    const TModelPoint& Q = Ring[(k + 1) % n];
-    return {V.X + 1e-3 * ((P.X + Q.X) / 2 - V.X), V.Y + 1e-3 * ((P.Y + Q.Y) / 2 - V.Y)};
-}
-
-/// For each ring of Rings, whether it bounds a hole of their even-odd
-/// region: an odd number of the other rings encloses it. Rings of a polygon
-/// do not cross, so one point just inside a ring tells.
-std::vector<bool> HoleRings(const TModelPointDynMatrix& Rings)
-{
-    std::vector<TModelRect> Bounds;
-    Bounds.reserve(Rings.size());
-    for (const TModelPointDynArray& Ring : Rings)
-        Bounds.push_back(Ring.empty() ? TModelRect{} : RingBounds(Ring));
-    std::vector<bool> Holes(Rings.size(), false);
-    if (Rings.size() < 2)
-        return Holes;
-    for (std::size_t i = 0; i < Rings.size(); ++i) {
-        if (!HasArea(Rings[i]))
-            continue;
-        const TModelPoint P = PointJustInside(Rings[i]);
-        bool Odd = false;
-        for (std::size_t j = 0; j < Rings.size(); ++j)
-            if (j != i && Rings[j].size() >= 3 && PointInModelRect(P, Bounds[j]) &&
-                PointInPolygonArray(P, Rings[j]))
-                Odd = !Odd;
-        Holes[i] = Odd;
-    }
-    return Holes;
-}
-
 /// Appends to Rings the outer ring of Ring (at least three points, with
 /// area) at Distance: Ring walked so that the polygon lies on its right
 /// (Hole says which side that is), with AddOuterJoin at every vertex.
@@ -505,14 +453,14 @@ std::unique_ptr<TShapeMultipart> CreateBufferOutline(const TModelPointDynMatrix&
     if (!(Distance > 0))
         return nullptr;
     const int N = std::max(SegmentCount, MinBufferSegmentCount);
-    const std::vector<bool> Holes = HoleRings(Rings);
+    const std::vector<bool> Holes = EvenOddHoles(Rings);
     TModelPointDynMatrix Outline;
     double Bound = 0;
     for (std::size_t i = 0; i < Rings.size(); ++i) {
         if (Rings[i].empty())
             continue;
         const double Pieces =
-            HasArea(Rings[i]) ? OuterRing(Rings[i], Holes[i], N, Distance, Outline) : -1;
+            RingHasArea(Rings[i]) ? OuterRing(Rings[i], Holes[i], N, Distance, Outline) : -1;
         if (Pieces >= 0) {
             Bound += Pieces;
             continue;
