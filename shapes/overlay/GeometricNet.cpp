@@ -953,6 +953,33 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
                                   TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs)
 {
     CompactLists();
+    DropEvenRibs(NormalizePolygonIndex);
+    // Nodes stand apart (one within the precision of another is that
+    // node), so the order is strict and needs no stable sort's buffer.
+    // Freeing nodes keeps the order of the rest: only a new node unsorts.
+    if (!FNodesSorted)
+        SortNodes();
+
+    // The lists are the net's, kept from one trace to the next.
+    FTraceChain.clear();
+    FTraceContours.clear();
+    FTraceBounds.clear();
+    // A node goes on starting contours while it has ribs, so that every
+    // contour starts at its leftmost node: the ribs of the nodes before it
+    // are all traced.
+    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibCount == 0 ? 1 : 0) {
+        TGeomNetNode* Start = FNodes[s].get();
+        if (Start->FRibCount == 0)
+            continue;
+        TGeomNetRib* Rib = SteepestRib(Start);
+        WalkContour(Start, Rib, InsideTraced(Rib->Center()), NormalizePolygonIndex);
+    }
+    if (Points)
+        EmitLoops(*Points, Ms, Zs);
+}
+
+void TGeometricNet::DropEvenRibs(int NormalizePolygonIndex)
+{
     // The ribs of even use leave the nodes' lists, in one pass over each.
     FEvenUse.assign(FRibs.size(), 0);
     for (const auto& Rib : FRibs) {
@@ -971,102 +998,103 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             });
         Node->FRibCount = static_cast<std::size_t>(End - Node->FRibs);
     }
-    // Nodes stand apart (one within the precision of another is that
-    // node), so the order is strict and needs no stable sort's buffer.
-    // Freeing nodes keeps the order of the rest: only a new node unsorts.
-    if (!FNodesSorted)
-        SortNodes();
+}
 
-    // The lists are the net's, kept from one trace to the next.
-    std::vector<TGeomNetNode*>& Chain = FTraceChain;
-    std::vector<std::pair<std::size_t, std::size_t>>& Contours = FTraceContours;
-    std::vector<TModelRect>& ContourBounds = FTraceBounds;
-    Chain.clear();
-    Contours.clear();
-    ContourBounds.clear();
-    // A node goes on starting contours while it has ribs, so that every
-    // contour starts at its leftmost node: the ribs of the nodes before it
-    // are all traced.
-    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibCount == 0 ? 1 : 0) {
-        TGeomNetNode* Start = FNodes[s].get();
-        if (Start->FRibCount == 0)
-            continue;
-        TGeomNetRib* Rib = Start->FRibs[0];
-        double Best = -3;
-        for (TGeomNetRib* Candidate : Start->Ribs()) {
-            const TModelPoint& To = OtherEnd(Candidate, Start)->P();
-            const double S = Steepness({To.X - Start->P().X, To.Y - Start->P().Y});
-            if (S > Best) {
-                Best = S;
-                Rib = Candidate;
-            }
+TGeomNetRib* TGeometricNet::SteepestRib(TGeomNetNode* Start)
+{
+    TGeomNetRib* Rib = Start->FRibs[0];
+    double Best = -3;
+    for (TGeomNetRib* Candidate : Start->Ribs()) {
+        const TModelPoint& To = OtherEnd(Candidate, Start)->P();
+        const double S = Steepness({To.X - Start->P().X, To.Y - Start->P().Y});
+        if (S > Best) {
+            Best = S;
+            Rib = Candidate;
         }
-        const TModelPoint Mid = Rib->Center();
-        bool Hole = false;
-        for (std::size_t c = 0; c < Contours.size(); ++c)
-            if (PointInModelRect(Mid, ContourBounds[c]) &&
-                PointInNodeRing(Mid, Chain.data() + Contours[c].first,
-                                static_cast<int>(Contours[c].second)))
-                Hole = !Hole;
-
-        const std::size_t First = Chain.size();
-        Chain.push_back(Start);
-        TGeomNetNode* Current = Start;
-        while (true) {
-            TGeomNetNode* Next = OtherEnd(Rib, Current);
-            // Counts of ribs that will run along the contour as it is
-            // returned become -c - 2.
-            if (NormalizePolygonIndex >= 0 && (Rib->FFromNode == Current) != Hole)
-                Rib->SetUsage(NormalizePolygonIndex, -Rib->GetUsage(NormalizePolygonIndex) - 2);
-            Current->EraseRib(Rib);
-            Next->EraseRib(Rib);
-            if (Next == Start)
-                break;
-            Chain.push_back(Next);
-            if (Next->FRibCount == 0)
-                break;
-            // The run keeps to the region it bounds, the filled side: on its
-            // right along an outer contour, on its left along a hole. Where
-            // the region meets itself at a node, keeping to the empty side
-            // instead would close a hole round each empty piece alone, and
-            // two such holes touching at two nodes cut off the region
-            // between them.
-            const TModelPoint Came{Next->P().X - Current->P().X, Next->P().Y - Current->P().Y};
-            const double Side = Hole ? -1 : 1;
-            TGeomNetRib* Leave = nullptr;
-            double Sharpest = 3;
-            for (TGeomNetRib* Candidate : Next->Ribs()) {
-                const TModelPoint& To = OtherEnd(Candidate, Next)->P();
-                const double Turn =
-                    Side * GetPseudoAngle(Came, {To.X - Next->P().X, To.Y - Next->P().Y});
-                if (Turn < Sharpest) {
-                    Sharpest = Turn;
-                    Leave = Candidate;
-                }
-            }
-            Current = Next;
-            Rib = Leave;
-        }
-        const std::size_t Count = Chain.size() - First;
-        // A hole runs the other way: the run turns round whole. Turning all
-        // but its first node round gives the same ring begun one node later;
-        // as the run passes its first node once, the loops split off below,
-        // and their order, come out the same either way.
-        if (Hole)
-            std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First), Chain.end());
-        TModelRect Bounds = SpanRect(Start->P(), Start->P());
-        for (std::size_t i = First; i < Chain.size(); ++i) {
-            const TModelPoint& P = Chain[i]->P();
-            Bounds.Xmin = std::min(Bounds.Xmin, P.X);
-            Bounds.Xmax = std::max(Bounds.Xmax, P.X);
-            Bounds.Ymin = std::min(Bounds.Ymin, P.Y);
-            Bounds.Ymax = std::max(Bounds.Ymax, P.Y);
-        }
-        Contours.emplace_back(First, Count);
-        ContourBounds.push_back(Bounds);
     }
-    if (!Points)
-        return;
+    return Rib;
+}
+
+bool TGeometricNet::InsideTraced(const TModelPoint& Mid) const
+{
+    bool Hole = false;
+    for (std::size_t c = 0; c < FTraceContours.size(); ++c)
+        if (PointInModelRect(Mid, FTraceBounds[c]) &&
+            PointInNodeRing(Mid, FTraceChain.data() + FTraceContours[c].first,
+                            static_cast<int>(FTraceContours[c].second)))
+            Hole = !Hole;
+    return Hole;
+}
+
+void TGeometricNet::WalkContour(TGeomNetNode* Start, TGeomNetRib* Rib, bool Hole,
+                                int NormalizePolygonIndex)
+{
+    std::vector<TGeomNetNode*>& Chain = FTraceChain;
+    const std::size_t First = Chain.size();
+    Chain.push_back(Start);
+    TGeomNetNode* Current = Start;
+    while (true) {
+        TGeomNetNode* Next = OtherEnd(Rib, Current);
+        // Counts of ribs that will run along the contour as it is
+        // returned become -c - 2.
+        if (NormalizePolygonIndex >= 0 && (Rib->FFromNode == Current) != Hole)
+            Rib->SetUsage(NormalizePolygonIndex, -Rib->GetUsage(NormalizePolygonIndex) - 2);
+        Current->EraseRib(Rib);
+        Next->EraseRib(Rib);
+        if (Next == Start)
+            break;
+        Chain.push_back(Next);
+        if (Next->FRibCount == 0)
+            break;
+        Rib = LeavingRib(Current, Next, Hole);
+        Current = Next;
+    }
+    const std::size_t Count = Chain.size() - First;
+    // A hole runs the other way: the run turns round whole. Turning all
+    // but its first node round gives the same ring begun one node later;
+    // as the run passes its first node once, the loops split off below,
+    // and their order, come out the same either way.
+    if (Hole)
+        std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First), Chain.end());
+    TModelRect Bounds = SpanRect(Start->P(), Start->P());
+    for (std::size_t i = First; i < Chain.size(); ++i) {
+        const TModelPoint& P = Chain[i]->P();
+        Bounds.Xmin = std::min(Bounds.Xmin, P.X);
+        Bounds.Xmax = std::max(Bounds.Xmax, P.X);
+        Bounds.Ymin = std::min(Bounds.Ymin, P.Y);
+        Bounds.Ymax = std::max(Bounds.Ymax, P.Y);
+    }
+    FTraceContours.emplace_back(First, Count);
+    FTraceBounds.push_back(Bounds);
+}
+
+TGeomNetRib* TGeometricNet::LeavingRib(const TGeomNetNode* Current, TGeomNetNode* Next,
+                                       bool Hole) const
+{
+    // The run keeps to the region it bounds, the filled side: on its
+    // right along an outer contour, on its left along a hole. Where
+    // the region meets itself at a node, keeping to the empty side
+    // instead would close a hole round each empty piece alone, and
+    // two such holes touching at two nodes cut off the region
+    // between them.
+    const TModelPoint Came{Next->P().X - Current->P().X, Next->P().Y - Current->P().Y};
+    const double Side = Hole ? -1 : 1;
+    TGeomNetRib* Leave = nullptr;
+    double Sharpest = 3;
+    for (TGeomNetRib* Candidate : Next->Ribs()) {
+        const TModelPoint& To = OtherEnd(Candidate, Next)->P();
+        const double Turn = Side * GetPseudoAngle(Came, {To.X - Next->P().X, To.Y - Next->P().Y});
+        if (Turn < Sharpest) {
+            Sharpest = Turn;
+            Leave = Candidate;
+        }
+    }
+    return Leave;
+}
+
+void TGeometricNet::EmitLoops(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms,
+                              TDoubleDynMatrix* Zs)
+{
     // A contour that passes a node twice touches itself there, which no
     // valid polygon does: it goes out as the simple loops it is made of, a
     // lobe on the same side as the rest or an inner loop the other way round
@@ -1077,8 +1105,8 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     Loops.clear();
     LoopSpans.clear();
     Place.assign(FNodes.size(), -1);
-    for (const auto& [First, Count] : Contours)
-        SplitAtRepeatedNodes(std::span(Chain).subspan(First, Count), Place, Loops, LoopSpans,
+    for (const auto& [First, Count] : FTraceContours)
+        SplitAtRepeatedNodes(std::span(FTraceChain).subspan(First, Count), Place, Loops, LoopSpans,
                              FTraceOpen);
     for (const auto& [First, Count] : LoopSpans) {
         auto Nodes = std::span(Loops).subspan(First, Count);
@@ -1086,7 +1114,7 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
         Row.reserve(Count);
         for (const TGeomNetNode* Node : Nodes)
             Row.push_back(Node->P());
-        Points->push_back(std::move(Row));
+        Points.push_back(std::move(Row));
         if (Ms) {
             TDoubleDynArray Values;
             for (const TGeomNetNode* Node : Nodes)

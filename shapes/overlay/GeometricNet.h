@@ -440,8 +440,29 @@ private:
     void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
     /// Orders the node list by X, then Y, and renumbers the nodes.
     void SortNodes();
+    /// Walks the ribs of odd use (of polygon NormalizePolygonIndex, or of
+    /// all when < 0) into closed contours, each from its leftmost node, into
+    /// FTraceChain and FTraceContours; with Points, appends them as simple
+    /// loops (with their measures and heights to Ms and Zs when given).
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
+    /// Takes the ribs of even use (as for TraceContours) off the nodes.
+    void DropEvenRibs(int NormalizePolygonIndex);
+    /// The rib from Start (which has ribs) that climbs most steeply.
+    TGeomNetRib* SteepestRib(TGeomNetNode* Start);
+    /// Whether Mid lies inside an odd number of the contours traced so far:
+    /// a contour through it is a hole.
+    bool InsideTraced(const TModelPoint& Mid) const;
+    /// Walks from Start along Rib until the contour closes, taking its ribs
+    /// off the nodes, and appends it (turned round when a Hole) with its
+    /// bounds.
+    void WalkContour(TGeomNetNode* Start, TGeomNetRib* Rib, bool Hole, int NormalizePolygonIndex);
+    /// The rib by which a contour that came from Current to Next (which has
+    /// ribs) leaves Next, keeping to the region it bounds.
+    TGeomNetRib* LeavingRib(const TGeomNetNode* Current, TGeomNetNode* Next, bool Hole) const;
+    /// Appends the traced contours to Points as simple loops (see
+    /// SplitAtRepeatedNodes), with measures and heights when asked.
+    void EmitLoops(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
     /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
     /// made of, splitting it where it passes a node again, with the start
     /// and count of each in Spans; loops of fewer than three nodes go.
