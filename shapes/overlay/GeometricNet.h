@@ -11,6 +11,7 @@
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
 #include "shapes/figures/ShapeError.h"
+#include "shapes/overlay/NetContourTrace.h"
 
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,7 @@ public:
 
 private:
     friend class TGeometricNet;
+    friend class TNetContourTrace;
     /// Takes Rib out of the node's ribs, the others keeping their order.
     void EraseRib(const TGeomNetRib* Rib);
 
@@ -141,6 +143,7 @@ public:
 
 private:
     friend class TGeometricNet;
+    friend class TNetContourTrace;
     void CheckUsageIndex(int Index) const
     {
         if (Index < 0 || Index >= UsageCount())
@@ -440,17 +443,12 @@ private:
     void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
     /// Orders the node list by X, then Y, and renumbers the nodes.
     void SortNodes();
+    /// Walks the ribs of odd use (of polygon NormalizePolygonIndex, or of
+    /// all when < 0) into closed contours, each from its leftmost node, into
+    /// FTrace; with Points, appends them as simple
+    /// loops (with their measures and heights to Ms and Zs when given).
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
-    /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
-    /// made of, splitting it where it passes a node again, with the start
-    /// and count of each in Spans; loops of fewer than three nodes go.
-    /// Place, indexed by the nodes' FIndex, is -1 throughout on entry and exit;
-    /// Open is scratch.
-    static void SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
-                                     std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
-                                     std::vector<std::pair<std::size_t, std::size_t>>& Spans,
-                                     std::vector<TGeomNetNode*>& Open);
 
     /// Nodes and ribs are pieces of FHeap: a net of
     /// hundreds of them costs a few blocks, kept for the thread's next net.
@@ -521,21 +519,8 @@ private:
     /// The ribs of every node, a node's ribs side by side: one array for
     /// the net rather than one per node.
     std::vector<TGeomNetRib*> FNodeRibs;
-    /// Whether each rib (by its place in the list) is of even use in the
-    /// trace under way.
-    std::vector<char> FEvenUse;
-    /// The tracing's lists: the contours' nodes one after another, the
-    /// start and count of each with its bounds, the simple loops they are
-    /// made of with theirs, each node's place on the open run, the run.
-    std::vector<TGeomNetNode*> FTraceChain;
-    std::vector<std::pair<std::size_t, std::size_t>> FTraceContours;
-    std::vector<TModelRect> FTraceBounds;
-    std::vector<TGeomNetNode*> FTraceLoops;
-    std::vector<std::pair<std::size_t, std::size_t>> FTraceSpans;
-    std::vector<int> FTracePlace;
-    std::vector<TGeomNetNode*> FTraceOpen;
-    /// The points of one contour at a time, for ExtractedArea.
-    TModelPointDynArray FTraceRing;
+    /// The contours of the last trace, and the lists they are made in.
+    TNetContourTrace FTrace;
 };
 
 } // namespace ovl

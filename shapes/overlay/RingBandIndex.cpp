@@ -12,7 +12,7 @@ namespace {
 // Each edge is filed under every band it meets; the bands are halved until
 // the copies stay within this many per edge, which bounds the memory for
 // rings whose edges are tall against the whole height.
-constexpr std::size_t MaxCopiesPerEdge = 8;
+constexpr std::size_t MaxCopiesPerBandEdge = 8;
 constexpr int MaxBands = 1 << 20;
 
 } // namespace
@@ -64,7 +64,7 @@ RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts)
             const int b1 = BandOf(std::max(e.AY, e.BY));
             Total += static_cast<std::size_t>(b1 - b0 + 1);
         }
-        if (FBands == 1 || Total <= MaxCopiesPerEdge * All.size())
+        if (FBands == 1 || Total <= MaxCopiesPerBandEdge * All.size())
             break;
         FBands /= 2;
     }
