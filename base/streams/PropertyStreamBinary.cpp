@@ -48,14 +48,13 @@ const TPropertyStreamClass& TPropertyStreamBinary::Class()
 
 TPropertyStreamBinary::TPropertyStreamBinary(std::unique_ptr<TStream> Stream,
                                              std::string StreamType)
-    : TDirectAccessPropertyStream(std::move(StreamType)), FBaseStream(std::move(Stream))
+    : TRecordPropertyStream(std::move(StreamType)), FBaseStream(std::move(Stream))
 {
     Open();
 }
 
 TPropertyStreamBinary::TPropertyStreamBinary(std::string StreamType)
-    : TDirectAccessPropertyStream(std::move(StreamType)),
-      FBaseStream(std::make_unique<TMemoryStream>())
+    : TRecordPropertyStream(std::move(StreamType)), FBaseStream(std::make_unique<TMemoryStream>())
 {
     Open();
 }
@@ -684,154 +683,18 @@ bool TPropertyStreamBinary::ReadGUID(const std::string& Name, TGUID& Value)
     return true;
 }
 
-bool TPropertyStreamBinary::ReadPointEntry(const std::string& Name, TPropertyItemType Type,
-                                           std::int32_t* ID, double* Values, int Count)
+void TPropertyStreamBinary::WriteRecord(const std::string& Name, TPropertyItemType Type,
+                                        const void* Data, std::size_t Size)
+{
+    AddValue(Name, Type, Data, Size);
+}
+
+bool TPropertyStreamBinary::ReadRecord(const std::string& Name, TPropertyItemType Type, void* Data,
+                                       std::size_t Size)
 {
     TPropertyStreamTable* T = CurrentTable();
     TPropertyItemType Found = pitUnknown;
-    if (!T || !T->FindEntry(Name, Type, Found))
-        return false;
-    const std::size_t IdSize = ID ? 4 : 0;
-    const std::uint8_t* P = T->ReadSpan(IdSize + sizeof(double) * Count);
-    if (!P)
-        return false;
-    if (ID)
-        std::memcpy(ID, P, 4);
-    std::memcpy(Values, P + IdSize, sizeof(double) * Count);
-    return true;
-}
-
-void TPropertyStreamBinary::WriteXY(const std::string& Name, double X, double Y)
-{
-    const auto Bytes = Pack(X, Y);
-    AddValue(Name, pitXY, Bytes.data(), Bytes.size());
-}
-
-bool TPropertyStreamBinary::ReadXY(const std::string& Name, double& X, double& Y)
-{
-    double V[2];
-    if (!ReadPointEntry(Name, pitXY, nullptr, V, 2))
-        return false;
-    X = V[0];
-    Y = V[1];
-    return true;
-}
-
-void TPropertyStreamBinary::WriteXYZ(const std::string& Name, double X, double Y, double Z)
-{
-    const auto Bytes = Pack(X, Y, Z);
-    AddValue(Name, pitXYZ, Bytes.data(), Bytes.size());
-}
-
-bool TPropertyStreamBinary::ReadXYZ(const std::string& Name, double& X, double& Y, double& Z)
-{
-    double V[3];
-    if (!ReadPointEntry(Name, pitXYZ, nullptr, V, 3))
-        return false;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    return true;
-}
-
-void TPropertyStreamBinary::WriteXYZM(const std::string& Name, double X, double Y, double Z,
-                                      double M)
-{
-    const auto Bytes = Pack(X, Y, Z, M);
-    AddValue(Name, pitXYZM, Bytes.data(), Bytes.size());
-}
-
-bool TPropertyStreamBinary::ReadXYZM(const std::string& Name, double& X, double& Y, double& Z,
-                                     double& M)
-{
-    double V[4];
-    if (!ReadPointEntry(Name, pitXYZM, nullptr, V, 4))
-        return false;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    M = V[3];
-    return true;
-}
-
-void TPropertyStreamBinary::WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y)
-{
-    const auto Bytes = Pack(ID, X, Y);
-    AddValue(Name, pitIdXY, Bytes.data(), Bytes.size());
-}
-
-bool TPropertyStreamBinary::ReadIdXY(const std::string& Name, std::int32_t& ID, double& X,
-                                     double& Y)
-{
-    std::int32_t I = 0;
-    double V[2];
-    if (!ReadPointEntry(Name, pitIdXY, &I, V, 2))
-        return false;
-    ID = I;
-    X = V[0];
-    Y = V[1];
-    return true;
-}
-
-void TPropertyStreamBinary::WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
-                                       double Z)
-{
-    const auto Bytes = Pack(ID, X, Y, Z);
-    AddValue(Name, pitIdXYZ, Bytes.data(), Bytes.size());
-}
-
-bool TPropertyStreamBinary::ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X,
-                                      double& Y, double& Z)
-{
-    std::int32_t I = 0;
-    double V[3];
-    if (!ReadPointEntry(Name, pitIdXYZ, &I, V, 3))
-        return false;
-    ID = I;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    return true;
-}
-
-void TPropertyStreamBinary::WriteIdXYZM(const std::string& Name, std::int32_t ID, double X,
-                                        double Y, double Z, double M)
-{
-    const auto Bytes = Pack(ID, X, Y, Z, M);
-    AddValue(Name, pitIdXYZM, Bytes.data(), Bytes.size());
-}
-
-bool TPropertyStreamBinary::ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X,
-                                       double& Y, double& Z, double& M)
-{
-    std::int32_t I = 0;
-    double V[4];
-    if (!ReadPointEntry(Name, pitIdXYZM, &I, V, 4))
-        return false;
-    ID = I;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    M = V[3];
-    return true;
-}
-
-void TPropertyStreamBinary::WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y)
-{
-    const auto Bytes = Pack(X, Y);
-    AddValue(Name, pitXYint, Bytes.data(), Bytes.size());
-}
-
-bool TPropertyStreamBinary::ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y)
-{
-    TPropertyStreamTable* T = CurrentTable();
-    TPropertyItemType Found = pitUnknown;
-    std::int32_t V[2];
-    if (!T || !T->FindEntry(Name, pitXYint, Found) || !T->ReadValue(V, 8))
-        return false;
-    X = V[0];
-    Y = V[1];
-    return true;
+    return T && T->FindEntry(Name, Type, Found) && T->ReadValue(Data, Size);
 }
 
 } // namespace ovl

@@ -15,7 +15,7 @@
 // reading raise; reads while writing see what was written so far.
 
 #include "base/streams/PropertyStream.h"
-#include "base/streams/PropertyStreamMembers.h"
+#include "base/streams/RecordPropertyStream.h"
 
 #include <memory>
 #include <string>
@@ -43,7 +43,7 @@ struct TPropertyStreamStackElement {
 };
 
 /// A property stream in the binary format.
-class TPropertyStreamBinary : public TDirectAccessPropertyStream {
+class TPropertyStreamBinary : public TRecordPropertyStream {
 public:
     /// The format's descriptor, for the registry and the openers.
     static const TPropertyStreamClass& Class();
@@ -88,7 +88,7 @@ public:
     // - ReadDouble: double; integers of both widths as doubles; string: its number text.
     // - WriteDate: nothing when equal to the default within WriteDouble's tolerance.
     // - ReadDate: date items; string: its number text.
-    OVL_PROPERTY_STREAM_FORMAT_MEMBERS
+    OVL_RECORD_PROPERTY_STREAM_MEMBERS
 
 private:
     /// The current table, ready for writing; raises otherwise.
@@ -101,9 +101,6 @@ private:
     /// The text of a string item of Type (the number and GUID reads fall
     /// back to it, so that values copied from XML as texts keep reading).
     bool ReadItemText(const std::string& Name, TPropertyItemType Type, std::string& Text);
-    /// Reads Count doubles of a point entry after its optional id.
-    bool ReadPointEntry(const std::string& Name, TPropertyItemType Type, std::int32_t* ID,
-                        double* Values, int Count);
     /// Writes a block at the append position and its entry; see WriteImage.
     void AddBlock(const std::string& Name, TPropertyItemType Type, const void* Data,
                   std::size_t Size, const std::vector<std::uint8_t>& Tail);

@@ -4,11 +4,13 @@
 // formats differ in how they hold items, never in which they offer: each
 // format's class declares them all with OVL_PROPERTY_STREAM_FORMAT_MEMBERS
 // (public), and its header says where the format departs from what
-// TPropertyStream documents.
+// TPropertyStream documents. The formats that keep points as fixed records
+// take the point members from TRecordPropertyStream and declare
+// OVL_RECORD_PROPERTY_STREAM_MEMBERS.
 
 #include "base/streams/PropertyStream.h"
 
-#define OVL_PROPERTY_STREAM_FORMAT_MEMBERS                                                         \
+#define OVL_PROPERTY_STREAM_VALUE_MEMBERS                                                          \
     int GetCount() override;                                                                       \
     int GetItemSizeDirect(const std::string& Name) override;                                       \
     bool ItemExistsDirect(const std::string& Name) override;                                       \
@@ -39,6 +41,10 @@
     bool ReadBinaryDirect(const std::string& Name, void* Data, int Size) override;                 \
     void WriteGUID(const std::string& Name, const TGUID& Value) override;                          \
     bool ReadGUID(const std::string& Name, TGUID& Value) override;                                 \
+    void WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue) override;     \
+    TDateTime ReadDate(const std::string& Name, TDateTime DefaultValue) override;
+
+#define OVL_PROPERTY_STREAM_POINT_MEMBERS                                                          \
     void WriteXY(const std::string& Name, double X, double Y) override;                            \
     bool ReadXY(const std::string& Name, double& X, double& Y) override;                           \
     void WriteXYZ(const std::string& Name, double X, double Y, double Z) override;                 \
@@ -55,7 +61,9 @@
                      double M) override;                                                           \
     bool ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y, double& Z,    \
                     double& M) override;                                                           \
-    void WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue) override;     \
-    TDateTime ReadDate(const std::string& Name, TDateTime DefaultValue) override;                  \
     void WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y) override;             \
     bool ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y) override;
+
+#define OVL_PROPERTY_STREAM_FORMAT_MEMBERS                                                         \
+    OVL_PROPERTY_STREAM_VALUE_MEMBERS                                                              \
+    OVL_PROPERTY_STREAM_POINT_MEMBERS

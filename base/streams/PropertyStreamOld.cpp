@@ -488,7 +488,7 @@ bool TPropertyStreamOld::IsAcceptedSignature(const TGUID& Guid)
 }
 
 TPropertyStreamOld::TPropertyStreamOld(std::unique_ptr<TStream> Stream, std::string StreamType)
-    : TDirectAccessPropertyStream(std::move(StreamType)), FIStream(std::move(Stream))
+    : TRecordPropertyStream(std::move(StreamType)), FIStream(std::move(Stream))
 {
     if (!FIStream)
         throw EPropertyStreamError(SPropertyStreamEmptyStream);
@@ -983,50 +983,6 @@ void TPropertyStreamOld::WriteGUID(const std::string& Name, const TGUID& Value)
     WriteItem(Name, pitGUID, Bytes.data(), Bytes.size());
 }
 
-void TPropertyStreamOld::WriteXY(const std::string& Name, double X, double Y)
-{
-    const auto Bytes = Pack(X, Y);
-    WriteItem(Name, pitXY, Bytes.data(), Bytes.size());
-}
-
-void TPropertyStreamOld::WriteXYZ(const std::string& Name, double X, double Y, double Z)
-{
-    const auto Bytes = Pack(X, Y, Z);
-    WriteItem(Name, pitXYZ, Bytes.data(), Bytes.size());
-}
-
-void TPropertyStreamOld::WriteXYZM(const std::string& Name, double X, double Y, double Z, double M)
-{
-    const auto Bytes = Pack(X, Y, Z, M);
-    WriteItem(Name, pitXYZM, Bytes.data(), Bytes.size());
-}
-
-void TPropertyStreamOld::WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y)
-{
-    const auto Bytes = Pack(ID, X, Y);
-    WriteItem(Name, pitIdXY, Bytes.data(), Bytes.size());
-}
-
-void TPropertyStreamOld::WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
-                                    double Z)
-{
-    const auto Bytes = Pack(ID, X, Y, Z);
-    WriteItem(Name, pitIdXYZ, Bytes.data(), Bytes.size());
-}
-
-void TPropertyStreamOld::WriteIdXYZM(const std::string& Name, std::int32_t ID, double X, double Y,
-                                     double Z, double M)
-{
-    const auto Bytes = Pack(ID, X, Y, Z, M);
-    WriteItem(Name, pitIdXYZM, Bytes.data(), Bytes.size());
-}
-
-void TPropertyStreamOld::WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y)
-{
-    const auto Bytes = Pack(X, Y);
-    WriteItem(Name, pitXYint, Bytes.data(), Bytes.size());
-}
-
 void TPropertyStreamOld::WriteImage(const std::string& Name, const TStreamPicture* GR)
 {
     if (!GR)
@@ -1210,104 +1166,6 @@ bool TPropertyStreamOld::ReadGUID(const std::string& Name, TGUID& Value)
     return true;
 }
 
-bool TPropertyStreamOld::ReadPoint(const std::string& Name, TPropertyItemType Type,
-                                   std::int32_t* ID, double* Values, int Count)
-{
-    TPropertyItemType Found = pitUnknown;
-    if (!FindItem(Name, Found) || Found != Type)
-        return false;
-    std::int32_t I = 0;
-    if (ID)
-        I = ReadInt32();
-    double V[4];
-    ReadExact(V, 8 * Count);
-    if (ID)
-        *ID = I;
-    std::copy(V, V + Count, Values);
-    return true;
-}
-
-bool TPropertyStreamOld::ReadXY(const std::string& Name, double& X, double& Y)
-{
-    double V[2];
-    if (!ReadPoint(Name, pitXY, nullptr, V, 2))
-        return false;
-    X = V[0];
-    Y = V[1];
-    return true;
-}
-
-bool TPropertyStreamOld::ReadXYZ(const std::string& Name, double& X, double& Y, double& Z)
-{
-    double V[3];
-    if (!ReadPoint(Name, pitXYZ, nullptr, V, 3))
-        return false;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    return true;
-}
-
-bool TPropertyStreamOld::ReadXYZM(const std::string& Name, double& X, double& Y, double& Z,
-                                  double& M)
-{
-    double V[4];
-    if (!ReadPoint(Name, pitXYZM, nullptr, V, 4))
-        return false;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    M = V[3];
-    return true;
-}
-
-bool TPropertyStreamOld::ReadIdXY(const std::string& Name, std::int32_t& ID, double& X, double& Y)
-{
-    double V[2];
-    if (!ReadPoint(Name, pitIdXY, &ID, V, 2))
-        return false;
-    X = V[0];
-    Y = V[1];
-    return true;
-}
-
-bool TPropertyStreamOld::ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X, double& Y,
-                                   double& Z)
-{
-    double V[3];
-    if (!ReadPoint(Name, pitIdXYZ, &ID, V, 3))
-        return false;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    return true;
-}
-
-bool TPropertyStreamOld::ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y,
-                                    double& Z, double& M)
-{
-    double V[4];
-    if (!ReadPoint(Name, pitIdXYZM, &ID, V, 4))
-        return false;
-    X = V[0];
-    Y = V[1];
-    Z = V[2];
-    M = V[3];
-    return true;
-}
-
-bool TPropertyStreamOld::ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y)
-{
-    TPropertyItemType Type = pitUnknown;
-    if (!FindItem(Name, Type) || Type != pitXYint)
-        return false;
-    std::int32_t V[2];
-    ReadExact(V, 8);
-    X = V[0];
-    Y = V[1];
-    return true;
-}
-
 bool TPropertyStreamOld::ReadImage(const std::string& Name, TStreamPicture* GR)
 {
     TPropertyItemType Type = pitUnknown;
@@ -1339,6 +1197,22 @@ bool TPropertyStreamOld::ReadBinaryDirect(const std::string& Name, void* Data, i
     if (ReadInt32() != Size)
         return false;
     ReadExact(Data, Size);
+    return true;
+}
+
+void TPropertyStreamOld::WriteRecord(const std::string& Name, TPropertyItemType Type,
+                                     const void* Data, std::size_t Size)
+{
+    WriteItem(Name, Type, Data, Size);
+}
+
+bool TPropertyStreamOld::ReadRecord(const std::string& Name, TPropertyItemType Type, void* Data,
+                                    std::size_t Size)
+{
+    TPropertyItemType Found = pitUnknown;
+    if (!FindItem(Name, Found) || Found != Type)
+        return false;
+    ReadExact(Data, static_cast<std::int64_t>(Size));
     return true;
 }
 

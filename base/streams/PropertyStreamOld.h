@@ -16,7 +16,7 @@
 // opened on existing data takes new items only while its items end the data.
 
 #include "base/streams/PropertyStream.h"
-#include "base/streams/PropertyStreamMembers.h"
+#include "base/streams/RecordPropertyStream.h"
 #include "platform/rtl/LargeAllocator.h"
 #include "platform/rtl/LargeArray.h"
 
@@ -219,7 +219,7 @@ struct TSSStackElement {
 };
 
 /// A property stream in the old format.
-class TPropertyStreamOld : public TDirectAccessPropertyStream {
+class TPropertyStreamOld : public TRecordPropertyStream {
 public:
     /// The format's descriptor, for the registry and the openers.
     static const TPropertyStreamClass& Class();
@@ -274,7 +274,7 @@ public:
     // - ReadGUID: GUID items; else the item's text in the registry form.
     // - WriteDate: nothing when equal to the default within WriteDouble's tolerance.
     // - ReadDate: date items; else ReadDouble.
-    OVL_PROPERTY_STREAM_FORMAT_MEMBERS
+    OVL_RECORD_PROPERTY_STREAM_MEMBERS
 
 private:
     /// Looks Name up in the current directory: found, the stream stands at
@@ -304,9 +304,6 @@ private:
     void NewStream();
     /// Reads the item's text as ReadString does, for the conversions.
     bool ReadItemText(const std::string& Name, TPropertyItemType Type, std::string& Text);
-    /// Reads Count doubles of a point item of exactly Type.
-    bool ReadPoint(const std::string& Name, TPropertyItemType Type, std::int32_t* ID,
-                   double* Values, int Count);
     /// The current directory; raises when none is current.
     TSSStackElement& WritableDirectory();
     void ReadExact(void* Data, std::int64_t Size);

@@ -1,6 +1,5 @@
 #include "projections/azimuthal/AzimuthalProjection.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/azimuthal/Azimuthal1Projection.h"
 #include "projections/azimuthal/AzimuthalCommon.h"
@@ -196,13 +195,10 @@ void TAzimuthalProjection::UnprojectConformalSphere(int n, const TFlatPoint* fla
 
 TFlatPoint TAzimuthalProjection::PolarPoint(double z, double sinA, double cosA)
 {
-    double rho = 0;
-    try {
-        rho = checked::Finite(GetRho(std::min(z, std::numbers::pi / 2)));
-    } catch (const EMathError&) {
-        // A radius that overflows is the centre's: the point falls on the origin.
+    // A radius without a finite value is the centre's: the point falls on the origin.
+    double rho = GetRho(std::min(z, std::numbers::pi / 2));
+    if (!std::isfinite(rho))
         rho = 0;
-    }
     return {rho * sinA + FOriginX, rho * cosA + FOriginY};
 }
 
@@ -368,8 +364,8 @@ void TAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint*
     // rho / sin z times the point's east and north components seen from the
     // pole: turned back and scaled, they give the point in the frame of
     // the pole's meridian (as the orthographic class takes it).
-    const double rhoMax =
-        checked::Guarded([&] { return checked::Finite(GetRho(std::numbers::pi / 2)); }, 0);
+    const double edge = GetRho(std::numbers::pi / 2);
+    const double rhoMax = std::isfinite(edge) ? edge : 0;
     const TPoleFrame frame(FRotation, FPoleLatitude, FPoleLongitude);
     for (int i = 0; i < n; ++i) {
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;

@@ -12,7 +12,8 @@ class TAzimuthalProjection : public TWorldProjection {
     /// a point whose radius fails arithmetically lands on the pole image.
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
     /// The polar radius (metres) of the angular distance Z (radians,
-    /// 0..pi/2); may raise EMathError.
+    /// 0..pi/2); not finite (an infinity or NaN) where the radius has no
+    /// value, never raising.
     virtual double GetRho(double Z);
     /// On the sphere, the closed inverse where the class has one (GetSinCosZ):
     /// a flat point beyond the boundary circle (by more than 0.1 mm) or

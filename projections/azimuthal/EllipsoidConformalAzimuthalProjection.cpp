@@ -97,7 +97,7 @@ double TEllipsoidConformalAzimuthalProjection::ConformalSphereConstant(double e)
 
 double TEllipsoidConformalAzimuthalProjection::GetRho(double Z)
 {
-    return FConst * checked::Tan(Z / 2);
+    return FConst * std::tan(Z / 2);
 }
 
 } // namespace ovl

@@ -1,6 +1,5 @@
 #include "projections/azimuthal/GnomonicAzimuthalProjection.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/azimuthal/AzimuthalCommon.h"
 #include "projections/series/ConformalLatitude.h"
@@ -37,7 +36,7 @@ TGnomonicAzimuthalProjection::TGnomonicAzimuthalProjection()
 
 double TGnomonicAzimuthalProjection::GetRho(double Z)
 {
-    return R() * checked::Tan(std::min(Z, std::numbers::pi / 4));
+    return R() * std::tan(std::min(Z, std::numbers::pi / 4));
 }
 
 bool TGnomonicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)

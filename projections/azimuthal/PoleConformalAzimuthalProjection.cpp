@@ -1,6 +1,5 @@
 #include "projections/azimuthal/PoleConformalAzimuthalProjection.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/azimuthal/AzimuthalCommon.h"
 #include "projections/series/ConformalLatitude.h"
@@ -66,7 +65,7 @@ void TPoleConformalAzimuthalProjection::UpdateConstants()
 
 double TPoleConformalAzimuthalProjection::GetRho(double Z)
 {
-    return checked::Div(Fk, PoleIsometricFactor(std::numbers::pi / 2 - Z, Fe));
+    return Fk / PoleIsometricFactor(std::numbers::pi / 2 - Z, Fe);
 }
 
 } // namespace ovl

@@ -1,6 +1,5 @@
 #include "projections/azimuthal/SphereConformalAzimuthalProjection.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/azimuthal/AzimuthalCommon.h"
 #include "projections/series/ConformalLatitude.h"
@@ -38,7 +37,7 @@ TSphereConformalAzimuthalProjection::TSphereConformalAzimuthalProjection()
 
 double TSphereConformalAzimuthalProjection::GetRho(double Z)
 {
-    return 2 * R() * checked::Tan(Z / 2);
+    return 2 * R() * std::tan(Z / 2);
 }
 
 bool TSphereConformalAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
