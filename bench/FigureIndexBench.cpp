@@ -2,9 +2,9 @@
 // (quadratic split, 16 entries a node) over the same 10^5 small boxes: window
 // searches that collect the figures found, and nearest-figure searches.
 
-#include "model/FigurePack.h"
-#include "model/FigureSet.h"
-#include "model/FigureView.h"
+#include "figures/FigurePack.h"
+#include "figures/FigureSet.h"
+#include "figures/FigureView.h"
 
 #include <benchmark/benchmark.h>
 

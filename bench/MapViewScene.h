@@ -7,11 +7,11 @@
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/core/ViewComposition.h"
-#include "mapview/raster/Raster.h"
-#include "mapview/raster/RasterManager.h"
 #include "mapview/view/CustomContainer.h"
 #include "mapview/view/Refresher.h"
 #include "platform/gdi/Canvas.h"
+#include "raster/Raster.h"
+#include "raster/RasterManager.h"
 
 #include <QApplication>
 

@@ -21,7 +21,7 @@
 // for its nodes and its packs of values.
 
 #include "bench/PairedRounds.h"
-#include "model/RectTree.h"
+#include "figures/RectTree.h"
 
 #include <benchmark/benchmark.h>
 

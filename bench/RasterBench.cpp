@@ -10,9 +10,9 @@
 
 #include "bench/MapViewScene.h"
 #include "bench/ScratchFile.h"
-#include "mapview/raster/Raster.h"
-#include "mapview/raster/RasterManager.h"
 #include "platform/io/FileStream.h"
+#include "raster/Raster.h"
+#include "raster/RasterManager.h"
 
 #include <QImage>
 #include <QPainter>

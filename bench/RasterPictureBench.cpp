@@ -17,9 +17,9 @@
 
 #include "bench/MapViewScene.h"
 #include "bench/ScratchFile.h"
-#include "mapview/raster/Raster.h"
-#include "mapview/raster/RasterManager.h"
 #include "platform/qt/QtString.h"
+#include "raster/Raster.h"
+#include "raster/RasterManager.h"
 
 #include <QImageReader>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 
 #include "bench/MapViewScene.h"
 #include "documents/layers/VectorLayer.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 
 #include <memory>
 #include <utility>

@@ -2,8 +2,8 @@
 // points): the heap it takes per point, and undoable point insertions and
 // deletions through the figure's undo manager.
 
-#include "model/Figure.h"
-#include "model/UndoManager.h"
+#include "figures/Figure.h"
+#include "figures/UndoManager.h"
 #include "shapes/figures/ShapeMultipart.h"
 
 #include <benchmark/benchmark.h>

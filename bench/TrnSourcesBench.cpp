@@ -4,7 +4,7 @@
 // the time per source and the heap bytes each source keeps (set entry,
 // figure and its fields).
 
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"

@@ -3,8 +3,8 @@
 // Reports the manager's memory estimate per step and the heap bytes per step
 // (the heap figure reads 0 where the allocator does not report it).
 
-#include "model/UndoManager.h"
-#include "model/UpdatableObject.h"
+#include "figures/UndoManager.h"
+#include "figures/UpdatableObject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "bench/CompositionScene.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/VectorComposition.h"
+#include "documents/editing/VectorContainer.h"
 #include "documents/layers/RootLayer.h"
-#include "documents/view/VectorContainer.h"
 
 namespace ovl::bench {
 

@@ -133,8 +133,11 @@ function(ovl_library target)
          ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
     list(APPEND sources ${found})
   endforeach()
+  # A folder renamed or mistyped must stop the build here: a library left out
+  # would only show as a link error far from its cause, a test binary left out
+  # not at all.
   if(NOT sources)
-    return() # a library whose first files are still to be written
+    message(FATAL_ERROR "ovl_library(${target}): no sources in ${ARG_DIRS}")
   endif()
   add_library(${target} STATIC ${sources})
   ovl_unity(${target})
@@ -218,11 +221,11 @@ function(ovl_tests target)
     list(APPEND sources ${found})
   endforeach()
   if(NOT sources)
-    return() # a library whose tests are still to be written
+    message(FATAL_ERROR "ovl_tests(${target}): no test sources in ${ARG_DIRS}")
   endif()
   foreach(dep IN LISTS ARG_DEPS)
     if(NOT TARGET ${dep} AND NOT dep MATCHES "::")
-      return() # its library has no files yet
+      message(FATAL_ERROR "ovl_tests(${target}): ${dep} is not a library of the tree")
     endif()
   endforeach()
   if(ARG_MAIN)

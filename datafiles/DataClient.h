@@ -2,7 +2,7 @@
 // One data file (or data kept inside a document) shared by every owner that
 // opened it: a usage-counted handle made and listed by the file manager.
 
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/rtl/DateTime.h"
 
 #include <cstdint>

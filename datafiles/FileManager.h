@@ -5,7 +5,7 @@
 
 #include "datafiles/DataClient.h"
 #include "datafiles/SearchHistory.h"
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/FileDialog.h"

@@ -7,7 +7,7 @@
 #include "documents/layers/FeatureLayer.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/VectorLayer.h"
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {

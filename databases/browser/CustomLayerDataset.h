@@ -2,7 +2,7 @@
 // The figure dataset that belongs to a layer of a composition. The layer is
 // only named here, so that the database side stays below the documents.
 
-#include "model/FigureDataset.h"
+#include "figures/FigureDataset.h"
 
 namespace ovl {
 

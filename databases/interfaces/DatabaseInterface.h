@@ -3,7 +3,7 @@
 // databases, and which datasets in them, the system may open. It is kept
 // in a ".gdi" file of its own or inside a host document.
 
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Guid.h"

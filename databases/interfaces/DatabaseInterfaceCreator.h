@@ -2,7 +2,7 @@
 // The file manager's factory of database interfaces, and the start-up unit
 // that registers the ".gdi" file type with it.
 
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 
 namespace ovl {
 

@@ -4,7 +4,7 @@
 // document. Links and browser items name a dataset by the ids of its
 // interface, database and item and resolve them here.
 
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Guid.h"
 

@@ -12,7 +12,7 @@
 #include "databases/tests/TestEngine.h"
 #include "datafiles/DataClient.h"
 #include "datafiles/FileManager.h"
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"

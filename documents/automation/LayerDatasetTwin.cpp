@@ -6,7 +6,7 @@
 #include "documents/automation/CompositionLayerTwin.h"
 #include "documents/data/LayerDataset.h"
 #include "documents/layers/VectorLayer.h"
-#include "model/automation/FigureTwin.h"
+#include "figures/automation/FigureTwin.h"
 #include "platform/rtl/Exception.h"
 #include "typelibs/documents/VectorLayerIntf.h"
 #include "typelibs/figures/FigureIntf.h"

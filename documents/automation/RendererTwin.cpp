@@ -1,10 +1,10 @@
 #include "documents/automation/RendererTwin.h"
 
 #include "documents/automation/VectorLayerTwin.h"
+#include "documents/editing/VectorContainer.h"
 #include "documents/layers/VectorLayer.h"
 #include "documents/renderers/Renderer.h"
 #include "documents/renderers/Renderers.h"
-#include "documents/view/VectorContainer.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "platform/rtl/Exception.h"
 

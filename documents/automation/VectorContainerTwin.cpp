@@ -2,10 +2,10 @@
 
 #include "documents/automation/CompositionLayerTwin.h"
 #include "documents/automation/VectorLayerTwin.h"
+#include "documents/editing/VectorContainer.h"
 #include "documents/layers/VectorLayer.h"
-#include "documents/view/VectorContainer.h"
+#include "figures/automation/FigureTwin.h"
 #include "mapview/automation/CustomContainerTwinImpl.h"
-#include "model/automation/FigureTwin.h"
 #include "typelibs/core/CollectionIntf.h"
 #include "typelibs/documents/CompositionLayerIntf.h"
 #include "typelibs/figures/FigureIntf.h"

@@ -7,8 +7,8 @@
 #include "controls/edits/ScaleText.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionExtender.h"
+#include "figures/UndoManager.h"
 #include "mapview/core/MapView.h"
-#include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Format.h"
 

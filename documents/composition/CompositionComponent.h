@@ -4,7 +4,7 @@
 // closes.
 
 #include "documents/composition/CompositionChanges.h"
-#include "model/UpdatableComponent.h"
+#include "figures/UpdatableComponent.h"
 
 #include <string>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "documents/composition/Composition.h"
 #include "documents/composition/CompositionExtender.h"
 #include "documents/composition/DocumentInfo.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Picture.h"
 #include "platform/io/FileStream.h"

@@ -4,7 +4,7 @@
 // the outermost update closes.
 
 #include "documents/composition/CompositionChanges.h"
-#include "model/UpdatableObject.h"
+#include "figures/UpdatableObject.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #include "documents/data/FigureField.h"
 
-#include "model/Figure.h"
-#include "model/FigureDataset.h"
+#include "figures/Figure.h"
+#include "figures/FigureDataset.h"
 #include "platform/dataset/DataSetTexts.h"
 #include "platform/dataset/DatabaseError.h"
 

@@ -5,8 +5,8 @@
 #include "documents/composition/LayeredComposition.h"
 #include "documents/data/FigureSnapshotField.h"
 #include "documents/layers/CompositionLayer.h"
+#include "figures/Figure.h"
 #include "mapview/core/MapView.h"
-#include "model/Figure.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 

@@ -2,13 +2,13 @@
 
 #include "base/Log.h"
 #include "datafiles/FileManager.h"
-#include "mapview/raster/PictureRoutines.h"
-#include "mapview/raster/Raster.h"
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/Picture.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Format.h"
+#include "raster/PictureRoutines.h"
+#include "raster/Raster.h"
 
 namespace ovl {
 

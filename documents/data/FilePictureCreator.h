@@ -2,7 +2,7 @@
 // The data kind of picture files: the file manager makes a TFilePicture for
 // every layer that shows a picture.
 
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 
 namespace ovl {
 

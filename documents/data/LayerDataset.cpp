@@ -13,7 +13,7 @@
 #include "documents/data/FigureSnapshotField.h"
 #include "documents/data/FigureSnapshotStream.h"
 #include "documents/layers/VectorLayer.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "platform/dataset/ControlsDisabledScope.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"

@@ -11,8 +11,8 @@
 #include "documents/layers/LayerClassRegistry.h"
 #include "documents/layers/LeftOutLayer.h"
 #include "documents/layers/RootLayer.h"
+#include "figures/UndoManager.h"
 #include "geometry/primitives/RectMath.h"
-#include "model/UndoManager.h"
 #include "platform/rtl/Format.h"
 
 #include <algorithm>

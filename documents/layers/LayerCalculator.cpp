@@ -2,7 +2,7 @@
 
 #include "documents/data/LayerDataset.h"
 #include "documents/layers/VectorLayer.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 
 namespace ovl {
 

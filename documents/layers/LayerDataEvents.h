@@ -5,7 +5,7 @@
 // in the document's undo manager (the layer's) and its changes reach the
 // layer, and from there the document's views.
 
-#include "model/FigureBase.h"
+#include "figures/FigureBase.h"
 
 namespace ovl {
 

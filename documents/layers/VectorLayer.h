@@ -8,8 +8,8 @@
 
 #include "documents/layers/FeatureLayer.h"
 #include "documents/layers/LayerFigureList.h"
+#include "figures/Figure.h"
 #include "mapview/core/ContentTypes.h"
-#include "model/Figure.h"
 #include "platform/rtl/Guid.h"
 #include "records/CurveRecords.h"
 #include "records/GeometryArrays.h"

@@ -11,10 +11,10 @@
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
 #include "documents/layers/VectorLayer.h"
+#include "figures/Figure.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/core/MapView.h"
-#include "model/Figure.h"
 #include "platform/rtl/Exception.h"
 
 #include <cmath>

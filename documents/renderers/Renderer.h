@@ -8,7 +8,7 @@
 #include "base/MenuVerb.h"
 #include "controls/inspector/PropertyControlRows.h"
 #include "documents/renderers/RendererClass.h"
-#include "model/UpdatableObject.h"
+#include "figures/UpdatableObject.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Types.h"
 #include "records/GeometryRecords.h"

@@ -5,7 +5,7 @@
 
 #include "controls/inspector/PropertyControlRows.h"
 #include "documents/renderers/RendererClass.h"
-#include "model/UpdatableObject.h"
+#include "figures/UpdatableObject.h"
 #include "platform/rtl/Guid.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "documents/composition/LayeredView.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
+#include "figures/UndoManager.h"
 #include "mapview/core/MapView.h"
-#include "model/UndoManager.h"
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // A remembered view of a map view: its centre, scale and scale ratio under a
 // description, with an id unique in its list.
 
-#include "model/UpdatableObject.h"
+#include "figures/UpdatableObject.h"
 #include "platform/automation/TwinSlot.h"
 #include "records/PointRecords.h"
 

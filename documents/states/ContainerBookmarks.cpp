@@ -2,8 +2,8 @@
 
 #include "base/streams/PropertyStream.h"
 #include "documents/DocumentTexts.h"
+#include "figures/UndoManager.h"
 #include "mapview/core/MapView.h"
-#include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 

@@ -5,7 +5,7 @@
 #include "documents/composition/CompositionExtender.h"
 #include "documents/tests/CompositionFixture.h"
 #include "documents/tests/RecordingMapView.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/ShortCut.h"

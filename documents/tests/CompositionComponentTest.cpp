@@ -1,7 +1,7 @@
 #include "documents/composition/CompositionComponent.h"
 
 #include "base/Log.h"
-#include "model/UpdateBracket.h"
+#include "figures/UpdateBracket.h"
 
 #include <gtest/gtest.h>
 

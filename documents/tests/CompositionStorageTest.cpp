@@ -8,7 +8,7 @@
 #include "documents/composition/Composition.h"
 #include "documents/composition/DocumentInfo.h"
 #include "documents/tests/CompositionFixture.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"

@@ -9,7 +9,7 @@
 #include "documents/layers/FeatureLayer.h"
 #include "documents/layers/FolderLayer.h"
 #include "documents/layers/RootLayer.h"
-#include "model/ModelRegistration.h"
+#include "figures/FiguresRegistration.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileCreator.h"
@@ -22,7 +22,7 @@ namespace {
 TEST(DocumentsRegistration, TheStartedProgramHasOneDocumentsUnitOverItsFormats)
 {
     TProgramUnits program;
-    RegisterModelUnits(program);
+    RegisterFiguresUnits(program);
     RegisterDataFilesUnits(program);
     RegisterDocumentsUnits(program);
     EXPECT_EQ(program.FindObject<TDocumentsUnit>(), nullptr) << "made when the units start";
@@ -46,7 +46,7 @@ TEST(DocumentsRegistration, TheStartedProgramHasOneDocumentsUnitOverItsFormats)
 TEST(DocumentsRegistration, StartedDocumentsHearOfReloadedDataUntilTheyStop)
 {
     TProgramUnits program;
-    RegisterModelUnits(program);
+    RegisterFiguresUnits(program);
     RegisterDataFilesUnits(program);
     RegisterDocumentsUnits(program);
     program.Initialize();

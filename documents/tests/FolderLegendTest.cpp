@@ -6,8 +6,8 @@
 #include "controls/inspector/PropertyTree.h"
 #include "documents/layers/LayerLegendRow.h"
 #include "documents/tests/LayerFixture.h"
+#include "figures/UndoManager.h"
 #include "geometry/transforms/PaintTransformators.h"
-#include "model/UndoManager.h"
 #include "testsupport/gui/WidgetDriver.h"
 #include "testsupport/units/LinkedUnits.h"
 

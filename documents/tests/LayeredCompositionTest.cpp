@@ -1,7 +1,7 @@
 #include "base/streams/PropertyStream.h"
 #include "documents/composition/GeoComposition.h"
 #include "documents/tests/LayerFixture.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/TestFolder.h"
 

@@ -13,8 +13,8 @@
 #include "exfonts/fonts/Symbol.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "exfonts/topo/TopoSignsUnit.h"
-#include "model/UndoManager.h"
-#include "model/UpdatableObject.h"
+#include "figures/UndoManager.h"
+#include "figures/UpdatableObject.h"
 #include "platform/rtl/ProgramUnits.h"
 
 #include <functional>

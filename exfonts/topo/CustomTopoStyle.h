@@ -5,7 +5,7 @@
 // and copies from a style of its family through its stored form.
 
 #include "exfonts/topo/ScaleProvider.h"
-#include "model/UpdatableObject.h"
+#include "figures/UpdatableObject.h"
 #include "records/PointRecords.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "exfonts/topo/TopoStyleStreams.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/Format.h"
 
 namespace ovl {

@@ -4,7 +4,7 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyControlRows.h"
 #include "controls/inspector/PropertyNumberRows.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "records/Tolerance.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "controls/inspector/PropertyStyleRows.h"
 #include "exfonts/fonts/ExFontQueries.h"
 #include "exfonts/topo/TopographicSignSet.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>

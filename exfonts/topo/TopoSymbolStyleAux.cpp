@@ -1,6 +1,6 @@
 #include "exfonts/topo/TopoSymbolStyleAux.h"
 
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 
 namespace ovl {
 

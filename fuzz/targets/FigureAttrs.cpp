@@ -2,7 +2,7 @@
 // compact form read, written and read again, and the packed values of a
 // figure looked up against the list.
 
-#include "model/FigureAttrs.h"
+#include "figures/FigureAttrs.h"
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/dataset/FieldType.h"

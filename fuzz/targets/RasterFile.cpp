@@ -6,12 +6,12 @@
 #include "base/streams/ZStreams.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "fuzz/support/QtMessages.h"
-#include "mapview/raster/Raster.h"
-#include "mapview/raster/RasterManager.h"
-#include "mapview/raster/RstReader.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/codecs/PngCodec.h"
 #include "platform/io/MemoryStream.h"
+#include "raster/Raster.h"
+#include "raster/RasterManager.h"
+#include "raster/rst/RstReader.h"
 
 #include <QtGlobal>
 

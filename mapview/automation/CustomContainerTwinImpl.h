@@ -3,13 +3,13 @@
 // for an interface of their own.
 
 #include "base/automation/SafeArrayReaders.h"
+#include "figures/automation/FigureTwinImpl.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/ContainerModeHandlerTwin.h"
 #include "mapview/automation/ContainerSurfaceTwin.h"
 #include "mapview/automation/CustomContainerTwin.h"
 #include "mapview/modes/ContainerModeCOM.h"
 #include "mapview/view/CustomContainer.h"
-#include "model/automation/FigureTwinImpl.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiHandles.h"

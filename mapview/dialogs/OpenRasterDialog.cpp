@@ -1,14 +1,14 @@
 #include "mapview/dialogs/OpenRasterDialog.h"
 
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "mapview/raster/Raster.h"
-#include "mapview/raster/RasterFileFormats.h"
-#include "mapview/raster/RasterInformation.h"
 #include "mapview/view/CustomContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "raster/Raster.h"
+#include "raster/RasterFileFormats.h"
+#include "raster/RasterInformation.h"
 
 namespace ovl {
 

@@ -1,9 +1,9 @@
 #include "mapview/dialogs/SaveRasterDialog.h"
 
-#include "mapview/raster/RasterFileDialog.h"
-#include "mapview/raster/RasterFileFormats.h"
-#include "mapview/raster/RasterManager.h"
 #include "platform/rtl/Startup.h"
+#include "raster/RasterFileFormats.h"
+#include "raster/RasterManager.h"
+#include "raster/forms/RasterFileDialog.h"
 
 namespace ovl {
 

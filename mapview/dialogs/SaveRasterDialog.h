@@ -3,7 +3,7 @@
 // the formats rasters are written in.
 
 #include "mapview/dialogs/OpenRasterDialog.h"
-#include "mapview/raster/RasterFileDialog.h"
+#include "raster/forms/RasterFileDialog.h"
 
 namespace ovl {
 

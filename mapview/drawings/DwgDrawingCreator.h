@@ -2,8 +2,8 @@
 // The data-client creator of drawings and the start-up unit that makes the
 // drawing viewer and registers the drawing file type with it.
 
+#include "figures/DataClientCreator.h"
 #include "mapview/drawings/DrawViewer.h"
-#include "model/DataClientCreator.h"
 
 #include <memory>
 

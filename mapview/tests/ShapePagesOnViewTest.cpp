@@ -3,9 +3,9 @@
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
+#include "figures/UndoManager.h"
 #include "mapview/modes/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
-#include "model/UndoManager.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/gui/ShapeMultipartGui.h"
 #include "shapes/gui/ShapePropertyIds.h"

@@ -2,7 +2,6 @@
 // the metafile of the visible region, the clipboard's picture made at copy
 // time, raster files and printing.
 
-#include "mapview/raster/RasterManager.h"
 #include "mapview/tests/MapViewFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/metafiles/Metafile.h"
@@ -10,6 +9,7 @@
 #include "platform/gdi/metafiles/RecordingPrinter.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogService.h"
+#include "raster/RasterManager.h"
 #include "testsupport/TestFolder.h"
 
 #include <QImage>

@@ -4,7 +4,6 @@
 #include "base/ProductFacts.h"
 #include "geometry/transforms/PaintTransformators.h"
 #include "mapview/core/ViewComposition.h"
-#include "mapview/raster/Raster.h"
 #include "mapview/view/CustomContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
@@ -12,6 +11,7 @@
 #include "platform/gdi/metafiles/Metafile.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/Clipboard.h"
+#include "raster/Raster.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "shapes/automation/ShapeFileTwins.h"
 
-#include "model/automation/FigureSetTwinImpl.h"
-#include "model/automation/FigureTwinImpl.h"
+#include "figures/automation/FigureSetTwinImpl.h"
+#include "figures/automation/FigureTwinImpl.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/automation/ShapeTwins.h"

@@ -2,7 +2,7 @@
 // The automation twins of shape files and their columns.
 
 #include "base/automation/AutomationBase.h"
-#include "model/automation/FigureSetTwin.h"
+#include "figures/automation/FigureSetTwin.h"
 #include "typelibs/figures/ShapeFileIntf.h"
 
 namespace ovl {

@@ -1,8 +1,8 @@
 #include "shapes/automation/ShapeTwins.h"
 
 #include "base/automation/SafeArrayReaders.h"
+#include "figures/automation/FigureTwinImpl.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "model/automation/FigureTwinImpl.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapeCollection.h"

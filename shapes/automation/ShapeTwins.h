@@ -7,7 +7,7 @@
 // concrete twin only names the figure class it creates when a client makes
 // one. ShapeFromInterface makes a figure of what such interfaces tell.
 
-#include "model/automation/FigureTwin.h"
+#include "figures/automation/FigureTwin.h"
 #include "typelibs/figures/ShapesIntf.h"
 
 #include <memory>

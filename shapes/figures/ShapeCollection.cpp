@@ -1,8 +1,8 @@
 #include "shapes/figures/ShapeCollection.h"
 
 #include "base/streams/StreamHelpers.h"
+#include "figures/UndoManager.h"
 #include "geometry/primitives/RectMath.h"
-#include "model/UndoManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/StringList.h"
 #include "shapes/figures/ShapeError.h"

@@ -4,7 +4,7 @@
 // optional heights (Z) and measures (M). It adds the shape type code to the
 // figure and the operations that work on any shape by dispatching on it.
 
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "shapes/figures/ShapeTypes.h"
 
 #include <functional>

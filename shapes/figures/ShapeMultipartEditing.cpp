@@ -1,13 +1,13 @@
 // The editing commands that change a polyline or polygon as a whole.
 
 #include "base/values/Angles.h"
+#include "figures/FigurePack.h"
 #include "geometry/curves/PolyLengths.h"
 #include "geometry/primitives/Distances.h"
 #include "geometry/primitives/PointMath.h"
 #include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/primitives/RectifyPolygon.h"
-#include "model/FigurePack.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeValueRows.h"

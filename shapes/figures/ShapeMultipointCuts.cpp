@@ -2,7 +2,7 @@
 // or drops each point by the point shape's tests; a linestring is cut as the
 // polyline of its code family.
 
-#include "model/FigurePack.h"
+#include "figures/FigurePack.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"

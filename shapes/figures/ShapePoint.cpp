@@ -1,9 +1,9 @@
 #include "shapes/figures/ShapePoint.h"
 
 #include "base/streams/StreamHelpers.h"
+#include "figures/GeometryCollector.h"
+#include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateConvertors.h"
-#include "model/GeometryCollector.h"
-#include "model/UndoManager.h"
 #include "records/Tolerance.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 // once, so a height or a measure cannot fall out of step with its point.
 // Indices are the callers' to check; the undo records are the figures'.
 
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "platform/rtl/Object.h"
 #include "records/GeometryArrays.h"
 

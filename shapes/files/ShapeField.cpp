@@ -1,7 +1,7 @@
 #include "shapes/files/ShapeField.h"
 
 #include "base/streams/PropertyStream.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "shapes/figures/ShapeError.h"

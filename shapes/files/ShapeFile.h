@@ -4,8 +4,8 @@
 // dBASE table (a temporary file) that the fields read and write in place;
 // the ESRI triple (".shp", ".shx", ".dbf") is read and written whole.
 
-#include "model/FigureBase.h"
-#include "model/FigureSet.h"
+#include "figures/FigureBase.h"
+#include "figures/FigureSet.h"
 #include "platform/rtl/DateTime.h"
 #include "shapes/figures/ShapeTypes.h"
 #include "shapes/files/DbfCodePage.h"

@@ -2,7 +2,7 @@
 // The factory through which the file manager opens, creates and copies shape
 // file clients, and the start-up unit that registers ".shp" and ".shpx".
 
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "shapes/figures/ShapeTypes.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "shapes/files/ShapeFileLoad.h"
 
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/files/DbfCodePage.h"

@@ -3,8 +3,8 @@
 // transformator for the rows' captions and steps, one undo step around a
 // row's edit, and the flash of the edit handle a vertex row stands for.
 
-#include "model/FigureGui.h"
-#include "model/UndoTypes.h"
+#include "figures/FigureGui.h"
+#include "figures/UndoTypes.h"
 
 #include <functional>
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyContainer.h"
-#include "model/UndoTypes.h"
+#include "figures/UndoTypes.h"
 #include "shapes/gui/ShapeFigureGui.h"
 
 #include <cstdint>

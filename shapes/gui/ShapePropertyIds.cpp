@@ -1,7 +1,7 @@
 #include "shapes/gui/ShapePropertyIds.h"
 
 #include "base/streams/PropertyIdCounter.h"
-#include "model/FigureGui.h"
+#include "figures/FigureGui.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/figures/ShapePoint.h"

@@ -6,7 +6,7 @@
 // traced back out of the ribs used an odd number of times.
 
 #include "base/packs/LocalHeap.h"
-#include "model/RectTree.h"
+#include "figures/RectTree.h"
 #include "platform/rtl/Exception.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"

@@ -2,9 +2,9 @@
 
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
+#include "figures/UndoManager.h"
 #include "geometry/curves/CurveFlattening.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "model/UndoManager.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"

@@ -6,8 +6,8 @@
 // compact byte form, compares and copies itself, clips a device context to
 // its area and answers point and distance questions.
 
-#include "model/Figure.h"
-#include "model/UpdatableObject.h"
+#include "figures/Figure.h"
+#include "figures/UpdatableObject.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/gdi/Region.h"
 

@@ -1,6 +1,6 @@
 #include "shapes/figures/ShapeCollection.h"
 
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFactories.h"

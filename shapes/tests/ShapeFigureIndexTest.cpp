@@ -4,13 +4,13 @@
 // the set's figures. Each state is checked against a scan of the figures'
 // bounds.
 
+#include "figures/FigureBase.h"
+#include "figures/FigurePack.h"
+#include "figures/FigureSet.h"
+#include "figures/FigureView.h"
+#include "figures/UndoManager.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/CoordinateConvertors.h"
-#include "model/FigureBase.h"
-#include "model/FigurePack.h"
-#include "model/FigureSet.h"
-#include "model/FigureView.h"
-#include "model/UndoManager.h"
 #include "shapes/figures/ShapeMultipart.h"
 
 #include <gtest/gtest.h>

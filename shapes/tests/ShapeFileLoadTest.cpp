@@ -3,7 +3,7 @@
 // through.
 
 #include "base/streams/PropertyStreamXML.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/files/ShapeField.h"
 #include "shapes/files/ShapeFile.h"

@@ -4,7 +4,7 @@
 #include "shapes/files/ShapeFile.h"
 
 #include "base/streams/PropertyStreamXML.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/io/FileUtils.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"

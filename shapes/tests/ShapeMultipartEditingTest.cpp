@@ -1,6 +1,6 @@
+#include "figures/FigurePack.h"
 #include "geometry/primitives/Distances.h"
 #include "geometry/primitives/Polygons.h"
-#include "model/FigurePack.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"

@@ -1,5 +1,5 @@
 #include "base/packs/NumberPacks.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/tests/ShapeTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Cuts through the shape dispatch (points, multipoints, linestrings) and the
 // combining of multipoints.
 
-#include "model/FigurePack.h"
+#include "figures/FigurePack.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"

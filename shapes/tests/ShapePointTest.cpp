@@ -1,7 +1,7 @@
 #include "shapes/figures/ShapePoint.h"
 
+#include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/metafiles/RecordingDC.h"
 #include "shapes/tests/ShapeTestSupport.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Fixtures shared by the shape tests.
 
-#include "model/Figure.h"
-#include "model/UndoManager.h"
+#include "figures/Figure.h"
+#include "figures/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ErrorOf.h"
 

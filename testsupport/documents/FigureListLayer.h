@@ -7,7 +7,7 @@
 
 #include "documents/data/LayerDataset.h"
 #include "documents/layers/VectorLayer.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"

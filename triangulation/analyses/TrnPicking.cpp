@@ -1,7 +1,7 @@
 #include "triangulation/analyses/TrnPicking.h"
 
+#include "figures/FigurePack.h"
 #include "geometry/primitives/RectMath.h"
-#include "model/FigurePack.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnFlips.h"
 #include "triangulation/edits/TrnModifiers.h"

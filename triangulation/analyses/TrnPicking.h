@@ -3,7 +3,7 @@
 // element kinds, the height range and area of the built model, and the
 // elements at a point or in a rectangle, as a map view picks them.
 
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "records/GeometryTypes.h"
 
 #include <cstdint>

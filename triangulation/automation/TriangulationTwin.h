@@ -1,7 +1,7 @@
 #pragma once
 // The automation twin of a triangulation.
 
-#include "model/automation/FigureSetTwin.h"
+#include "figures/automation/FigureSetTwin.h"
 #include "typelibs/figures/TriangulationIntf.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "triangulation/automation/TrnElementTwins.h"
 
 #include "base/automation/CollectionTwins.h"
+#include "figures/automation/FigureTwinImpl.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "model/automation/FigureTwinImpl.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/Startup.h"

@@ -4,7 +4,7 @@
 // built model's elements. A twin is made only by its element's Com (it never
 // creates an element); once the element is gone it answers neutral values.
 
-#include "model/automation/FigureTwin.h"
+#include "figures/automation/FigureTwin.h"
 #include "typelibs/figures/TriangulationIntf.h"
 
 #include <functional>

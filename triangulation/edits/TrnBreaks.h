@@ -2,7 +2,7 @@
 // Structural lines: open polylines with heights that the surface follows.
 // Their vertices are packed point records in the triangulation's format.
 
-#include "model/UndoTypes.h"
+#include "figures/UndoTypes.h"
 #include "triangulation/kernel/TrnModel.h"
 
 #include <cstdint>

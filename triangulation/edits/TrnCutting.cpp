@@ -4,11 +4,11 @@
 #include "triangulation/edits/TrnCutting.h"
 
 #include "base/Progress.h"
+#include "figures/UndoManager.h"
 #include "geometry/primitives/Distances.h"
 #include "geometry/primitives/Intersections.h"
 #include "geometry/primitives/Parallelograms.h"
 #include "geometry/primitives/RectMath.h"
-#include "model/UndoManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "shapes/figures/ShapeFigure.h"

@@ -5,7 +5,7 @@
 // its source, so grid coordinates of both denote the same points; the
 // source's node, rib and triangle tags are scratch during a cut.
 
-#include "model/UndoTypes.h"
+#include "figures/UndoTypes.h"
 #include "records/RectRecords.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // the user wants on the other diagonal. The flip operations and the build
 // carry them out and mark them applied.
 
-#include "model/UndoTypes.h"
+#include "figures/UndoTypes.h"
 #include "triangulation/kernel/TrnModel.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // of a model's flip list to the flips that lead from its Delaunay state to
 // it.
 
-#include "model/UndoTypes.h"
+#include "figures/UndoTypes.h"
 #include "records/GeometryTypes.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // contour lines.
 
 #include "base/values/Colors.h"
-#include "model/UndoTypes.h"
+#include "figures/UndoTypes.h"
 #include "shapes/figures/ShapeMultipartQueries.h"
 #include "triangulation/kernel/TrnModel.h"
 

@@ -1,7 +1,7 @@
 #include "triangulation/edits/TrnNodeDeleting.h"
 
 #include "base/Progress.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnExceptions.h"

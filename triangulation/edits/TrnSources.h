@@ -3,7 +3,7 @@
 // defines their behaviour; three storage classes keep the coordinates as
 // integers, singles or doubles, as the triangulation's format asks.
 
-#include "model/UndoTypes.h"
+#include "figures/UndoTypes.h"
 #include "triangulation/kernel/TrnModel.h"
 
 #include <cstdint>

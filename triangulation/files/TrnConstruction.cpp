@@ -3,8 +3,8 @@
 // the data-client interfaces.
 
 #include "base/Log.h"
-#include "model/DataClientCreator.h"
-#include "model/UndoManager.h"
+#include "figures/DataClientCreator.h"
+#include "figures/UndoManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"

@@ -2,7 +2,7 @@
 // The factory through which the file manager opens, creates and copies
 // triangulation clients.
 
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 
 namespace ovl {
 

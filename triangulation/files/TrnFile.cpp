@@ -4,7 +4,7 @@
 #include "base/streams/InflatePipe.h"
 #include "base/streams/StreamHelpers.h"
 #include "base/streams/ZStreams.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"
 #include "triangulation/edits/TrnBreaks.h"

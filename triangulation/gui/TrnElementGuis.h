@@ -4,7 +4,7 @@
 // points, structural lines, regions and modifiers. Row captions take the axis names of the map
 // view's transformator; nothing is added for a new object.
 
-#include "model/FigureGui.h"
+#include "figures/FigureGui.h"
 
 namespace ovl {
 

@@ -1,6 +1,6 @@
 #include "triangulation/kernel/Triangulation.h"
 
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/StringList.h"
 #include "triangulation/edits/TrnBreaks.h"

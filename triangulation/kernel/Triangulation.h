@@ -4,7 +4,7 @@
 // integer grid, with the state that its build, files and analyses share.
 
 #include "base/values/Colors.h"
-#include "model/FigureBase.h"
+#include "figures/FigureBase.h"
 #include "triangulation/kernel/TrnMesh.h"
 #include "typelibs/documents/DataFileIntf.h"
 

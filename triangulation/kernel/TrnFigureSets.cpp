@@ -1,8 +1,8 @@
 #include "triangulation/kernel/TrnFigureSets.h"
 
 #include "base/JobCrew.h"
-#include "model/FigureView.h"
-#include "model/UndoManager.h"
+#include "figures/FigureView.h"
+#include "figures/UndoManager.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnFlips.h"
 #include "triangulation/edits/TrnModifiers.h"

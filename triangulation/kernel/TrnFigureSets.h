@@ -4,8 +4,8 @@
 // own operations change, without undo.
 
 #include "base/values/Colors.h"
-#include "model/FigureSet.h"
-#include "model/UndoTypes.h"
+#include "figures/FigureSet.h"
+#include "figures/UndoTypes.h"
 #include "platform/rtl/LargeAllocator.h"
 #include "triangulation/kernel/TrnElementPool.h"
 #include "triangulation/kernel/TrnGridMapping.h"

@@ -5,7 +5,7 @@
 // have no rib. The algorithms use the figures' tag as scratch storage.
 
 #include "base/values/Colors.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "records/GeometryTypes.h"
 #include "triangulation/kernel/TrnLinkTriple.h"
 #include "triangulation/kernel/TrnTypes.h"

@@ -1,9 +1,9 @@
 #include "triangulation/kernel/Triangulation.h"
 
-#include "model/DataClientCreator.h"
-#include "model/FigureGui.h"
-#include "model/FigureStartup.h"
-#include "model/UndoManager.h"
+#include "figures/DataClientCreator.h"
+#include "figures/FigureGui.h"
+#include "figures/FigureStartup.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/StringList.h"
 #include "triangulation/kernel/TrnExceptions.h"

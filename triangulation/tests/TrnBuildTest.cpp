@@ -1,6 +1,6 @@
 #include "base/Log.h"
 #include "base/Progress.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "testsupport/ChildProcess.h"
 #include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/edits/TrnBreaks.h"

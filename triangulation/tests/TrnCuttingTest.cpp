@@ -1,7 +1,7 @@
 #include "triangulation/edits/TrnCutting.h"
 
 #include "base/Progress.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "testsupport/ErrorOf.h"

@@ -1,6 +1,6 @@
 #include "triangulation/kernel/TrnElementPool.h"
 
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/automation/TwinSlot.h"
 #include "triangulation/edits/TrnRegions.h"
 #include "triangulation/edits/TrnSources.h"

@@ -1,6 +1,6 @@
 #include "base/streams/StreamHelpers.h"
+#include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/io/MemoryStream.h"

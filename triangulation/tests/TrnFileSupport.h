@@ -2,8 +2,8 @@
 // Saving and loading a triangulation through bytes, and a document's
 // stand-in that owns the undo manager a triangulation records into.
 
-#include "model/FigureBase.h"
-#include "model/UndoManager.h"
+#include "figures/FigureBase.h"
+#include "figures/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnTypes.h"

@@ -1,7 +1,7 @@
 #include "triangulation/edits/TrnForcedFlips.h"
 
 #include "base/Progress.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "triangulation/edits/TrnFlips.h"
 #include "triangulation/edits/TrnSources.h"
 #include "triangulation/kernel/Triangulation.h"

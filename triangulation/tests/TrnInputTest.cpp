@@ -1,4 +1,4 @@
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnModifiers.h"

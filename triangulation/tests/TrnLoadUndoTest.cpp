@@ -1,7 +1,7 @@
 // Undo and redo around loads: the history before a load stays usable, and
 // every state comes back byte for byte.
 
-#include "model/FigureView.h"
+#include "figures/FigureView.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/edits/TrnBreaks.h"

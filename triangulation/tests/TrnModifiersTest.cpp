@@ -1,6 +1,6 @@
 #include "triangulation/edits/TrnModifiers.h"
 
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeMultipart.h"

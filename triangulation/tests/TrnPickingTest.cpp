@@ -1,6 +1,6 @@
 #include "triangulation/analyses/TrnPicking.h"
 
-#include "model/FigurePack.h"
+#include "figures/FigurePack.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnFlips.h"
 #include "triangulation/edits/TrnModifiers.h"

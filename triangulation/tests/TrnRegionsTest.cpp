@@ -1,7 +1,7 @@
 #include "triangulation/edits/TrnRegions.h"
 
 #include "base/streams/StreamHelpers.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeMultipart.h"

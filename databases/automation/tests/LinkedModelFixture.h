@@ -21,7 +21,7 @@
 #include "databases/linked/bde/LinkedBDETable.h"
 #include "databases/linked/remote/LinkedRemoteClasses.h"
 #include "datafiles/FileManager.h"
-#include "model/DataClientCreator.h"
+#include "figures/DataClientCreator.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/ui/Clipboard.h"

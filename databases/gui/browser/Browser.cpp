@@ -10,7 +10,7 @@
 #include "databases/gui/grid/BrowserGridClasses.h"
 #include "databases/interfaces/DatabaseInterfaces.h"
 #include "databases/linked/LinkedDataset.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Param.h"

@@ -19,7 +19,7 @@
 #include "databases/linked/LinkedDataset.h"
 #include "databases/linked/LinkedDatasetClass.h"
 #include "datafiles/FileManager.h"
-#include "model/Figure.h"
+#include "figures/Figure.h"
 #include "platform/dataset/CustomConnection.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"

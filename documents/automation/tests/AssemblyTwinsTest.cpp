@@ -7,7 +7,7 @@
 #include "documents/automation/LayeredCompositionTwin.h"
 #include "documents/automation/tests/LayerTwinFixture.h"
 #include "documents/states/Assembly.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "typelibs/core/ClipRegionIntf.h"
 #include "typelibs/figures/ProjectionIntf.h"
 

@@ -5,9 +5,9 @@
 
 #include "documents/automation/tests/LayerTwinFixture.h"
 #include "documents/layers/LayerClipRegion.h"
+#include "figures/UndoManager.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/CustomContainerTwin.h"
-#include "model/UndoManager.h"
 #include "projections/automation/ProjectionTwin.h"
 #include "projections/azimuthal/AzimuthalProjection.h"
 #include "typelibs/core/ClipRegionIntf.h"

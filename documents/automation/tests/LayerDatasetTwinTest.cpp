@@ -6,7 +6,7 @@
 #include "documents/automation/RendererTwin.h"
 #include "documents/automation/VectorLayerTwin.h"
 #include "documents/automation/tests/VectorTwinFixture.h"
-#include "model/automation/FigureTwin.h"
+#include "figures/automation/FigureTwin.h"
 #include "typelibs/figures/FigureIntf.h"
 
 namespace ovl::test {

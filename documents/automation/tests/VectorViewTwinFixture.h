@@ -5,9 +5,9 @@
 // for the edit mode.
 
 #include "documents/automation/tests/VectorTwinFixture.h"
-#include "documents/view/FigureClipboard.h"
-#include "documents/view/VectorContainer.h"
-#include "documents/view/VectorLayerGui.h"
+#include "documents/editing/FigureClipboard.h"
+#include "documents/editing/VectorContainer.h"
+#include "documents/editing/VectorLayerGui.h"
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/MapViewUnit.h"
 

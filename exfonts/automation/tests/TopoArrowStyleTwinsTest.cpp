@@ -5,7 +5,7 @@
 #include "exfonts/automation/TopoArrowStyleTwins.h"
 
 #include "exfonts/topo/TopoDimensionStyle.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "exfonts/fonts/ExFontManager.h"
 #include "exfonts/topo/TopoLineStyle.h"
 #include "exfonts/topo/TopoSignsUnit.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>

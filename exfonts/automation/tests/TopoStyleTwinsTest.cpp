@@ -12,7 +12,7 @@
 #include "exfonts/fonts/Symbol.h"
 #include "exfonts/topo/TopoSignsUnit.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"
-#include "model/UndoManager.h"
+#include "figures/UndoManager.h"
 #include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // asked code, bad arguments that change nothing, work run on the GUI thread
 // for worker threads, and a script's sequence by name.
 
+#include "figures/automation/FigureTwin.h"
 #include "geometry/automation/SurfaceTwin.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "mapview/automation/ContainerModeHandlerTwin.h"
 #include "mapview/automation/tests/ContainerTwinFixture.h"
 #include "mapview/modes/ContainerModeCOM.h"
 #include "mapview/modes/ContainerModePan.h"
-#include "model/automation/FigureTwin.h"
 #include "platform/automation/AutoObject.h"
 
 #include <QThread>

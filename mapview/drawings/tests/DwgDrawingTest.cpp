@@ -7,10 +7,10 @@
 
 #include "base/Log.h"
 #include "base/streams/StreamHelpers.h"
+#include "figures/DataClientCreator.h"
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/drawings/DwgDrawingCreator.h"
 #include "mapview/drawings/tests/DrawingFixtures.h"
-#include "model/DataClientCreator.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"

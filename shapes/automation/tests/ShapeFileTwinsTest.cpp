@@ -1,8 +1,8 @@
 #include "shapes/automation/ShapeFileTwins.h"
 
+#include "figures/UndoManager.h"
+#include "figures/automation/FigureTwin.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "model/UndoManager.h"
-#include "model/automation/FigureTwin.h"
 #include "platform/io/FileUtils.h"
 #include "shapes/automation/ShapeTwins.h"
 #include "shapes/figures/ShapeError.h"

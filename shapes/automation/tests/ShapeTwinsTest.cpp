@@ -1,7 +1,7 @@
 #include "shapes/automation/ShapeTwins.h"
 
+#include "figures/UndoManager.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "shapes/figures/ShapeCollection.h"
 #include "shapes/figures/ShapeError.h"

@@ -4,9 +4,9 @@
 // plays scripted tracks, and the start-up of the shapes' units.
 
 #include "controls/inspector/PropertyContainer.h"
+#include "figures/Figure.h"
+#include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "model/Figure.h"
-#include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/figures/ShapeMultipart.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/streams/PropertyStreamXML.h"
 #include "base/streams/StreamHelpers.h"
+#include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "model/UndoManager.h"
 #include "platform/gdi/metafiles/RecordingDC.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"

@@ -1,8 +1,8 @@
 #include "triangulation/automation/TriangulationTwin.h"
 
 #include "base/automation/CollectionTwins.h"
+#include "figures/automation/FigureTwinImpl.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "model/automation/FigureTwinImpl.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Guid.h"
 #include "shapes/automation/ShapeTwins.h"

@@ -1,0 +1,944 @@
+#include "figures/RectTreeCore.h"
+
+#include "geometry/primitives/RectMath.h"
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <utility>
+#include <vector>
+
+// The scalar lanes serve where SSE2 is missing, and in the build that forces
+// them so that the tests run them too.
+#if defined(__SSE2__) && !defined(OVL_RECT_TREE_SCALAR)
+#define OVL_RECT_TREE_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace ovl {
+
+#if defined(OVL_RECT_TREE_SCALAR)
+inline namespace rect_tree_scalar {
+#endif
+
+namespace {
+
+/// Entries of a node that is split.
+constexpr int SplitCount = RectNodeMaxItems + 1;
+
+TRectNode* ChildAt(const TRectNode* Node, int Index)
+{
+    return static_cast<TRectNode*>(Node->Items[Index]);
+}
+
+int IndexOfItem(const TRectNode* Node, const void* Item)
+{
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        if (Node->Items[i] == Item)
+            return i;
+    }
+    return -1;
+}
+
+// Copies Count lanes of Source's search boxes from From on to Target's from
+// To on (the same node may be both).
+void MoveLanes(const TRectNode* Source, int From, int Count, TRectNode* Target, int To)
+{
+    const auto Move = [&](const std::int16_t* Side, std::int16_t* TargetSide) {
+        std::copy(Side + From, Side + From + Count, TargetSide + To);
+    };
+    Move(Source->SearchXmin, Target->SearchXmin);
+    Move(Source->SearchYmin, Target->SearchYmin);
+    Move(Source->SearchXmax, Target->SearchXmax);
+    Move(Source->SearchYmax, Target->SearchYmax);
+}
+
+void CopyFrame(const TRectNode& Source, TRectNode& Target)
+{
+    Target.FrameXHalfMin = Source.FrameXHalfMin;
+    Target.FrameXScale = Source.FrameXScale;
+    Target.FrameYHalfMin = Source.FrameYHalfMin;
+    Target.FrameYScale = Source.FrameYScale;
+}
+
+void RemoveItemAt(TRectNode* Node, int Index)
+{
+    std::copy(Node->Items + Index + 1, Node->Items + Node->ItemCount, Node->Items + Index);
+    const int Lanes = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
+    if (Index + 1 < Lanes)
+        MoveLanes(Node, Index + 1, Lanes - Index - 1, Node, Index);
+    --Node->ItemCount;
+}
+
+// What Rect adds to a node's bounds: nothing (the empty rectangle) when a
+// side is NaN, so that such a value cannot make its node's bounds NaN and
+// hide the other values of the node from every search; a NaN side stands to
+// no region in any mode, so the value itself is never found.
+TModelRect BoundsPart(const TModelRect& Rect)
+{
+    if (std::isnan(Rect.Xmin) || std::isnan(Rect.Ymax) || std::isnan(Rect.Xmax) ||
+        std::isnan(Rect.Ymin))
+        return EmptyModelRect;
+    return Rect;
+}
+
+static_assert(sizeof(TRectNode) == 384 && offsetof(TRectNode, Items) == 168,
+              "a search reads the first three lines of a node and the entries");
+
+// A node's frame maps its range to FrameLowStep..FrameLowStep+FrameSteps;
+// the boxes keep the steps held to LowestStep..HighestStep, less StepBias
+// to fit 16 signed bits, which leaves a margin around the frame for
+// rounding and for sides beyond it. A side out of that reach stands at the
+// end it passed, which keeps every test below sound: the steps are a
+// rounded, monotonic map of the coordinates, so a box rounded outward never
+// excludes what the rectangle meets, whatever the magnitudes. Steps stay
+// positive, so that truncation rounds them down.
+constexpr double FrameLowStep = 1700;
+constexpr double FrameSteps = 62000;
+constexpr int LowestStep = 1;
+constexpr int HighestStep = 65533;
+constexpr int StepBias = 32768;
+// Sides of the box of an unordered or NaN rectangle: beyond every step, so
+// that the box meets every region and is never taken as sure.
+constexpr std::int16_t UnorderedMin = LowestStep - StepBias - 1;
+constexpr std::int16_t UnorderedMax = HighestStep - StepBias + 2;
+// How far past the frame a finite side may fall before the frame is taken
+// anew, in steps: a little room for rounding at the frame's ends.
+constexpr double FrameReach = 400;
+
+// Where V stands in a frame from twice HalfOrigin at Scale steps a half
+// unit: a rounded, monotonic map, computed alike for boxes and regions (not
+// fused, so that it rounds alike wherever it is inlined). Halves never
+// overflow, whatever the frame.
+inline double StepOf(double V, double HalfOrigin, double Scale)
+{
+#pragma STDC FP_CONTRACT OFF
+    return (V * 0.5 - HalfOrigin) * Scale;
+}
+
+// Step D held to the boxes' reach. A NaN (only a region side can be one)
+// goes to the lowest step.
+inline double HeldStep(double D)
+{
+    D = D >= LowestStep ? D : LowestStep;
+    return D <= HighestStep ? D : HighestStep;
+}
+
+// Step D held to the boxes' reach, rounded down (Floor) or up, biased for a
+// box.
+inline std::int16_t StoredStep(double D, bool Floor)
+{
+    D = HeldStep(D);
+    int T = static_cast<int>(D);
+    if (!Floor)
+        T += double(T) < D;
+    return static_cast<std::int16_t>(T - StepBias);
+}
+
+// One axis of a frame around Min..Max, a quarter of the width wider on
+// each side; sides beyond the doubles are held to them.
+void AxisFrame(double Min, double Max, double& HalfOrigin, double& Scale)
+{
+    constexpr double Largest = std::numeric_limits<double>::max();
+    const auto Held = [](double V) {
+        V = V >= -Largest ? V : -Largest;
+        return V <= Largest ? V : Largest;
+    };
+    if (!(Min <= Max)) {
+        // No ordered entry: no box needs the frame.
+        HalfOrigin = 0;
+        Scale = 1;
+        return;
+    }
+    // A point-wide axis gets a width near the point's own precision, so
+    // that its boxes still stand apart from its neighbours'.
+    const double Quarter =
+        Min < Max ? Max * 0.25 - Min * 0.25
+                  : std::max(std::fabs(Min) * 0x1p-20, std::numeric_limits<double>::min());
+    const double Low = Held(Min - Quarter), High = Held(Max + Quarter);
+    Scale = FrameSteps / (High * 0.5 - Low * 0.5);
+    // Whatever else: any positive scale keeps the map monotonic.
+    if (!(Scale > 0))
+        Scale = 1;
+    else if (Scale > Largest)
+        Scale = Largest;
+    HalfOrigin = Low * 0.5 - FrameLowStep / Scale;
+}
+
+// Sets the box of entry Index of Node to hold Rect in the node's frame;
+// false when a finite side of an ordered Rect lies beyond the frame's reach.
+bool StoreBox(TRectNode& Node, int Index, const TModelRect& Rect)
+{
+    if (!(Rect.Xmin <= Rect.Xmax && Rect.Ymin <= Rect.Ymax)) {
+        Node.SearchXmin[Index] = Node.SearchYmin[Index] = UnorderedMin;
+        Node.SearchXmax[Index] = Node.SearchYmax[Index] = UnorderedMax;
+        return true;
+    }
+    const double Steps[4] = {StepOf(Rect.Xmin, Node.FrameXHalfMin, Node.FrameXScale),
+                             StepOf(Rect.Ymin, Node.FrameYHalfMin, Node.FrameYScale),
+                             StepOf(Rect.Xmax, Node.FrameXHalfMin, Node.FrameXScale),
+                             StepOf(Rect.Ymax, Node.FrameYHalfMin, Node.FrameYScale)};
+    Node.SearchXmin[Index] = StoredStep(Steps[0], true);
+    Node.SearchYmin[Index] = StoredStep(Steps[1], true);
+    Node.SearchXmax[Index] = StoredStep(Steps[2], false);
+    Node.SearchYmax[Index] = StoredStep(Steps[3], false);
+    const double Sides[4] = {Rect.Xmin, Rect.Ymin, Rect.Xmax, Rect.Ymax};
+    for (int i = 0; i < 4; ++i) {
+        if (std::isfinite(Sides[i]) && !(Steps[i] >= FrameLowStep - FrameReach &&
+                                         Steps[i] <= FrameLowStep + FrameSteps + FrameReach))
+            return false;
+    }
+    return true;
+}
+
+// X < Y, or X and Y the same within SameDouble's tolerance; written out so
+// that it inlines, as it runs for every child of every node searched.
+inline bool BelowOrSame(double X, double Y)
+{
+    // Equal infinities are the same too, which the difference (NaN) would
+    // not tell.
+    if (X <= Y)
+        return true;
+    const double AX = std::fabs(X), AY = std::fabs(Y);
+    return X - Y <= std::max(std::min(AX, AY) * GeometryEpsilon, GeometryEpsilon);
+}
+
+// The rectangles overlap or touch: ModelRectsIntersect with touching.
+inline bool Meets(const TModelRect& A, const TModelRect& B)
+{
+    return BelowOrSame(A.Xmin, B.Xmax) && BelowOrSame(B.Xmin, A.Xmax) &&
+           BelowOrSame(B.Ymin, A.Ymax) && BelowOrSame(A.Ymin, B.Ymax);
+}
+
+// More than BelowOrSame lets X exceed Y when one of them is V: the tolerance
+// grows with the smaller magnitude, so V's bounds it; twice that, so that
+// rounding in the widened region's sides cannot lose a case at the margin.
+inline double MostTolerance(double V)
+{
+    // None at an infinity, which the tolerance would make NaN.
+    return std::isfinite(V) ? 2 * std::max(std::fabs(V) * GeometryEpsilon, GeometryEpsilon) : 0;
+}
+
+// The sides of a region in the steps of one node's frame, biased and held
+// as the node's boxes are.
+struct TStepRegion {
+    std::int16_t Xmin, Ymin, Xmax, Ymax;
+};
+
+// A search region with what a node's entries are tested against: the region
+// widened by the most tolerance Meets grants at each side, taken into each
+// node's frame rounded outward, so that the search boxes of a node rule out
+// at once nearly every entry that Meets would refuse; the exact tests run
+// only on the rest.
+class TSearchRegion {
+public:
+    explicit TSearchRegion(const TModelRect& ARegion)
+        : FRegion(ARegion), FWide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
+                                  ARegion.Ymax + MostTolerance(ARegion.Ymax),
+                                  ARegion.Xmax + MostTolerance(ARegion.Xmax),
+                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)}
+    {
+    }
+    // Meets(Box, Region).
+    bool MetBy(const TModelRect& Box) const
+    {
+        // Not (Box.Xmin > FWide.Xmax ...): a NaN side goes on to Meets. The
+        // four are taken together, one branch that mostly says "apart".
+        const bool Apart = (Box.Xmin > FWide.Xmax) | (FWide.Xmin > Box.Xmax) |
+                           (FWide.Ymin > Box.Ymax) | (Box.Ymin > FWide.Ymax);
+        return !Apart && Meets(Box, FRegion);
+    }
+    // One bit per entry of Node (bit i for entry i) whose search box meets
+    // the widened region: every child whose bounds Meets the region, and
+    // every value whose stored rectangle may stand to the region in any of
+    // the modes (each needs an ordered rectangle to touch it; an unordered
+    // or NaN one has the box that meets every region), are among them.
+    std::uint32_t Candidates(const TRectNode& Node) const
+    {
+        std::uint32_t Apart = 0;
+#if defined(OVL_RECT_TREE_SSE2)
+        __m128i Xmin, Ymin, Xmax, Ymax;
+        Broadcast(Steps(Node, FWide), Xmin, Ymin, Xmax, Ymax);
+        const auto Half = [&](int i) {
+            const auto Load = [i](const std::int16_t* Side) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Side + i));
+            };
+            return _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(Load(Node.SearchXmin), Xmax),
+                                             _mm_cmpgt_epi16(Xmin, Load(Node.SearchXmax))),
+                                _mm_or_si128(_mm_cmpgt_epi16(Load(Node.SearchYmin), Ymax),
+                                             _mm_cmpgt_epi16(Ymin, Load(Node.SearchYmax))));
+        };
+        Apart = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Half(0), Half(8))));
+#else
+        const TStepRegion Q = Steps(Node, FWide);
+        for (int i = 0; i < RectNodeSearchLanes; ++i) {
+            const bool Out = (Node.SearchXmin[i] > Q.Xmax) | (Q.Xmin > Node.SearchXmax[i]) |
+                             (Node.SearchYmin[i] > Q.Ymax) | (Q.Ymin > Node.SearchYmax[i]);
+            Apart |= std::uint32_t(Out) << i;
+        }
+#endif
+        return ~Apart & ((std::uint32_t(1) << Node.ItemCount) - 1);
+    }
+    // One bit per value of the leaf Node whose rectangle surely touches the
+    // region (rrmTouch), told by its search box alone. A box's Xmin is the
+    // step of the value's Xmin rounded down, so that value's step lies
+    // below the box's Xmin plus one, which is at most the step of the
+    // region's Xmax rounded down when the box's Xmin lies below that: then
+    // the value's Xmin lies below the region's Xmax, the map being
+    // monotonic; likewise for the other sides, the region's minimum sides
+    // rounded up (or one above). The box of an unordered or NaN rectangle
+    // tells nothing.
+    std::uint32_t SurelyTouching(const TRectNode& Node) const
+    {
+        std::uint32_t Sure = 0;
+        TStepRegion Q = Steps(Node, FRegion);
+        ++Q.Xmin;
+        ++Q.Ymin;
+        --Q.Xmax;
+        --Q.Ymax;
+#if defined(OVL_RECT_TREE_SSE2)
+        const __m128i Xmin = _mm_set1_epi16(Q.Xmin), Ymin = _mm_set1_epi16(Q.Ymin);
+        const __m128i Xmax = _mm_set1_epi16(Q.Xmax), Ymax = _mm_set1_epi16(Q.Ymax);
+        const __m128i Unordered = _mm_set1_epi16(UnorderedMin);
+        const auto Half = [&](int i) {
+            const auto Load = [i](const std::int16_t* Side) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Side + i));
+            };
+            const __m128i BoxXmin = Load(Node.SearchXmin);
+            const __m128i InX = _mm_and_si128(_mm_cmpgt_epi16(Xmax, BoxXmin),
+                                              _mm_cmpgt_epi16(Load(Node.SearchXmax), Xmin));
+            const __m128i InY = _mm_and_si128(_mm_cmpgt_epi16(Ymax, Load(Node.SearchYmin)),
+                                              _mm_cmpgt_epi16(Load(Node.SearchYmax), Ymin));
+            return _mm_and_si128(_mm_and_si128(InX, InY), _mm_cmpgt_epi16(BoxXmin, Unordered));
+        };
+        Sure = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Half(0), Half(8))));
+#else
+        for (int i = 0; i < RectNodeSearchLanes; ++i) {
+            const bool In = (Node.SearchXmin[i] < Q.Xmax) & (Q.Xmin < Node.SearchXmax[i]) &
+                            (Node.SearchYmin[i] < Q.Ymax) & (Q.Ymin < Node.SearchYmax[i]) &
+                            (Node.SearchXmin[i] > UnorderedMin);
+            Sure |= std::uint32_t(In) << i;
+        }
+#endif
+        return Sure & ((std::uint32_t(1) << Node.ItemCount) - 1);
+    }
+
+private:
+    static_assert(RectNodeSearchLanes == 16, "two halves of eight 16-bit lanes");
+
+    // Rect in the steps of Node's frame, held to the boxes' reach: the
+    // minimum sides truncated (rounded down, steps being positive), the
+    // maximum sides truncated and raised by one, at or above the step.
+    static TStepRegion Steps(const TRectNode& Node, const TModelRect& Rect)
+    {
+#if defined(OVL_RECT_TREE_SSE2)
+        const __m128d HalfOrigin = _mm_loadu_pd(&Node.FrameXHalfMin);
+        const __m128d Scale = _mm_loadu_pd(&Node.FrameXScale);
+        const __m128d Lowest = _mm_set1_pd(LowestStep), Highest = _mm_set1_pd(HighestStep);
+        const __m128d Half = _mm_set1_pd(0.5);
+        // _mm_max_pd answers its second operand for a NaN.
+        const auto Held = [&](double X, double Y) {
+            const __m128d Step =
+                _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_set_pd(Y, X), Half), HalfOrigin), Scale);
+            return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(Step, Lowest), Highest));
+        };
+        const __m128i Low = Held(Rect.Xmin, Rect.Ymin);
+        const __m128i High = _mm_add_epi32(Held(Rect.Xmax, Rect.Ymax), _mm_set1_epi32(1));
+        const __m128i Sides =
+            _mm_sub_epi32(_mm_unpacklo_epi64(Low, High), _mm_set1_epi32(StepBias));
+        alignas(16) std::int16_t Packed[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(Packed), _mm_packs_epi32(Sides, Sides));
+        return {Packed[0], Packed[1], Packed[2], Packed[3]};
+#else
+        const auto Held = [](double V, double HalfOrigin, double Scale) {
+            return static_cast<int>(HeldStep(StepOf(V, HalfOrigin, Scale)));
+        };
+        return {std::int16_t(Held(Rect.Xmin, Node.FrameXHalfMin, Node.FrameXScale) - StepBias),
+                std::int16_t(Held(Rect.Ymin, Node.FrameYHalfMin, Node.FrameYScale) - StepBias),
+                std::int16_t(Held(Rect.Xmax, Node.FrameXHalfMin, Node.FrameXScale) + 1 - StepBias),
+                std::int16_t(Held(Rect.Ymax, Node.FrameYHalfMin, Node.FrameYScale) + 1 - StepBias)};
+#endif
+    }
+
+#if defined(OVL_RECT_TREE_SSE2)
+    static void Broadcast(const TStepRegion& Q, __m128i& Xmin, __m128i& Ymin, __m128i& Xmax,
+                          __m128i& Ymax)
+    {
+        Xmin = _mm_set1_epi16(Q.Xmin);
+        Ymin = _mm_set1_epi16(Q.Ymin);
+        Xmax = _mm_set1_epi16(Q.Xmax);
+        Ymax = _mm_set1_epi16(Q.Ymax);
+    }
+#endif
+
+    const TModelRect FRegion;
+    const TModelRect FWide;
+};
+
+// Asks for the lines of Node that a search reads, its count, frame, search
+// boxes and entries, and with Bounds its bounds too, before they are read:
+// the nodes a search enters are then fetched together rather than one
+// after another.
+inline void PrefetchForSearch(const TRectNode* Node, bool Bounds)
+{
+    constexpr std::size_t Line = 64;
+    const auto* Start = reinterpret_cast<const char*>(Node);
+    const auto* End = Bounds ? reinterpret_cast<const char*>(Node + 1)
+                             : reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
+    for (const char* At = Start; At < End; At += Line)
+        __builtin_prefetch(At);
+}
+
+// The nodes of one level that a search enters, in tree order: room for the
+// usual few on the stack, the heap only for a region that spans much of the
+// tree.
+class TNodeRow {
+public:
+    void Clear()
+    {
+        FCount = 0;
+        FMore.clear();
+    }
+    void Add(const TRectNode* Node)
+    {
+        if (FCount < Inline)
+            FFirst[FCount++] = Node;
+        else
+            FMore.push_back(Node);
+    }
+    std::size_t Size() const { return FCount + FMore.size(); }
+    const TRectNode* operator[](std::size_t Index) const
+    {
+        return Index < FCount ? FFirst[Index] : FMore[Index - FCount];
+    }
+
+private:
+    static constexpr std::size_t Inline = 256;
+    std::array<const TRectNode*, Inline> FFirst;
+    std::size_t FCount = 0;
+    std::vector<const TRectNode*> FMore;
+};
+
+[[noreturn]] void RaiseInternalError()
+{
+    throw Exception(SRectTreeInternalError);
+}
+
+} // namespace
+
+TRectTreeCore::TRectTreeCore(TShapeRectKind Kind) : FShapeRectKind(Kind)
+{
+    Clear();
+}
+
+TRectTreeCore::~TRectTreeCore() = default;
+
+void TRectTreeCore::Clear()
+{
+    FInsertedShapes.Clear();
+    FNonInsertedShapes.Clear();
+    FFreeNodes.clear();
+    FHeap.Clear();
+    FRoot = NewNode();
+    FLevelNumber = 1;
+}
+
+TRectNode* TRectTreeCore::NewNode()
+{
+    TRectNode* Node;
+    if (!FFreeNodes.empty()) {
+        Node = FFreeNodes.back();
+        FFreeNodes.pop_back();
+    } else {
+        Node = static_cast<TRectNode*>(FHeap.GetMem(sizeof(TRectNode)));
+    }
+    Node->Parent = nullptr;
+    Node->BoundsRect = EmptyModelRect;
+    Node->ItemCount = 0;
+    Reframe(Node, nullptr, 0);
+    return Node;
+}
+
+void TRectTreeCore::AppendEntry(TRectNode* Node, int Level, void* Item,
+                                const TModelRect& Rect) const
+{
+    Node->Items[Node->ItemCount] = Item;
+    ++Node->ItemCount;
+    SetEntryRect(Node, Level, Node->ItemCount - 1, Rect);
+}
+
+void TRectTreeCore::SetEntryRect(TRectNode* Node, int Level, int Index,
+                                 const TModelRect& Rect) const
+{
+    if (Index >= RectNodeSearchLanes || StoreBox(*Node, Index, Rect))
+        return;
+    TModelRect Rects[RectNodeSearchLanes];
+    const int Count = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
+    for (int i = 0; i < Count; ++i)
+        Rects[i] = i == Index ? Rect : EntryRect(Node, Level, i);
+    Reframe(Node, Rects, Count);
+}
+
+void TRectTreeCore::Reframe(TRectNode* Node, const TModelRect* Rects, int Count)
+{
+    TModelRect Bounds = EmptyModelRect;
+    for (int i = 0; i < Count; ++i)
+        Bounds = UnionModelRect(Bounds, BoundsPart(Rects[i]));
+    AxisFrame(Bounds.Xmin, Bounds.Xmax, Node->FrameXHalfMin, Node->FrameXScale);
+    AxisFrame(Bounds.Ymin, Bounds.Ymax, Node->FrameYHalfMin, Node->FrameYScale);
+    for (int i = 0; i < Count; ++i)
+        StoreBox(*Node, i, Rects[i]);
+}
+
+void TRectTreeCore::SetBounds(TRectNode* Node, int Level, const TModelRect& Rect) const
+{
+    Node->BoundsRect = Rect;
+    if (Node->Parent) {
+        const int Index = IndexOfItem(Node->Parent, Node);
+        if (Index >= 0)
+            SetEntryRect(Node->Parent, Level + 1, Index, Rect);
+    }
+}
+
+void TRectTreeCore::FreeNode(TRectNode* Node)
+{
+    FFreeNodes.push_back(Node);
+}
+
+int TRectTreeCore::RandomIndex(int Range)
+{
+    // A 32-bit linear congruential generator, scaled to the range by the
+    // high half of the product, so a seed gives the same draws everywhere.
+    FRandSeed = FRandSeed * 0x08088405u + 1u;
+    return static_cast<int>((std::uint64_t(FRandSeed) * std::uint64_t(Range)) >> 32);
+}
+
+TModelRect TRectTreeCore::EntryRect(const TRectNode* Node, int Level, int Index) const
+{
+    if (Level > 1)
+        return ChildAt(Node, Index)->BoundsRect;
+    return ShapeRect(Node->Items[Index]);
+}
+
+void TRectTreeCore::RecomputeBounds(TRectNode* Node, int Level) const
+{
+    TModelRect Bounds = EmptyModelRect;
+    TModelRect Rects[RectNodeSearchLanes];
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        const TModelRect Rect = EntryRect(Node, Level, i);
+        if (i < RectNodeSearchLanes)
+            Rects[i] = Rect;
+        Bounds = UnionModelRect(Bounds, BoundsPart(Rect));
+    }
+    Reframe(Node, Rects, std::min<int>(Node->ItemCount, RectNodeSearchLanes));
+    SetBounds(Node, Level, Bounds);
+}
+
+bool TRectTreeCore::Insert(void* Shape, TTreeOverlayMode OverlayMode)
+{
+    if (!Shape)
+        return false;
+    if (OverlayMode != tomAllowOverlay) {
+        const TRectInRectMode Mode = OverlayMode == tomDisableOverlay ? rrmIntersect : rrmTouch;
+        auto Any = [](void*) { return true; };
+        if (Search(ShapeRect(Shape), Mode, Any))
+            return false;
+    }
+    if (FInsertedShapes.Exists(Shape))
+        return false;
+    FNonInsertedShapes.Add(Shape, false);
+    return true;
+}
+
+bool TRectTreeCore::Delete(void* Shape)
+{
+    if (!Shape)
+        throw Exception(SRectTreeDeleteNil);
+    if (FDisableDeleting)
+        throw Exception(SRectTreeDeleteDisabled);
+    if (!FInsertedShapes.Remove(Shape, true))
+        return FNonInsertedShapes.Remove(Shape, true);
+    const TModelRect Rect = ShapeRect(Shape);
+    TRectNode* Leaf = FindLeaf(FRoot, FLevelNumber, Shape, &Rect);
+    if (!Leaf)
+        Leaf = FindLeaf(FRoot, FLevelNumber, Shape, nullptr);
+    if (!Leaf)
+        return false;
+    RemoveItemAt(Leaf, IndexOfItem(Leaf, Shape));
+    if (FFullDelete)
+        CondenseFull(Leaf);
+    else
+        CondenseTree(Leaf);
+    return true;
+}
+
+void TRectTreeCore::Reinsert(void* Shape)
+{
+    if (Delete(Shape))
+        Insert(Shape, tomAllowOverlay);
+}
+
+TRectNode* TRectTreeCore::FindLeaf(TRectNode* Node, int Level, void* Shape,
+                                   const TModelRect* Rect) const
+{
+    if (Rect && !ModelRectsIntersect(Node->BoundsRect, *Rect, true))
+        return nullptr;
+    if (Level == 1)
+        return IndexOfItem(Node, Shape) >= 0 ? Node : nullptr;
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        if (TRectNode* Leaf = FindLeaf(ChildAt(Node, i), Level - 1, Shape, Rect))
+            return Leaf;
+    }
+    return nullptr;
+}
+
+void TRectTreeCore::CondenseTree(TRectNode* Leaf)
+{
+    int Level = 1;
+    for (TRectNode* Node = Leaf; Node; Node = Node->Parent)
+        RecomputeBounds(Node, Level++);
+}
+
+void TRectTreeCore::CondenseFull(TRectNode* Leaf)
+{
+    // Child nodes of removed nodes, each with the level of the node that
+    // should take it.
+    std::vector<std::pair<TRectNode*, int>> Orphans;
+    TRectNode* Node = Leaf;
+    int Level = 1;
+    for (;;) {
+        TRectNode* Parent = Node->Parent;
+        if (!Parent) {
+            if (Node->ItemCount == 1 && FLevelNumber > 1) {
+                FRoot = ChildAt(Node, 0);
+                FRoot->Parent = nullptr;
+                FreeNode(Node);
+                --FLevelNumber;
+            } else {
+                RecomputeBounds(Node, Level);
+            }
+            break;
+        }
+        if (Node->ItemCount > RectNodeUnderfullItems) {
+            const TModelRect Old = Node->BoundsRect;
+            RecomputeBounds(Node, Level);
+            if (SameModelRect(Old, Node->BoundsRect))
+                break;
+        } else {
+            const int Index = IndexOfItem(Parent, Node);
+            if (Index < 0)
+                RaiseInternalError();
+            RemoveItemAt(Parent, Index);
+            for (int i = 0; i < Node->ItemCount; ++i) {
+                if (Level == 1) {
+                    FInsertedShapes.Remove(Node->Items[i], true);
+                    FNonInsertedShapes.Add(Node->Items[i], false);
+                } else {
+                    Orphans.emplace_back(ChildAt(Node, i), Level);
+                }
+            }
+            FreeNode(Node);
+        }
+        Node = Parent;
+        ++Level;
+    }
+    for (const auto& [Orphan, OrphanLevel] : Orphans) {
+        if (OrphanLevel == FLevelNumber && OrphanLevel > 1) {
+            for (int i = 0; i < Orphan->ItemCount; ++i)
+                InsertEntry(Orphan->Items[i], OrphanLevel - 1);
+            FreeNode(Orphan);
+        } else {
+            InsertEntry(Orphan, OrphanLevel);
+        }
+    }
+}
+
+void TRectTreeCore::InsertQueuedShapes()
+{
+    if (FNonInsertedShapes.IsEmpty())
+        return;
+    std::vector<void*> Queue;
+    FNonInsertedShapes.ValuesToList(Queue);
+    FNonInsertedShapes.Clear();
+    for (void* Shape : Queue) {
+        InsertEntry(Shape, 1);
+        FInsertedShapes.Add(Shape, false);
+    }
+}
+
+void TRectTreeCore::InsertEntry(void* Entry, int Level)
+{
+    const TModelRect Rect =
+        Level > 1 ? static_cast<TRectNode*>(Entry)->BoundsRect : ShapeRect(Entry);
+    TRectNode* Node = ChooseNode(Rect, Level);
+    if (Level > 1)
+        static_cast<TRectNode*>(Entry)->Parent = Node;
+    AppendEntry(Node, Level, Entry, Rect);
+    AdjustTree(Node, Level, Node->ItemCount - 1);
+}
+
+TRectNode* TRectTreeCore::ChooseNode(const TModelRect& Rect, int Level) const
+{
+    if (FRoot->ItemCount == 0) {
+        if (Level != FLevelNumber)
+            RaiseInternalError();
+        return FRoot;
+    }
+    if (Level < 1 || Level > FLevelNumber)
+        RaiseInternalError();
+    TRectNode* Node = FRoot;
+    for (int NodeLevel = FLevelNumber; NodeLevel > Level; --NodeLevel) {
+        if (Node->ItemCount == 0)
+            RaiseInternalError();
+        int Best = 0;
+        // The children's bounds are read from each child: ask for them all
+        // before the first is needed.
+        for (int i = 0; i < Node->ItemCount; ++i)
+            __builtin_prefetch(&ChildAt(Node, i)->BoundsRect);
+        double BestEnlargement = ModelRectEnlargement(ChildAt(Node, 0)->BoundsRect, Rect);
+        double BestArea = FlatRectArea(ChildAt(Node, 0)->BoundsRect);
+        for (int i = 1; i < Node->ItemCount; ++i) {
+            const TModelRect& Bounds = ChildAt(Node, i)->BoundsRect;
+            const double Enlargement = ModelRectEnlargement(Bounds, Rect);
+            const double Area = FlatRectArea(Bounds);
+            const bool Tie = SameDouble(Enlargement, BestEnlargement);
+            if ((!Tie && Enlargement < BestEnlargement) || (Tie && Area < BestArea)) {
+                Best = i;
+                BestEnlargement = Enlargement;
+                BestArea = Area;
+            }
+        }
+        Node = ChildAt(Node, Best);
+    }
+    return Node;
+}
+
+void TRectTreeCore::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
+{
+    while (Node) {
+        if (Node->ItemCount > RectNodeMaxItems) {
+            if (!SplitNode(Node, Level))
+                return;
+            EntryIndex = -1;
+        } else {
+            if (EntryIndex < 0 || Node->ItemCount <= 1)
+                RecomputeBounds(Node, Level);
+            else
+                SetBounds(Node, Level,
+                          UnionModelRect(Node->BoundsRect,
+                                         BoundsPart(EntryRect(Node, Level, EntryIndex))));
+            if (Node->Parent)
+                EntryIndex = IndexOfItem(Node->Parent, Node);
+        }
+        Node = Node->Parent;
+        ++Level;
+    }
+}
+
+bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
+{
+    TModelRect Rects[SplitCount];
+    for (int i = 0; i < SplitCount; ++i)
+        Rects[i] = EntryRect(Node, Level, i);
+
+    // The entries that stand farthest apart along each axis.
+    int LowRight = 0, HighLeft = 0, LowTop = 0, HighBottom = 0;
+    double MinX = Rects[0].Xmin, MaxX = Rects[0].Xmax;
+    double MinY = Rects[0].Ymin, MaxY = Rects[0].Ymax;
+    for (int i = 1; i < SplitCount; ++i) {
+        const TModelRect& R = Rects[i];
+        if (R.Xmax < Rects[LowRight].Xmax)
+            LowRight = i;
+        if (R.Xmin > Rects[HighLeft].Xmin)
+            HighLeft = i;
+        if (R.Ymax < Rects[LowTop].Ymax)
+            LowTop = i;
+        if (R.Ymin > Rects[HighBottom].Ymin)
+            HighBottom = i;
+        MinX = std::min(MinX, R.Xmin);
+        MaxX = std::max(MaxX, R.Xmax);
+        MinY = std::min(MinY, R.Ymin);
+        MaxY = std::max(MaxY, R.Ymax);
+    }
+    const double SepX = Rects[HighLeft].Xmin - Rects[LowRight].Xmax;
+    const double SepY = Rects[HighBottom].Ymin - Rects[LowTop].Ymax;
+    int Seed1, Seed2;
+    if (SepY * (MaxX - MinX) >= SepX * (MaxY - MinY) || HighLeft == LowRight) {
+        Seed1 = HighBottom;
+        Seed2 = LowTop;
+        if (Seed1 == Seed2) {
+            Seed1 = RandomIndex(SplitCount);
+            Seed2 = RandomIndex(SplitCount);
+            if (Seed1 == Seed2)
+                Seed2 = (Seed1 + 1) % SplitCount;
+        }
+    } else {
+        Seed1 = HighLeft;
+        Seed2 = LowRight;
+    }
+
+    // The groups start in the frame of the node, which holds every entry,
+    // so that no entry they take redoes their boxes; recomputing their
+    // bounds fits the frames to them.
+    TRectNode* Group1 = NewNode();
+    TRectNode* Group2 = NewNode();
+    CopyFrame(*Node, *Group1);
+    CopyFrame(*Node, *Group2);
+    AppendEntry(Group1, Level, Node->Items[Seed1], Rects[Seed1]);
+    AppendEntry(Group2, Level, Node->Items[Seed2], Rects[Seed2]);
+    const TModelRect Seed1Rect = Rects[Seed1];
+    const TModelRect Seed2Rect = Rects[Seed2];
+    int Rest[SplitCount - 2];
+    int RestCount = 0;
+    for (int i = 0; i < SplitCount; ++i) {
+        if (i != Seed1 && i != Seed2)
+            Rest[RestCount++] = i;
+    }
+    for (int i = RestCount - 1; i >= 0; --i) {
+        if (Group1->ItemCount + i < RectNodeMinSplitItems ||
+            Group2->ItemCount + i < RectNodeMinSplitItems) {
+            TRectNode* Fewer = Group1->ItemCount < Group2->ItemCount ? Group1 : Group2;
+            for (int j = i; j >= 0; --j)
+                AppendEntry(Fewer, Level, Node->Items[Rest[j]], Rects[Rest[j]]);
+            break;
+        }
+        const TModelRect& R = Rects[Rest[i]];
+        TRectNode* Target = ModelRectEnlargement(Seed1Rect, R) >= ModelRectEnlargement(Seed2Rect, R)
+                                ? Group2
+                                : Group1;
+        AppendEntry(Target, Level, Node->Items[Rest[i]], R);
+    }
+
+    const bool IsRoot = Node->Parent == nullptr;
+    if (Level > 1) {
+        for (int i = 0; i < Group1->ItemCount; ++i)
+            ChildAt(Group1, i)->Parent = Group1;
+        if (IsRoot) {
+            for (int i = 0; i < Group2->ItemCount; ++i)
+                ChildAt(Group2, i)->Parent = Group2;
+        }
+    }
+    RecomputeBounds(Group1, Level);
+    RecomputeBounds(Group2, Level);
+
+    if (IsRoot) {
+        Node->ItemCount = 0;
+        AppendEntry(Node, Level + 1, Group1, Group1->BoundsRect);
+        AppendEntry(Node, Level + 1, Group2, Group2->BoundsRect);
+        Group1->Parent = Node;
+        Group2->Parent = Node;
+        Node->BoundsRect = UnionModelRect(Group1->BoundsRect, Group2->BoundsRect);
+        ++FLevelNumber;
+        return false;
+    }
+    TRectNode* Parent = Node->Parent;
+    Group1->Parent = Parent;
+    Node->ItemCount = Group2->ItemCount;
+    std::copy(Group2->Items, Group2->Items + Group2->ItemCount, Node->Items);
+    CopyFrame(*Group2, *Node);
+    MoveLanes(Group2, 0, Group2->ItemCount, Node, 0);
+    SetBounds(Node, Level, Group2->BoundsRect);
+    FreeNode(Group2);
+    AppendEntry(Parent, Level + 1, Group1, Group1->BoundsRect);
+    return true;
+}
+
+bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectInRectMode,
+                                TVisit Found) const
+{
+    const TSearchRegion Wanted(Region);
+    if (!Wanted.MetBy(FRoot->BoundsRect))
+        return false;
+    const bool Fixed = FShapeRectKind == srkFixed;
+    // Level by level: the nodes of one level whose boxes in their parents
+    // meet the region, in tree order, make the next level's row of their
+    // candidate children, each asked from memory as it joins the row, so
+    // that a level's nodes are fetched together rather than one path after
+    // another. The leaves come out in the order of a depth-first walk.
+    TNodeRow Rows[2];
+    int Current = 0;
+    Rows[Current].Add(FRoot);
+    for (int Level = FLevelNumber; Level > 1; --Level) {
+        const TNodeRow& Row = Rows[Current];
+        TNodeRow& Next = Rows[1 - Current];
+        Next.Clear();
+        for (std::size_t i = 0; i < Row.Size(); ++i) {
+            const TRectNode* Node = Row[i];
+            for (std::uint32_t Hits = Wanted.Candidates(*Node); Hits != 0; Hits &= Hits - 1) {
+                const TRectNode* Child = ChildAt(Node, std::countr_zero(Hits));
+                // A leaf of moving values is tested by its bounds.
+                PrefetchForSearch(Child, !Fixed && Level == 2);
+                Next.Add(Child);
+            }
+        }
+        Current = 1 - Current;
+    }
+    // A value's box in its leaf is the rectangle it had when it was put
+    // there: only fixed rectangles may be ruled out by it, moving ones are
+    // each asked for the rectangle they have now, in the leaves whose
+    // bounds meet the region.
+    const TNodeRow& Leaves = Rows[Current];
+    for (std::size_t i = 0; i < Leaves.Size(); ++i) {
+        const TRectNode* Leaf = Leaves[i];
+        if (!Fixed && !Wanted.MetBy(Leaf->BoundsRect))
+            continue;
+        const std::uint32_t Tested =
+            Fixed ? Wanted.Candidates(*Leaf) : (std::uint32_t(1) << Leaf->ItemCount) - 1;
+        if (Tested == 0)
+            continue;
+        // Values whose boxes settle the test need not be read.
+        const std::uint32_t Sure =
+            Fixed && RectInRectMode == rrmTouch ? Wanted.SurelyTouching(*Leaf) : 0;
+        for (std::uint32_t Hits = Tested; Hits != 0; Hits &= Hits - 1) {
+            const int Index = std::countr_zero(Hits);
+            void* Shape = Leaf->Items[Index];
+            if (!(Sure >> Index & 1)) {
+                const TModelRect Rect = ShapeRect(Shape);
+                if (!ovl::RectInRectMode(Rect, Region, RectInRectMode))
+                    continue;
+                // An unordered rectangle stands inside every region by its
+                // sides; it is found in the leaves whose bounds meet the
+                // region, as the descent by bounds reaches them.
+                if (Fixed && (Rect.Xmin > Rect.Xmax || Rect.Ymin > Rect.Ymax) &&
+                    !Wanted.MetBy(Leaf->BoundsRect))
+                    continue;
+            }
+            if (Found(Shape))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TRectTreeCore::Search(const TModelRect& Region, TRectInRectMode RectInRectMode, TVisit Found)
+{
+    InsertQueuedShapes();
+    return SearchNodes(Region, RectInRectMode, Found);
+}
+
+TModelRect TRectTreeCore::GetBoundsRect()
+{
+    InsertQueuedShapes();
+    return FRoot->BoundsRect;
+}
+
+int TRectTreeCore::GetCount() const
+{
+    return FInsertedShapes.Count() + FNonInsertedShapes.Count();
+}
+
+std::int64_t TRectTreeCore::AllocatedMemory() const
+{
+    return FHeap.AllocatedMemory() + FInsertedShapes.AllocatedMemory() +
+           FNonInsertedShapes.AllocatedMemory();
+}
+
+#if defined(OVL_RECT_TREE_SCALAR)
+} // namespace rect_tree_scalar
+#endif
+
+} // namespace ovl
