@@ -10,7 +10,10 @@
 
 namespace ovl {
 
-TNetGraph::TNetGraph(int PolygonCount) : FPolygonCount(std::max(PolygonCount, 1)) {}
+TNetGraph::TNetGraph(int PolygonCount, std::size_t TreesFrom)
+    : FPolygonCount(std::max(PolygonCount, 1)), FIndex(FNodes, FRibs, TreesFrom)
+{
+}
 
 TNetGraph::~TNetGraph()
 {

@@ -25,8 +25,9 @@ public:
     using TRibList = TNetIndex::TRibList;
 
     /// An empty graph whose ribs count use for max(PolygonCount, 1)
-    /// polygons.
-    explicit TNetGraph(int PolygonCount);
+    /// polygons, its index taking to R-trees from TreesFrom nodes and ribs
+    /// (see TNetIndex).
+    explicit TNetGraph(int PolygonCount, std::size_t TreesFrom = TNetIndex::TreesFrom);
     ~TNetGraph();
     TNetGraph(const TNetGraph&) = delete;
     TNetGraph& operator=(const TNetGraph&) = delete;
@@ -91,7 +92,7 @@ private:
     std::size_t FDeadRibs = 0;
     std::size_t FDeadNodes = 0;
     bool FNodesSorted = false;
-    TNetIndex FIndex{FNodes, FRibs};
+    TNetIndex FIndex;
     /// The scratch list of FindRib's search.
     std::vector<void*> FRibHits;
 };

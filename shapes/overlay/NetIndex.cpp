@@ -33,7 +33,10 @@ TModelRect TNetRibRect::operator()(const TGeomNetRib& Rib) const
     return Rib.BoundsRect();
 }
 
-TNetIndex::TNetIndex(const TNodeList& Nodes, const TRibList& Ribs) : FNodes(Nodes), FRibs(Ribs) {}
+TNetIndex::TNetIndex(const TNodeList& Nodes, const TRibList& Ribs, std::size_t TreesFromItems)
+    : FNodes(Nodes), FRibs(Ribs), FTreesFrom(std::max(TreesFromItems, IndexFrom))
+{
+}
 
 // The grid's cell lookups are inline: every search and filing runs them.
 inline int TNetIndex::GridColumn(double X) const
@@ -109,7 +112,7 @@ bool TNetIndex::LayWhenGrown()
         return false;
     FLaid = true;
     FGridLaidAt = Items;
-    if (Items >= TreesFrom) {
+    if (Items >= FTreesFrom) {
         PlantTrees();
         return true;
     }
@@ -141,7 +144,7 @@ void TNetIndex::PlantTrees()
 
 void TNetIndex::Expect(std::size_t Items, const TModelRect& Bounds)
 {
-    if (FLaid || Items < IndexFrom || Items >= TreesFrom || !std::isfinite(Bounds.Xmin) ||
+    if (FLaid || Items < IndexFrom || Items >= FTreesFrom || !std::isfinite(Bounds.Xmin) ||
         !std::isfinite(Bounds.Xmax) || !std::isfinite(Bounds.Ymin) || !std::isfinite(Bounds.Ymax) ||
         IsEmptyModelRect(Bounds))
         return;

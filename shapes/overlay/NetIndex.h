@@ -85,11 +85,14 @@ public:
     /// Nodes and ribs together (the freed ones counted) from which the
     /// grid pays: below it a scan of the lists costs less.
     static constexpr std::size_t IndexFrom = 128;
-    /// Nodes and ribs together from which R-trees replace the grid.
+    /// Nodes and ribs together from which R-trees replace the grid, unless
+    /// the index is given another count.
     static constexpr std::size_t TreesFrom = 131072;
 
-    /// An index over the lists of a net (not owned; they outlive it).
-    TNetIndex(const TNodeList& Nodes, const TRibList& Ribs);
+    /// An index over the lists of a net (not owned; they outlive it) that
+    /// takes to R-trees from TreesFromItems nodes and ribs together (at
+    /// least IndexFrom).
+    TNetIndex(const TNodeList& Nodes, const TRibList& Ribs, std::size_t TreesFromItems = TreesFrom);
     TNetIndex(const TNetIndex&) = delete;
     TNetIndex& operator=(const TNetIndex&) = delete;
 
@@ -157,6 +160,7 @@ private:
 
     const TNodeList& FNodes;
     const TRibList& FRibs;
+    std::size_t FTreesFrom;
     bool FLaid = false;
     bool FTrees = false;
     std::vector<TGridCell> FCells;
