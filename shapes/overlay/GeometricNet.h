@@ -5,17 +5,15 @@
 // rib counts how often each polygon ran along it, and closed contours are
 // traced back out of the ribs used an odd number of times.
 
-#include "base/packs/LocalHeap.h"
-#include "figures/RectTree.h"
 #include "platform/rtl/Exception.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/overlay/NetContourTrace.h"
+#include "shapes/overlay/NetGraph.h"
+#include "shapes/overlay/NetNoding.h"
 
-#include <cmath>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,18 +57,6 @@ public:
 class TGeomNetRib;
 class TGeometricNet;
 
-/// Frees a node or rib of a net: its destructor, then its piece back to
-/// the net's heap, which gives the memory of the net's parts back whole.
-template <class T> struct TNetPartFree {
-    /// The heap T was made on (the net's); not owned.
-    TLocalHeap* Heap = nullptr;
-    void operator()(T* Part) const
-    {
-        Part->~T();
-        Heap->FreeMem(Part, static_cast<std::int32_t>(sizeof(T)));
-    }
-};
-
 /// A node of the net: a rounded position with the height and measure of
 /// the first point that made it.
 class TGeomNetNode {
@@ -89,6 +75,8 @@ public:
 
 private:
     friend class TGeometricNet;
+    friend class TNetGraph;
+    friend class TNetNoding;
     friend class TNetContourTrace;
     /// Takes Rib out of the node's ribs, the others keeping their order.
     void EraseRib(const TGeomNetRib* Rib);
@@ -143,6 +131,9 @@ public:
 
 private:
     friend class TGeometricNet;
+    friend class TNetGraph;
+    friend class TNetIndex;
+    friend class TNetNoding;
     friend class TNetContourTrace;
     void CheckUsageIndex(int Index) const
     {
@@ -186,24 +177,6 @@ private:
     unsigned FSearch = 0;
 };
 
-/// The position of a net's node, for its index.
-struct TNetNodePoint {
-    /// Node's position.
-    TModelPoint operator()(const TGeomNetNode& Node) const;
-};
-
-/// The bounds of a net's rib, for its index.
-struct TNetRibRect {
-    /// Rib's bounds.
-    TModelRect operator()(const TGeomNetRib& Rib) const;
-};
-
-/// The net's index of nodes by position.
-using TNetPointTree = TPointTree<TGeomNetNode, TNetNodePoint>;
-
-/// The net's index of ribs by their bounds.
-using TNetRectTree = TRectTree<TGeomNetRib, TNetRibRect>;
-
 /// One value of a point of a segment at a given Y: X, Y, Z and M.
 /// The segment from P1 to P2 taken at Y: X, and Z and M where given, are
 /// interpolated by t = (Y - P1.Y) / (P2.Y - P1.Y); the value not given is 0.
@@ -221,72 +194,71 @@ TModelPointMZ SegmentPointAtY(const TModelPointMZ& P1, const TModelPointMZ& P2, 
 /// trace empties the nodes' rib arrays, so BuildTopology runs again before a
 /// second one. The net owns its nodes and ribs; its scratch lists are its
 /// own, so nets may work side by side (one thread per net).
+///
+/// Its stages: the graph of nodes and ribs with their spatial index
+/// (TNetGraph, TNetIndex), the noding that pours points and segments into
+/// it (TNetNoding), and the trace of the contours (TNetContourTrace).
 class TGeometricNet {
 public:
     /// An empty net for max(APolygonCount, 1) polygon indexes, precision 0.
     explicit TGeometricNet(int APolygonCount);
-    ~TGeometricNet();
     TGeometricNet(const TGeometricNet&) = delete;
     TGeometricNet& operator=(const TGeometricNet&) = delete;
 
     /// The precision: PrecisionByBounds(R).
-    void SetPrecisionByBounds(const TModelRect& R) { FPrecision = PrecisionByBounds(R); }
+    void SetPrecisionByBounds(const TModelRect& R) { FNoding.SetPrecision(PrecisionByBounds(R)); }
     /// 1e-9 of the larger side of R; 0 for an empty R.
     static double PrecisionByBounds(const TModelRect& R);
     /// Coincidence tolerance in model units (0 after construction).
-    double Precision() const { return FPrecision; }
-    void SetPrecision(double Value) { FPrecision = Value; }
+    double Precision() const { return FNoding.Precision(); }
+    void SetPrecision(double Value) { FNoding.SetPrecision(Value); }
     /// Number of polygon indexes (at least 1).
-    int PolygonCount() const { return FPolygonCount; }
+    int PolygonCount() const { return FGraph.PolygonCount(); }
     /// Whether a rib was split or met twice, or two segments crossed.
-    bool Complex() const { return FComplex; }
+    bool Complex() const { return FNoding.Complex(); }
     /// Whether inserting a point at an existing node raises
     /// EForbidNodeDuplicates (off after construction).
-    bool ForbidNodeDuplicates() const { return FForbidNodeDuplicates; }
-    void SetForbidNodeDuplicates(bool Value) { FForbidNodeDuplicates = Value; }
+    bool ForbidNodeDuplicates() const { return FNoding.ForbidNodeDuplicates(); }
+    void SetForbidNodeDuplicates(bool Value) { FNoding.SetForbidNodeDuplicates(Value); }
     /// Whether a crossing of a new segment with a rib raises
     /// EForbidSegmentCross (off after construction).
-    bool ForbidSegmentCross() const { return FForbidSegmentCross; }
-    void SetForbidSegmentCross(bool Value) { FForbidSegmentCross = Value; }
+    bool ForbidSegmentCross() const { return FNoding.ForbidSegmentCross(); }
+    void SetForbidSegmentCross(bool Value) { FNoding.SetForbidSegmentCross(Value); }
 
     /// Counts and items of the rib and node lists (Index 0 .. count - 1).
     int GetRibCount()
     {
-        CompactLists();
-        return static_cast<int>(FRibs.size());
+        FGraph.Compact();
+        return static_cast<int>(FGraph.Ribs().size());
     }
     int GetNodeCount()
     {
-        CompactLists();
-        return static_cast<int>(FNodes.size());
+        FGraph.Compact();
+        return static_cast<int>(FGraph.Nodes().size());
     }
     TGeomNetRib* GetRib(int Index)
     {
-        CompactLists();
-        return FRibs.at(static_cast<std::size_t>(Index)).get();
+        FGraph.Compact();
+        return FGraph.Ribs().at(static_cast<std::size_t>(Index)).get();
     }
     TGeomNetNode* GetNode(int Index)
     {
-        CompactLists();
-        return FNodes.at(static_cast<std::size_t>(Index)).get();
+        FGraph.Compact();
+        return FGraph.Nodes().at(static_cast<std::size_t>(Index)).get();
     }
 
     /// P unchanged at precision 0; otherwise each coordinate rounded to the
     /// nearest multiple of a tenth of the precision.
-    TModelPoint RoundPoint(const TModelPoint& P) const
-    {
-        if (FPrecision == 0)
-            return P;
-        const double Step = FPrecision * 0.1;
-        return {std::nearbyint(P.X / FPrecision * 10) * Step,
-                std::nearbyint(P.Y / FPrecision * 10) * Step};
-    }
+    TModelPoint RoundPoint(const TModelPoint& P) const { return FNoding.RoundPoint(P); }
     /// The node nearest to P within the precision; nullptr when none is.
-    TGeomNetNode* GetNodeAt(const TModelPoint& P);
+    TGeomNetNode* GetNodeAt(const TModelPoint& P) { return FNoding.GetNodeAt(P); }
     /// The node at P (rounded): an existing one (EForbidNodeDuplicates when
     /// forbidden), or a new one with height AZ and measure AM that splits
     /// every rib it lies inside into two with the same counts.
-    TGeomNetNode* InsertNode(const TModelPoint& P, double AM, double AZ);
+    TGeomNetNode* InsertNode(const TModelPoint& P, double AM, double AZ)
+    {
+        return FNoding.InsertNode(P, AM, AZ);
+    }
     /// Queues the segment A-B of polygon PolygonIndex; nothing when A = B.
     /// An index outside 0 .. PolygonCount - 1 raises Exception
     /// SGeomNetBadPolygonIndex.
@@ -301,7 +273,7 @@ public:
     /// whose pieces outgrow that (the rounding of crossings making new
     /// crossings without end) raises EGeomNetNoProgress
     /// SGeomNetNoProgress; the net is then unusable.
-    void ProceedStack();
+    void ProceedStack() { FNoding.ProceedStack(); }
 
     /// Readies the net for about Points points within Bounds, the contours
     /// about to be inserted: its lists are sized for them, and the index of
@@ -366,83 +338,8 @@ public:
     void SaveRibsToShapeFile(const std::string& FileName);
 
 private:
-    /// A queued segment.
-    struct TPendingSegment {
-        TGeomNetNode* A;
-        TGeomNetNode* B;
-        int PolygonIndex;
-        /// The queued segment this one is a piece of (an index of
-        /// FPieceCounts).
-        std::size_t Origin;
-    };
-
     /// Raises SGeomNetBadPolygonIndex for an index outside the polygons.
     void CheckPolygonIndex(int PolygonIndex) const;
-    /// Whether Q lies inside the rib A-B within the precision.
-    bool PointInsideRib(const TModelPoint& Q, const TModelPoint& A, const TModelPoint& B) const;
-    /// The rib joining A and B in either direction, or nullptr.
-    TGeomNetRib* FindRib(TGeomNetNode* A, TGeomNetNode* B);
-    /// The first of Ribs (ribs of the net) joining A and B in either
-    /// direction, or nullptr.
-    static TGeomNetRib* RibJoining(const std::vector<void*>& Ribs, const TGeomNetNode* A,
-                                   const TGeomNetNode* B);
-    /// The rib joining A and B (a new one with zero counts when none does);
-    /// nullptr when A = B.
-    TGeomNetRib* EnsureRib(TGeomNetNode* A, TGeomNetNode* B);
-    TGeomNetRib* AddRib(TGeomNetNode* A, TGeomNetNode* B);
-    void FreeRib(TGeomNetRib* Rib);
-    void FreeNode(TGeomNetNode* Node);
-    /// Moves the end Old of Rib to New, renewing its bounds and tree entry.
-    void MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode* New);
-    /// Queues a piece of the segment Origin.
-    void PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
-    void ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
-    /// Splits the ribs of FCrossHits (the ribs met in the region of A-B)
-    /// that properly cross A-B at their crossing nodes, which join
-    /// Collected.
-    void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, std::vector<TGeomNetNode*>& Collected);
-    /// Squeezes the freed entries out of the lists, if any.
-    void CompactLists()
-    {
-        if (FDeadRibs > 0 || FDeadNodes > 0)
-            SqueezeLists();
-    }
-    void SqueezeLists();
-    /// The index of nodes and ribs: while the net is small (fewer than
-    /// IndexFrom nodes and ribs together) searches scan the lists; from
-    /// then on a grid over the nodes' bounds lists in each cell the nodes
-    /// within it and the ribs whose bounds meet it. The grid is laid anew,
-    /// a cell for every two items, whenever the net has doubled since it
-    /// was last laid: a cell holds a few items on the average and the
-    /// work of laying it stays linear. From TreesFrom items on, where long
-    /// ribs among many short ones would each fill a row of cells, R-trees
-    /// take over. A node or rib is indexed once it stands in its list.
-    void IndexNode(TGeomNetNode* Node);
-    void UnindexNode(TGeomNetNode* Node);
-    void IndexRib(TGeomNetRib* Rib);
-    void UnindexRib(TGeomNetRib* Rib);
-    /// Lays the grid anew over every node and rib once the net has grown
-    /// to IndexFrom, and again each time it has doubled; false when it
-    /// stays as it is.
-    bool LayGridWhenGrown();
-    /// Lays the grid for Items nodes and ribs over Bounds, every node and
-    /// rib of the net in it.
-    void LayGrid(std::size_t Items, const TModelRect& Bounds);
-    /// The column and row of the cell of X and Y (the border cells for
-    /// coordinates beyond the grid).
-    int GridColumn(double X) const;
-    int GridRow(double Y) const;
-    /// The cell of P.
-    struct TGridCell;
-    TGridCell& CellAt(const TModelPoint& P);
-    /// Calls F with each cell that Region meets.
-    template <class F> void ForCellsIn(const TModelRect& Region, F f);
-    /// Fills Hits with the nodes within Region (sides included).
-    void NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits);
-    /// Fills Hits with the ribs whose bounds meet Region (sides included).
-    void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
-    /// Orders the node list by X, then Y, and renumbers the nodes.
-    void SortNodes();
     /// Walks the ribs of odd use (of polygon NormalizePolygonIndex, or of
     /// all when < 0) into closed contours, each from its leftmost node, into
     /// FTrace; with Points, appends them as simple
@@ -450,72 +347,10 @@ private:
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
 
-    /// Nodes and ribs are pieces of FHeap: a net of
-    /// hundreds of them costs a few blocks, kept for the thread's next net.
-    TLocalHeap FHeap;
-    double FPrecision = 0;
-    std::vector<std::unique_ptr<TGeomNetRib, TNetPartFree<TGeomNetRib>>> FRibs;
-    std::vector<std::unique_ptr<TGeomNetNode, TNetPartFree<TGeomNetNode>>> FNodes;
-    /// Freed entries of the lists (null), squeezed out before the lists
-    /// are read.
-    int FDeadRibs = 0;
-    int FDeadNodes = 0;
-    /// Whether FNodes stand in the tracing's order (by X, then Y).
-    bool FNodesSorted = false;
-    int FPolygonCount = 1;
-    bool FComplex = false;
-    /// Nodes and ribs together (the freed ones counted) from which the
-    /// grid pays: below it a scan of the lists costs less.
-    static constexpr std::size_t IndexFrom = 128;
-    static constexpr std::size_t TreesFrom = 131072;
-    /// A cell lists its nodes and its ribs as chains of FEntries (first
-    /// and last entry, -1 for none), in the order they came: the entries
-    /// of all cells share one array, so laying the grid anew allocates
-    /// nothing once the array has grown.
-    struct TGridCell {
-        int Nodes = -1, LastNode = -1;
-        int Ribs = -1, LastRib = -1;
-    };
-    struct TGridEntry {
-        void* Item;
-        int Next;
-    };
-    /// Adds Item at the end of the chain First .. Last.
-    void Chain(int& First, int& Last, void* Item);
-    /// Takes the first entry of Item out of the chain First .. Last.
-    void Unchain(int& First, int& Last, const void* Item);
-    bool FIndexed = false;
-    std::vector<TGridCell> FCells;
-    std::vector<TGridEntry> FEntries;
-    /// The first of the entries taken out of their chains, -1 for none.
-    int FFreeEntry = -1;
-    int FGridSide = 0;
-    double FGridX = 0, FGridY = 0, FGridScaleX = 0, FGridScaleY = 0;
-    std::size_t FGridLaidAt = 0;
-    unsigned FSearch = 0;
-    bool FTrees = false;
-    // A node's position is set when it is made and never written again.
-    TNetPointTree FNodeTree{{}, srkFixed};
-    // A rib's bounds follow its ends, whose positions never change; the
-    // ends change only in MoveRibEnd and RemoveSuperfluousNodes, which take
-    // the rib out of the tree before and put it back after. UpdateBounds
-    // called at any other time gives the same rectangle again.
-    TNetRectTree FRibTree{{}, srkFixed};
-    std::vector<TPendingSegment> FStack;
-    /// Pieces processed of each segment queued from outside since the
-    /// stack was last empty.
-    std::vector<int> FPieceCounts;
-    bool FForbidNodeDuplicates = false;
-    bool FForbidSegmentCross = false;
-    /// Scratch lists of the searches, one per search that may run inside
-    /// another's result loop.
-    std::vector<void*> FNodeHits;
-    std::vector<void*> FSegmentHits;
-    std::vector<void*> FSplitHits;
-    std::vector<void*> FRibHits;
-    std::vector<void*> FCrossHits;
-    /// The nodes inside the segment ProcessSegment splits.
-    std::vector<TGeomNetNode*> FCollected;
+    /// The nodes and ribs with their index.
+    TNetGraph FGraph;
+    /// Pours the contours into FGraph.
+    TNetNoding FNoding{FGraph};
     /// The ribs of every node, a node's ribs side by side: one array for
     /// the net rather than one per node.
     std::vector<TGeomNetRib*> FNodeRibs;
