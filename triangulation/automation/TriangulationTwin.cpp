@@ -228,6 +228,15 @@ void CopyPoints(TTo& To, TFrom& From, void (TTo::*Set)(int, const TPoint&), TCon
         (To.*Set)(i, Convert(From.GetPoint(i).Value()));
 }
 
+// What structural lines and regions share: the identifier, smoothness and
+// the cutting of triangles.
+template <class TTo, class TFrom> void CopyStructOptions(TTo& To, TFrom& From)
+{
+    To.SetId(From.GetId().Value());
+    To.SetSmooth(From.GetSmooth().Value());
+    To.SetCutTriangles(From.GetCutTriangles().Value());
+}
+
 std::unique_ptr<TFigure> CopySource(TTriangulation& Trn, ITrnSource& From)
 {
     auto S = NewUnlisted<TTrnSource>(Trn.GetSources());
@@ -241,10 +250,8 @@ std::unique_ptr<TFigure> CopySource(TTriangulation& Trn, ITrnSource& From)
 std::unique_ptr<TFigure> CopyBreak(TTriangulation& Trn, ITrnBreak& From)
 {
     auto L = NewUnlisted<TTrnBreak>(Trn.GetBreaks());
-    L->SetId(From.GetId().Value());
-    L->SetSmooth(From.GetSmooth().Value());
+    CopyStructOptions(*L, From);
     L->SetWithoutZ(From.GetWithoutZ().Value());
-    L->SetCutTriangles(From.GetCutTriangles().Value());
     CopyPoints(*L, From, &TTrnBreak::SetPoint3D, IntfToPoint3D);
     return L;
 }
@@ -252,12 +259,10 @@ std::unique_ptr<TFigure> CopyBreak(TTriangulation& Trn, ITrnBreak& From)
 std::unique_ptr<TFigure> CopyArea(TTriangulation& Trn, ITrnArea& From)
 {
     auto A = NewUnlisted<TTrnArea>(Trn.GetAreas());
-    A->SetId(From.GetId().Value());
+    CopyStructOptions(*A, From);
     A->SetCommonZ(From.GetCommonZ().Value());
     A->SetColor(From.GetColor().Value());
-    A->SetSmooth(From.GetSmooth().Value());
     A->SetNoIsolines(From.GetNoIsolines().Value());
-    A->SetCutTriangles(From.GetCutTriangles().Value());
     A->SetKind(From.GetKind().Value());
     A->SetPartNumber(From.GetPartCount().Value());
     for (int p = 0; p < A->GetPartNumber(); ++p) {
