@@ -215,6 +215,17 @@ protected:
     /// Runs a track of the view; the user's cancel and every other failure
     /// give null, as does a shape of another interface than R's.
     template <class R, class F> ComResult<ComPtr<R>> Track(F&& track);
+    /// Track of a shape by the view's Method (shape type, layer): the
+    /// client's ShapeType is checked first, and a type outside a byte gives
+    /// null as a cancel does.
+    template <class R, class TMethod>
+    ComResult<ComPtr<R>> TrackShape(TMethod Method, std::int32_t ShapeType);
+    /// Track of a flat rectangle or circle by the view's Method (layer
+    /// only), answered as a rectangle (a circle's bounding square).
+    template <class TMethod> ComResult<ComPtr<IFlatRect>> TrackFlatRect(TMethod Method);
+    /// An interactive zoom by the view's Method, showing Cursor for its
+    /// duration.
+    ComResult<void> TrackZoom(int Cursor, void (TCustomContainer::*Method)());
 
     TTwinRef<TCustomContainer> FView{*this};
 };

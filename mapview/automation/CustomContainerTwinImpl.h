@@ -64,8 +64,14 @@ template <class R, class TShape> ComPtr<R> ShapeTwin(std::unique_ptr<TShape> Sha
     return OwningTwin(std::unique_ptr<TFigure>(Shape.release())).template As<R>();
 }
 
-/// The bounding square of a circle.
-inline TFlatRect CircleSquare(const TFlatCircle& Circle)
+/// The rectangle a flat track answers: the tracked rectangle itself, or the
+/// bounding square of a tracked circle.
+inline TFlatRect BoundsOf(const TFlatRect& Rect)
+{
+    return Rect;
+}
+
+inline TFlatRect BoundsOf(const TFlatCircle& Circle)
 {
     TFlatRect r;
     r.Xmin = Circle.Center.X - Circle.Radius;
@@ -204,6 +210,25 @@ ComResult<ComPtr<R>> TCCustomContainerImpl<I>::Track(F&& track)
 }
 
 template <class I>
+template <class R, class TMethod>
+ComResult<ComPtr<R>> TCCustomContainerImpl<I>::TrackShape(TMethod Method, std::int32_t ShapeType)
+{
+    return Track<R>([&](TCustomContainer& v) {
+        return container_twin::ShapeTwin<R>(
+            (v.*Method)(container_twin::ShapeCode(ShapeType), nullptr));
+    });
+}
+
+template <class I>
+template <class TMethod>
+ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackFlatRect(TMethod Method)
+{
+    return Track<IFlatRect>([&](TCustomContainer& v) {
+        return MakeFlatRectIntf(container_twin::BoundsOf((v.*Method)(nullptr)));
+    });
+}
+
+template <class I>
 ComResult<ComPtr<IFlatPoint>> TCCustomContainerImpl<I>::TrackFlatPoint(std::int32_t)
 {
     return Track<IFlatPoint>(
@@ -220,19 +245,15 @@ ComResult<ComPtr<IModelPoint>> TCCustomContainerImpl<I>::TrackModelPoint(std::in
 template <class I>
 ComResult<ComPtr<IShapeMultipoint>> TCCustomContainerImpl<I>::TrackFlatMultipoint(std::int32_t)
 {
-    return Track<IShapeMultipoint>([](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapeMultipoint>(
-            v.TrackFlatMultipoint(container_twin::MultipointShapeType, nullptr));
-    });
+    return TrackShape<IShapeMultipoint>(&TCustomContainer::TrackFlatMultipoint,
+                                        container_twin::MultipointShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapeMultipoint>> TCCustomContainerImpl<I>::TrackModelMultipoint(std::int32_t)
 {
-    return Track<IShapeMultipoint>([](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapeMultipoint>(
-            v.TrackModelMultipoint(container_twin::MultipointShapeType, nullptr));
-    });
+    return TrackShape<IShapeMultipoint>(&TCustomContainer::TrackModelMultipoint,
+                                        container_twin::MultipointShapeType);
 }
 
 template <class I>
@@ -261,18 +282,14 @@ TCCustomContainerImpl<I>::TrackModelRectangle(std::int32_t ShapeType,
 template <class I>
 ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackFlatFillRectangle(std::int32_t)
 {
-    return Track<IFlatRect>(
-        [](TCustomContainer& v) { return MakeFlatRectIntf(v.TrackFlatFillRectangle(nullptr)); });
+    return TrackFlatRect(&TCustomContainer::TrackFlatFillRectangle);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolygon>>
 TCCustomContainerImpl<I>::TrackModelFillRectangle(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolygon>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolygon>(
-            v.TrackModelFillRectangle(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolygon>(&TCustomContainer::TrackModelFillRectangle, ShapeType);
 }
 
 template <class I>
@@ -305,195 +322,149 @@ ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackZoomRect(std::int32_
 template <class I>
 ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackZoomRectangle(std::int32_t)
 {
-    return Track<IFlatRect>(
-        [](TCustomContainer& v) { return MakeFlatRectIntf(v.TrackZoomRectangle(nullptr)); });
+    return TrackFlatRect(&TCustomContainer::TrackZoomRectangle);
 }
 
 template <class I>
 ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackFlatCircle(std::int32_t)
 {
-    return Track<IFlatRect>([](TCustomContainer& v) {
-        return MakeFlatRectIntf(container_twin::CircleSquare(v.TrackFlatCircle(nullptr)));
-    });
+    return TrackFlatRect(&TCustomContainer::TrackFlatCircle);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolyline>> TCCustomContainerImpl<I>::TrackModelCircle(std::int32_t ShapeType,
                                                                              std::int32_t)
 {
-    return Track<IShapePolyline>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolyline>(
-            v.TrackModelCircle(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolyline>(&TCustomContainer::TrackModelCircle, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackFlatFillCircle(std::int32_t)
 {
-    return Track<IFlatRect>([](TCustomContainer& v) {
-        return MakeFlatRectIntf(container_twin::CircleSquare(v.TrackFlatFillCircle(nullptr)));
-    });
+    return TrackFlatRect(&TCustomContainer::TrackFlatFillCircle);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolygon>>
 TCCustomContainerImpl<I>::TrackModelFillCircle(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolygon>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolygon>(
-            v.TrackModelFillCircle(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolygon>(&TCustomContainer::TrackModelFillCircle, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackFlatEllipse(std::int32_t)
 {
-    return Track<IFlatRect>(
-        [](TCustomContainer& v) { return MakeFlatRectIntf(v.TrackFlatEllipse(nullptr)); });
+    return TrackFlatRect(&TCustomContainer::TrackFlatEllipse);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolyline>>
 TCCustomContainerImpl<I>::TrackModelEllipse(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolyline>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolyline>(
-            v.TrackModelEllipse(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolyline>(&TCustomContainer::TrackModelEllipse, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IFlatRect>> TCCustomContainerImpl<I>::TrackFlatFillEllipse(std::int32_t)
 {
-    return Track<IFlatRect>(
-        [](TCustomContainer& v) { return MakeFlatRectIntf(v.TrackFlatFillEllipse(nullptr)); });
+    return TrackFlatRect(&TCustomContainer::TrackFlatFillEllipse);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolygon>>
 TCCustomContainerImpl<I>::TrackModelFillEllipse(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolygon>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolygon>(
-            v.TrackModelFillEllipse(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolygon>(&TCustomContainer::TrackModelFillEllipse, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolyline>> TCCustomContainerImpl<I>::TrackFlatSegment(std::int32_t ShapeType,
                                                                              std::int32_t)
 {
-    return Track<IShapePolyline>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolyline>(
-            v.TrackFlatSegment(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolyline>(&TCustomContainer::TrackFlatSegment, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolyline>>
 TCCustomContainerImpl<I>::TrackModelSegment(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolyline>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolyline>(
-            v.TrackModelSegment(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolyline>(&TCustomContainer::TrackModelSegment, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolyline>>
 TCCustomContainerImpl<I>::TrackFlatPolyline(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolyline>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolyline>(
-            v.TrackFlatPolyline(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolyline>(&TCustomContainer::TrackFlatPolyline, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolyline>>
 TCCustomContainerImpl<I>::TrackModelPolyline(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolyline>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolyline>(
-            v.TrackModelPolylineShape(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolyline>(&TCustomContainer::TrackModelPolylineShape, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolygon>> TCCustomContainerImpl<I>::TrackFlatPolygon(std::int32_t ShapeType,
                                                                             std::int32_t)
 {
-    return Track<IShapePolygon>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolygon>(
-            v.TrackFlatPolygon(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolygon>(&TCustomContainer::TrackFlatPolygon, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolygon>> TCCustomContainerImpl<I>::TrackModelPolygon(std::int32_t ShapeType,
                                                                              std::int32_t)
 {
-    return Track<IShapePolygon>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolygon>(
-            v.TrackModelPolygonShape(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolygon>(&TCustomContainer::TrackModelPolygonShape, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolygon>>
 TCCustomContainerImpl<I>::TrackFlatFillPolygon(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolygon>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolygon>(
-            v.TrackFlatFillPolygon(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolygon>(&TCustomContainer::TrackFlatFillPolygon, ShapeType);
 }
 
 template <class I>
 ComResult<ComPtr<IShapePolygon>>
 TCCustomContainerImpl<I>::TrackModelFillPolygon(std::int32_t ShapeType, std::int32_t)
 {
-    return Track<IShapePolygon>([&](TCustomContainer& v) {
-        return container_twin::ShapeTwin<IShapePolygon>(
-            v.TrackModelFillPolygon(container_twin::ShapeCode(ShapeType), nullptr));
-    });
+    return TrackShape<IShapePolygon>(&TCustomContainer::TrackModelFillPolygon, ShapeType);
 }
 
 // ---- interactive zoom and pan --------------------------------------------------
 
-template <class I> ComResult<void> TCCustomContainerImpl<I>::TrackZoomIn()
+template <class I>
+ComResult<void> TCCustomContainerImpl<I>::TrackZoom(int Cursor, void (TCustomContainer::*Method)())
 {
-    return FView.Do([this](TCustomContainer& v) {
+    return FView.Do([&](TCustomContainer& v) {
         const int before = v.ForceCursor();
-        v.SetForceCursor(container_twin::ZoomInCursor);
-        try {
-            v.TrackZoomIn();
-        } catch (...) {
-            // The view may have gone with the track.
+        v.SetForceCursor(Cursor);
+        // The view may have gone with the track: the cursor goes back only
+        // to a view that is still there, whether the track ended or failed.
+        auto restore = [this, before] {
             if (TCustomContainer* view = FView.get())
                 view->SetForceCursor(before);
+        };
+        try {
+            (v.*Method)();
+        } catch (...) {
+            restore();
             throw;
         }
-        if (TCustomContainer* view = FView.get())
-            view->SetForceCursor(before);
+        restore();
     });
+}
+
+template <class I> ComResult<void> TCCustomContainerImpl<I>::TrackZoomIn()
+{
+    return TrackZoom(container_twin::ZoomInCursor, &TCustomContainer::TrackZoomIn);
 }
 
 template <class I> ComResult<void> TCCustomContainerImpl<I>::TrackZoomOut()
 {
-    return FView.Do([this](TCustomContainer& v) {
-        const int before = v.ForceCursor();
-        v.SetForceCursor(container_twin::ZoomOutCursor);
-        try {
-            v.TrackZoomOut();
-        } catch (...) {
-            if (TCustomContainer* view = FView.get())
-                view->SetForceCursor(before);
-            throw;
-        }
-        if (TCustomContainer* view = FView.get())
-            view->SetForceCursor(before);
-    });
+    return TrackZoom(container_twin::ZoomOutCursor, &TCustomContainer::TrackZoomOut);
 }
 
 template <class I> ComResult<void> TCCustomContainerImpl<I>::MasterSelect()

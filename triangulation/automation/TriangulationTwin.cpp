@@ -62,15 +62,23 @@ std::vector<TModelPoint> PointsOf(const ComPtr<ICollection>& Collection)
     return Points;
 }
 
+// The client's Object as T: null for null; an object without T raises.
+template <class T, class U> ComPtr<T> RequiredAs(const ComPtr<U>& Object)
+{
+    if (!Object)
+        return nullptr;
+    ComPtr<T> Result = Object.template As<T>();
+    if (!Result)
+        throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
+    return Result;
+}
+
 // The collection that receives results: Items itself, made first when null.
 ComPtr<IObjectCollection> ResultCollection(ComPtr<ICollection>& Items)
 {
     if (!Items)
         Items = ComPtr<ICollection>(CreateComObject<TCCollection>());
-    ComPtr<IObjectCollection> Objects = Items.As<IObjectCollection>();
-    if (!Objects)
-        throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
-    return Objects;
+    return RequiredAs<IObjectCollection>(Items);
 }
 
 ComPtr<IIntegerCollection> ResultIntegers(ComPtr<IIntegerCollection>& Items)
@@ -210,6 +218,25 @@ std::vector<TFigure*> CopiesOf(const ComPtr<ICollection>& Collection, TTrnTempor
     return List;
 }
 
+// Copies the points of From, a structural line or a modifier, into To: the
+// count, then each point converted by Convert and stored by Set.
+template <class TTo, class TFrom, class TPoint, class TConvert>
+void CopyPoints(TTo& To, TFrom& From, void (TTo::*Set)(int, const TPoint&), TConvert Convert)
+{
+    To.SetPointCount(From.GetPointCount().Value());
+    for (int i = 0; i < To.GetPointCount(); ++i)
+        (To.*Set)(i, Convert(From.GetPoint(i).Value()));
+}
+
+// What structural lines and regions share: the identifier, smoothness and
+// the cutting of triangles.
+template <class TTo, class TFrom> void CopyStructOptions(TTo& To, TFrom& From)
+{
+    To.SetId(From.GetId().Value());
+    To.SetSmooth(From.GetSmooth().Value());
+    To.SetCutTriangles(From.GetCutTriangles().Value());
+}
+
 std::unique_ptr<TFigure> CopySource(TTriangulation& Trn, ITrnSource& From)
 {
     auto S = NewUnlisted<TTrnSource>(Trn.GetSources());
@@ -223,25 +250,19 @@ std::unique_ptr<TFigure> CopySource(TTriangulation& Trn, ITrnSource& From)
 std::unique_ptr<TFigure> CopyBreak(TTriangulation& Trn, ITrnBreak& From)
 {
     auto L = NewUnlisted<TTrnBreak>(Trn.GetBreaks());
-    L->SetId(From.GetId().Value());
-    L->SetSmooth(From.GetSmooth().Value());
+    CopyStructOptions(*L, From);
     L->SetWithoutZ(From.GetWithoutZ().Value());
-    L->SetCutTriangles(From.GetCutTriangles().Value());
-    L->SetPointCount(From.GetPointCount().Value());
-    for (int i = 0; i < L->GetPointCount(); ++i)
-        L->SetPoint3D(i, IntfToPoint3D(From.GetPoint(i).Value()));
+    CopyPoints(*L, From, &TTrnBreak::SetPoint3D, IntfToPoint3D);
     return L;
 }
 
 std::unique_ptr<TFigure> CopyArea(TTriangulation& Trn, ITrnArea& From)
 {
     auto A = NewUnlisted<TTrnArea>(Trn.GetAreas());
-    A->SetId(From.GetId().Value());
+    CopyStructOptions(*A, From);
     A->SetCommonZ(From.GetCommonZ().Value());
     A->SetColor(From.GetColor().Value());
-    A->SetSmooth(From.GetSmooth().Value());
     A->SetNoIsolines(From.GetNoIsolines().Value());
-    A->SetCutTriangles(From.GetCutTriangles().Value());
     A->SetKind(From.GetKind().Value());
     A->SetPartNumber(From.GetPartCount().Value());
     for (int p = 0; p < A->GetPartNumber(); ++p) {
@@ -267,9 +288,7 @@ std::unique_ptr<TFigure> CopyModifier(TTriangulation& Trn, ITrnModifier& From)
     M->SetKind(From.GetKind().Value());
     M->SetColor(From.GetColor().Value());
     M->SetVisible(From.GetVisible().Value());
-    M->SetPointCount(From.GetPointCount().Value());
-    for (int i = 0; i < M->GetPointCount(); ++i)
-        M->SetPoint(i, IntfToModelPoint(From.GetPoint(i).Value()));
+    CopyPoints(*M, From, &TTrnModifier::SetPoint, IntfToModelPoint);
     return M;
 }
 
@@ -669,13 +688,10 @@ ComResult<void> TCTriangulation::LoadFromFile(const std::string& FileName)
 ComResult<void> TCTriangulation::LoadFromStream(const ComPtr<IUnknown>& Stream)
 {
     return With([&](auto& t) {
-        if (!Stream)
-            return;
-        ComPtr<IStream> Source = Stream.As<IStream>();
-        if (!Source)
-            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
-        TOleStream S(Source);
-        t.LoadFromStream(S);
+        if (ComPtr<IStream> Source = RequiredAs<IStream>(Stream)) {
+            TOleStream S(Source);
+            t.LoadFromStream(S);
+        }
     });
 }
 
@@ -687,13 +703,10 @@ ComResult<void> TCTriangulation::SaveToFile(const std::string& FileName)
 ComResult<void> TCTriangulation::SaveToStream(const ComPtr<IUnknown>& Stream, std::int32_t SaveMode)
 {
     return With([&](auto& t) {
-        if (!Stream)
-            return;
-        ComPtr<IStream> Target = Stream.As<IStream>();
-        if (!Target)
-            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
-        TOleStream S(Target);
-        t.SaveToStream(S, SaveModeOf(SaveMode));
+        if (ComPtr<IStream> Target = RequiredAs<IStream>(Stream)) {
+            TOleStream S(Target);
+            t.SaveToStream(S, SaveModeOf(SaveMode));
+        }
     });
 }
 
@@ -706,12 +719,8 @@ ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node,
                                                  std::int32_t SaveMode)
 {
     return With([&](auto& t) {
-        if (!Node)
-            return;
-        ComPtr<IXMLNodeIntf> Target = Node.As<IXMLNodeIntf>();
-        if (!Target)
-            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
-        t.ExportToXmlNode(Target->Node(), SaveModeOf(SaveMode), {});
+        if (ComPtr<IXMLNodeIntf> Target = RequiredAs<IXMLNodeIntf>(Node))
+            t.ExportToXmlNode(Target->Node(), SaveModeOf(SaveMode), {});
     });
 }
 

@@ -32,6 +32,16 @@ template <class TGui> const TFigureGuiClassInfo& GuiClassOf(const char* Name)
     return Info;
 }
 
+// The class names of the companions, by the element they show.
+template <class TElement> constexpr const char* GuiName = nullptr;
+template <> constexpr const char* GuiName<TTrnNode> = "TTrnNodeGui";
+template <> constexpr const char* GuiName<TTrnRib> = "TTrnRibGui";
+template <> constexpr const char* GuiName<TTrnTriangle> = "TTrnTriangleGui";
+template <> constexpr const char* GuiName<TTrnSource> = "TTrnSourceGui";
+template <> constexpr const char* GuiName<TTrnBreak> = "TTrnBreakGui";
+template <> constexpr const char* GuiName<TTrnArea> = "TTrnAreaGui";
+template <> constexpr const char* GuiName<TTrnModifier> = "TTrnModifierGui";
+
 const TTrnPropertyIds& Ids()
 {
     return TrnPropertyIds();
@@ -66,22 +76,39 @@ std::vector<std::string> Captions(std::span<const char* const> Texts)
     return {Texts.begin(), Texts.end()};
 }
 
+// The caption pattern of the point rows: "Точка %d" with the view's axis
+// names, Z among them for points with heights.
+std::string PointPattern(const TViewTransformator& T, bool WithZ)
+{
+    std::string Pattern =
+        std::string(STrnPointPrefix) + ": " + T->XCoordNameShort() + ", " + T->YCoordNameShort();
+    if (WithZ)
+        Pattern += ", " + T->ZCoordNameShort();
+    return Pattern;
+}
+
+// The plan position a point row was edited to from Old, in model units.
+TModelPoint EditedPoint(const TPropertyPoint& Row, const TModelPoint& Old)
+{
+    const TProperties& Rows = *Row.Owner();
+    return Rows.PointViewToModel(Row.SetupPoint(Rows.PointModelToView(Old)));
+}
+
+// The position a 3-D point row was edited to from Old.
+TDoublePoint3D EditedPoint(const TPropertyPoint3D& Row, const TDoublePoint3D& Old)
+{
+    const TProperties& Rows = *Row.Owner();
+    return Model3D(Rows, Row.SetupPoint(View3D(Rows, Old)));
+}
+
 } // namespace
 
 // -- Model elements ------------------------------------------------------------------------
 
-const TFigureGuiClassInfo& TTrnNodeGui::StaticClass()
+template <>
+void TTrnElementGui<TTrnNode>::AddRows(const TViewTransformator& T, TProperties& Properties,
+                                       const TTrnNode& Node)
 {
-    return GuiClassOf<TTrnNodeGui>("TTrnNodeGui");
-}
-
-void TTrnNodeGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
-                                      TGetPropertiesOptions Options)
-{
-    if (Options & gpoNewObject)
-        return;
-    const auto& Node = static_cast<const TTrnNode&>(FFigure);
-    TViewTransformator T(Container);
     TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
     AddPosition3D(Geometry,
                   T->XCoordNameFull() + ", " + T->YCoordNameShort() + ", " + T->ZCoordNameShort(),
@@ -95,17 +122,10 @@ void TTrnNodeGui::GetFigureProperties(IContainer* Container, TProperties& Proper
         ->SetReadOnly(true);
 }
 
-const TFigureGuiClassInfo& TTrnRibGui::StaticClass()
+template <>
+void TTrnElementGui<TTrnRib>::AddRows(const TViewTransformator&, TProperties& Properties,
+                                      const TTrnRib& Rib)
 {
-    return GuiClassOf<TTrnRibGui>("TTrnRibGui");
-}
-
-void TTrnRibGui::GetFigureProperties(IContainer*, TProperties& Properties,
-                                     TGetPropertiesOptions Options)
-{
-    if (Options & gpoNewObject)
-        return;
-    const auto& Rib = static_cast<const TTrnRib&>(FFigure);
     TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
     Parameters.AddBoolean(STrnCutOff, Rib.CutOff(), {Ids().PropIdCutOff})->SetReadOnly(true);
     Parameters.AddBoolean(STrnSmooth, Rib.Smooth(), {Ids().PropIdSmooth})->SetReadOnly(true);
@@ -114,17 +134,10 @@ void TTrnRibGui::GetFigureProperties(IContainer*, TProperties& Properties,
     AddPosition3D(Geometry, STrnRibEnd, Rib.P[1]->ModelPos3D(), Ids().PropIdPoint1);
 }
 
-const TFigureGuiClassInfo& TTrnTriangleGui::StaticClass()
+template <>
+void TTrnElementGui<TTrnTriangle>::AddRows(const TViewTransformator&, TProperties& Properties,
+                                           const TTrnTriangle& T)
 {
-    return GuiClassOf<TTrnTriangleGui>("TTrnTriangleGui");
-}
-
-void TTrnTriangleGui::GetFigureProperties(IContainer*, TProperties& Properties,
-                                          TGetPropertiesOptions Options)
-{
-    if (Options & gpoNewObject)
-        return;
-    const auto& T = static_cast<const TTrnTriangle&>(FFigure);
     const bool Flat = T.Kind() == trkEqualZ;
     TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
     const std::vector<std::string> Kinds = Captions(STriangleKindCaptions);
@@ -154,18 +167,10 @@ void TTrnTriangleGui::GetFigureProperties(IContainer*, TProperties& Properties,
 
 // -- Source points ----------------------------------------------------------------------------
 
-const TFigureGuiClassInfo& TTrnSourceGui::StaticClass()
+template <>
+void TTrnElementGui<TTrnSource>::AddRows(const TViewTransformator& T, TProperties& Properties,
+                                         const TTrnSource& S)
 {
-    return GuiClassOf<TTrnSourceGui>("TTrnSourceGui");
-}
-
-void TTrnSourceGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
-                                        TGetPropertiesOptions Options)
-{
-    if (Options & gpoNewObject)
-        return;
-    const auto& S = static_cast<const TTrnSource&>(FFigure);
-    TViewTransformator T(Container);
     TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
     Geometry.AddPoint(T->XCoordNameFull() + ", " + T->YCoordNameShort(),
                       Geometry.PointModelToView(S.GetPosition()), 1.0, {Ids().PropIdPoint0});
@@ -174,9 +179,8 @@ void TTrnSourceGui::GetFigureProperties(IContainer* Container, TProperties& Prop
         Geometry.AddDouble(T->ZCoordNameFull(), S.GetZ(), {Ids().PropIdPoint2});
 }
 
-bool TTrnSourceGui::SetFigureProperty(IContainer*, TProperty& Prop)
+template <> bool TTrnSourceGui::EditRow(IContainer*, TProperty& Prop, TTrnSource& S)
 {
-    auto& S = static_cast<TTrnSource&>(FFigure);
     const std::int32_t Id = Prop.Id();
     if (Id == Ids().PropIdNoHeight) {
         S.SetWithoutZ(Prop.AsBoolean());
@@ -203,18 +207,10 @@ bool TTrnSourceGui::SetFigureProperty(IContainer*, TProperty& Prop)
 
 // -- Structural lines ---------------------------------------------------------------------------
 
-const TFigureGuiClassInfo& TTrnBreakGui::StaticClass()
+template <>
+void TTrnElementGui<TTrnBreak>::AddRows(const TViewTransformator& T, TProperties& Properties,
+                                        const TTrnBreak& L)
 {
-    return GuiClassOf<TTrnBreakGui>("TTrnBreakGui");
-}
-
-void TTrnBreakGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
-                                       TGetPropertiesOptions Options)
-{
-    if (Options & gpoNewObject)
-        return;
-    const auto& L = static_cast<const TTrnBreak&>(FFigure);
-    TViewTransformator T(Container);
     TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
     Parameters.AddBoolean(STrnSmooth, L.Smooth(), {Ids().PropIdSmooth});
     Parameters.AddBoolean(STrnCutTriangles, L.CutTriangles(), {Ids().PropIdCutTriangles});
@@ -224,10 +220,7 @@ void TTrnBreakGui::GetFigureProperties(IContainer* Container, TProperties& Prope
     const int n = L.GetPointCount();
     Geometry.AddInteger(STrnPointCount, n, IntegerRange(2, 2147483647, 1),
                         {Ids().PropIdPointCount});
-    std::string Pattern =
-        std::string(STrnPointPrefix) + ": " + T->XCoordNameShort() + ", " + T->YCoordNameShort();
-    if (!L.WithoutZ())
-        Pattern += ", " + T->ZCoordNameShort();
+    const std::string Pattern = PointPattern(T, !L.WithoutZ());
     for (int i = 0; i < n; ++i) {
         const std::string Caption = Format(Pattern, i + 1);
         if (L.WithoutZ())
@@ -239,9 +232,8 @@ void TTrnBreakGui::GetFigureProperties(IContainer* Container, TProperties& Prope
     }
 }
 
-bool TTrnBreakGui::SetFigureProperty(IContainer*, TProperty& Prop)
+template <> bool TTrnBreakGui::EditRow(IContainer*, TProperty& Prop, TTrnBreak& L)
 {
-    auto& L = static_cast<TTrnBreak&>(FFigure);
     const std::int32_t Id = Prop.Id();
     if (Id == Ids().PropIdPointCount) {
         L.SetNewPointCount(Prop.AsInteger());
@@ -255,12 +247,10 @@ bool TTrnBreakGui::SetFigureProperty(IContainer*, TProperty& Prop)
         const int i = Prop.Id2();
         if (i < 0 || i >= L.GetPointCount())
             return false;
-        const TProperties& Rows = *Prop.Owner();
         if (auto* Row = dynamic_cast<TPropertyPoint*>(&Prop))
-            L.SetPointXY(
-                i, Rows.PointViewToModel(Row->SetupPoint(Rows.PointModelToView(L.GetPointXY(i)))));
+            L.SetPointXY(i, EditedPoint(*Row, L.GetPointXY(i)));
         else if (auto* Row3D = dynamic_cast<TPropertyPoint3D*>(&Prop))
-            L.SetPoint3D(i, Model3D(Rows, Row3D->SetupPoint(View3D(Rows, L.GetPoint3D(i)))));
+            L.SetPoint3D(i, EditedPoint(*Row3D, L.GetPoint3D(i)));
         else
             return false;
     } else {
@@ -271,19 +261,11 @@ bool TTrnBreakGui::SetFigureProperty(IContainer*, TProperty& Prop)
 
 // -- Regions -----------------------------------------------------------------------------------
 
-const TFigureGuiClassInfo& TTrnAreaGui::StaticClass()
+template <>
+void TTrnElementGui<TTrnArea>::AddRows(const TViewTransformator& T, TProperties& Properties,
+                                       const TTrnArea& A)
 {
-    return GuiClassOf<TTrnAreaGui>("TTrnAreaGui");
-}
-
-void TTrnAreaGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
-                                      TGetPropertiesOptions Options)
-{
-    if (Options & gpoNewObject)
-        return;
-    const auto& A = static_cast<const TTrnArea&>(FFigure);
     const TTrnAreaKind Kind = A.GetKind();
-    TViewTransformator T(Container);
     TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
     const std::vector<std::string> Kinds = Captions(STrnAreaKindCaptions);
     Parameters.AddIntCombo(STrnRegionKind, Kind, std::span<const std::string>(Kinds),
@@ -308,10 +290,7 @@ void TTrnAreaGui::GetFigureProperties(IContainer* Container, TProperties& Proper
     Geometry.AddInteger(STrnContourCount, Parts, IntegerRange(1, 2147483647, 1),
                         {Ids().PropIdContourCount});
     const bool WithZ = Kind == takRegionZ || Kind == takBoundaryZ || Kind == takHoleZ;
-    std::string Pattern =
-        std::string(STrnPointPrefix) + ": " + T->XCoordNameShort() + ", " + T->YCoordNameShort();
-    if (WithZ)
-        Pattern += ", " + T->ZCoordNameShort();
+    const std::string Pattern = PointPattern(T, WithZ);
     for (int p = 0; p < Parts; ++p) {
         TProperties& Rows = Parts > 1 ? *Geometry
                                              .AddLabel(Format(STrnContour, p + 1), plsMain2Bold,
@@ -333,9 +312,8 @@ void TTrnAreaGui::GetFigureProperties(IContainer* Container, TProperties& Proper
     }
 }
 
-bool TTrnAreaGui::SetFigureProperty(IContainer* Container, TProperty& Prop)
+template <> bool TTrnAreaGui::EditRow(IContainer* Container, TProperty& Prop, TTrnArea& A)
 {
-    auto& A = static_cast<TTrnArea&>(FFigure);
     const std::int32_t Id = Prop.Id();
     const int p = Prop.Id2();
     if (Id == Ids().PropIdContourCount) {
@@ -362,14 +340,10 @@ bool TTrnAreaGui::SetFigureProperty(IContainer* Container, TProperty& Prop)
         const int Part = Prop.Id3();
         if (Part < 0 || Part >= A.GetPartNumber() || i < 0 || i >= A.GetPartPointCount(Part))
             return false;
-        const TProperties& Rows = *Prop.Owner();
         if (auto* Row = dynamic_cast<TPropertyPoint*>(&Prop))
-            A.SetPointXY(Part, i,
-                         Rows.PointViewToModel(
-                             Row->SetupPoint(Rows.PointModelToView(A.GetPointXY(Part, i)))));
+            A.SetPointXY(Part, i, EditedPoint(*Row, A.GetPointXY(Part, i)));
         else if (auto* Row3D = dynamic_cast<TPropertyPoint3D*>(&Prop))
-            A.SetPoint3D(Part, i,
-                         Model3D(Rows, Row3D->SetupPoint(View3D(Rows, A.GetPoint3D(Part, i)))));
+            A.SetPoint3D(Part, i, EditedPoint(*Row3D, A.GetPoint3D(Part, i)));
         else
             return false;
     } else {
@@ -380,18 +354,10 @@ bool TTrnAreaGui::SetFigureProperty(IContainer* Container, TProperty& Prop)
 
 // -- Modifiers ----------------------------------------------------------------------------------
 
-const TFigureGuiClassInfo& TTrnModifierGui::StaticClass()
+template <>
+void TTrnElementGui<TTrnModifier>::AddRows(const TViewTransformator& T, TProperties& Properties,
+                                           const TTrnModifier& M)
 {
-    return GuiClassOf<TTrnModifierGui>("TTrnModifierGui");
-}
-
-void TTrnModifierGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
-                                          TGetPropertiesOptions Options)
-{
-    if (Options & gpoNewObject)
-        return;
-    const auto& M = static_cast<const TTrnModifier&>(FFigure);
-    TViewTransformator T(Container);
     TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
     const std::vector<std::string> Kinds = Captions(STrnModifierKindCaptions);
     Parameters.AddIntCombo(STrnModifierKind, M.Kind(), std::span<const std::string>(Kinds),
@@ -403,16 +369,14 @@ void TTrnModifierGui::GetFigureProperties(IContainer* Container, TProperties& Pr
     const int n = M.GetPointCount();
     Geometry.AddInteger(STrnPointCount, n, IntegerRange(2, 2147483647, 1),
                         {Ids().PropIdPointCount});
-    const std::string Pattern =
-        std::string(STrnPointPrefix) + ": " + T->XCoordNameShort() + ", " + T->YCoordNameShort();
+    const std::string Pattern = PointPattern(T, false);
     for (int i = 0; i < n; ++i)
         Geometry.AddPoint(Format(Pattern, i + 1), Geometry.PointModelToView(M.GetPoint(i)), 1.0,
                           {Ids().PropIdPoint0, i});
 }
 
-bool TTrnModifierGui::SetFigureProperty(IContainer*, TProperty& Prop)
+template <> bool TTrnModifierGui::EditRow(IContainer*, TProperty& Prop, TTrnModifier& M)
 {
-    auto& M = static_cast<TTrnModifier&>(FFigure);
     const std::int32_t Id = Prop.Id();
     if (Id == Ids().PropIdPointCount) {
         M.SetNewPointCount(Prop.AsInteger());
@@ -425,12 +389,37 @@ bool TTrnModifierGui::SetFigureProperty(IContainer*, TProperty& Prop)
         auto* Row = dynamic_cast<TPropertyPoint*>(&Prop);
         if (!Row || i < 0 || i >= M.GetPointCount())
             return false;
-        const TProperties& Rows = *Prop.Owner();
-        M.SetPoint(i, Rows.PointViewToModel(Row->SetupPoint(Rows.PointModelToView(M.GetPoint(i)))));
+        M.SetPoint(i, EditedPoint(*Row, M.GetPoint(i)));
     } else {
         return false;
     }
     return true;
+}
+
+template <class TElement>
+void TTrnElementGui<TElement>::GetFigureProperties(IContainer* Container, TProperties& Properties,
+                                                   TGetPropertiesOptions Options)
+{
+    // The rows show an element's own state: a new one has none yet.
+    if (!(Options & gpoNewObject))
+        AddRows(TViewTransformator(Container), Properties,
+                static_cast<const TElement&>(this->FFigure));
+}
+
+template <class TElement>
+bool TTrnEditableGui<TElement>::SetFigureProperty(IContainer* Container, TProperty& Prop)
+{
+    return EditRow(Container, Prop, static_cast<TElement&>(this->FFigure));
+}
+
+template <class TElement> const TFigureGuiClassInfo& TTrnElementGui<TElement>::StaticClass()
+{
+    return GuiClassOf<TTrnElementGui>(GuiName<TElement>);
+}
+
+template <class TElement> const TFigureGuiClassInfo& TTrnEditableGui<TElement>::StaticClass()
+{
+    return GuiClassOf<TTrnEditableGui>(GuiName<TElement>);
 }
 
 void AddTriangulationGuiUnit(TStartupList& List)

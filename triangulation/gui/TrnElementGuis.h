@@ -9,6 +9,14 @@
 namespace ovl {
 
 class TStartupList;
+class TTrnArea;
+class TTrnBreak;
+class TTrnModifier;
+class TTrnNode;
+class TTrnRib;
+class TTrnSource;
+class TTrnTriangle;
+class TViewTransformator;
 
 /// Row captions of the elements.
 inline constexpr const char* STrnGeometry = "Геометрия";
@@ -35,82 +43,64 @@ inline constexpr const char* STrnContour = "Контур %d";
 inline constexpr const char* STrnModifierKind = "Тип";
 inline constexpr const char* STrnModifierColor = "Цвет модификатора";
 
+/// The inspector companion of a triangulation element of class TElement; its
+/// rows are the element kind's own (each kind defines the members).
+template <class TElement> class TTrnElementGui : public TFigureGui {
+public:
+    using TFigureGui::TFigureGui;
+    /// The class information, under the companion's own name.
+    static const TFigureGuiClassInfo& StaticClass();
+    /// The element's rows (AddRows); none for a new object.
+    void GetFigureProperties(IContainer* Container, TProperties& Properties,
+                             TGetPropertiesOptions Options) override;
+
+private:
+    /// Adds the rows of Element, the figure shown, to Properties; T gives
+    /// the view's axis names.
+    void AddRows(const TViewTransformator& T, TProperties& Properties, const TElement& Element);
+};
+
+/// The companion of an input element, whose rows are edited in the
+/// inspector.
+template <class TElement> class TTrnEditableGui : public TTrnElementGui<TElement> {
+public:
+    using TTrnElementGui<TElement>::TTrnElementGui;
+    /// The class information, under the companion's own name.
+    static const TFigureGuiClassInfo& StaticClass();
+    /// Takes the element's own rows (EditRow); false for others.
+    bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
+
+private:
+    /// Applies the edited row Prop to Element, the figure shown; false for a
+    /// row that is not the kind's.
+    bool EditRow(IContainer* Container, TProperty& Prop, TElement& Element);
+};
+
 /// Rows of a model node: its position, height error and kind.
-class TTrnNodeGui : public TFigureGui {
-public:
-    using TFigureGui::TFigureGui;
-    static const TFigureGuiClassInfo& StaticClass();
-    void GetFigureProperties(IContainer* Container, TProperties& Properties,
-                             TGetPropertiesOptions Options) override;
-};
-
+using TTrnNodeGui = TTrnElementGui<TTrnNode>;
 /// Rows of a hard rib: its flags and both ends.
-class TTrnRibGui : public TFigureGui {
-public:
-    using TFigureGui::TFigureGui;
-    static const TFigureGuiClassInfo& StaticClass();
-    void GetFigureProperties(IContainer* Container, TProperties& Properties,
-                             TGetPropertiesOptions Options) override;
-};
-
+using TTrnRibGui = TTrnElementGui<TTrnRib>;
 /// Rows of a model triangle: kind, common height of a flat one, isolines,
 /// colour and corners (plan positions for a flat one).
-class TTrnTriangleGui : public TFigureGui {
-public:
-    using TFigureGui::TFigureGui;
-    static const TFigureGuiClassInfo& StaticClass();
-    void GetFigureProperties(IContainer* Container, TProperties& Properties,
-                             TGetPropertiesOptions Options) override;
-};
+using TTrnTriangleGui = TTrnElementGui<TTrnTriangle>;
 
 /// Rows of a source point: position, no-height flag and (with a height) the
-/// height; their edits go through the point's setters.
-class TTrnSourceGui : public TFigureGui {
-public:
-    using TFigureGui::TFigureGui;
-    static const TFigureGuiClassInfo& StaticClass();
-    void GetFigureProperties(IContainer* Container, TProperties& Properties,
-                             TGetPropertiesOptions Options) override;
-    /// Takes the position, Y, height and no-height rows; false for others.
-    bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
-};
-
+/// height; their edits go through the point's setters. Takes the position,
+/// Y, height and no-height rows.
+using TTrnSourceGui = TTrnEditableGui<TTrnSource>;
 /// Rows of a structural line: options, point count and one row per point.
-class TTrnBreakGui : public TFigureGui {
-public:
-    using TFigureGui::TFigureGui;
-    static const TFigureGuiClassInfo& StaticClass();
-    void GetFigureProperties(IContainer* Container, TProperties& Properties,
-                             TGetPropertiesOptions Options) override;
-    /// Takes the option, count and point rows; false for others.
-    bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
-};
-
+/// Takes the option, count and point rows.
+using TTrnBreakGui = TTrnEditableGui<TTrnBreak>;
 /// Rows of a region: kind, common height (kinds with one), options, colour
 /// (kinds that colour), contour count, then per contour its point count and
-/// points (under a heading of its own when there are several).
-class TTrnAreaGui : public TFigureGui {
-public:
-    using TFigureGui::TFigureGui;
-    static const TFigureGuiClassInfo& StaticClass();
-    void GetFigureProperties(IContainer* Container, TProperties& Properties,
-                             TGetPropertiesOptions Options) override;
-    /// Takes the kind, height, option, colour, count and point rows; false
-    /// for others. New contours are squares of 100 pixels of the view.
-    bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
-};
-
+/// points (under a heading of its own when there are several). Takes the
+/// kind, height, option, colour, count and point rows; new contours are
+/// squares of 100 pixels of the view.
+using TTrnAreaGui = TTrnEditableGui<TTrnArea>;
 /// Rows of a modifier: kind, colour (captioned for the painter or the
-/// line), point count and one row per point.
-class TTrnModifierGui : public TFigureGui {
-public:
-    using TFigureGui::TFigureGui;
-    static const TFigureGuiClassInfo& StaticClass();
-    void GetFigureProperties(IContainer* Container, TProperties& Properties,
-                             TGetPropertiesOptions Options) override;
-    /// Takes the kind, colour, count and point rows; false for others.
-    bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
-};
+/// line), point count and one row per point. Takes the kind, colour, count
+/// and point rows.
+using TTrnModifierGui = TTrnEditableGui<TTrnModifier>;
 
 /// Adds the unit that binds the elements to their companions.
 void AddTriangulationGuiUnit(TStartupList& List);

@@ -4,28 +4,36 @@ namespace ovl {
 
 namespace {
 
-/// X, Y and Distance of the flat and model points.
-template <class I> TDispatchTable PlanePointTable()
+// X and Y, the first members of every point.
+template <class I> TDispatchTable PointXYTable()
 {
     return {
         DispProp("X", &I::X, &I::SetX),
         DispProp("Y", &I::Y, &I::SetY),
-        DispMethod("Distance", &I::Distance),
     };
 }
 
-template <class I> TDispatchTable DoubleRectTable()
+// X, Y and Distance of the device, flat and model points.
+template <class I> TDispatchTable PlanePointTable()
 {
-    return {
-        DispProp("Xmin", &I::Xmin, &I::SetXmin),
-        DispProp("Xmax", &I::Xmax, &I::SetXmax),
-        DispProp("Ymin", &I::Ymin, &I::SetYmin),
-        DispProp("Ymax", &I::Ymax, &I::SetYmax),
-        DispProp("Width", &I::Width),
-        DispProp("Height", &I::Height),
-        DispMethod("Distance", &I::Distance),
-        DispMethod("Contains", &I::Contains),
-    };
+    return {PointXYTable<I>(), {DispMethod("Distance", &I::Distance)}};
+}
+
+// Leading, the members a rectangle interface puts first, then the bounds
+// every rectangle has.
+template <class I> TDispatchTable RectTable(const TDispatchTable& Leading)
+{
+    return {Leading,
+            {
+                DispProp("Xmin", &I::Xmin, &I::SetXmin),
+                DispProp("Xmax", &I::Xmax, &I::SetXmax),
+                DispProp("Ymin", &I::Ymin, &I::SetYmin),
+                DispProp("Ymax", &I::Ymax, &I::SetYmax),
+                DispProp("Width", &I::Width),
+                DispProp("Height", &I::Height),
+                DispMethod("Distance", &I::Distance),
+                DispMethod("Contains", &I::Contains),
+            }};
 }
 
 } // namespace
@@ -38,12 +46,8 @@ const TDispatchTable& IPoint::DispatchTable()
 
 const TDispatchTable& IPoint3D::DispatchTable()
 {
-    using I = IPoint3D;
-    static const TDispatchTable table{
-        DispProp("X", &I::X, &I::SetX),
-        DispProp("Y", &I::Y, &I::SetY),
-        DispProp("Z", &I::Z, &I::SetZ),
-    };
+    static const TDispatchTable table{PointXYTable<IPoint3D>(),
+                                      {DispProp("Z", &IPoint3D::Z, &IPoint3D::SetZ)}};
     return table;
 }
 
@@ -62,32 +66,24 @@ const TDispatchTable& IModelPoint::DispatchTable()
 const TDispatchTable& IRect::DispatchTable()
 {
     using I = IRect;
-    static const TDispatchTable table{
+    static const TDispatchTable table = RectTable<I>({
         DispProp("Left", &I::Left, &I::SetLeft),
         DispProp("Top", &I::Top, &I::SetTop),
         DispProp("Right", &I::Right, &I::SetRight),
         DispProp("Bottom", &I::Bottom, &I::SetBottom),
-        DispProp("Xmin", &I::Xmin, &I::SetXmin),
-        DispProp("Xmax", &I::Xmax, &I::SetXmax),
-        DispProp("Ymin", &I::Ymin, &I::SetYmin),
-        DispProp("Ymax", &I::Ymax, &I::SetYmax),
-        DispProp("Width", &I::Width),
-        DispProp("Height", &I::Height),
-        DispMethod("Distance", &I::Distance),
-        DispMethod("Contains", &I::Contains),
-    };
+    });
     return table;
 }
 
 const TDispatchTable& IFlatRect::DispatchTable()
 {
-    static const TDispatchTable table = DoubleRectTable<IFlatRect>();
+    static const TDispatchTable table = RectTable<IFlatRect>({});
     return table;
 }
 
 const TDispatchTable& IModelRect::DispatchTable()
 {
-    static const TDispatchTable table = DoubleRectTable<IModelRect>();
+    static const TDispatchTable table = RectTable<IModelRect>({});
     return table;
 }
 

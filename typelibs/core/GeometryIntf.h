@@ -8,71 +8,88 @@
 
 namespace ovl {
 
+/// The coordinates every point interface has, of type TCoord. Each point
+/// interface derives from it under an identity of its own.
+template <class TCoord> class IPointXY : public IDispatch {
+public:
+    virtual ComResult<TCoord> X() = 0;
+    virtual ComResult<void> SetX(TCoord Value) = 0;
+    virtual ComResult<TCoord> Y() = 0;
+    virtual ComResult<void> SetY(TCoord Value) = 0;
+};
+
+/// The members of a point in a plane: its coordinates and the distance.
+template <class TCoord> class IPlanePoint : public IPointXY<TCoord> {
+public:
+    /// Distance from the point to (X, Y).
+    virtual ComResult<double> Distance(double X, double Y) = 0;
+};
+
 /// A device point (integer pixels).
-class IPoint : public IDispatch {
+class IPoint : public IPlanePoint<std::int32_t> {
 public:
     static constexpr TGUID IID{
         0x600A0004, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
     using TParent = IDispatch;
     static const TDispatchTable& DispatchTable();
-
-    virtual ComResult<std::int32_t> X() = 0;
-    virtual ComResult<void> SetX(std::int32_t Value) = 0;
-    virtual ComResult<std::int32_t> Y() = 0;
-    virtual ComResult<void> SetY(std::int32_t Value) = 0;
-    /// Distance from the point to (X, Y).
-    virtual ComResult<double> Distance(double X, double Y) = 0;
 };
 
 /// A point in space.
-class IPoint3D : public IDispatch {
+class IPoint3D : public IPointXY<double> {
 public:
     static constexpr TGUID IID{
         0x600A0006, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
     using TParent = IDispatch;
     static const TDispatchTable& DispatchTable();
 
-    virtual ComResult<double> X() = 0;
-    virtual ComResult<void> SetX(double Value) = 0;
-    virtual ComResult<double> Y() = 0;
-    virtual ComResult<void> SetY(double Value) = 0;
     virtual ComResult<double> Z() = 0;
     virtual ComResult<void> SetZ(double Value) = 0;
 };
 
 /// A flat point.
-class IFlatPoint : public IDispatch {
+class IFlatPoint : public IPlanePoint<double> {
 public:
     static constexpr TGUID IID{
         0x600A0008, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
     using TParent = IDispatch;
     static const TDispatchTable& DispatchTable();
-
-    virtual ComResult<double> X() = 0;
-    virtual ComResult<void> SetX(double Value) = 0;
-    virtual ComResult<double> Y() = 0;
-    virtual ComResult<void> SetY(double Value) = 0;
-    virtual ComResult<double> Distance(double X, double Y) = 0;
 };
 
 /// A model point; also carries flat and surface points.
-class IModelPoint : public IDispatch {
+class IModelPoint : public IPlanePoint<double> {
 public:
     static constexpr TGUID IID{
         0x600A000A, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
     using TParent = IDispatch;
     static const TDispatchTable& DispatchTable();
+};
 
-    virtual ComResult<double> X() = 0;
-    virtual ComResult<void> SetX(double Value) = 0;
-    virtual ComResult<double> Y() = 0;
-    virtual ComResult<void> SetY(double Value) = 0;
-    virtual ComResult<double> Distance(double X, double Y) = 0;
+/// The members every rectangle interface has, in coordinates of type
+/// TCoord. Each rectangle interface derives from it under an identity of its
+/// own.
+template <class TCoord> class IRectBounds : public IDispatch {
+public:
+    virtual ComResult<TCoord> Xmin() = 0;
+    virtual ComResult<void> SetXmin(TCoord Value) = 0;
+    virtual ComResult<TCoord> Xmax() = 0;
+    virtual ComResult<void> SetXmax(TCoord Value) = 0;
+    virtual ComResult<TCoord> Ymin() = 0;
+    virtual ComResult<void> SetYmin(TCoord Value) = 0;
+    virtual ComResult<TCoord> Ymax() = 0;
+    virtual ComResult<void> SetYmax(TCoord Value) = 0;
+    /// The extent along X (Right - Left for a device rectangle).
+    virtual ComResult<TCoord> Width() = 0;
+    /// The extent along Y (Bottom - Top for a device rectangle).
+    virtual ComResult<TCoord> Height() = 0;
+    /// InsideValue for a point inside, else the distance to the nearest side.
+    virtual ComResult<double> Distance(double X, double Y, double InsideValue) = 0;
+    /// The point lies inside, borders included.
+    virtual ComResult<bool> Contains(double X, double Y) = 0;
 };
 
 /// A device rectangle. Xmin, Xmax, Ymin and Ymax are Left, Right, Bottom
 /// and Top.
-class IRect : public IDispatch {
+class IRect : public IRectBounds<std::int32_t> {
 public:
     static constexpr TGUID IID{
         0x600A000C, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
@@ -87,66 +104,24 @@ public:
     virtual ComResult<void> SetRight(std::int32_t Value) = 0;
     virtual ComResult<std::int32_t> Bottom() = 0;
     virtual ComResult<void> SetBottom(std::int32_t Value) = 0;
-    virtual ComResult<std::int32_t> Xmin() = 0;
-    virtual ComResult<void> SetXmin(std::int32_t Value) = 0;
-    virtual ComResult<std::int32_t> Xmax() = 0;
-    virtual ComResult<void> SetXmax(std::int32_t Value) = 0;
-    virtual ComResult<std::int32_t> Ymin() = 0;
-    virtual ComResult<void> SetYmin(std::int32_t Value) = 0;
-    virtual ComResult<std::int32_t> Ymax() = 0;
-    virtual ComResult<void> SetYmax(std::int32_t Value) = 0;
-    /// Right - Left.
-    virtual ComResult<std::int32_t> Width() = 0;
-    /// Bottom - Top.
-    virtual ComResult<std::int32_t> Height() = 0;
-    /// InsideValue for a point inside, else the distance to the nearest side.
-    virtual ComResult<double> Distance(double X, double Y, double InsideValue) = 0;
-    /// The point lies inside, borders included.
-    virtual ComResult<bool> Contains(double X, double Y) = 0;
 };
 
 /// A flat rectangle.
-class IFlatRect : public IDispatch {
+class IFlatRect : public IRectBounds<double> {
 public:
     static constexpr TGUID IID{
         0x600A000E, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
     using TParent = IDispatch;
     static const TDispatchTable& DispatchTable();
-
-    virtual ComResult<double> Xmin() = 0;
-    virtual ComResult<void> SetXmin(double Value) = 0;
-    virtual ComResult<double> Xmax() = 0;
-    virtual ComResult<void> SetXmax(double Value) = 0;
-    virtual ComResult<double> Ymin() = 0;
-    virtual ComResult<void> SetYmin(double Value) = 0;
-    virtual ComResult<double> Ymax() = 0;
-    virtual ComResult<void> SetYmax(double Value) = 0;
-    virtual ComResult<double> Width() = 0;
-    virtual ComResult<double> Height() = 0;
-    virtual ComResult<double> Distance(double X, double Y, double InsideValue) = 0;
-    virtual ComResult<bool> Contains(double X, double Y) = 0;
 };
 
 /// A model rectangle; also carries flat and surface rectangles.
-class IModelRect : public IDispatch {
+class IModelRect : public IRectBounds<double> {
 public:
     static constexpr TGUID IID{
         0x600A0010, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
     using TParent = IDispatch;
     static const TDispatchTable& DispatchTable();
-
-    virtual ComResult<double> Xmin() = 0;
-    virtual ComResult<void> SetXmin(double Value) = 0;
-    virtual ComResult<double> Xmax() = 0;
-    virtual ComResult<void> SetXmax(double Value) = 0;
-    virtual ComResult<double> Ymin() = 0;
-    virtual ComResult<void> SetYmin(double Value) = 0;
-    virtual ComResult<double> Ymax() = 0;
-    virtual ComResult<void> SetYmax(double Value) = 0;
-    virtual ComResult<double> Width() = 0;
-    virtual ComResult<double> Height() = 0;
-    virtual ComResult<double> Distance(double X, double Y, double InsideValue) = 0;
-    virtual ComResult<bool> Contains(double X, double Y) = 0;
 };
 
 /// A model parallelogram: corners 0 to 2 (1 is the base corner), corner 3

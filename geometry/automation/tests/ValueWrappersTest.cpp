@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -85,6 +86,52 @@ TEST(ValueWrappers, DeviceRectangleNamesTheSidesTwice)
     const Variant contains =
         CallByName(*r.As<IDispatch>(), "Contains", {Variant(1), Variant(2)}).Value();
     EXPECT_EQ(contains.AsInteger(), -1); // the automation true
+}
+
+/// The member names of I's table in the order of their ids.
+template <class I> std::vector<std::string> MemberNames()
+{
+    const TDispatchTable& table = I::DispatchTable();
+    std::vector<std::string> names;
+    for (TDispID id = 1; id <= table.Count(); ++id)
+        names.push_back(table.Member(id).Name);
+    return names;
+}
+
+TEST(ValueWrappers, EachValueInterfaceKeepsItsMembersInTheirPlacesAndAnswersByName)
+{
+    // A client that binds by position finds every member where it always
+    // was, the shared ones included.
+    const std::vector<std::string> plane{"X", "Y", "Distance"};
+    const std::vector<std::string> bounds{"Xmin",  "Xmax",   "Ymin",     "Ymax",
+                                          "Width", "Height", "Distance", "Contains"};
+    std::vector<std::string> device{"Left", "Top", "Right", "Bottom"};
+    device.insert(device.end(), bounds.begin(), bounds.end());
+    const struct {
+        const char* Name;
+        std::vector<std::string> Members, Expected;
+        ComPtr<IDispatch> Value; ///< a wrapper whose second member by name is 2
+    } cases[] = {
+        {"IPoint", MemberNames<IPoint>(), plane, MakePointIntf({1, 2}).As<IDispatch>()},
+        {"IPoint3D",
+         MemberNames<IPoint3D>(),
+         {"X", "Y", "Z"},
+         MakePoint3DIntf({1, 2, 3}).As<IDispatch>()},
+        {"IFlatPoint", MemberNames<IFlatPoint>(), plane, MakeFlatPointIntf({1, 2}).As<IDispatch>()},
+        {"IModelPoint", MemberNames<IModelPoint>(), plane,
+         MakeModelPointIntf({1, 2}).As<IDispatch>()},
+        {"IRect", MemberNames<IRect>(), device, MakeRectIntf(TRect{1, 2, 3, 4}).As<IDispatch>()},
+        {"IFlatRect", MemberNames<IFlatRect>(), bounds,
+         MakeFlatRectIntf(TFlatRect{1, 4, 2, 3}).As<IDispatch>()},
+        {"IModelRect", MemberNames<IModelRect>(), bounds,
+         MakeModelRectIntf(TModelRect{1, 4, 2, 3}).As<IDispatch>()},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Name);
+        EXPECT_EQ(k.Members, k.Expected);
+        ASSERT_TRUE(k.Value);
+        EXPECT_EQ(CallByName(*k.Value, k.Expected[1], {}).Value().AsDouble(), 2);
+    }
 }
 
 TEST(ValueWrappers, ConversionOfANullInterfaceFails)
