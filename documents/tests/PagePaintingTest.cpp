@@ -427,5 +427,42 @@ TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
     }
 }
 
+TEST_F(PagePaintingTest, TheFlashDrawsALayerWholeAndRaisesItsFailure)
+{
+    // The flash has no deadline: a layer needing several slices is drawn to
+    // its end, transparent or not, and a failure reaches the caller once the
+    // layer is done with.
+    struct Case {
+        const char* name;
+        std::uint8_t transparency;
+        int slicesBeforeFailure;
+        int slices;
+        bool raises;
+    };
+    for (const Case& c :
+         {Case{"opaque", 0, -1, 3, false}, Case{"transparent", 128, -1, 3, false},
+          Case{"failing", 0, 1, 2, true}, Case{"failing transparent", 128, 0, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        auto& layer = AddSwatch("вспышка", RGB(255, 0, 0));
+        layer.Area = {0, 10, 5, 0};
+        layer.SlicesNeeded = 3;
+        layer.SlicesBeforeFailure = c.slicesBeforeFailure;
+        layer.SetTransparency(c.transparency);
+        auto flashed = WhiteBitmap32();
+        TCompositionPaintTransformator paint(Composition.get(), &layer, View);
+        if (c.raises)
+            EXPECT_THROW(layer.DrawContent(flashed->Canvas(), nullptr, paint, true, false),
+                         Exception);
+        else
+            EXPECT_NO_THROW(layer.DrawContent(flashed->Canvas(), nullptr, paint, true, false));
+        EXPECT_EQ(layer.Slices, c.slices);
+        EXPECT_TRUE(layer.LastSelectedOnly);
+        if (!c.raises)
+            EXPECT_EQ(flashed->Canvas().Pixel(2, 5) & 0xFFFFFFu,
+                      c.transparency == 0 ? RGB(255, 0, 0) : RGB(255, 128, 128));
+        delete &layer;
+    }
+}
+
 } // namespace
 } // namespace ovl::test
