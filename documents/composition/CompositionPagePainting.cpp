@@ -369,6 +369,13 @@ void ComposeKeptPictures(TLayerSlice& s, TPageDrawing& plan, const QImage& pixel
                          const TRect& sliceRect)
 {
     TComposedSlice composed(s.Canvas, pixels, plan.Owner->Page(), sliceRect);
+    // No layer is drawn here, so no job owns a transform: the one handed to
+    // the hooks is aimed at each layer in turn, made once, as a page may
+    // hold hundreds of layers and the view composes at every refresh.
+    TCoordinateTransformator& output = s.Output();
+    TCompositionPaintTransformator hooks(s.Composition(), output);
+    hooks.Setup(sliceRect, output.ViewOrigin(), output.ViewScale(), output.ScaleXY(),
+                output.SizeFactor());
     for (int g = 0; g < pgCount; ++g) {
         if (plan.Groups[g].empty())
             continue;
@@ -384,8 +391,10 @@ void ComposeKeptPictures(TLayerSlice& s, TPageDrawing& plan, const QImage& pixel
             picture.Drawn(plan.Redrawn[g]);
         if (s.Composition() == nullptr)
             continue;
-        for (TCompositionLayer* layer : plan.Groups[g])
-            TLayerDrawJob(*layer, s.Context, sliceRect).RunHooks(s.Context, composed.Canvas());
+        for (TCompositionLayer* layer : plan.Groups[g]) {
+            hooks.SetCompositionLayer(layer);
+            TLayerDrawJob::RunHooks(s.Context, *layer, composed.Canvas(), hooks);
+        }
     }
 }
 

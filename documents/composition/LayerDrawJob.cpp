@@ -99,14 +99,14 @@ void TLayerDrawJob::RunToEnd(TLayerDrawContext& Context, TCanvas& Target)
         std::rethrow_exception(FError);
 }
 
-void TLayerDrawJob::RunHooks(TLayerDrawContext& Context, TCanvas& Target)
+void TLayerDrawJob::RunHooks(TLayerDrawContext& Context, TCompositionLayer& Layer, TCanvas& Target,
+                             TCoordinateTransformator& Transform)
 {
     if (Context.Composition == nullptr)
         return;
-    FPaint.SetOutputTransformator(Context.Output);
-    const TLayerClipScope clip(FLayer, Target, FPaint);
-    Context.Composition->DoBeforeLayerDraw(FLayer, Target, Context.Handled, FPaint);
-    Context.Composition->DoAfterLayerDraw(FLayer, Target, Context.Handled, FPaint);
+    const TLayerClipScope clip(Layer, Target, Transform);
+    Context.Composition->DoBeforeLayerDraw(Layer, Target, Context.Handled, Transform);
+    Context.Composition->DoAfterLayerDraw(Layer, Target, Context.Handled, Transform);
 }
 
 void TLayerDrawJob::BeforeLayer(TLayerDrawContext& Context, TCanvas& Target)

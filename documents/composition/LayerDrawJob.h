@@ -79,10 +79,11 @@ public:
     /// draws it slice after slice; the first failure is raised once the
     /// layer is done with.
     void RunToEnd(TLayerDrawContext& Context, TCanvas& Target);
-    /// The layer hooks of the context's composition over Target, inside the
-    /// layer's clip regions, handed the job's transform (the composed page
-    /// runs them for the layers of its pictures).
-    void RunHooks(TLayerDrawContext& Context, TCanvas& Target);
+    /// The layer hooks of Context's composition for Layer over Target,
+    /// inside the layer's clip regions, handed Transform (aimed at Layer):
+    /// the composed page runs them for the layers of its pictures.
+    static void RunHooks(TLayerDrawContext& Context, TCompositionLayer& Layer, TCanvas& Target,
+                         TCoordinateTransformator& Transform);
 
 private:
     // The phases of one slice on Target; see RunOnto.
