@@ -1,15 +1,17 @@
 // A page drawn: its back page first, then its own layers bottom to top in
-// time slices. The page only schedules: each layer is drawn by a drawing
-// job of its own, straight on paper, metafiles and windows (a partly
-// transparent layer through a transient picture), or for a bitmap (a view's
-// or a one-shot paint's) into pictures of the page, which are then
-// composed. Every picture is blended by the one compositor
-// (TLayerCompositor).
+// time slices. The page only schedules: it plans the steps of one drawing
+// (a layer each, and where its picture goes) and walks them until the clock
+// runs out; each step is a layer's draw job (TLayerDrawJob). For a bitmap (a
+// view's or a one-shot paint's) the jobs draw the stale parts of pictures of
+// the page's layers, which are then composed; on paper, metafiles and
+// windows they draw straight on the target. Every picture is blended by the
+// one compositor (TLayerCompositor).
 
 #include "base/Log.h"
 #include "documents/composition/CompositionPage.h"
 #include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/composition/LayerCompositor.h"
+#include "documents/composition/LayerDrawJob.h"
 #include "documents/composition/LayerPicture.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/composition/PagePictures.h"
@@ -51,103 +53,65 @@ public:
     std::unique_ptr<TObject> FCurrentUpdateData;
 };
 
-// Which of a page's kept pictures a layer goes to.
-enum TPictureGroup { pgBelow, pgActive, pgAbove, pgCount };
+// Where a step's layer is drawn: into one of a page's kept pictures, or
+// (pgTarget) straight on the target.
+enum TPictureGroup { pgBelow, pgActive, pgAbove, pgCount, pgTarget = pgCount };
 
-// A layer to draw again into a kept picture, and where.
-struct TKeptStep {
+// A layer to draw, where, and the part of a kept picture drawn again.
+struct TDrawStep {
     TCompositionLayer* Layer = nullptr;
-    TPictureGroup Group = pgBelow;
+    TPictureGroup Group = pgTarget;
     TRect Rect{};
 };
 
-// A page's drawing through the pictures a view keeps: the layers drawn,
-// bottom to top in their groups, the steps that draw the stale parts of the
-// pictures again, and how far they got.
-struct TKeptDrawing {
-    // The view's pictures planned with; null before the plan.
+// A page's drawing planned: the steps, bottom to top, and how far they got;
+// drawn through the pictures a view keeps, also the layers of each picture,
+// the part of it drawn again and whether a layer failed there.
+struct TPageDrawing {
+    bool Planned = false;
+    // The view's pictures planned with; null when drawn straight on the
+    // target.
     TPagePictures* Owner = nullptr;
     TPageLayerPictures* Pictures = nullptr;
     std::array<std::vector<TCompositionLayer*>, pgCount> Groups;
-    // The part of each picture drawn again, and whether a layer failed there.
     std::array<TRect, pgCount> Redrawn{};
     std::array<bool, pgCount> Failed{};
-    std::vector<TKeptStep> Steps;
+    std::vector<TDrawStep> Steps;
     size_t Next = 0;
     // The part of the page picture known fully transparent: each layer of a
     // sum leaves it so when it is added.
     TRect Blank{};
 };
 
-struct TLayerSlice;
-
-// One layer's drawing: its phases on a target in slices (start, steps until
-// it finishes, finish), each inside the layer's clip regions and, when
-// given, the part of a picture drawn again; the transform it draws through
-// (its own, aimed at its layer over its rectangle once), its phase data, a
-// transient picture for a partly transparent layer drawn on a target that
-// is no kept picture, and whether it failed.
-class TLayerDrawJob {
-public:
-    // The job of layer over rect of the slice's view.
-    TLayerDrawJob(TCompositionLayer& layer, TLayerSlice& s, const TRect& rect);
-    TLayerDrawJob(const TLayerDrawJob&) = delete;
-    TLayerDrawJob& operator=(const TLayerDrawJob&) = delete;
-
-    TCompositionLayer& Layer() const { return FLayer; }
-    // The transform the layer is drawn through.
-    TCompositionPaintTransformator& Paint() { return FPaint; }
-    // Whether the starting phase ran.
-    bool Started() const { return FStarted; }
-    // Whether a phase failed (logged once per drawing of the page).
-    bool Failed() const { return FFailed; }
-    // The transient picture the layer is drawn into; null when none.
-    std::unique_ptr<TBitmap>& Transient() { return FTransient; }
-    // One slice on target: the starting phase first, then the drawing; the
-    // finishing phase when the layer finished drawing. Within, when not
-    // null, narrows target to the part of a picture drawn again; with hooks
-    // the layer hooks run around the phases. A layer that fails is done
-    // with, also after it said work remained: retrying it would fail again,
-    // and without a deadline for ever. True when the layer finished.
-    bool Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks);
-
-private:
-    void Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
-               bool& finished);
-
-    TCompositionLayer& FLayer;
-    TCompositionPaintTransformator FPaint;
-    bool FStarted = false;
-    bool FFailed = false;
-    std::unique_ptr<TObject> FData;
-    std::unique_ptr<TBitmap> FTransient;
-};
-
-// The phase data of a page's own layers: what is still to draw, the
-// drawing of the current layer, and the drawing through pictures for a
-// bitmap.
+// The phase data of a page's own layers: the layers to draw, the drawing
+// planned, and the job of the layer begun and not finished.
 class TCompositionDrawData : public TObject {
 public:
-    // The layers still to draw, taken from the end.
+    // The layers to draw, top to bottom; cleared once drawn.
     std::vector<TCompositionLayer*>& Layers() { return FLayers; }
     // The drawing of the layer begun and not finished; empty when none.
     std::optional<TLayerDrawJob>& Job() { return FJob; }
-    TKeptDrawing& Kept() { return FKept; }
-    // Logs why layer failed, once per drawing of the page: a layer fails in
-    // one refresh at most once in the log, however many phases fail.
-    void ReportFailure(const TCompositionLayer& layer, const std::exception& error)
+    TPageDrawing& Drawing() { return FDrawing; }
+    // Logs why job's layer failed, once per drawing of the page: a layer
+    // fails in one refresh at most once in the log, however many phases
+    // fail.
+    void ReportFailure(const TLayerDrawJob& job)
     {
-        if (FReportedLayer == &layer)
+        if (FReportedLayer == &job.Layer())
             return;
-        FReportedLayer = &layer;
-        WriteToLog(Format(SLayerDrawFailed, layer.Caption(), error.what()), lpNone);
+        FReportedLayer = &job.Layer();
+        try {
+            std::rethrow_exception(job.Error());
+        } catch (const std::exception& error) {
+            WriteToLog(Format(SLayerDrawFailed, job.Layer().Caption(), error.what()), lpNone);
+        }
     }
 
 private:
     std::vector<TCompositionLayer*> FLayers;
     std::optional<TLayerDrawJob> FJob;
     const TCompositionLayer* FReportedLayer = nullptr;
-    TKeptDrawing FKept;
+    TPageDrawing FDrawing;
 };
 
 // Makes bitmap a 32-bit one of width x height, keeping its pixels when it is.
@@ -197,25 +161,6 @@ private:
     TRect FRect;
 };
 
-// Narrows a kept picture's canvas to the part drawn again, for a scope,
-// its hatches aligned as the target's.
-class TPictureClipScope {
-public:
-    TPictureClipScope(TCanvas& canvas, const TRect& rect, TCanvas& target) : FDC(canvas.Handle())
-    {
-        FDC.SelectClipRgn(nullptr);
-        FDC.IntersectClipRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-        const TPoint origin = target.Handle().GetBrushOrgEx();
-        FDC.SetBrushOrgEx(origin.X, origin.Y);
-    }
-    ~TPictureClipScope() { FDC.SelectClipRgn(nullptr); }
-    TPictureClipScope(const TPictureClipScope&) = delete;
-    TPictureClipScope& operator=(const TPictureClipScope&) = delete;
-
-private:
-    TDeviceContext& FDC;
-};
-
 // Keeps a page in its composition's set of pages being drawn for a scope.
 class TPageUpdateScope {
 public:
@@ -239,141 +184,19 @@ private:
     bool FEntered;
 };
 
-// Narrows the drawing canvas by a layer's clip regions for a scope.
-class TLayerClipScope {
-public:
-    TLayerClipScope(TCompositionLayer& layer, TCanvas& canvas,
-                    TCoordinateTransformator& transformator)
-        : FDC(canvas.Handle()), FOld(layer.IntersectClipRegion(FDC, transformator))
-    {
-    }
-    ~TLayerClipScope() { TCompositionLayer::RestoreClipRegion(FDC, std::move(FOld)); }
-    TLayerClipScope(const TLayerClipScope&) = delete;
-    TLayerClipScope& operator=(const TLayerClipScope&) = delete;
-
-private:
-    TDeviceContext& FDC;
-    std::unique_ptr<TCompositionLayer::TClipRestoreList> FOld;
-};
-
 // How the caches of layers are named: this and the layer's GUID.
 constexpr const char* SLayerCachePrefix = "Layer";
 
-// What one drawing phase hands every layer it draws.
+// What one drawing phase of a page hands its steps.
 struct TLayerSlice {
-    TLayeredComposition* Composition;
     TCompositionPage& Page;
     TCanvas& Canvas;
-    TCompositionCache* Cache;
-    TCoordinateTransformator& Flat;
-    TTickCount TimeOverTick;
+    TLayerDrawContext& Context;
     TCompositionDrawData& Data;
-    bool SelectedOnly = false;
-    bool PaintDeselected = false;
-    // Passed to every layer hook of the phase.
-    bool Handled = false;
 
-    // The layer hooks, handed the transform the layer is drawn through.
-    void BeforeLayer(TCompositionLayer& layer, TCanvas& target, TCoordinateTransformator& paint)
-    {
-        if (Composition != nullptr)
-            Composition->DoBeforeLayerDraw(layer, target, Handled, paint);
-    }
-    void AfterLayer(TCompositionLayer& layer, TCanvas& target, TCoordinateTransformator& paint)
-    {
-        if (Composition != nullptr)
-            Composition->DoAfterLayerDraw(layer, target, Handled, paint);
-    }
-    // Aims paint over deviceRect of the flat transformator's view, the flat
-    // transformator's steps following the layer's.
-    void Aim(TCompositionPaintTransformator& paint, const TRect& deviceRect)
-    {
-        paint.Setup(deviceRect, Flat.ViewOrigin(), Flat.ViewScale(), Flat.ScaleXY(),
-                    Flat.SizeFactor());
-        paint.SetOutputTransformator(&Flat);
-    }
+    TCoordinateTransformator& Output() { return *Context.Output; }
+    TLayeredComposition* Composition() { return Context.Composition; }
 };
-
-TLayerDrawJob::TLayerDrawJob(TCompositionLayer& layer, TLayerSlice& s, const TRect& rect)
-    : FLayer(layer), FPaint(s.Composition, &layer, s.Flat)
-{
-    s.Aim(FPaint, rect);
-}
-
-void TLayerDrawJob::Phase(TLayerSlice& s, TCanvas& target, const TRect* within, TDrawPhase phase,
-                          bool& finished)
-{
-    std::optional<TPictureClipScope> picture;
-    if (within != nullptr)
-        picture.emplace(target, *within, s.Canvas);
-    const TLayerClipScope clip(FLayer, target, FPaint);
-    try {
-        FLayer.UpdateContent(target, s.Cache, FPaint, phase, s.TimeOverTick, s.SelectedOnly,
-                             s.PaintDeselected, FData, finished);
-    } catch (const std::exception& error) {
-        s.Data.ReportFailure(FLayer, error);
-        FFailed = true;
-        finished = true;
-    }
-}
-
-bool TLayerDrawJob::Run(TLayerSlice& s, TCanvas& target, const TRect* within, bool hooks)
-{
-    // A view may hand each slice a transformator of its own.
-    FPaint.SetOutputTransformator(&s.Flat);
-    bool finished = true;
-    if (!FStarted) {
-        FStarted = true;
-        if (hooks) {
-            const TLayerClipScope clip(FLayer, target, FPaint);
-            s.BeforeLayer(FLayer, target, FPaint);
-        }
-        // A layer that cannot start counts as drawn: the rest of the page
-        // still shows.
-        Phase(s, target, within, dpStarting, finished);
-        if (FFailed)
-            FData.reset();
-    }
-    finished = true;
-    Phase(s, target, within, dpDrawing, finished);
-    if (!finished)
-        return false;
-    // A failure here leaves its picture so far, still worth showing.
-    Phase(s, target, within, dpFinishing, finished);
-    FData.reset();
-    if (hooks) {
-        const TLayerClipScope clip(FLayer, target, FPaint);
-        s.AfterLayer(FLayer, target, FPaint);
-    }
-    return true;
-}
-
-// One slice of a layer drawn on the target, a partly transparent one
-// through a transient picture blended when it finishes. True when the
-// layer finished.
-bool DrawLayerDirectly(TLayerSlice& s, TLayerDrawJob& job)
-{
-    // Every partly transparent layer goes through a picture of its own,
-    // whatever the target: a window or a printer blends too. The job's
-    // transform is moved onto the picture once, before the layer starts.
-    const std::uint8_t transparency = job.Layer().UsedTransparency();
-    const TRect deviceRect = s.Flat.DeviceRect();
-    std::unique_ptr<TBitmap>& picture = job.Transient();
-    if (!job.Started() && transparency != 0) {
-        const double scale = s.Flat.ViewScale();
-        const TFlatPoint origin = s.Flat.ViewOrigin();
-        TLayerCompositor::PreparePicture(picture, deviceRect.Width(), deviceRect.Height());
-        job.Paint().Setup({0, 0, picture->Width(), picture->Height()},
-                          {origin.X + deviceRect.Left / scale, origin.Y - deviceRect.Top / scale},
-                          scale, s.Flat.ScaleXY(), s.Flat.SizeFactor());
-    }
-    if (!job.Run(s, picture ? picture->Canvas() : s.Canvas, nullptr, true))
-        return false;
-    if (picture)
-        TLayerCompositor::BlendOnto(*picture, s.Canvas, deviceRect.TopLeft(),
-                                    std::uint8_t(255 - transparency));
-    return true;
-}
 
 // Frees the caches, with their pictures, of layers no page holds any more
 // (a layer deleted, or kept only by an undo step), below cache.
@@ -407,11 +230,12 @@ void DropPicturesOfLayersGone(TCompositionCache& cache, const TLayeredCompositio
 // passing the document's filters.
 bool LayerDrawn(TLayerSlice& s, TCompositionLayer& layer)
 {
-    bool draw = layer.CanShow(&s.Flat, false, nullptr);
-    if (draw && s.Composition != nullptr)
-        draw = s.Composition->LayerPassesFilter(layer);
-    if (s.Composition != nullptr && s.Composition->OnLayerDrawFilter)
-        s.Composition->OnLayerDrawFilter(s.Page, layer, draw);
+    bool draw = layer.CanShow(&s.Output(), false, nullptr);
+    TLayeredComposition* composition = s.Composition();
+    if (draw && composition != nullptr)
+        draw = composition->LayerPassesFilter(layer);
+    if (composition != nullptr && composition->OnLayerDrawFilter)
+        composition->OnLayerDrawFilter(s.Page, layer, draw);
     return draw;
 }
 
@@ -427,163 +251,165 @@ TLayerPicture& GroupPicture(TPageLayerPictures& pictures, TPictureGroup group)
     }
 }
 
-// Groups the layers the page draws (bottom to top) around its active layer
+// Groups the layers drawn (bottom to top) around the page's active layer
 // into the view's pictures of the page, each fitted to the view and
 // following its layers, and plans to draw again their stale parts inside
 // sliceRect. The view's page picture, where a layer of a sum is drawn
 // alone, is made the view's size.
-void PlanKeptDrawing(TLayerSlice& s, TPagePictures& owner, const TRect& sliceRect,
-                     const QImage& pixels)
+void PlanKeptSteps(TLayerSlice& s, std::vector<TCompositionLayer*> drawn, const TRect& sliceRect,
+                   const QImage& pixels)
 {
-    TKeptDrawing& kept = s.Data.Kept();
-    kept = {};
-    kept.Owner = &owner;
-    kept.Pictures = &owner.Of(s.Page.Layers().LayerID());
+    TPageDrawing& plan = s.Data.Drawing();
+    plan.Pictures = &plan.Owner->Of(s.Page.Layers().LayerID());
+    const auto active = std::find(drawn.begin(), drawn.end(), s.Page.ActiveLayer());
+    if (active == drawn.end()) {
+        plan.Groups[pgBelow] = std::move(drawn);
+    } else {
+        plan.Groups[pgBelow].assign(drawn.begin(), active);
+        plan.Groups[pgActive] = {*active};
+        plan.Groups[pgAbove].assign(active + 1, drawn.end());
+    }
+    const int width = pixels.width();
+    const int height = pixels.height();
+    FitPicture(plan.Owner->Page(), width, height);
+    TCoordinateTransformator& output = s.Output();
+    // The areas the layers changed, each through a transform of its layer's
+    // own over the pictures: made only for a layer that changed.
+    const TLayerAreaToPicture changes = [&s, &output, width, height](const TCompositionLayer& layer,
+                                                                     const TModelRect& area) {
+        TCompositionPaintTransformator paint(s.Composition(),
+                                             const_cast<TCompositionLayer*>(&layer), output);
+        paint.Setup({0, 0, width, height}, output.ViewOrigin(), output.ViewScale(),
+                    output.ScaleXY(), output.SizeFactor());
+        return paint.SimpleRectModelToDevice(area);
+    };
+    for (int g = 0; g < pgCount; ++g) {
+        const auto group = TPictureGroup(g);
+        TLayerPicture& picture = GroupPicture(*plan.Pictures, group);
+        if (plan.Groups[g].empty()) {
+            picture.Release();
+            continue;
+        }
+        picture.Fit({output.ViewOrigin(), output.ViewScale(), output.ScaleXY(), output.SizeFactor(),
+                     width, height, s.Context.SelectedOnly, s.Context.PaintDeselected});
+        picture.Follow(plan.Groups[g], changes);
+        const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
+        plan.Redrawn[g] = redrawn;
+        if (IsEmptyPictureRect(redrawn))
+            continue;
+        picture.Clear(redrawn);
+        for (TCompositionLayer* layer : plan.Groups[g])
+            plan.Steps.push_back({layer, group, redrawn});
+    }
+}
+
+// Plans the page's drawing: the layers it draws, bottom to top, straight on
+// the target (owner null), or through owner, the pictures a view keeps.
+void PlanDrawing(TLayerSlice& s, TPagePictures* owner, const TRect& sliceRect, const QImage* pixels)
+{
+    TPageDrawing& plan = s.Data.Drawing();
+    plan = {};
+    plan.Planned = true;
+    plan.Owner = owner;
+    s.Data.Job().reset();
     std::vector<TCompositionLayer*> drawn;
     for (auto it = s.Data.Layers().rbegin(); it != s.Data.Layers().rend(); ++it)
         if (LayerDrawn(s, **it))
             drawn.push_back(*it);
-    const auto active = std::find(drawn.begin(), drawn.end(), s.Page.ActiveLayer());
-    if (active == drawn.end()) {
-        kept.Groups[pgBelow] = std::move(drawn);
-    } else {
-        kept.Groups[pgBelow].assign(drawn.begin(), active);
-        kept.Groups[pgActive] = {*active};
-        kept.Groups[pgAbove].assign(active + 1, drawn.end());
+    if (owner != nullptr) {
+        PlanKeptSteps(s, std::move(drawn), sliceRect, *pixels);
+        return;
     }
-    const int width = pixels.width();
-    const int height = pixels.height();
-    FitPicture(owner.Page(), width, height);
-    // Maps the areas the layers changed onto the pictures.
-    TCompositionPaintTransformator changes(s.Composition, s.Flat);
-    s.Aim(changes, {0, 0, width, height});
-    for (int g = 0; g < pgCount; ++g) {
-        const auto group = TPictureGroup(g);
-        TLayerPicture& picture = GroupPicture(*kept.Pictures, group);
-        if (kept.Groups[g].empty()) {
-            picture.Release();
-            continue;
-        }
-        picture.Fit({s.Flat.ViewOrigin(), s.Flat.ViewScale(), s.Flat.ScaleXY(), s.Flat.SizeFactor(),
-                     width, height, s.SelectedOnly, s.PaintDeselected});
-        picture.Follow(kept.Groups[g], changes);
-        const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
-        kept.Redrawn[g] = redrawn;
-        if (IsEmptyPictureRect(redrawn))
-            continue;
-        picture.Clear(redrawn);
-        for (TCompositionLayer* layer : kept.Groups[g])
-            kept.Steps.push_back({layer, group, redrawn});
-    }
+    for (TCompositionLayer* layer : drawn)
+        plan.Steps.push_back({layer, pgTarget, {}});
 }
 
-// One slice of the next step: its layer drawn again inside the step's
-// rectangle, into the active layer's picture, or alone into the page
-// picture and then added to its sum. True when the layer finished.
-bool DrawKeptStep(TLayerSlice& s, TKeptDrawing& kept, TBitmap& page)
+// One slice of the next step. Straight on the target, its layer drawn
+// whole; into a kept picture, drawn again inside the step's rectangle, into
+// the active layer's picture, or alone into the page picture and then added
+// to its sum. True when the layer finished.
+bool DrawStep(TLayerSlice& s, TPageDrawing& plan)
 {
-    const TKeptStep& step = kept.Steps[kept.Next];
+    const TDrawStep& step = plan.Steps[plan.Next];
     TCompositionLayer& layer = *step.Layer;
-    TLayerPicture& picture = GroupPicture(*kept.Pictures, step.Group);
-    const bool summed = step.Group != pgActive;
     std::optional<TLayerDrawJob>& job = s.Data.Job();
+    const bool summed = step.Group != pgActive && step.Group != pgTarget;
+    TBitmap* page = plan.Owner != nullptr ? &plan.Owner->Page() : nullptr;
     if (!job) {
-        job.emplace(layer, s, step.Rect);
-        if (summed && !RectInRect(step.Rect, kept.Blank)) {
-            TLayerCompositor::Clear(page, step.Rect);
-            kept.Blank = step.Rect;
+        job.emplace(layer, s.Context, step.Group == pgTarget ? s.Output().DeviceRect() : step.Rect);
+        if (summed && !RectInRect(step.Rect, plan.Blank)) {
+            TLayerCompositor::Clear(*page, step.Rect);
+            plan.Blank = step.Rect;
         }
     }
-    TCanvas& target = summed ? page.Canvas() : picture.Bitmap().Canvas();
-    if (!job->Run(s, target, &step.Rect, false))
-        return false;
-    // A failed layer is drawn again next time, as it was before pictures
-    // were kept: its picture stays stale.
+    if (step.Group == pgTarget) {
+        if (!job->RunOnto(s.Context, s.Canvas))
+            return false;
+    } else {
+        TLayerPicture& picture = GroupPicture(*plan.Pictures, step.Group);
+        if (!job->RunInto(s.Context, summed ? *page : picture.Bitmap(), step.Rect, s.Canvas))
+            return false;
+        // A failed layer is drawn again next time, as it was before pictures
+        // were kept: its picture stays stale.
+        if (job->Failed())
+            plan.Failed[step.Group] = true;
+        if (summed)
+            TLayerCompositor::Add(*page, picture.Bitmap(), step.Rect,
+                                  std::uint8_t(255 - layer.UsedTransparency()));
+    }
     if (job->Failed())
-        kept.Failed[step.Group] = true;
+        s.Data.ReportFailure(*job);
     job.reset();
-    if (summed)
-        TLayerCompositor::Add(page, picture.Bitmap(), step.Rect,
-                              std::uint8_t(255 - layer.UsedTransparency()));
     return true;
 }
 
-// The page composed inside sliceRect from its pictures, bottom to top; the
-// hooks of a picture's layers run, in the layers' order, over it.
-void ComposeKeptDrawing(TLayerSlice& s, TKeptDrawing& kept, const QImage& pixels,
-                        const TRect& sliceRect)
+// The page composed inside sliceRect from its kept pictures, bottom to top;
+// the hooks of a picture's layers run, in the layers' order, over it.
+void ComposeKeptPictures(TLayerSlice& s, TPageDrawing& plan, const QImage& pixels,
+                         const TRect& sliceRect)
 {
-    TComposedSlice composed(s.Canvas, pixels, kept.Owner->Page(), sliceRect);
-    // The transform handed to the hooks of the composed layers, aimed at
-    // each in turn: made once, as a page may hold hundreds of them.
-    TCompositionPaintTransformator hooks(s.Composition, s.Flat);
-    s.Aim(hooks, sliceRect);
+    TComposedSlice composed(s.Canvas, pixels, plan.Owner->Page(), sliceRect);
+    // No layer is drawn here, so no job owns a transform: the one handed to
+    // the hooks is aimed at each layer in turn, made once, as a page may
+    // hold hundreds of layers and the view composes at every refresh.
+    TCoordinateTransformator& output = s.Output();
+    TCompositionPaintTransformator hooks(s.Composition(), output);
+    hooks.Setup(sliceRect, output.ViewOrigin(), output.ViewScale(), output.ScaleXY(),
+                output.SizeFactor());
     for (int g = 0; g < pgCount; ++g) {
-        if (kept.Groups[g].empty())
+        if (plan.Groups[g].empty())
             continue;
-        TLayerPicture& picture = GroupPicture(*kept.Pictures, TPictureGroup(g));
+        TLayerPicture& picture = GroupPicture(*plan.Pictures, TPictureGroup(g));
         if (g != pgActive) {
             TLayerCompositor::BlendSum(picture.Bitmap(), composed.Bitmap(), sliceRect);
-        } else if (const std::uint8_t transparency = kept.Groups[g].front()->UsedTransparency();
+        } else if (const std::uint8_t transparency = plan.Groups[g].front()->UsedTransparency();
                    transparency != 255) {
             TLayerCompositor::Blend(picture.Bitmap(), composed.Bitmap(), sliceRect,
                                     std::uint8_t(255 - transparency));
         }
-        if (!kept.Failed[g])
-            picture.Drawn(kept.Redrawn[g]);
-        for (TCompositionLayer* layer : kept.Groups[g]) {
-            hooks.SetCompositionLayer(layer);
-            const TLayerClipScope clip(*layer, composed.Canvas(), hooks);
-            s.BeforeLayer(*layer, composed.Canvas(), hooks);
-            s.AfterLayer(*layer, composed.Canvas(), hooks);
-        }
-    }
-}
-
-// The page's layers in a view's bitmap through the pictures the view keeps:
-// the stale parts inside sliceRect drawn again, step by step until the
-// clock runs out, then the page composed. True when the page finished.
-bool DrawKeptLayers(TLayerSlice& s, TTickClock* clock, const QImage& pixels, const TRect& sliceRect)
-{
-    TCompositionDrawData& data = s.Data;
-    auto& owner = s.Cache->GetItem<TPagePictures>(TPagePictures::CacheName);
-    TKeptDrawing& kept = data.Kept();
-    // A view that dropped its cache meanwhile is planned for again.
-    if (kept.Owner != &owner) {
-        PlanKeptDrawing(s, owner, sliceRect, pixels);
-        data.Job().reset();
-    }
-    while (kept.Next < kept.Steps.size()) {
-        if (clock != nullptr && clock->Ticks() >= s.TimeOverTick)
-            return false;
-        if (DrawKeptStep(s, kept, owner.Page()))
-            ++kept.Next;
-    }
-    ComposeKeptDrawing(s, kept, pixels, sliceRect);
-    return true;
-}
-
-// The page's layers drawn straight on the target, bottom to top, a layer
-// at a time until the clock runs out. True when the page finished.
-bool DrawLayersDirectly(TLayerSlice& s, TTickClock* clock)
-{
-    std::vector<TCompositionLayer*>& layers = s.Data.Layers();
-    std::optional<TLayerDrawJob>& job = s.Data.Job();
-    while (!layers.empty() && (clock == nullptr || clock->Ticks() < s.TimeOverTick)) {
-        TCompositionLayer& layer = *layers.back();
-        if (!job) {
-            if (!LayerDrawn(s, layer)) {
-                layers.pop_back();
-                continue;
-            }
-            job.emplace(layer, s, s.Flat.DeviceRect());
-        }
-        if (!DrawLayerDirectly(s, *job))
+        if (!plan.Failed[g])
+            picture.Drawn(plan.Redrawn[g]);
+        if (s.Composition() == nullptr)
             continue;
-        job.reset();
-        layers.pop_back();
+        for (TCompositionLayer* layer : plan.Groups[g]) {
+            hooks.SetCompositionLayer(layer);
+            TLayerDrawJob::RunHooks(s.Context, *layer, composed.Canvas(), hooks);
+        }
     }
-    return layers.empty();
+}
+
+// The planned steps, one after the other until the clock runs out. True
+// when the page's layers are all drawn.
+bool DrawSteps(TLayerSlice& s, TTickClock* clock)
+{
+    TPageDrawing& plan = s.Data.Drawing();
+    while (plan.Next < plan.Steps.size()) {
+        if (clock != nullptr && clock->Ticks() >= s.Context.TimeOverTick)
+            return false;
+        if (DrawStep(s, plan))
+            ++plan.Next;
+    }
+    return true;
 }
 
 } // namespace
@@ -696,11 +522,13 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     auto* data = dynamic_cast<TCompositionDrawData*>(UpdateData);
     if (data == nullptr)
         return;
-    std::vector<TCompositionLayer*>& layers = data->Layers();
-    UpdateFinished = layers.empty();
-    TLayerSlice slice{FComposition, *this, ACanvas, Cache, FlatTransformator, TimeOverTick, *data};
-    slice.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
-    slice.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
+    UpdateFinished = data->Layers().empty();
+    if (UpdateFinished)
+        return;
+    TLayerDrawContext context{FComposition, &FlatTransformator, Cache, TimeOverTick};
+    context.SelectedOnly = FComposition != nullptr && FComposition->UpdateContentSelectedOnly();
+    context.PaintDeselected = FComposition != nullptr && FComposition->UpdatePaintDeselected();
+    TLayerSlice slice{*this, ACanvas, context, *data};
     // A bitmap is drawn through pictures of the page's layers, composed: a
     // view's keeps them in its cache for the next drawing, a one-shot paint's
     // (Paint, export) for this drawing only, so both give the same pixels at
@@ -712,14 +540,20 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
                                 ? PictureRectIntersection(FlatTransformator.DeviceRect(),
                                                           {0, 0, pixels->width(), pixels->height()})
                                 : TRect{};
+    TPagePictures* owner = IsEmptyPictureRect(sliceRect)
+                               ? nullptr
+                               : &Cache->GetItem<TPagePictures>(TPagePictures::CacheName);
+    TPageDrawing& plan = data->Drawing();
+    // A view that dropped its cache meanwhile is planned for again.
+    if (!plan.Planned || plan.Owner != owner)
+        PlanDrawing(slice, owner, sliceRect, pixels);
     TTickClock* clock = FComposition != nullptr ? &FComposition->PaintClock() : nullptr;
-    if (layers.empty())
+    if (!DrawSteps(slice, clock))
         return;
-    if (IsEmptyPictureRect(sliceRect) ? DrawLayersDirectly(slice, clock)
-                                      : DrawKeptLayers(slice, clock, *pixels, sliceRect)) {
-        layers.clear();
-        UpdateFinished = true;
-    }
+    if (owner != nullptr)
+        ComposeKeptPictures(slice, plan, *pixels, sliceRect);
+    data->Layers().clear();
+    UpdateFinished = true;
 }
 
 } // namespace ovl

@@ -1,6 +1,5 @@
 #include "documents/composition/LayerPicture.h"
 
-#include "documents/composition/CompositionPaintTransformator.h"
 #include "documents/composition/LayerCompositor.h"
 #include "documents/layers/CompositionLayer.h"
 #include "geometry/primitives/RectMath.h"
@@ -118,7 +117,7 @@ TLayerPicture::TMember TLayerPicture::MemberOf(const TCompositionLayer& Layer)
 }
 
 void TLayerPicture::Follow(const std::vector<TCompositionLayer*>& Layers,
-                           TCompositionPaintTransformator& Transformator)
+                           const TLayerAreaToPicture& ToPicture)
 {
     const bool same = std::equal(Layers.begin(), Layers.end(), FMembers.begin(), FMembers.end(),
                                  [](const TCompositionLayer* layer, const TMember& member) {
@@ -134,11 +133,11 @@ void TLayerPicture::Follow(const std::vector<TCompositionLayer*>& Layers,
         return;
     }
     for (size_t i = 0; i < Layers.size(); ++i)
-        FollowMember(FMembers[i], *Layers[i], Transformator);
+        FollowMember(FMembers[i], *Layers[i], ToPicture);
 }
 
 void TLayerPicture::FollowMember(TMember& Member, const TCompositionLayer& Layer,
-                                 TCompositionPaintTransformator& Transformator)
+                                 const TLayerAreaToPicture& ToPicture)
 {
     const TMember now = MemberOf(Layer);
     if (now.Generation == Member.Generation && now.OwnCount == Member.OwnCount)
@@ -148,9 +147,8 @@ void TLayerPicture::FollowMember(TMember& Member, const TCompositionLayer& Layer
     // the picture as it is.
     const bool onlyOwn = now.Generation - Member.Generation == now.OwnCount - Member.OwnCount;
     if (onlyOwn && Layer.PaintAreasSince(Member.OwnCount, areas)) {
-        Transformator.SetCompositionLayer(const_cast<TCompositionLayer*>(&Layer));
         for (const TLayerPaintArea& area : areas) {
-            const TRect r = Transformator.SimpleRectModelToDevice(area.Area);
+            const TRect r = ToPicture(Layer, area.Area);
             const int grow = TLayerPaintArea::Margin + area.Slack;
             Invalidate({std::min(r.Left, r.Right) - grow, std::min(r.Top, r.Bottom) - grow,
                         std::max(r.Left, r.Right) + grow, std::max(r.Top, r.Bottom) + grow});

@@ -16,12 +16,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ovl {
 
 class TCompositionLayer;
-class TCompositionPaintTransformator;
+
+/// Maps an area of a layer's model onto a picture's pixels.
+using TLayerAreaToPicture =
+    std::function<TRect(const TCompositionLayer& Layer, const TModelRect& Area)>;
 
 /// The view a picture is drawn for.
 struct TLayerPictureView {
@@ -51,12 +55,11 @@ public:
     bool Fit(const TLayerPictureView& View);
     /// Makes the picture one of Layers (bottom to top) and marks stale what
     /// they changed since it was drawn: the areas of their changes (through
-    /// Transformator, the paint transformator of this view, aimed at each
-    /// layer in turn, grown by their slack and the margin), or everything:
-    /// when a layer changed without an area, or Layers are other layers than
-    /// those it showed, or one of them shows at another transparency.
+    /// ToPicture, grown by their slack and the margin), or everything: when a
+    /// layer changed without an area, or Layers are other layers than those
+    /// it showed, or one of them shows at another transparency.
     void Follow(const std::vector<TCompositionLayer*>& Layers,
-                TCompositionPaintTransformator& Transformator);
+                const TLayerAreaToPicture& ToPicture);
     /// Frees the pixels; the next Fit makes the picture anew.
     void Release();
     /// The bytes its pixels take.
@@ -85,7 +88,7 @@ private:
     };
     static TMember MemberOf(const TCompositionLayer& Layer);
     void FollowMember(TMember& Member, const TCompositionLayer& Layer,
-                      TCompositionPaintTransformator& Transformator);
+                      const TLayerAreaToPicture& ToPicture);
 
     TBitmap FBitmap;
     TLayerPictureView FView;

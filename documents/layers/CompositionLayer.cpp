@@ -8,7 +8,7 @@
 #include "datafiles/FileManager.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/composition/CompositionPage.h"
-#include "documents/composition/LayerCompositor.h"
+#include "documents/composition/LayerDrawJob.h"
 #include "documents/composition/LayeredComposition.h"
 #include "documents/composition/LayeredView.h"
 #include "documents/data/DataClientFinders.h"
@@ -22,7 +22,6 @@
 #include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateTransformator.h"
 #include "mapview/core/MapView.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
@@ -584,43 +583,13 @@ void TCompositionLayer::DrawContent(TCanvas& Canvas, TCompositionCache* Cache,
                                     TCoordinateTransformator& Transformator, bool SelectedOnly,
                                     bool PaintDeselected)
 {
-    const std::uint8_t transparency = UsedTransparency();
-    if (transparency == 0) {
-        DrawPhases(Canvas, Cache, Transformator, SelectedOnly, PaintDeselected);
-        return;
-    }
-    // A partly transparent layer goes through a picture of its own, blended
-    // by the compositor as a page blends it. The picture spans the target's
-    // pixels from (0, 0), so the layer is drawn through the same transform.
-    const TRect device = Transformator.DeviceRect();
-    std::unique_ptr<TBitmap> picture;
-    TLayerCompositor::PreparePicture(picture, device.Right, device.Bottom);
-    DrawPhases(picture->Canvas(), Cache, Transformator, SelectedOnly, PaintDeselected);
-    TLayerCompositor::BlendOnto(*picture, Canvas, {0, 0}, std::uint8_t(255 - transparency));
-}
-
-void TCompositionLayer::DrawPhases(TCanvas& Canvas, TCompositionCache* Cache,
-                                   TCoordinateTransformator& Transformator, bool SelectedOnly,
-                                   bool PaintDeselected)
-{
-    auto& dc = Canvas.Handle();
-    auto clip = IntersectClipRegion(dc, Transformator);
-    std::unique_ptr<TObject> data;
-    try {
-        bool finished = false;
-        UpdateContent(Canvas, Cache, Transformator, dpStarting, NoTimeLimit, SelectedOnly,
-                      PaintDeselected, data, finished);
-        do
-            UpdateContent(Canvas, Cache, Transformator, dpDrawing, NoTimeLimit, SelectedOnly,
-                          PaintDeselected, data, finished);
-        while (!finished);
-        UpdateContent(Canvas, Cache, Transformator, dpFinishing, NoTimeLimit, SelectedOnly,
-                      PaintDeselected, data, finished);
-    } catch (...) {
-        RestoreClipRegion(dc, std::move(clip));
-        throw;
-    }
-    RestoreClipRegion(dc, std::move(clip));
+    // Drawn by the job a page draws it with, straight on the target:
+    // Transformator already leads to this layer, so no chain goes before
+    // it, and the caller runs the layer hooks.
+    TLayerDrawContext context{nullptr, &Transformator, Cache};
+    context.SelectedOnly = SelectedOnly;
+    context.PaintDeselected = PaintDeselected;
+    TLayerDrawJob(*this, context, Transformator.DeviceRect()).RunToEnd(context, Canvas);
 }
 
 // -- Changes of the drawing ---------------------------------------------------------------

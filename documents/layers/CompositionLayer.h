@@ -315,8 +315,10 @@ public:
                                       int& CurrentDefId, int& CurrentRenderer,
                                       bool& UpdateFinished);
     /// The whole layer in its three phases without a time limit, inside its
-    /// clip regions; a partly transparent layer blended as a page blends it
-    /// (what the flash of its figures shows).
+    /// clip regions, through a draw job as a page draws it straight on a
+    /// target (a partly transparent layer blended the same way): what the
+    /// flash of its figures shows. Transformator leads to this layer; the
+    /// first failure of a phase is raised once the layer is done with.
     void DrawContent(TCanvas& Canvas, TCompositionCache* Cache,
                      TCoordinateTransformator& Transformator, bool SelectedOnly,
                      bool PaintDeselected);
@@ -432,10 +434,6 @@ protected:
     void SetInitialUniqueCaption(const std::string& stem);
 
 private:
-    /// DrawContent's three phases on Canvas, inside the clip regions.
-    void DrawPhases(TCanvas& Canvas, TCompositionCache* Cache,
-                    TCoordinateTransformator& Transformator, bool SelectedOnly,
-                    bool PaintDeselected);
     friend class TFolderLayer;
 
     // The caption derived from stem that no other layer of the page bears.

@@ -6,11 +6,14 @@
 #include "mapview/core/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/gdi/metafiles/Metafile.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -311,7 +314,7 @@ std::unique_ptr<TBitmap> WhiteBitmap32()
     return bitmap;
 }
 
-/// The bitmap's pixels as 0xRRGGBB.
+/// The bitmap's pixels as colours (0xBBGGRR).
 std::vector<std::uint32_t> PixelsOf(TBitmap& bitmap)
 {
     std::vector<std::uint32_t> pixels;
@@ -319,6 +322,32 @@ std::vector<std::uint32_t> PixelsOf(TBitmap& bitmap)
         for (int x = 0; x < bitmap.Width(); ++x)
             pixels.push_back(bitmap.Canvas().Pixel(x, y) & 0xFFFFFFu);
     return pixels;
+}
+
+/// The image's pixels as colours (0xBBGGRR), as PixelsOf a bitmap gives.
+std::vector<std::uint32_t> PixelsOf(const QImage& image)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            pixels.push_back(RGB(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+        }
+    return pixels;
+}
+
+/// The largest difference of a colour channel between two pictures of the
+/// same size (0x1000 when their sizes differ).
+int ChannelDistance(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return 0x1000;
+    int distance = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            distance = std::max(
+                distance, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+    return distance;
 }
 
 TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
@@ -353,6 +382,32 @@ TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
         auto painted = WhiteBitmap32();
         Composition->Paint(painted->Canvas(), View);
         EXPECT_EQ(PixelsOf(*painted), PixelsOf(*shown)) << "Paint and the view";
+        // Drawn straight on targets whose pixels cannot be read back: each
+        // transparent layer goes through a picture of its own, blended
+        // premultiplied by the device (one level of a channel apart at
+        // most, as the compositor promises).
+        TMetafile printed;
+        {
+            TMetafileDC recording(printed);
+            TCanvas canvas;
+            canvas.SetHandle(&recording);
+            TPaintFlatTransformator printing{{0, 0, 10, 10}, {0, 10}, 1, 1, 1, muUnknown};
+            printing.SetPrinting(true);
+            Composition->Paint(canvas, printing);
+            canvas.SetHandle(nullptr);
+        }
+        QImage paper(10, 10, QImage::Format_ARGB32);
+        paper.fill(Qt::white);
+        {
+            TPainterDC player(paper);
+            printed.Play(player);
+        }
+        EXPECT_LE(ChannelDistance(PixelsOf(paper), PixelsOf(*shown)), 1) << "printing";
+        TBitmap window(10, 10, pf24bit);
+        window.Canvas().Brush().SetColor(RGB(255, 255, 255));
+        window.Canvas().FillRect({0, 0, 10, 10});
+        Composition->Paint(window.Canvas(), View);
+        EXPECT_LE(ChannelDistance(PixelsOf(window), PixelsOf(*shown)), 1) << "a 24-bit target";
 
         // The flash draws one layer alone: compared with the page of that
         // layer alone.
@@ -369,6 +424,43 @@ TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
         }
         delete &upper;
         delete &lower;
+    }
+}
+
+TEST_F(PagePaintingTest, TheFlashDrawsALayerWholeAndRaisesItsFailure)
+{
+    // The flash has no deadline: a layer needing several slices is drawn to
+    // its end, transparent or not, and a failure reaches the caller once the
+    // layer is done with.
+    struct Case {
+        const char* name;
+        std::uint8_t transparency;
+        int slicesBeforeFailure;
+        int slices;
+        bool raises;
+    };
+    for (const Case& c :
+         {Case{"opaque", 0, -1, 3, false}, Case{"transparent", 128, -1, 3, false},
+          Case{"failing", 0, 1, 2, true}, Case{"failing transparent", 128, 0, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        auto& layer = AddSwatch("вспышка", RGB(255, 0, 0));
+        layer.Area = {0, 10, 5, 0};
+        layer.SlicesNeeded = 3;
+        layer.SlicesBeforeFailure = c.slicesBeforeFailure;
+        layer.SetTransparency(c.transparency);
+        auto flashed = WhiteBitmap32();
+        TCompositionPaintTransformator paint(Composition.get(), &layer, View);
+        if (c.raises)
+            EXPECT_THROW(layer.DrawContent(flashed->Canvas(), nullptr, paint, true, false),
+                         Exception);
+        else
+            EXPECT_NO_THROW(layer.DrawContent(flashed->Canvas(), nullptr, paint, true, false));
+        EXPECT_EQ(layer.Slices, c.slices);
+        EXPECT_TRUE(layer.LastSelectedOnly);
+        if (!c.raises)
+            EXPECT_EQ(flashed->Canvas().Pixel(2, 5) & 0xFFFFFFu,
+                      c.transparency == 0 ? RGB(255, 0, 0) : RGB(255, 128, 128));
+        delete &layer;
     }
 }
 
