@@ -3,6 +3,7 @@
 #include "documents/layers/HotLink.h"
 #include "documents/layers/HotLinkActions.h"
 #include "mapview/automation/CustomContainerTwin.h"
+#include "mapview/view/CustomContainer.h"
 
 namespace ovl {
 
