@@ -42,13 +42,13 @@ public:
     using EShapeError::EShapeError;
 };
 
-/// Raised by InsertNode when FForbidNodeDuplicates is set.
+/// Raised by InsertNode when ForbidNodeDuplicates is set.
 class EForbidNodeDuplicates : public Exception {
 public:
     using Exception::Exception;
 };
 
-/// Raised by segment processing when FForbidSegmentCross is set.
+/// Raised by segment processing when ForbidSegmentCross is set.
 class EForbidSegmentCross : public Exception {
 public:
     using Exception::Exception;
