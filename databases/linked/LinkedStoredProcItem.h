@@ -10,6 +10,7 @@
 #include "controls/inspector/Property.h"
 #include "databases/linked/DatabasePropertyIds.h"
 #include "databases/linked/DatabaseRows.h"
+#include "databases/linked/LinkedDataset.h"
 #include "databases/linked/LinkedParams.h"
 #include "platform/dataset/Params.h"
 #include "platform/rtl/TextCase.h"
