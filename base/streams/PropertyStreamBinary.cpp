@@ -12,6 +12,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -317,11 +318,6 @@ int TPropertyStreamBinary::GetItemSizeDirect(const std::string& Name)
         if (Count > 0 && std::int64_t{Position} + Count > FBaseStream->Size())
             ThrowUnknownStreamData();
         return Count > 0 ? Count : 0;
-    case pitInteger:
-        return 4;
-    case pitDouble:
-    case pitDate:
-        return 8;
     case pitString:
         // Callers allocate this many bytes: a length whose text the table
         // does not hold is no string, as ReadString finds.
@@ -332,23 +328,9 @@ int TPropertyStreamBinary::GetItemSizeDirect(const std::string& Name)
         if (std::int64_t{Position} + Packed > FBaseStream->Size())
             ThrowUnknownStreamData();
         return static_cast<int>(Packed);
-    case pitBoolean:
-        return 1;
-    case pitGUID:
-    case pitXY:
-        return 16;
-    case pitXYZ:
-        return 24;
-    case pitXYZM:
-        return 32;
-    case pitIdXY:
-        return 20;
-    case pitIdXYZ:
-        return 28;
-    case pitIdXYZM:
-        return 36;
     default:
-        return 0;
+        // The values of a fixed size (a 64-bit integer too), else none.
+        return std::max(FixedValueSize(Found), 0);
     }
 }
 

@@ -335,6 +335,16 @@ TEST(PropertyStreamBinary, EveryItemTypeRoundTrips)
     EXPECT_EQ(S->GetItemSizeDirect("pic"), 3);
     EXPECT_EQ(S->GetItemSizeDirect("bin"), 5);
     EXPECT_EQ(S->GetItemSizeDirect("str"), 6); // Windows-1251 bytes
+    // A fixed-size value's size is its bytes in the data area, the 64-bit
+    // integer and the integer point among them.
+    const struct {
+        const char* Name;
+        int Size;
+    } Fixed[] = {{"int", 4},   {"i64", 8},    {"bool", 1}, {"dbl", 8},   {"date", 8},
+                 {"guid", 16}, {"xy", 16},    {"xyz", 24}, {"xyzm", 32}, {"ixy", 20},
+                 {"ixyz", 28}, {"ixyzm", 36}, {"xyint", 8}};
+    for (const auto& F : Fixed)
+        EXPECT_EQ(S->GetItemSizeDirect(F.Name), F.Size) << F.Name;
     EXPECT_TRUE(S->OpenDir("dir"));
 }
 

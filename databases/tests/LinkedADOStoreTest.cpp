@@ -102,28 +102,32 @@ constexpr const char* GoldenADO = R"(<?xml version="1.0" encoding="UTF-8"?>
   <ConnectionString Value="Provider=None.1;Data Source=db;Password=&quot;a;b&quot;"/>
 </PropertyStream>
 )";
-const char* const GoldenRemote = R"(<?xml version="1.0" encoding="UTF-8"?>
+// The record of a remote database: its name and number, its root folder
+// with the items given, then the keys of its kind.
+std::string RemoteRecord(const std::string& Name, int Id, const std::string& Items,
+                         const std::string& Keys)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
 <PropertyStream Version="1.0" Vendor="Trelvanex">
-  <Name Value="RDS"/>
+  <Name Value=")" +
+           Name + R"("/>
   <LoginPrompt Value="True"/>
-  <Id Value="1"/>
+  <Id Value=")" +
+           std::to_string(Id) + R"("/>
   <Items>
     <Name Value="Папка 1"/>
     <ID Value="1"/>
-  </Items>
-  <ComputerName Value="rds-host"/>
+)" + Items +
+           "  </Items>\n" + Keys + "</PropertyStream>\n";
+}
+
+// The five remote kinds, each with every setting; the DCOM database holds a
+// client dataset.
+const std::string GoldenRemote = RemoteRecord("RDS", 1, "", R"(  <ComputerName Value="rds-host"/>
   <ServerName Value="My.Factory"/>
   <InternetTimeout Value="3000"/>
-</PropertyStream>
-<?xml version="1.0" encoding="UTF-8"?>
-<PropertyStream Version="1.0" Vendor="Trelvanex">
-  <Name Value="DCOM"/>
-  <LoginPrompt Value="True"/>
-  <Id Value="2"/>
-  <Items>
-    <Name Value="Папка 1"/>
-    <ID Value="1"/>
-    <Items>
+)") +
+                                 RemoteRecord("DCOM", 2, R"(    <Items>
       <Count Value="1"/>
       <Item_0>
         <ClassName Value="TLinkedClientDataset"/>
@@ -133,54 +137,23 @@ const char* const GoldenRemote = R"(<?xml version="1.0" encoding="UTF-8"?>
         <CommandText Value="select * from orders"/>
       </Item_0>
     </Items>
-  </Items>
-  <ServerName Value="Gis.Server"/>
+)",
+                                              R"(  <ServerName Value="Gis.Server"/>
   <ServerGuid Value="{00000000-0000-0000-0000-000000000001}"/>
   <ComputerName Value="far"/>
-</PropertyStream>
-<?xml version="1.0" encoding="UTF-8"?>
-<PropertyStream Version="1.0" Vendor="Trelvanex">
-  <Name Value="OLEnt"/>
-  <LoginPrompt Value="True"/>
-  <Id Value="3"/>
-  <Items>
-    <Name Value="Папка 1"/>
-    <ID Value="1"/>
-  </Items>
-  <ComputerName Value="ole-host"/>
+)") + RemoteRecord("OLEnt", 3, "", R"(  <ComputerName Value="ole-host"/>
   <BrokerName Value="broker"/>
-</PropertyStream>
-<?xml version="1.0" encoding="UTF-8"?>
-<PropertyStream Version="1.0" Vendor="Trelvanex">
-  <Name Value="Socket"/>
-  <LoginPrompt Value="True"/>
-  <Id Value="4"/>
-  <Items>
-    <Name Value="Папка 1"/>
-    <ID Value="1"/>
-  </Items>
-  <Host Value="sock-host"/>
+)") + RemoteRecord("Socket", 4, "", R"(  <Host Value="sock-host"/>
   <Address Value="10.0.0.1"/>
   <InterceptGuid Value="{00000000-0000-0000-0000-000000000002}"/>
   <Port Value="8080"/>
-</PropertyStream>
-<?xml version="1.0" encoding="UTF-8"?>
-<PropertyStream Version="1.0" Vendor="Trelvanex">
-  <Name Value="Web"/>
-  <LoginPrompt Value="True"/>
-  <Id Value="5"/>
-  <Items>
-    <Name Value="Папка 1"/>
-    <ID Value="1"/>
-  </Items>
-  <Agent Value="Ovl"/>
+)") + RemoteRecord("Web", 5, "", R"(  <Agent Value="Ovl"/>
   <Proxy Value="proxy:3128"/>
   <ProxyByPass Value="&lt;local&gt;"/>
   <URL Value="http://srv/httpsrvr.dll"/>
   <UserName Value="gis"/>
   <Password Value="секрет"/>
-</PropertyStream>
-)";
+)");
 
 // The ADO dataset's version and cursor settings around a linked dataset.
 OldWriter OldADODataset(const OldWriter& Dataset, std::int32_t CacheSize, std::int32_t LockType)

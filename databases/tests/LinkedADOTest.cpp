@@ -23,6 +23,7 @@
 #include "databases/tests/ScriptedDatabaseDialogs.h"
 #include "databases/tests/TestRowIds.h"
 #include "databases/tests/XmlRecord.h"
+#include "platform/dataset/Parameters.h"
 #include "platform/db/AdoDataSet.h"
 #include "platform/db/RdsConnection.h"
 #include "platform/rtl/Startup.h"
@@ -250,6 +251,35 @@ TEST_F(LinkedADOTest, LoadingDatabasesMakesNoConnectionAttempt)
     // A setter afterwards still reconnects.
     First.SetConnectionString(First.ConnectionString());
     EXPECT_EQ(First.Status(), ldsError);
+}
+
+TEST_F(LinkedADOTest, ReloadingAnotherProcedureDropsTheOldParameters)
+{
+    TLinkedADODatabase& Db = NewDatabase(Interface);
+    // The record of an item of procedure Name, with a parameter or without.
+    const auto Record = [&](const char* Name, bool WithParameter) {
+        auto& Source =
+            static_cast<TLinkedADOStoredProc&>(Db.Root().CreateItem(Classes.StoredProc()));
+        Source.SetProcedureName(Name);
+        if (WithParameter)
+            Source.Params().Parameters()->AddParameter().SetName("Top");
+        return XmlOf([&Source](TPropertyStream& S) { Source.SaveTo(S); });
+    };
+    const std::string WithTop = Record("dbo.GetList", true);
+    const std::string SameInOtherCase = Record("DBO.GETLIST", false);
+    const std::string Other = Record("dbo.Other", false);
+    auto& Proc = static_cast<TLinkedADOStoredProc&>(Db.Root().CreateItem(Classes.StoredProc()));
+    const auto Load = [&Proc](const std::string& Text) {
+        ReadXml(Text, [&Proc](TPropertyStream& S) { Proc.LoadFrom(S); });
+    };
+    Load(WithTop);
+    ASSERT_EQ(Proc.Params().Count(), 1);
+    Load(SameInOtherCase);
+    EXPECT_EQ(Proc.ProcedureName(), "dbo.GetList");
+    EXPECT_EQ(Proc.Params().Count(), 1) << "a change of case is the same procedure";
+    Load(Other);
+    EXPECT_EQ(Proc.ProcedureName(), "dbo.Other");
+    EXPECT_EQ(Proc.Params().Count(), 0) << "the parameters of dbo.GetList are not dbo.Other's";
 }
 
 TEST_F(LinkedADOTest, ItemRowsComeBackToTheirOwners)

@@ -5,8 +5,12 @@
 
 #include "base/streams/PropertyStreamBinary.h"
 #include "base/streams/StreamHelpers.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyNumberRows.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/TopoFixtures.h"
+#include "exfonts/topo/TopoFillStyle.h"
+#include "exfonts/topo/TopoLineStyle.h"
 #include "exfonts/topo/TopoStyleStreams.h"
 #include "exfonts/topo/TopoSymbolStyleAux.h"
 #include "exfonts/topo/TopographicSigns.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +57,49 @@ protected:
     TStyleOwner Owner;
     TTopoSymbolStyleAux Style{&Owner, nullptr};
 };
+
+// The size row of every sign style takes any number: one beyond the sizes,
+// or beyond what a float holds, gives the nearest size.
+TEST_F(TopoSignStyleTest, SizeRowsClampEveryNumber)
+{
+    TTopoFillStyle Fill(&Owner, nullptr);
+    Fill.SetSignStyle(MakeTopoSignCode(0, 0), clRed, 100);
+    TTopoLineStyle Line(&Owner, nullptr);
+    Line.SetSignStyle(MakeTopoSignCode(0, 0), clRed, 100);
+    Style.SetKind(tskSign);
+    const struct {
+        const char* Kind;
+        TTopoSignStyle& Style;
+        std::function<void(TProperties&)> Rows;
+        TTopoPropertyIdIndex Id;
+    } Kinds[] = {
+        {"fill", Fill, [&](TProperties& R) { Fill.GetProperties(R, false, false, false, plsMain); },
+         tpiFillScale},
+        {"line", Line,
+         [&](TProperties& R) { Line.GetProperties(R, false, false, false, false, false, plsMain); },
+         tpiLineScale},
+        {"symbol", Style,
+         [&](TProperties& R) { Style.GetProperties(R, false, false, false, plsMain, "", false); },
+         tpiSymbolScale},
+    };
+    const struct {
+        double Typed;
+        float Scale;
+    } Values[] = {{1e300, 10000}, {-1e300, 1}, {3e38, 10000}, {0, 1}, {250, 250}};
+    for (const auto& K : Kinds) {
+        for (const auto& V : Values) {
+            SCOPED_TRACE(testing::Message() << K.Kind << " " << V.Typed);
+            TRootProperties Rows;
+            K.Rows(Rows);
+            auto* Size = dynamic_cast<TPropertyDouble*>(
+                Rows.Find(TPropertyIds{TopoPropertyId(K.Id), 0}, nullptr, false, true));
+            ASSERT_NE(Size, nullptr);
+            Size->SetValue(V.Typed);
+            EXPECT_TRUE(K.Style.SetProperty(*Size, false));
+            EXPECT_EQ(K.Style.Scale(), V.Scale);
+        }
+    }
+}
 
 TEST_F(TopoSignStyleTest, ConstructionIsSilentAndHoldsTheDefaults)
 {

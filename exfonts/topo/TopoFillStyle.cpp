@@ -3,9 +3,7 @@
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "base/values/Colors.h"
-#include "controls/PictureDrawing.h"
 #include "controls/inspector/Properties.h"
-#include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPointRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "exfonts/fonts/ExFontQueries.h"
@@ -15,8 +13,6 @@
 #include "figures/UndoManager.h"
 #include "geometry/primitives/RectMath.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "geometry/transforms/PaintTransformators.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Rounding.h"
@@ -35,7 +31,6 @@ namespace topo_fill_style {
 constexpr const char* SLabelOne = "Оформление заливки";
 constexpr const char* SLabelMany = "Оформление заливок";
 constexpr const char* SSigns = "Условные знаки";
-constexpr const char* SGroup = "Группа знаков";
 constexpr const char* SItem = "Тип знаков";
 constexpr const char* SSignColor = "Цвет знаков";
 constexpr const char* SScale = "Масштаб знаков, %";
@@ -112,12 +107,6 @@ void TTopoFillStyle::SetBackColor(TColor Value)
                 SUndoFillBackColor);
 }
 
-void TTopoFillStyle::SetScale(float Value)
-{
-    SetUndoable(FScale, ForceTopoSignScale(Value), &TTopoFillStyle::SetScale,
-                &TUndoManager::RememberSingle, SUndoFillScale);
-}
-
 void TTopoFillStyle::SetOffset(const TModelPoint& Value)
 {
     SetUndoable(FOffset, Value, &TTopoFillStyle::SetOffset, &TUndoManager::RememberModelPoint,
@@ -172,10 +161,8 @@ void TTopoFillStyle::SetStyle(TTopoFillKind AKind, TTopoSignCode ASign, TColor A
 {
     InUpdate(SUndoFillStyle, [&] {
         SetKind(AKind);
-        SetSign(ASign);
         SetBackColor(ABackColor);
-        SetColor(ASignColor);
-        SetScale(AScale);
+        SetSignLook(ASign, ASignColor, AScale);
     });
 }
 
@@ -183,9 +170,7 @@ void TTopoFillStyle::SetSignStyle(TTopoSignCode ASign, TColor ASignColor, float 
 {
     InUpdate(SUndoFillStyle, [&] {
         SetKind(tfkSign);
-        SetSign(ASign);
-        SetColor(ASignColor);
-        SetScale(AScale);
+        SetSignLook(ASign, ASignColor, AScale);
     });
 }
 
@@ -194,10 +179,8 @@ void TTopoFillStyle::SetSignOverSolidStyle(TTopoSignCode ASign, TColor ABackColo
 {
     InUpdate(SUndoFillStyle, [&] {
         SetKind(tfkSignOverSolid);
-        SetSign(ASign);
         SetBackColor(ABackColor);
-        SetColor(ASignColor);
-        SetScale(AScale);
+        SetSignLook(ASign, ASignColor, AScale);
     });
 }
 
@@ -220,11 +203,8 @@ void TTopoFillStyle::Assign(const TTopoFillStyle& Source)
     // step to undo and one change report, not one per property.
     InUpdate(SUndoFillStyle, [&] {
         SetKind(Source.Kind());
-        for (int i = 0; i < 4; ++i)
-            SetColors(i, Source.Colors(i));
         SetBackColor(Source.BackColor());
-        SetSign(Source.Sign());
-        SetScale(Source.Scale());
+        AssignSignLook(Source);
         SetOffset(Source.Offset());
     });
 }
@@ -353,28 +333,14 @@ void TTopoFillStyle::DrawModelPolyPolygon(TCanvas& Canvas, const TModelPointDynM
 
 void TTopoFillStyle::PaintPreview(TCanvas& Canvas, const TRect& Rect, bool Enabled)
 {
-    const int W = Rect.Right - Rect.Left;
-    const int H = Rect.Bottom - Rect.Top;
-    if (W <= 0 || H <= 0)
-        return;
-    TBitmap Big(W * 2, H * 2);
-    const TRect BigRect{0, 0, W * 2, H * 2};
-    Big.Canvas().CopyRect(BigRect, Canvas, Rect);
-    const double Factor =
-        PreviewScaleFactors[static_cast<std::size_t>(std::clamp(TopoPreviewScale(tpkFills), 0, 4))];
-    const double E = std::min(BigRect.Right, BigRect.Bottom);
-    TPaintTransformator Transformator(BigRect, TFlatPoint{0, 0}, E / 40 * Factor, 1, 1, nullptr);
-    const std::array<TPoint, 4> Corners{TPoint{0, 0}, TPoint{BigRect.Right, 0},
-                                        TPoint{BigRect.Right, BigRect.Bottom},
-                                        TPoint{0, BigRect.Bottom}};
-    DrawPolygon(Big.Canvas(), Corners, &Transformator, 500.0, false);
-    if (Enabled) {
-        DrawBitmapInRect(Canvas.Handle(), Rect, Big, 3);
-        return;
-    }
-    TBitmap Small(W, H);
-    DrawBitmapInRect(Small.Canvas().Handle(), TRect{0, 0, W, H}, Big, 3);
-    AlphaDrawBitmap(Canvas.Handle(), Rect.Left, Rect.Top, Small, 128);
+    PaintEnlargedPreview(
+        Canvas, Rect, Enabled, tpkFills, 40,
+        [this](TCanvas& Big, const TRect& BigRect, TCoordinateTransformator& View) {
+            const std::array<TPoint, 4> Corners{TPoint{0, 0}, TPoint{BigRect.Right, 0},
+                                                TPoint{BigRect.Right, BigRect.Bottom},
+                                                TPoint{0, BigRect.Bottom}};
+            DrawPolygon(Big, Corners, &View, 500.0, false);
+        });
 }
 
 void TTopoFillStyle::GetProperties(TProperties& Properties, bool MultiFills, bool Locked,
@@ -407,21 +373,13 @@ void TTopoFillStyle::AddSignRows(TProperties& Rows, bool Locked)
         return;
     Signs->SetDisableCollapse(true);
     TProperties& Sub = *Signs->GetSubProperties();
-    const TTopographicSignSet& Set = GetSignSet();
-    TProperty* Group = Sub.AddIntCombo(topo_fill_style::SGroup, SignGroup(), Set.Groups(),
-                                       {TopoPropertyId(tpiFillGroup)});
-    Group->SetImageIndex(topo_fill_style::GroupImage);
-    Group->SetDisabled(Locked);
-    TProperty* Item = Sub.AddIntCombo(topo_fill_style::SItem, SignItem(),
-                                      Set.GetSignNames(SignGroup()), {TopoPropertyId(tpiFillItem)});
-    Item->SetImageIndex(topo_fill_style::ItemImage);
-    Item->SetDisabled(Locked);
+    AddSignChoiceRows(Sub, topo_fill_style::SItem, TopoPropertyId(tpiFillGroup),
+                      TopoPropertyId(tpiFillItem), topo_fill_style::GroupImage,
+                      topo_fill_style::ItemImage, Locked);
     AddColorRows(Sub, TopoPropertyId(tpiFillColors), topo_fill_style::SSignColor, Locked,
                  topo_fill_style::ColorImageBase);
-    TProperty* Size = Sub.AddDouble(topo_fill_style::SScale, FScale, DoubleRange(1, 10000, 1),
-                                    {TopoPropertyId(tpiFillScale)});
-    Size->SetImageIndex(topo_fill_style::ScaleImage);
-    Size->SetDisabled(Locked);
+    AddScaleRow(Sub, topo_fill_style::SScale, TopoPropertyId(tpiFillScale),
+                topo_fill_style::ScaleImage, Locked);
     AddTextRows(Sub, TopoPropertyId(tpiFillTexts), topo_fill_style::SText,
                 topo_fill_style::STextFormat, Locked);
     TProperty* Shift = Sub.AddPoint(
@@ -457,15 +415,12 @@ void TTopoFillStyle::AddBackRows(TProperties& Rows, bool Locked)
 
 bool TTopoFillStyle::SetProperty(TProperty& Prop, bool)
 {
+    if (SetSignChoiceProperty(Prop, TopoPropertyId(tpiFillGroup), TopoPropertyId(tpiFillItem),
+                              TopoPropertyId(tpiFillScale)))
+        return true;
     const std::int32_t Id = Prop.Id();
     if (Id == TopoPropertyId(tpiFillSigns)) {
         SetSignFill(Prop.AsBoolean());
-    } else if (Id == TopoPropertyId(tpiFillGroup)) {
-        SetSignGroup(Prop.AsInteger());
-    } else if (Id == TopoPropertyId(tpiFillItem)) {
-        SetSignItem(Prop.AsInteger());
-    } else if (Id == TopoPropertyId(tpiFillScale)) {
-        SetScale(static_cast<float>(std::clamp(Prop.AsDouble(), -1e9, 1e9)));
     } else if (Id == TopoPropertyId(tpiFillBack)) {
         SetTransparent(!Prop.AsBoolean());
     } else if (Id == TopoPropertyId(tpiFillBackColor)) {
@@ -495,7 +450,7 @@ void TTopoFillStyle::SaveTo(TPropertyStream& Stream, const std::string& DirName)
         TTopoSignStyle::SaveTo(Stream, DirName);
         Stream.WriteByte("Kind", FKind, tfkSolid);
         Stream.WriteInteger("BackColor", FBackColor, DefaultFillBackColor);
-        Stream.WriteDouble("Scale", FScale, 100.0);
+        Stream.WriteDouble("Scale", Scale(), 100.0);
         Stream.WriteDouble("OffsetX", FOffset.X, 0.0);
         Stream.WriteDouble("OffsetY", FOffset.Y, 0.0);
     });
@@ -507,7 +462,7 @@ void TTopoFillStyle::LoadFrom(TPropertyStream& Stream, const std::string& DirNam
         TTopoSignStyle::LoadFrom(Stream, DirName);
         FKind = topo_fill_style::StoredKind(Stream.ReadByte("Kind", tfkSolid));
         FBackColor = Stream.ReadInteger("BackColor", DefaultFillBackColor);
-        FScale = StoredTopoSignScale(Stream.ReadDouble("Scale", 100.0));
+        StoreScale(Stream.ReadDouble("Scale", 100.0));
         FOffset.X = Stream.ReadDouble("OffsetX", 0.0);
         FOffset.Y = Stream.ReadDouble("OffsetY", 0.0);
     });
@@ -530,7 +485,7 @@ void TTopoFillStyle::ObsoleteLoadFrom(TPropertyStream& Stream)
         std::swap(Back, Fore);
     FBackColor = Back;
     StoreColors({Fore, 0, 0, 0});
-    FScale = StoredTopoSignScale(static_cast<double>(Stream.ReadInteger("PFill", 0)) + 100);
+    StoreScale(static_cast<double>(Stream.ReadInteger("PFill", 0)) + 100);
 }
 
 void TTopoFillStyle::SaveToStream(TStream& Stream) const
@@ -538,10 +493,9 @@ void TTopoFillStyle::SaveToStream(TStream& Stream) const
     WriteStreamVersion(Stream, TopoFillStyleVersion);
     WriteStreamByte(Stream, FKind);
     WriteStreamCardinal(Stream, Sign());
-    for (int i = 0; i < 4; ++i)
-        WriteStreamInteger(Stream, Colors(i));
+    WriteStreamColors(Stream, ColorsArray());
     WriteStreamInteger(Stream, FBackColor);
-    WriteStreamSingle(Stream, FScale);
+    WriteStreamSingle(Stream, Scale());
     WriteStreamDouble(Stream, FOffset.X);
     WriteStreamDouble(Stream, FOffset.Y);
 }
@@ -554,9 +508,7 @@ void TTopoFillStyle::LoadFromStream(TStream& Stream)
     // leaves the style as it was.
     const std::uint8_t Kind = ReadStreamByte(Stream);
     const TTopoSignCode StoredSign = ReadStreamCardinal(Stream);
-    TColor4Array Stored{};
-    for (TColor& C : Stored)
-        C = ReadStreamInteger(Stream);
+    const TColor4Array Stored = ReadStreamColors(Stream);
     const TColor Back = ReadStreamInteger(Stream);
     const float Scale = ReadStreamSingle(Stream);
     TModelPoint Offset = FOffset;
@@ -568,7 +520,7 @@ void TTopoFillStyle::LoadFromStream(TStream& Stream)
     StoreSign(StoredSign);
     StoreColors(Stored);
     FBackColor = Back;
-    FScale = StoredTopoSignScale(Scale);
+    StoreScale(Scale);
     FOffset = Offset;
 }
 

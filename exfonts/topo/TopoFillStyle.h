@@ -80,12 +80,6 @@ public:
     /// The background colour of solid fills and under signs.
     TColor BackColor() const { return FBackColor; }
     void SetBackColor(TColor Value);
-    /// Size of the fill sign in percent, 1 to 10000.
-    float Scale() const { return FScale; }
-    /// Stores Value forced into 1 to 10000; NaN changes nothing.
-    void SetScale(float Value);
-    /// Scale / 100.
-    double Factor() const { return FScale / 100.0; }
     /// Shift of the pattern's origin in model units.
     const TModelPoint& Offset() const { return FOffset; }
     void SetOffset(const TModelPoint& Value);
@@ -159,6 +153,7 @@ public:
 
 protected:
     const char* SignUndoCaption() const override { return SUndoSignKindFill; }
+    const char* ScaleUndoCaption() const override { return SUndoFillScale; }
 
 private:
     void AddSignRows(TProperties& Rows, bool Locked);
@@ -169,7 +164,6 @@ private:
 
     TTopoFillKind FKind = tfkSolid;
     TColor FBackColor = DefaultFillBackColor;
-    float FScale = 100;
     TModelPoint FOffset{0, 0};
 };
 

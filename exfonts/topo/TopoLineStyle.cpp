@@ -3,7 +3,6 @@
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "base/values/Colors.h"
-#include "controls/PictureDrawing.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "exfonts/render/ExRendererState.h"
@@ -13,8 +12,6 @@
 #include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateConvertors.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "geometry/transforms/PaintTransformators.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeExit.h"
@@ -39,7 +36,6 @@ constexpr const char* SDrawOne = "Рисовать линию";
 constexpr const char* SDrawMany = "Рисовать линии";
 constexpr const char* SSignOne = "Топографическая линия";
 constexpr const char* SSignMany = "Топографические линии";
-constexpr const char* SGroup = "Группа знаков";
 constexpr const char* SItem = "Тип знаков";
 constexpr const char* SColorOne = "Цвет линии";
 constexpr const char* SColorMany = "Цвет линий";
@@ -226,12 +222,6 @@ void TTopoLineStyle::SetWidth(double Value)
                 SUndoLineWidth);
 }
 
-void TTopoLineStyle::SetScale(float Value)
-{
-    SetUndoable(FScale, ForceTopoSignScale(Value), &TTopoLineStyle::SetScale,
-                &TUndoManager::RememberSingle, SUndoLineScale);
-}
-
 void TTopoLineStyle::SetDrawBySegments(bool Value)
 {
     SetUndoable(FDrawBySegments, Value, &TTopoLineStyle::SetDrawBySegments,
@@ -249,10 +239,8 @@ void TTopoLineStyle::SetStyle(TTopoLineKind AKind, TTopoSignCode ASign, TColor A
 {
     InUpdate(SUndoLineStyle, [&] {
         SetKind(AKind);
-        SetSign(ASign);
-        SetColor(AColor);
         SetWidth(AWidth);
-        SetScale(AScale);
+        SetSignLook(ASign, AColor, AScale);
     });
 }
 
@@ -260,9 +248,7 @@ void TTopoLineStyle::SetSignStyle(TTopoSignCode ASign, TColor AColor, float ASca
 {
     InUpdate(SUndoLineStyle, [&] {
         SetKind(tlkSign);
-        SetSign(ASign);
-        SetColor(AColor);
-        SetScale(AScale);
+        SetSignLook(ASign, AColor, AScale);
     });
 }
 
@@ -281,11 +267,8 @@ void TTopoLineStyle::Assign(const TTopoLineStyle& Source)
     // step to undo and one change report, not one per property.
     InUpdate(SUndoLineStyle, [&] {
         SetKind(Source.Kind());
-        for (int i = 0; i < 4; ++i)
-            SetColors(i, Source.Colors(i));
         SetWidth(Source.Width());
-        SetSign(Source.Sign());
-        SetScale(Source.Scale());
+        AssignSignLook(Source);
         SetDrawBySegments(Source.DrawBySegments());
         SetReverseDraw(Source.ReverseDraw());
     });
@@ -420,27 +403,13 @@ void TTopoLineStyle::DrawModelPolyPolyline(TCanvas& Canvas, const TModelPointDyn
 
 void TTopoLineStyle::PaintPreview(TCanvas& Canvas, const TRect& Rect, bool Enabled)
 {
-    const int W = Rect.Right - Rect.Left;
-    const int H = Rect.Bottom - Rect.Top;
-    if (W <= 0 || H <= 0)
-        return;
-    TBitmap Big(W * 2, H * 2);
-    const TRect BigRect{0, 0, W * 2, H * 2};
-    Big.Canvas().CopyRect(BigRect, Canvas, Rect);
-    const double Factor =
-        PreviewScaleFactors[static_cast<std::size_t>(std::clamp(TopoPreviewScale(tpkLines), 0, 4))];
-    const double E = std::min(BigRect.Right, BigRect.Bottom);
-    TPaintTransformator Transformator(BigRect, TFlatPoint{0, 0}, E / 8 * Factor, 1, 1, nullptr);
-    const std::array<TPoint, 2> Line{TPoint{0, BigRect.Bottom / 2},
-                                     TPoint{BigRect.Right, BigRect.Bottom / 2}};
-    DrawPolyline(Big.Canvas(), Line, false, Transformator, 500.0, 0, false, false);
-    if (Enabled) {
-        DrawBitmapInRect(Canvas.Handle(), Rect, Big, 3);
-        return;
-    }
-    TBitmap Small(W, H);
-    DrawBitmapInRect(Small.Canvas().Handle(), TRect{0, 0, W, H}, Big, 3);
-    AlphaDrawBitmap(Canvas.Handle(), Rect.Left, Rect.Top, Small, 128);
+    PaintEnlargedPreview(
+        Canvas, Rect, Enabled, tpkLines, 8,
+        [this](TCanvas& Big, const TRect& BigRect, TCoordinateTransformator& View) {
+            const std::array<TPoint, 2> Line{TPoint{0, BigRect.Bottom / 2},
+                                             TPoint{BigRect.Right, BigRect.Bottom / 2}};
+            DrawPolyline(Big, Line, false, View, 500.0, 0, false, false);
+        });
 }
 
 void TTopoLineStyle::GetProperties(TProperties& Properties, bool Contour, bool MultiLines,
@@ -493,27 +462,17 @@ void TTopoLineStyle::AddRows(TProperties& Properties, bool Contour, bool MultiLi
     SignRow->SetDisabled(Locked);
     if (FKind == tlkSign) {
         SignRow->SetDisableCollapse(true);
-        TProperties& Sub = *SignRow->GetSubProperties();
-        const TTopographicSignSet& Set = GetSignSet();
-        TProperty* Group = Sub.AddIntCombo(topo_line_style::SGroup, SignGroup(), Set.Groups(),
-                                           {TopoPropertyId(tpiLineGroup)});
-        Group->SetImageIndex(topo_line_style::GroupImage);
-        Group->SetDisabled(Locked);
-        TProperty* Item =
-            Sub.AddIntCombo(topo_line_style::SItem, SignItem(), Set.GetSignNames(SignGroup()),
-                            {TopoPropertyId(tpiLineItem)});
-        Item->SetImageIndex(topo_line_style::ItemImage);
-        Item->SetDisabled(Locked);
+        AddSignChoiceRows(*SignRow->GetSubProperties(), topo_line_style::SItem,
+                          TopoPropertyId(tpiLineGroup), TopoPropertyId(tpiLineItem),
+                          topo_line_style::GroupImage, topo_line_style::ItemImage, Locked);
     }
     AddColorRows(
         *Rows, TopoPropertyId(tpiLineColors),
         topo_line_style::Pick(MultiLines, topo_line_style::SColorOne, topo_line_style::SColorMany),
         Locked, topo_line_style::ColorImageBase);
     if (FKind == tlkSign) {
-        TProperty* Size = Rows->AddDouble(topo_line_style::SScale, FScale, DoubleRange(1, 10000, 1),
-                                          {TopoPropertyId(tpiLineScale)});
-        Size->SetImageIndex(topo_line_style::SizeImage);
-        Size->SetDisabled(Locked);
+        AddScaleRow(*Rows, topo_line_style::SScale, TopoPropertyId(tpiLineScale),
+                    topo_line_style::SizeImage, Locked);
         TProperty* Reverse = Rows->AddBoolean(topo_line_style::SReverse, FReverseDraw,
                                               {TopoPropertyId(tpiLineReverse)});
         Reverse->SetImageIndex(topo_line_style::ReverseImage);
@@ -548,17 +507,14 @@ void TTopoLineStyle::AddRows(TProperties& Properties, bool Contour, bool MultiLi
 
 bool TTopoLineStyle::SetProperty(TProperty& Prop, bool)
 {
+    if (SetSignChoiceProperty(Prop, TopoPropertyId(tpiLineGroup), TopoPropertyId(tpiLineItem),
+                              TopoPropertyId(tpiLineScale)))
+        return true;
     const std::int32_t Id = Prop.Id();
     if (Id == TopoPropertyId(tpiLineDraw)) {
         SetKind(Prop.AsBoolean() ? tlkSolid : tlkNone);
     } else if (Id == TopoPropertyId(tpiLineSign)) {
         SetKind(Prop.AsBoolean() ? tlkSign : tlkSolid);
-    } else if (Id == TopoPropertyId(tpiLineGroup)) {
-        SetSignGroup(Prop.AsInteger());
-    } else if (Id == TopoPropertyId(tpiLineItem)) {
-        SetSignItem(Prop.AsInteger());
-    } else if (Id == TopoPropertyId(tpiLineScale)) {
-        SetScale(static_cast<float>(std::clamp(Prop.AsDouble(), -1e9, 1e9)));
     } else if (Id == TopoPropertyId(tpiLineWidth)) {
         SetWidth(Prop.Owner()->DistancePaperToModel(Prop.AsDouble()));
     } else if (Id == TopoPropertyId(tpiLineViewWidth)) {
@@ -580,7 +536,7 @@ void TTopoLineStyle::SaveTo(TPropertyStream& Stream, const std::string& DirName)
         TTopoSignStyle::SaveTo(Stream, DirName);
         Stream.WriteByte("Kind", FKind, tlkSolid);
         Stream.WriteDouble("Width", FWidth, 0.2);
-        Stream.WriteDouble("Scale", FScale, 100.0);
+        Stream.WriteDouble("Scale", Scale(), 100.0);
         Stream.WriteBoolean("DrawBySegments", FDrawBySegments, false);
         Stream.WriteBoolean("ReverseDraw", FReverseDraw, false);
     });
@@ -592,7 +548,7 @@ void TTopoLineStyle::LoadFrom(TPropertyStream& Stream, const std::string& DirNam
         TTopoSignStyle::LoadFrom(Stream, DirName);
         FKind = topo_line_style::StoredKind(Stream.ReadByte("Kind", tlkSolid));
         FWidth = Stream.ReadDouble("Width", 0.2);
-        FScale = StoredTopoSignScale(Stream.ReadDouble("Scale", 100.0));
+        StoreScale(Stream.ReadDouble("Scale", 100.0));
         FDrawBySegments = Stream.ReadBoolean("DrawBySegments", false);
         FReverseDraw = Stream.ReadBoolean("ReverseDraw", false);
     });
@@ -611,7 +567,7 @@ void TTopoLineStyle::ObsoleteLoadFrom(TPropertyStream& Stream)
     StoreSign(MakeTopoSignCode(std::max(Code, 0), std::max(State, 0)));
     StoreColors({static_cast<TColor>(Stream.ReadInteger("Color", 0)), 0, 0, 0});
     FWidth = Stream.ReadDouble("Width", 0.0);
-    FScale = StoredTopoSignScale(static_cast<double>(Stream.ReadInteger("PLine", 0)) + 100);
+    StoreScale(static_cast<double>(Stream.ReadInteger("PLine", 0)) + 100);
     FDrawBySegments = Stream.ReadBoolean("LineByLine", true);
     FReverseDraw = Stream.ReadBoolean("Reverse", false);
 }
@@ -620,11 +576,10 @@ void TTopoLineStyle::SaveToStream(TStream& Stream) const
 {
     WriteStreamVersion(Stream, TopoLineStyleVersion);
     WriteStreamByte(Stream, FKind);
-    for (int i = 0; i < 4; ++i)
-        WriteStreamInteger(Stream, Colors(i));
+    WriteStreamColors(Stream, ColorsArray());
     WriteStreamDouble(Stream, FWidth);
     WriteStreamCardinal(Stream, Sign());
-    WriteStreamSingle(Stream, FScale);
+    WriteStreamSingle(Stream, Scale());
     WriteStreamBoolean(Stream, FDrawBySegments);
     WriteStreamBoolean(Stream, FReverseDraw);
 }
@@ -636,9 +591,7 @@ void TTopoLineStyle::LoadFromStream(TStream& Stream)
     // Everything is read before anything is stored, so that a short stream
     // leaves the style as it was.
     const std::uint8_t Kind = ReadStreamByte(Stream);
-    TColor4Array Stored{};
-    for (TColor& C : Stored)
-        C = ReadStreamInteger(Stream);
+    const TColor4Array Stored = ReadStreamColors(Stream);
     const double Width = ReadStreamDouble(Stream);
     const TTopoSignCode StoredSign = ReadStreamCardinal(Stream);
     const float Scale = ReadStreamSingle(Stream);
@@ -648,7 +601,7 @@ void TTopoLineStyle::LoadFromStream(TStream& Stream)
     StoreColors(Stored);
     FWidth = Width;
     StoreSign(StoredSign);
-    FScale = StoredTopoSignScale(Scale);
+    StoreScale(Scale);
     FDrawBySegments = BySegments;
     FReverseDraw = Reverse;
 }

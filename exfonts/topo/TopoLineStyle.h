@@ -88,12 +88,6 @@ public:
     /// Pen width of a solid line in model units (not limited).
     double Width() const { return FWidth; }
     void SetWidth(double Value);
-    /// Size of the line sign in percent, 1 to 10000.
-    float Scale() const { return FScale; }
-    /// Stores Value forced into 1 to 10000; NaN changes nothing.
-    void SetScale(float Value);
-    /// Scale / 100.
-    double Factor() const { return FScale / 100.0; }
     /// Whether every segment is drawn as a line of its own.
     bool DrawBySegments() const { return FDrawBySegments; }
     void SetDrawBySegments(bool Value);
@@ -155,6 +149,7 @@ public:
 
 protected:
     const char* SignUndoCaption() const override { return SUndoLineSign; }
+    const char* ScaleUndoCaption() const override { return SUndoLineScale; }
 
 private:
     void AddRows(TProperties& Properties, bool Contour, bool MultiLines, bool MultiSegments,
@@ -162,7 +157,6 @@ private:
 
     TTopoLineKind FKind = tlkSolid;
     double FWidth = 0.2;
-    float FScale = 100;
     bool FDrawBySegments = false;
     bool FReverseDraw = false;
     bool FPermanentLine = false;

@@ -1,11 +1,17 @@
 #include "exfonts/topo/TopoSignStyle.h"
 
 #include "base/streams/PropertyStream.h"
+#include "controls/PictureDrawing.h"
 #include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyStyleRows.h"
 #include "exfonts/fonts/ExFontQueries.h"
+#include "exfonts/topo/TopoStyleStreams.h"
 #include "exfonts/topo/TopographicSignSet.h"
 #include "figures/UndoManager.h"
+#include "geometry/transforms/PaintTransformators.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
@@ -363,6 +369,98 @@ bool TTopoSignStyle::SetColorOrTextProperty(TProperty& Prop, std::int32_t ColorI
         return true;
     }
     return false;
+}
+
+void TTopoSignStyle::SetScale(float Value)
+{
+    SetUndoable(FScale, ForceTopoSignScale(Value), &TTopoSignStyle::SetScale,
+                &TUndoManager::RememberSingle, ScaleUndoCaption());
+}
+
+void TTopoSignStyle::StoreScale(double Value)
+{
+    FScale = StoredTopoSignScale(Value);
+}
+
+void TTopoSignStyle::SetSignLook(TTopoSignCode ASign, TColor AColor, float AScale)
+{
+    SetSign(ASign);
+    SetColor(AColor);
+    SetScale(AScale);
+}
+
+void TTopoSignStyle::AssignSignLook(const TTopoSignStyle& Source)
+{
+    for (int i = 0; i < 4; ++i)
+        SetColors(i, Source.Colors(i));
+    SetSign(Source.Sign());
+    SetScale(Source.Scale());
+}
+
+void TTopoSignStyle::AddSignChoiceRows(TProperties& Rows, const std::string& ItemCaption,
+                                       std::int32_t GroupId, std::int32_t ItemId, int GroupImage,
+                                       int ItemImage, bool Locked) const
+{
+    const TTopographicSignSet& Set = GetSignSet();
+    TProperty* Group = Rows.AddIntCombo(SSignGroupRow, SignGroup(), Set.Groups(), {GroupId});
+    Group->SetImageIndex(GroupImage);
+    Group->SetDisabled(Locked);
+    TProperty* Item =
+        Rows.AddIntCombo(ItemCaption, SignItem(), Set.GetSignNames(SignGroup()), {ItemId});
+    Item->SetImageIndex(ItemImage);
+    Item->SetDisabled(Locked);
+}
+
+void TTopoSignStyle::AddScaleRow(TProperties& Rows, const std::string& Caption, std::int32_t Id,
+                                 int Image, bool Locked) const
+{
+    TProperty* Size = Rows.AddDouble(Caption, FScale, DoubleRange(1, 10000, 1), {Id});
+    Size->SetImageIndex(Image);
+    Size->SetDisabled(Locked);
+}
+
+bool TTopoSignStyle::SetSignChoiceProperty(TProperty& Prop, std::int32_t GroupId,
+                                           std::int32_t ItemId, std::int32_t ScaleId)
+{
+    const std::int32_t Id = Prop.Id();
+    if (Id == GroupId)
+        SetSignGroup(Prop.AsInteger());
+    else if (Id == ItemId)
+        SetSignItem(Prop.AsInteger());
+    else if (Id == ScaleId)
+        // Narrowed within float's range first: a typed 1e300 is a size too
+        // large, not a conversion without a defined result.
+        SetScale(static_cast<float>(std::clamp(Prop.AsDouble(), -1e9, 1e9)));
+    else
+        return false;
+    return true;
+}
+
+void TTopoSignStyle::PaintEnlargedPreview(
+    TCanvas& Canvas, const TRect& Rect, bool Enabled, TTopoPreviewKind Kind, double ViewUnits,
+    const std::function<void(TCanvas& Big, const TRect& BigRect,
+                             TCoordinateTransformator& Transformator)>& Draw)
+{
+    const int W = Rect.Right - Rect.Left;
+    const int H = Rect.Bottom - Rect.Top;
+    if (W <= 0 || H <= 0)
+        return;
+    TBitmap Big(W * 2, H * 2);
+    const TRect BigRect{0, 0, W * 2, H * 2};
+    Big.Canvas().CopyRect(BigRect, Canvas, Rect);
+    const double Size =
+        PreviewScaleFactors[static_cast<std::size_t>(std::clamp(TopoPreviewScale(Kind), 0, 4))];
+    const double E = std::min(BigRect.Right, BigRect.Bottom);
+    TPaintTransformator Transformator(BigRect, TFlatPoint{0, 0}, E / ViewUnits * Size, 1, 1,
+                                      nullptr);
+    Draw(Big.Canvas(), BigRect, Transformator);
+    if (Enabled) {
+        DrawBitmapInRect(Canvas.Handle(), Rect, Big, 3);
+        return;
+    }
+    TBitmap Small(W, H);
+    DrawBitmapInRect(Small.Canvas().Handle(), TRect{0, 0, W, H}, Big, 3);
+    AlphaDrawBitmap(Canvas.Handle(), Rect.Left, Rect.Top, Small, 128);
 }
 
 } // namespace ovl

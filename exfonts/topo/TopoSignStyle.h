@@ -12,22 +12,27 @@
 #include "platform/automation/TwinSlot.h"
 #include "records/RectRecords.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ovl {
 
 class TCanvas;
+class TCoordinateTransformator;
 class TProperties;
+class TProperty;
 class TTopographicSignSet;
 struct TRowNumberRange;
 
 /// Undo captions and texts of sign styles.
 inline constexpr const char* SUndoSignKindFill = "Изменение вида знаков заливки";
 inline constexpr const char* SUndoSignColor = "Изменение цвета условного знака";
+inline constexpr const char* SUndoSignScale = "Изменение масштаба условного знака";
 inline constexpr const char* SUndoSignText = "Изменение настраиваемой строки условного знака";
 inline constexpr const char* SBadSignTextIndex = "Недопустимый номер текстовой надписи";
 inline constexpr const char* SPreviewRow = "Предварительный просмотр";
+inline constexpr const char* SSignGroupRow = "Группа знаков";
 inline constexpr int PreviewRowImage = 135;
 /// The verb captions of the preview sizes and their first image (1284 to 1288).
 inline constexpr std::array<const char*, 5> PreviewScaleCaptions = {
@@ -104,6 +109,14 @@ public:
     /// Colour Index, forced into 0 to 3.
     TColor Colors(int Index) const;
     void SetColors(int Index, TColor Value);
+    /// Size of the sign in percent, 1 to 10000.
+    float Scale() const { return FScale; }
+    /// Stores Value forced into 1 to 10000 as one undo step under the
+    /// style's size caption; NaN changes nothing.
+    void SetScale(float Value);
+    /// Scale / 100.
+    double Factor() const { return FScale / 100.0; }
+
     /// The user's text of text Index (empty when none was given).
     std::string Texts(int Index) const;
     /// Sets the text of text Index. Raises EListError "Недопустимый номер
@@ -126,6 +139,16 @@ public:
     /// preview sizes of Kind.
     void AddPreviewRow(TProperties& Properties, std::int32_t Id, TTopoPreviewKind Kind,
                        int RowNumber, const TRowNumberRange& Range);
+    /// The combos of the sign's group ("Группа знаков") and of the sign in
+    /// it (ItemCaption) under ids GroupId and ItemId.
+    void AddSignChoiceRows(TProperties& Rows, const std::string& ItemCaption, std::int32_t GroupId,
+                           std::int32_t ItemId, int GroupImage, int ItemImage, bool Locked) const;
+    /// The size row in percent (1 to 10000) under id Id.
+    void AddScaleRow(TProperties& Rows, const std::string& Caption, std::int32_t Id, int Image,
+                     bool Locked) const;
+    /// Maps a changed group, sign or size row back; false for another row.
+    bool SetSignChoiceProperty(TProperty& Prop, std::int32_t GroupId, std::int32_t ItemId,
+                               std::int32_t ScaleId);
     /// Maps a changed colour or text row back; false for another row.
     bool SetColorOrTextProperty(TProperty& Prop, std::int32_t ColorId, std::int32_t TextId);
 
@@ -135,17 +158,37 @@ public:
 protected:
     /// The undo caption of SetSign (by style kind).
     virtual const char* SignUndoCaption() const { return SUndoSignKindFill; }
+    /// The undo caption of SetScale (by style kind).
+    virtual const char* ScaleUndoCaption() const { return SUndoSignScale; }
+    /// Sign, colour and size through their setters (inside the caller's
+    /// update).
+    void SetSignLook(TTopoSignCode ASign, TColor AColor, float AScale);
+    /// The four colours, the sign and the size of Source through their
+    /// setters (inside the caller's update).
+    void AssignSignLook(const TTopoSignStyle& Source);
+    /// Draws a sample into Rect: Draw paints twice as large, on a copy of
+    /// the background, through a view of ViewUnits units across the shorter
+    /// side at Kind's preview size; the result is shrunk into Rect (at half
+    /// strength when not Enabled).
+    void
+    PaintEnlargedPreview(TCanvas& Canvas, const TRect& Rect, bool Enabled, TTopoPreviewKind Kind,
+                         double ViewUnits,
+                         const std::function<void(TCanvas& Big, const TRect& BigRect,
+                                                  TCoordinateTransformator& Transformator)>& Draw);
     /// The text number of text Index (-1 when the font cannot say).
     int TextNumber(int Index) const;
     /// Stores the stored form's values without undo or report.
     void StoreSign(TTopoSignCode Sign) { FSign = Sign; }
     void StoreColors(const TColor4Array& Colors) { FColors = Colors; }
+    /// A stored size, kept within 1 to 10000 (100 for NaN).
+    void StoreScale(double Value);
 
 private:
     TTwinSlot FCom;
     TTopoSignCode FSign = FirstTopoSign;
     std::vector<std::string> FTexts;
     TColor4Array FColors{};
+    float FScale = 100;
 };
 
 } // namespace ovl

@@ -1,10 +1,12 @@
 #pragma once
 // What the stored forms of the topographic styles share: items written into
 // or read from an optional directory of a property stream, closed again also
-// when an item fails, and the sign sizes of the stored forms kept within
-// their limits.
+// when an item fails, the sign sizes of the stored forms kept within their
+// limits, and the four sign colours of the compact forms.
 
 #include "base/streams/PropertyStream.h"
+#include "base/streams/StreamHelpers.h"
+#include "exfonts/fonts/ExDrawParams.h"
 #include "platform/rtl/ScopeExit.h"
 
 #include <algorithm>
@@ -28,6 +30,22 @@ inline float StoredTopoSignScale(double Value)
 {
     return std::isnan(Value) ? 100.0F
                              : ForceTopoSignScale(static_cast<float>(std::clamp(Value, -1e9, 1e9)));
+}
+
+/// The four colours of a sign as four int32 in the compact forms.
+inline void WriteStreamColors(TStream& Stream, const TColor4Array& Colors)
+{
+    for (const TColor C : Colors)
+        WriteStreamInteger(Stream, C);
+}
+
+/// Reads what WriteStreamColors wrote; a short stream raises EReadError.
+inline TColor4Array ReadStreamColors(TStream& Stream)
+{
+    TColor4Array Colors{};
+    for (TColor& C : Colors)
+        C = ReadStreamInteger(Stream);
+    return Colors;
 }
 
 /// Runs Items in directory DirName of Stream (made first when Create,

@@ -3,7 +3,6 @@
 #include "base/streams/PropertyStream.h"
 #include "base/streams/StreamHelpers.h"
 #include "base/values/Angles.h"
-#include "controls/PictureDrawing.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyNumberRows.h"
 #include "exfonts/fonts/ExFontQueries.h"
@@ -14,8 +13,6 @@
 #include "exfonts/topo/TopographicSigns.h"
 #include "figures/UndoManager.h"
 #include "geometry/transforms/CoordinateTransformator.h"
-#include "geometry/transforms/PaintTransformators.h"
-#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Rounding.h"
@@ -29,15 +26,11 @@ namespace ovl {
 
 namespace {
 
-constexpr float MinSymbolScale = 1;
-constexpr float MaxSymbolScale = 10000;
-
 // Captions of the rows, singular and plural.
 constexpr const char* SLabelOne = "Оформление узла";
 constexpr const char* SLabelMany = "Оформление узлов";
 constexpr const char* SDrawOne = "Рисовать условный знак";
 constexpr const char* SDrawMany = "Рисовать условные знаки";
-constexpr const char* SGroup = "Группа знаков";
 constexpr const char* SSignOne = "Тип знака";
 constexpr const char* SSignMany = "Тип знаков";
 constexpr const char* SColorOne = "Цвет условного знака";
@@ -58,21 +51,6 @@ constexpr int SignImage = 3092;
 constexpr int RotationImage = 3093;
 constexpr int ScaleImage = 3094;
 constexpr int ColorImageBase = 3035;
-
-float ForceScale(float Value)
-{
-    return std::min(std::max(Value, MinSymbolScale), MaxSymbolScale);
-}
-
-// A stored size as the style keeps it: within its limits, 100 for NaN. The
-// setter never lets a size out of 1 to 10000, and a size read from a file
-// (an older one adds 100 to any integer) must not either: a size of 0 or
-// less would draw nothing and could not be told from a missing sign.
-float StoredScale(double Value)
-{
-    return std::isnan(Value) ? 100.0F
-                             : ForceScale(static_cast<float>(std::clamp(Value, -1e9, 1e9)));
-}
 
 const char* Pick(bool Many, const char* One, const char* Several)
 {
@@ -123,23 +101,13 @@ void TTopoSymbolStyle::SetRotation(double Value)
                 SUndoSymbolRotation);
 }
 
-void TTopoSymbolStyle::SetScale(float Value)
-{
-    // NaN keeps the old size rather than reaching the renderer.
-    SetUndoable(FScale, ForceScale(Value), &TTopoSymbolStyle::SetScale,
-                &TUndoManager::RememberSingle, SUndoSymbolScale);
-}
-
 void TTopoSymbolStyle::Assign(const TTopoSymbolStyle& Source)
 {
     InUpdate(SUndoSymbolStyle, [&] {
         if (HasKind() && Source.HasKind())
             SetKind(Source.Kind());
-        SetSign(Source.Sign());
-        for (int i = 0; i < 4; ++i)
-            SetColors(i, Source.Colors(i));
         SetRotation(Source.Rotation());
-        SetScale(Source.Scale());
+        AssignSignLook(Source);
     });
 }
 
@@ -147,10 +115,8 @@ void TTopoSymbolStyle::SetStyle(TTopoSignCode ASign, TColor AColor, double AAngl
 {
     InUpdate(SUndoSymbolStyle, [&] {
         SetKind(tskSign);
-        SetSign(ASign);
-        SetColor(AColor);
         SetRotation(AAngle);
-        SetScale(AScale);
+        SetSignLook(ASign, AColor, AScale);
     });
 }
 
@@ -232,26 +198,11 @@ void TTopoSymbolStyle::DrawPoint(TCanvas& Canvas, const TPoint& Point,
 
 void TTopoSymbolStyle::PaintPreview(TCanvas& Canvas, const TRect& Rect, bool Enabled)
 {
-    const int W = Rect.Right - Rect.Left;
-    const int H = Rect.Bottom - Rect.Top;
-    if (W <= 0 || H <= 0)
-        return;
-    TBitmap Big(W * 2, H * 2);
-    const TRect BigRect{0, 0, W * 2, H * 2};
-    Big.Canvas().CopyRect(BigRect, Canvas, Rect);
-    const double E = std::min(BigRect.Right, BigRect.Bottom);
-    const double Factor = PreviewScaleFactors[static_cast<std::size_t>(
-        std::clamp(TopoPreviewScale(tpkSymbols), 0, 4))];
-    TPaintTransformator Transformator(BigRect, TFlatPoint{0, 0}, E / 20 * Factor, 1, 1, nullptr);
-    DrawPoint(Big.Canvas(), TPoint{BigRect.Right / 2, BigRect.Bottom / 2}, Transformator, 500.0, 0,
-              false);
-    if (Enabled) {
-        DrawBitmapInRect(Canvas.Handle(), Rect, Big, 3);
-        return;
-    }
-    TBitmap Small(W, H);
-    DrawBitmapInRect(Small.Canvas().Handle(), TRect{0, 0, W, H}, Big, 3);
-    AlphaDrawBitmap(Canvas.Handle(), Rect.Left, Rect.Top, Small, 128);
+    PaintEnlargedPreview(
+        Canvas, Rect, Enabled, tpkSymbols, 20,
+        [this](TCanvas& Big, const TRect& BigRect, TCoordinateTransformator& View) {
+            DrawPoint(Big, TPoint{BigRect.Right / 2, BigRect.Bottom / 2}, View, 500.0, 0, false);
+        });
 }
 
 void TTopoSymbolStyle::GetProperties(TProperties& Properties, bool MultiSymbols, bool Locked,
@@ -279,17 +230,9 @@ void TTopoSymbolStyle::GetProperties(TProperties& Properties, bool MultiSymbols,
         Rows = Draw->GetSubProperties();
     }
     if (!AppearanceOnly) {
-        const TTopographicSymbols& Set = Symbols();
-        const std::vector<std::string>& Groups = Set.Groups();
-        TProperty* Group =
-            Rows->AddIntCombo(SGroup, SignGroup(), Groups, {TopoPropertyId(tpiSymbolGroup)});
-        Group->SetImageIndex(GroupImage);
-        Group->SetDisabled(Locked);
-        const std::vector<std::string> Signs = Set.GetSignNames(SignGroup());
-        TProperty* Item = Rows->AddIntCombo(Pick(MultiSymbols, SSignOne, SSignMany), SignItem(),
-                                            Signs, {TopoPropertyId(tpiSymbolSign)});
-        Item->SetImageIndex(SignImage);
-        Item->SetDisabled(Locked);
+        AddSignChoiceRows(*Rows, Pick(MultiSymbols, SSignOne, SSignMany),
+                          TopoPropertyId(tpiSymbolGroup), TopoPropertyId(tpiSymbolSign), GroupImage,
+                          SignImage, Locked);
     }
     AddColorRows(*Rows, TopoPropertyId(tpiSymbolColors), Pick(MultiSymbols, SColorOne, SColorMany),
                  Locked, ColorImageBase);
@@ -297,10 +240,8 @@ void TTopoSymbolStyle::GetProperties(TProperties& Properties, bool MultiSymbols,
                                       {TopoPropertyId(tpiSymbolRotation)});
     Angle->SetImageIndex(RotationImage);
     Angle->SetDisabled(Locked);
-    TProperty* Size = Rows->AddDouble(Pick(MultiSymbols, SScaleOne, SScaleMany), FScale,
-                                      DoubleRange(1, 10000, 1), {TopoPropertyId(tpiSymbolScale)});
-    Size->SetImageIndex(ScaleImage);
-    Size->SetDisabled(Locked);
+    AddScaleRow(*Rows, Pick(MultiSymbols, SScaleOne, SScaleMany), TopoPropertyId(tpiSymbolScale),
+                ScaleImage, Locked);
     AddTextRows(*Rows, TopoPropertyId(tpiSymbolTexts), SText, STextFormat, Locked);
     AddPreviewRow(*Rows, TopoPropertyId(tpiSymbolPreview), tpkSymbols, 3, RowNumberRange(2, 10));
     Rows->Last()->SetDisabled(Locked);
@@ -308,15 +249,12 @@ void TTopoSymbolStyle::GetProperties(TProperties& Properties, bool MultiSymbols,
 
 bool TTopoSymbolStyle::SetProperty(TProperty& Prop, bool)
 {
+    if (SetSignChoiceProperty(Prop, TopoPropertyId(tpiSymbolGroup), TopoPropertyId(tpiSymbolSign),
+                              TopoPropertyId(tpiSymbolScale)))
+        return true;
     const std::int32_t Id = Prop.Id();
     if (Id == TopoPropertyId(tpiSymbolDraw)) {
         SetKind(Prop.AsBoolean() ? tskSign : tskNone);
-    } else if (Id == TopoPropertyId(tpiSymbolGroup)) {
-        SetSignGroup(Prop.AsInteger());
-    } else if (Id == TopoPropertyId(tpiSymbolSign)) {
-        SetSignItem(Prop.AsInteger());
-    } else if (Id == TopoPropertyId(tpiSymbolScale)) {
-        SetScale(static_cast<float>(Prop.AsDouble()));
     } else if (Id == TopoPropertyId(tpiSymbolRotation)) {
         SetRotation(Prop.AsDouble());
     } else {
@@ -375,7 +313,7 @@ void TTopoSymbolStyle::GetSymbolsPropertyList(const std::vector<TTopoSymbolStyle
     if (!Drawn || NotDrawn)
         return;
     const TTopographicSymbols& Set = First.Symbols();
-    Rows.AddIntCombo(SGroup, Group, Set.Groups(), {TopoPropertyId(tpiSymbolGroup)});
+    Rows.AddIntCombo(SSignGroupRow, Group, Set.Groups(), {TopoPropertyId(tpiSymbolGroup)});
     Rows.AddIntCombo(SSignOne, Item, Set.GetSignNames(Group), {TopoPropertyId(tpiSymbolSign)});
     int K = 0;
     for (int i = 0; i < 4; ++i) {
@@ -419,7 +357,7 @@ void TTopoSymbolStyle::SaveTo(TPropertyStream& Stream, const std::string& DirNam
         if (HasKind())
             Stream.WriteByte("Kind", Kind(), tskNone);
         Stream.WriteDouble("Rotation", FRotation, 0.0);
-        Stream.WriteDouble("Scale", FScale, 100.0);
+        Stream.WriteDouble("Scale", Scale(), 100.0);
     });
 }
 
@@ -430,7 +368,7 @@ void TTopoSymbolStyle::LoadFrom(TPropertyStream& Stream, const std::string& DirN
         if (HasKind())
             StoreKind(Stream.ReadByte("Kind", tskNone) == tskNone ? tskNone : tskSign);
         FRotation = Stream.ReadDouble("Rotation", 0.0);
-        FScale = StoredScale(Stream.ReadDouble("Scale", 100.0));
+        StoreScale(Stream.ReadDouble("Scale", 100.0));
     });
     if (!Found)
         ObsoleteLoadFrom(Stream);
@@ -445,7 +383,7 @@ void TTopoSymbolStyle::ObsoleteLoadFrom(TPropertyStream& Stream)
     StoreSign(MakeTopoSignCode(std::max(CCode, 0), std::max(CState, 0)));
     StoreColors({static_cast<TColor>(Stream.ReadInteger("CCOlor", 0)), 0, 0, 0});
     FRotation = Stream.ReadDouble("AChar", 0.0);
-    FScale = StoredScale(static_cast<double>(Stream.ReadInteger("PChar", 0)) + 100);
+    StoreScale(static_cast<double>(Stream.ReadInteger("PChar", 0)) + 100);
 }
 
 void TTopoSymbolStyle::SaveToStream(TStream& Stream) const
@@ -454,10 +392,9 @@ void TTopoSymbolStyle::SaveToStream(TStream& Stream) const
     if (HasKind())
         WriteStreamByte(Stream, Kind());
     WriteStreamCardinal(Stream, Sign());
-    for (int i = 0; i < 4; ++i)
-        WriteStreamInteger(Stream, Colors(i));
+    WriteStreamColors(Stream, ColorsArray());
     WriteStreamDouble(Stream, FRotation);
-    WriteStreamSingle(Stream, FScale);
+    WriteStreamSingle(Stream, Scale());
 }
 
 void TTopoSymbolStyle::LoadFromStream(TStream& Stream)
@@ -468,9 +405,7 @@ void TTopoSymbolStyle::LoadFromStream(TStream& Stream)
     // leaves the style as it was.
     const std::uint8_t StoredKind = HasKind() ? ReadStreamByte(Stream) : std::uint8_t(tskSign);
     const TTopoSignCode StoredSign = ReadStreamCardinal(Stream);
-    TColor4Array StoredColors{};
-    for (TColor& C : StoredColors)
-        C = ReadStreamInteger(Stream);
+    const TColor4Array StoredColors = ReadStreamColors(Stream);
     const double StoredRotation = ReadStreamDouble(Stream);
     const float Scale = ReadStreamSingle(Stream);
     if (HasKind())
@@ -478,7 +413,7 @@ void TTopoSymbolStyle::LoadFromStream(TStream& Stream)
     StoreSign(StoredSign);
     StoreColors(StoredColors);
     FRotation = StoredRotation;
-    FScale = StoredScale(Scale);
+    StoreScale(Scale);
 }
 
 } // namespace ovl

@@ -32,7 +32,7 @@ inline constexpr TColor LockedObjectColor = 0x98BDFF;
 /// Undo captions, captions and names of the point sign style.
 inline constexpr const char* SUndoSymbolSign = "Изменение вида условного знака";
 inline constexpr const char* SUndoSymbolRotation = "Изменение поворота условного знака";
-inline constexpr const char* SUndoSymbolScale = "Изменение масштаба условного знака";
+inline constexpr const char* SUndoSymbolScale = SUndoSignScale;
 inline constexpr const char* SUndoSymbolKind = "Изменение способа отрисовки узла";
 inline constexpr const char* SUndoSymbolStyle = "Изменение параметров отрисовки узла";
 inline constexpr const char* SSymbolStyleObjectName = "стиль отображения символов";
@@ -90,12 +90,6 @@ public:
     /// Rotation in radians, counter-clockwise in model coordinates.
     double Rotation() const { return FRotation; }
     void SetRotation(double Value);
-    /// Size in percent of the nominal size, 1 to 10000.
-    float Scale() const { return FScale; }
-    /// Stores Value forced into 1 to 10000.
-    void SetScale(float Value);
-    /// Scale / 100.
-    double Factor() const { return FScale / 100.0; }
 
     /// Sign, colours, rotation and scale of Source (and its kind when both
     /// have one) as one undo step; the texts stay.
@@ -139,7 +133,6 @@ protected:
 
 private:
     double FRotation = 0;
-    float FScale = 100;
 };
 
 } // namespace ovl

@@ -37,7 +37,7 @@ template <class T> TDoublePoint* AsDouble(T* p)
 template <class T> T* GrowPoints(std::vector<T>& buffer, int n)
 {
     if (buffer.size() < std::size_t(n))
-        buffer.resize((std::size_t(n) + PointBlock - 1) / PointBlock * PointBlock);
+        buffer.resize(std::size_t(n));
     return buffer.data();
 }
 
@@ -139,6 +139,44 @@ std::array<TPoint, 4> DeviceCorners(const TRect& r)
     return {{{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}}};
 }
 
+// The four corners of a rectangle as points of its own space.
+template <class P> std::array<P, 4> Corners(const TRect& r)
+{
+    return DeviceCorners(r);
+}
+template <class P, DoubleRectType R> std::array<P, 4> Corners(const R& r)
+{
+    return {{{r.Xmin, r.Ymax}, {r.Xmax, r.Ymax}, {r.Xmax, r.Ymin}, {r.Xmin, r.Ymin}}};
+}
+
+bool IsEmptyInput(const TRect& r)
+{
+    return IsEmptyRect(r);
+}
+template <DoubleRectType R> bool IsEmptyInput(const R& r)
+{
+    return IsEmptyModelRect(r);
+}
+
+// The bounding rectangle of n points (of none: the empty one) in their own
+// space; undefined points are passed over.
+TRect Bounds(const TPoint* p, int n)
+{
+    return DeviceBounds(p, n);
+}
+TSurfaceRect Bounds(const TSurfacePoint* p, int n)
+{
+    return DoubleBounds(p, n, EmptySurfaceRect);
+}
+TFlatRect Bounds(const TFlatPoint* p, int n)
+{
+    return DoubleBounds(p, n, EmptyFlatRect);
+}
+TModelRect Bounds(const TModelPoint* p, int n)
+{
+    return DoubleBounds(p, n, EmptyModelRect);
+}
+
 } // namespace
 
 // ---- the view formulas
@@ -149,7 +187,8 @@ struct TCoordinateTransformator::TView {
     double ScaleXY = 1; ///< vertical to horizontal
     double ScaleY = 1;  ///< k = ScaleXY * s
 
-    template <class In> void ToDevice(int n, const In* in, TPoint* out) const
+    /// Flat (or, on the chain's far side, untyped) points to device ones.
+    template <class In> void Convert(int n, const In* in, TPoint* out) const
     {
         for (int i = 0; i < n; ++i) {
             const double x = in[i].X;
@@ -162,7 +201,8 @@ struct TCoordinateTransformator::TView {
         }
     }
 
-    template <class In> void ToSurface(int n, const In* in, TSurfacePoint* out) const
+    /// The same to surface points.
+    template <class In> void Convert(int n, const In* in, TSurfacePoint* out) const
     {
         for (int i = 0; i < n; ++i) {
             const double x = in[i].X;
@@ -174,7 +214,11 @@ struct TCoordinateTransformator::TView {
         }
     }
 
-    /// Device or surface points back to flat ones.
+    /// Device or surface points back to flat (or model-typed) ones.
+    template <class In> void Convert(int n, const In* in, TFlatPoint* out) const
+    {
+        ToFlat(n, in, out);
+    }
     template <class In, class Out> void ToFlat(int n, const In* in, Out* out) const
     {
         if (Scale == 0 || ScaleXY == 0)
@@ -205,6 +249,12 @@ TCoordinateTransformator::TView TCoordinateTransformator::FetchView()
     v.ScaleXY = ScaleXY();
     v.ScaleY = v.ScaleXY * v.Scale;
     return v;
+}
+
+std::size_t TCoordinateTransformator::GrownPointCount(int n)
+{
+    const std::size_t wanted = std::size_t(std::max(n, 1));
+    return (wanted + PointBlock - 1) / PointBlock * PointBlock;
 }
 
 TCoordinateTransformator::TCoordinateTransformator()
@@ -290,56 +340,31 @@ double TCoordinateTransformator::RotationModelToDevice(const TModelPoint& modelP
 
 // ---- flat, surface and device
 
-void TCoordinateTransformator::FlatToDevice(int n, const TFlatPoint* in, TPoint* out)
+template <class In, class Out>
+void TCoordinateTransformator::ThroughView(int n, const In* in, Out* out)
 {
     if (n > 0)
-        FetchView().ToDevice(n, in, out);
+        FetchView().Convert(n, in, out);
+}
+
+void TCoordinateTransformator::FlatToDevice(int n, const TFlatPoint* in, TPoint* out)
+{
+    ThroughView(n, in, out);
 }
 
 void TCoordinateTransformator::FlatToSurface(int n, const TFlatPoint* in, TSurfacePoint* out)
 {
-    if (n > 0)
-        FetchView().ToSurface(n, in, out);
+    ThroughView(n, in, out);
 }
 
 void TCoordinateTransformator::DeviceToFlat(int n, const TPoint* in, TFlatPoint* out)
 {
-    if (n > 0)
-        FetchView().ToFlat(n, in, out);
+    ThroughView(n, in, out);
 }
 
 void TCoordinateTransformator::SurfaceToFlat(int n, const TSurfacePoint* in, TFlatPoint* out)
 {
-    if (n > 0)
-        FetchView().ToFlat(n, in, out);
-}
-
-TPoint TCoordinateTransformator::PointFlatToDevice(const TFlatPoint& p)
-{
-    TPoint r;
-    FlatToDevice(1, &p, &r);
-    return r;
-}
-
-TSurfacePoint TCoordinateTransformator::PointFlatToSurface(const TFlatPoint& p)
-{
-    TSurfacePoint r;
-    FlatToSurface(1, &p, &r);
-    return r;
-}
-
-TFlatPoint TCoordinateTransformator::PointDeviceToFlat(const TPoint& p)
-{
-    TFlatPoint r;
-    DeviceToFlat(1, &p, &r);
-    return r;
-}
-
-TFlatPoint TCoordinateTransformator::PointSurfaceToFlat(const TSurfacePoint& p)
-{
-    TFlatPoint r;
-    SurfaceToFlat(1, &p, &r);
-    return r;
+    ThroughView(n, in, out);
 }
 
 TRect TCoordinateTransformator::RectFlatToDevice(const TFlatRect& r)
@@ -372,21 +397,6 @@ TFlatRect TCoordinateTransformator::RectSurfaceToFlat(const TSurfaceRect& r)
     TFlatPoint f[2];
     SurfaceToFlat(2, corners, f);
     return NormalisedRect<TFlatRect>(f[0].X, f[0].Y, f[1].X, f[1].Y);
-}
-
-TPointDynArray TCoordinateTransformator::PointsFlatToDevice(std::span<const TFlatPoint> points)
-{
-    TPointDynArray r(points.size());
-    FlatToDevice(int(points.size()), points.data(), r.data());
-    return r;
-}
-
-TSurfacePointDynArray
-TCoordinateTransformator::PointsFlatToSurface(std::span<const TFlatPoint> points)
-{
-    TSurfacePointDynArray r(points.size());
-    FlatToSurface(int(points.size()), points.data(), r.data());
-    return r;
 }
 
 double TCoordinateTransformator::DistanceFlatToDevice(double flatDistance)
@@ -426,10 +436,11 @@ TFlatRect TCoordinateTransformator::ViewRect()
 
 TModelRect TCoordinateTransformator::ViewModelRect()
 {
+    // Unlike SimpleRectDeviceToModel, an empty device area is still measured.
     const auto corners = DeviceCorners(DeviceRect());
     TModelPoint m[4];
     DeviceToModel(4, corners.data(), m);
-    return DoubleBounds(m, 4, EmptyModelRect);
+    return Bounds(m, 4);
 }
 
 // ---- model and flat
@@ -460,55 +471,25 @@ void TCoordinateTransformator::PointsFlatToModel(int n, const TFlatPoint* in, TM
     RunChainKeepingUndefined(false, n, AsDouble(in), AsDouble(out));
 }
 
-TFlatPointDynArray TCoordinateTransformator::PointsModelToFlat(std::span<const TModelPoint> points)
+template <class In, class Out, class R>
+auto TCoordinateTransformator::CornerBounds(TConversion<In, Out> convert, const R& r)
 {
-    TFlatPointDynArray r(points.size());
-    PointsModelToFlat(int(points.size()), points.data(), r.data());
-    return r;
-}
-
-TModelPointDynArray TCoordinateTransformator::PointsFlatToModel(std::span<const TFlatPoint> points)
-{
-    TModelPointDynArray r(points.size());
-    PointsFlatToModel(int(points.size()), points.data(), r.data());
-    return r;
-}
-
-TFlatPoint TCoordinateTransformator::PointModelToFlat(const TModelPoint& p)
-{
-    TFlatPoint r;
-    PointsModelToFlat(1, &p, &r);
-    return r;
-}
-
-TModelPoint TCoordinateTransformator::PointFlatToModel(const TFlatPoint& p)
-{
-    TModelPoint r;
-    PointsFlatToModel(1, &p, &r);
-    return r;
+    std::array<Out, 4> out;
+    if (IsEmptyInput(r))
+        return Bounds(out.data(), 0);
+    const std::array<In, 4> in = Corners<In>(r);
+    (this->*convert)(4, in.data(), out.data());
+    return Bounds(out.data(), 4);
 }
 
 TFlatRect TCoordinateTransformator::SimpleRectModelToFlat(const TModelRect& r)
 {
-    if (IsEmptyModelRect(r))
-        return EmptyFlatRect;
-    const TModelQuadrangle q = ModelRectToQuadrangle(r);
-    TFlatPoint f[4];
-    PointsModelToFlat(4, q.data(), f);
-    return DoubleBounds(f, 4, EmptyFlatRect);
+    return CornerBounds(&TSelf::PointsModelToFlat, r);
 }
 
 TModelRect TCoordinateTransformator::SimpleRectFlatToModel(const TFlatRect& r)
 {
-    if (IsEmptyModelRect(r))
-        return EmptyModelRect;
-    const TModelQuadrangle q = FlatRectToQuadrangle(r);
-    TFlatPoint f[4];
-    for (int i = 0; i < 4; ++i)
-        f[i] = {q[std::size_t(i)].X, q[std::size_t(i)].Y};
-    TModelPoint m[4];
-    PointsFlatToModel(4, f, m);
-    return DoubleBounds(m, 4, EmptyModelRect);
+    return CornerBounds(&TSelf::PointsFlatToModel, r);
 }
 
 TModelParallelogram TCoordinateTransformator::FlatRectToModelParallelogram(const TFlatRect& r)
@@ -558,32 +539,29 @@ TGUID TCoordinateTransformator::CalcModelFlatHash()
 
 // ---- model and surface or device
 
-void TCoordinateTransformator::ModelToDevice(int n, const TModelPoint* in, TPoint* out)
+template <class Out>
+void TCoordinateTransformator::ModelToView(int n, const TModelPoint* in, Out* out)
 {
     if (n <= 0)
         return;
     CollectSteps();
     const TView v = FetchView();
     if (FSteps.empty())
-        return v.ToDevice(n, in, out);
+        return v.Convert(n, in, out);
     const TDoublePoint* src = AsDouble(in);
     RunChain(
         true, n, [src](int first, int, TDoublePoint*) { return src + first; }, nullptr,
-        [&](int first, int m, const TDoublePoint* flat) { v.ToDevice(m, flat, out + first); });
+        [&](int first, int m, const TDoublePoint* flat) { v.Convert(m, flat, out + first); });
+}
+
+void TCoordinateTransformator::ModelToDevice(int n, const TModelPoint* in, TPoint* out)
+{
+    ModelToView(n, in, out);
 }
 
 void TCoordinateTransformator::ModelToSurface(int n, const TModelPoint* in, TSurfacePoint* out)
 {
-    if (n <= 0)
-        return;
-    CollectSteps();
-    const TView v = FetchView();
-    if (FSteps.empty())
-        return v.ToSurface(n, in, out);
-    const TDoublePoint* src = AsDouble(in);
-    RunChain(
-        true, n, [src](int first, int, TDoublePoint*) { return src + first; }, nullptr,
-        [&](int first, int m, const TDoublePoint* flat) { v.ToSurface(m, flat, out + first); });
+    ModelToView(n, in, out);
 }
 
 template <class In>
@@ -614,125 +592,24 @@ void TCoordinateTransformator::SurfaceToModel(int n, const TSurfacePoint* in, TM
     ViewToModel(n, in, out);
 }
 
-TPoint TCoordinateTransformator::PointModelToDevice(const TModelPoint& p)
-{
-    TPoint r;
-    ModelToDevice(1, &p, &r);
-    return r;
-}
-
-TSurfacePoint TCoordinateTransformator::PointModelToSurface(const TModelPoint& p)
-{
-    TSurfacePoint r;
-    ModelToSurface(1, &p, &r);
-    return r;
-}
-
-TModelPoint TCoordinateTransformator::PointDeviceToModel(const TPoint& p)
-{
-    TModelPoint r;
-    DeviceToModel(1, &p, &r);
-    return r;
-}
-
-TModelPoint TCoordinateTransformator::PointSurfaceToModel(const TSurfacePoint& p)
-{
-    TModelPoint r;
-    SurfaceToModel(1, &p, &r);
-    return r;
-}
-
-const TPoint* TCoordinateTransformator::PointsModelToDevice(int n, const TModelPoint* in,
-                                                            const TPoint*& out)
-{
-    TPoint* buffer = GrowPoints(FDevicePoints, std::max(n, 1));
-    ModelToDevice(n, in, buffer);
-    out = buffer;
-    return buffer;
-}
-
-const TSurfacePoint* TCoordinateTransformator::PointsModelToSurface(int n, const TModelPoint* in,
-                                                                    const TSurfacePoint*& out)
-{
-    TSurfacePoint* buffer = GrowPoints(FSurfacePoints, std::max(n, 1));
-    ModelToSurface(n, in, buffer);
-    out = buffer;
-    return buffer;
-}
-
-TPointDynArray TCoordinateTransformator::PointsModelToDevice(std::span<const TModelPoint> points)
-{
-    TPointDynArray r(points.size());
-    ModelToDevice(int(points.size()), points.data(), r.data());
-    return r;
-}
-
-TSurfacePointDynArray
-TCoordinateTransformator::PointsModelToSurface(std::span<const TModelPoint> points)
-{
-    TSurfacePointDynArray r(points.size());
-    ModelToSurface(int(points.size()), points.data(), r.data());
-    return r;
-}
-
-TPointDynMatrix TCoordinateTransformator::PointsModelToDevice(const TModelPointDynMatrix& parts)
-{
-    TPointDynMatrix r;
-    r.reserve(parts.size());
-    for (const auto& part : parts)
-        r.push_back(PointsModelToDevice(std::span<const TModelPoint>(part)));
-    return r;
-}
-
-TSurfacePointDynMatrix
-TCoordinateTransformator::PointsModelToSurface(const TModelPointDynMatrix& parts)
-{
-    TSurfacePointDynMatrix r;
-    r.reserve(parts.size());
-    for (const auto& part : parts)
-        r.push_back(PointsModelToSurface(std::span<const TModelPoint>(part)));
-    return r;
-}
-
 TRect TCoordinateTransformator::SimpleRectModelToDevice(const TModelRect& r)
 {
-    if (IsEmptyModelRect(r))
-        return EmptyRect;
-    const TModelQuadrangle q = ModelRectToQuadrangle(r);
-    TPoint d[4];
-    ModelToDevice(4, q.data(), d);
-    return DeviceBounds(d, 4);
+    return CornerBounds(&TSelf::ModelToDevice, r);
 }
 
 TSurfaceRect TCoordinateTransformator::SimpleRectModelToSurface(const TModelRect& r)
 {
-    if (IsEmptyModelRect(r))
-        return EmptySurfaceRect;
-    const TModelQuadrangle q = ModelRectToQuadrangle(r);
-    TSurfacePoint s[4];
-    ModelToSurface(4, q.data(), s);
-    return DoubleBounds(s, 4, EmptySurfaceRect);
+    return CornerBounds(&TSelf::ModelToSurface, r);
 }
 
 TModelRect TCoordinateTransformator::SimpleRectDeviceToModel(const TRect& r)
 {
-    if (IsEmptyRect(r))
-        return EmptyModelRect;
-    const auto corners = DeviceCorners(r);
-    TModelPoint m[4];
-    DeviceToModel(4, corners.data(), m);
-    return DoubleBounds(m, 4, EmptyModelRect);
+    return CornerBounds(&TSelf::DeviceToModel, r);
 }
 
 TModelRect TCoordinateTransformator::SimpleRectSurfaceToModel(const TSurfaceRect& r)
 {
-    if (IsEmptyModelRect(r))
-        return EmptyModelRect;
-    const TSurfacePoint s[4] = {
-        {r.Xmin, r.Ymax}, {r.Xmax, r.Ymax}, {r.Xmax, r.Ymin}, {r.Xmin, r.Ymin}};
-    TModelPoint m[4];
-    SurfaceToModel(4, s, m);
-    return DoubleBounds(m, 4, EmptyModelRect);
+    return CornerBounds(&TSelf::SurfaceToModel, r);
 }
 
 double TCoordinateTransformator::DistanceDeviceToModel(double distance)

@@ -16,6 +16,7 @@
 #include "records/GeometryArrays.h"
 #include "records/RectRecords.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -114,17 +115,29 @@ public:
     /// Raise EInvalidOp when the view scale or ScaleXY is zero.
     void DeviceToFlat(int n, const TPoint* in, TFlatPoint* out);
     void SurfaceToFlat(int n, const TSurfacePoint* in, TFlatPoint* out);
-    TPoint PointFlatToDevice(const TFlatPoint& p);
-    TSurfacePoint PointFlatToSurface(const TFlatPoint& p);
-    TFlatPoint PointDeviceToFlat(const TPoint& p);
-    TFlatPoint PointSurfaceToFlat(const TSurfacePoint& p);
+    TPoint PointFlatToDevice(const TFlatPoint& p) { return OnePoint(&TSelf::FlatToDevice, p); }
+    TSurfacePoint PointFlatToSurface(const TFlatPoint& p)
+    {
+        return OnePoint(&TSelf::FlatToSurface, p);
+    }
+    TFlatPoint PointDeviceToFlat(const TPoint& p) { return OnePoint(&TSelf::DeviceToFlat, p); }
+    TFlatPoint PointSurfaceToFlat(const TSurfacePoint& p)
+    {
+        return OnePoint(&TSelf::SurfaceToFlat, p);
+    }
     /// The two stored corners converted, the result normalised.
     TRect RectFlatToDevice(const TFlatRect& r);
     TSurfaceRect RectFlatToSurface(const TFlatRect& r);
     TFlatRect RectDeviceToFlat(const TRect& r);
     TFlatRect RectSurfaceToFlat(const TSurfaceRect& r);
-    TPointDynArray PointsFlatToDevice(std::span<const TFlatPoint> points);
-    TSurfacePointDynArray PointsFlatToSurface(std::span<const TFlatPoint> points);
+    TPointDynArray PointsFlatToDevice(std::span<const TFlatPoint> points)
+    {
+        return AllPoints(&TSelf::FlatToDevice, points);
+    }
+    TSurfacePointDynArray PointsFlatToSurface(std::span<const TFlatPoint> points)
+    {
+        return AllPoints(&TSelf::FlatToSurface, points);
+    }
     /// d * view scale.
     double DistanceFlatToDevice(double flatDistance);
     /// d / view scale; EInvalidOp for a zero scale.
@@ -147,10 +160,22 @@ public:
     // ---- model and flat
     void PointsModelToFlat(int n, const TModelPoint* in, TFlatPoint* out);
     void PointsFlatToModel(int n, const TFlatPoint* in, TModelPoint* out);
-    TFlatPointDynArray PointsModelToFlat(std::span<const TModelPoint> points);
-    TModelPointDynArray PointsFlatToModel(std::span<const TFlatPoint> points);
-    TFlatPoint PointModelToFlat(const TModelPoint& p);
-    TModelPoint PointFlatToModel(const TFlatPoint& p);
+    TFlatPointDynArray PointsModelToFlat(std::span<const TModelPoint> points)
+    {
+        return AllPoints(&TSelf::PointsModelToFlat, points);
+    }
+    TModelPointDynArray PointsFlatToModel(std::span<const TFlatPoint> points)
+    {
+        return AllPoints(&TSelf::PointsFlatToModel, points);
+    }
+    TFlatPoint PointModelToFlat(const TModelPoint& p)
+    {
+        return OnePoint(&TSelf::PointsModelToFlat, p);
+    }
+    TModelPoint PointFlatToModel(const TFlatPoint& p)
+    {
+        return OnePoint(&TSelf::PointsFlatToModel, p);
+    }
     /// Bounding rectangles of the four converted corners.
     TFlatRect SimpleRectModelToFlat(const TModelRect& r);
     TModelRect SimpleRectFlatToModel(const TFlatRect& r);
@@ -171,19 +196,43 @@ public:
     void ModelToSurface(int n, const TModelPoint* in, TSurfacePoint* out);
     void DeviceToModel(int n, const TPoint* in, TModelPoint* out);
     void SurfaceToModel(int n, const TSurfacePoint* in, TModelPoint* out);
-    TPoint PointModelToDevice(const TModelPoint& p);
-    TSurfacePoint PointModelToSurface(const TModelPoint& p);
-    TModelPoint PointDeviceToModel(const TPoint& p);
-    TModelPoint PointSurfaceToModel(const TSurfacePoint& p);
+    TPoint PointModelToDevice(const TModelPoint& p) { return OnePoint(&TSelf::ModelToDevice, p); }
+    TSurfacePoint PointModelToSurface(const TModelPoint& p)
+    {
+        return OnePoint(&TSelf::ModelToSurface, p);
+    }
+    TModelPoint PointDeviceToModel(const TPoint& p) { return OnePoint(&TSelf::DeviceToModel, p); }
+    TModelPoint PointSurfaceToModel(const TSurfacePoint& p)
+    {
+        return OnePoint(&TSelf::SurfaceToModel, p);
+    }
     /// Converts into the transformator's buffer; returns it (also in `out`).
-    const TPoint* PointsModelToDevice(int n, const TModelPoint* in, const TPoint*& out);
+    const TPoint* PointsModelToDevice(int n, const TModelPoint* in, const TPoint*& out)
+    {
+        return out = IntoBuffer(&TSelf::ModelToDevice, n, in, FDevicePoints);
+    }
     const TSurfacePoint* PointsModelToSurface(int n, const TModelPoint* in,
-                                              const TSurfacePoint*& out);
-    TPointDynArray PointsModelToDevice(std::span<const TModelPoint> points);
-    TSurfacePointDynArray PointsModelToSurface(std::span<const TModelPoint> points);
+                                              const TSurfacePoint*& out)
+    {
+        return out = IntoBuffer(&TSelf::ModelToSurface, n, in, FSurfacePoints);
+    }
+    TPointDynArray PointsModelToDevice(std::span<const TModelPoint> points)
+    {
+        return AllPoints(&TSelf::ModelToDevice, points);
+    }
+    TSurfacePointDynArray PointsModelToSurface(std::span<const TModelPoint> points)
+    {
+        return AllPoints(&TSelf::ModelToSurface, points);
+    }
     /// One array per part; an empty part gives an empty array.
-    TPointDynMatrix PointsModelToDevice(const TModelPointDynMatrix& parts);
-    TSurfacePointDynMatrix PointsModelToSurface(const TModelPointDynMatrix& parts);
+    TPointDynMatrix PointsModelToDevice(const TModelPointDynMatrix& parts)
+    {
+        return EachPart(&TSelf::ModelToDevice, parts);
+    }
+    TSurfacePointDynMatrix PointsModelToSurface(const TModelPointDynMatrix& parts)
+    {
+        return EachPart(&TSelf::ModelToSurface, parts);
+    }
     /// Bounding rectangles of the four converted corners; an empty input gives
     /// the empty rectangle of the result type.
     TRect SimpleRectModelToDevice(const TModelRect& r);
@@ -368,6 +417,49 @@ public:
                             int& pointNumber);
 
 private:
+    using TSelf = TCoordinateTransformator;
+    /// An n-point conversion of this class.
+    template <class In, class Out> using TConversion = void (TSelf::*)(int, const In*, Out*);
+    /// One point through an n-point conversion.
+    template <class In, class Out> Out OnePoint(TConversion<In, Out> convert, const In& p)
+    {
+        Out r;
+        (this->*convert)(1, &p, &r);
+        return r;
+    }
+    /// The points through an n-point conversion into a new array.
+    template <class In, class Out>
+    std::vector<Out> AllPoints(TConversion<In, Out> convert, std::span<const In> points)
+    {
+        std::vector<Out> r(points.size());
+        (this->*convert)(int(points.size()), points.data(), r.data());
+        return r;
+    }
+    /// Each part through an n-point conversion into an array of its own.
+    template <class Out>
+    std::vector<std::vector<Out>> EachPart(TConversion<TModelPoint, Out> convert,
+                                           const TModelPointDynMatrix& parts)
+    {
+        std::vector<std::vector<Out>> r;
+        r.reserve(parts.size());
+        for (const auto& part : parts)
+            r.push_back(AllPoints(convert, std::span<const TModelPoint>(part)));
+        return r;
+    }
+    /// The points through an n-point conversion into one of the
+    /// transformator's buffers, grown to hold them (and at least one point).
+    template <class Out>
+    const Out* IntoBuffer(TConversion<TModelPoint, Out> convert, int n, const TModelPoint* in,
+                          std::vector<Out>& buffer)
+    {
+        if (buffer.size() < std::size_t(std::max(n, 1)))
+            buffer.resize(GrownPointCount(n));
+        (this->*convert)(n, in, buffer.data());
+        return buffer.data();
+    }
+    /// A buffer size for n points: whole blocks, so that it grows seldom.
+    static std::size_t GrownPointCount(int n);
+
     struct TView;
     TView FetchView();
     void CollectSteps();
@@ -379,6 +471,15 @@ private:
     /// (which may be the input), else into a buffer.
     template <class Load, class Consume>
     void RunChain(bool forward, int n, Load&& load, TDoublePoint* dst, Consume&& consume);
+    /// The bounding rectangle of the four corners of r converted; the empty
+    /// rectangle of the result's space for an empty r.
+    template <class In, class Out, class R>
+    auto CornerBounds(TConversion<In, Out> convert, const R& r);
+    /// Flat points to device or surface ones, or back, through the view.
+    template <class In, class Out> void ThroughView(int n, const In* in, Out* out);
+    /// Model points along the steps and through the view to device or
+    /// surface ones.
+    template <class Out> void ModelToView(int n, const TModelPoint* in, Out* out);
     /// Device or surface points through the view and back along the steps.
     template <class In> void ViewToModel(int n, const In* in, TModelPoint* out);
     /// RunChain into dst.
