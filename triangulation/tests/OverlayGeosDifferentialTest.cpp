@@ -848,7 +848,7 @@ TEST(OverlayGeosDifferential, NestsAndTheirScaledCopies)
 {
     std::mt19937 Random(1643);
     std::vector<TPairCase> Cases;
-    const int Nests = Sweep() ? 4 : 1;
+    const int Nests = Sweep() ? 8 : 4;
     for (const double Offset : {0.0, 5e5})
         for (const double Scale : {1e-10, 1e-9, 1e-8, 1e-7})
             for (int k = 0; k < Nests; ++k) {
