@@ -730,22 +730,29 @@ TEST(OverlayGeosDifferential, RedigitisedNeighbours)
              Sweep() ? 4 * BatchMilliseconds : BatchMilliseconds);
 }
 
-TEST(OverlayGeosDifferential, RedigitisedNeighboursOfTenThousandVertices)
+TEST(OverlayGeosDifferential, RedigitisedNeighboursWithinAMillimetre)
 {
-    // The shared line of districts of 10^4 vertices digitised again within a
-    // millimetre, where faces of the slivers between the two lines were
-    // traced into the wrong answer; each pair in a child of its own. A pair
-    // takes most of a minute under the sanitizers: the family is the sweep's.
-    if (!Sweep())
-        GTEST_SKIP() << "OVL_OVERLAY_SWEEP=1 runs it";
+    // The shared line digitised again within a millimetre, on every other
+    // pair with the east district widened over it: the slivers between the
+    // two lines came out as rings crossing each other, and faces of them
+    // may be traced into the wrong answer. The sweep takes districts of
+    // 10^4 vertices, which take most of a minute a pair under the
+    // sanitizers: each pair runs in a child of its own.
+    const int Vertices = Sweep() ? 10'000 : 1'000;
+    const int Seeds = Sweep() ? 8 : 2;
     std::vector<TPairCase> Cases;
-    const int Seeds = 8;
     for (int Seed = 0; Seed < Seeds; ++Seed) {
-        std::mt19937 Random(16440 + Seed);
-        auto [West, East] = Neighbours(Random, {5e5, 6e6}, 10'000, 1e-3);
-        Cases.push_back({Named("neighbours of 10^4 vertices", 5e5, Seed), West, East});
+        std::mt19937 Random(27002 + Seed);
+        auto [West, East] = Neighbours(Random, {5e5, 6e6}, Vertices, 1e-3);
+        if (Seed % 2)
+            for (TModelPoint& P : East.front())
+                P.X -= 0.5;
+        Cases.push_back(
+            {Named(Seed % 2 ? "overlapping neighbours within 1 mm" : "neighbours within 1 mm", 5e5,
+                   Vertices),
+             West, East});
     }
-    RunPairs("re-digitised neighbours of 10^4 vertices", Cases, false, 1, 4 * BatchMilliseconds);
+    RunPairs("re-digitised neighbours within 1 mm", Cases, false, 1, 4 * BatchMilliseconds);
 }
 
 /// A square shell of side Size at O whose right side carries a slot of no
