@@ -725,9 +725,9 @@ TEST(OverlayGeosDifferential, RedigitisedNeighbours)
                 {Named(Overlapping ? "overlapping neighbours" : "neighbours", 5e5, Again), West,
                  East});
         }
-    // Pairs of 10^4 vertices take tens of seconds each under the sanitizers.
+    // Pairs of 10^4 vertices take a minute or more each under the sanitizers.
     RunPairs("re-digitised neighbours", Cases, false, Sweep() ? 1 : BatchSize,
-             Sweep() ? 4 * BatchMilliseconds : BatchMilliseconds);
+             Sweep() ? 10 * BatchMilliseconds : BatchMilliseconds);
 }
 
 TEST(OverlayGeosDifferential, RedigitisedNeighboursWithinAMillimetre)
@@ -736,7 +736,7 @@ TEST(OverlayGeosDifferential, RedigitisedNeighboursWithinAMillimetre)
     // pair with the east district widened over it: the slivers between the
     // two lines came out as rings crossing each other, and faces of them
     // may be traced into the wrong answer. The sweep takes districts of
-    // 10^4 vertices, which take most of a minute a pair under the
+    // 10^4 vertices, which take a minute or more a pair under the
     // sanitizers: each pair runs in a child of its own.
     const int Vertices = Sweep() ? 10'000 : 1'000;
     const int Seeds = Sweep() ? 8 : 2;
@@ -752,7 +752,8 @@ TEST(OverlayGeosDifferential, RedigitisedNeighboursWithinAMillimetre)
                    Vertices),
              West, East});
     }
-    RunPairs("re-digitised neighbours within 1 mm", Cases, false, 1, 4 * BatchMilliseconds);
+    RunPairs("re-digitised neighbours within 1 mm", Cases, false, 1,
+             (Sweep() ? 10 : 4) * BatchMilliseconds);
 }
 
 /// A square shell of side Size at O whose right side carries a slot of no
