@@ -62,7 +62,23 @@ TOverlayOperation CounterpartOperation(TOverlayOperation Operation)
 
 double TOverlayAreaCheck::EvenOddArea(const TShapeMultipart& Polygon)
 {
-    const TModelPointDynMatrix& Rings = Polygon.GetAllPoints();
+    // A ring that passes a point twice (a loop hanging on a slot of no
+    // width) is the loops it is made of: one that runs the ring's way round
+    // inside it is a hole of the even-odd region, not area counted twice.
+    const TModelPointDynMatrix& Given = Polygon.GetAllPoints();
+    const bool Repeats = std::any_of(Given.begin(), Given.end(), [](const TModelPointDynArray& R) {
+        TModelPointDynArray Sorted = R;
+        const auto Less = [](const TModelPoint& P, const TModelPoint& Q) {
+            return P.X < Q.X || (P.X == Q.X && P.Y < Q.Y);
+        };
+        std::sort(Sorted.begin(), Sorted.end(), Less);
+        return std::adjacent_find(Sorted.begin(), Sorted.end(),
+                                  [](const TModelPoint& P, const TModelPoint& Q) {
+                                      return P.X == Q.X && P.Y == Q.Y;
+                                  }) != Sorted.end();
+    });
+    const TModelPointDynMatrix Loops = Repeats ? SimpleLoops(Given) : TModelPointDynMatrix{};
+    const TModelPointDynMatrix& Rings = Repeats ? Loops : Given;
     // A ring adds its area where an even number of the others encloses it
     // and takes it away where an odd number does.
     const std::vector<bool> Holes = EvenOddHoles(Rings);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <utility>
 
 namespace ovl {
 namespace {
@@ -101,11 +103,22 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
     for (const TModelPointDynArray& Ring : Rings) {
         // The rings enclosing a point inside this one, this one among them,
         // are odd in number exactly when it is a shell.
-        // A point next to the corner may fall on the wrong side of another
-        // ring's boundary by rounding where slivers meet there, and one half
-        // way across may fall into a hole of the ring: the ring is misplaced
-        // when neither is placed as it runs.
         const bool Shell = Clockwise(Ring) < 0;
+        // The other rings that hold the leftmost vertex, where the ring's
+        // own two edges meet, are those that enclose its inside next to it,
+        // however close other rings pass (thin frames nested in each
+        // other): an even number for a shell.
+        if (const std::optional<bool> Enclosed =
+                Index.ContainsOffEdges(Ring[LeftmostVertex(Ring)], 2)) {
+            if (*Enclosed == Shell)
+                return false;
+            continue;
+        }
+        // Where that vertex lies on another ring too, points inside are
+        // taken. A point next to the corner may fall on the wrong side of
+        // another ring's boundary by rounding where slivers meet there, and
+        // one half way across may fall into a hole of the ring: the ring is
+        // misplaced when neither is placed as it runs.
         const std::optional<TModelPoint> Inside = PointInsideRing(Ring, true);
         if (!Inside || Index.Contains(*Inside) == Shell)
             continue;
@@ -114,6 +127,32 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
             return false;
     }
     return !SelfIntersects(Rings, true, false);
+}
+
+TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)
+{
+    TModelPointDynMatrix Result;
+    for (const TModelPointDynArray& Ring : Rings) {
+        TModelPointDynArray Walk;
+        std::map<std::pair<double, double>, std::size_t> Place;
+        const auto Close = [&](std::size_t From) {
+            TModelPointDynArray Loop(Walk.begin() + static_cast<std::ptrdiff_t>(From), Walk.end());
+            for (std::size_t i = From; i < Walk.size(); ++i)
+                Place.erase({Walk[i].X, Walk[i].Y});
+            Walk.resize(From);
+            if (RingHasArea(Loop))
+                Result.push_back(std::move(Loop));
+        };
+        for (const TModelPoint& P : Ring) {
+            const auto Seen = Place.find({P.X, P.Y});
+            if (Seen != Place.end())
+                Close(Seen->second);
+            Place[{P.X, P.Y}] = Walk.size();
+            Walk.push_back(P);
+        }
+        Close(0);
+    }
+    return Result;
 }
 
 std::vector<bool> EvenOddHoles(const TModelPointDynMatrix& Rings)

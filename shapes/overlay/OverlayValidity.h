@@ -32,6 +32,12 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings);
 /// one that turns back at that vertex.
 std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool Near = true);
 
+/// Rings as simple loops: a ring that passes a point twice (exactly the
+/// same coordinates) goes out as the loops it is made of, each keeping its
+/// way round, and loops without area go. Read even-odd, the loops bound
+/// the region the rings do.
+TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings);
+
 /// For each ring of Rings, whether it bounds a hole of their even-odd
 /// region: it encloses area (three of its points not on one line) and an
 /// odd number of the other rings enclose it. Rings that do not cross (a

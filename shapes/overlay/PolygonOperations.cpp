@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -85,37 +84,6 @@ void TagTriangles(IOverlayTriangulation& Trn, TOverlayOperation Operation)
                                                  : Areas == 1 && Trn.TriangleAreaId(i, 0) == 1;
         Trn.SetTriangleTag(i, Taken ? 1 : 0);
     }
-}
-
-/// Rings as simple loops: a ring that passes a point twice goes out as the
-/// loops it is made of (each keeps its way round, so a loop that closes
-/// the other way is the hole it bounds), and loops without area go. The
-/// triangulation's outlines follow the triangles' edges, which may meet
-/// at one vertex from several sides.
-TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)
-{
-    TModelPointDynMatrix Result;
-    for (const TModelPointDynArray& Ring : Rings) {
-        TModelPointDynArray Walk;
-        std::map<std::pair<double, double>, std::size_t> Place;
-        const auto Close = [&](std::size_t From) {
-            TModelPointDynArray Loop(Walk.begin() + static_cast<std::ptrdiff_t>(From), Walk.end());
-            for (std::size_t i = From; i < Walk.size(); ++i)
-                Place.erase({Walk[i].X, Walk[i].Y});
-            Walk.resize(From);
-            if (RingHasArea(Loop))
-                Result.push_back(std::move(Loop));
-        };
-        for (const TModelPoint& P : Ring) {
-            const auto Seen = Place.find({P.X, P.Y});
-            if (Seen != Place.end())
-                Close(Seen->second);
-            Place[{P.X, P.Y}] = Walk.size();
-            Walk.push_back(P);
-        }
-        Close(0);
-    }
-    return Result;
 }
 
 /// Clockwise-positive (Y up) area of Ring, summed without the rounding

@@ -339,8 +339,17 @@ std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultip
     // precision, as long as that stays far below the figures' detail.
     for (double Merge = Precision;; Merge *= 16) {
         double CounterpartArea = 0;
-        std::unique_ptr<TShapeMultipart> Result =
-            OverlayBoth(A, B, Operation, Merge, &CounterpartArea);
+        std::unique_ptr<TShapeMultipart> Result;
+        try {
+            Result = OverlayBoth(A, B, Operation, Merge, &CounterpartArea);
+        } catch (const EGeomNetNoProgress&) {
+            // Boundaries that run side by side closer than the precision
+            // (a copy scaled by 1 + 1e-9) cross again at every split: their
+            // nodes merge at a coarser precision as well.
+            if (!(Merge > 0 && Merge * 16 <= Coarsest))
+                throw;
+            continue;
+        }
         if (!TOverlayAreaCheck(A, B, Merge)
                  .Agrees(Operation, TOverlayAreaCheck::AnswerArea(Result->GetAllPoints()),
                          CounterpartArea))

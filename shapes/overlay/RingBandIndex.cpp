@@ -1,5 +1,6 @@
 #include "shapes/overlay/RingBandIndex.h"
 
+#include "geometry/primitives/Orientation.h"
 #include "shapes/figures/ShapeMultipartQueries.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts)
             if (!std::isfinite(A.X) || !std::isfinite(A.Y) || !std::isfinite(B.X) ||
                 !std::isfinite(B.Y))
                 return;
-            // A level edge never has its ends on both sides of a ray.
-            if (A.Y != B.Y)
-                All.push_back({A.X, A.Y, B.X, B.Y});
+            // A level edge never has its ends on both sides of a ray, but a
+            // point may lie on it (ContainsOffEdges).
+            All.push_back({A.X, A.Y, B.X, B.Y});
         }
     }
     FUsable = true;
@@ -107,6 +108,33 @@ bool RingBandIndex::Contains(const TModelPoint& P) const
         if (!std::isfinite(x))
             return false;
         if (x < px)
+            ++Crossings;
+    }
+    return Crossings % 2 == 1;
+}
+
+std::optional<bool> RingBandIndex::ContainsOffEdges(const TModelPoint& P, int Through) const
+{
+    if (FBands == 0 || !(P.Y >= FYmin && P.Y <= FYmax))
+        return false;
+    const int Band = BandOf(P.Y);
+    const Edge* e = FEdges.data() + FStarts[static_cast<std::size_t>(Band)];
+    const Edge* End = FEdges.data() + FStarts[static_cast<std::size_t>(Band) + 1];
+    int On = 0;
+    int Crossings = 0;
+    for (; e != End; ++e) {
+        const TModelPoint A{e->AX, e->AY}, B{e->BX, e->BY};
+        const int Side = Orientation(A, B, P);
+        if (Side == 0 && P.X >= std::min(A.X, B.X) && P.X <= std::max(A.X, B.X) &&
+            P.Y >= std::min(A.Y, B.Y) && P.Y <= std::max(A.Y, B.Y)) {
+            if (++On > Through)
+                return std::nullopt;
+            continue;
+        }
+        if ((A.Y < P.Y) == (B.Y < P.Y))
+            continue;
+        // Left of P exactly when P lies right of the edge run upwards.
+        if ((A.Y < B.Y ? Side : -Side) < 0)
             ++Crossings;
     }
     return Crossings % 2 == 1;

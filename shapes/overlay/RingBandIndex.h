@@ -4,6 +4,7 @@
 
 #include "records/GeometryArrays.h"
 
+#include <optional>
 #include <vector>
 
 namespace ovl {
@@ -21,6 +22,11 @@ public:
     bool Usable() const { return FUsable; }
     /// Even-odd test of P against the indexed rings.
     bool Contains(const TModelPoint& P) const;
+    /// Even-odd test of P by exact signs against the edges that do not pass
+    /// through P; nullopt when more than Through edges pass through it (P on
+    /// the boundary of rings other than the one whose Through edges meet
+    /// there).
+    std::optional<bool> ContainsOffEdges(const TModelPoint& P, int Through) const;
     /// The memory the index holds, in bytes.
     std::size_t Memory() const;
 

@@ -37,4 +37,31 @@ TEST(OverlayAnswerCheck, RefusesAnswersThatDoNotAddUp)
         EXPECT_EQ(Check.Agrees(C.Operation, C.Answer, C.Counterpart), C.Agrees) << C.Name;
 }
 
+TEST(OverlayAnswerCheck, EvenOddAreaOfLoopsOnSlotsOfNoWidth)
+{
+    // A 10 m square whose right side carries a slot to a 2 m loop that the
+    // ring runs round before it comes back: outside, the loop adds its area;
+    // inside, it is a hole whichever way it runs (read even-odd, as the
+    // engines read it), never area counted twice.
+    const auto Slotted = [](double X, bool Up) {
+        const double D = Up ? 1 : -1;
+        return TModelPointDynArray{{0, 0},     {0, 10},    {10, 10},       {10, 5},
+                                   {X, 5},     {X, 5 + D}, {X + 2, 5 + D}, {X + 2, 5 - D},
+                                   {X, 5 - D}, {X, 5},     {10, 5},        {10, 0}};
+    };
+    struct TCase {
+        const char* Name;
+        TModelPointDynArray Ring;
+        double Area;
+    } Cases[] = {
+        {"loop outside", Slotted(12, true), 104},
+        {"loop inside, run with the square", Slotted(5, false), 96},
+        {"loop inside, run against the square", Slotted(5, true), 96},
+    };
+    for (const TCase& C : Cases) {
+        const auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(C.Ring);
+        EXPECT_NEAR(TOverlayAreaCheck::EvenOddArea(*Polygon), C.Area, 1e-9) << C.Name;
+    }
+}
+
 } // namespace ovl::test

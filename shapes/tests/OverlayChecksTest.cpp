@@ -55,6 +55,27 @@ TEST(OverlayChecks, ValidRingSetSeesShellsHolesAndCrossings)
         {"a sliver", {{{0, 0}, {1e-6, 10}, {1e-6, 5}}}, true},
         {"a square of tiny coordinates", {Shell(0, 0, 1e-300, 1e-300)}, true},
         {"a ring of two points", {{{0, 0}, {5, 5}}}, false},
+        // Frames thinner than the step from a ring's corner to the point
+        // taken inside it: an answer of nests against their scaled copy.
+        {"thin frames nested",
+         {Shell(-5e-6, -5e-6, 100 + 5e-6, 100 + 5e-6), Hole(0, 0, 100, 100),
+          Shell(20 - 3e-6, 20 - 3e-6, 80 + 3e-6, 80 + 3e-6), Hole(20, 20, 80, 80)},
+         true},
+        {"a shell just inside a shell", {Shell(0, 0, 100, 100), Shell(1e-6, 1e-6, 99, 99)}, false},
+        {"a hole just round its shell", {Shell(0, 0, 10, 10), Hole(-1e-6, -1e-6, 10, 10)}, false},
+        // A shell set on another's notch, touching it at two corners whose
+        // level edges run along one line.
+        {"a shell on a notch",
+         {{{1.1, 0.25},
+           {1.1, 0.5},
+           {1.2, 0.5},
+           {1.2, 0.375},
+           {1.45, 0.375},
+           {1.45, 0.5},
+           {1.55, 0.5},
+           {1.55, 0.25}},
+          Shell(1.2, 0.5, 1.45, 0.625)},
+         true},
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(ValidRingSet(Case.Rings), Case.Valid) << Case.Name;

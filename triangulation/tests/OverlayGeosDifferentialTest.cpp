@@ -112,8 +112,17 @@ double Resolution(const TParts& A, const TParts& B)
 
 /// One overlay: operands and where they come from.
 struct TPairCase {
+    /// PeerA and PeerB are the operands' regions as GEOS is to read them,
+    /// where a ring of A or B is no simple ring (a loop hanging on a slot of
+    /// no width); empty, A and B themselves.
+    TPairCase(std::string Name, TParts A, TParts B, TParts PeerA = {}, TParts PeerB = {})
+        : Name(std::move(Name)), A(std::move(A)), B(std::move(B)), PeerA(std::move(PeerA)),
+          PeerB(std::move(PeerB))
+    {
+    }
     std::string Name;
     TParts A, B;
+    TParts PeerA, PeerB;
 };
 
 /// The engines the users reach: the net alone (PolygonOverlay), the public
@@ -188,9 +197,9 @@ std::string JudgePair(const TPairCase& Case)
     RegisterOverlayTriangulation([] { return std::make_unique<TTrnOverlayTriangulation>(); });
     TGeos Geos;
     GEOSContextHandle_t C = Geos.Context();
-    const auto GA = Geos.Parts(Case.A);
-    const auto GB = Geos.Parts(Case.B);
-    if (GEOSisValid_r(C, GA.get()) != 1 || GEOSisValid_r(C, GB.get()) != 1)
+    const auto GA = Geos.Parts(Case.PeerA.empty() ? Case.A : Case.PeerA);
+    const auto GB = Geos.Parts(Case.PeerB.empty() ? Case.B : Case.PeerB);
+    if (!GA || !GB || GEOSisValid_r(C, GA.get()) != 1 || GEOSisValid_r(C, GB.get()) != 1)
         return "operands: skipped\n";
     auto A = TShapeMultipart::CreateNew<TShapePolygon>(Case.A);
     auto B = TShapeMultipart::CreateNew<TShapePolygon>(Case.B);
@@ -232,6 +241,9 @@ std::string JudgePair(const TPairCase& Case)
 /// fails the case it came from.
 struct TTally {
     std::map<std::string, int> Counts;
+    /// Whether a refusal of the public operations fails: where GEOS answers
+    /// and the coordinates hold the answer, the user has one.
+    bool PublicMustAnswer = false;
 
     /// The failed lines of a batch's verdicts.
     std::vector<std::string> Add(const std::string& BatchName,
@@ -239,7 +251,7 @@ struct TTally {
     {
         if (!Verdicts) {
             ++Counts["hang"];
-            ADD_FAILURE() << BatchName << ": still running after " << BatchMilliseconds << " ms";
+            ADD_FAILURE() << BatchName << ": still running at its time limit";
             return {BatchName};
         }
         std::vector<std::string> Failed;
@@ -247,9 +259,20 @@ struct TTally {
         for (std::string Line; std::getline(Lines, Line);) {
             const std::size_t Colon = Line.rfind(": ");
             const std::string Verdict = Colon == std::string::npos ? Line : Line.substr(Colon + 2);
-            if (Verdict == "ok" || Verdict == "refused" || Verdict == "skipped" ||
-                Verdict == "unsure") {
+            const bool PublicRefusal = PublicMustAnswer && Verdict == "refused" &&
+                                       Line.find(", Polygon") != std::string::npos;
+            if (!PublicRefusal && (Verdict == "ok" || Verdict == "refused" ||
+                                   Verdict == "skipped" || Verdict == "unsure")) {
                 ++Counts[Verdict];
+                // Which engine refuses, for the record of where refusals are.
+                if (Verdict == "refused" && Colon != std::string::npos) {
+                    const std::size_t Comma = Line.rfind(", ", Colon);
+                    const std::size_t From = Comma == std::string::npos ? 0 : Comma + 2;
+                    const std::string Engine = Line.substr(From, Colon - From);
+                    if (std::any_of(std::begin(EngineOperations), std::end(EngineOperations),
+                                    [&](const TEngineOperation& E) { return Engine == E.Name; }))
+                        ++Counts["refused by " + Engine];
+                }
                 continue;
             }
             ++Counts["wrong"];
@@ -281,11 +304,15 @@ std::string Described(const TParts& Parts)
     return Text.str();
 }
 
-void RunPairs(const char* Family, const std::vector<TPairCase>& Cases)
+/// The cases of a family, PerBatch to a child that may run Milliseconds.
+void RunPairs(const char* Family, const std::vector<TPairCase>& Cases,
+              bool PublicMustAnswer = false, std::size_t PerBatch = BatchSize,
+              int Milliseconds = BatchMilliseconds)
 {
     TTally Tally;
-    for (std::size_t First = 0; First < Cases.size(); First += BatchSize) {
-        const std::size_t Last = std::min(First + BatchSize, Cases.size());
+    Tally.PublicMustAnswer = PublicMustAnswer;
+    for (std::size_t First = 0; First < Cases.size(); First += PerBatch) {
+        const std::size_t Last = std::min(First + PerBatch, Cases.size());
         const auto Batch = [&] {
             std::string Verdicts;
             for (std::size_t i = First; i < Last; ++i) {
@@ -295,8 +322,8 @@ void RunPairs(const char* Family, const std::vector<TPairCase>& Cases)
             }
             return Verdicts;
         };
-        const std::vector<std::string> Failed =
-            Tally.Add(Cases[First].Name + " and on", RunWithin(Batch, BatchMilliseconds));
+        const std::optional<std::string> Got = RunWithin(Batch, Milliseconds);
+        const std::vector<std::string> Failed = Tally.Add(Cases[First].Name + " and on", Got);
         for (std::size_t i = First; i < Last; ++i)
             if (std::any_of(Failed.begin(), Failed.end(), [&](const std::string& Line) {
                     return Line.starts_with(Cases[i].Name);
@@ -698,7 +725,153 @@ TEST(OverlayGeosDifferential, RedigitisedNeighbours)
                 {Named(Overlapping ? "overlapping neighbours" : "neighbours", 5e5, Again), West,
                  East});
         }
-    RunPairs("re-digitised neighbours", Cases);
+    // Pairs of 10^4 vertices take a minute or more each under the sanitizers.
+    RunPairs("re-digitised neighbours", Cases, false, Sweep() ? 1 : BatchSize,
+             Sweep() ? 10 * BatchMilliseconds : BatchMilliseconds);
+}
+
+TEST(OverlayGeosDifferential, RedigitisedNeighboursWithinAMillimetre)
+{
+    // The shared line digitised again within a millimetre, on every other
+    // pair with the east district widened over it: the slivers between the
+    // two lines came out as rings crossing each other, and faces of them
+    // may be traced into the wrong answer. The sweep takes districts of
+    // 10^4 vertices, which take a minute or more a pair under the
+    // sanitizers: each pair runs in a child of its own.
+    const int Vertices = Sweep() ? 10'000 : 1'000;
+    const int Seeds = Sweep() ? 8 : 2;
+    std::vector<TPairCase> Cases;
+    for (int Seed = 0; Seed < Seeds; ++Seed) {
+        std::mt19937 Random(27002 + Seed);
+        auto [West, East] = Neighbours(Random, {5e5, 6e6}, Vertices, 1e-3);
+        if (Seed % 2)
+            for (TModelPoint& P : East.front())
+                P.X -= 0.5;
+        Cases.push_back(
+            {Named(Seed % 2 ? "overlapping neighbours within 1 mm" : "neighbours within 1 mm", 5e5,
+                   Vertices),
+             West, East});
+    }
+    RunPairs("re-digitised neighbours within 1 mm", Cases, false, 1,
+             (Sweep() ? 10 : 4) * BatchMilliseconds);
+}
+
+/// A square shell of side Size at O whose right side carries a slot of no
+/// width, Slot long, to a square loop of side Size / 4 that the ring runs
+/// round before it comes back along the slot. Inward, the slot leads into
+/// the square and the loop runs against the shell (a hole) or with it
+/// (covered twice, a hole read even-odd). Peer: the region as separate
+/// rings, for GEOS.
+TParts SlotRing(TModelPoint O, double Size, double Slot, bool Inward, bool AgainstShell,
+                TParts* Peer)
+{
+    const double S = Size, H = Size / 8, Y = O.Y + S / 2;
+    const double X = O.X + S + (Inward ? -Slot : Slot);
+    const double Far = Inward ? X - 2 * H : X + 2 * H;
+    // Outward the loop runs up first (clockwise, a shell); inward up first
+    // is counter-clockwise.
+    const double First = (Inward && !AgainstShell) ? -H : H;
+    TModelPointDynArray Ring{{O.X, O.Y},     {O.X, O.Y + S}, {O.X + S, O.Y + S}, {O.X + S, Y},
+                             {X, Y},         {X, Y + First}, {Far, Y + First},   {Far, Y - First},
+                             {X, Y - First}, {X, Y},         {O.X + S, Y},       {O.X + S, O.Y}};
+    *Peer = {Square(O.X, O.Y, O.X + S, O.Y + S),
+             Square(std::min(X, Far), Y - H, std::max(X, Far), Y + H)};
+    return {Ring};
+}
+
+TEST(OverlayGeosDifferential, LoopsOnSlotsOfNoWidth)
+{
+    std::vector<TPairCase> Cases;
+    for (const double Offset : {0.0, 5e5})
+        for (const double Size : {1.0, 100.0})
+            for (const bool Inward : {false, true})
+                for (const bool Against : {false, true}) {
+                    if (!Inward && !Against)
+                        continue;
+                    const TModelPoint O{Offset, Offset * 12};
+                    TParts Peer;
+                    const TParts A = SlotRing(O, Size, Size / 5, Inward, Against, &Peer);
+                    const double S = Size, Y = O.Y + S / 2;
+                    const std::string What =
+                        Inward ? (Against ? "hole on a slot" : "loop on a slot inside")
+                               : "loop on a slot outside";
+                    // Across the slot's root and half the loop; a strip
+                    // across the slot alone; the loop's square; the ring
+                    // itself moved up by a third of the loop.
+                    const double L = Inward ? O.X + S - S / 5 - S / 4 : O.X + S;
+                    const double R = Inward ? O.X + S : O.X + S + S / 5 + S / 4;
+                    Cases.push_back({Named((What + ", square across").c_str(), Offset, Size),
+                                     A,
+                                     {Square(L + S / 10, Y - S / 4, R + S / 10, Y)},
+                                     Peer,
+                                     {}});
+                    Cases.push_back(
+                        {Named((What + ", strip across the slot").c_str(), Offset, Size),
+                         A,
+                         {Square(O.X + S + (Inward ? -S / 10 : S / 20), Y - S / 50,
+                                 O.X + S + (Inward ? -S / 20 : S / 10), Y + S / 50)},
+                         Peer,
+                         {}});
+                    Cases.push_back({Named((What + ", the loop's square").c_str(), Offset, Size),
+                                     A,
+                                     {Peer[1]},
+                                     Peer,
+                                     {}});
+                    TParts Up = A, PeerUp = Peer;
+                    for (TParts* Parts : {&Up, &PeerUp})
+                        for (TModelPointDynArray& Ring : *Parts)
+                            for (TModelPoint& P : Ring)
+                                P.Y += S / 24;
+                    Cases.push_back({Named((What + ", itself moved").c_str(), Offset, Size), A, Up,
+                                     Peer, PeerUp});
+                }
+    RunPairs("loops on slots of no width", Cases, true);
+}
+
+/// Rings of Count stars of Vertices round O, each inside the last, read
+/// even-odd as a shell, a hole, an island...
+TParts Nest(std::mt19937& Random, TModelPoint O, int Count, int Vertices, double Size)
+{
+    TParts Parts;
+    for (int k = 0; k < Count; ++k) {
+        const double R = Size / 2 * (Count - k) / Count;
+        TModelPointDynArray Ring = Star(Random, O, Vertices, R * 0.85, R * 0.95);
+        if (k % 2)
+            std::reverse(Ring.begin(), Ring.end());
+        Parts.push_back(std::move(Ring));
+    }
+    return Parts;
+}
+
+/// Parts scaled about O by Factor.
+TParts Scaled(TParts Parts, TModelPoint O, double Factor)
+{
+    for (TModelPointDynArray& Ring : Parts)
+        for (TModelPoint& P : Ring)
+            P = {O.X + (P.X - O.X) * Factor, O.Y + (P.Y - O.Y) * Factor};
+    return Parts;
+}
+
+TEST(OverlayGeosDifferential, NestsAndTheirScaledCopies)
+{
+    std::mt19937 Random(1643);
+    std::vector<TPairCase> Cases;
+    const int Nests = Sweep() ? 8 : 4;
+    for (const double Offset : {0.0, 5e5})
+        for (const double Scale : {1e-10, 1e-9, 1e-8, 1e-7})
+            for (int k = 0; k < Nests; ++k) {
+                const TModelPoint O{Offset, Offset * 12};
+                const TParts Squares{Square(O.X, O.Y, O.X + 100, O.Y + 100),
+                                     Square(O.X + 20, O.Y + 20, O.X + 80, O.Y + 80),
+                                     Square(O.X + 40, O.Y + 40, O.X + 60, O.Y + 60)};
+                const TModelPoint Centre{O.X + 50, O.Y + 50};
+                Cases.push_back({Named("nested squares scaled", Offset, Scale), Squares,
+                                 Scaled(Squares, k % 2 ? O : Centre, 1 + Scale)});
+                const TParts Stars = Nest(Random, Centre, 4, 24, 100);
+                Cases.push_back({Named("nested stars scaled", Offset, Scale), Stars,
+                                 Scaled(Stars, k % 2 ? O : Centre, 1 + Scale)});
+            }
+    RunPairs("nests and their scaled copies", Cases, true);
 }
 
 } // namespace
