@@ -725,8 +725,10 @@ TEST(OverlayGeosDifferential, RedigitisedNeighbours)
                 {Named(Overlapping ? "overlapping neighbours" : "neighbours", 5e5, Again), West,
                  East});
         }
-    // Pairs of 10^4 vertices take a minute or more each under the sanitizers.
-    RunPairs("re-digitised neighbours", Cases, false, Sweep() ? 1 : BatchSize,
+    // Each pair in a child of its own: six pairs of 10^3 vertices took 25 s
+    // together under the sanitizers, too near one batch's limit on a busy
+    // machine, and pairs of 10^4 vertices take a minute or more each.
+    RunPairs("re-digitised neighbours", Cases, false, 1,
              Sweep() ? 10 * BatchMilliseconds : BatchMilliseconds);
 }
 
