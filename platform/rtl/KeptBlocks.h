@@ -16,15 +16,18 @@
 #include <cstring>
 #include <utility>
 
+// The poisoning needs the sanitizer's interface, which a compiler without
+// its runtime (a checker parsing the sources) may lack.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define OVL_KEPT_BLOCKS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define OVL_KEPT_BLOCKS_SANITIZED 1
+#endif
+#if defined(OVL_KEPT_BLOCKS_SANITIZED) && __has_include(<sanitizer/asan_interface.h>)
 #define OVL_KEPT_BLOCKS_ASAN 1
-#endif
-#endif
-#if !defined(OVL_KEPT_BLOCKS_ASAN) && defined(__SANITIZE_ADDRESS__)
-#define OVL_KEPT_BLOCKS_ASAN 1
-#endif
-#ifdef OVL_KEPT_BLOCKS_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
