@@ -58,6 +58,18 @@ public:
     /// stored in Got; nullptr when this thread keeps none that large.
     static std::byte* Take(std::size_t Size, std::size_t& Got) noexcept
     {
+        if constexpr (OneSize) {
+            // Every kept block fits: the head serves without its memory read
+            // but for the link.
+            std::byte* Block = FHead;
+            if (!Block || Size > TKind::Limits.MaxSize)
+                return nullptr;
+            FHead = *NextOf(Block);
+            --FCount;
+            Unpoison(Block, TKind::Limits.MaxSize);
+            Got = TKind::Limits.MaxSize;
+            return Block;
+        }
         for (std::byte** At = &FHead; *At; At = NextOf(*At)) {
             std::byte* Block = *At;
             const std::size_t BlockSize = SizeOf(Block);
@@ -80,7 +92,9 @@ public:
         if (!Block || FClosed || Size < TKind::Limits.MinSize || Size > TKind::Limits.MaxSize)
             return false;
         if (FCount >= TKind::Limits.MaxCount) {
-            if (SizeOf(FHead) >= Size)
+            // A full keeper of one size refuses without touching a kept
+            // block, whose memory is cold by now.
+            if (OneSize || SizeOf(FHead) >= Size)
                 return false;
             std::byte* First = std::exchange(FHead, *NextOf(FHead));
             --FCount;
@@ -100,6 +114,8 @@ public:
 
 private:
     static_assert(sizeof(std::byte*) + sizeof(std::size_t) <= LinkBytes);
+    /// Whether the kind keeps blocks of one size only.
+    static constexpr bool OneSize = TKind::Limits.MinSize == TKind::Limits.MaxSize;
 
     static std::byte** NextOf(std::byte* Block) noexcept
     {
