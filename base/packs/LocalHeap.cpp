@@ -1,7 +1,7 @@
 #include "base/packs/LocalHeap.h"
 
 #include "base/RoundUp.h"
-#include "base/storage/BlockCache.h"
+#include "platform/rtl/BlockCache.h"
 #include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>

@@ -1,8 +1,15 @@
 #pragma once
 // Block sub-allocator for many small pieces: freed pieces are handed out
 // again, and everything goes at once when the heap is cleared.
+//
+// Serves the RTreeInsert/ovl rows of RTreeBench (the rectangle trees' nodes)
+// and the builders' records behind Build/ovl of TrnBuildBench: pieces of a
+// few dozen bytes from blocks instead of a heap call and header each, all
+// freed at once. Cost: blocks of BlockSize() bytes (8 KB by default, taken
+// from and given back to the thread's TBlockCache) while the heap lives; a
+// block's tail that a piece did not fit in stays unused. No threads, no lock.
 
-#include "base/storage/BlockFrame.h"
+#include "platform/rtl/BlockFrame.h"
 
 #include <cstddef>
 #include <cstdint>

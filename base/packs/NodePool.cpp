@@ -1,8 +1,8 @@
 #include "base/packs/NodePool.h"
 
 #include "base/RoundUp.h"
-#include "base/storage/BlockCache.h"
-#include "base/storage/BlockFrame.h"
+#include "platform/rtl/BlockCache.h"
+#include "platform/rtl/BlockFrame.h"
 #include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>

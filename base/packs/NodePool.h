@@ -1,6 +1,13 @@
 #pragma once
 // Storage for the nodes of one linked structure: pieces of one size, reused
 // when freed, their blocks given back when every piece in them is free.
+//
+// Serves the pack rows of PackBench (PackInsert, PackDelete and PackChurn
+// against std::multiset and the policy tree): nodes from aligned blocks with
+// no header each, found back from a piece's address. Cost: the blocks held
+// plus one spare (8 KB each below 1 MB, then 2 MB mappings, address space
+// as much as memory); small blocks go to the thread's TBlockCache. No
+// threads, no lock.
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,13 @@
 // that filling it touches its memory once (a vector that doubles touches
 // fresh memory three times its size on the way, and first touches are what
 // large tables cost most). Small arrays live on the general heap.
+//
+// Serves the WriteItems/ovl rows of PropertyStreamFormatsBench (the names,
+// entries and values of a binary table of 10^6 items). Cost: from 2 MB on, a
+// mapping of its own rounded up to whole 2 MB (at most 2 MB - 1 byte of
+// address space more than it holds; the kernel backs what is touched);
+// growth may move the mapping but never copies its pages. No threads, no
+// lock.
 
 #include "platform/rtl/LargeBlock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The memory of a TLargeArray: on the general heap while small, in a mapping
 // of its own from LargeAllocationSize on, grown by remapping its pages
-// rather than copying them.
+// rather than copying them. What it serves and costs: see LargeArray.h.
 
 #include <cstddef>
 #include <utility>

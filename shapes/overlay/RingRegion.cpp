@@ -1,9 +1,9 @@
 #include "shapes/overlay/RingRegion.h"
 
+#include "platform/rtl/ScratchArena.h"
 #include "shapes/overlay/ArrangementCrossings.h"
 #include "shapes/overlay/ArrangementFaceValues.h"
 #include "shapes/overlay/ArrangementFaces.h"
-#include "shapes/overlay/ScratchArena.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,11 +3,11 @@
 #include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
+#include "platform/rtl/ScratchArena.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/overlay/OverlayAnswerCheck.h"
 #include "shapes/overlay/OverlayValidity.h"
-#include "shapes/overlay/ScratchArena.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,13 @@
 // in the room its triangles are going to take, so that the figures made at
 // the end find their pages touched, and the build touches no more memory
 // than its model holds. What does not fit there comes from the heap.
+//
+// Serves Build/ovl of TrnBuildBench. Cost: no memory of its own but the
+// tables that spill to the heap (TLargeBuffer, huge pages from 2 MB), which
+// go with the arena or its marks; the room is the pool's. No threads, no
+// lock.
 
-#include "triangulation/kernel/TrnBuildBuffer.h"
+#include "platform/rtl/LargeAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -81,7 +86,7 @@ private:
     std::span<std::byte> FRoom;
     std::size_t FUsed = 0;
     /// The tables the room had no space for.
-    std::vector<TTrnBuildVector<std::byte>> FSpilled;
+    std::vector<TLargeBuffer<std::byte>> FSpilled;
 };
 
 } // namespace ovl

@@ -1,6 +1,6 @@
 #include "triangulation/kernel/TrnElementPool.h"
 
-#include "base/storage/BlockFrame.h"
+#include "platform/rtl/BlockFrame.h"
 #include "platform/rtl/LargeAllocator.h"
 #include "triangulation/kernel/TrnModelArena.h"
 

@@ -4,6 +4,14 @@
 // header, and a cleared model frees them one by one again. A pool hands out
 // slots of one size from large blocks, takes freed slots back for the next
 // element and lets all its blocks go at once.
+//
+// Serves the InsertRandom/ovl rows of TriangulationBench and Build/ovl of
+// TrnBuildBench (a model of 10^6 points freed at once, reloaded without new
+// pages). Cost: a pool of blocks holds its blocks and one spare (address
+// space as much as memory); a pool in an arena holds its segments there
+// (TrnModelArena.h). TTrnSharedSlots holds blocks of 2 MB, and its TSpares
+// those kept for the next maker; giving slots back is for any thread (an
+// atomic count per block), taking them for one per maker.
 
 #include "triangulation/kernel/TrnModelArena.h"
 

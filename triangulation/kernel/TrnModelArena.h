@@ -9,6 +9,14 @@
 // masking a triangle's address finds the head. A model takes the address
 // space its segments hold, each at most as large as the model was when it
 // was made, so about twice what the model fills at worst.
+//
+// Serves the InsertRandom/ovl rows of TriangulationBench and Build/ovl of
+// TrnBuildBench (triangles a third smaller, read by number), and holds the
+// limits TrnModelLimits checks (a model under a 4 GB address-space limit,
+// ten thousand small models alive at once). Cost: a segment of triangles is
+// placed in a 4 GB window of its own (reserved without access, which the
+// system does not charge); committed pages are what the model fills, in
+// steps of CommitStep. No threads, no lock.
 
 #include <array>
 #include <cstddef>

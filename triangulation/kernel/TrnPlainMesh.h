@@ -8,8 +8,8 @@
 // and the same flips, so that the figures made from the records afterwards
 // are the model the figure-based insertion would have made.
 
+#include "platform/rtl/LargeAllocator.h"
 #include "triangulation/kernel/TrnBuildArena.h"
-#include "triangulation/kernel/TrnBuildBuffer.h"
 #include "triangulation/kernel/TrnGridMapping.h"
 
 #include <array>
@@ -104,7 +104,7 @@ public:
         return FStamps.empty() ? 0 : FStamps[std::size_t(Index)];
     }
     /// Lets the visit stamps go.
-    void ReleaseStamps() { FStamps = TTrnBuildVector<std::int32_t>(); }
+    void ReleaseStamps() { FStamps = TLargeBuffer<std::int32_t>(); }
 
     /// The state the insertion leaves for the model (TTrnMesh's): the cache
     /// side and its cells (triangle numbers), the triangle located last (-1
@@ -179,7 +179,7 @@ private:
     std::span<TTrnPlainTriangle> FRecords;
     int FTriangleCount = 0;
     /// Visit stamps by triangle; empty until a near-node search runs.
-    TTrnBuildVector<std::int32_t> FStamps;
+    TLargeBuffer<std::int32_t> FStamps;
     std::int32_t FVisitStamp;
     int FCacheSize = 0;
     std::vector<std::int32_t> FCache;

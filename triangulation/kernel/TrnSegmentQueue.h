@@ -7,7 +7,7 @@
 // and taken from the end of the sorted run; those queued later wait in a
 // binary heap beside it.
 
-#include "triangulation/kernel/TrnBuildBuffer.h"
+#include "platform/rtl/LargeAllocator.h"
 
 #include <cstdint>
 #include <vector>
@@ -65,7 +65,7 @@ private:
     void Settle();
 
     /// Entries of a large input's queue lie on huge pages.
-    using TEntries = std::vector<TEntry, TTrnBuildAllocator<TEntry>>;
+    using TEntries = std::vector<TEntry, TLargeBufferAllocator<TEntry>>;
     /// Sorted by After: the first to take last.
     TEntries FRun;
     /// A heap by After.

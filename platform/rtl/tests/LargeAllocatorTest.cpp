@@ -2,34 +2,60 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 namespace ovl::test {
 namespace {
 
-// Vectors that grow across the huge-page size keep what they hold, and the
-// large pieces start on a huge-page boundary.
+/// Fills a vector of Count values past the huge-page size and back: every
+/// move between the two kinds of memory keeps the values and gives the
+/// memory back as it was taken (the sanitizer checks the alignment of each
+/// release against its allocation).
+template <class TVector> void GrowAndShrink(std::size_t Count)
+{
+    SCOPED_TRACE(Count);
+    TVector Values;
+    for (std::size_t I = 0; I < Count; ++I)
+        Values.push_back(I * 2654435761u);
+    for (std::size_t I = 0; I < Count; ++I)
+        ASSERT_EQ(Values[I], I * 2654435761u) << I;
+    if (Values.capacity() * sizeof(Values[0]) >= LargeAllocationSize) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Values.data()) % LargeAllocationSize, 0u);
+    }
+    Values.resize(std::min<std::size_t>(Count, 10));
+    Values.shrink_to_fit();
+    for (std::size_t I = 0; I < Values.size(); ++I)
+        ASSERT_EQ(Values[I], I * 2654435761u) << I;
+}
+
+// Vectors of both allocators that grow across the huge-page size keep what
+// they hold, and the large pieces start on a huge-page boundary.
 TEST(LargeAllocator, GrowingVectorsKeepTheirContent)
 {
     for (const std::size_t Count :
          {std::size_t{1}, std::size_t{1000}, LargeAllocationSize / 8 + 3}) {
-        SCOPED_TRACE(Count);
-        std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>> Values;
-        for (std::size_t I = 0; I < Count; ++I)
-            Values.push_back(I * 7);
-        for (std::size_t I = 0; I < Count; ++I)
-            ASSERT_EQ(Values[I], I * 7);
-        if (Values.capacity() * sizeof(std::uint64_t) >= LargeAllocationSize) {
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Values.data()) % LargeAllocationSize, 0u);
-        }
+        GrowAndShrink<std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>>>(Count);
+        GrowAndShrink<TLargeBuffer<std::uint64_t>>(Count);
     }
     // A request just past a multiple of the alignment gets all of its bytes.
     auto* P = static_cast<unsigned char*>(AllocateLarge(LargeAllocationSize + 1));
     P[LargeAllocationSize] = 1;
     FreeLarge(P);
     FreeLarge(nullptr);
+}
+
+// A count whose bytes do not fit a size_t is refused, not wrapped around to
+// a few bytes.
+TEST(LargeAllocator, ImpossibleSizesRaiseBadAlloc)
+{
+    TLargeAllocator<std::uint64_t> Allocator;
+    EXPECT_THROW(static_cast<void>(Allocator.allocate(std::size_t(-1) / 8 + 2)), std::bad_alloc);
+    TLargeBufferAllocator<std::uint64_t> Buffer;
+    EXPECT_THROW(static_cast<void>(Buffer.allocate(std::size_t(-1) / 8 + 2)), std::bad_alloc);
 }
 
 // Mapped blocks start on a multiple of their size, come zeroed and take

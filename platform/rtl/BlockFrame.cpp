@@ -1,4 +1,4 @@
-#include "base/storage/BlockFrame.h"
+#include "platform/rtl/BlockFrame.h"
 
 #include <new>
 

@@ -1,18 +1,23 @@
 #pragma once
 // Blocks of 8 KB that the heaps and pools of a thread let go, kept for the
 // next one of the same thread.
+//
+// Serves the pack rows of PackBench (a pack filled and freed in a loop) and
+// the R-tree rows of RTreeBench: without it each round's blocks went back to
+// the allocator and came again as fresh pages. Cost: at most 1024 blocks
+// (8 MB of memory and address space) per thread, freed when the thread ends;
+// no lock.
 
-#include "base/storage/BlockFrame.h"
+#include "platform/rtl/BlockFrame.h"
 
 #include <cstdint>
 
 namespace ovl {
 
-/// Per-thread cache of blocks of BlockSize bytes. A structure built and
-/// dropped again and again (a pack filled and freed in a loop) would
-/// otherwise hand its blocks back to the allocator, which returns them to the
-/// system, and pay a page fault for every 4 KB it fills again. Holds at most
-/// 8 MB per thread; emptied when the thread ends. Needs no lock.
+/// Per-thread cache of blocks of BlockSize bytes aligned to BlockSize, over
+/// TKeptBlocks. A structure built and dropped again and again (a pack filled
+/// and freed in a loop) would otherwise hand its blocks back to the
+/// allocator and pay a page fault for every 4 KB it fills again.
 class TBlockCache {
 public:
     /// Byte size of the blocks the cache keeps.

@@ -1,4 +1,4 @@
-#include "shapes/overlay/ScratchArena.h"
+#include "platform/rtl/ScratchArena.h"
 
 #include <gtest/gtest.h>
 
