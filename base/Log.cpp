@@ -107,22 +107,22 @@ struct TLogFile::TState {
     /// Writes one message into the file; raises on any failure.
     void WriteLocked(const std::string& Text, TDateTime Stamp);
 
-    mutable std::mutex FLock; // guards everything below but FPrecision
-    std::atomic<TLogPrecision> FPrecision{lpNone};
-    std::string FFileName;
-    TLogHook FHook;
-    std::function<TDateTime()> FClock;
+    mutable std::mutex Lock; // guards everything below but Precision
+    std::atomic<TLogPrecision> Precision{lpNone};
+    std::string FileName;
+    TLogHook Hook;
+    std::function<TDateTime()> Clock;
     /// Text last written; starts as one no real message equals.
-    std::string FLastMessage = kNoMessage;
-    /// Offset of the line of FLastMessage.
-    std::int64_t FLastLinePosition = 0;
+    std::string LastMessage = kNoMessage;
+    /// Offset of the line of LastMessage.
+    std::int64_t LastLinePosition = 0;
     /// File size right after our last write: a rewrite happens only while
     /// nobody else has written since.
-    std::int64_t FLastEnd = -1;
-    /// Name of the file FLastEnd belongs to.
-    std::string FLastFile;
-    int FRepeatCount = 0;
-    bool FLastWriteFailed = false;
+    std::int64_t LastEnd = -1;
+    /// Name of the file LastEnd belongs to.
+    std::string LastFile;
+    int RepeatCount = 0;
+    bool LastWriteFailed = false;
 };
 
 TLogFile::TLogFile() : FState(std::make_unique<TState>()) {}
@@ -131,42 +131,42 @@ TLogFile::~TLogFile() = default;
 
 TLogPrecision TLogFile::Precision() const
 {
-    return FState->FPrecision.load();
+    return FState->Precision.load();
 }
 
 void TLogFile::SetPrecision(TLogPrecision Value)
 {
-    FState->FPrecision.store(Value);
+    FState->Precision.store(Value);
 }
 
 std::string TLogFile::FileName() const
 {
-    std::lock_guard guard(FState->FLock);
-    return FState->FFileName;
+    std::lock_guard guard(FState->Lock);
+    return FState->FileName;
 }
 
 void TLogFile::SetFileName(std::string Value)
 {
-    std::lock_guard guard(FState->FLock);
-    FState->FFileName = std::move(Value);
+    std::lock_guard guard(FState->Lock);
+    FState->FileName = std::move(Value);
 }
 
 void TLogFile::SetHook(TLogHook Hook)
 {
-    std::lock_guard guard(FState->FLock);
-    FState->FHook = std::move(Hook);
+    std::lock_guard guard(FState->Lock);
+    FState->Hook = std::move(Hook);
 }
 
 void TLogFile::SetClock(std::function<TDateTime()> Clock)
 {
-    std::lock_guard guard(FState->FLock);
-    FState->FClock = std::move(Clock);
+    std::lock_guard guard(FState->Lock);
+    FState->Clock = std::move(Clock);
 }
 
 bool TLogFile::LastWriteFailed() const
 {
-    std::lock_guard guard(FState->FLock);
-    return FState->FLastWriteFailed;
+    std::lock_guard guard(FState->Lock);
+    return FState->LastWriteFailed;
 }
 
 std::string TLogFile::DefaultFileName()
@@ -219,23 +219,23 @@ void TLogFile::Write(const std::string& Text, TLogPrecision Level, bool DebugOnl
         TState& st = *FState;
         TLogHook hook;
         {
-            std::lock_guard guard(st.FLock);
-            hook = st.FHook;
+            std::lock_guard guard(st.Lock);
+            hook = st.Hook;
         }
         if (hook)
             hook(Text, Level);
         if (Level > Precision())
             return;
-        std::lock_guard guard(st.FLock);
-        const TDateTime stamp = st.FClock ? st.FClock() : Now();
+        std::lock_guard guard(st.Lock);
+        const TDateTime stamp = st.Clock ? st.Clock() : Now();
         try {
             st.WriteLocked(Text, stamp);
-            st.FLastWriteFailed = false;
+            st.LastWriteFailed = false;
         } catch (...) {
             // The file is in an unknown state: the next message starts a line.
-            st.FLastWriteFailed = true;
-            st.FLastMessage = kNoMessage;
-            st.FLastEnd = -1;
+            st.LastWriteFailed = true;
+            st.LastMessage = kNoMessage;
+            st.LastEnd = -1;
         }
     } catch (...) {
         // Swallowed: a failing hook or clock must not reach the caller.
@@ -251,35 +251,35 @@ void TLogFile::WriteFmt(std::string_view Fmt, std::initializer_list<FormatArg> A
 
 void TLogFile::TState::WriteLocked(const std::string& Text, TDateTime Stamp)
 {
-    const std::string fileName = FFileName.empty() ? DefaultFileName() : FFileName;
+    const std::string fileName = FileName.empty() ? DefaultFileName() : FileName;
     if (fileName.empty())
         throw EFCreateError("no log file name", fileName);
     CreateIfMissing(fileName);
     TFileStream file(fileName, fmOpenReadWrite | fmShareDenyWrite);
     const std::int64_t end = file.Seek(0, soEnd);
 
-    if (Text != FLastMessage) {
-        FLastMessage = Text;
-        FLastLinePosition = end;
-        FRepeatCount = 1;
+    if (Text != LastMessage) {
+        LastMessage = Text;
+        LastLinePosition = end;
+        RepeatCount = 1;
         WriteText(file, FormatLine(Stamp, Text, 1));
     } else {
         if (Text.empty())
             return; // an empty message after an empty one adds nothing
-        ++FRepeatCount;
+        ++RepeatCount;
         // Rewrite our last line only while it is still the last one: lines
         // another writer added since must not be cut away.
-        if (fileName == FLastFile && end == FLastEnd && FLastLinePosition <= end) {
-            file.SetSize(FLastLinePosition);
+        if (fileName == LastFile && end == LastEnd && LastLinePosition <= end) {
+            file.SetSize(LastLinePosition);
             file.Seek(0, soEnd);
         } else {
-            FLastLinePosition = end;
+            LastLinePosition = end;
         }
-        WriteText(file, FormatLine(Stamp, Text, FRepeatCount));
+        WriteText(file, FormatLine(Stamp, Text, RepeatCount));
     }
     file.WriteBuffer(kLineEnd, 2);
-    FLastFile = fileName;
-    FLastEnd = file.Seek(0, soCurrent);
+    LastFile = fileName;
+    LastEnd = file.Seek(0, soCurrent);
 }
 
 TLogFile& ProcessLog()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -51,14 +52,19 @@ public:
     void DropItemsFrom(std::size_t Index) noexcept;
 
     /// View state saved when the block was made; empty when none.
-    TBytes FStoredViewInfo;
-    /// Memory estimate, set when the block is committed to the undo stack.
-    std::int64_t FMemoryUsage = 0;
+    const TBytes& StoredViewInfo() const { return FStoredViewInfo; }
+    void SetStoredViewInfo(TBytes Info) { FStoredViewInfo = std::move(Info); }
+    /// Memory estimate in bytes, set when the block is committed to the undo
+    /// stack (the manager keeps the sum of its blocks' estimates).
+    std::int64_t MemoryUsage() const { return FMemoryUsage; }
+    void SetMemoryUsage(std::int64_t Bytes) { FMemoryUsage = Bytes; }
 
     /// The memory estimate of the block as it stands (see TUndoManager).
     std::int64_t ComputeMemoryUsage() const;
 
 private:
+    TBytes FStoredViewInfo;
+    std::int64_t FMemoryUsage = 0;
     TUndoCaption FCaption;
     std::vector<TUndoItem> FItems;
 };

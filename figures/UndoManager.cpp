@@ -80,10 +80,10 @@ std::unique_ptr<TUndoBlock> TUndoManager::MakeBlock(const TUndoCaption& Caption)
         try {
             TBytesStream Stream;
             FViewManager->SaveViewState(Stream);
-            Block->FStoredViewInfo = Stream.TakeBytes();
+            Block->SetStoredViewInfo(Stream.TakeBytes());
         } catch (...) {
             // The step still undoes; only the view stays where it is then.
-            Block->FStoredViewInfo.clear();
+            Block->SetStoredViewInfo({});
         }
     }
     return Block;
@@ -100,7 +100,7 @@ void TUndoManager::DoStart(bool Append, const TUndoCaption& Caption, TUndoMethod
                 FNewBlock = std::move(Stack.back());
                 Stack.pop_back();
                 if (&Stack == &FUndoBlocks)
-                    FMemoryUsage -= FNewBlock->FMemoryUsage;
+                    FMemoryUsage -= FNewBlock->MemoryUsage();
             }
         }
         if (!Append && GetEnabled() && Caption.IsEmpty() && IsDeveloperMode())
@@ -184,12 +184,12 @@ void TUndoManager::PushCommitted(std::unique_ptr<TUndoBlock> Block)
     // again once it is surely complete.
     if (!FUndoBlocks.empty()) {
         TUndoBlock& Last = *FUndoBlocks.back();
-        FMemoryUsage -= Last.FMemoryUsage;
-        Last.FMemoryUsage = Last.ComputeMemoryUsage();
-        FMemoryUsage += Last.FMemoryUsage;
+        FMemoryUsage -= Last.MemoryUsage();
+        Last.SetMemoryUsage(Last.ComputeMemoryUsage());
+        FMemoryUsage += Last.MemoryUsage();
     }
-    Block->FMemoryUsage = Block->ComputeMemoryUsage();
-    FMemoryUsage += Block->FMemoryUsage;
+    Block->SetMemoryUsage(Block->ComputeMemoryUsage());
+    FMemoryUsage += Block->MemoryUsage();
     FUndoBlocks.push_back(std::move(Block));
     if (FState == 0) {
         while (!FRedoBlocks.empty())
@@ -329,9 +329,9 @@ bool TUndoManager::RestoreStep(bool IsLast)
         if (!First && !PreviousCaption.empty() && PreviousCaption != Caption)
             break;
 
-        if (IsLast && FViewManager && !Block.FStoredViewInfo.empty()) {
+        if (IsLast && FViewManager && !Block.StoredViewInfo().empty()) {
             try {
-                TBytesStream View(Block.FStoredViewInfo);
+                TBytesStream View(Block.StoredViewInfo());
                 FViewManager->RestoreViewState(View);
             } catch (...) {
                 // Swallowed: the undo is done; a view that cannot be restored stays where it is.
@@ -343,7 +343,7 @@ bool TUndoManager::RestoreStep(bool IsLast)
         std::unique_ptr<TUndoBlock> Taken = std::move(Stack.back());
         Stack.pop_back();
         if (&Stack == &FUndoBlocks)
-            FMemoryUsage -= Taken->FMemoryUsage;
+            FMemoryUsage -= Taken->MemoryUsage();
         try {
             std::vector<TUndoItem>& Items = Taken->Items();
             for (std::size_t I = Items.size(); I > 0; --I) {
@@ -412,7 +412,7 @@ void TUndoManager::Trim()
                 FRedoBlocks.pop_back();
             FirstPass = false;
         }
-        FMemoryUsage -= FUndoBlocks.front()->FMemoryUsage;
+        FMemoryUsage -= FUndoBlocks.front()->MemoryUsage();
         FUndoBlocks.erase(FUndoBlocks.begin());
     }
 }

@@ -2,7 +2,6 @@
 
 #include "base/streams/PropertyStream.h"
 #include "geometry/primitives/RectMath.h"
-#include "projections/CheckedMath.h"
 #include "projections/InverseSeeds.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/ReferenceEllipsoids.h"
@@ -763,7 +762,7 @@ TModelPoint TWorldProjection::InvertByIteration(const TFlatPoint& flat)
 const TInverseSeeds* TWorldProjection::InverseSeeds(int n)
 {
     const TSeedProjector project = [this](int count, const TModelPoint* model, TFlatPoint* flat) {
-        ProjectEach(count, model, flat);
+        Project(count, model, flat);
     };
     // A fine grid costs about as much as inverting 30000 points, and saves
     // about one projection a point over the coarse one.
@@ -809,7 +808,7 @@ void TWorldProjection::InvertByIteration(int n, const TFlatPoint* flat, TModelPo
             int k = 0;
             for (int a = 0; a < m; ++a)
                 k = states[active[a]].Ask(in.data(), k);
-            ProjectEach(k, in.data(), out.data());
+            Project(k, in.data(), out.data());
             k = 0;
             int kept = 0;
             for (int a = 0; a < m; ++a) {
@@ -822,25 +821,6 @@ void TWorldProjection::InvertByIteration(int n, const TFlatPoint* flat, TModelPo
         }
         for (int i = 0; i < count; ++i)
             model[first + i] = states[i].Result;
-    }
-}
-
-void TWorldProjection::ProjectEach(int n, const TModelPoint* model, TFlatPoint* flat)
-{
-    try {
-        Project(n, model, flat);
-        return;
-    } catch (const EMathError&) {
-        // Swallowed: a point out of the projection's domain; the points are projected one at a time
-        // below.
-    }
-    for (int i = 0; i < n; ++i) {
-        try {
-            Project(1, model + i, flat + i);
-        } catch (const EMathError&) {
-            // A point that has no image is marked undefined, as callers expect.
-            flat[i] = UndefinedFlatPoint;
-        }
     }
 }
 

@@ -187,9 +187,6 @@ private:
     /// Start points of the iterative inverse, made on demand.
     std::unique_ptr<TInverseSeeds> FInverseSeeds;
 
-    /// Project, point by point where the whole call fails on arithmetic;
-    /// a failed point becomes UndefinedFlatPoint.
-    void ProjectEach(int n, const TModelPoint* model, TFlatPoint* flat);
     /// The seeds of the current parameters for a call of n points, made
     /// anew when stale or too coarse for n; nullptr when no node is usable.
     const TInverseSeeds* InverseSeeds(int n);

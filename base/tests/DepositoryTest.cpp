@@ -18,10 +18,14 @@ namespace {
 /// Counts the change reports.
 class TCountingDepository : public TDepository {
 public:
-    int FChanges = 0;
+    /// The reports so far.
+    int Changes() const { return FChanges; }
 
 protected:
     void Changed() override { ++FChanges; }
+
+private:
+    int FChanges = 0;
 };
 
 void FillValues(TDepository& D)
@@ -105,7 +109,7 @@ TEST(Depository, ValuesByNameAndIndex)
     EXPECT_EQ(D.Count(), 2);
     EXPECT_EQ(D.ValueByName("A").AsInteger(), 2);
     EXPECT_EQ(D.IndexOf("a"), 1);
-    EXPECT_EQ(D.FChanges, 3);
+    EXPECT_EQ(D.Changes(), 3);
 
     EXPECT_EQ(MessageOf([&] { D.Value(2); }), "List index out of bounds (2)");
     EXPECT_THROW(D.SetValue(-1, Variant(0)), EListError);
@@ -115,7 +119,7 @@ TEST(Depository, ValuesByNameAndIndex)
     EXPECT_EQ(D.Value(0).AsInteger(), 9);
     D.Clear();
     EXPECT_EQ(D.Count(), 0);
-    EXPECT_EQ(D.FChanges, 6);
+    EXPECT_EQ(D.Changes(), 6);
 
     TDepository Copy;
     FillValues(D);

@@ -39,9 +39,11 @@ public:
             Stream->Seek(1, soCurrent);
         return std::make_unique<TPropertyStreamBinary>(std::move(Stream), StreamType);
     }
-    mutable int FAsked = 0;
+    /// How often IsValidStream was asked.
+    int Asked() const { return FAsked; }
 
 private:
+    mutable int FAsked = 0;
     char FMark;
 };
 
@@ -63,14 +65,14 @@ TEST(PropertyStreamFormats, DetectionFollowsRegistrationOrder)
     TBytesStream Data(BinaryData());
 
     EXPECT_EQ(Formats.FindPropertyStreamClass(Data, ""), nullptr); // only the default is asked
-    EXPECT_EQ(Default.FAsked, 1);
+    EXPECT_EQ(Default.Asked(), 1);
 
     Formats.RegisterPropertyStreamClass(TPropertyStreamBinary::Class());
     Formats.RegisterPropertyStreamClass(Greedy);
     Formats.RegisterPropertyStreamClass(TPropertyStreamBinary::Class()); // no repetition
     EXPECT_EQ(Formats.Classes().size(), 2u);
     EXPECT_EQ(Formats.FindPropertyStreamClass(Data, ""), &TPropertyStreamBinary::Class());
-    EXPECT_EQ(Greedy.FAsked, 0);
+    EXPECT_EQ(Greedy.Asked(), 0);
 
     TPropertyStreamFormats Reversed(Default);
     Reversed.RegisterPropertyStreamClass(Greedy);

@@ -11,27 +11,20 @@ namespace {
 
 enum TAlign { alLeft, alRight, alCenter };
 
-struct TSubFont {
-    int FColor = 255;
-    std::string FName = "Arial";
+class TSubFont {
+public:
     int Color() const { return FColor; }
     void SetColor(int v) { FColor = v; }
     std::string Name() const { return FName; }
     void SetName(const std::string& v) { FName = v; }
+
+private:
+    int FColor = 255;
+    std::string FName = "Arial";
 };
 
-struct TSample {
-    int FValue = 42;
-    double FRatio = 0.5;
-    float FSmall = 1.25f;
-    std::string FText = "  x  ";
-    bool FFlag = false;
-    char32_t FLetter = U'Ж';
-    TAlign FAlign = alRight;
-    std::uint32_t FOptions = 0b101;
-    TSubFont FFontObj;
-    TSubFont* FFont = &FFontObj;
-
+class TSample {
+public:
     int Value() const { return FValue; }
     void SetValue(int v) { FValue = v; }
     double Ratio() const { return FRatio; }
@@ -49,6 +42,21 @@ struct TSample {
     std::uint32_t Options() const { return FOptions; }
     void SetOptions(std::uint32_t v) { FOptions = v; }
     TSubFont* Font() const { return FFont; }
+    void SetFont(TSubFont* v) { FFont = v; }
+    /// The font object Font starts at, whatever Font is now.
+    const TSubFont& FontObj() const { return FFontObj; }
+
+private:
+    int FValue = 42;
+    double FRatio = 0.5;
+    float FSmall = 1.25f;
+    std::string FText = "  x  ";
+    bool FFlag = false;
+    char32_t FLetter = U'Ж';
+    TAlign FAlign = alRight;
+    std::uint32_t FOptions = 0b101;
+    TSubFont FFontObj;
+    TSubFont* FFont = &FFontObj;
 };
 
 /// Class descriptions of the two sample classes and a storage writing into a map.
@@ -117,8 +125,8 @@ TEST_F(PropsStorageTest, StoredTextsPerKind)
 {
     TStringList names;
     names.SetCommaText("Value,Ratio,Small,Text,Flag,Letter,Align,Options,Font,Missing");
-    FObject.FRatio = 1.0 / 3.0;
-    FObject.FOptions |= 1u << 31; // the last member of a 32-member set
+    FObject.SetRatio(1.0 / 3.0);
+    FObject.SetOptions(FObject.Options() | 1u << 31); // the last member of a 32-member set
     FStorage.StoreProperties(names);
     const std::map<std::string, std::string> expected = {
         {"TForm1/Edit1_Value", "42"},      {"TForm1/Edit1_Ratio", "0.333333333333333"},
@@ -144,15 +152,15 @@ TEST_F(PropsStorageTest, LoadAppliesTextsPerKind)
     TStringList names;
     names.SetCommaText("Value,Ratio,Text,Flag,Letter,Align,Options,Font");
     FStorage.LoadProperties(names);
-    EXPECT_EQ(FObject.FValue, -7);
-    EXPECT_EQ(FObject.FRatio, 2.5);
-    EXPECT_EQ(FObject.FText, "y");
-    EXPECT_TRUE(FObject.FFlag);
-    EXPECT_EQ(FObject.FLetter, U'Q');
-    EXPECT_EQ(FObject.FAlign, alCenter);
-    EXPECT_EQ(FObject.FOptions, 0b110u | (1u << 31));
-    EXPECT_EQ(FObject.FFontObj.FColor, 16);
-    EXPECT_EQ(FObject.FFontObj.FName, "Arial"); // absent: keeps its value
+    EXPECT_EQ(FObject.Value(), -7);
+    EXPECT_EQ(FObject.Ratio(), 2.5);
+    EXPECT_EQ(FObject.Text(), "y");
+    EXPECT_TRUE(FObject.Flag());
+    EXPECT_EQ(FObject.Letter(), U'Q');
+    EXPECT_EQ(FObject.Align(), alCenter);
+    EXPECT_EQ(FObject.Options(), 0b110u | (1u << 31));
+    EXPECT_EQ(FObject.FontObj().Color(), 16);
+    EXPECT_EQ(FObject.FontObj().Name(), "Arial"); // absent: keeps its value
 }
 
 TEST_F(PropsStorageTest, BadTextsLeaveThePropertyAsItWas)
@@ -163,22 +171,22 @@ TEST_F(PropsStorageTest, BadTextsLeaveThePropertyAsItWas)
         Stored(name) = text;
         FStorage.LoadAnyProperty(Prop(name));
     }
-    EXPECT_EQ(FObject.FValue, 42);
-    EXPECT_EQ(FObject.FAlign, alRight);
-    EXPECT_EQ(FObject.FLetter, U'Ж');
-    EXPECT_EQ(FObject.FRatio, 0.5);
+    EXPECT_EQ(FObject.Value(), 42);
+    EXPECT_EQ(FObject.Align(), alRight);
+    EXPECT_EQ(FObject.Letter(), U'Ж');
+    EXPECT_EQ(FObject.Ratio(), 0.5);
 }
 
 TEST_F(PropsStorageTest, FloatsWrittenWithCommaStillLoad)
 {
     Stored("Ratio") = "0,125";
     FStorage.LoadAnyProperty(Prop("Ratio"));
-    EXPECT_EQ(FObject.FRatio, 0.125);
+    EXPECT_EQ(FObject.Ratio(), 0.125);
 }
 
 TEST_F(PropsStorageTest, FailingPropertyDoesNotEndTheStorePass)
 {
-    FObject.FFont = nullptr; // a class-type property without object
+    FObject.SetFont(nullptr); // a class-type property without object
     TStringList names;
     names.SetCommaText("Font,Value");
     EXPECT_THROW(FStorage.StoreProperties(names), Exception);
@@ -192,9 +200,9 @@ TEST_F(PropsStorageTest, WithoutEventsReadsAreEmptyAndWritesDropped)
     bare.SetObject({&FObject, &FClass});
     EXPECT_NO_THROW(bare.StoreAnyProperty(Prop("Value")));
     bare.LoadAnyProperty(Prop("Text"));
-    EXPECT_EQ(FObject.FText, "");
+    EXPECT_EQ(FObject.Text(), "");
     bare.LoadAnyProperty(Prop("Value")); // "" is no number
-    EXPECT_EQ(FObject.FValue, 42);
+    EXPECT_EQ(FObject.Value(), 42);
 }
 
 TEST_F(PropsStorageTest, PropInfoListSortsFindsAndIntersects)

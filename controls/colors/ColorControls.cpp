@@ -214,13 +214,13 @@ void TColorControls::WireChildren()
         FUpdating = was;
     };
     FColorCube->OnChange = [this](QObject*) {
-        FColorMultiplier2->FUpdating = true;
+        FColorMultiplier2->SetUpdating(true);
         FColorMultiplier2->SetMultiColor(FColorCube->Value());
-        FColorMultiplier2->FUpdating = false;
+        FColorMultiplier2->SetUpdating(false);
         SetColorValue(FColorCube->Value());
     };
     FColorMultiplier2->OnChange = [this](QObject*) {
-        if (FColorMultiplier2->FUpdating)
+        if (FColorMultiplier2->Updating())
             return;
         FColorCube->ReSetValue();
         SetColorValue(FColorCube->Value());

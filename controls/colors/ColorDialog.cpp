@@ -409,13 +409,13 @@ bool TExColorDialog::Execute()
 {
     TColorSelectDlg form;
     FColorSelectDlg = &form;
-    form.FExColorDialog = this;
+    form.SetExColorDialog(this);
     struct TUnlink {
         TExColorDialog* Self;
         ~TUnlink() { Self->FColorSelectDlg = nullptr; }
     } unlink{this};
 
-    form.FOldColor = FColor;
+    form.SetOldColor(FColor);
     form.SetApplyVisible(FApplyButtonVisible);
     form.SelectPage(FActivePage);
     form.ColorControls->SetPaletteIndex(FPaletteIndex);
@@ -433,7 +433,7 @@ bool TExColorDialog::Execute()
         FTitle = form.windowTitle().toStdString();
         return true;
     }
-    FColor = form.FOldColor;
+    FColor = form.OldColor();
     return false;
 }
 

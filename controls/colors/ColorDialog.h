@@ -45,9 +45,11 @@ public:
     /// Shows a colour in every part of the form.
     void SetNewColor(TColor value);
     /// The colour shown as "old" (the starting or last applied colour).
-    TColor FOldColor = clWhite;
-    /// The component that runs the form (not owned).
-    TExColorDialog* FExColorDialog = nullptr;
+    TColor OldColor() const { return FOldColor; }
+    void SetOldColor(TColor value) { FOldColor = value; }
+    /// Sets the component that runs the form (not owned; nullptr for none),
+    /// whose OnApply the apply button calls.
+    void SetExColorDialog(TExColorDialog* value) { FExColorDialog = value; }
 
     /// Shows or hides the apply button, shifting OK and cancel beside it.
     void SetApplyVisible(bool visible);
@@ -83,6 +85,8 @@ private:
     bool FBusy = false;
     bool FChannelEditing = false;
     bool FCodeTyping = false;
+    TColor FOldColor = clWhite;
+    TExColorDialog* FExColorDialog = nullptr;
 };
 
 /// The colour dialog component: carries the settings between runs; every

@@ -194,8 +194,10 @@ public:
     /// Sets Value without an event or repaint (the owner invalidates).
     void StoreValue(double value) { FValue = value; }
 
-    /// Set by the owner while it feeds the bar.
-    bool FUpdating = false;
+    /// Set by the owner while it feeds the bar, so that it can tell its own
+    /// changes from the user's.
+    bool Updating() const { return FUpdating; }
+    void SetUpdating(bool value) { FUpdating = value; }
 
     bool KeyDown(int key, Qt::KeyboardModifiers shift) override;
 
@@ -210,6 +212,7 @@ private:
 
     double FValue = 1;
     TColor FMultiColor = clWhite;
+    bool FUpdating = false;
 };
 
 /// A saturation (across) and brightness (down) square for one hue.

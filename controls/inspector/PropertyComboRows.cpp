@@ -338,11 +338,11 @@ void TPropertyIntCombo::Assign(const TProperty* source)
 TPropertyIntComboPictures::TPropertyIntComboPictures(TProperties* owner) : TPropertyIntCombo(owner)
 {
     FRowNumber = 3;
-    FOnMeasureItem = [](TPropertyIntCombo* prop, int, int& height) {
+    SetOnMeasureItem([](TPropertyIntCombo* prop, int, int& height) {
         height = prop->RowNumber() * ComboLineHeight;
-    };
-    FOnDrawItem = [this](TPropertyIntCombo*, int index, TCanvas& canvas, const TRect& rect,
-                         unsigned state, bool) { DrawPictureItem(index, canvas, rect, state); };
+    });
+    SetOnDrawItem([this](TPropertyIntCombo*, int index, TCanvas& canvas, const TRect& rect,
+                         unsigned state, bool) { DrawPictureItem(index, canvas, rect, state); });
 }
 
 const TGraphic* TPropertyIntComboPictures::ItemPicture(int index) const

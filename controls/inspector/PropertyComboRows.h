@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -142,13 +143,24 @@ public:
     /// Also the value (not the events).
     void Assign(const TProperty* source) override;
 
-    TPropertyIntComboMeasureItem FOnMeasureItem;
-    TPropertyIntComboDrawItem FOnDrawItem;
+    /// Asked for the height of an item; none keeps the default height.
+    const TPropertyIntComboMeasureItem& OnMeasureItem() const { return FOnMeasureItem; }
+    void SetOnMeasureItem(TPropertyIntComboMeasureItem handler)
+    {
+        FOnMeasureItem = std::move(handler);
+    }
+    /// Draws an item; none draws nothing.
+    const TPropertyIntComboDrawItem& OnDrawItem() const { return FOnDrawItem; }
+    void SetOnDrawItem(TPropertyIntComboDrawItem handler) { FOnDrawItem = std::move(handler); }
 
 protected:
     void EditChange(int index) override;
 
     int FValue = -1;
+
+private:
+    TPropertyIntComboMeasureItem FOnMeasureItem;
+    TPropertyIntComboDrawItem FOnDrawItem;
 };
 
 /// Pictures as items, three lines high.

@@ -361,7 +361,7 @@ TPropertyProgress* TProperties::AddProgress(const std::string& name,
                                             int index)
 {
     TPropertyProgress* row = AddOf<TPropertyProgress>(cls, name, ids, index);
-    row->FOnGetProgress = onGetProgress;
+    row->SetOnGetProgress(onGetProgress);
     return row;
 }
 
@@ -384,7 +384,7 @@ TPropertyCustom* TProperties::AddCustom(const std::string& name, int rowNumber,
     row->SetMaxRowNumber(range.MaxRowNumber);
     row->SetRowNumber(std::clamp(rowNumber, row->MinRowNumber(), row->MaxRowNumber()));
     row->SetSourcePaint(sourcePaint);
-    row->FOnPaint = onPaint;
+    row->SetOnPaint(onPaint);
     return row;
 }
 

@@ -7,6 +7,7 @@
 #include "controls/inspector/Property.h"
 
 #include <functional>
+#include <utility>
 
 namespace ovl {
 
@@ -70,10 +71,15 @@ public:
     /// Also progress, mode, digits, colours and orientation (not the handler).
     void Assign(const TProperty* source) override;
 
-    TGetProgressFunction FOnGetProgress;
+    /// Asked for the progress and its mode before each paint; none keeps
+    /// what was set.
+    const TGetProgressFunction& OnGetProgress() const { return FOnGetProgress; }
+    void SetOnGetProgress(TGetProgressFunction handler) { FOnGetProgress = std::move(handler); }
 
 private:
     void PaintThemed(TCanvas& canvas, const TRect& rect);
+
+    TGetProgressFunction FOnGetProgress;
 
     TPropertyProgressMode FProgressMode = ppmNone;
     double FProgress = 0;
@@ -137,10 +143,20 @@ public:
     bool MergeWith(TProperty* other) override;
     void Assign(const TProperty* source) override;
 
-    TPropertyPaintEvent FOnPaint;
-    TPropertyGetFocusRectEvent FOnGetFocusRect;
+    /// Paints the value (the whole row with SourcePaint); none paints only
+    /// FInfoExtra.
+    const TPropertyPaintEvent& OnPaint() const { return FOnPaint; }
+    void SetOnPaint(TPropertyPaintEvent handler) { FOnPaint = std::move(handler); }
+    /// Gives the focus rectangle; none gives no rectangle.
+    const TPropertyGetFocusRectEvent& OnGetFocusRect() const { return FOnGetFocusRect; }
+    void SetOnGetFocusRect(TPropertyGetFocusRectEvent handler)
+    {
+        FOnGetFocusRect = std::move(handler);
+    }
 
 private:
+    TPropertyPaintEvent FOnPaint;
+    TPropertyGetFocusRectEvent FOnGetFocusRect;
     /// Left edge of the whole row for a source paint.
     int SourcePaintLeft(int left) const;
 

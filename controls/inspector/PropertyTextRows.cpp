@@ -448,7 +448,7 @@ TPropertyTextComboUser* TProperties::AddTextComboUser(const std::string& name,
                                                       TPropertyClass cls, int index)
 {
     TPropertyTextComboUser* row = AddOf<TPropertyTextComboUser>(cls, name, ids, index);
-    row->FOnGetItems = onGetItems;
+    row->SetOnGetItems(onGetItems);
     row->SetText(text);
     return row;
 }

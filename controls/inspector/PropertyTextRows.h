@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace ovl {
 
@@ -139,6 +140,11 @@ public:
     /// Never merged: the callbacks of the objects cannot be combined.
     bool MergeWith(TProperty* other) override { return false; }
 
+    /// Fills the suggestions at each opening; none leaves them empty.
+    const TOnGetComboItems& OnGetItems() const { return FOnGetItems; }
+    void SetOnGetItems(TOnGetComboItems handler) { FOnGetItems = std::move(handler); }
+
+private:
     TOnGetComboItems FOnGetItems;
 };
 

@@ -130,7 +130,7 @@ TEST(PropertyProgress, ClassicDefinedBarAndHandler)
     // The text does not reach into the filled quarter: drawn once, black.
     EXPECT_EQ(textColors, std::vector<COLORREF>{0});
 
-    row->FOnGetProgress = nullptr;
+    row->SetOnGetProgress(nullptr);
     row->SetProgress(1);
     TRecordingDC full;
     TCanvas fullCanvas(&full);
@@ -211,7 +211,7 @@ TEST(PropertyCustom, PaintFocusAndMerge)
     TPropertyCustom* second = other.AddCustom(
         "c", 4, RowNumberRange(2, 6), [](TProperty*, TCanvas&, const TRect&, unsigned) {}, {1});
     list.CompoundWith({&other});
-    EXPECT_FALSE(row->FOnPaint);
+    EXPECT_FALSE(row->OnPaint());
     EXPECT_TRUE(row->SourcePaint());
     EXPECT_FALSE(second->SourcePaint());
 }

@@ -155,8 +155,8 @@ TEST_F(TopoFillStyleTest, StoredKeysAndRoundTrip)
 TEST_F(TopoFillStyleTest, LegacyKeysSwapTheColoursOfSignFills)
 {
     struct TCase {
-        int FCode;
-        int FState;
+        int Code;
+        int State;
         int BStyle;
         bool TranspEx2;
         TTopoFillKind Kind;
@@ -166,11 +166,11 @@ TEST_F(TopoFillStyleTest, LegacyKeysSwapTheColoursOfSignFills)
     for (const TCase& C :
          {TCase{2, 0, 0, true, tfkSign, 0, 255}, TCase{2, 0, 0, false, tfkSignOverSolid, 0, 255},
           TCase{-1, 0, 1, true, tfkNone, 255, 0}, TCase{-1, -1, 0, false, tfkSolid, 255, 0}}) {
-        SCOPED_TRACE(testing::Message() << "FCode " << C.FCode << " BStyle " << C.BStyle
+        SCOPED_TRACE(testing::Message() << "FCode " << C.Code << " BStyle " << C.BStyle
                                         << (C.TranspEx2 ? " transparent" : ""));
         TPropertyStreamBinary Stream("");
-        Stream.WriteInteger("FCode", C.FCode, -1);
-        Stream.WriteInteger("FState", C.FState, -1);
+        Stream.WriteInteger("FCode", C.Code, -1);
+        Stream.WriteInteger("FState", C.State, -1);
         Stream.WriteInteger("BStyle", C.BStyle, 0);
         Stream.WriteBoolean("TranspEx2", C.TranspEx2, false);
         Stream.WriteInteger("BColor", 255, 0);
@@ -179,10 +179,10 @@ TEST_F(TopoFillStyleTest, LegacyKeysSwapTheColoursOfSignFills)
         TTopoFillStyle Loaded(nullptr, nullptr);
         Loaded.SetOffset({7, 8});
         Loaded.LoadFrom(Stream, "NoSuchDir");
-        EXPECT_EQ(Loaded.Kind(), C.Kind) << C.FCode;
-        EXPECT_EQ(Loaded.BackColor(), C.Back) << C.FCode;
-        EXPECT_EQ(Loaded.ColorsArray(), (TColor4Array{C.Colour0, 0, 0, 0})) << C.FCode;
-        EXPECT_EQ(Loaded.Sign(), MakeTopoSignCode(std::max(C.FCode, 0), std::max(C.FState, 0)));
+        EXPECT_EQ(Loaded.Kind(), C.Kind) << C.Code;
+        EXPECT_EQ(Loaded.BackColor(), C.Back) << C.Code;
+        EXPECT_EQ(Loaded.ColorsArray(), (TColor4Array{C.Colour0, 0, 0, 0})) << C.Code;
+        EXPECT_EQ(Loaded.Sign(), MakeTopoSignCode(std::max(C.Code, 0), std::max(C.State, 0)));
         EXPECT_EQ(Loaded.Scale(), 150);
         EXPECT_EQ(Loaded.OffsetX(), 7) << "the offset stays";
     }

@@ -27,8 +27,7 @@ std::string CurrentErrorText()
 
 template <class Entry> void CheckUnique(const std::vector<Entry>& entries, const std::string& name)
 {
-    if (std::any_of(entries.begin(), entries.end(),
-                    [&](const Entry& e) { return e.FName == name; }))
+    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.Name == name; }))
         throw EStartupError(Quoted(name) + " is already registered");
 }
 
@@ -74,7 +73,7 @@ TStartupList::RunOrder(const std::vector<TOrderedProc>& procs)
     std::vector<const TOrderedProc*> result;
     for (int rank = 0; rank < kRankCount; ++rank)
         for (const TOrderedProc& p : procs)
-            if (OrderRank(p.FOrder) == rank)
+            if (OrderRank(p.Order) == rank)
                 result.push_back(&p);
     return result;
 }
@@ -118,11 +117,11 @@ void TStartupList::Initialize()
     try {
         for (; FInitializedUnits < FUnits.size(); ++FInitializedUnits) {
             const TUnit& unit = FUnits[FInitializedUnits];
-            RunStep(unit.FName, unit.FInit);
+            RunStep(unit.Name, unit.Init);
         }
         FPhase = phInitProcs;
         for (const TOrderedProc* p : RunOrder(FInitProcs))
-            RunStep(p->FName, p->FProc);
+            RunStep(p->Name, p->Proc);
     } catch (...) {
         FPhase = phInitialized;
         throw;
@@ -137,7 +136,7 @@ void TStartupList::Finalize()
     FPhase = phFinalizing;
     for (const TOrderedProc* p : RunOrder(FFinalizationProcs)) {
         try {
-            p->FProc();
+            p->Proc();
         } catch (...) {
             // Swallowed: a failing clean-up must not keep the others from running.
         }
@@ -146,7 +145,7 @@ void TStartupList::Finalize()
     while (FInitializedUnits > 0) {
         const TUnit& unit = FUnits[--FInitializedUnits];
         try {
-            RunStep(unit.FName, unit.FFini);
+            RunStep(unit.Name, unit.Fini);
         } catch (const EStartupError& e) {
             if (firstError.empty())
                 firstError = e.Message();

@@ -78,14 +78,14 @@ public:
 
 private:
     struct TUnit {
-        std::string FName;
-        TStartupProc FInit;
-        TStartupProc FFini;
+        std::string Name;
+        TStartupProc Init;
+        TStartupProc Fini;
     };
     struct TOrderedProc {
-        std::string FName;
-        TStartupProc FProc;
-        std::uint8_t FOrder = 0;
+        std::string Name;
+        TStartupProc Proc;
+        std::uint8_t Order = 0;
     };
     /// Where the list is in its life; only ever moves forward.
     enum TPhase { phIdle, phInitUnits, phInitProcs, phInitialized, phFinalizing };

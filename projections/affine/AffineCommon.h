@@ -5,7 +5,6 @@
 // converted.
 
 #include "base/streams/PropertyStream.h"
-#include "projections/CheckedMath.h"
 #include "projections/Projection.h"
 #include "projections/ProjectionParameters.h"
 

@@ -1,7 +1,6 @@
 #include "projections/affine/AffineProjection.h"
 
 #include "base/streams/PropertyStream.h"
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 
 #include <algorithm>

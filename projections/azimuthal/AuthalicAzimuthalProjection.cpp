@@ -1,6 +1,5 @@
 #include "projections/azimuthal/AuthalicAzimuthalProjection.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/azimuthal/AzimuthalCommon.h"
 #include "projections/series/ConformalLatitude.h"

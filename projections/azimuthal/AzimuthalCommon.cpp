@@ -1,6 +1,5 @@
 #include "projections/azimuthal/AzimuthalCommon.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/series/ConformalLatitude.h"
 #include "projections/series/EllipsoidSeries.h"

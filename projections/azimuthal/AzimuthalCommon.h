@@ -7,7 +7,6 @@
 // orthographic projections invert in closed form; the other classes, and
 // every class on the ellipsoid, by the iterative inverse of TWorldProjection.
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/WorldProjection.h"
 #include "projections/series/ConformalLatitude.h"

@@ -92,7 +92,7 @@ double TEllipsoidConformalAzimuthalProjection::ConformalSphereConstant(double e)
         std::fabs(lat) > 90 - 1e-7
             ? 1
             : 2 * radius * std::cos(chi) / (a * parallel(lat) * (1 + std::cos(chi1 - chi)));
-    return checked::Guarded([&] { return checked::Finite(2 * radius / scale); }, 2 * radius);
+    return checked::Finite(2 * radius / scale).Or(2 * radius);
 }
 
 double TEllipsoidConformalAzimuthalProjection::GetRho(double Z)

@@ -37,7 +37,7 @@ TConeSetup TAuthalic1ConicProjection::MakeSetup() const
     const double alpha = std::sin(lat0 * DegToRad);
     const double r0 = ParallelRadius(A(), B(), lat0);
     const double s0 = AuthalicAreaFunction(A(), B(), lat0);
-    const double c = Guarded([&] { return checked::Div(r0 * r0, 2 * alpha) + s0; }, s0);
+    const double c = (checked::Div(r0 * r0, 2 * alpha) + s0).Or(s0);
     return AuthalicOf(*this, alpha, c, lat0 < 0);
 }
 

@@ -38,10 +38,10 @@ TConeSetup TAuthalic2ConicProjection::MakeSetup() const
     const double rn = ParallelRadius(A(), B(), lat.North);
     const double ss = AuthalicAreaFunction(A(), B(), lat.South);
     const double sn = AuthalicAreaFunction(A(), B(), lat.North);
-    const double alpha = Guarded([&] { return checked::Div(rs * rs - rn * rn, 2 * (sn - ss)); }, 0);
+    const double alpha = checked::Div(rs * rs - rn * rn, 2 * (sn - ss)).Or(0);
     // rs^2 / (2 alpha) puts the southern parallel at its true length, as in
     // the other equal-area cones.
-    const double c = Guarded([&] { return checked::Div(rs * rs, 2 * alpha) + ss; }, ss);
+    const double c = (checked::Div(rs * rs, 2 * alpha) + ss).Or(ss);
     return AuthalicOf(*this, alpha, c, lat.Middle < 0);
 }
 

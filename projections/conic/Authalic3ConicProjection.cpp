@@ -41,13 +41,9 @@ TConeSetup TAuthalic3ConicProjection::MakeSetup() const
     const double ss = AuthalicAreaFunction(A(), B(), lat.South);
     const double sn = AuthalicAreaFunction(A(), B(), lat.North);
     const double rm2 = rm * rm, rs2 = rs * rs, rn2 = rn * rn;
-    const double alpha = Guarded(
-        [&] {
-            return checked::Div(rm2 * (rs2 - rn2),
-                                rn2 * (sm - ss) + rm2 * (sn - ss) + rs2 * (sn - sm));
-        },
-        1);
-    const double c = Guarded([&] { return checked::Div(rs2 * (sn - ss), rs2 - rn2) + ss; }, ss);
+    const double alpha =
+        checked::Div(rm2 * (rs2 - rn2), rn2 * (sm - ss) + rm2 * (sn - ss) + rs2 * (sn - sm)).Or(1);
+    const double c = (checked::Div(rs2 * (sn - ss), rs2 - rn2) + ss).Or(ss);
     return AuthalicOf(*this, alpha, c, lat.Middle < 0);
 }
 

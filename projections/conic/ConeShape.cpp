@@ -14,8 +14,6 @@ namespace ovl {
 
 namespace {
 
-using checked::Guarded;
-
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 /// How far, metres, a flat point may lie beyond the image of the map and
@@ -125,30 +123,23 @@ double TConeShape::LambertRho(double lat) const
     if (std::fabs(u) > 1e12)
         return s.Northern ? 0.0 : s.Limit;
     const bool poleSide = s.Northern ? lat > 0 : lat < 0;
-    const double rho =
-        Guarded([&] { return s.C * checked::Pow(u, -s.Alpha); }, poleSide ? 0 : s.Limit);
+    const double rho = (s.C * checked::Pow(u, -s.Alpha)).Or(poleSide ? 0 : s.Limit);
     return s.Northern ? std::min(rho, s.Limit) : std::max(rho, s.Limit);
 }
 
 double TConeShape::SphereAreaRho(double lat) const
 {
     const TConeSetup& s = FSetup;
-    return Guarded(
-        [&] {
-            return s.A * checked::Sqrt(checked::Div((s.C - std::sin(lat * DegToRad)) * 2, s.Alpha));
-        },
-        0);
+    return (s.A * checked::Sqrt(checked::Div((s.C - std::sin(lat * DegToRad)) * 2, s.Alpha))).Or(0);
 }
 
 double TConeShape::AreaRho(double lat) const
 {
     const TConeSetup& s = FSetup;
-    const double rho = Guarded(
-        [&] {
-            return checked::Sqrt(
-                checked::Div(2 * (s.C - AuthalicArea(s.B, FE, std::sin(lat * DegToRad))), s.Alpha));
-        },
-        0);
+    const double rho =
+        checked::Sqrt(
+            checked::Div(2 * (s.C - AuthalicArea(s.B, FE, std::sin(lat * DegToRad))), s.Alpha))
+            .Or(0);
     return s.Sign * rho;
 }
 
@@ -162,8 +153,7 @@ double TConeShape::MeridianRho(double lat) const
         const double rho = s.C - s.A * phi;
         return std::isfinite(rho) ? rho : s.C;
     }
-    return Guarded(
-        [&] { return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi))); }, s.C);
+    return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi))).Or(s.C);
 }
 
 template <class F>

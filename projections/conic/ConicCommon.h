@@ -45,12 +45,10 @@ namespace conic {
     "формулам: Fi[1]=Fi[Южная]+(Fi[Северная]-Fi[Южная])/K[1]; "                                                                                  \
     "Fi[2]=Fi[Южная]-(Fi[Северная]-Fi[Южная])/K[1]."
 
-using checked::Guarded;
-
 inline constexpr int ConicImageIndex = 1500;
 
 /// Cotangent of an angle in degrees.
-inline double Cot(double deg)
+inline TChecked Cot(double deg)
 {
     return checked::Div(1, checked::Tan(deg * DegToRad));
 }
@@ -97,12 +95,10 @@ inline TConeSetup PowerLawOf(const TWorldProjection& p, double alpha, double c, 
     TConeSetup setup = SetupOf(p, clPower, alpha, c, poleY);
     setup.Northern = northern;
     const double e = FirstEccentricity(setup.A, setup.B);
-    setup.FarPole = Guarded(
-        [&] {
-            return checked::Finite(
-                c * std::exp(-alpha * IsometricLatitude(e, (northern ? -85 : 85) * DegToRad)));
-        },
-        0);
+    setup.FarPole =
+        checked::Finite(c *
+                        std::exp(-alpha * IsometricLatitude(e, (northern ? -85 : 85) * DegToRad)))
+            .Or(0);
     setup.Limit = setup.FarPole;
     return setup;
 }
@@ -111,14 +107,10 @@ inline TConeSetup PowerLawOf(const TWorldProjection& p, double alpha, double c, 
 /// (ln r(a) - ln r(b)) / (ln U(b) - ln U(a)).
 inline double EquidistortionAlpha(double A, double B, double a, double b, double fallback)
 {
-    return Guarded(
-        [&] {
-            return checked::Div(checked::Ln(ParallelRadius(A, B, a)) -
-                                    checked::Ln(ParallelRadius(A, B, b)),
-                                checked::Ln(IsometricLatitudeFactor(A, B, b)) -
-                                    checked::Ln(IsometricLatitudeFactor(A, B, a)));
-        },
-        fallback);
+    return checked::Div(checked::Ln(ParallelRadius(A, B, a)) - checked::Ln(ParallelRadius(A, B, b)),
+                        checked::Ln(IsometricLatitudeFactor(A, B, b)) -
+                            checked::Ln(IsometricLatitudeFactor(A, B, a)))
+        .Or(fallback);
 }
 
 /// c = U(lat)^alpha r(lat) / divisor, the fallback on failure; with the
@@ -126,13 +118,10 @@ inline double EquidistortionAlpha(double A, double B, double a, double b, double
 inline double PowerLawConstant(double A, double B, double lat, double alpha, double divisor,
                                double fallback)
 {
-    return Guarded(
-        [&] {
-            return checked::Finite(checked::Div(
-                checked::Pow(IsometricLatitudeFactor(A, B, lat), alpha) * ParallelRadius(A, B, lat),
-                divisor));
-        },
-        fallback);
+    return checked::Finite(checked::Div(checked::Pow(IsometricLatitudeFactor(A, B, lat), alpha) *
+                                            ParallelRadius(A, B, lat),
+                                        divisor))
+        .Or(fallback);
 }
 
 /// The guarded middle latitude and the parallels half the (guarded)

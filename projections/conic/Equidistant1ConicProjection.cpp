@@ -36,12 +36,9 @@ TEquidistant1ConicProjection::TEquidistant1ConicProjection()
 TConeSetup TEquidistant1ConicProjection::MakeSetup() const
 {
     const double lat0 = Guard001(FStandardParallel);
-    const double c = Guarded(
-        [&] {
-            return checked::Finite(MeridianArcLength(A(), B(), lat0) +
-                                   PrimeVerticalRadius(A(), B(), lat0) * Cot(lat0));
-        },
-        0);
+    const double c = checked::Finite(MeridianArcLength(A(), B(), lat0) +
+                                     PrimeVerticalRadius(A(), B(), lat0) * Cot(lat0))
+                         .Or(0);
     return EquidistantOf(*this, std::sin(lat0 * DegToRad), c);
 }
 

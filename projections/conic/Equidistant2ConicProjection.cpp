@@ -41,19 +41,16 @@ TConeSetup TEquidistant2ConicProjection::MakeSetup() const
     const double rn = ParallelRadius(A(), B(), lat.North);
     const double ms = MeridianArcLength(A(), B(), lat.South);
     const double mn = MeridianArcLength(A(), B(), lat.North);
-    const double c = Guarded([&] { return checked::Div(mn * rs - ms * rn, rs - rn); }, 0);
+    const double c = checked::Div(mn * rs - ms * rn, rs - rn).Or(0);
     // C alone makes the extreme parallels' distortions equal, whatever the
     // cone constant; the constant then gives the standard parallel scale 1.
     // sin(phi0) does so only where phi0 is the parallel of least scale of C
     // (N cot phi0 = C - M(phi0)); elsewhere it scaled the whole map, by 0.86
     // on the default parallel 45 between 40 and 70.
     const double sine = std::sin(FStandardParallel * DegToRad);
-    double alpha = Guarded(
-        [&] {
-            return checked::Div(ParallelRadius(A(), B(), FStandardParallel),
-                                c - MeridianArcLength(A(), B(), FStandardParallel));
-        },
-        sine);
+    double alpha = checked::Div(ParallelRadius(A(), B(), FStandardParallel),
+                                c - MeridianArcLength(A(), B(), FStandardParallel))
+                       .Or(sine);
     if (!(alpha * sine > 0) || !std::isfinite(alpha))
         alpha = sine;
     return EquidistantOf(*this, alpha, c);

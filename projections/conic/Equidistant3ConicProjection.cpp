@@ -40,8 +40,8 @@ TConeSetup TEquidistant3ConicProjection::MakeSetup() const
     const double rn = ParallelRadius(A(), B(), lat.North);
     const double ms = MeridianArcLength(A(), B(), lat.South);
     const double mn = MeridianArcLength(A(), B(), lat.North);
-    const double alpha = Guarded([&] { return checked::Div(rs - rn, mn - ms); }, 1);
-    const double c = Guarded([&] { return checked::Div(rs, alpha) + ms; }, 0);
+    const double alpha = checked::Div(rs - rn, mn - ms).Or(1);
+    const double c = (checked::Div(rs, alpha) + ms).Or(0);
     return EquidistantOf(*this, alpha, c);
 }
 

@@ -42,13 +42,9 @@ TConeSetup TEquidistant4ConicProjection::MakeSetup() const
     const double mm = MeridianArcLength(A(), B(), lat.Middle);
     const double ms = MeridianArcLength(A(), B(), lat.South);
     const double mn = MeridianArcLength(A(), B(), lat.North);
-    const double alpha = Guarded(
-        [&] {
-            return checked::Div(2 * rm * (rs - rn),
-                                (mm - ms) * rn + (mn - ms) * rm + (mn - mm) * rs);
-        },
-        0);
-    const double c = Guarded([&] { return checked::Div((mn - ms) * rs, rs - rn) + ms; }, 0);
+    const double alpha =
+        checked::Div(2 * rm * (rs - rn), (mm - ms) * rn + (mn - ms) * rm + (mn - mm) * rs).Or(0);
+    const double c = (checked::Div((mn - ms) * rs, rs - rn) + ms).Or(0);
     return EquidistantOf(*this, alpha, c);
 }
 

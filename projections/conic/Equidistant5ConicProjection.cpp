@@ -43,10 +43,9 @@ TConeSetup TEquidistant5ConicProjection::MakeSetup() const
     const double sn = AuthalicAreaFunction(A(), B(), lat.North);
     const double ms = MeridianArcLength(A(), B(), lat.South);
     const double mn = MeridianArcLength(A(), B(), lat.North);
-    const double alpha = Guarded(
-        [&] { return checked::Div(2 * (sn - ss) * (rs - rn), (mn - ms) * (mn - ms) * (rs + rn)); },
-        0);
-    const double c = Guarded([&] { return checked::Div((mn - ms) * rs, rs - rn) + ms; }, 0);
+    const double alpha =
+        checked::Div(2 * (sn - ss) * (rs - rn), (mn - ms) * (mn - ms) * (rs + rn)).Or(0);
+    const double c = (checked::Div((mn - ms) * rs, rs - rn) + ms).Or(0);
     return EquidistantOf(*this, alpha, c);
 }
 

@@ -1,7 +1,6 @@
 #include "projections/conic/Equidistortion1ConformalConicProjection.h"
 
 #include "base/streams/PropertyStream.h"
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/series/EllipsoidSeries.h"
 

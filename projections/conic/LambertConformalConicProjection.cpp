@@ -38,12 +38,10 @@ TConeSetup TLambertConformalConicProjection::MakeSetup() const
     // The radius of the tangent cone, as in the cone class: the standard
     // parallel keeps its length.
     const double c = PowerLawConstant(A(), B(), lat0, alpha, alpha, 0);
-    const double rhoMax = Guarded(
-        [&] {
-            return checked::Finite(
-                c * checked::Pow(IsometricLatitudeFactor(A(), B(), northern ? -85 : 85), -alpha));
-        },
-        c);
+    const double rhoMax =
+        checked::Finite(
+            c * checked::Pow(IsometricLatitudeFactor(A(), B(), northern ? -85 : 85), -alpha))
+            .Or(c);
     TConeSetup setup = SetupOf(*this, clLambert, alpha, c, c);
     setup.Northern = northern;
     setup.Limit = setup.FarPole = rhoMax;

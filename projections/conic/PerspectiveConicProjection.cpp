@@ -44,18 +44,14 @@ void TPerspectiveConicProjection::Project(int n, const TModelPoint* model, TFlat
     const double d = FDistance;
     const double sin0 = std::sin(lat0 * DegToRad), cos0 = std::cos(lat0 * DegToRad);
     const auto rhoOf = [&](double lat) {
-        return Guarded(
-            [&] {
-                const double s = std::sin(lat * DegToRad), c = std::cos(lat * DegToRad);
-                const double q = nc * c + d;
-                const double a = d * s * cos0 - q * Cot(lat0);
-                const double b = d * s * sin0 - q;
-                return checked::Div(nc * checked::Sqrt(a * a + b * b), q * cos0 + nc * s * sin0);
-            },
-            nc);
+        const double s = std::sin(lat * DegToRad), c = std::cos(lat * DegToRad);
+        const double q = nc * c + d;
+        const TChecked a = d * s * cos0 - q * Cot(lat0);
+        const double b = d * s * sin0 - q;
+        return checked::Div(nc * checked::Sqrt(a * a + b * b), q * cos0 + nc * s * sin0).Or(nc);
     };
     const double rho0 = rhoOf(lat0);
-    const double alpha = Guarded([&] { return checked::Div(nc * cos0, rho0); }, 0);
+    const double alpha = checked::Div(nc * cos0, rho0).Or(0);
     // The image is negative: a southern cone opens the other way.
     const double sign = lat0 > 0 ? 1 : -1;
     for (int i = 0; i < n; ++i) {

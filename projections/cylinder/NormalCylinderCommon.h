@@ -5,7 +5,6 @@
 // use the iterative inverse of TWorldProjection.
 
 #include "base/streams/PropertyStream.h"
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/WorldProjection.h"
 #include "projections/series/AuthalicLatitude.h"

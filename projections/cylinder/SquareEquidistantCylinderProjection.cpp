@@ -1,7 +1,6 @@
 #include "projections/cylinder/SquareEquidistantCylinderProjection.h"
 
 #include "base/streams/PropertyStream.h"
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/cylinder/NormalCylinderCommon.h"
 #include "projections/series/AuthalicLatitude.h"

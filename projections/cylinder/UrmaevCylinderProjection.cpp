@@ -1,7 +1,6 @@
 #include "projections/cylinder/UrmaevCylinderProjection.h"
 
 #include "base/streams/PropertyStream.h"
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/series/AuthalicLatitude.h"
 #include "projections/series/ConformalLatitude.h"

@@ -1,6 +1,5 @@
 #include "projections/polyconic/AuthalicPolyconicProjection.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/polyconic/PolyconicCommon.h"
 #include "projections/series/EllipsoidSeries.h"

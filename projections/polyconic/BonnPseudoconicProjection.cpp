@@ -70,13 +70,10 @@ void TBonnPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatP
 double TBonnPseudoconicProjection::ApexArc() const
 {
     const double a = A(), b = B(), lat0 = FStandardParallel;
-    return Guarded(
-        [&] {
-            return checked::Finite(MeridianArcLength(a, b, lat0) +
-                                   PrimeVerticalRadius(a, b, lat0) *
-                                       checked::Div(1, checked::Tan(lat0 * DegToRad)));
-        },
-        0);
+    return checked::Finite(MeridianArcLength(a, b, lat0) +
+                           PrimeVerticalRadius(a, b, lat0) *
+                               checked::Div(1, checked::Tan(lat0 * DegToRad)))
+        .Or(0);
 }
 
 void TBonnPseudoconicProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)

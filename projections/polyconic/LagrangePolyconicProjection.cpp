@@ -32,15 +32,11 @@ TLagrangeShape LagrangeShape(double a, double b, double standardParallel, double
     const double k = std::max(k1, 1e-10);
     const double alpha = std::max(k2, 0.0001);
     const double phiS0 = 2 * std::atan(std::sin(lat0 * DegToRad) / alpha);
-    const double c = Guarded(
-        [&] {
-            return checked::Pow(IsometricLatitudeFactor(a, b, lat0), -alpha) *
-                   checked::Tan(phiS0 / 2 + std::numbers::pi / 4);
-        },
-        1);
-    const double m =
-        ParallelRadius(a, b, lat0) * k *
-        Guarded([&] { return checked::Div(1 + checked::Div(1, std::cos(phiS0)), alpha); }, 1);
+    const double c = (checked::Pow(IsometricLatitudeFactor(a, b, lat0), -alpha) *
+                      checked::Tan(phiS0 / 2 + std::numbers::pi / 4))
+                         .Or(1);
+    const double m = ParallelRadius(a, b, lat0) * k *
+                     checked::Div(1 + checked::Div(1, std::cos(phiS0)), alpha).Or(1);
     return {alpha, c, m};
 }
 
@@ -84,7 +80,7 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
         const double sinPhiS = (std::fabs(t) > 1 ? 1 - u * u : u * u - 1) / (1 + u * u);
         const double cosPhiS = 2 * u / (1 + u * u);
         const double l = alpha * LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
-        const double rho = Guarded([&] { return checked::Div(m, 1 + cosPhiS * std::cos(l)); }, m);
+        const double rho = checked::Div(m, 1 + cosPhiS * std::cos(l)).Or(m);
         flat[i] = {rho * cosPhiS * std::sin(l) + FOriginX, rho * sinPhiS + FOriginY};
     }
 }

@@ -7,7 +7,6 @@
 // formula, so degenerate parameters collapse parts of the map rather than
 // failing.
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/WorldProjection.h"
 #include "projections/series/EllipsoidSeries.h"
@@ -31,8 +30,6 @@ inline constexpr double Zero = 1e-12;
 /// How far beyond the cut opposite the central meridian, degrees, a closed
 /// inverse's longitude may come from the rounding of a point on the cut.
 inline constexpr double OffCutLongitude = 1e-9;
-
-using checked::Guarded;
 
 /// Prime vertical radius from sin phi, metres.
 inline double PrimeVertical(double a, double e2, double sinPhi)

@@ -96,12 +96,9 @@ void TMichailovPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat
         const double phi = LeastRoot(
             SolveQuadratic(0.006 * c * k2, 2 * c * k1, FOriginY - flat[i].Y, roots), roots);
         const double g = 2 * phi * (k1 + 0.003 * k2 * phi) / (k2 * std::numbers::pi);
-        const double lon = checked::Guarded(
-            [&] {
-                return checked::Div(flat[i].X - FOriginX, c * std::sqrt(std::fabs(1 - g * g))) *
-                       RadToDeg;
-            },
-            0);
+        const double lon =
+            (checked::Div(flat[i].X - FOriginX, c * std::sqrt(std::fabs(1 - g * g))) * RadToDeg)
+                .Or(0);
         model[i] = {ClampLongitude(lon), ClampLatitude(phi * RadToDeg)};
     }
 }

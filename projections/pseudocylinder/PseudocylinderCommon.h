@@ -6,7 +6,6 @@
 
 #include "base/streams/PropertyStream.h"
 #include "geometry/curves/Polynomials.h"
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/WorldProjection.h"
 #include "projections/series/EllipsoidSeries.h"

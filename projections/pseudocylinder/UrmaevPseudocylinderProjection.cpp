@@ -79,9 +79,8 @@ void TUrmaevPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat, T
         const double psi =
             FirstRoot(SolveCubic(r, 0, 2 * r, 3 * k * (FOriginY - flat[i].Y), roots), roots);
         const double phi = LatitudeOfSine(std::sin(psi) / FK2);
-        const double lon = checked::Guarded(
-            [&] { return checked::Div(flat[i].X - FOriginX, FK1 * r * std::cos(phi)) * RadToDeg; },
-            0);
+        const double lon =
+            (checked::Div(flat[i].X - FOriginX, FK1 * r * std::cos(phi)) * RadToDeg).Or(0);
         model[i] = {ClampLongitude(lon), phi * RadToDeg};
         if (std::fabs(lon) > 180)
             model[i] = OnCut(flat[i], model[i]);

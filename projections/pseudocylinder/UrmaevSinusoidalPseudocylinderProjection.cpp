@@ -67,11 +67,8 @@ void TUrmaevSinusoidalPseudocylinderProjection::Unproject(int n, const TFlatPoin
         const double psi = FirstRoot(
             SolveCubic(UrmaevCubic, 0, 1, -(flat[i].Y - FOriginY) / (UrmaevY * r), roots), roots);
         const double phi = LatitudeOfSine(std::sin(psi) / 0.8);
-        const double lon = checked::Guarded(
-            [&] {
-                return checked::Div(flat[i].X - FOriginX, UrmaevX * r * std::cos(psi)) * RadToDeg;
-            },
-            0);
+        const double lon =
+            (checked::Div(flat[i].X - FOriginX, UrmaevX * r * std::cos(psi)) * RadToDeg).Or(0);
         model[i] = {ClampLongitude(lon), phi * RadToDeg};
     }
 }

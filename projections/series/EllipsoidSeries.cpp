@@ -1,6 +1,5 @@
 #include "projections/series/EllipsoidSeries.h"
 
-#include "projections/CheckedMath.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/series/AuthalicLatitude.h"
 #include "projections/series/ConformalLatitude.h"

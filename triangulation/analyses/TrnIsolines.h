@@ -26,14 +26,26 @@ inline constexpr const char* SBuildingIsolines = "Построение изол�
 
 /// A contour label or a slope hachure: where a modifier line crosses a
 /// contour.
-struct TBergstrich {
+class TBergstrich {
+public:
+    TBergstrich() = default;
+    TBergstrich(const TModelPoint& position, double rotation, int isolineLevel)
+        : FPosition(position), FRotation(rotation), FIsolineLevel(isolineLevel)
+    {
+    }
+
     /// The crossing point, model units.
-    TModelPoint FPosition{};
+    const TModelPoint& Position() const { return FPosition; }
     /// Direction in radians, counter-clockwise from +X, as the modifier's
     /// crossing reports it.
-    double FRotation = 0;
+    double Rotation() const { return FRotation; }
     /// Index into the levels array as returned (a band's upper level with
     /// bands).
+    int IsolineLevel() const { return FIsolineLevel; }
+
+private:
+    TModelPoint FPosition{};
+    double FRotation = 0;
     int FIsolineLevel = 0;
 };
 

@@ -31,14 +31,15 @@ public:
     using TPointers = std::array<TElement*, 3>;
 
     /// One link of a triangle being changed: reads as its element and takes
-    /// an element or nullptr. Only a temporary takes one: a slot kept in a
-    /// variable goes on following the triangle rather than hold the link
-    /// read, so read it into a pointer.
-    class TSlot {
+    /// an element or nullptr, only where it is made. A slot kept in a
+    /// variable (auto deduces one) would go on following the triangle rather
+    /// than hold the link read, so it neither reads nor takes: read the link
+    /// into a pointer.
+    class [[nodiscard]] TSlot {
     public:
         TSlot(const TSlot&) = delete;
-        operator TElement*() const { return std::as_const(FOwner).Get(FIndex); }
-        TElement* operator->() const { return std::as_const(FOwner).Get(FIndex); }
+        operator TElement*() const&& { return std::as_const(FOwner).Get(FIndex); }
+        TElement* operator->() const&& { return std::as_const(FOwner).Get(FIndex); }
         TSlot&& operator=(TElement* Element) &&
         {
             FOwner.Set(FIndex, Element);

@@ -67,16 +67,23 @@ using TTrnElementList = std::vector<TTrnFigure*>;
 /// held apart in one record, which lives only while one of them is set.
 class TTrnRibSlots {
 public:
-    /// One edge's slot: reads as its rib and takes a rib or nullptr.
-    class TSlot {
+    /// One edge's slot: reads as its rib and takes a rib or nullptr, only
+    /// where it is made; kept in a variable (auto deduces one) it would
+    /// follow the triangle rather than hold the rib read, so it neither
+    /// reads nor takes there.
+    class [[nodiscard]] TSlot {
     public:
-        operator TTrnRib*() const { return std::as_const(FOwner)[FIndex]; }
-        TSlot& operator=(TTrnRib* Rib)
+        TSlot(const TSlot&) = delete;
+        operator TTrnRib*() const&& { return std::as_const(FOwner)[FIndex]; }
+        TSlot&& operator=(TTrnRib* Rib) &&
         {
             FOwner.Set(FIndex, Rib);
-            return *this;
+            return std::move(*this);
         }
-        TSlot& operator=(const TSlot& Other) { return *this = static_cast<TTrnRib*>(Other); }
+        TSlot&& operator=(TSlot&& Other) &&
+        {
+            return std::move(*this) = static_cast<TTrnRib*>(std::move(Other));
+        }
 
     private:
         friend class TTrnRibSlots;

@@ -19,6 +19,8 @@
 #include <array>
 #include <random>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 namespace ovl::test {
 
@@ -235,6 +237,20 @@ TEST(TrnRibSlots, HoldRibsByEdge)
     EXPECT_EQ(Copy.Triple(), (TTrnRibTriple{&B, nullptr, &A}));
     EXPECT_EQ(T.R.Triple(), TTrnRibTriple{});
 }
+
+// The slots of a triangle's links (corners, neighbours, ribs) read and take
+// only where they are made: one held in a variable, as auto holds it, would
+// follow the triangle instead of keeping the link it read, so there it
+// neither converts, copies nor takes anything.
+template <class TSlot, class TElement>
+constexpr bool OnlyWhereMade =
+    std::is_convertible_v<TSlot&&, TElement*>&& std::is_assignable_v<TSlot&&, TElement*>&&
+        std::is_assignable_v<TSlot&&, TSlot&&> &&
+    !std::is_convertible_v<TSlot&, TElement*> && !std::is_convertible_v<const TSlot&, TElement*> &&
+    !std::is_assignable_v<TSlot&, TElement*> && !std::is_copy_constructible_v<TSlot>;
+static_assert(OnlyWhereMade<decltype(std::declval<TTrnTriangle&>().P[0]), TTrnNode>);
+static_assert(OnlyWhereMade<decltype(std::declval<TTrnTriangle&>().T[0]), TTrnTriangle>);
+static_assert(OnlyWhereMade<decltype(std::declval<TTrnTriangle&>().R[0]), TTrnRib>);
 
 // Ribs and regions share one record: changing either keeps the other.
 TEST(TrnRibSlots, KeepTheRegionsApart)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -284,7 +285,7 @@ TEST_F(TrnElementPoolTest, LinksOutsideTheModelRaise)
         EXPECT_EQ(TTrnNodeTriple(Triangle->P), Corners);
     }
     EXPECT_THROW(Triangle->T[0] = &ForeignTriangle, ETrnInternalError);
-    EXPECT_EQ(Triangle->T[0], nullptr);
+    EXPECT_EQ(std::as_const(*Triangle).T[0], nullptr);
     // Elements of no model side by side in one buffer, so in one window of
     // the arena's size, at every offset a slot can miss by: a link either
     // raises or reads back as the node it was given, never as another.
@@ -310,7 +311,7 @@ TEST_F(TrnElementPoolTest, LinksOutsideTheModelRaise)
     Triangle->T[0] = &Next;
     TTrnNode& Fresh = Trn.NewNode();
     Next.P = {Nodes[2], Nodes[1], &Fresh};
-    EXPECT_EQ(Triangle->T[0], &Next);
+    EXPECT_EQ(std::as_const(*Triangle).T[0], &Next);
     EXPECT_EQ(TTrnNodeTriple(Next.P), (TTrnNodeTriple{Nodes[2], Nodes[1], &Fresh}));
 }
 
@@ -326,6 +327,8 @@ TEST(TrnFigureSets, SideRecordsGoOnTheFreeingThread)
     struct TData : TObject {
         explicit TData(std::thread::id& Thread) : FThread(Thread) {}
         ~TData() override { FThread = std::this_thread::get_id(); }
+
+    private:
         std::thread::id& FThread;
     };
     constexpr int Count = 200'000; // several ranges of elements
@@ -361,6 +364,8 @@ namespace {
 struct TCountedData : TObject {
     explicit TCountedData(int& Gone) : FGone(Gone) {}
     ~TCountedData() override { ++FGone; }
+
+private:
     int& FGone;
 };
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -112,10 +113,10 @@ TEST_F(TrnForcedFlipsTest, WhatAPointOffersForAFlip)
     int L1, L2;
     TTrnRib* Rib;
     ASSERT_TRUE(GetSoftRibAtPoint(Trn, {15, -15}, 0.5, T1, T2, L1, L2, Rib));
-    EXPECT_EQ(T2->T[L2], T1);
-    EXPECT_EQ(T1->T[L1], T2);
+    EXPECT_EQ(std::as_const(*T2).T[L2], T1);
+    EXPECT_EQ(std::as_const(*T1).T[L1], T2);
     EXPECT_NE(Rib, nullptr);
-    EXPECT_EQ(Rib, T1->R[L1]);
+    EXPECT_EQ(Rib, std::as_const(*T1).R[L1]);
     EXPECT_FALSE(GetSoftRibAtPoint(Trn, {5, 10}, 0.5, T1, T2, L1, L2, Rib));
     EXPECT_EQ(T1, nullptr);
     EXPECT_EQ(L2, -1);

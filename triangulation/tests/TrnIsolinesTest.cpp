@@ -424,19 +424,19 @@ TEST_F(TrnIsolinesTest, LabelsAndHachuresSitWhereModifiersCrossContours)
             SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             std::vector<TBergstrich> Sorted = *List;
             std::sort(Sorted.begin(), Sorted.end(),
-                      [](const auto& A, const auto& B) { return A.FPosition.Y < B.FPosition.Y; });
+                      [](const auto& A, const auto& B) { return A.Position().Y < B.Position().Y; });
             for (int p = 0; p < 3; ++p) {
-                EXPECT_DOUBLE_EQ(Sorted[std::size_t(p)].FPosition.X, List == &LabelList ? 30 : 70);
-                EXPECT_DOUBLE_EQ(Sorted[std::size_t(p)].FPosition.Y, 25 * (p + 1) + 0.5);
-                EXPECT_EQ(Sorted[std::size_t(p)].FIsolineLevel, p + (Bands ? 1 : 0));
+                EXPECT_DOUBLE_EQ(Sorted[std::size_t(p)].Position().X, List == &LabelList ? 30 : 70);
+                EXPECT_DOUBLE_EQ(Sorted[std::size_t(p)].Position().Y, 25 * (p + 1) + 0.5);
+                EXPECT_EQ(Sorted[std::size_t(p)].IsolineLevel(), p + (Bands ? 1 : 0));
             }
         }
         // The contours run west to east whichever way they were traced, so
         // every label turns the same way.
         for (const TBergstrich& B : LabelList)
             EXPECT_NEAR(
-                std::remainder(B.FRotation - LabelList.front().FRotation, 2 * std::numbers::pi), 0,
-                1e-12);
+                std::remainder(B.Rotation() - LabelList.front().Rotation(), 2 * std::numbers::pi),
+                0, 1e-12);
     }
 
     // Without the lists nothing is placed and nothing fails.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -157,7 +158,7 @@ TEST_F(TrnNodeFansTest, OutlineNodesAreOpenFans)
     // Deleting the corner leaves the other triangle, its side now outline.
     DeleteNodeFragment(Trn, &T1, 0, nullptr, nullptr);
     EXPECT_EQ(LiveCount(), 1);
-    EXPECT_EQ(T2.T[1], nullptr);
+    EXPECT_EQ(std::as_const(T2).T[1], nullptr);
     EXPECT_TRUE(Verify(Trn, false));
 }
 

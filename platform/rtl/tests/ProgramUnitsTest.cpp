@@ -15,10 +15,10 @@ using Log = std::vector<std::string>;
 
 // An object that says when it goes.
 struct Tracked {
-    Tracked(Log& log, std::string name) : FLog(log), FName(std::move(name)) {}
-    ~Tracked() { FLog.push_back("free " + FName); }
-    Log& FLog;
-    std::string FName;
+    Tracked(Log& log, std::string name) : Sink(log), Name(std::move(name)) {}
+    ~Tracked() { Sink.push_back("free " + Name); }
+    Log& Sink;
+    std::string Name;
 };
 struct First : Tracked {
     using Tracked::Tracked;
@@ -35,7 +35,7 @@ TEST(ProgramUnits, AnObjectIsMadeOnTheFirstAskOnly)
     First& made = program.Object<First>(log, "a");
     First& again = program.Object<First>(log, "ignored");
     EXPECT_EQ(&made, &again);
-    EXPECT_EQ(again.FName, "a");
+    EXPECT_EQ(again.Name, "a");
     EXPECT_EQ(program.FindObject<First>(), &made);
     EXPECT_EQ(program.FindObject<Second>(), nullptr) << "one object per type";
 }
@@ -43,16 +43,16 @@ TEST(ProgramUnits, AnObjectIsMadeOnTheFirstAskOnly)
 // An object that, as it goes, says which of the program's objects it still
 // finds.
 struct Finder {
-    Finder(TProgramUnits& program, Log& log) : FProgram(program), FLog(log) {}
+    Finder(TProgramUnits& program, Log& log) : Program(program), Sink(log) {}
     ~Finder()
     {
         const auto state = [](const void* found) { return found ? "found" : "gone"; };
-        FLog.push_back(std::string("first ") + state(FProgram.FindObject<First>()) + ", finder " +
-                       state(FProgram.FindObject<Finder>()) + ", second " +
-                       state(FProgram.FindObject<Second>()));
+        Sink.push_back(std::string("first ") + state(Program.FindObject<First>()) + ", finder " +
+                       state(Program.FindObject<Finder>()) + ", second " +
+                       state(Program.FindObject<Second>()));
     }
-    TProgramUnits& FProgram;
-    Log& FLog;
+    TProgramUnits& Program;
+    Log& Sink;
 };
 
 TEST(ProgramUnits, AGoingObjectFindsOnlyThoseMadeBeforeIt)
@@ -76,7 +76,7 @@ TEST(ProgramUnits, UnitsFinishBeforeTheObjectsTheyUseWhichGoInReverse)
         First& first = program.Object<First>(log, "first");
         program.Object<Second>(log, "second");
         program.List().AddUnit(
-            "Uses", [] {}, [&log, &first] { log.push_back("finish with " + first.FName); });
+            "Uses", [] {}, [&log, &first] { log.push_back("finish with " + first.Name); });
         program.Initialize();
     }
     EXPECT_THAT(log, ElementsAre("finish with first", "free second", "free first"));
@@ -114,7 +114,7 @@ TEST(ProgramUnits, AnObjectIsReachedOnlyWhileItsProgramRuns)
         }
         EXPECT_FALSE(program.IsRunning());
         program.List().AddUnit("Reads",
-                               [&log] { log.push_back("start sees " + RunningFirst().FName); });
+                               [&log] { log.push_back("start sees " + RunningFirst().Name); });
         program.Initialize();
         EXPECT_TRUE(program.IsRunning());
         EXPECT_EQ(&RunningFirst(), &first);
@@ -136,12 +136,12 @@ TEST(ProgramUnits, EachStartGivesFreshObjectsThatEndInReverseOrderOfStart)
         program.Object<First>(log, name + " first");
         program.Object<Second>(log, name + " second");
         program.List().AddUnit(
-            "FirstUnit", [&log] { log.push_back("start " + RunningFirst().FName); },
-            [&log] { log.push_back("end " + RunningFirst().FName); });
+            "FirstUnit", [&log] { log.push_back("start " + RunningFirst().Name); },
+            [&log] { log.push_back("end " + RunningFirst().Name); });
         program.List().AddUnit("SecondUnit", [&log] {
             Second& second = TProgramUnits::Running<Second>("SecondUnit");
-            log.push_back("start " + second.FName);
-            second.FName += " used";
+            log.push_back("start " + second.Name);
+            second.Name += " used";
         });
         program.Initialize();
     };
@@ -165,7 +165,7 @@ TEST(ProgramUnits, AProgramStartedWhileAnotherRunsStandsInFrontUntilItEnds)
         First& innerFirst = inner.Object<First>(log, "inner");
         inner.Initialize();
         EXPECT_EQ(&RunningFirst(), &innerFirst);
-        EXPECT_EQ(TProgramUnits::Running<Second>("SecondUnit").FName, "outer second")
+        EXPECT_EQ(TProgramUnits::Running<Second>("SecondUnit").Name, "outer second")
             << "what the inner program lacks comes from the one behind it";
     }
     EXPECT_EQ(&RunningFirst(), &outerFirst);
@@ -182,7 +182,7 @@ TEST(ProgramUnits, ProgramsMayEndInAnyOrder)
     inner.Initialize();
     outer.reset();
     EXPECT_THROW(RunningFirst(), EUnitNotStarted);
-    EXPECT_EQ(TProgramUnits::Running<Second>("SecondUnit").FName, "inner");
+    EXPECT_EQ(TProgramUnits::Running<Second>("SecondUnit").Name, "inner");
 }
 
 } // namespace
