@@ -236,10 +236,10 @@ template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
     action.SetShortCut(shortCut);
     if (handler && this->ButtonStyle() == bsCheckedDropDown) {
         const TSubModeDefinition d =
-            SubModeOf(*handler, handler->FSubModeGroup, handler->FSubModeIndex);
+            SubModeOf(*handler, handler->SubModeGroup(), handler->SubModeIndex());
         caption = d.Caption;
         imageIndex = d.ImageIndex;
-        handler->MakeSubModeGlyph(handler->FSubModeGroup, handler->FSubModeIndex, *this,
+        handler->MakeSubModeGlyph(handler->SubModeGroup(), handler->SubModeIndex(), *this,
                                   std::is_base_of_v<TBarLargeButton, TBase>);
         enabled = d.Enabled;
         shortCut = d.ShortCut;
@@ -253,7 +253,7 @@ template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
     const TContainerModeHandler* active = view->ActiveMode();
     const bool checked = enabled && this->ModeClass() &&
                          view->GetActiveModeClass() == this->ModeClass() && active &&
-                         active->FData == this->ModeData();
+                         active->Data() == this->ModeData();
     action.SetChecked(checked);
     this->SetDown(checked);
 }
@@ -282,9 +282,9 @@ void TSubModeBarButton::SubModeUpdate()
     TModeContainer* view = Container();
     const TContainerModeHandler* active = view ? view->ActiveMode() : nullptr;
     const bool checked = active && ModeAction().Enabled() &&
-                         view->GetActiveModeClass() == ModeClass() && active->FData == ModeData() &&
-                         active->FSubModeGroup == FSubModeGroup &&
-                         active->FSubModeIndex == FSubModeIndex;
+                         view->GetActiveModeClass() == ModeClass() &&
+                         active->Data() == ModeData() && active->SubModeGroup() == FSubModeGroup &&
+                         active->SubModeIndex() == FSubModeIndex;
     ModeAction().SetChecked(checked);
 }
 

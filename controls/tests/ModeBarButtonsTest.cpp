@@ -26,7 +26,7 @@ struct TModeProfile {
 class TTestMode : public TContainerModeHandler {
 public:
     using TContainerModeHandler::TContainerModeHandler;
-    const TModeProfile& Profile() const { return *static_cast<const TModeProfile*>(FData); }
+    const TModeProfile& Profile() const { return *static_cast<const TModeProfile*>(Data()); }
 
     void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
                            TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override
@@ -71,24 +71,24 @@ public:
     using TTestMode::TTestMode;
     int GetSubModeGroupNumber() override
     {
-        return FContainer ? TTestMode::GetSubModeGroupNumber() : 1;
+        return Container() ? TTestMode::GetSubModeGroupNumber() : 1;
     }
     void GetSubModeGroupDefinition(int group, std::string& name, int& number,
                                    TImageIndex& image) override
     {
         TTestMode::GetSubModeGroupDefinition(group, name, number, image);
-        if (!FContainer)
+        if (!Container())
             number = 1;
     }
     void GetSubModeDefinition(int group, int index, std::string& caption, TImageIndex& image,
                               bool& enabled, TShortCut& shortCut) override
     {
-        if (FContainer)
+        if (Container())
             TTestMode::GetSubModeDefinition(group, index, caption, image, enabled, shortCut);
         else
             caption = "Без вида";
     }
-    bool IsSubModeOwnerDraw() override { return FContainer != nullptr; }
+    bool IsSubModeOwnerDraw() override { return Container() != nullptr; }
     void DrawSubModeExample(int group, int index, TCanvas& canvas, TRect& rect) override
     {
         canvas.Brush().SetColor(RGB(0, 40 * group, 100 + 50 * index));
