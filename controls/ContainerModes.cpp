@@ -103,8 +103,8 @@ void TContainerModeHandler::MouseWheel(TShiftState, TPoint, bool, bool& handled)
 
 void TContainerModeHandler::KeyDown(int& key, TShiftState)
 {
-    if (key == VkEscape && FContainer)
-        FContainer->SelectDefaultMode(false);
+    if (key == VkEscape && Container())
+        Container()->SelectDefaultMode(false);
 }
 
 void TContainerModeHandler::BeforeMenuPopup(int, int, TBarPopupMenu*, TBarContainerItem*,
@@ -145,7 +145,7 @@ TShortCut TContainerModeHandler::GetModeShortCut()
 
 bool TContainerModeHandler::IsActive() const
 {
-    return FContainer && FContainer->ActiveMode() == this;
+    return Container() && Container()->ActiveMode() == this;
 }
 
 bool TContainerModeHandler::HasSubModes()
@@ -181,8 +181,8 @@ void TContainerModeHandler::FillUpPopupItems(TBarContainerItem& items)
     verbs.PrepareBarMenu(&items, [this](TObject* sender) {
         if (auto* button = dynamic_cast<TVerbBarButton*>(sender)) {
             ExecutePopupVerb(button->Ids);
-            if (FContainer)
-                FContainer->RefreshView();
+            if (Container())
+                Container()->RefreshView();
         }
     });
 }

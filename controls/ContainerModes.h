@@ -190,14 +190,23 @@ public:
     void SetInternal(bool value) { FInternal = value; }
 
     /// The map view that owns the handler; null for a handler made only to be asked.
-    TModeContainer* FContainer;
+    TModeContainer* Container() const { return FContainer; }
     /// The data given at creation (not owned).
-    void* FData;
-    /// The current sub-mode.
-    int32_t FSubModeGroup = 0;
-    int32_t FSubModeIndex = 0;
+    void* Data() const { return FData; }
+    /// The group of the current sub-mode.
+    int32_t SubModeGroup() const { return FSubModeGroup; }
+    /// Makes group the group of the current sub-mode.
+    void SetSubModeGroup(int32_t group) { FSubModeGroup = group; }
+    /// The index of the current sub-mode in its group.
+    int32_t SubModeIndex() const { return FSubModeIndex; }
+    /// Makes index the index of the current sub-mode in its group.
+    void SetSubModeIndex(int32_t index) { FSubModeIndex = index; }
 
 private:
+    TModeContainer* FContainer;
+    void* FData;
+    int32_t FSubModeGroup = 0;
+    int32_t FSubModeIndex = 0;
     const TContainerModeClass* FClass;
     TTwinSlot FCom;
     bool FInternal = false;

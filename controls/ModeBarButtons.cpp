@@ -56,14 +56,10 @@ void AddSubModeButtons(TButton& modeButton, TContainerModeHandler& handler, int 
         button->SetEnabled(d.Enabled);
         button->SetShortCut(d.ShortCut);
         button->SetButtonStyle(bsChecked);
-        button->FModeClass = modeButton.FModeClass;
-        button->FModeData = modeButton.FModeData;
-        button->FDefaultCaption = d.Caption;
-        button->FDefaultHint = d.Caption;
-        button->FDefaultImageIndex = d.ImageIndex;
-        button->FGetContainer = modeButton.FGetContainer;
-        button->FSubModeGroup = group;
-        button->FSubModeIndex = i;
+        button->BindMode(modeButton.ModeClass(), modeButton.ModeData(), d.Caption, d.Caption,
+                         d.ImageIndex);
+        button->SetGetContainer(modeButton.GetContainer());
+        button->SetSubMode(group, i);
     }
 }
 
@@ -81,6 +77,18 @@ TContainerModeButtonBase<TBase>::TContainerModeButtonBase(TBarComponent* owner)
 template <class TBase> TContainerModeButtonBase<TBase>::~TContainerModeButtonBase()
 {
     this->SetAction(nullptr);
+}
+
+template <class TBase>
+void TContainerModeButtonBase<TBase>::BindMode(const TContainerModeClass* modeClass, void* modeData,
+                                               std::string caption, std::string hint,
+                                               TImageIndex imageIndex)
+{
+    FModeClass = modeClass;
+    FModeData = modeData;
+    FDefaultCaption = std::move(caption);
+    FDefaultHint = std::move(hint);
+    FDefaultImageIndex = imageIndex;
 }
 
 template <class TBase> TModeContainer* TContainerModeButtonBase<TBase>::Container()
@@ -101,16 +109,16 @@ TContainerModeDropDownButton<TBase>::TContainerModeDropDownButton(TBarComponent*
     : TBase(owner)
 {
     this->SetShowCaption(false);
-    this->FAction->OnUpdate = [this](TObject*) { ModeUpdate(); };
-    this->FAction->OnExecute = [this](TObject*) { ModeExecute(); };
+    this->ModeAction().OnUpdate = [this](TObject*) { ModeUpdate(); };
+    this->ModeAction().OnExecute = [this](TObject*) { ModeExecute(); };
 }
 
 template <class TBase>
 void TContainerModeDropDownButton<TBase>::Setup(const TContainerModeClass* modeClass,
                                                 TGetContainerEvent getContainer, void* modeData)
 {
-    this->FGetContainer = std::move(getContainer);
-    if (!modeClass || !this->FGetContainer)
+    this->SetGetContainer(std::move(getContainer));
+    if (!modeClass || !this->GetContainer())
         return;
 
     std::string caption, description, hint;
@@ -145,11 +153,7 @@ void TContainerModeDropDownButton<TBase>::Setup(const TContainerModeClass* modeC
 
     this->SetCaption(caption);
     this->SetImageIndex(imageIndex);
-    this->FModeClass = modeClass;
-    this->FModeData = modeData;
-    this->FDefaultCaption = caption;
-    this->FDefaultHint = hint;
-    this->FDefaultImageIndex = imageIndex;
+    this->BindMode(modeClass, modeData, caption, hint, imageIndex);
     FGroupCount = groups;
 
     if (!dropDown) {
@@ -184,7 +188,7 @@ void TContainerModeDropDownButton<TBase>::FillSubModes(TBarContainerItem& contai
     if (!view)
         return;
     TContainerModeHandler* handler =
-        view->GetRegisteredMode(this->FModeClass, this->FModeData, true);
+        view->GetRegisteredMode(this->ModeClass(), this->ModeData(), true);
     if (!handler)
         return;
     links.BeginUpdate();
@@ -214,14 +218,14 @@ void TContainerModeDropDownButton<TBase>::FillSubModes(TBarContainerItem& contai
 
 template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
 {
-    TAction& action = *this->FAction;
+    TAction& action = this->ModeAction();
     TModeContainer* view = this->Container();
     if (!view) {
         action.SetEnabled(false);
         return;
     }
     TContainerModeHandler* handler =
-        view->GetRegisteredMode(this->FModeClass, this->FModeData, true);
+        view->GetRegisteredMode(this->ModeClass(), this->ModeData(), true);
     std::string caption, description, hint;
     TImageIndex imageIndex = -1;
     bool enabled = true;
@@ -232,10 +236,10 @@ template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
     action.SetShortCut(shortCut);
     if (handler && this->ButtonStyle() == bsCheckedDropDown) {
         const TSubModeDefinition d =
-            SubModeOf(*handler, handler->FSubModeGroup, handler->FSubModeIndex);
+            SubModeOf(*handler, handler->SubModeGroup(), handler->SubModeIndex());
         caption = d.Caption;
         imageIndex = d.ImageIndex;
-        handler->MakeSubModeGlyph(handler->FSubModeGroup, handler->FSubModeIndex, *this,
+        handler->MakeSubModeGlyph(handler->SubModeGroup(), handler->SubModeIndex(), *this,
                                   std::is_base_of_v<TBarLargeButton, TBase>);
         enabled = d.Enabled;
         shortCut = d.ShortCut;
@@ -247,9 +251,9 @@ template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
     action.SetImageIndex(imageIndex);
     this->SetImageIndex(imageIndex);
     const TContainerModeHandler* active = view->ActiveMode();
-    const bool checked = enabled && this->FModeClass &&
-                         view->GetActiveModeClass() == this->FModeClass && active &&
-                         active->FData == this->FModeData;
+    const bool checked = enabled && this->ModeClass() &&
+                         view->GetActiveModeClass() == this->ModeClass() && active &&
+                         active->Data() == this->ModeData();
     action.SetChecked(checked);
     this->SetDown(checked);
 }
@@ -257,7 +261,7 @@ template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
 template <class TBase> void TContainerModeDropDownButton<TBase>::ModeExecute()
 {
     if (TModeContainer* view = this->Container())
-        view->SelectMode(this->FModeClass, this->FModeData, -1, -1);
+        view->SelectMode(this->ModeClass(), this->ModeData(), -1, -1);
 }
 
 template class TContainerModeDropDownButton<TCustomContainerModeBarButton>;
@@ -269,24 +273,25 @@ TSubModeBarButton::TSubModeBarButton(TBarComponent* owner)
     : TCustomContainerModeBarLargeButton(owner)
 {
     SetButtonStyle(bsCheckedDropDown);
-    FAction->OnUpdate = [this](TObject*) { SubModeUpdate(); };
-    FAction->OnExecute = [this](TObject*) { SubModeExecute(); };
+    ModeAction().OnUpdate = [this](TObject*) { SubModeUpdate(); };
+    ModeAction().OnExecute = [this](TObject*) { SubModeExecute(); };
 }
 
 void TSubModeBarButton::SubModeUpdate()
 {
     TModeContainer* view = Container();
     const TContainerModeHandler* active = view ? view->ActiveMode() : nullptr;
-    const bool checked = active && FAction->Enabled() && view->GetActiveModeClass() == FModeClass &&
-                         active->FData == FModeData && active->FSubModeGroup == FSubModeGroup &&
-                         active->FSubModeIndex == FSubModeIndex;
-    FAction->SetChecked(checked);
+    const bool checked = active && ModeAction().Enabled() &&
+                         view->GetActiveModeClass() == ModeClass() &&
+                         active->Data() == ModeData() && active->SubModeGroup() == FSubModeGroup &&
+                         active->SubModeIndex() == FSubModeIndex;
+    ModeAction().SetChecked(checked);
 }
 
 void TSubModeBarButton::SubModeExecute()
 {
     if (TModeContainer* view = Container())
-        view->SelectMode(FModeClass, FModeData, FSubModeGroup, FSubModeIndex);
+        view->SelectMode(ModeClass(), ModeData(), FSubModeGroup, FSubModeIndex);
 }
 
 // --- Start-up ---------------------------------------------------------------

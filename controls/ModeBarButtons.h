@@ -30,9 +30,36 @@ public:
     /// Unlinks and frees the action.
     ~TContainerModeButtonBase() override;
 
-    /// The map view now, asked through FGetContainer; null without one.
+    /// The map view now, asked through the container event; null without one.
     TModeContainer* Container();
 
+    /// Binds the button to the mode of (modeClass, modeData) with the caption, hint and image
+    /// it shows by default; modeClass is not owned and may be null (no mode).
+    void BindMode(const TContainerModeClass* modeClass, void* modeData, std::string caption,
+                  std::string hint, TImageIndex imageIndex);
+    /// The class of the mode the button stands for; null without one. Not owned.
+    const TContainerModeClass* ModeClass() const { return FModeClass; }
+    /// The data the mode was registered with; not owned.
+    void* ModeData() const { return FModeData; }
+    /// The caption the mode describes itself with.
+    const std::string& DefaultCaption() const { return FDefaultCaption; }
+    /// The hint the mode describes itself with.
+    const std::string& DefaultHint() const { return FDefaultHint; }
+    /// The image the mode describes itself with; -1 for none.
+    TImageIndex DefaultImageIndex() const { return FDefaultImageIndex; }
+    /// How the button finds its map view.
+    const TGetContainerEvent& GetContainer() const { return FGetContainer; }
+    /// Sets how the button finds its map view.
+    void SetGetContainer(TGetContainerEvent getContainer)
+    {
+        FGetContainer = std::move(getContainer);
+    }
+
+protected:
+    /// The button's own action, which follows the map view.
+    TAction& ModeAction() { return *FAction; }
+
+private:
     std::unique_ptr<TAction> FAction;
     const TContainerModeClass* FModeClass = nullptr;
     void* FModeData = nullptr;
@@ -55,15 +82,18 @@ public:
     void Setup(const TContainerModeClass* modeClass, TGetContainerEvent getContainer,
                void* modeData);
 
-    /// The drop-down menu and its container, owned by the button; null for a
-    /// mode without a drop-down.
-    TBarPopupMenu* FPopupMenu = nullptr;
-    TBarContainerItem* FPopupContainer = nullptr;
+    /// The drop-down menu, owned by the button; null for a mode without a drop-down.
+    TBarPopupMenu* PopupMenu() const { return FPopupMenu; }
+    /// The drop-down menu's container of sub-modes, owned by the menu; null for a mode
+    /// without a drop-down.
+    TBarContainerItem* PopupContainer() const { return FPopupContainer; }
 
 private:
     void ModeUpdate();
     void ModeExecute();
     void FillSubModes(TBarContainerItem& container);
+    TBarPopupMenu* FPopupMenu = nullptr;
+    TBarContainerItem* FPopupContainer = nullptr;
     int FGroupCount = 0;
 };
 
@@ -98,12 +128,22 @@ public:
     explicit TSubModeBarButton(TBarComponent* owner);
     std::string ClassName() const override { return "TSubModeBarButton"; }
 
-    int32_t FSubModeGroup = 0;
-    int32_t FSubModeIndex = 0;
+    /// The sub-mode the button selects: its group and its index in the group.
+    void SetSubMode(int32_t group, int32_t index)
+    {
+        FSubModeGroup = group;
+        FSubModeIndex = index;
+    }
+    /// The group of the sub-mode the button selects.
+    int32_t SubModeGroup() const { return FSubModeGroup; }
+    /// The index in its group of the sub-mode the button selects.
+    int32_t SubModeIndex() const { return FSubModeIndex; }
 
 private:
     void SubModeUpdate();
     void SubModeExecute();
+    int32_t FSubModeGroup = 0;
+    int32_t FSubModeIndex = 0;
 };
 
 /// Registers the mode button kinds with the bar item registry at start-up.

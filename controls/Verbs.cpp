@@ -87,9 +87,9 @@ TVerb* TVerbs::Add(const std::string& caption, TImageIndex imageIndex, const std
 {
     // Made first, so that bad ids leave the list as it was.
     TVerb* verb = Insert(std::make_unique<TVerb>(this, ids), index);
-    verb->FCaption = caption;
-    verb->FImageIndex = imageIndex;
-    verb->FShortCut = TextToShortCut(shortCut);
+    verb->SetCaption(caption);
+    verb->SetImageIndex(imageIndex);
+    verb->SetShortCut(TextToShortCut(shortCut));
     return verb;
 }
 
@@ -102,7 +102,7 @@ TVerb* TVerbs::AddSubMenu(const std::string& caption, TImageIndex imageIndex,
                           std::initializer_list<int32_t> ids, int index)
 {
     TVerb* verb = Add(caption, imageIndex, ids, index);
-    verb->FSubMenu = true;
+    verb->SetSubMenu(true);
     return verb;
 }
 
@@ -114,7 +114,7 @@ TVerb* TVerbs::AddSeparator(std::initializer_list<int32_t> ids, int index)
 TVerb* TVerbs::Find(int32_t id, int32_t id2, int32_t id3, int32_t id4, bool recursive) const
 {
     for (const auto& verb : FVerbs)
-        if (verb->FId == id && verb->FId2 == id2 && verb->FId3 == id3 && verb->FId4 == id4)
+        if (verb->Id() == id && verb->Id2() == id2 && verb->Id3() == id3 && verb->Id4() == id4)
             return verb.get();
     if (recursive)
         for (const auto& verb : FVerbs)
@@ -131,14 +131,14 @@ void TVerbs::PrepareMenu(TMenuItem* parentMenu, int insertIndex, const TNotifyEv
     for (const auto& verb : FVerbs) {
         auto* item = new TVerbMenuItem(parentMenu);
         CopyIds(*verb, item->Ids);
-        item->SetCaption(verb->FCaption);
-        item->SetChecked(verb->FChecked);
-        item->SetDefault(verb->FDefault);
-        item->SetEnabled(verb->FEnabled);
-        item->SetRadioItem(verb->FRadioItem);
-        item->SetShortCut(verb->FShortCut);
-        item->SetVisible(verb->FVisible);
-        item->SetImageIndex(verb->FImageIndex);
+        item->SetCaption(verb->Caption());
+        item->SetChecked(verb->Checked());
+        item->SetDefault(verb->Default());
+        item->SetEnabled(verb->Enabled());
+        item->SetRadioItem(verb->RadioItem());
+        item->SetShortCut(verb->ShortCut());
+        item->SetVisible(verb->Visible());
+        item->SetImageIndex(verb->ImageIndex());
         if (!verb->HasSubVerbs())
             item->OnClick = clickHandler;
         parentMenu->Insert(insertIndex, item);
@@ -173,9 +173,9 @@ void TVerbs::FillLinks(TBarItemLinks& links, TBarContainerItem& owner,
 
     bool pendingGroup = false;
     for (const auto& verb : FVerbs) {
-        if (!verb->FVisible)
+        if (!verb->Visible())
             continue;
-        if (verb->FCaption == TMenuItem::LineCaption) {
+        if (verb->Caption() == TMenuItem::LineCaption) {
             pendingGroup = true;
             continue;
         }
@@ -187,20 +187,20 @@ void TVerbs::FillLinks(TBarItemLinks& links, TBarContainerItem& owner,
         } else {
             auto* button = new TVerbBarButton(&owner);
             CopyIds(*verb, button->Ids);
-            if (verb->FChecked) {
+            if (verb->Checked()) {
                 button->SetButtonStyle(bsChecked);
                 button->SetDown(true);
             }
-            button->SetShortCut(verb->FShortCut);
+            button->SetShortCut(verb->ShortCut());
             button->OnClick = clickHandler;
             item = button;
         }
         TBarItemLink* link = links.Add();
         link->SetItem(item);
         link->SetBeginGroup(pendingGroup);
-        item->SetCaption(verb->FCaption);
-        item->SetEnabled(verb->FEnabled);
-        item->SetImageIndex(verb->FImageIndex);
+        item->SetCaption(verb->Caption());
+        item->SetEnabled(verb->Enabled());
+        item->SetImageIndex(verb->ImageIndex());
         if (subItem) {
             verb->SubVerbs().FillLinks(subItem->ItemLinks(), owner, clickHandler);
             if (subItem->ItemLinks().Count() == 0)

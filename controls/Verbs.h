@@ -50,28 +50,70 @@ public:
     TVerbs& SubVerbs();
     /// Whether the sub-verb list was made (even when empty).
     bool HasSubVerbs() const { return FSubVerbs != nullptr; }
+    /// The four ids: two verbs with all four equal are the same command.
     TVerbIds Ids() const { return {FId, FId2, FId3, FId4}; }
+    /// The list that holds the verb, or null; not owned.
+    TVerbs* Parent() const { return FParent; }
+    /// The first id.
+    int32_t Id() const { return FId; }
+    /// The second id; 0 unless given.
+    int32_t Id2() const { return FId2; }
+    /// The third id; 0 unless given.
+    int32_t Id3() const { return FId3; }
+    /// The fourth id; 0 unless given.
+    int32_t Id4() const { return FId4; }
+    /// Menu text; "-" makes a separator.
+    const std::string& Caption() const { return FCaption; }
+    /// Sets the menu text.
+    void SetCaption(std::string caption) { FCaption = std::move(caption); }
+    /// Whether the item shows a check mark.
+    bool Checked() const { return FChecked; }
+    /// Sets the check mark.
+    void SetChecked(bool value) { FChecked = value; }
+    /// Whether the verb is the default (bold) item of a menu.
+    bool Default() const { return FDefault; }
+    /// Makes the verb the default item or not.
+    void SetDefault(bool value) { FDefault = value; }
+    /// Whether the item can be chosen.
+    bool Enabled() const { return FEnabled; }
+    /// Enables or disables the item.
+    void SetEnabled(bool value) { FEnabled = value; }
+    /// Whether the check mark is radio-style in menus.
+    bool RadioItem() const { return FRadioItem; }
+    /// Sets the radio-style check mark.
+    void SetRadioItem(bool value) { FRadioItem = value; }
+    /// The keyboard shortcut; 0 for none.
+    TShortCut ShortCut() const { return FShortCut; }
+    /// Sets the keyboard shortcut; 0 for none.
+    void SetShortCut(TShortCut value) { FShortCut = value; }
+    /// Whether the item is shown.
+    bool Visible() const { return FVisible; }
+    /// Shows or hides the item.
+    void SetVisible(bool value) { FVisible = value; }
+    /// Index into the image list of the menu or bar; -1 for none.
+    TImageIndex ImageIndex() const { return FImageIndex; }
+    /// Sets the image index; -1 for none.
+    void SetImageIndex(TImageIndex value) { FImageIndex = value; }
+    /// Whether the verb is marked as a sub-menu verb; nothing reads it.
+    bool SubMenu() const { return FSubMenu; }
+    /// Marks the verb as a sub-menu verb or not.
+    void SetSubMenu(bool value) { FSubMenu = value; }
 
+private:
     TVerbs* FParent;
     int32_t FId = 0;
     int32_t FId2 = 0;
     int32_t FId3 = 0;
     int32_t FId4 = 0;
-    /// Menu text; "-" makes a separator.
     std::string FCaption;
     bool FChecked = false;
-    /// The default (bold) item of a menu.
     bool FDefault = false;
     bool FEnabled = true;
-    /// Radio-style check mark in menus.
     bool FRadioItem = false;
     TShortCut FShortCut = 0;
     bool FVisible = true;
     TImageIndex FImageIndex = -1;
-    /// Marks a sub-menu verb; nothing reads it.
     bool FSubMenu = true;
-
-private:
     std::unique_ptr<TVerbs> FSubVerbs;
 };
 

@@ -388,17 +388,41 @@ public:
 
     // ---- events
 
+    /// Fills the row's sub-rows on its first expansion; cleared once it ran.
+    const TPropertyExpandEvent& OnExpand() const { return FOnExpand; }
+    /// Sets what fills the row's sub-rows on its first expansion.
+    void SetOnExpand(TPropertyExpandEvent handler) { FOnExpand = std::move(handler); }
+    /// Told after the row was expanded or collapsed.
+    const TPropertyExpandedEvent& OnExpanded() const { return FOnExpanded; }
+    /// Sets what is told after the row was expanded or collapsed.
+    void SetOnExpanded(TPropertyExpandedEvent handler) { FOnExpanded = std::move(handler); }
+    /// Told of mouse presses on the row.
+    const TPropertyMouseEvent& OnMouse() const { return FOnMouse; }
+    /// Sets what is told of mouse presses on the row.
+    void SetOnMouse(TPropertyMouseEvent handler) { FOnMouse = std::move(handler); }
+    /// Chooses the cursor over the row.
+    const TPropertyGetCursorEvent& OnGetCursor() const { return FOnGetCursor; }
+    /// Sets what chooses the cursor over the row.
+    void SetOnGetCursor(TPropertyGetCursorEvent handler) { FOnGetCursor = std::move(handler); }
+    /// Paints the row's name instead of the tree.
+    const TPropertyNamePaintEvent& OnNamePaint() const { return FOnNamePaint; }
+    /// Sets what paints the row's name instead of the tree.
+    void SetOnNamePaint(TPropertyNamePaintEvent handler) { FOnNamePaint = std::move(handler); }
+    /// Takes a name the user edited; without one the row's name cannot be edited.
+    const TPropertyNameEditedEvent& OnNameEdited() const { return FOnNameEdited; }
+    /// Sets what takes a name the user edited.
+    void SetOnNameEdited(TPropertyNameEditedEvent handler) { FOnNameEdited = std::move(handler); }
+
+protected:
+    friend class TProperties;
+    friend class TTreeProperties;
+
     TPropertyExpandEvent FOnExpand;
     TPropertyExpandedEvent FOnExpanded;
     TPropertyMouseEvent FOnMouse;
     TPropertyGetCursorEvent FOnGetCursor;
     TPropertyNamePaintEvent FOnNamePaint;
     TPropertyNameEditedEvent FOnNameEdited;
-
-protected:
-    friend class TProperties;
-    friend class TTreeProperties;
-
     TTreeNode* FNode = nullptr;
     TProperties* FOwner;
     std::string FHint;

@@ -211,7 +211,7 @@ void TPropertyIntComboCustom::ShowEditor(QWidget* parent, const TRect& rect, boo
         return;
     if (!FEdit) {
         FEdit = new TComboEditInProperty(this, parent);
-        FEdit->FOnDestroy = [this] { FEdit = nullptr; };
+        FEdit->SetOnDestroy([this] { FEdit = nullptr; });
         FEdit->OnDrawItem = [this](int index, TCanvas& canvas, const QRect& r,
                                    TOwnerDrawState state) {
             canvas.Font().SetColor(ListTextColor(state));

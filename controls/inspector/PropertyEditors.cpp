@@ -55,7 +55,7 @@ bool IsBackwardKey(const QKeyEvent& e)
 
 void TAngleEditInProperty::FocusNextControl()
 {
-    ReturnToTree(FProperty, false);
+    ReturnToTree(Property(), false);
 }
 
 void TAngleEditInProperty::MoveOn(bool backward)
@@ -65,7 +65,7 @@ void TAngleEditInProperty::MoveOn(bool backward)
         MinutesField()->home(false);
         return;
     }
-    ReturnToTree(FProperty, backward);
+    ReturnToTree(Property(), backward);
 }
 
 void SetInPropertyModify(TCustomComplexEdit& edit)

@@ -40,17 +40,25 @@ public:
     TInPropertyLink(const TInPropertyLink&) = delete;
     TInPropertyLink& operator=(const TInPropertyLink&) = delete;
 
-    /// The row that owns the editor.
-    TProperty* FProperty;
-    /// Clears the row's reference to the editor (set by the row).
-    std::function<void()> FOnDestroy;
-    /// The editor Tab (backward: Shift+Tab) leads to; nullptr or an empty
-    /// function: back to the tree.
-    std::function<QWidget*(bool backward)> FNeighbour;
+    /// The row that owns the editor; not owned.
+    TProperty* Property() const { return FProperty; }
+    /// Sets what clears the row's reference to the editor when the editor goes (set by the row).
+    void SetOnDestroy(std::function<void()> handler) { FOnDestroy = std::move(handler); }
+    /// Sets the editor Tab (backward: Shift+Tab) leads to; an empty function or one that
+    /// answers nullptr leads back to the tree.
+    void SetNeighbour(std::function<QWidget*(bool backward)> neighbour)
+    {
+        FNeighbour = std::move(neighbour);
+    }
 
 protected:
     /// Where Tab or Enter goes from this editor.
     virtual void MoveOn(bool backward);
+
+private:
+    TProperty* FProperty;
+    std::function<void()> FOnDestroy;
+    std::function<QWidget*(bool backward)> FNeighbour;
 };
 
 /// Whether e is Tab or Backtab without Ctrl and Alt.
@@ -123,7 +131,7 @@ public:
     using TInPropertyEdit::TInPropertyEdit;
 };
 
-/// Coordinate editors of point rows; FNeighbour leads between them.
+/// Coordinate editors of point rows; their neighbours lead between them.
 class TFloatPoint1InProperty : public TInPropertyEdit<TFloatEdit> {
 public:
     using TInPropertyEdit::TInPropertyEdit;
@@ -238,7 +246,7 @@ E* MakeInPropertyEditor(S*& slot, TProperty* row, QWidget* parent, bool* made = 
         *made = !slot;
     if (!slot) {
         auto* editor = new E(row, parent);
-        editor->FOnDestroy = [&slot] { slot = nullptr; };
+        editor->SetOnDestroy([&slot] { slot = nullptr; });
         editor->SetAutoSize(false);
         slot = editor;
         return editor;

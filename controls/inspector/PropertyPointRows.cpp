@@ -110,10 +110,10 @@ void TPropertyCoordinates::ShowEditor(QWidget* parent, const TRect& rect, bool f
     for (int i = 0; i < FCount; ++i) {
         TCustomFloatEdit* edit = MakeEditor(TAxis(i), parent);
         auto* link = dynamic_cast<TInPropertyLink*>(edit);
-        link->FNeighbour = [this, i](bool backward) -> QWidget* {
+        link->SetNeighbour([this, i](bool backward) -> QWidget* {
             const int next = backward ? i - 1 : i + 1;
             return next >= 0 && next < FCount ? FEdits[next] : nullptr;
-        };
+        });
         edit->SetFormatSettings(RowFormat(*this));
         edit->SetRangeCheck(FRangeCheck[i]);
         edit->SetMinValue(FMin[i]);

@@ -63,7 +63,7 @@ public:
             return;
         if (!FEdit) {
             FEdit = new E(this, parent);
-            FEdit->FOnDestroy = [this] { FEdit = nullptr; };
+            FEdit->SetOnDestroy([this] { FEdit = nullptr; });
             FEdit->SetAutoHeight(false);
         } else {
             FEdit->OnChange = nullptr;

@@ -338,7 +338,7 @@ void TPropertyMemo::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
         return;
     if (!FMemo) {
         FMemo = new TMemoInProperty(this, parent);
-        FMemo->FOnDestroy = [this] { FMemo = nullptr; };
+        FMemo->SetOnDestroy([this] { FMemo = nullptr; });
     } else {
         FMemo->disconnect(FMemo, nullptr, nullptr, nullptr);
     }

@@ -165,7 +165,7 @@ TTreeDrawOptions TPropertyTree::GetNodeDrawOptions(TTreeNode* node)
     TProperty* prop = NodeProperty(node);
     if (!prop)
         return options;
-    if (prop->FOnExpand)
+    if (prop->OnExpand())
         options |= tdoForceExpand;
     if (prop->DisableCollapse())
         options |= tdoDisableCollapse;
@@ -235,8 +235,8 @@ void TPropertyTree::DoAfterDrawNodeText(TTreeNode* node, TCanvas& canvas, TCusto
 {
     TCustomPropTreeView::DoAfterDrawNodeText(node, canvas, state, textRect);
     TProperty* prop = NodeProperty(node);
-    if (prop && prop->FOnNamePaint)
-        prop->FOnNamePaint(prop, canvas, textRect, state);
+    if (prop && prop->OnNamePaint())
+        prop->OnNamePaint()(prop, canvas, textRect, state);
 }
 
 void TPropertyTree::DoBeforeDrawFocusRect(TTreeNode* node, TRect& focusRect)
@@ -359,13 +359,13 @@ void TPropertyTree::NodeResize(TTreeNode* node, int heightFactor)
 void TPropertyTree::ExpandNodeOnDemand(TTreeNode* node)
 {
     TProperty* prop = NodeProperty(node);
-    if (!prop || !prop->FOnExpand || node->Count() > 0)
+    if (!prop || !prop->OnExpand() || node->Count() > 0)
         return;
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     TTreeNode* top = TopItem();
-    const TPropertyExpandEvent handler = std::move(prop->FOnExpand);
-    prop->FOnExpand = nullptr;
+    const TPropertyExpandEvent handler = prop->OnExpand();
+    prop->SetOnExpand(nullptr);
     RunGuarded([&] {
         handler(prop, FContainer);
         if (prop->HasSubProperties()) {
@@ -391,11 +391,11 @@ int TPropertyTree::GetCursorAt(int x, int y)
     TTreeNode* node = GetNodeAt(x, y);
     TProperty* prop = NodeProperty(node);
     TPropertyMouseHitTest hit;
-    if (!prop || !prop->FOnGetCursor || MouseOverActions(prop, x) ||
+    if (!prop || !prop->OnGetCursor() || MouseOverActions(prop, x) ||
         !RowHitTest(GetHitTestInfoAt(x, y), hit))
         return cursor;
     const TRect text = DisplayRect(node, true);
-    prop->FOnGetCursor(prop, hit, x - text.Left, y - text.Top, cursor);
+    prop->OnGetCursor()(prop, hit, x - text.Left, y - text.Top, cursor);
     return cursor;
 }
 
@@ -436,7 +436,7 @@ bool TPropertyTree::CanEdit(TTreeNode* node)
     if (IsResizingRow())
         return false;
     TProperty* prop = NodeProperty(node);
-    if (prop && !prop->FOnNameEdited)
+    if (prop && !prop->OnNameEdited())
         return false;
     return TCustomPropTreeView::CanEdit(node);
 }
@@ -445,7 +445,7 @@ void TPropertyTree::Edited(TTreeNode* node, std::string& text)
 {
     if (TProperty* prop = NodeProperty(node)) {
         const std::weak_ptr<const void> alive = prop->LifeToken();
-        RunGuarded([&] { prop->FOnNameEdited(prop, text); });
+        RunGuarded([&] { prop->OnNameEdited()(prop, text); });
         if (alive.expired() || node != prop->Node())
             return;
         prop->SetName(text);
@@ -471,14 +471,14 @@ void TPropertyTree::RowMouse(TProperty* prop, int x, int y, bool down, Qt::Mouse
                              Qt::KeyboardModifiers modifiers, TShiftState extra)
 {
     TPropertyMouseHitTest hit;
-    if (!prop || !prop->FOnMouse || !RowHitTest(GetHitTestInfoAt(x, y), hit))
+    if (!prop || !prop->OnMouse() || !RowHitTest(GetHitTestInfoAt(x, y), hit))
         return;
     if (down && MouseOverActions(prop, x))
         return;
     const TRect text = DisplayRect(prop->Node(), true);
-    prop->FOnMouse(prop, hit, down, ButtonOf(button),
-                   ShiftStateOf(modifiers, QApplication::mouseButtons()) | extra, x - text.Left,
-                   y - text.Top);
+    prop->OnMouse()(prop, hit, down, ButtonOf(button),
+                    ShiftStateOf(modifiers, QApplication::mouseButtons()) | extra, x - text.Left,
+                    y - text.Top);
 }
 
 void TPropertyTree::mouseDoubleClickEvent(QMouseEvent* event)

@@ -104,14 +104,14 @@ protected:
     void Expand(TTreeNode* node) override;
     void Collapse(TTreeNode* node) override;
     bool CanCollapse(TTreeNode* node) override;
-    /// Not while a row is resized; a row's name only with FOnNameEdited.
+    /// Not while a row is resized; a row's name only with OnNameEdited.
     bool CanEdit(TTreeNode* node) override;
-    /// The row's FOnNameEdited, then OnEdited.
+    /// The row's OnNameEdited, then OnEdited.
     void Edited(TTreeNode* node, std::string& text) override;
     void Change(TTreeNode* node) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    /// The tree's own double click, then the row's FOnMouse with ssDouble.
+    /// The tree's own double click, then the row's OnMouse with ssDouble.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -141,7 +141,7 @@ TEST(BarWidgets, VerbContainerAndModeButtonOnAToolBar)
     Drain();
     EXPECT_EQ(shown, (std::vector<std::string>{"Линия", "Дуга", "Круг"}));
     idle.RunUpdatePass();
-    EXPECT_EQ(view.ActiveMode()->FSubModeIndex, 2);
+    EXPECT_EQ(view.ActiveMode()->SubModeIndex(), 2);
     EXPECT_EQ(modeButton->toolTip().toStdString(), "Рисование фигур");
     EXPECT_EQ(mode->Caption(), "Круг");
 

@@ -16,7 +16,7 @@ public:
                                              bool forceCreate) override
     {
         for (const auto& handler : FHandlers)
-            if (&handler->ModeClass() == cls && handler->FData == data)
+            if (&handler->ModeClass() == cls && handler->Data() == data)
                 return handler.get();
         if (!forceCreate || !cls)
             return nullptr;
@@ -33,9 +33,9 @@ public:
         ++Selections;
         FActive = cls ? GetRegisteredMode(cls, data, true) : nullptr;
         if (FActive && group >= 0)
-            FActive->FSubModeGroup = group;
+            FActive->SetSubModeGroup(group);
         if (FActive && index >= 0)
-            FActive->FSubModeIndex = index;
+            FActive->SetSubModeIndex(index);
         return true;
     }
     const TContainerModeClass* DefaultMode() const override { return nullptr; }

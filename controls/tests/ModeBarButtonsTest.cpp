@@ -26,7 +26,7 @@ struct TModeProfile {
 class TTestMode : public TContainerModeHandler {
 public:
     using TContainerModeHandler::TContainerModeHandler;
-    const TModeProfile& Profile() const { return *static_cast<const TModeProfile*>(FData); }
+    const TModeProfile& Profile() const { return *static_cast<const TModeProfile*>(Data()); }
 
     void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
                            TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override
@@ -71,24 +71,24 @@ public:
     using TTestMode::TTestMode;
     int GetSubModeGroupNumber() override
     {
-        return FContainer ? TTestMode::GetSubModeGroupNumber() : 1;
+        return Container() ? TTestMode::GetSubModeGroupNumber() : 1;
     }
     void GetSubModeGroupDefinition(int group, std::string& name, int& number,
                                    TImageIndex& image) override
     {
         TTestMode::GetSubModeGroupDefinition(group, name, number, image);
-        if (!FContainer)
+        if (!Container())
             number = 1;
     }
     void GetSubModeDefinition(int group, int index, std::string& caption, TImageIndex& image,
                               bool& enabled, TShortCut& shortCut) override
     {
-        if (FContainer)
+        if (Container())
             TTestMode::GetSubModeDefinition(group, index, caption, image, enabled, shortCut);
         else
             caption = "Без вида";
     }
-    bool IsSubModeOwnerDraw() override { return FContainer != nullptr; }
+    bool IsSubModeOwnerDraw() override { return Container() != nullptr; }
     void DrawSubModeExample(int group, int index, TCanvas& canvas, TRect& rect) override
     {
         canvas.Brush().SetColor(RGB(0, 40 * group, 100 + 50 * index));
@@ -125,10 +125,10 @@ struct ModeButtons : testing::Test {
     static std::vector<std::string> DropDown(TContainerModeBarButton& button)
     {
         std::vector<std::string> shown;
-        if (!button.FPopupContainer)
+        if (!button.PopupContainer())
             return shown;
-        button.FPopupContainer->GetData();
-        const TBarItemLinks& links = button.FPopupContainer->ItemLinks();
+        button.PopupContainer()->GetData();
+        const TBarItemLinks& links = button.PopupContainer()->ItemLinks();
         for (int i = 0; i < links.Count(); ++i) {
             if (links.Items(i)->BeginGroup())
                 shown.push_back("|");
@@ -171,12 +171,12 @@ TEST_F(ModeButtons, SetupChoosesPlainOrDropDown)
         EXPECT_EQ(button.ButtonStyle(), c.Style) << c.Profile.Caption;
         EXPECT_EQ(button.Caption(), c.Profile.Caption);
         EXPECT_EQ(button.ImageIndex(), c.Image) << c.Profile.Caption;
-        EXPECT_EQ(button.FDefaultHint, "Подсказка: " + c.Profile.Caption);
+        EXPECT_EQ(button.DefaultHint(), "Подсказка: " + c.Profile.Caption);
         EXPECT_FALSE(button.ShowCaption());
         EXPECT_EQ(DropDown(button), c.Shown) << c.Profile.Caption;
-        if (button.FPopupContainer) {
-            EXPECT_EQ(button.FPopupContainer->Caption(), "Режим TestMode");
-            EXPECT_EQ(button.FPopupMenu->Name(), "ModeBarButton_DropDownMenu_TTestMode");
+        if (button.PopupContainer()) {
+            EXPECT_EQ(button.PopupContainer()->Caption(), "Режим TestMode");
+            EXPECT_EQ(button.PopupMenu()->Name(), "ModeBarButton_DropDownMenu_TTestMode");
         }
     }
 }
@@ -194,7 +194,7 @@ TEST_F(ModeButtons, AModeIsAskedThroughItsViewAndItsDrawnSubModesShowTheirSample
     button.Setup(&ViewBoundModeClass(), GetView(), &profile);
     ASSERT_EQ(button.ButtonStyle(), bsCheckedDropDown);
     ASSERT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга"}));
-    const TBarItem* arc = button.FPopupContainer->ItemLinks().Items(1)->Item();
+    const TBarItem* arc = button.PopupContainer()->ItemLinks().Items(1)->Item();
     ASSERT_NE(arc->Glyph(), nullptr);
     EXPECT_EQ(arc->Glyph()->ToImage().pixelColor(8, 8), QColor(0, 0, 150));
     Manager.UpdateItems();
@@ -212,10 +212,10 @@ TEST_F(ModeButtons, WithoutClassOrViewSourceTheButtonKeepsNoMode)
     TModeProfile profile{"Режим", 10, true, {}};
     TContainerModeBarButton noClass(&Manager);
     noClass.Setup(nullptr, GetView(), &profile);
-    EXPECT_EQ(noClass.FModeClass, nullptr);
+    EXPECT_EQ(noClass.ModeClass(), nullptr);
     TContainerModeBarButton noSource(&Manager);
     noSource.Setup(&TestModeClass(), {}, &profile);
-    EXPECT_EQ(noSource.FModeClass, nullptr);
+    EXPECT_EQ(noSource.ModeClass(), nullptr);
 }
 
 TEST_F(ModeButtons, DownOnlyForTheActiveClassAndData)
@@ -262,11 +262,11 @@ TEST_F(ModeButtons, DropDownFollowsTheCurrentSubModeAndIsRebuiltAtEachOpening)
     TContainerModeBarButton button(&Manager);
     button.Setup(&TestModeClass(), GetView(), &profile);
     ASSERT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга", "Круг"}));
-    TBarItem* firstBuild = button.FPopupContainer->ItemLinks().Items(1)->Item();
+    TBarItem* firstBuild = button.PopupContainer()->ItemLinks().Items(1)->Item();
     auto* arc = dynamic_cast<TSubModeBarButton*>(firstBuild);
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->ButtonStyle(), bsChecked);
-    EXPECT_EQ(arc->FSubModeIndex, 1);
+    EXPECT_EQ(arc->SubModeIndex(), 1);
 
     arc->Click();
     Manager.UpdateItems();
@@ -276,12 +276,12 @@ TEST_F(ModeButtons, DropDownFollowsTheCurrentSubModeAndIsRebuiltAtEachOpening)
     EXPECT_EQ(button.Hint(), "Подсказка: Рисование");
     EXPECT_TRUE(arc->Down());
     auto* line =
-        dynamic_cast<TSubModeBarButton*>(button.FPopupContainer->ItemLinks().Items(0)->Item());
+        dynamic_cast<TSubModeBarButton*>(button.PopupContainer()->ItemLinks().Items(0)->Item());
     EXPECT_FALSE(line->Down());
 
     profile.Groups[0].push_back("Эллипс");
     EXPECT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга", "Круг", "Эллипс"}));
-    EXPECT_EQ(button.FPopupContainer->ComponentCount(), 4); // the old buttons were freed
+    EXPECT_EQ(button.PopupContainer()->ComponentCount(), 4); // the old buttons were freed
     Current = nullptr;
     EXPECT_EQ(DropDown(button), std::vector<std::string>{});
 }

@@ -214,9 +214,9 @@ TEST(PropertyRow, ExpansionWithHandlers)
     TTextRow* collapsed = AddText(root, "b", {NewPropertyId()});
     collapsed->SetExpanded(false, handler, nullptr);
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(bool(collapsed->FOnExpand));
+    EXPECT_TRUE(bool(collapsed->OnExpand()));
     collapsed->SetExpandedLocal(false, handler, nullptr);
-    EXPECT_TRUE(bool(collapsed->FOnExpand));
+    EXPECT_TRUE(bool(collapsed->OnExpand()));
 
     // Remembered expansion of the same ids runs the handler at once.
     const int32_t id = NewPropertyId();
@@ -271,13 +271,13 @@ TEST(PropertyRow, MergeRules)
 
     // Handlers of different code are dropped, the same code kept.
     auto paint = [](TProperty*, TCanvas&, const TRect&, unsigned) {};
-    x->FOnNamePaint = paint;
-    y->FOnNamePaint = paint;
+    x->SetOnNamePaint(paint);
+    y->SetOnNamePaint(paint);
     ASSERT_TRUE(x->MergeWith(y));
-    EXPECT_TRUE(bool(x->FOnNamePaint));
-    y->FOnNamePaint = [](TProperty*, TCanvas&, const TRect&, unsigned) {};
+    EXPECT_TRUE(bool(x->OnNamePaint()));
+    y->SetOnNamePaint([](TProperty*, TCanvas&, const TRect&, unsigned) {});
     ASSERT_TRUE(x->MergeWith(y));
-    EXPECT_FALSE(bool(x->FOnNamePaint));
+    EXPECT_FALSE(bool(x->OnNamePaint()));
 }
 
 TEST(PropertyRow, AssignCopiesDisplayFieldsAndActions)

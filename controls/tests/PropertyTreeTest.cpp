@@ -429,9 +429,9 @@ TEST_F(PropertyTreeTest, NamesEditOnlyWithTheirHandler)
 {
     TLog log;
     Rebuild([&](TProperties& p) {
-        AddEdit(p, "Имя", {1})->FOnNameEdited = [&](TProperty*, std::string& name) {
+        AddEdit(p, "Имя", {1})->SetOnNameEdited([&](TProperty*, std::string& name) {
             log.push_back("row " + name);
-        };
+        });
         AddEdit(p, "Другое", {2});
     });
     tree->OnEdited = [&](TCustomTreeView*, TTreeNode*, std::string& text) {

@@ -8,7 +8,7 @@ std::vector<std::string> Captions(const TVerbs& verbs)
 {
     std::vector<std::string> captions;
     for (int i = 0; i < verbs.Count(); ++i)
-        captions.push_back(verbs.Items(i)->FCaption);
+        captions.push_back(verbs.Items(i)->Caption());
     return captions;
 }
 
@@ -60,12 +60,12 @@ TEST(Verbs, AddFormsSetImageShortcutAndSeparators)
     const TVerb* nokey = verbs.Add("Другое", 8, "Ctrl+Нет", {2});
     const TVerb* line = verbs.AddSeparator({3});
     const TVerb* sub = verbs.AddSubMenu("Ещё", 9, {4});
-    EXPECT_EQ(save->FImageIndex, 7);
-    EXPECT_EQ(save->FShortCut, scCtrl | 'S');
-    EXPECT_EQ(nokey->FShortCut, 0);
-    EXPECT_EQ(line->FCaption, "-");
-    EXPECT_EQ(line->FImageIndex, -1);
-    EXPECT_TRUE(sub->FSubMenu);
+    EXPECT_EQ(save->ImageIndex(), 7);
+    EXPECT_EQ(save->ShortCut(), scCtrl | 'S');
+    EXPECT_EQ(nokey->ShortCut(), 0);
+    EXPECT_EQ(line->Caption(), "-");
+    EXPECT_EQ(line->ImageIndex(), -1);
+    EXPECT_TRUE(sub->SubMenu());
     EXPECT_FALSE(sub->HasSubVerbs());
 }
 
@@ -97,7 +97,7 @@ TEST(VerbsMenu, EveryVerbGivesAnItemWithItsIds)
 {
     TVerbs verbs;
     FillSample(verbs);
-    verbs.Items(0)->FVisible = false;
+    verbs.Items(0)->SetVisible(false);
     TMenuItem root;
     auto* existing = new TMenuItem(&root);
     root.Add(existing);
@@ -122,7 +122,7 @@ TEST(VerbsMenu, SubListsBecomeSubMenus)
     TVerbs verbs;
     verbs.AddSubMenu("Пустой", {1})->SubVerbs();
     TVerb* hidden = verbs.AddSubMenu("Скрытые", {2});
-    hidden->SubVerbs().Add("x", {3})->FVisible = false;
+    hidden->SubVerbs().Add("x", {3})->SetVisible(false);
     TMenuItem root;
     bool clicked = false;
     verbs.PrepareMenu(&root, 0, [&](TObject*) { clicked = true; });
@@ -150,7 +150,7 @@ TEST(VerbsBarMenu, SeparatorsBecomeOneGroupLineAboveTheNextShownItem)
 {
     TVerbs verbs;
     FillSample(verbs);
-    verbs.Items(0)->FChecked = true;
+    verbs.Items(0)->SetChecked(true);
     TBarContainerItem container(nullptr);
     std::vector<TVerbIds> clicked;
     verbs.PrepareBarMenu(&container, [&](TObject* sender) {
@@ -169,9 +169,9 @@ TEST(VerbsBarMenu, SeparatorsBecomeOneGroupLineAboveTheNextShownItem)
 TEST(VerbsBarMenu, HiddenVerbsAndEmptySubListsGiveNoItem)
 {
     TVerbs verbs;
-    verbs.Add("Скрытый", {1})->FVisible = false;
+    verbs.Add("Скрытый", {1})->SetVisible(false);
     TVerb* allHidden = verbs.AddSubMenu("Все скрыты", {2});
-    allHidden->SubVerbs().Add("x", {3})->FVisible = false;
+    allHidden->SubVerbs().Add("x", {3})->SetVisible(false);
     TVerb* sub = verbs.AddSubMenu("Меню", {4});
     sub->SubVerbs().Add("Вложенный", {5});
     TBarContainerItem container(nullptr);

@@ -41,7 +41,7 @@ TVectorLayerGui* TContainerModeDraw::Gui() const
 void TContainerModeDraw::Idle()
 {
     if (TVectorContainer* view = Container())
-        view->SetDrawItem(FSubModeGroup, FSubModeIndex);
+        view->SetDrawItem(SubModeGroup(), SubModeIndex());
 }
 
 int TContainerModeDraw::GetCursor(TShiftState /*shift*/, int x, int y)
@@ -51,7 +51,7 @@ int TContainerModeDraw::GetCursor(TShiftState /*shift*/, int x, int y)
     if (gui == nullptr || view->Tracking())
         return AdjustCursor;
     TModelPoint pos = ModelPointAt(x, y);
-    const int cursor = gui->GetFigurePlacingCursor(*view, pos, FSubModeGroup, FSubModeIndex);
+    const int cursor = gui->GetFigurePlacingCursor(*view, pos, SubModeGroup(), SubModeIndex());
     return cursor != 0 ? cursor : AdjustCursor;
 }
 
@@ -69,7 +69,7 @@ void TContainerModeDraw::MouseMove(TShiftState /*shift*/, int x, int y)
         return;
     if (view->DrawedFigure() == nullptr && !view->PlacingWithoutFigure()) {
         TFigure* figure = nullptr;
-        if (!gui->StartPlacing(*view, FSubModeGroup, FSubModeIndex, figure))
+        if (!gui->StartPlacing(*view, SubModeGroup(), SubModeIndex(), figure))
             return;
         view->StartedPlacing(figure);
         if (figure != nullptr) {
@@ -174,7 +174,7 @@ void TContainerModeDraw::PlaceDrawedFigure(TFigure* Figure)
     TVectorLayer* layer = EditedLayer();
     TFigure* placed = Figure;
     try {
-        Gui()->PlaceFigure(*view, FSubModeGroup, FSubModeIndex, placed);
+        Gui()->PlaceFigure(*view, SubModeGroup(), SubModeIndex(), placed);
     } catch (...) {
         // Nothing half placed stays: the figure goes as when the mode is left.
         view->StartedPlacing(Figure);

@@ -39,7 +39,7 @@ TVectorContainerModeHandler::TVectorContainerModeHandler(const TContainerModeCla
 
 TVectorContainer* TVectorContainerModeHandler::Container() const
 {
-    return dynamic_cast<TVectorContainer*>(FContainer);
+    return dynamic_cast<TVectorContainer*>(TContainerModeHandler::Container());
 }
 
 TVectorLayer* TVectorContainerModeHandler::EditedLayer() const

@@ -69,16 +69,15 @@ void TFolderLayer::GetLegendProperties(TProperties& Properties, bool LayerHidden
         row->SetLayer(child, i);
         row->SetStateOnIcon(true);
         row->SetExpandedLocal(child->LegendExpanded());
-        row->FOnExpanded = [child](TProperty*, bool expanded) {
-            child->SetLegendExpanded(expanded);
-        };
+        row->SetOnExpanded(
+            [child](TProperty*, bool expanded) { child->SetLegendExpanded(expanded); });
         if (LayerHidden)
             row->SetDisabled(true);
         row->SetImageIndex(child->GetLayerImageIndex(false));
-        row->FOnNameEdited = [child](TProperty*, std::string& name) { child->SetCaption(name); };
-        row->FOnMouse = [](TProperty* prop, TPropertyMouseHitTest hitTest, bool mouseDown,
+        row->SetOnNameEdited([child](TProperty*, std::string& name) { child->SetCaption(name); });
+        row->SetOnMouse([](TProperty* prop, TPropertyMouseHitTest hitTest, bool mouseDown,
                            TMouseButton button, TShiftState shift, int,
-                           int) { RowMouse(prop, hitTest, mouseDown, button, shift); };
+                           int) { RowMouse(prop, hitTest, mouseDown, button, shift); });
         auto* settings = row->AddButton(
             "", SettingsButtonImage,
             [child](const TPropertyButtonClickData&, bool&) { child->Gui().EditProperties(0); });

@@ -344,9 +344,9 @@ void TRenderer::GetLegendProperties(TCanvas* ACanvas, TProperties& Properties, T
     if (RendererHidden)
         row->SetDisabled(true);
     row->SetExpandedLocal(FWithLegend);
-    row->FOnExpanded = [this](TProperty*, bool expanded) { FWithLegend = expanded; };
-    row->FOnNameEdited = [this](TProperty*, std::string& name) { FCaption = name; };
-    row->FOnMouse = EditGesture(this);
+    row->SetOnExpanded([this](TProperty*, bool expanded) { FWithLegend = expanded; });
+    row->SetOnNameEdited([this](TProperty*, std::string& name) { FCaption = name; });
+    row->SetOnMouse(EditGesture(this));
     LegendBuild(ACanvas, *row->GetSubProperties(), Layer, RendererHidden || !GetVisible());
 }
 
@@ -372,7 +372,7 @@ void TRenderer::LegendBuild(TCanvas* ACanvas, TProperties& Properties, TVectorLa
     row->SetNoGridLines(true);
     if (RendererHidden)
         row->SetDisabled(true);
-    row->FOnMouse = EditGesture(this);
+    row->SetOnMouse(EditGesture(this));
 }
 
 bool TRenderer::EditProperties(int NodeTagEx, TMapView* AContainer)

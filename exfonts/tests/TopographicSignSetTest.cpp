@@ -223,7 +223,7 @@ std::vector<std::string> SearchTree(const TTopographicSignSet& Set, const std::s
         EXPECT_EQ(Group->Expanding(), peCollapsedDefault);
         EXPECT_EQ(Group->ImageIndex(), 476);
         EXPECT_EQ(Group->Id2(), Group->SignGroup());
-        auto Expand = Group->FOnExpand;
+        auto Expand = Group->OnExpand();
         if (Expand)
             Expand(Group, nullptr);
         TProperties* Signs = Group->SubPropertiesIfAny();

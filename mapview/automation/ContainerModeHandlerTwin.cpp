@@ -13,12 +13,12 @@ TCContainerModeHandler::TCContainerModeHandler(TContainerModeHandler* AHandler)
 
 ComResult<std::int32_t> TCContainerModeHandler::SubModeGroup()
 {
-    return FHandler.Call(std::int32_t{-1}, [](auto& h) { return h.FSubModeGroup; });
+    return FHandler.Call(std::int32_t{-1}, [](auto& h) { return h.SubModeGroup(); });
 }
 
 ComResult<std::int32_t> TCContainerModeHandler::SubModeIndex()
 {
-    return FHandler.Call(std::int32_t{-1}, [](auto& h) { return h.FSubModeIndex; });
+    return FHandler.Call(std::int32_t{-1}, [](auto& h) { return h.SubModeIndex(); });
 }
 
 ComResult<void> TCContainerModeHandler::GetModeDefinition(std::string& Caption,

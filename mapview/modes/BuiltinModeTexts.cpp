@@ -18,7 +18,7 @@ void DescribeBuiltinMode(const TBuiltinModeTexts& texts, std::string& caption,
 
 TCustomContainer* ModeView(const TContainerModeHandler& mode)
 {
-    return dynamic_cast<TCustomContainer*>(mode.FContainer);
+    return dynamic_cast<TCustomContainer*>(mode.Container());
 }
 
 } // namespace ovl

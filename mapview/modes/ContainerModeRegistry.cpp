@@ -19,9 +19,9 @@ bool KeepsValue(int requested, int current)
 void StoreSubMode(TContainerModeHandler& handler, int group, int index)
 {
     if (group >= 0)
-        handler.FSubModeGroup = group;
+        handler.SetSubModeGroup(group);
     if (index >= 0)
-        handler.FSubModeIndex = index;
+        handler.SetSubModeIndex(index);
 }
 
 } // namespace
@@ -47,7 +47,7 @@ TContainerModeHandler* TCustomContainer::GetRegisteredMode(const TContainerModeC
                                                            void* data, bool forceCreate)
 {
     for (const auto& handler : FRegisteredModes)
-        if (&handler->ModeClass() == handlerClass && handler->FData == data)
+        if (&handler->ModeClass() == handlerClass && handler->Data() == data)
             return handler.get();
     if (!forceCreate || !handlerClass)
         return nullptr;
@@ -131,8 +131,8 @@ bool TCustomContainer::SelectModeDirect(TContainerModeHandler* handler, int subM
 {
     const bool noSwitch =
         (FDestroying && subModeGroup != DestroyMarker) || (!FActiveMode && !handler) ||
-        (handler && handler == FActiveMode && KeepsValue(subModeGroup, handler->FSubModeGroup) &&
-         KeepsValue(subModeIndex, handler->FSubModeIndex));
+        (handler && handler == FActiveMode && KeepsValue(subModeGroup, handler->SubModeGroup()) &&
+         KeepsValue(subModeIndex, handler->SubModeIndex()));
     if (noSwitch) {
         if (FActiveMode)
             FActiveMode->Reactivate();

@@ -24,7 +24,7 @@ struct TInputScript {
 class TInputMode : public TContainerModeHandler {
 public:
     using TContainerModeHandler::TContainerModeHandler;
-    TInputScript& Script() { return *static_cast<TInputScript*>(FData); }
+    TInputScript& Script() { return *static_cast<TInputScript*>(Data()); }
     void MouseDown(TMouseButton button, TShiftState, int x, int y, bool& handled) override
     {
         Script().Log.push_back("down " + std::to_string(button) + " " + std::to_string(x) + "," +

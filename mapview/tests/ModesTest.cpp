@@ -23,7 +23,7 @@ public:
     using TContainerModeHandler::TContainerModeHandler;
     /// The script; a mode made with no data (a default mode) follows a
     /// script of its own.
-    TModeScript& Script() { return FData ? *static_cast<TModeScript*>(FData) : FOwnScript; }
+    TModeScript& Script() { return Data() ? *static_cast<TModeScript*>(Data()) : FOwnScript; }
     void Note(const std::string& what)
     {
         Script().Log.push_back(ModeClass().ClassName() + "." + what);
@@ -92,8 +92,8 @@ TEST_F(Modes, SelectingRegistersOnFirstUseAndSwitches)
     EXPECT_EQ(View->ModeDescription(), "Описание TContainerModePan");
 
     EXPECT_TRUE(View->SelectMode(&ModeClass<1>(), &Script, 2, 3));
-    EXPECT_EQ(View->ActiveMode()->FSubModeGroup, 2);
-    EXPECT_EQ(View->ActiveMode()->FSubModeIndex, 3);
+    EXPECT_EQ(View->ActiveMode()->SubModeGroup(), 2);
+    EXPECT_EQ(View->ActiveMode()->SubModeIndex(), 3);
     EXPECT_FALSE(pan->IsActive());
     EXPECT_EQ(Script.Log, (std::vector<std::string>{
                               "TContainerModePan.prepare", "TContainerModePan.activate",
@@ -110,7 +110,7 @@ TEST_F(Modes, SelectingRegistersOnFirstUseAndSwitches)
     EXPECT_TRUE(View->SelectMode(&ModeClass<1>(), &Script, -1, 4));
     EXPECT_EQ(Script.Log, (std::vector<std::string>{"TContainerModeZoom.deactivate",
                                                     "TContainerModeZoom.activate"}));
-    EXPECT_EQ(View->ActiveMode()->FSubModeIndex, 4);
+    EXPECT_EQ(View->ActiveMode()->SubModeIndex(), 4);
     EXPECT_EQ(ModeChanges, 3);
 
     EXPECT_TRUE(View->SelectMode(nullptr, nullptr, -1, -1));
@@ -173,7 +173,7 @@ TEST_F(Modes, DefaultModeAndEscape)
     View->SetDefaultMode(&ModeClass<2>());
     View->SelectDefaultMode(true);
     ASSERT_EQ(View->GetActiveModeClass(), &ModeClass<2>());
-    EXPECT_EQ(View->ActiveMode()->FData, nullptr);
+    EXPECT_EQ(View->ActiveMode()->Data(), nullptr);
     View->SelectMode(&ModeClass<0>(), &Script, -1, -1);
     int escape = TContainerModeHandler::VkEscape;
     View->ActiveMode()->KeyDown(escape, 0);
@@ -184,7 +184,7 @@ TEST_F(Modes, DefaultModeAndEscape)
     View->SetDefaultMode(&ModeClass<1>());
     View->RegisterMode_(&ModeClass<1>(), &defaults);
     View->SelectDefaultMode(true); // the handler with nil data, made on demand
-    EXPECT_EQ(View->ActiveMode()->FData, nullptr);
+    EXPECT_EQ(View->ActiveMode()->Data(), nullptr);
     const int changes = ModeChanges;
     View->SelectDefaultMode(true);
     EXPECT_EQ(ModeChanges, changes);

@@ -42,7 +42,7 @@ public:
         : TContainerModeHandler(cls, view, log)
     {
     }
-    std::vector<std::string>& Log() { return *static_cast<std::vector<std::string>*>(FData); }
+    std::vector<std::string>& Log() { return *static_cast<std::vector<std::string>*>(Data()); }
     void BeforeContentDraw() override { Log().push_back("mode:beforeContent"); }
     void AfterContentDraw() override { Log().push_back("mode:afterContent"); }
     void BeforeLayerDraw(const void*, TCanvas&, TCoordinateTransformator&) override

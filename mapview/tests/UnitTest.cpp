@@ -25,7 +25,7 @@ public:
         : TContainerModeHandler(cls, view, count)
     {
     }
-    void Idle() override { ++*static_cast<int*>(FData); }
+    void Idle() override { ++*static_cast<int*>(Data()); }
 };
 
 const TContainerModeClass& IdleModeClass()

@@ -538,13 +538,13 @@ TStringList::~TStringList()
 {
     if (FOwnsObjects)
         for (const TStringItem& item : FList)
-            delete item.FObject;
+            delete item.Object;
 }
 
 std::string TStringList::Strings(int index) const
 {
     CheckIndex(index);
-    return FList[index].FString;
+    return FList[index].String;
 }
 
 void TStringList::SetStrings(int index, const std::string& s)
@@ -552,21 +552,21 @@ void TStringList::SetStrings(int index, const std::string& s)
     CheckNotSorted();
     CheckIndex(index);
     Changing();
-    FList[index].FString = s;
+    FList[index].String = s;
     Changed();
 }
 
 TObject* TStringList::Objects(int index) const
 {
     CheckIndex(index);
-    return FList[index].FObject;
+    return FList[index].Object;
 }
 
 void TStringList::SetObjects(int index, TObject* obj)
 {
     CheckIndex(index);
     Changing();
-    TObject* old = std::exchange(FList[index].FObject, obj);
+    TObject* old = std::exchange(FList[index].Object, obj);
     if (FOwnsObjects && obj != nullptr && old != obj)
         delete old;
     Changed();
@@ -609,7 +609,7 @@ void TStringList::Delete(int index)
 {
     CheckIndex(index);
     Changing();
-    TObject* obj = FOwnsObjects ? FList[index].FObject : nullptr;
+    TObject* obj = FOwnsObjects ? FList[index].Object : nullptr;
     FList.erase(FList.begin() + index);
     delete obj;
     Changed();
@@ -623,7 +623,7 @@ void TStringList::Clear()
     std::vector<TStringItem> old = std::exchange(FList, {});
     if (FOwnsObjects)
         for (const TStringItem& item : old)
-            delete item.FObject;
+            delete item.Object;
     Changed();
 }
 
@@ -667,7 +667,7 @@ bool TStringList::Find(std::string_view s, int& index) const
     const int n = Count();
     if (!FSorted) {
         for (index = 0; index < n; ++index)
-            if (CompareStrings(FList[index].FString, s) == 0)
+            if (CompareStrings(FList[index].String, s) == 0)
                 return true;
         return false;
     }
@@ -676,7 +676,7 @@ bool TStringList::Find(std::string_view s, int& index) const
     int high = n - 1;
     while (low <= high) {
         const int mid = low + (high - low) / 2;
-        const int c = CompareStrings(FList[mid].FString, s);
+        const int c = CompareStrings(FList[mid].String, s);
         if (c < 0) {
             low = mid + 1;
         } else {
@@ -696,7 +696,7 @@ void TStringList::Sort()
 {
     if (FSorted || FList.size() < 2)
         return;
-    SortBy([this](int a, int b) { return CompareStrings(FList[a].FString, FList[b].FString); });
+    SortBy([this](int a, int b) { return CompareStrings(FList[a].String, FList[b].String); });
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare)

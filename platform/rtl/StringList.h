@@ -292,8 +292,8 @@ protected:
 
 private:
     struct TStringItem {
-        std::string FString;
-        TObject* FObject = nullptr;
+        std::string String;
+        TObject* Object = nullptr;
     };
 
     void InsertItem(int index, const std::string& s, TObject* obj);

@@ -48,7 +48,12 @@ public:
     void CheckSubMode(TBrowserSubMode SubMode);
 
     /// Raised (with the frame) after every change the user makes.
-    std::function<void(QObject* Sender)> FOnChange;
+    const std::function<void(QObject* Sender)>& OnChange() const { return FOnChange; }
+    /// Sets what is raised (with the frame) after every change the user makes.
+    void SetOnChange(std::function<void(QObject* Sender)> Handler)
+    {
+        FOnChange = std::move(Handler);
+    }
 
     TInterfaceSelector& InterfaceSelector() const { return *FInterfaceSelector; }
     TDatabaseSelector& DatabaseSelector() const { return *FDatabaseSelector; }
@@ -67,7 +72,7 @@ public:
     /// The intermediate dataset changed: its fields follow it and are
     /// enabled with it; then Modified.
     void ComboInterDatasetChange();
-    /// Raises FOnChange.
+    /// Raises OnChange.
     void Modified();
     /// The database changed: without one the detail selector lists the
     /// current database; the intermediate selector follows the detail one.
@@ -93,6 +98,7 @@ private:
     TLinkedDatabase* FCurrentDatabase = nullptr;
     bool FManyToMany = false;
     bool FSettingUp = false;
+    std::function<void(QObject* Sender)> FOnChange;
 };
 
 } // namespace ovl

@@ -574,10 +574,10 @@ TEST_F(BrowserItemFormTest, TheLinkFrameShowsALinkAndWritesItBackWhole)
     QWidget Form;
     auto* Frame = new TBrowserLinkFrame(&Form);
     int Changes = 0;
-    Frame->FOnChange = [&](QObject* Sender) {
+    Frame->SetOnChange([&](QObject* Sender) {
         EXPECT_EQ(Sender, Frame);
         ++Changes;
-    };
+    });
     Frame->Setup(Link, &City, Maps, &Host);
     Frame->CheckSubMode(smManyToMany);
     EXPECT_EQ(Changes, 0) << "setting up is no change";

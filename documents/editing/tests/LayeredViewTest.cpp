@@ -127,7 +127,7 @@ public:
     }
 
 private:
-    std::vector<std::string>& Log() { return *static_cast<std::vector<std::string>*>(FData); }
+    std::vector<std::string>& Log() { return *static_cast<std::vector<std::string>*>(Data()); }
 };
 
 const TContainerModeClass& LayerLogModeClass()

@@ -584,8 +584,8 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
          [second](I& i) { return AsVariant(i.SelectModeDirect(second, 1, 2)); },
          [=, this](R) {
              EXPECT_EQ(View->ActiveMode(), Second);
-             EXPECT_EQ(Second->FSubModeGroup, 1);
-             EXPECT_EQ(Second->FSubModeIndex, 2);
+             EXPECT_EQ(Second->SubModeGroup(), 1);
+             EXPECT_EQ(Second->SubModeIndex(), 2);
          },
          [=, this] { View->SelectModeDirect(nullptr, -1, -1); }},
         {"SelectModeByName",

@@ -69,7 +69,9 @@ public:
     void Expand(TProperty& Prop)
     {
         Prop.SetExpanded(true);
-        if (const TPropertyExpandEvent Handler = std::exchange(Prop.FOnExpand, nullptr))
+        const TPropertyExpandEvent Handler = Prop.OnExpand();
+        Prop.SetOnExpand(nullptr);
+        if (Handler)
             Handler(&Prop, &View);
     }
     /// The verbs of the row's menu (none without one).

@@ -30,7 +30,7 @@ TSubTableItemPage::TSubTableItemPage(TItemSettings& settings, QWidget* parent,
                 Item().SetSubMode(TBrowserSubMode(std::max(0, FComboSubMode->currentIndex())));
                 FLinkFrame->CheckSubMode(Item().SubMode());
             }));
-    FLinkFrame->FOnChange = Editing([this] { FLinkFrame->Apply(Item().DefaultLink()); });
+    FLinkFrame->SetOnChange(Editing([this] { FLinkFrame->Apply(Item().DefaultLink()); }));
     connect(FButtonMultiLinks, &QPushButton::clicked, this, Guarded([this] { MultiLinksClick(); }));
 }
 
