@@ -254,5 +254,48 @@ function(ovl_tests target)
   # One ctest entry per binary: a process per test case costs too much under
   # the sanitizers.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # A binary's runs share what it keeps outside the process (its database is
+  # named after it, its pictures and files lie in the build tree): a second
+  # entry of the same binary (ovl_tests_again) never runs beside it.
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       RESOURCE_LOCK ${target})
+endfunction()
+
+# ovl_tests_again(<name> OF <target> [XVFB] [SERIAL] [FILTER <gtest filter>]
+#                 [ENV <VAR=value>...])
+# The test binary <target> once more as the ctest entry <name>: with other
+# environment variables (ENV), or on a real X display (XVFB, when xvfb-run is
+# installed; nothing is registered otherwise), or only the cases FILTER
+# names. It takes the binary's lock, so the two runs never meet in the
+# database or the files they share; SERIAL runs it with nothing beside it.
+function(ovl_tests_again name)
+  cmake_parse_arguments(ARG "XVFB;SERIAL" "OF;FILTER" "ENV" ${ARGN})
+  if(NOT TARGET ${ARG_OF})
+    return()
+  endif()
+  set(arguments --gtest_brief=1)
+  if(ARG_FILTER)
+    list(APPEND arguments --gtest_filter=${ARG_FILTER})
+  endif()
+  set(environment ${ARG_ENV})
+  if(ARG_XVFB)
+    find_program(OVL_XVFB_RUN xvfb-run)
+    if(NOT OVL_XVFB_RUN)
+      return()
+    endif()
+    add_test(NAME ${name} COMMAND ${OVL_XVFB_RUN} -a $<TARGET_FILE:${ARG_OF}> ${arguments})
+    # The X keyboard library copies names out of server replies with
+    # strndup; the names are not NUL-terminated there, which the strict
+    # string checks of the sanitizer take for an overflow.
+    list(APPEND environment "QT_QPA_PLATFORM=xcb")
+    set_tests_properties(${name} PROPERTIES
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+  else()
+    add_test(NAME ${name} COMMAND ${ARG_OF} ${arguments})
+    list(APPEND environment "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" RESOURCE_LOCK ${ARG_OF})
+  if(ARG_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
