@@ -739,40 +739,58 @@ void TRaster::DownsampleCell(TRasterCell& cell)
             to = std::max(to, tap.Index + 1);
         }
     std::vector<std::uint32_t> line(static_cast<std::size_t>(std::max(to - from, 0)));
+    // Channels are kept four doubles a column in flat rows, and the weighted
+    // sums run over plain pointers: a large picture's pyramid sums hundreds of
+    // millions of taps, and element calls per channel cost most of it in
+    // unoptimized builds.
+    std::vector<double> decoded(4 * line.size());
+    const std::size_t rowValues = 4 * columns.size();
     // Finer rows filtered along X, kept while the taps of later rows need them.
-    std::map<int, std::vector<TChannels>> filtered;
-    auto filteredRow = [&](int fy) -> const std::vector<TChannels>& {
+    std::map<int, std::vector<double>> filtered;
+    auto filteredRow = [&](int fy) -> const std::vector<double>& {
         auto found = filtered.find(fy);
         if (found != filtered.end())
             return found->second;
         finer.ReadArgb(from, fy, to - from, line.data());
-        std::vector<TChannels> out(columns.size());
-        for (std::size_t x = 0; x < columns.size(); ++x)
-            for (const TResampleTap& tap : columns[x]) {
-                const TChannels p = TChannels::Of(line[std::size_t(tap.Index - from)]);
-                for (std::size_t c = 0; c < 4; ++c)
-                    out[x].V[c] += tap.Weight * p.V[c];
+        double* d = decoded.data();
+        for (const std::uint32_t argb : line) {
+            for (int c = 0; c < 4; ++c)
+                d[c] = double((argb >> (8 * c)) & 0xFF);
+            d += 4;
+        }
+        std::vector<double> out(rowValues);
+        double* o = out.data();
+        for (const TResampleTaps& taps : columns) {
+            for (const TResampleTap& tap : taps) {
+                const double* p = decoded.data() + 4 * std::size_t(tap.Index - from);
+                const double w = tap.Weight;
+                for (int c = 0; c < 4; ++c)
+                    o[c] += w * p[c];
             }
+            o += 4;
+        }
         return filtered.emplace(fy, std::move(out)).first->second;
     };
     const bool indexed = KindPaletteSize(layer.DataKind()) > 0;
     std::uint32_t lastColour = 0, lastPacked = 0;
     bool haveLast = false;
+    std::vector<double> sum(rowValues);
     for (int y = 0; y < height; ++y) {
         const TResampleTaps& taps = rows[std::size_t(y)];
         filtered.erase(filtered.begin(), filtered.lower_bound(taps.front().Index));
-        std::vector<TChannels> sum(columns.size());
+        std::fill(sum.begin(), sum.end(), 0.0);
         for (const TResampleTap& tap : taps) {
-            const std::vector<TChannels>& row = filteredRow(tap.Index);
-            for (std::size_t x = 0; x < sum.size(); ++x)
-                for (std::size_t c = 0; c < 4; ++c)
-                    sum[x].V[c] += tap.Weight * row[x].V[c];
+            const double* row = filteredRow(tap.Index).data();
+            double* s = sum.data();
+            const double w = tap.Weight;
+            for (std::size_t i = 0; i < rowValues; ++i)
+                s[i] += w * row[i];
         }
         std::uint8_t* out = cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory());
         for (int x = 0; x < width; ++x) {
-            TChannels rounded = sum[std::size_t(x)];
-            for (double& v : rounded.V)
-                v = std::nearbyint(v);
+            TChannels rounded;
+            for (std::size_t c = 0; c < 4; ++c)
+                rounded.V[c] = std::nearbyint(sum[4 * std::size_t(x) + c]);
             const std::uint32_t argb = rounded.Argb();
             // Colours repeat along a row: the nearest palette entry is sought once each.
             if (!haveLast || argb != lastColour) {
