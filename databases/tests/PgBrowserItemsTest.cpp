@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace ovl::test {
 
@@ -34,13 +35,11 @@ namespace {
 // Runs Sql with psql against the test server; false when it fails.
 bool Psql(const std::string& Sql)
 {
-    const char* Host = std::getenv("OVL_TEST_PGHOST");
-    const char* User = std::getenv("OVL_TEST_PGUSER");
-    const char* Database = std::getenv("OVL_TEST_PGDATABASE");
-    if (Host == nullptr || User == nullptr || Database == nullptr)
+    const std::optional<TestServer> Server = FindTestServer();
+    if (!Server)
         return false;
-    const std::string Command = std::string("psql -q -X -v ON_ERROR_STOP=1 -h '") + Host +
-                                "' -U '" + User + "' -d '" + Database + "' -c \"" + Sql +
+    const std::string Command = "psql -q -X -v ON_ERROR_STOP=1 -h '" + Server->Host + "' -U '" +
+                                Server->User + "' -d '" + Server->Database + "' -c \"" + Sql +
                                 "\" >/dev/null";
     return std::system(Command.c_str()) == 0;
 }

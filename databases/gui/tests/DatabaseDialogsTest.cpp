@@ -15,6 +15,7 @@
 #include "platform/rtl/Startup.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/TestDatabase.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
@@ -32,7 +33,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -254,13 +254,10 @@ TEST_F(DatabaseDialogsTest, NoNamesAtAllRaiseTheMessage)
 
 TEST_F(DatabaseDialogsTest, TheConnectionStringIsBuiltFromTypedFieldsAndTested)
 {
-    const char* Host = std::getenv("OVL_TEST_PGHOST");
-    const char* User = std::getenv("OVL_TEST_PGUSER");
-    const char* Base = std::getenv("OVL_TEST_PGDATABASE");
-    if (Host == nullptr || User == nullptr || Base == nullptr)
-        GTEST_SKIP() << "no test database: run through scripts/test";
-    const std::string Expected = std::string("Provider=PostgreSQL.1;Data Source=") + Host +
-                                 ";Initial Catalog=" + Base + ";User ID=" + User;
+    TestServer Server;
+    OVL_REQUIRE_TEST_SERVER(Server);
+    const std::string Expected = "Provider=PostgreSQL.1;Data Source=" + Server.Host +
+                                 ";Initial Catalog=" + Server.Database + ";User ID=" + Server.User;
     std::string Text;
     Service->Drive = [&](QDialog& D) {
         auto& Form = dynamic_cast<TConnectionStringForm&>(D);
@@ -269,11 +266,11 @@ TEST_F(DatabaseDialogsTest, TheConnectionStringIsBuiltFromTypedFieldsAndTested)
         Activate(&Form, Provider);
         Type(Provider, "PostgreSQL.1");
         Key(Provider, Qt::Key_Tab);
-        Type(&Form.EditServer(), QString::fromUtf8(Host));
+        Type(&Form.EditServer(), QString::fromStdString(Server.Host));
         Key(&Form.EditServer(), Qt::Key_Tab);
-        Type(&Form.EditDatabase(), QString::fromUtf8(Base));
+        Type(&Form.EditDatabase(), QString::fromStdString(Server.Database));
         Key(&Form.EditDatabase(), Qt::Key_Tab);
-        Type(&Form.EditUserName(), QString::fromUtf8(User));
+        Type(&Form.EditUserName(), QString::fromStdString(Server.User));
         EXPECT_EQ(Form.EditConnectionString().text().toStdString(), Expected);
         Click(&Form.ButtonTest(), Form.ButtonTest().rect().center());
         EXPECT_EQ(Form.LabelResult().text(), "Подключение успешно выполнено");
