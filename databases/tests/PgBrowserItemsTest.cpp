@@ -14,6 +14,7 @@
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDatabaseFolder.h"
 #include "databases/linked/LinkedDataset.h"
+#include "databases/tests/OneInterfaceHost.h"
 #include "databases/tests/TestEngine.h"
 #include "datafiles/FileManager.h"
 #include "platform/dataset/DataSet.h"
@@ -43,23 +44,6 @@ bool Psql(const std::string& Sql)
                                 "\" >/dev/null";
     return std::system(Command.c_str()) == 0;
 }
-
-// A host document whose only interface is the one it is given.
-class OneInterfaceHost : public TDatabaseInterfaces {
-public:
-    OneInterfaceHost(TFileManager& Manager, const TPropertyStreamFormats& Formats,
-                     TDatabaseInterface& Only)
-        : TDatabaseInterfaces(Manager, -1, nullptr, Formats), FOnly(&Only)
-    {
-    }
-    void GetAvailableInterfaces(std::vector<TDatabaseInterface*>& L) override
-    {
-        L.push_back(FOnly);
-    }
-
-private:
-    TDatabaseInterface* FOnly;
-};
 
 // A browser showing a linked dataset, resolving in a host's interfaces.
 class ListBrowser : public TBrowserItemsOwner {
