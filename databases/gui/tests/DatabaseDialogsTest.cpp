@@ -9,6 +9,7 @@
 #include "databases/gui/dialogs/DatabaseFormDialogs.h"
 #include "databases/gui/dialogs/DatabaseItemSelectForm.h"
 #include "databases/gui/dialogs/DatabaseLoginForm.h"
+#include "databases/gui/tests/FormPicture.h"
 #include "databases/linked/ado/LinkedADOClasses.h"
 #include "databases/linked/bde/LinkedBDEClasses.h"
 #include "platform/rtl/ProgramUnits.h"
@@ -41,32 +42,6 @@
 namespace ovl::test {
 
 namespace {
-
-QString ArtifactFolder()
-{
-    const QString Path = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/databases";
-    QDir().mkpath(Path);
-    return Path;
-}
-
-// The form as a person sees it: with the window manager's frame on a real
-// screen.
-void KeepPicture(QWidget& Form, const QString& Name)
-{
-    const bool RealScreen = QGuiApplication::platformName() == "xcb";
-    if (RealScreen)
-        WaitUntil([&] { return Form.frameGeometry() != Form.geometry(); }, 1000);
-    Form.repaint();
-    Drain();
-    QPixmap Picture;
-    if (RealScreen && Form.screen() != nullptr) {
-        const QRect Frame = Form.frameGeometry();
-        Picture = Form.screen()->grabWindow(0, Frame.x(), Frame.y(), Frame.width(), Frame.height());
-    }
-    if (Picture.isNull())
-        Picture = Form.grab();
-    EXPECT_TRUE(Picture.save(ArtifactFolder() + "/" + Name + ".png")) << Name.toStdString();
-}
 
 // Shows the form the code under test runs and lets the test drive it; the
 // modal result is the form's once the driver closed it, else cancel.
@@ -142,7 +117,7 @@ TEST_F(DatabaseDialogsTest, TheLoginShowsTheDatabaseAndAsksAnEmptyPassword)
         EXPECT_EQ(Form.EditPassword().text(), "") << "the password starts empty";
         EXPECT_EQ(Form.EditPassword().echoMode(), QLineEdit::Password);
         EXPECT_EQ(Form.ButtonOK().geometry(), QRect(155, 129, 75, 25));
-        KeepPicture(Form, "DatabaseLoginForm");
+        KeepFormPicture(Form, "DatabaseLoginForm");
         Activate(&Form, &Form.EditUserName());
         Form.EditUserName().selectAll();
         Type(&Form.EditUserName(), "admin");
@@ -198,7 +173,7 @@ TEST_F(DatabaseDialogsTest, OnlyGroupsWithNamesGetTabsAndKeepTheirPositions)
 
         ClickAt(List.viewport(), ItemCenter(List, 1));
         EXPECT_TRUE(Form.ButtonOk().isEnabled());
-        KeepPicture(Form, "DatabaseItemSelectForm");
+        KeepFormPicture(Form, "DatabaseItemSelectForm");
 
         // Another tab shows its own names; the selection goes.
         ClickAt(&Tabs, Tabs.tabRect(1).center());
@@ -274,7 +249,7 @@ TEST_F(DatabaseDialogsTest, TheConnectionStringIsBuiltFromTypedFieldsAndTested)
         EXPECT_EQ(Form.EditConnectionString().text().toStdString(), Expected);
         Click(&Form.ButtonTest(), Form.ButtonTest().rect().center());
         EXPECT_EQ(Form.LabelResult().text(), "Подключение успешно выполнено");
-        KeepPicture(Form, "ConnectionStringForm");
+        KeepFormPicture(Form, "ConnectionStringForm");
         Key(&Form.EditUserName(), Qt::Key_Return);
     };
     EXPECT_TRUE(ShowConnectionStringDialog(Text));

@@ -169,7 +169,7 @@ TEST_F(LinkedDatasetFormTest, CancelAnswersFalseAndLeavesTheKeyUnassigned)
     std::string Caption;
     Dialogs().Drive = [&](QDialog& Dialog) {
         Caption = Dialog.windowTitle().toStdString();
-        KeepDialogPicture(Dialog, "LinkedDatasetForm");
+        KeepFormPicture(Dialog, "LinkedDatasetForm");
         PickerOf(Dialog).ButtonCancel().click();
     };
     Variant Keys("два");
@@ -227,7 +227,7 @@ TEST_F(LinkedDatasetFormTest, EveryStyleEntryShowsItsViewAndIsCheckedWhenTheMenu
                 EXPECT_EQ(Form.StyleEntry(Other)->isChecked(), Other == Tag) << Tag << " " << Other;
             }
             if (Tag == 2)
-                KeepDialogPicture(Form, "LinkedDatasetFormRecord");
+                KeepFormPicture(Form, "LinkedDatasetFormRecord");
         }
         const QStringList Names = {"N1", "N12", "N3", "N4", "N5", "N6", "N8", "N9", "N10", "N11"};
         for (int Tag = 0; Tag < 10; ++Tag) {
