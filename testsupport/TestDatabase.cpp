@@ -5,28 +5,40 @@
 
 namespace ovl::test {
 
-std::string TestConnectionString(const std::string& database)
+std::optional<TestServer> FindTestServer()
 {
     const char* host = std::getenv("OVL_TEST_PGHOST");
     const char* user = std::getenv("OVL_TEST_PGUSER");
     const char* db = std::getenv("OVL_TEST_PGDATABASE");
     if (!host || !user || !db)
+        return std::nullopt;
+    return TestServer{host, user, db};
+}
+
+std::vector<std::string> QpsqlAliasParams(const TestServer& server)
+{
+    return {"SERVER NAME=" + server.Host, "DATABASE NAME=" + server.Database,
+            "USER NAME=" + server.User};
+}
+
+std::string TestConnectionString(const std::string& database)
+{
+    const std::optional<TestServer> server = FindTestServer();
+    if (!server)
         return {};
-    return std::string("Provider=PostgreSQL.1;Password=\"\";User ID=") + user +
-           ";Data Source=" + host + ";Location=" + (database.empty() ? db : database) +
+    return "Provider=PostgreSQL.1;Password=\"\";User ID=" + server->User +
+           ";Data Source=" + server->Host +
+           ";Location=" + (database.empty() ? server->Database : database) +
            ";Extended properties=\"\"";
 }
 
 std::string TestOdbcConnectionString()
 {
-    const char* host = std::getenv("OVL_TEST_PGHOST");
-    const char* user = std::getenv("OVL_TEST_PGUSER");
-    const char* db = std::getenv("OVL_TEST_PGDATABASE");
-    if (!host || !user || !db)
+    const std::optional<TestServer> server = FindTestServer();
+    if (!server)
         return {};
-    return std::string("Provider=MSDASQL.1;Extended Properties=\"Driver={PostgreSQL "
-                       "Unicode};Servername=") +
-           host + ";Database=" + db + ";Username=" + user + "\"";
+    return "Provider=MSDASQL.1;Extended Properties=\"Driver={PostgreSQL Unicode};Servername=" +
+           server->Host + ";Database=" + server->Database + ";Username=" + server->User + "\"";
 }
 
 std::string OwnTestDatabase()

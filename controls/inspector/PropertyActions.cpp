@@ -34,9 +34,9 @@ template <class T>
 std::unique_ptr<T> MakeVerb(const std::string& caption, int imageIndex, bool enabled)
 {
     auto verb = std::make_unique<T>();
-    verb->FCaption = caption;
-    verb->FImageIndex = imageIndex;
-    verb->FEnabled = enabled;
+    verb->SetCaption(caption);
+    verb->SetImageIndex(imageIndex);
+    verb->SetEnabled(enabled);
     return verb;
 }
 
@@ -62,10 +62,10 @@ TPropertyButton* TProperty::AddButton(const std::string& caption, int imageIndex
 {
     std::unique_ptr<TPropertyButton> button =
         buttonClass ? buttonClass() : std::make_unique<TPropertyButton>();
-    button->FCaption = caption;
-    button->FImageIndex = imageIndex;
-    button->FEnabled = enabled && bool(onClick);
-    button->FOnClick = onClick;
+    button->SetCaption(caption);
+    button->SetImageIndex(imageIndex);
+    button->SetEnabled(enabled && bool(onClick));
+    button->SetOnClick(onClick);
     return static_cast<TPropertyButton*>(AddAction(std::move(button)));
 }
 
@@ -84,15 +84,15 @@ TPropertyButton* TProperty::AddButton(int imageIndex, const TButtonClickEvent& o
 TPropertyMenu* TProperty::AddMenu(bool enabled)
 {
     auto menu = std::make_unique<TPropertyMenu>();
-    menu->FEnabled = enabled;
+    menu->SetEnabled(enabled);
     return static_cast<TPropertyMenu*>(AddAction(std::move(menu)));
 }
 
 TPropertyIcon* TProperty::AddIcon(int imageIndex, const std::string& hint)
 {
     auto icon = std::make_unique<TPropertyIcon>();
-    icon->FImageIndex = imageIndex;
-    icon->FHint = hint;
+    icon->SetImageIndex(imageIndex);
+    icon->SetHint(hint);
     return static_cast<TPropertyIcon*>(AddAction(std::move(icon)));
 }
 
@@ -112,7 +112,7 @@ int TProperty::GetActionsWidth(TCanvas& canvas, int imageWidth)
     int total = 3;
     for (auto it = FActions.rbegin(); it != FActions.rend(); ++it) {
         (*it)->UpdateAction();
-        if ((*it)->FVisible)
+        if ((*it)->Visible())
             total += (*it)->Width(canvas, imageWidth);
     }
     canvas.Font().SetStyle(style);
@@ -128,27 +128,27 @@ void TProperty::DrawActions(TCanvas& canvas, TRect& r, const TImageList* images,
     for (int i = ActionCount() - 1; i >= 0; --i) {
         TPropertyAction* action = FActions[std::size_t(i)].get();
         action->UpdateAction();
-        if (!action->FVisible)
+        if (!action->Visible())
             continue;
         int left;
         if (auto* icon = dynamic_cast<TPropertyIcon*>(action)) {
             const int w = images ? images->Width() : 0;
             left = r.Right - w;
             if (images)
-                images->Draw(canvas, left, r.Top, icon->FImageIndex, icon->FEnabled);
+                images->Draw(canvas, left, r.Top, icon->ImageIndex(), icon->Enabled());
         } else {
             auto* button = dynamic_cast<TPropertyButton*>(action);
-            const bool enabled = action->FEnabled && (!button || bool(button->FOnClick));
+            const bool enabled = action->Enabled() && (!button || bool(button->OnClick()));
             canvas.Font().SetColor(COLORREF(ColorToRGB(enabled ? clWindowText : clGrayText)));
-            const std::string caption = button ? button->FCaption : std::string();
-            const int image = button ? button->FImageIndex : -1;
-            const bool narrow = !button && static_cast<TPropertyMenu*>(action)->FNarrow;
+            const std::string caption = button ? button->Caption() : std::string();
+            const int image = button ? button->ImageIndex() : -1;
+            const bool narrow = !button && static_cast<TPropertyMenu*>(action)->Narrow();
             const int w = GetButtonWidthInRect(canvas, r, caption, image, narrow);
             left = r.Right - w;
             const bool over = mouseX >= left && mouseX < r.Right;
             DrawButton(canvas, r, over && pressedIndex == i, narrow, image, images,
                        over && hot && (pressedIndex < 0 || pressedIndex == i), true, caption,
-                       !action->FEnabled);
+                       !action->Enabled());
         }
         action->FLastDrawLeft = left;
         action->FLastDrawRight = r.Right;
@@ -163,8 +163,8 @@ int TProperty::PressableActionAt(int x)
     for (int i = 0; i < ActionCount(); ++i) {
         TPropertyAction* action = FActions[std::size_t(i)].get();
         action->UpdateAction();
-        if (action->FVisible && action->Usable() && x >= action->FLastDrawLeft &&
-            x < action->FLastDrawRight)
+        if (action->Visible() && action->Usable() && x >= action->LastDrawLeft() &&
+            x < action->LastDrawRight())
             return i;
     }
     return -1;
@@ -174,7 +174,7 @@ TPropertyAction* TProperty::ActionAt(int x)
 {
     for (auto& action : FActions) {
         action->UpdateAction();
-        if (action->FVisible && x >= action->FLastDrawLeft && x < action->FLastDrawRight)
+        if (action->Visible() && x >= action->LastDrawLeft() && x < action->LastDrawRight())
             return action.get();
     }
     return nullptr;
@@ -184,12 +184,12 @@ TPropertyAction* TProperty::ActionAt(int x)
 
 void TPropertyAction::Assign(const TPropertyAction& source)
 {
-    FEnabled = source.FEnabled;
-    FVisible = source.FVisible;
-    FLastDrawLeft = source.FLastDrawLeft;
-    FLastDrawRight = source.FLastDrawRight;
-    FId = source.FId;
-    FOnUpdate = source.FOnUpdate;
+    FEnabled = source.Enabled();
+    FVisible = source.Visible();
+    FLastDrawLeft = source.LastDrawLeft();
+    FLastDrawRight = source.LastDrawRight();
+    FId = source.Id();
+    FOnUpdate = source.OnUpdate();
 }
 
 void TPropertyAction::UpdateAction()
@@ -208,8 +208,8 @@ void TPropertyIcon::Assign(const TPropertyAction& source)
 {
     TPropertyAction::Assign(source);
     if (auto* icon = dynamic_cast<const TPropertyIcon*>(&source)) {
-        FHint = icon->FHint;
-        FImageIndex = icon->FImageIndex;
+        FHint = icon->Hint();
+        FImageIndex = icon->ImageIndex();
     }
 }
 
@@ -222,10 +222,10 @@ void TPropertyButton::Assign(const TPropertyAction& source)
 {
     TPropertyAction::Assign(source);
     if (auto* button = dynamic_cast<const TPropertyButton*>(&source)) {
-        FHint = button->FHint;
-        FCaption = button->FCaption;
-        FImageIndex = button->FImageIndex;
-        FOnClick = button->FOnClick;
+        FHint = button->Hint();
+        FCaption = button->Caption();
+        FImageIndex = button->ImageIndex();
+        FOnClick = button->OnClick();
     }
 }
 
@@ -248,7 +248,7 @@ void TPropertyMenu::Assign(const TPropertyAction& source)
 {
     TPropertyAction::Assign(source);
     if (auto* menu = dynamic_cast<const TPropertyMenu*>(&source)) {
-        FNarrow = menu->FNarrow;
+        FNarrow = menu->Narrow();
         FVerbs.clear();
         for (const auto& verb : menu->FVerbs)
             FVerbs.push_back(verb->Clone());
@@ -281,8 +281,8 @@ TPropertyVerb* TPropertyMenu::Append(std::unique_ptr<TPropertyVerb> verb)
 TPropertyVerb* TPropertyMenu::AddSeparator()
 {
     auto verb = std::make_unique<TPropertyVerb>();
-    verb->FCaption = "-";
-    verb->FImageIndex = -1;
+    verb->SetCaption("-");
+    verb->SetImageIndex(-1);
     return Append(std::move(verb));
 }
 
@@ -292,10 +292,10 @@ TPropertyVerbEvent* TPropertyMenu::AddVerb(const std::string& caption, int image
 {
     std::unique_ptr<TPropertyVerbEvent> verb =
         verbClass ? verbClass() : std::make_unique<TPropertyVerbEvent>();
-    verb->FCaption = caption;
-    verb->FImageIndex = imageIndex;
-    verb->FEnabled = enabled;
-    verb->FOnClick = onClick;
+    verb->SetCaption(caption);
+    verb->SetImageIndex(imageIndex);
+    verb->SetEnabled(enabled);
+    verb->SetOnClick(onClick);
     return static_cast<TPropertyVerbEvent*>(Append(std::move(verb)));
 }
 
@@ -305,10 +305,10 @@ TPropertyVerbProc* TPropertyMenu::AddVerb(const std::string& caption, int imageI
 {
     std::unique_ptr<TPropertyVerbProc> verb =
         verbClass ? verbClass() : std::make_unique<TPropertyVerbProc>();
-    verb->FCaption = caption;
-    verb->FImageIndex = imageIndex;
-    verb->FEnabled = enabled;
-    verb->FOnClick = onClick;
+    verb->SetCaption(caption);
+    verb->SetImageIndex(imageIndex);
+    verb->SetEnabled(enabled);
+    verb->SetOnClick(onClick);
     return static_cast<TPropertyVerbProc*>(Append(std::move(verb)));
 }
 
@@ -318,8 +318,8 @@ TPropertyVerb* TPropertyMenu::AddVerbFlash(const std::string& caption, int image
                                            IContainer* container, TFlashPointsMode mode)
 {
     auto verb = MakeVerb<TPropertyVerbModelPointProc>(caption, imageIndex, true);
-    verb->FOnClick = FlashModelPointVerb;
-    verb->FContainer = container;
+    verb->SetOnClick(FlashModelPointVerb);
+    verb->SetContainer(container);
     verb->FlashMode = mode;
     verb->Point = point;
     verb->Polyline.assign(polyline.begin(), polyline.end());
@@ -344,8 +344,8 @@ TPropertyVerb* TPropertyMenu::AddVerbPointFlash(const std::string& caption, int 
                                                 IContainer* container)
 {
     auto verb = MakeVerb<TPropertyVerbContainerProc>(caption, imageIndex, true);
-    verb->FOnClick = FlashPointRowVerb;
-    verb->FContainer = container;
+    verb->SetOnClick(FlashPointRowVerb);
+    verb->SetContainer(container);
     return Append(std::move(verb));
 }
 
@@ -364,8 +364,8 @@ TPropertyVerb* TPropertyMenu::AddVerbDirectionFlash(const TModelPoint& point, do
 {
     auto verb =
         MakeVerb<TPropertyVerbDirectionProc>(SHighlightDirection, FlashVerbImageIndex, true);
-    verb->FOnClick = FlashDirectionVerb;
-    verb->FContainer = container;
+    verb->SetOnClick(FlashDirectionVerb);
+    verb->SetContainer(container);
     verb->Point = point;
     verb->Direction = direction;
     return Append(std::move(verb));
@@ -373,7 +373,7 @@ TPropertyVerb* TPropertyMenu::AddVerbDirectionFlash(const TModelPoint& point, do
 
 void TPropertyMenu::RunVerb(int index)
 {
-    Verbs(index)->Click(FProp);
+    Verbs(index)->Click(Prop());
 }
 
 namespace {
@@ -395,21 +395,21 @@ QPoint MenuPosition(const QPoint& at, const QRect& button, const QSize& size, co
 
 void TPropertyMenu::ShowMenu(const TPoint& at, const TRect& buttonRect)
 {
-    TPropertyTree* tree = FProp ? FProp->GetTree() : nullptr;
+    TPropertyTree* tree = Prop() ? Prop()->GetTree() : nullptr;
     QPointer<QMenu> menu = new QMenu(tree);
     const TImageList* images = tree ? tree->Images() : nullptr;
     for (int i = 0; i < VerbCount(); ++i) {
         const TPropertyVerb* verb = FVerbs[std::size_t(i)].get();
-        if (verb->FCaption == "-") {
+        if (verb->Caption() == "-") {
             menu->addSeparator()->setEnabled(false);
             continue;
         }
-        QAction* item = menu->addAction(QString::fromStdString(verb->FCaption));
-        if (images && verb->FImageIndex >= 0 && verb->FImageIndex < images->Count())
-            item->setIcon(QIcon(QPixmap::fromImage(images->Image(verb->FImageIndex))));
-        item->setCheckable(verb->FChecked);
-        item->setChecked(verb->FChecked);
-        item->setEnabled(verb->FEnabled && verb->HasHandler());
+        QAction* item = menu->addAction(QString::fromStdString(verb->Caption()));
+        if (images && verb->ImageIndex() >= 0 && verb->ImageIndex() < images->Count())
+            item->setIcon(QIcon(QPixmap::fromImage(images->Image(verb->ImageIndex()))));
+        item->setCheckable(verb->Checked());
+        item->setChecked(verb->Checked());
+        item->setEnabled(verb->Enabled() && verb->HasHandler());
         QObject::connect(item, &QAction::triggered, menu, [this, tree, i] {
             if (tree)
                 tree->PostVerb(this, i);
@@ -430,11 +430,11 @@ void TPropertyMenu::ShowMenu(const TPoint& at, const TRect& buttonRect)
 
 void TPropertyVerb::Assign(const TPropertyVerb& source)
 {
-    FCaption = source.FCaption;
-    FImageIndex = source.FImageIndex;
-    FEnabled = source.FEnabled;
-    FChecked = source.FChecked;
-    FTag = source.FTag;
+    FCaption = source.Caption();
+    FImageIndex = source.ImageIndex();
+    FEnabled = source.Enabled();
+    FChecked = source.Checked();
+    FTag = source.Tag();
 }
 
 std::unique_ptr<TPropertyVerb> TPropertyVerb::Clone() const
@@ -446,7 +446,7 @@ void TPropertyVerbEvent::Assign(const TPropertyVerb& source)
 {
     TPropertyVerb::Assign(source);
     if (auto* verb = dynamic_cast<const TPropertyVerbEvent*>(&source))
-        FOnClick = verb->FOnClick;
+        FOnClick = verb->OnClick();
 }
 
 std::unique_ptr<TPropertyVerb> TPropertyVerbEvent::Clone() const
@@ -464,7 +464,7 @@ void TPropertyVerbProc::Assign(const TPropertyVerb& source)
 {
     TPropertyVerb::Assign(source);
     if (auto* verb = dynamic_cast<const TPropertyVerbProc*>(&source))
-        FOnClick = verb->FOnClick;
+        FOnClick = verb->OnClick();
 }
 
 std::unique_ptr<TPropertyVerb> TPropertyVerbProc::Clone() const
@@ -482,7 +482,7 @@ void TPropertyVerbContainerProc::Assign(const TPropertyVerb& source)
 {
     TPropertyVerbProc::Assign(source);
     if (auto* verb = dynamic_cast<const TPropertyVerbContainerProc*>(&source))
-        FContainer = verb->FContainer;
+        FContainer = verb->Container();
 }
 
 std::unique_ptr<TPropertyVerb> TPropertyVerbContainerProc::Clone() const
@@ -524,12 +524,13 @@ std::unique_ptr<TPropertyVerb> TPropertyVerbDirectionProc::Clone() const
 void FlashModelPointVerb(TProperty*, TPropertyVerbProc* verb)
 {
     auto* v = dynamic_cast<TPropertyVerbModelPointProc*>(verb);
-    if (!v || !v->FContainer)
+    if (!v || !v->Container())
         return;
     if (!IsUndefinedPoint(v->Point))
-        v->FContainer->HighlightModelPoint(v->Point, nullptr);
+        v->Container()->HighlightModelPoint(v->Point, nullptr);
     if (v->Polyline.size() >= 2)
-        v->FContainer->FlashModelPoints(v->Polyline, nullptr, true, nullptr, nullptr, v->FlashMode);
+        v->Container()->FlashModelPoints(v->Polyline, nullptr, true, nullptr, nullptr,
+                                         v->FlashMode);
 }
 
 void FlashPointRowVerb(TProperty* prop, TPropertyVerbProc* verb)
@@ -537,11 +538,11 @@ void FlashPointRowVerb(TProperty* prop, TPropertyVerbProc* verb)
     auto* v = dynamic_cast<TPropertyVerbContainerProc*>(verb);
     const auto& reader = PropertyRowHooks().PointRowViewPoint;
     TViewPoint viewPoint{};
-    if (!v || !v->FContainer || !prop || !reader || !reader(*prop, viewPoint))
+    if (!v || !v->Container() || !prop || !reader || !reader(*prop, viewPoint))
         return;
     const TModelPoint point = prop->Owner() ? prop->Owner()->PointViewToModel(viewPoint)
                                             : TModelPoint{viewPoint.X, viewPoint.Y};
-    v->FContainer->HighlightModelPoint(point, nullptr);
+    v->Container()->HighlightModelPoint(point, nullptr);
 }
 
 TDirectionArrow DirectionArrow(TCoordinateTransformator& transformator, const TModelPoint& point,
@@ -579,17 +580,17 @@ void DrawDirectionArrow(TCanvas& canvas, const void* data)
 void FlashDirectionVerb(TProperty*, TPropertyVerbProc* verb)
 {
     auto* v = dynamic_cast<TPropertyVerbDirectionProc*>(verb);
-    if (!v || !v->FContainer)
+    if (!v || !v->Container())
         return;
     try {
-        TCoordinateTransformator* transformator = v->FContainer->CurrentTransformator(nullptr);
-        v->FContainer->HighlightModelPoint(v->Point, nullptr);
+        TCoordinateTransformator* transformator = v->Container()->CurrentTransformator(nullptr);
+        v->Container()->HighlightModelPoint(v->Point, nullptr);
         if (!transformator || transformator->ViewScale() == 0)
             return;
         const TDirectionArrow arrow = DirectionArrow(*transformator, v->Point, v->Direction);
         const TModelPoint points[] = {v->Point};
-        v->FContainer->FlashModelPoints(points, nullptr, false, DrawDirectionArrow, &arrow,
-                                        fpmPolyline);
+        v->Container()->FlashModelPoints(points, nullptr, false, DrawDirectionArrow, &arrow,
+                                         fpmPolyline);
     } catch (...) {
         // Swallowed: the flash only shows where the point is; nothing is lost when it cannot.
     }

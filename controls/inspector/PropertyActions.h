@@ -65,14 +65,38 @@ public:
     /// Width in pixels on canvas; imageWidth: of the tree's images.
     virtual int Width(TCanvas& canvas, int imageWidth) const = 0;
 
-    /// The row (not owned).
-    TProperty* FProp = nullptr;
+    /// The row that holds the action (not owned); null until a row adds it.
+    TProperty* Prop() const { return FProp; }
     /// Free for the object's use.
+    int32_t Id() const { return FId; }
+    /// Sets the free id.
+    void SetId(int32_t value) { FId = value; }
+    /// Whether the action takes presses (an icon only greys).
+    bool Enabled() const { return FEnabled; }
+    /// Enables or greys the action.
+    void SetEnabled(bool value) { FEnabled = value; }
+    /// Whether the action is painted and hit.
+    bool Visible() const { return FVisible; }
+    /// Shows or hides the action.
+    void SetVisible(bool value) { FVisible = value; }
+    /// Run before each paint and hit test; may change the action.
+    const TPropertyActionUpdateEvent& OnUpdate() const { return FOnUpdate; }
+    /// Sets the update handler; an empty one runs nothing.
+    void SetOnUpdate(TPropertyActionUpdateEvent handler) { FOnUpdate = std::move(handler); }
+    /// Left end of the span last painted, tree client pixels.
+    int32_t LastDrawLeft() const { return FLastDrawLeft; }
+    /// Right end (exclusive) of the span last painted, tree client pixels.
+    int32_t LastDrawRight() const { return FLastDrawRight; }
+
+private:
+    // The row links itself when it adds the action and records where it painted it.
+    friend class TProperty;
+
+    TProperty* FProp = nullptr;
     int32_t FId = 0;
     bool FEnabled = true;
     bool FVisible = true;
     TPropertyActionUpdateEvent FOnUpdate;
-    /// Span last painted, tree client pixels.
     int32_t FLastDrawLeft = 0;
     int32_t FLastDrawRight = 0;
 };
@@ -84,6 +108,16 @@ public:
     std::unique_ptr<TPropertyAction> Clone() const override;
     int Width(TCanvas& canvas, int imageWidth) const override { return imageWidth; }
 
+    /// The tip shown over the icon.
+    const std::string& Hint() const { return FHint; }
+    /// Sets the tip.
+    void SetHint(std::string value) { FHint = std::move(value); }
+    /// Image of the tree's list; -1 for none.
+    int ImageIndex() const { return FImageIndex; }
+    /// Sets the image.
+    void SetImageIndex(int value) { FImageIndex = value; }
+
+private:
     std::string FHint;
     int FImageIndex = -1;
 };
@@ -93,9 +127,27 @@ class TPropertyButton : public TPropertyAction {
 public:
     void Assign(const TPropertyAction& source) override;
     std::unique_ptr<TPropertyAction> Clone() const override;
-    bool Usable() const override { return FEnabled && bool(FOnClick); }
+    bool Usable() const override { return Enabled() && bool(FOnClick); }
     int Width(TCanvas& canvas, int imageWidth) const override;
 
+    /// The tip shown over the button.
+    const std::string& Hint() const { return FHint; }
+    /// Sets the tip.
+    void SetHint(std::string value) { FHint = std::move(value); }
+    /// Text on the button; may be empty.
+    const std::string& Caption() const { return FCaption; }
+    /// Sets the text on the button.
+    void SetCaption(std::string value) { FCaption = std::move(value); }
+    /// Image of the tree's list; -1 for none.
+    int ImageIndex() const { return FImageIndex; }
+    /// Sets the image.
+    void SetImageIndex(int value) { FImageIndex = value; }
+    /// Run on a press; an empty one greys the button.
+    const TButtonClickEvent& OnClick() const { return FOnClick; }
+    /// Sets the press handler.
+    void SetOnClick(TButtonClickEvent handler) { FOnClick = std::move(handler); }
+
+private:
     std::string FHint;
     std::string FCaption;
     int FImageIndex = -1;
@@ -109,7 +161,7 @@ public:
     ~TPropertyMenu() override;
     void Assign(const TPropertyAction& source) override;
     std::unique_ptr<TPropertyAction> Clone() const override;
-    bool Usable() const override { return FEnabled && !FVerbs.empty(); }
+    bool Usable() const override { return Enabled() && !FVerbs.empty(); }
     int Width(TCanvas& canvas, int imageWidth) const override;
 
     int VerbCount() const { return int(FVerbs.size()); }
@@ -149,12 +201,15 @@ public:
     void RunVerb(int index);
     /// Token that expires with the menu.
     std::weak_ptr<const void> LifeToken() const { return FLife.Token(); }
-
-    bool FNarrow = false;
-    std::vector<std::unique_ptr<TPropertyVerb>> FVerbs;
+    /// Whether the button has its narrow form (11 pixels wide without an image).
+    bool Narrow() const { return FNarrow; }
+    /// Chooses the narrow form.
+    void SetNarrow(bool value) { FNarrow = value; }
 
 private:
     TPropertyVerb* Append(std::unique_ptr<TPropertyVerb> verb);
+    bool FNarrow = false;
+    std::vector<std::unique_ptr<TPropertyVerb>> FVerbs;
     TLifeGuard FLife;
 };
 
@@ -174,6 +229,28 @@ public:
     /// Runs the handler for prop.
     virtual void Click(TProperty* prop) {}
 
+    /// Menu text; "-" makes a separator.
+    const std::string& Caption() const { return FCaption; }
+    /// Sets the menu text.
+    void SetCaption(std::string value) { FCaption = std::move(value); }
+    /// Image of the tree's list; -1 for none.
+    int ImageIndex() const { return FImageIndex; }
+    /// Sets the image.
+    void SetImageIndex(int value) { FImageIndex = value; }
+    /// Whether the item can be chosen (a verb without a handler never can).
+    bool Enabled() const { return FEnabled; }
+    /// Enables or disables the item.
+    void SetEnabled(bool value) { FEnabled = value; }
+    /// Whether the item shows a check mark.
+    bool Checked() const { return FChecked; }
+    /// Sets the check mark.
+    void SetChecked(bool value) { FChecked = value; }
+    /// Free for the object's use.
+    int32_t Tag() const { return FTag; }
+    /// Sets the free tag.
+    void SetTag(int32_t value) { FTag = value; }
+
+private:
     std::string FCaption;
     int FImageIndex = 0;
     bool FEnabled = false;
@@ -188,7 +265,12 @@ public:
     std::unique_ptr<TPropertyVerb> Clone() const override;
     bool HasHandler() const override { return bool(FOnClick); }
     void Click(TProperty* prop) override;
+    /// The method run on a click.
+    const TVerbClickEvent& OnClick() const { return FOnClick; }
+    /// Sets the method run on a click; an empty one disables the verb.
+    void SetOnClick(TVerbClickEvent handler) { FOnClick = std::move(handler); }
 
+private:
     TVerbClickEvent FOnClick;
 };
 
@@ -199,7 +281,12 @@ public:
     std::unique_ptr<TPropertyVerb> Clone() const override;
     bool HasHandler() const override { return FOnClick != nullptr; }
     void Click(TProperty* prop) override;
+    /// The procedure run on a click.
+    TVerbClickProc OnClick() const { return FOnClick; }
+    /// Sets the procedure run on a click; null disables the verb.
+    void SetOnClick(TVerbClickProc handler) { FOnClick = handler; }
 
+private:
     TVerbClickProc FOnClick = nullptr;
 };
 
@@ -208,8 +295,12 @@ class TPropertyVerbContainerProc : public TPropertyVerbProc {
 public:
     void Assign(const TPropertyVerb& source) override;
     std::unique_ptr<TPropertyVerb> Clone() const override;
+    /// The map view the verb shows on (not owned); null for none.
+    IContainer* Container() const { return FContainer; }
+    /// Sets the map view (not owned; must outlive the verb).
     void SetContainer(IContainer* container) { FContainer = container; }
 
+private:
     IContainer* FContainer = nullptr;
 };
 

@@ -551,9 +551,9 @@ void TPropertyTree::UpdateHint(int x, int y)
         hint = prop->Hint().empty() ? prop->Name() : prop->Hint();
         if (TPropertyAction* action = prop->ActionAt(x)) {
             if (auto* button = dynamic_cast<TPropertyButton*>(action))
-                hint = button->FHint;
+                hint = button->Hint();
             else if (auto* icon = dynamic_cast<TPropertyIcon*>(action))
-                hint = icon->FHint;
+                hint = icon->Hint();
         }
     }
     SetCurrentHint(hint);
@@ -592,18 +592,18 @@ void TPropertyTree::ClickAction(TProperty* prop, int index, int x)
         return;
     TPropertyAction* action = prop->Actions(index);
     action->UpdateAction();
-    if (!action->FVisible || !action->Usable() || x < action->FLastDrawLeft ||
-        x >= action->FLastDrawRight)
+    if (!action->Visible() || !action->Usable() || x < action->LastDrawLeft() ||
+        x >= action->LastDrawRight())
         return;
     const TRect row = DisplayRect(prop->Node(), true);
-    const QPoint topLeft = viewport()->mapToGlobal(QPoint(action->FLastDrawLeft, row.Top));
-    const QPoint bottomRight = viewport()->mapToGlobal(QPoint(action->FLastDrawRight, row.Bottom));
+    const QPoint topLeft = viewport()->mapToGlobal(QPoint(action->LastDrawLeft(), row.Top));
+    const QPoint bottomRight = viewport()->mapToGlobal(QPoint(action->LastDrawRight(), row.Bottom));
     const TRect screen{topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
     const std::weak_ptr<const void> alive = prop->LifeToken();
     if (auto* button = dynamic_cast<TPropertyButton*>(action)) {
         RunGuarded([&] {
             bool force = false;
-            button->FOnClick(TPropertyButtonClickData{prop, screen}, force);
+            button->OnClick()(TPropertyButtonClickData{prop, screen}, force);
             if (alive.expired())
                 return;
             if (OnButtonClick)

@@ -53,8 +53,8 @@ protected:
     {
         tree->grab();
         TPropertyAction* action = prop->Actions(0);
-        ASSERT_GT(action->FLastDrawRight, action->FLastDrawLeft);
-        Click({(action->FLastDrawLeft + action->FLastDrawRight) / 2, ValueAt(prop, 0).y()});
+        ASSERT_GT(action->LastDrawRight(), action->LastDrawLeft());
+        Click({(action->LastDrawLeft() + action->LastDrawRight()) / 2, ValueAt(prop, 0).y()});
     }
 };
 

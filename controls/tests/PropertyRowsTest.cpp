@@ -298,7 +298,7 @@ TEST(PropertyRow, AssignCopiesDisplayFieldsAndActions)
     EXPECT_EQ(target->State(), psDisabledValue);
     EXPECT_EQ(target->Ids(), (TPropertyIds{2}));
     ASSERT_EQ(target->ActionCount(), 1);
-    EXPECT_EQ(target->Actions(0)->FProp, target);
+    EXPECT_EQ(target->Actions(0)->Prop(), target);
     EXPECT_FALSE(target->HasSubProperties());
 }
 
@@ -394,14 +394,14 @@ TEST(PropertyActions, IndexErrorsAndButtonsWithoutHandler)
     TRootProperties root;
     TTextRow* row = AddText(root, "r", {1});
     TPropertyButton* orphan = row->AddButton("А", nullptr, true);
-    EXPECT_FALSE(orphan->FEnabled);
+    EXPECT_FALSE(orphan->Enabled());
     EXPECT_FALSE(orphan->Usable());
     TPropertyMenu* menu = row->AddMenu();
     EXPECT_FALSE(menu->Usable()); // no verbs
     menu->AddSeparator();
     EXPECT_TRUE(menu->Usable());
-    EXPECT_EQ(menu->Verbs(0)->FCaption, "-");
-    EXPECT_FALSE(menu->Verbs(0)->FEnabled);
+    EXPECT_EQ(menu->Verbs(0)->Caption(), "-");
+    EXPECT_FALSE(menu->Verbs(0)->Enabled());
 
     for (int bad : {-1, 2}) {
         SCOPED_TRACE(bad);
@@ -430,36 +430,36 @@ TEST(PropertyActions, WidthsAndRightToLeftOrder)
 
     TPropertyIcon* icon = row->AddIcon(2, "значок");
     EXPECT_EQ(row->GetActionsWidth(canvas, 16), 19);
-    icon->FOnUpdate = [](TPropertyAction*) { throw Exception("сбой"); };
+    icon->SetOnUpdate([](TPropertyAction*) { throw Exception("сбой"); });
     EXPECT_EQ(row->GetActionsWidth(canvas, 16), 0);
-    EXPECT_FALSE(icon->FVisible);
+    EXPECT_FALSE(icon->Visible());
 
     auto click = [](const TPropertyButtonClickData&, bool&) {};
     TPropertyButton* a = row->AddButton(1, click);
     TPropertyButton* b = row->AddButton(-1, click);
     TPropertyMenu* narrow = row->AddMenu();
-    narrow->FNarrow = true;
+    narrow->SetNarrow(true);
     EXPECT_EQ(row->GetActionsWidth(canvas, 16), 3 + 21 + 17 + 11);
 
     TRect r{0, 0, 200, 16};
     row->DrawActions(canvas, r, nullptr, false, -1, INT_MAX);
-    EXPECT_EQ(narrow->FLastDrawRight, 200);
-    EXPECT_EQ(narrow->FLastDrawLeft, 189);
-    EXPECT_EQ(b->FLastDrawRight, 189);
-    EXPECT_EQ(a->FLastDrawRight, b->FLastDrawLeft);
-    EXPECT_EQ(r.Right, a->FLastDrawLeft);
+    EXPECT_EQ(narrow->LastDrawRight(), 200);
+    EXPECT_EQ(narrow->LastDrawLeft(), 189);
+    EXPECT_EQ(b->LastDrawRight(), 189);
+    EXPECT_EQ(a->LastDrawRight(), b->LastDrawLeft());
+    EXPECT_EQ(r.Right, a->LastDrawLeft());
 
     EXPECT_EQ(row->PressableActionAt(195), -1); // the menu has no verbs
     narrow->AddVerb("x", -1, TVerbClickEvent([](TProperty*, TPropertyVerbEvent*) {}));
     EXPECT_EQ(row->PressableActionAt(195), 3);
-    EXPECT_EQ(row->PressableActionAt(a->FLastDrawLeft), 1);
+    EXPECT_EQ(row->PressableActionAt(a->LastDrawLeft()), 1);
 }
 
 TEST(PropertyActions, CloneKeepsKindAndVerbs)
 {
     TPropertyMenu menu;
-    menu.FNarrow = true;
-    menu.FId = 7;
+    menu.SetNarrow(true);
+    menu.SetId(7);
     TFakeContainer container;
     const TModelPoint line[] = {{0, 0}, {1, 1}};
     menu.AddVerbFlash(TModelPoint{1, 2}, line, &container, fpmLines);
@@ -467,15 +467,15 @@ TEST(PropertyActions, CloneKeepsKindAndVerbs)
     auto copy = menu.Clone();
     auto* m = dynamic_cast<TPropertyMenu*>(copy.get());
     ASSERT_TRUE(m);
-    EXPECT_TRUE(m->FNarrow);
-    EXPECT_EQ(m->FId, 7);
+    EXPECT_TRUE(m->Narrow());
+    EXPECT_EQ(m->Id(), 7);
     ASSERT_EQ(m->VerbCount(), 2);
     auto* flash = dynamic_cast<TPropertyVerbModelPointProc*>(m->Verbs(0));
     ASSERT_TRUE(flash);
     EXPECT_EQ(flash->Polyline.size(), 2u);
-    EXPECT_EQ(flash->FContainer, &container);
-    EXPECT_EQ(flash->FCaption, SHighlightPoint);
-    EXPECT_EQ(flash->FImageIndex, FlashVerbImageIndex);
+    EXPECT_EQ(flash->Container(), &container);
+    EXPECT_EQ(flash->Caption(), SHighlightPoint);
+    EXPECT_EQ(flash->ImageIndex(), FlashVerbImageIndex);
     auto* direction = dynamic_cast<TPropertyVerbDirectionProc*>(m->Verbs(1));
     ASSERT_TRUE(direction);
     EXPECT_EQ(direction->Direction, 1.0);

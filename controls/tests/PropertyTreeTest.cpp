@@ -334,14 +334,14 @@ TEST_F(PropertyTreeTest, ButtonClickThenTreeEventThenForcedChange)
         grey = row->AddButton("Нет", nullptr);
     });
     tree->grab(); // paints the actions and records their spans
-    ASSERT_GT(button->FLastDrawRight, button->FLastDrawLeft);
+    ASSERT_GT(button->LastDrawRight(), button->LastDrawLeft());
     const int y = ValuePoint(Rows().Properties(0)).y();
     // A grey button is not pressed: the click goes to the value.
-    Click({(grey->FLastDrawLeft + grey->FLastDrawRight) / 2, y});
+    Click({(grey->LastDrawLeft() + grey->LastDrawRight()) / 2, y});
     Drain();
     EXPECT_EQ(log, (TLog{"change"}));
     log.clear();
-    Click({(button->FLastDrawLeft + button->FLastDrawRight) / 2, y});
+    Click({(button->LastDrawLeft() + button->LastDrawRight()) / 2, y});
     EXPECT_EQ(log, (TLog{"button", "tree"}));
     Drain();
     EXPECT_EQ(log, (TLog{"button", "tree", "change"}));
@@ -383,7 +383,7 @@ TEST_F(PropertyTreeTest, MenuVerbRunsAfterTheMenuClosed)
         popup->close();
     });
     const int y = ValuePoint(Rows().Properties(0)).y();
-    Click({(menu->FLastDrawLeft + menu->FLastDrawRight) / 2, y});
+    Click({(menu->LastDrawLeft() + menu->LastDrawRight()) / 2, y});
     EXPECT_EQ(log, (TLog{"triggered"}));
     Drain();
     EXPECT_EQ(log, (TLog{"triggered", "verb A"}));

@@ -35,9 +35,12 @@ using TBrowserButtonClickEvent =
     std::function<void(const TRect& ButtonScreenRect, TBrowserItem& Item, std::int32_t Data)>;
 
 /// The values of a browser item that its stored form keeps, with their
-/// initial values. They live in one record so that copying an item copies
+/// initial values. They live in one base so that copying an item copies
 /// every one of them: a value added here is copied without further code.
-struct TBrowserItemStoredValues {
+/// Only TBrowserItem derives from it (privately), so the fields are its own
+/// and reached from outside through its accessors.
+class TBrowserItemStoredValues {
+protected:
     TFieldView FFieldView = fvString;
     std::string FFieldName;
     std::string FDisplayName;

@@ -12,6 +12,7 @@
 #include "databases/browser/BrowserItemsOwner.h"
 #include "databases/browser/CalcField.h"
 #include "databases/browser/CalcFields.h"
+#include "databases/tests/BrowserItemsFakes.h"
 #include "databases/tests/OldBrowserItemRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/XmlRecord.h"
@@ -35,39 +36,6 @@ std::string Root(const std::string& Body)
 }
 
 const TGUID OwnInterface{0xAAAA, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
-
-// A dataset of three fields: ID (hidden), NAME, PRICE.
-class ThreeFields : public TMemoryDataSet {
-public:
-    ThreeFields()
-    {
-        FieldDefs().Add("ID", ftInteger);
-        FieldDefs().Add("NAME", ftString, 20, true);
-        FieldDefs().Add("PRICE", ftFloat);
-        for (const TFieldDef& Def : FieldDefs()) {
-            auto Field = DefaultFieldClass(Def.DataType)();
-            Field->SetFieldName(Def.Name);
-            if (Def.Size > 0)
-                Field->SetSize(Def.Size);
-            AddField(std::move(Field));
-        }
-        FieldByName("ID").SetVisible(false);
-    }
-};
-
-// A browser that only answers its data source and read-only switch.
-class FakeBrowser : public TBrowserItemsOwner {
-public:
-    TDataSource* DataSource() const override { return Source; }
-    TLinkedDataset* LinkedDataset() const override { return nullptr; }
-    TDatabaseInterfaces* Interfaces() const override { return nullptr; }
-    bool ReadOnly() const override { return Locked; }
-    void SetModified() override {}
-    void Rebuild() override { ++Rebuilds; }
-    TDataSource* Source = nullptr;
-    bool Locked = false;
-    int Rebuilds = 0;
-};
 
 // Gives every stored value of Item one that differs from the initial one,
 // so that a value a copy leaves behind shows in the stored form.

@@ -27,18 +27,33 @@
 
 namespace ovl::test {
 
-TEST(DatabaseInterfaceCreator, TheStartUpRegistersTheFileTypeWithItsNames)
-{
+namespace {
+
+// The creator with the file manager of a program: its start-up unit ran
+// and finishes with the test (at the latest).
+class StartedCreator : public ::testing::Test {
+protected:
+    StartedCreator()
+    {
+        AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
+        List.Initialize();
+    }
+    ~StartedCreator() override { List.Finalize(); }
+
     FakeEngine Engine;
     TPropertyStreamFormats Formats{TPropertyStreamBinary::Class()};
-    TDatabaseInterfaceCreator Creator(Engine.Registry, Formats);
+    TDatabaseInterfaceCreator Creator{Engine.Registry, Formats};
     TFileTypeRegistry Types;
-    TFileManager Manager(Types);
+    TFileManager Manager{Types};
     TStartupList List;
     TFileType FileType = -1;
     TDatabasePropertyIds Ids;
-    AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
-    List.Initialize();
+};
+
+} // namespace
+
+TEST_F(StartedCreator, TheStartUpRegistersTheFileTypeWithItsNames)
+{
     ASSERT_TRUE(Ids.Filled());
     for (int I = 1; I < TDatabasePropertyIds::Count; ++I) {
         SCOPED_TRACE(testing::Message() << "row id " << I);
@@ -53,7 +68,6 @@ TEST(DatabaseInterfaceCreator, TheStartUpRegistersTheFileTypeWithItsNames)
     EXPECT_EQ(R->DialogTitle, "Выбор файла интерфейса с БД");
     EXPECT_EQ(R->FileSavePrefix, "DbInt");
     EXPECT_EQ(R->FileExt, ".gdi");
-    List.Finalize();
 }
 
 TEST(DatabaseInterfaceCreator, MakesInterfacesFromFilesStreamsAndCopies)
@@ -94,18 +108,8 @@ TEST(DatabaseInterfaceCreator, MakesInterfacesFromFilesStreamsAndCopies)
 // An interface asked to load a file that was moved lets the user find it
 // through the manager's find dialog of the ".gdi" type; the manager's own
 // clients are found by the manager, so their names stay right.
-TEST(DatabaseInterfaceCreator, AMissingFileIsFoundThroughTheManagersDialog)
+TEST_F(StartedCreator, AMissingFileIsFoundThroughTheManagersDialog)
 {
-    FakeEngine Engine;
-    TPropertyStreamFormats Formats{TPropertyStreamBinary::Class()};
-    TDatabaseInterfaceCreator Creator(Engine.Registry, Formats);
-    TFileTypeRegistry Types;
-    TFileManager Manager(Types);
-    TStartupList List;
-    TFileType FileType = -1;
-    TDatabasePropertyIds Ids;
-    AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
-    List.Initialize();
     auto Service = std::make_unique<TBrowsingDialogService>();
     TBrowsingDialogService& Dialogs = *Service;
     TScopedDialogService Scope(std::move(Service));
@@ -165,18 +169,8 @@ TEST(DatabaseInterfaceCreator, AMissingFileIsFoundThroughTheManagersDialog)
     EXPECT_EQ(Dialogs.FileDialogsAsked().size(), Asked);
 }
 
-TEST(DatabaseInterfaceCreator, SavesCheckTheNameAndTellTheFileManager)
+TEST_F(StartedCreator, SavesCheckTheNameAndTellTheFileManager)
 {
-    FakeEngine Engine;
-    TPropertyStreamFormats Formats{TPropertyStreamBinary::Class()};
-    TDatabaseInterfaceCreator Creator(Engine.Registry, Formats);
-    TFileTypeRegistry Types;
-    TFileManager Manager(Types);
-    TStartupList List;
-    TFileType FileType = -1;
-    TDatabasePropertyIds Ids;
-    AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
-    List.Initialize();
     auto Service = std::make_unique<TBrowsingDialogService>();
     TBrowsingDialogService& Dialogs = *Service;
     TScopedDialogService Scope(std::move(Service));
@@ -213,7 +207,6 @@ TEST(DatabaseInterfaceCreator, SavesCheckTheNameAndTellTheFileManager)
     EXPECT_THROW(I.SaveCopyTo("", Formats), EAbort);
     EXPECT_EQ(I.FileName(), Folder / "third.gdi");
     TDataClient::CloseClient(Client, true);
-    List.Finalize();
 }
 
 } // namespace ovl::test

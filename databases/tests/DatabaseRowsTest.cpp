@@ -117,9 +117,9 @@ protected:
         ASSERT_GE(Status->ActionCount(), 1);
         auto* Button = dynamic_cast<TPropertyButton*>(Status->Actions(0));
         ASSERT_NE(Button, nullptr);
-        ASSERT_EQ(Button->FCaption, "Проверить");
-        ASSERT_GT(Button->FLastDrawRight, Button->FLastDrawLeft) << "the button was drawn";
-        ClickAt({(Button->FLastDrawLeft + Button->FLastDrawRight) / 2, ValuePoint(Status).y()});
+        ASSERT_EQ(Button->Caption(), "Проверить");
+        ASSERT_GT(Button->LastDrawRight(), Button->LastDrawLeft()) << "the button was drawn";
+        ClickAt({(Button->LastDrawLeft() + Button->LastDrawRight()) / 2, ValuePoint(Status).y()});
     }
 
     // The last message box: its kind and text.

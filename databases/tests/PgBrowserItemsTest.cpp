@@ -14,6 +14,7 @@
 #include "databases/linked/LinkedDatabase.h"
 #include "databases/linked/LinkedDatabaseFolder.h"
 #include "databases/linked/LinkedDataset.h"
+#include "databases/tests/OneInterfaceHost.h"
 #include "databases/tests/TestEngine.h"
 #include "datafiles/FileManager.h"
 #include "platform/dataset/DataSet.h"
@@ -26,6 +27,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace ovl::test {
 
@@ -34,33 +36,14 @@ namespace {
 // Runs Sql with psql against the test server; false when it fails.
 bool Psql(const std::string& Sql)
 {
-    const char* Host = std::getenv("OVL_TEST_PGHOST");
-    const char* User = std::getenv("OVL_TEST_PGUSER");
-    const char* Database = std::getenv("OVL_TEST_PGDATABASE");
-    if (Host == nullptr || User == nullptr || Database == nullptr)
+    const std::optional<TestServer> Server = FindTestServer();
+    if (!Server)
         return false;
-    const std::string Command = std::string("psql -q -X -v ON_ERROR_STOP=1 -h '") + Host +
-                                "' -U '" + User + "' -d '" + Database + "' -c \"" + Sql +
+    const std::string Command = "psql -q -X -v ON_ERROR_STOP=1 -h '" + Server->Host + "' -U '" +
+                                Server->User + "' -d '" + Server->Database + "' -c \"" + Sql +
                                 "\" >/dev/null";
     return std::system(Command.c_str()) == 0;
 }
-
-// A host document whose only interface is the one it is given.
-class OneInterfaceHost : public TDatabaseInterfaces {
-public:
-    OneInterfaceHost(TFileManager& Manager, const TPropertyStreamFormats& Formats,
-                     TDatabaseInterface& Only)
-        : TDatabaseInterfaces(Manager, -1, nullptr, Formats), FOnly(&Only)
-    {
-    }
-    void GetAvailableInterfaces(std::vector<TDatabaseInterface*>& L) override
-    {
-        L.push_back(FOnly);
-    }
-
-private:
-    TDatabaseInterface* FOnly;
-};
 
 // A browser showing a linked dataset, resolving in a host's interfaces.
 class ListBrowser : public TBrowserItemsOwner {

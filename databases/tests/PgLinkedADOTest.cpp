@@ -19,11 +19,11 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoDataSet.h"
 #include "platform/rtl/TextCase.h"
+#include "testsupport/TestDatabase.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,20 +45,12 @@ protected:
             Text = "Provider=MSDASQL.1;Extended Properties=\"DRIVER={SQLite3};Database=" +
                    (Folder / "ado.sqlite") + "\"";
         } else {
-            const char* Host = std::getenv("OVL_TEST_PGHOST");
-            const char* User = std::getenv("OVL_TEST_PGUSER");
-            const char* Base = std::getenv("OVL_TEST_PGDATABASE");
-            if (Host == nullptr || User == nullptr || Base == nullptr) {
-                if (std::getenv("CI"))
-                    FAIL() << "no test database: run through scripts/test";
-                GTEST_SKIP() << "no test database: run through scripts/test";
-            }
+            TestServer Server;
+            OVL_REQUIRE_TEST_SERVER(Server);
             Text = GetParam() == rdDirect
-                       ? std::string("Provider=PostgreSQL.1;Data Source=") + Host +
-                             ";Location=" + Base + ";User ID=" + User
-                       : std::string("Provider=MSDASQL.1;Extended Properties=\"Driver={PostgreSQL "
-                                     "Unicode};Servername=") +
-                             Host + ";Database=" + Base + ";Username=" + User + "\"";
+                       ? "Provider=PostgreSQL.1;Data Source=" + Server.Host +
+                             ";Location=" + Server.Database + ";User ID=" + Server.User
+                       : TestOdbcConnectionString();
         }
         Db = &static_cast<TLinkedADODatabase&>(Interface.CreateDatabase(Classes.Database()));
         Db->SetLoginPrompt(false);

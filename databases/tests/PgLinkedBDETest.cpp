@@ -16,10 +16,10 @@
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/db/BdeSession.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,26 +37,18 @@ class PgLinkedBDETest : public ::testing::TestWithParam<Road> {
 protected:
     void SetUp() override
     {
-        const char* Host = std::getenv("OVL_TEST_PGHOST");
-        const char* User = std::getenv("OVL_TEST_PGUSER");
-        const char* Base = std::getenv("OVL_TEST_PGDATABASE");
-        if (Host == nullptr || User == nullptr || Base == nullptr) {
-            if (std::getenv("CI"))
-                FAIL() << "no test database: run through scripts/test";
-            GTEST_SKIP() << "no test database: run through scripts/test";
-        }
+        TestServer Server;
+        OVL_REQUIRE_TEST_SERVER(Server);
         Classes.Database().SetDialogs(&Dialogs);
         RegisterLinkedBDEClasses(Registry, Classes);
         TSession Session;
         if (std::string(GetParam().Driver) == "QPSQL")
-            Session.AddAlias(Alias, "QPSQL",
-                             {std::string("SERVER NAME=") + Host,
-                              std::string("DATABASE NAME=") + Base,
-                              std::string("USER NAME=") + User});
+            Session.AddAlias(Alias, "QPSQL", QpsqlAliasParams(Server));
         else
             Session.AddAlias(Alias, "QODBC",
                              {std::string("DATABASE NAME=Driver={PostgreSQL Unicode};Servername=") +
-                              Host + ";Database=" + Base + ";Username=" + User});
+                              Server.Host + ";Database=" + Server.Database +
+                              ";Username=" + Server.User});
         Db = &static_cast<TLinkedBDEDatabase&>(Interface.CreateDatabase(Classes.Database()));
         Db->SetLoginPrompt(false);
         Db->SetAliasName(Alias);

@@ -81,13 +81,13 @@ void TFolderLayer::GetLegendProperties(TProperties& Properties, bool LayerHidden
         auto* settings = row->AddButton(
             "", SettingsButtonImage,
             [child](const TPropertyButtonClickData&, bool&) { child->Gui().EditProperties(0); });
-        settings->FHint = SLayerSettingsHint;
+        settings->SetHint(SLayerSettingsHint);
         auto* hidden = row->AddIcon(HiddenIconImage, "");
-        hidden->FOnUpdate = [child](TPropertyAction* action) {
+        hidden->SetOnUpdate([child](TPropertyAction* action) {
             auto& icon = static_cast<TPropertyIcon&>(*action);
-            icon.FHint = HiddenLayerHint(*child, ViewTransformator(*child));
-            icon.FVisible = !icon.FHint.empty();
-        };
+            icon.SetHint(HiddenLayerHint(*child, ViewTransformator(*child)));
+            icon.SetVisible(!icon.Hint().empty());
+        });
         hidden->UpdateAction();
         child->GetLegendProperties(*row->GetSubProperties(), LayerHidden || !child->Visible());
     }

@@ -98,8 +98,8 @@ TEST_F(FolderLegendTest, ARowPerChildWithItsStateNameAndChildren)
     EXPECT_FALSE(Row(0).Disabled());
     // The settings button carries its image and hint.
     auto& settings = static_cast<TPropertyButton&>(*Row(0).Actions(0));
-    EXPECT_EQ(settings.FImageIndex, 4743);
-    EXPECT_EQ(settings.FHint, "Настройка слоя");
+    EXPECT_EQ(settings.ImageIndex(), 4743);
+    EXPECT_EQ(settings.Hint(), "Настройка слоя");
 
     ShowLegend(folder, true);
     EXPECT_TRUE(Row(0).Disabled());
@@ -201,7 +201,7 @@ TEST_F(FolderLegendTest, TheHiddenLayerIconTellsWhy)
     folder.SetVisible(true);
     EXPECT_EQ(TFolderLayer::HiddenLayerHint(layer, nullptr), "");
     ShowLegend(folder);
-    EXPECT_FALSE(Row(0).Actions(1)->FVisible);
+    EXPECT_FALSE(Row(0).Actions(1)->Visible());
 }
 
 } // namespace

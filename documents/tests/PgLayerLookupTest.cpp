@@ -12,6 +12,7 @@
 #include "databases/linked/LinkedDataset.h"
 #include "databases/linked/ado/LinkedADOClasses.h"
 #include "databases/linked/ado/LinkedADODatabase.h"
+#include "databases/tests/OneInterfaceHost.h"
 #include "datafiles/FileManager.h"
 #include "documents/tests/VectorLayerFixture.h"
 #include "platform/dataset/Field.h"
@@ -23,23 +24,6 @@
 
 namespace ovl::test {
 namespace {
-
-// A host whose only interface is the one it is given.
-class SingleInterfaceHost : public TDatabaseInterfaces {
-public:
-    SingleInterfaceHost(TFileManager& Manager, const TPropertyStreamFormats& Formats,
-                        TDatabaseInterface& Only)
-        : TDatabaseInterfaces(Manager, -1, nullptr, Formats), FOnly(&Only)
-    {
-    }
-    void GetAvailableInterfaces(std::vector<TDatabaseInterface*>& L) override
-    {
-        L.push_back(FOnly);
-    }
-
-private:
-    TDatabaseInterface* FOnly;
-};
 
 // Answers every message box with one button and keeps the texts.
 class OneAnswerDialogs : public TDialogService {
@@ -124,7 +108,7 @@ protected:
     TFileTypeRegistry Types;
     TFileManager Manager{Types};
     TDatabaseInterface Interface{Registry};
-    SingleInterfaceHost Host{Manager, Formats, Interface};
+    OneInterfaceHost Host{Manager, Formats, Interface};
     TLinkedADODatabase* Db = nullptr;
     TLinkedDataset* Kinds = nullptr;
 };

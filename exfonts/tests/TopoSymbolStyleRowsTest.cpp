@@ -176,9 +176,9 @@ TEST_F(TopoSymbolStyleRowsTest, PreviewVerbsChooseTheSizeOfTheKind)
     std::vector<std::string> Captions;
     for (int v = 0; v < 5; ++v) {
         SCOPED_TRACE(v);
-        Captions.push_back(Menu->Verbs(v)->FCaption);
-        EXPECT_EQ(Menu->Verbs(v)->FImageIndex, 1284 + v);
-        EXPECT_EQ(Menu->Verbs(v)->FChecked, v == TopoPreviewScale(tpkSymbols));
+        Captions.push_back(Menu->Verbs(v)->Caption());
+        EXPECT_EQ(Menu->Verbs(v)->ImageIndex(), 1284 + v);
+        EXPECT_EQ(Menu->Verbs(v)->Checked(), v == TopoPreviewScale(tpkSymbols));
     }
     EXPECT_EQ(Captions, (std::vector<std::string>{"Очень крупно", "Крупно", "Нормально", "Мелко",
                                                   "Очень мелко"}));
@@ -190,7 +190,7 @@ TEST_F(TopoSymbolStyleRowsTest, PreviewVerbsChooseTheSizeOfTheKind)
     EXPECT_EQ(TopoPreviewScale(tpkLines), 2) << "each kind its own";
     for (int v = 0; v < 5; ++v) {
         SCOPED_TRACE(v);
-        EXPECT_EQ(Menu->Verbs(v)->FChecked, v == 4) << v;
+        EXPECT_EQ(Menu->Verbs(v)->Checked(), v == 4) << v;
     }
     TopoPreviewScale(tpkSymbols) = Kept;
 }

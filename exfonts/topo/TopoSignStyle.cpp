@@ -46,7 +46,7 @@ void PreviewVerbClick(TProperty* Prop, TPropertyVerbProc* Verb)
     for (int a = 0; a < Prop->ActionCount(); ++a)
         if (auto* Menu = dynamic_cast<TPropertyMenu*>(Prop->Actions(a)))
             for (int v = 0; v < Menu->VerbCount(); ++v)
-                Menu->Verbs(v)->FChecked = v == *Preview->FCurrent;
+                Menu->Verbs(v)->SetChecked(v == *Preview->FCurrent);
     Prop->Invalidate();
 }
 
@@ -353,7 +353,7 @@ void TTopoSignStyle::AddPreviewRow(TProperties& Properties, std::int32_t Id, TTo
                           PreviewScaleFirstImage + s, &PreviewVerbClick, true, &MakePreviewVerb));
         Verb->FPreviewScale = s;
         Verb->FCurrent = &Current;
-        Verb->FChecked = s == Current;
+        Verb->SetChecked(s == Current);
     }
 }
 

@@ -44,7 +44,7 @@ struct ShapePagesOnView : TrackingFixture {
         for (int i = 0; i < prop.ActionCount(); ++i)
             if (auto* menu = dynamic_cast<TPropertyMenu*>(prop.Actions(i)))
                 for (int j = 0; j < menu->VerbCount(); ++j)
-                    if (menu->Verbs(j)->FCaption == caption) {
+                    if (menu->Verbs(j)->Caption() == caption) {
                         menu->RunVerb(j);
                         return;
                     }

@@ -523,7 +523,7 @@ void TShapeMultipartGui::AddPointChildren(TProperty* Row, int PartIndex, int Poi
         Child->SetImageIndex(Image + (Polygon ? 1 : 0));
         Child->SetState(Row->State());
         TPropertyMenu* Menu = Child->AddMenu();
-        Menu->FNarrow = true;
+        Menu->SetNarrow(true);
         return Menu;
     };
     const TModelPoint Segment[] = {P, PNext};

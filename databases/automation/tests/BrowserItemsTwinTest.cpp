@@ -12,6 +12,7 @@
 #include "databases/browser/BrowserItems.h"
 #include "databases/browser/BrowserItemsOwner.h"
 #include "databases/browser/CalcFields.h"
+#include "databases/tests/BrowserItemsFakes.h"
 #include "platform/automation/RefCounted.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Fields.h"
@@ -26,38 +27,6 @@
 
 namespace ovl::test {
 namespace browser_items_twin_test {
-
-// A dataset of three fields: ID (hidden), NAME, PRICE.
-class ThreeFields : public TMemoryDataSet {
-public:
-    ThreeFields()
-    {
-        FieldDefs().Add("ID", ftInteger);
-        FieldDefs().Add("NAME", ftString, 20);
-        FieldDefs().Add("PRICE", ftFloat);
-        for (const TFieldDef& Def : FieldDefs()) {
-            auto Field = DefaultFieldClass(Def.DataType)();
-            Field->SetFieldName(Def.Name);
-            if (Def.Size > 0)
-                Field->SetSize(Def.Size);
-            AddField(std::move(Field));
-        }
-        FieldByName("ID").SetVisible(false);
-    }
-};
-
-// A browser that answers its data source and counts its rebuilds.
-class FakeBrowser : public TBrowserItemsOwner {
-public:
-    TDataSource* DataSource() const override { return Source; }
-    TLinkedDataset* LinkedDataset() const override { return nullptr; }
-    TDatabaseInterfaces* Interfaces() const override { return nullptr; }
-    bool ReadOnly() const override { return false; }
-    void SetModified() override {}
-    void Rebuild() override { ++Rebuilds; }
-    TDataSource* Source = nullptr;
-    int Rebuilds = 0;
-};
 
 /// The field names of the items, separators as "-" + caption.
 std::vector<std::string> Names(const TBrowserItems& Items)

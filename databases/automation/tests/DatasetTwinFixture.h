@@ -5,6 +5,7 @@
 
 #include "databases/automation/ComponentOwner.h"
 #include "platform/automation/DispatchTable.h"
+#include "platform/automation/Unknown.h"
 #include "platform/dataset/Field.h"
 #include "testsupport/dataset/MemoryDataSet.h"
 #include "testsupport/units/LinkedUnits.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace ovl::test {
 
@@ -125,6 +127,27 @@ template <class I, class TCase> void ExpectTableOrder(const std::vector<TCase>& 
     for (int k = 0; k < table.Count(); ++k) {
         SCOPED_TRACE(testing::Message() << "row " << k);
         EXPECT_EQ(table.Member(k + 1).Name, cases[size_t(k)].Name) << "member " << k + 1;
+    }
+}
+
+/// Runs the table of interface I: the order of its members, then each
+/// member through the interface and by name, each time on a fresh TObject
+/// that the case's Arrange (when set) prepares, with the twin twinOf(object,
+/// case) gives.
+template <class I, class TObject, class TCase, class TTwinOf>
+void RunBothWays(const std::vector<TCase>& cases, TTwinOf twinOf)
+{
+    ExpectTableOrder<I>(cases);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (bool byName : {false, true}) {
+            SCOPED_TRACE(byName ? "by name" : "through the interface");
+            TObject object;
+            if (c.Arrange)
+                c.Arrange(object);
+            ComPtr<I> twin = twinOf(object, c);
+            c.Check(byName ? CallByName(*twin, c.Name, c.Args) : c.ByInterface(*twin), object);
+        }
     }
 }
 

@@ -273,19 +273,9 @@ protected:
 
 TEST_F(DatasetTwinTest, EveryMemberThroughTheInterfaceAndByNameInOrder)
 {
-    const std::vector<TDatasetCase> cases = DatasetCases();
-    ExpectTableOrder<IDataset>(cases);
-    for (const TDatasetCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        for (bool byName : {false, true}) {
-            SCOPED_TRACE(byName ? "by name" : "through the interface");
-            TPeopleDataSet d;
-            if (c.Arrange)
-                c.Arrange(d);
-            ComPtr<IDataset> twin = GetDatasetTwin(&d, false);
-            c.Check(byName ? CallByName(*twin, c.Name, c.Args) : c.ByInterface(*twin), d);
-        }
-    }
+    RunBothWays<IDataset, TPeopleDataSet>(
+        DatasetCases(),
+        [](TPeopleDataSet& d, const TDatasetCase&) { return GetDatasetTwin(&d, false); });
 }
 
 TEST_F(DatasetTwinTest, OnceTheDatasetIsGoneEveryMemberAnswersItsNeutralValue)

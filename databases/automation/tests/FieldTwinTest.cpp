@@ -295,19 +295,9 @@ protected:
 
 TEST_F(FieldTwinTest, EveryMemberThroughTheInterfaceAndByNameInOrder)
 {
-    const std::vector<TFieldCase> cases = FieldCases();
-    ExpectTableOrder<IField>(cases);
-    for (const TFieldCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        for (bool byName : {false, true}) {
-            SCOPED_TRACE(byName ? "by name" : "through the interface");
-            TPeopleDataSet d;
-            if (c.Arrange)
-                c.Arrange(d);
-            ComPtr<IField> twin = GetFieldTwin(&d.FieldByName(c.Field), false);
-            c.Check(byName ? CallByName(*twin, c.Name, c.Args) : c.ByInterface(*twin), d);
-        }
-    }
+    RunBothWays<IField, TPeopleDataSet>(FieldCases(), [](TPeopleDataSet& d, const TFieldCase& c) {
+        return GetFieldTwin(&d.FieldByName(c.Field), false);
+    });
 }
 
 TEST_F(FieldTwinTest, OnceTheFieldIsGoneEveryMemberAnswersItsNeutralValue)

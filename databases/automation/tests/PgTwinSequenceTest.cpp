@@ -7,8 +7,8 @@
 #include "databases/automation/DatabaseInterfacesTwin.h"
 #include "databases/automation/tests/DatasetTwinFixture.h"
 #include "databases/automation/tests/LinkedModelFixture.h"
+#include "testsupport/TestDatabase.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace ovl::test::pg_twin_sequence_test {
@@ -18,14 +18,7 @@ class PgTwinSequenceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Host = std::getenv("OVL_TEST_PGHOST");
-        User = std::getenv("OVL_TEST_PGUSER");
-        Base = std::getenv("OVL_TEST_PGDATABASE");
-        if (Host == nullptr || User == nullptr || Base == nullptr) {
-            if (std::getenv("CI"))
-                FAIL() << "no test database: run through scripts/test";
-            GTEST_SKIP() << "no test database: run through scripts/test";
-        }
+        OVL_REQUIRE_TEST_SERVER(Server);
         StartedComponentOwner();
     }
 
@@ -39,8 +32,8 @@ protected:
         db.SetName("pg");
         db.SetLoginPrompt(false);
         db.SetDriverName("QPSQL");
-        db.SetAllParams(std::string("SERVER NAME=") + Host + ";DATABASE NAME=" + Base +
-                        ";USER NAME=" + User);
+        db.SetAllParams("SERVER NAME=" + Server.Host + ";DATABASE NAME=" + Server.Database +
+                        ";USER NAME=" + Server.User);
         db.NeedConnected();
         TDatabase& d = db.Database();
         d.Execute("DROP TABLE IF EXISTS twin_towns");
@@ -56,9 +49,7 @@ protected:
         return file;
     }
 
-    const char* Host = nullptr;
-    const char* User = nullptr;
-    const char* Base = nullptr;
+    TestServer Server;
 };
 
 TEST_F(PgTwinSequenceTest, FiveHundredCallsByNameLeaveNothingBehind)

@@ -18,6 +18,7 @@
 #include "databases/linked/LinkedDatabaseRegistry.h"
 #include "databases/linked/LinkedDataset.h"
 #include "databases/linked/LinkedDatasetClass.h"
+#include "databases/tests/OneInterfaceHost.h"
 #include "datafiles/FileManager.h"
 #include "figures/Figure.h"
 #include "platform/dataset/CustomConnection.h"
@@ -115,23 +116,6 @@ public:
         });
         return item;
     }
-};
-
-/// A host whose only interface is the one it is given.
-class OneInterfaceHost : public TDatabaseInterfaces {
-public:
-    OneInterfaceHost(TFileManager& Manager, const TPropertyStreamFormats& Formats,
-                     TDatabaseInterface& Only)
-        : TDatabaseInterfaces(Manager, -1, nullptr, Formats), FOnly(&Only)
-    {
-    }
-    void GetAvailableInterfaces(std::vector<TDatabaseInterface*>& L) override
-    {
-        L.push_back(FOnly);
-    }
-
-private:
-    TDatabaseInterface* FOnly;
 };
 
 /// The memory engine with its classes registered.

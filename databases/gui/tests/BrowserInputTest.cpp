@@ -5,6 +5,7 @@
 #include "controls/inspector/PropertyTextRows.h"
 #include "databases/gui/browser/DBPropertyTree.h"
 #include "databases/gui/tests/BrowserFixture.h"
+#include "databases/gui/tests/FormPicture.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
@@ -17,32 +18,6 @@
 
 namespace ovl::test {
 namespace BrowserInputTest {
-
-QString ArtifactFolder()
-{
-    const QString path = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/databases";
-    QDir().mkpath(path);
-    return path;
-}
-
-// The form as a person sees it: with the window manager's frame on a real
-// screen.
-void KeepPicture(QWidget& form, const QString& name)
-{
-    const bool realScreen = QGuiApplication::platformName() == "xcb";
-    if (realScreen)
-        WaitUntil([&] { return form.frameGeometry() != form.geometry(); }, 1000);
-    form.repaint();
-    Drain();
-    QPixmap picture;
-    if (realScreen && form.screen() != nullptr) {
-        const QRect frame = form.frameGeometry();
-        picture = form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    }
-    if (picture.isNull())
-        picture = form.grab();
-    EXPECT_TRUE(picture.save(ArtifactFolder() + "/" + name + ".png")) << name.toStdString();
-}
 
 struct TShownBrowser : TBrowserFixture {
     TShownBrowser()
@@ -162,9 +137,9 @@ TEST(BrowserInputTest, BothViewsAsAPersonSeesThem)
 {
     TShownBrowser f;
     f.Show(bsGrid);
-    KeepPicture(f.Form, "browser-grid");
+    KeepFormPicture(f.Form, "browser-grid");
     f.Show(bsList);
-    KeepPicture(f.Form, "browser-list");
+    KeepFormPicture(f.Form, "browser-list");
     f.Show(bsGrid);
     EXPECT_TRUE(f.Grid().isVisible());
     EXPECT_FALSE(f.Browser->GetDBList());

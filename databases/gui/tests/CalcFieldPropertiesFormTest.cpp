@@ -92,7 +92,7 @@ TEST_F(CalcFieldPropertiesFormTest, OKWritesWhatWasTypedAndCancelLeavesTheField)
             Name = Form.EditFieldName().Text();
             Expression = Form.EditExpression().Text();
             if (Ok)
-                KeepDialogPicture(Form, "CalcFieldPropertiesForm");
+                KeepFormPicture(Form, "CalcFieldPropertiesForm");
             Activate(&Form, &Form.EditFieldName());
             Form.EditFieldName().selectAll();
             Type(&Form.EditFieldName(), "Name");
@@ -163,7 +163,7 @@ TEST_F(CalcFieldPropertiesFormTest, TheUnbindQuestionAnswersByItsButtons)
             auto& Form = dynamic_cast<TLinkUnbindForm&>(Dialog);
             Caption = Form.windowTitle().toStdString();
             if (C.Result == mrYes && std::string(C.Name) == "Разорвать")
-                KeepDialogPicture(Form, "LinkUnbindForm");
+                KeepFormPicture(Form, "LinkUnbindForm");
             C.Press(Form);
         };
         EXPECT_EQ(ShowLinkUnbindDialog("Владелец"), C.Result) << C.Name;

@@ -9,12 +9,14 @@
 #include "databases/gui/dialogs/DatabaseFormDialogs.h"
 #include "databases/gui/dialogs/DatabaseItemSelectForm.h"
 #include "databases/gui/dialogs/DatabaseLoginForm.h"
+#include "databases/gui/tests/FormPicture.h"
 #include "databases/linked/ado/LinkedADOClasses.h"
 #include "databases/linked/bde/LinkedBDEClasses.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/TestDatabase.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
@@ -32,7 +34,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,32 +42,6 @@
 namespace ovl::test {
 
 namespace {
-
-QString ArtifactFolder()
-{
-    const QString Path = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/databases";
-    QDir().mkpath(Path);
-    return Path;
-}
-
-// The form as a person sees it: with the window manager's frame on a real
-// screen.
-void KeepPicture(QWidget& Form, const QString& Name)
-{
-    const bool RealScreen = QGuiApplication::platformName() == "xcb";
-    if (RealScreen)
-        WaitUntil([&] { return Form.frameGeometry() != Form.geometry(); }, 1000);
-    Form.repaint();
-    Drain();
-    QPixmap Picture;
-    if (RealScreen && Form.screen() != nullptr) {
-        const QRect Frame = Form.frameGeometry();
-        Picture = Form.screen()->grabWindow(0, Frame.x(), Frame.y(), Frame.width(), Frame.height());
-    }
-    if (Picture.isNull())
-        Picture = Form.grab();
-    EXPECT_TRUE(Picture.save(ArtifactFolder() + "/" + Name + ".png")) << Name.toStdString();
-}
 
 // Shows the form the code under test runs and lets the test drive it; the
 // modal result is the form's once the driver closed it, else cancel.
@@ -142,7 +117,7 @@ TEST_F(DatabaseDialogsTest, TheLoginShowsTheDatabaseAndAsksAnEmptyPassword)
         EXPECT_EQ(Form.EditPassword().text(), "") << "the password starts empty";
         EXPECT_EQ(Form.EditPassword().echoMode(), QLineEdit::Password);
         EXPECT_EQ(Form.ButtonOK().geometry(), QRect(155, 129, 75, 25));
-        KeepPicture(Form, "DatabaseLoginForm");
+        KeepFormPicture(Form, "DatabaseLoginForm");
         Activate(&Form, &Form.EditUserName());
         Form.EditUserName().selectAll();
         Type(&Form.EditUserName(), "admin");
@@ -198,7 +173,7 @@ TEST_F(DatabaseDialogsTest, OnlyGroupsWithNamesGetTabsAndKeepTheirPositions)
 
         ClickAt(List.viewport(), ItemCenter(List, 1));
         EXPECT_TRUE(Form.ButtonOk().isEnabled());
-        KeepPicture(Form, "DatabaseItemSelectForm");
+        KeepFormPicture(Form, "DatabaseItemSelectForm");
 
         // Another tab shows its own names; the selection goes.
         ClickAt(&Tabs, Tabs.tabRect(1).center());
@@ -254,13 +229,10 @@ TEST_F(DatabaseDialogsTest, NoNamesAtAllRaiseTheMessage)
 
 TEST_F(DatabaseDialogsTest, TheConnectionStringIsBuiltFromTypedFieldsAndTested)
 {
-    const char* Host = std::getenv("OVL_TEST_PGHOST");
-    const char* User = std::getenv("OVL_TEST_PGUSER");
-    const char* Base = std::getenv("OVL_TEST_PGDATABASE");
-    if (Host == nullptr || User == nullptr || Base == nullptr)
-        GTEST_SKIP() << "no test database: run through scripts/test";
-    const std::string Expected = std::string("Provider=PostgreSQL.1;Data Source=") + Host +
-                                 ";Initial Catalog=" + Base + ";User ID=" + User;
+    TestServer Server;
+    OVL_REQUIRE_TEST_SERVER(Server);
+    const std::string Expected = "Provider=PostgreSQL.1;Data Source=" + Server.Host +
+                                 ";Initial Catalog=" + Server.Database + ";User ID=" + Server.User;
     std::string Text;
     Service->Drive = [&](QDialog& D) {
         auto& Form = dynamic_cast<TConnectionStringForm&>(D);
@@ -269,15 +241,15 @@ TEST_F(DatabaseDialogsTest, TheConnectionStringIsBuiltFromTypedFieldsAndTested)
         Activate(&Form, Provider);
         Type(Provider, "PostgreSQL.1");
         Key(Provider, Qt::Key_Tab);
-        Type(&Form.EditServer(), QString::fromUtf8(Host));
+        Type(&Form.EditServer(), QString::fromStdString(Server.Host));
         Key(&Form.EditServer(), Qt::Key_Tab);
-        Type(&Form.EditDatabase(), QString::fromUtf8(Base));
+        Type(&Form.EditDatabase(), QString::fromStdString(Server.Database));
         Key(&Form.EditDatabase(), Qt::Key_Tab);
-        Type(&Form.EditUserName(), QString::fromUtf8(User));
+        Type(&Form.EditUserName(), QString::fromStdString(Server.User));
         EXPECT_EQ(Form.EditConnectionString().text().toStdString(), Expected);
         Click(&Form.ButtonTest(), Form.ButtonTest().rect().center());
         EXPECT_EQ(Form.LabelResult().text(), "Подключение успешно выполнено");
-        KeepPicture(Form, "ConnectionStringForm");
+        KeepFormPicture(Form, "ConnectionStringForm");
         Key(&Form.EditUserName(), Qt::Key_Return);
     };
     EXPECT_TRUE(ShowConnectionStringDialog(Text));

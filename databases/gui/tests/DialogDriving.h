@@ -1,8 +1,9 @@
 #pragma once
 // Dialogs of the code under test shown on the offscreen platform and driven
-// by the test with real keys and clicks, nested ones too; and the pictures
-// of the forms kept in the build tree's "artifacts/databases".
+// by the test with real keys and clicks, nested ones too (FormPicture.h
+// keeps their pictures).
 
+#include "databases/gui/tests/FormPicture.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -50,32 +51,6 @@ public:
         return Result == QDialog::Accepted ? mrOk : mrCancel;
     }
 };
-
-/// The folder of the pictures.
-inline QString FormArtifactFolder()
-{
-    const QString Path = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/databases";
-    QDir().mkpath(Path);
-    return Path;
-}
-
-/// The form as a person sees it, framed on a real screen.
-inline void KeepFormPicture(QWidget& Form, const QString& Name)
-{
-    const bool RealScreen = QGuiApplication::platformName() == "xcb";
-    if (RealScreen)
-        WaitUntil([&] { return Form.frameGeometry() != Form.geometry(); }, 1000);
-    Form.repaint();
-    Drain();
-    QPixmap Picture;
-    if (RealScreen && Form.screen() != nullptr) {
-        const QRect Frame = Form.frameGeometry();
-        Picture = Form.screen()->grabWindow(0, Frame.x(), Frame.y(), Frame.width(), Frame.height());
-    }
-    if (Picture.isNull())
-        Picture = Form.grab();
-    EXPECT_TRUE(Picture.save(FormArtifactFolder() + "/" + Name + ".png")) << Name.toStdString();
-}
 
 /// Clicks W where a user would: a check box or radio button on its box
 /// (only the box and its text take clicks), anything else in its middle.

@@ -1,7 +1,8 @@
 #pragma once
 // Dialogs the code under test runs, shown and driven by the test as a user
-// would, and their pictures kept in the build tree.
+// would (FormPicture.h keeps their pictures).
 
+#include "databases/gui/tests/FormPicture.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -17,27 +18,6 @@
 #include <memory>
 
 namespace ovl::test {
-
-/// Keeps a picture of Form as a person sees it (with the window manager's
-/// frame on a real screen) in the artifacts' "databases" folder.
-inline void KeepDialogPicture(QWidget& Form, const QString& Name)
-{
-    const QString Folder = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/databases";
-    QDir().mkpath(Folder);
-    const bool RealScreen = QGuiApplication::platformName() == "xcb";
-    if (RealScreen)
-        WaitUntil([&] { return Form.frameGeometry() != Form.geometry(); }, 1000);
-    Form.repaint();
-    Drain();
-    QPixmap Picture;
-    if (RealScreen && Form.screen() != nullptr) {
-        const QRect Frame = Form.frameGeometry();
-        Picture = Form.screen()->grabWindow(0, Frame.x(), Frame.y(), Frame.width(), Frame.height());
-    }
-    if (Picture.isNull())
-        Picture = Form.grab();
-    EXPECT_TRUE(Picture.save(Folder + "/" + Name + ".png")) << Name.toStdString();
-}
 
 /// Shows each dialog run through the service and hands it to Drive; the
 /// modal result is the dialog's once Drive closed it (a rejected dialog

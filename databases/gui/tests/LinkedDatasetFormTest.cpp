@@ -19,6 +19,7 @@
 #include "platform/db/BdeSession.h"
 #include "platform/dbgui/DBNavigator.h"
 #include "platform/rtl/Exception.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,19 +76,10 @@ class LinkedDatasetFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* Host = std::getenv("OVL_TEST_PGHOST");
-        const char* User = std::getenv("OVL_TEST_PGUSER");
-        const char* Base = std::getenv("OVL_TEST_PGDATABASE");
-        if (Host == nullptr || User == nullptr || Base == nullptr) {
-            if (std::getenv("CI"))
-                FAIL() << "no test database: run through scripts/test";
-            GTEST_SKIP() << "no test database: run through scripts/test";
-        }
+        TestServer Server;
+        OVL_REQUIRE_TEST_SERVER(Server);
         RegisterLinkedBDEClasses(Registry, Classes);
-        TSession().AddAlias(Alias, "QPSQL",
-                            {std::string("SERVER NAME=") + Host,
-                             std::string("DATABASE NAME=") + Base,
-                             std::string("USER NAME=") + User});
+        TSession().AddAlias(Alias, "QPSQL", QpsqlAliasParams(Server));
         Db = &static_cast<TLinkedBDEDatabase&>(Interface.CreateDatabase(Classes.Database()));
         Db->SetLoginPrompt(false);
         Db->SetAliasName(Alias);
@@ -178,7 +169,7 @@ TEST_F(LinkedDatasetFormTest, CancelAnswersFalseAndLeavesTheKeyUnassigned)
     std::string Caption;
     Dialogs().Drive = [&](QDialog& Dialog) {
         Caption = Dialog.windowTitle().toStdString();
-        KeepDialogPicture(Dialog, "LinkedDatasetForm");
+        KeepFormPicture(Dialog, "LinkedDatasetForm");
         PickerOf(Dialog).ButtonCancel().click();
     };
     Variant Keys("два");
@@ -236,7 +227,7 @@ TEST_F(LinkedDatasetFormTest, EveryStyleEntryShowsItsViewAndIsCheckedWhenTheMenu
                 EXPECT_EQ(Form.StyleEntry(Other)->isChecked(), Other == Tag) << Tag << " " << Other;
             }
             if (Tag == 2)
-                KeepDialogPicture(Form, "LinkedDatasetFormRecord");
+                KeepFormPicture(Form, "LinkedDatasetFormRecord");
         }
         const QStringList Names = {"N1", "N12", "N3", "N4", "N5", "N6", "N8", "N9", "N10", "N11"};
         for (int Tag = 0; Tag < 10; ++Tag) {

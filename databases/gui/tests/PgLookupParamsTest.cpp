@@ -14,11 +14,11 @@
 #include "databases/linked/bde/LinkedBDETable.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/db/BdeSession.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,22 +30,13 @@ class PgLookupParamsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* Host = std::getenv("OVL_TEST_PGHOST");
-        const char* User = std::getenv("OVL_TEST_PGUSER");
-        const char* Base = std::getenv("OVL_TEST_PGDATABASE");
-        if (Host == nullptr || User == nullptr || Base == nullptr) {
-            if (std::getenv("CI"))
-                FAIL() << "no test database: run through scripts/test";
-            GTEST_SKIP() << "no test database: run through scripts/test";
-        }
+        TestServer Server;
+        OVL_REQUIRE_TEST_SERVER(Server);
         auto Owned = std::make_unique<ScriptedFormService>();
         Service = Owned.get();
         Scope = std::make_unique<TScopedDialogService>(std::move(Owned));
         RegisterLinkedBDEClasses(Registry, Classes);
-        TSession().AddAlias(Alias, "QPSQL",
-                            {std::string("SERVER NAME=") + Host,
-                             std::string("DATABASE NAME=") + Base,
-                             std::string("USER NAME=") + User});
+        TSession().AddAlias(Alias, "QPSQL", QpsqlAliasParams(Server));
         Db = &static_cast<TLinkedBDEDatabase&>(Interface.CreateDatabase(Classes.Database()));
         Db->SetName("Справочники");
         Db->SetLoginPrompt(false);

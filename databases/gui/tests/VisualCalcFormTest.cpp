@@ -113,7 +113,7 @@ TEST_F(VisualCalcFormTest, TheIntegerCalculatorRefusesAFractionAndReturnsDiv)
         TVisualCalcForm& Form = CalcOf(Dialog);
         Shown = ExpressionOf(Form);
         WholeSelected = Form.EditExpression().selectedText() == "5";
-        KeepDialogPicture(Form, "VisualCalcForm");
+        KeepFormPicture(Form, "VisualCalcForm");
         TypeExpression(Form, "7/2");
         Form.ButtonCalc().click();
         Refusal = ResultOf(Form);
@@ -417,7 +417,7 @@ TEST_F(VisualCalcFormTest, FieldsComeFirstAndAggregatesOnlyOverAnActiveDataset)
         }
         if (C.Active) {
             EXPECT_EQ(Form.ListView().topLevelItem(1)->text(1).toStdString(), "Поле \"Население\"");
-            KeepDialogPicture(Form, "VisualCalcFormWithFields");
+            KeepFormPicture(Form, "VisualCalcFormWithFields");
             // A field row inserts the field's name, and the calculator knows it.
             Form.EditExpression().setText("");
             DoubleClickRow(Form, "PEOPLE");

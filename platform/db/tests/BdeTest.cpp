@@ -8,11 +8,12 @@
 #include "platform/db/BdeSession.h"
 #include "platform/db/BdeStoredProc.h"
 #include "platform/db/BdeTable.h"
+#include "testsupport/TestDatabase.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,25 +24,14 @@ namespace {
 /// no server runs.
 bool AddTestAlias(TSession& session)
 {
-    const char* host = std::getenv("OVL_TEST_PGHOST");
-    const char* user = std::getenv("OVL_TEST_PGUSER");
-    const char* db = std::getenv("OVL_TEST_PGDATABASE");
-    if (!host || !user || !db)
+    const std::optional<TestServer> server = FindTestServer();
+    if (!server)
         return false;
-    session.AddAlias("OvlTest", "QPSQL",
-                     {std::string("SERVER NAME=") + host, std::string("DATABASE NAME=") + db,
-                      std::string("USER NAME=") + user});
+    session.AddAlias("OvlTest", "QPSQL", QpsqlAliasParams(*server));
     return true;
 }
 
-#define OVL_REQUIRE_TEST_ALIAS(session)                                                            \
-    do {                                                                                           \
-        if (!AddTestAlias(session)) {                                                              \
-            if (std::getenv("CI"))                                                                 \
-                FAIL() << "no test database: run through scripts/test";                            \
-            GTEST_SKIP() << "no test database: run through scripts/test";                          \
-        }                                                                                          \
-    } while (0)
+#define OVL_REQUIRE_TEST_ALIAS(session) OVL_REQUIRE_FOUND_TEST_SERVER(AddTestAlias(session))
 
 TEST(BdeTest, SessionsGetNamesOfTheirOwn)
 {

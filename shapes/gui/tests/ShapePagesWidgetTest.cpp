@@ -154,7 +154,7 @@ TEST_F(ShapePagesWidgetTest, EditsAndVerbsKeepTheOpenPartOpen)
     Tree->grab(); // paints the actions and records where they are
     auto* Menu = dynamic_cast<TPropertyMenu*>(Point->Actions(0));
     ASSERT_NE(Menu, nullptr);
-    ASSERT_GT(Menu->FLastDrawRight, Menu->FLastDrawLeft);
+    ASSERT_GT(Menu->LastDrawRight(), Menu->LastDrawLeft());
     bool Clicked = false;
     QTimer::singleShot(0, [&] {
         auto* Popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -171,7 +171,7 @@ TEST_F(ShapePagesWidgetTest, EditsAndVerbsKeepTheOpenPartOpen)
             Popup->close();
     });
     const TRect R = Tree->DisplayRect(Point->Node(), false);
-    const QPoint At((Menu->FLastDrawLeft + Menu->FLastDrawRight) / 2, (R.Top + R.Bottom) / 2);
+    const QPoint At((Menu->LastDrawLeft() + Menu->LastDrawRight()) / 2, (R.Top + R.Bottom) / 2);
     Mouse(Tree->viewport(), QEvent::MouseButtonPress, At);
     Mouse(Tree->viewport(), QEvent::MouseButtonRelease, At);
     EXPECT_TRUE(Clicked);

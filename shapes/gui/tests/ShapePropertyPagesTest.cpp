@@ -82,7 +82,7 @@ public:
             if (auto* Menu = dynamic_cast<TPropertyMenu*>(Prop.Actions(I)))
                 for (int J = 0; J < Menu->VerbCount(); ++J) {
                     const TPropertyVerb* V = Menu->Verbs(J);
-                    Result.push_back({V->FCaption, V->FImageIndex, V->FEnabled});
+                    Result.push_back({V->Caption(), V->ImageIndex(), V->Enabled()});
                 }
         return Result;
     }
@@ -92,7 +92,7 @@ public:
         for (int I = 0; I < Prop.ActionCount(); ++I)
             if (auto* Menu = dynamic_cast<TPropertyMenu*>(Prop.Actions(I)))
                 for (int J = 0; J < Menu->VerbCount(); ++J)
-                    if (Menu->Verbs(J)->FCaption == Caption) {
+                    if (Menu->Verbs(J)->Caption() == Caption) {
                         Menu->RunVerb(J);
                         return;
                     }
