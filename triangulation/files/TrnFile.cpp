@@ -284,10 +284,10 @@ private:
     {
         for (int i = 0; i < Counts[tsnBreaks]; ++i) {
             TTrnBreak& B = *FT.GetBreaks().BreakAt(i);
-            TTrnBreakRecord R(B.FPoints);
-            R.Id = B.FId;
+            TTrnBreakRecord R(B.Points());
+            R.Id = B.Id();
             R.Flags = TrnKindFlags(TrnKindBreak, !B.Visible());
-            R.Options = B.FOptions;
+            R.Options = B.Options();
             R.Bounds = B.Bounds();
             TransferBreak(Io, R, FLayout);
             Step();
@@ -646,10 +646,10 @@ private:
         FBreaks.reserve(static_cast<std::size_t>(FBreakCount));
         for (int i = 0; i < FBreakCount; ++i) {
             auto B = std::make_unique<TTrnBreak>(&Breaks);
-            TTrnBreakRecord Record(B->FPoints);
+            TByteDynArray Points;
+            TTrnBreakRecord Record(Points);
             TransferBreak(FR, Record, FLayout);
-            B->FId = Record.Id;
-            B->FOptions = Record.Options;
+            B->LoadStored(Record.Id, Record.Options, std::move(Points));
             if (Record.Flags & TrnRecordHidden)
                 B->SetVisible(false);
             B->SetTag(i);

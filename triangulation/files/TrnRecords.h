@@ -154,18 +154,19 @@ template <class TIo, class TValue>
 }
 
 /// A structural line; its points (packed in the body's format) stay with the
-/// caller.
-struct TTrnBreakRecord {
-    explicit TTrnBreakRecord(TByteDynArray& APoints) : Points(&APoints) {}
+/// caller. TPoints is const TByteDynArray where the record is only written.
+template <class TPoints> struct TTrnBreakRecord {
+    explicit TTrnBreakRecord(TPoints& APoints) : Points(&APoints) {}
     std::int32_t Id = 0;
     std::uint8_t Flags = 0;
     std::uint8_t Options = 0;
     /// Written for older readers; recomputed on demand when read.
     TModelRect Bounds{};
-    TByteDynArray* Points;
+    TPoints* Points;
 };
 
-template <class TIo> void TransferBreak(TIo& Io, TTrnBreakRecord& B, const TTrnLayout& Layout)
+template <class TIo, class TPoints>
+void TransferBreak(TIo& Io, TTrnBreakRecord<TPoints>& B, const TTrnLayout& Layout)
 {
     Io.Field(B.Id);
     Io.Flags(B.Flags);

@@ -179,15 +179,15 @@ private:
         for (int i = 0; i < BreakSet.Count(); ++i) {
             TTrnBreak* B = BreakSet.BreakAt(i);
             IXMLNode N = Breaks.AddChild("Break");
-            IntIfSet(N, "Id", B->FId);
+            IntIfSet(N, "Id", B->Id());
             SetFlags(N, *B);
-            Yes(N, "Smooth", (B->FOptions & TrnBreakSmooth) != 0);
-            Yes(N, "WithoutZ", (B->FOptions & TrnBreakWithoutZ) != 0);
-            Yes(N, "CutTriangles", (B->FOptions & TrnBreakCutTriangles) != 0);
+            Yes(N, "Smooth", B->Smooth());
+            Yes(N, "WithoutZ", B->WithoutZ());
+            Yes(N, "CutTriangles", B->CutTriangles());
             Bounds(N, B->Bounds());
             IXMLNode Vertices = N.AddChild("Points");
             for (int k = 0; k < B->GetPointCount(); ++k)
-                StoredPoint(Vertices, TrnPackedPoint(B->FPoints, k, FT.DataFormat()));
+                StoredPoint(Vertices, TrnPackedPoint(B->Points(), k, FT.DataFormat()));
             Done(B, N);
         }
 

@@ -115,7 +115,7 @@ std::int64_t InputBytes(const TTrnSourceSet& Sources, const TTrnBreakSet& Breaks
     std::int64_t Bytes = std::int64_t(Sources.Count()) * sizeof(TTrnDblSource) +
                          std::int64_t(Flips.Count()) * sizeof(TTrnFlip);
     for (int i = 0; i < Breaks.Count(); ++i)
-        Bytes += sizeof(TTrnBreak) + std::int64_t(Breaks.BreakAt(i)->FPoints.size());
+        Bytes += sizeof(TTrnBreak) + std::int64_t(Breaks.BreakAt(i)->Points().size());
     for (int i = 0; i < Areas.Count(); ++i) {
         Bytes += sizeof(TTrnArea);
         for (const TByteDynArray& Part : Areas.AreaAt(i)->FPoints)

@@ -292,10 +292,10 @@ TEST_F(TrnElementsTest, ElementStreamsAreGoldenInEveryFormat)
                   TGolden().Header().Int(77).Byte(1).Dbl(C.Stored).Dbl(-3).Dbl(1e3).Bytes);
 
         TTrnBreak& L = AddLine({{C.In, 1, 2}, {4, 5, 6}, {7, 8, 9}});
-        L.FId = -2;
+        L.SetId(-2);
         L.SetSmooth(true);
         L.SetIsoline(true);
-        EXPECT_EQ(L.FPoints.size(), C.LineBytes);
+        EXPECT_EQ(L.Points().size(), C.LineBytes);
         TGolden Line;
         Line.Header().Int(-2).Byte(0x09).Int(3).Dbl(C.Stored).Dbl(1).Dbl(2);
         Line.Dbl(4).Dbl(5).Dbl(6).Dbl(7).Dbl(8).Dbl(9);
@@ -567,10 +567,11 @@ TEST_F(TrnElementsTest, LinePointCountsAndInterpolation)
 
     // Growing by one in tfDouble adds 24 zero bytes; an empty line grows
     // to two points on its first insertion.
-    const std::size_t Size = L.FPoints.size();
+    const std::size_t Size = L.Points().size();
     L.SetPointCount(3);
-    EXPECT_EQ(L.FPoints.size(), Size + 24);
-    EXPECT_TRUE(std::all_of(L.FPoints.end() - 24, L.FPoints.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(L.Points().size(), Size + 24);
+    EXPECT_TRUE(
+        std::all_of(L.Points().end() - 24, L.Points().end(), [](auto b) { return b == 0; }));
     TTrnBreak& Empty = AddLine({});
     EXPECT_FALSE(Empty.IsValid());
     EXPECT_EQ(Empty.GetAdjustPointCount(), 0);

@@ -488,8 +488,11 @@ void Fill(TTriangulation& T, const TSpec& S)
         for (const TXyz& P : L.Points)
             Points.push_back({P[0], P[1], P[2]});
         Line->SetAllPoints(Points);
-        Line->FOptions = L.Options;
-        Line->FId = L.Id;
+        Line->SetSmooth((L.Options & TrnBreakSmooth) != 0);
+        Line->SetWithoutZ((L.Options & TrnBreakWithoutZ) != 0);
+        Line->SetCutTriangles((L.Options & TrnBreakCutTriangles) != 0);
+        Line->SetIsoline((L.Options & TrnBreakIsoline) != 0);
+        Line->SetId(L.Id);
         Line->SetVisible(!L.Hidden);
         Lines.push_back(Line);
     }
