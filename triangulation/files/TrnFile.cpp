@@ -308,8 +308,8 @@ private:
             const TTrnFlip& F = *FT.GetFlips().FlipAt(i);
             TTrnFlipRecord R;
             R.Flags = TrnKindFlags(TrnKindFlip, !F.Visible());
-            R.Quadrangle = F.FQuadrangle;
-            R.Applied = F.FApplied ? 1 : 0;
+            R.Quadrangle = F.GetQuadrangle();
+            R.Applied = F.Applied() ? 1 : 0;
             R.Tag = F.Tag();
             TransferFlip(Io, R, FLayout);
             Step();
@@ -700,8 +700,7 @@ private:
             auto F = std::make_unique<TTrnFlip>(&Flips);
             TTrnFlipRecord Record;
             TransferFlip(FR, Record, FLayout);
-            F->FQuadrangle = Record.Quadrangle;
-            F->FApplied = Record.Applied != 0;
+            F->LoadStored(Record.Quadrangle, Record.Applied != 0);
             F->SetTag(Record.Tag);
             if (Record.Flags & TrnRecordHidden)
                 F->SetVisible(false);

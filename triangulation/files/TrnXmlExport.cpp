@@ -224,7 +224,7 @@ private:
             IXMLNode N = Flips.AddChild("Flip");
             SetFlags(N, *F);
             IntIfSet(N, "Tag", F->Tag());
-            Yes(N, "Applied", F->FApplied);
+            Yes(N, "Applied", F->Applied());
             IXMLNode Q = N.AddChild("Quadrangle");
             for (int k = 0; k < 4; ++k)
                 PlanPoint(Q, F->GetQuadranglePoint(k));

@@ -1239,7 +1239,7 @@ std::uint32_t TBuildPassRunner::Run()
                 auto& Flip = static_cast<TTrnFlip&>(*Figure);
                 const TModelQuadrangle& Q = Flip.GetQuadrangle();
                 const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
-                Flip.FApplied = FModel.ApplyFlipQuadrangle(Corners);
+                Flip.SetApplied(FModel.ApplyFlipQuadrangle(Corners));
                 if (FProgress)
                     FProgress->Step();
             }

@@ -514,9 +514,11 @@ void Fill(TTriangulation& T, const TSpec& S)
     }
     for (const auto& F : S.Flips) {
         auto* Flip = static_cast<TTrnFlip*>(T.GetFlips().Add());
+        TModelQuadrangle Corners{};
         for (int i = 0; i < 4; ++i)
-            Flip->FQuadrangle[i] = {F.Quadrangle[2 * i], F.Quadrangle[2 * i + 1]};
-        Flip->FApplied = F.Applied;
+            Corners[i] = {F.Quadrangle[2 * i], F.Quadrangle[2 * i + 1]};
+        Flip->SetQuadrangle(Corners);
+        Flip->SetApplied(F.Applied);
         Flip->SetTag(F.Tag);
         Flip->SetVisible(!F.Hidden);
     }
@@ -618,9 +620,9 @@ TEST_F(TrnFileTest, WritesTheTablesExactlyAndReadsThemBack)
     EXPECT_EQ(Back.GetAreas().AreaAt(0)->GetKind(), takBoundaryZ);
     EXPECT_TRUE(Back.GetSources().SourceAt(1)->WithoutZ());
     const TTrnFlip& Flip = *Back.GetFlips().FlipAt(0);
-    EXPECT_TRUE(Flip.FApplied);
+    EXPECT_TRUE(Flip.Applied());
     EXPECT_EQ(Flip.Tag(), 6);
-    EXPECT_EQ(Flip.FQuadrangle[2].X, 10);
+    EXPECT_EQ(Flip.GetQuadrangle()[2].X, 10);
     const TTrnModifier& Modifier = *Back.GetModifiers().ModifierAt(0);
     EXPECT_EQ(Modifier.FKind, tmkNoIsoline);
     EXPECT_FALSE(Modifier.Visible());
