@@ -180,8 +180,8 @@ TTrnModifier* TTriangulation::AddModifier(std::span<const TModelPoint> Points,
         for (int j = 0; j < PartNumber; ++j) {
             Modifier = static_cast<TTrnModifier*>(GetModifiers().Add());
             Modifier->SetPointCount(PartCounts[j]);
-            Modifier->FKind = Kind;
-            Modifier->FColor = Color;
+            Modifier->SetKind(Kind);
+            Modifier->SetColor(Color);
             for (int i = 0; i < PartCounts[j]; ++i, ++k)
                 Modifier->SetPoint(i, Points[k]);
         }

@@ -294,13 +294,13 @@ private:
         }
         for (int i = 0; i < Counts[tsnAreas]; ++i) {
             TTrnArea& A = *FT.GetAreas().AreaAt(i);
-            TTrnAreaRecord R(A.FPoints);
-            R.Id = A.FId;
+            TTrnAreaRecord R(A.Points());
+            R.Id = A.Id();
             R.Flags = TrnKindFlags(A.GetKind(), !A.Visible());
-            R.Options = A.FOptions;
-            R.Color = static_cast<std::int32_t>(A.FColor);
+            R.Options = A.Options();
+            R.Color = static_cast<std::int32_t>(A.Color());
             R.Bounds = A.Bounds();
-            R.CommonZ = A.FCommonZ;
+            R.CommonZ = A.CommonZ();
             TransferArea(Io, R, FLayout);
             Step();
         }
@@ -316,10 +316,10 @@ private:
         }
         for (int i = 0; i < Counts[tsnModifiers]; ++i) {
             TTrnModifier& M = *FT.GetModifiers().ModifierAt(i);
-            TTrnModifierRecord R(M.FPoints);
+            TTrnModifierRecord R(M.Points());
             R.Flags = TrnKindFlags(TrnKindModifier, !M.Visible());
-            R.Kind = M.FKind;
-            R.Color = static_cast<std::int32_t>(M.FColor);
+            R.Kind = M.Kind();
+            R.Color = static_cast<std::int32_t>(M.Color());
             R.Tag = M.Tag();
             TransferModifier(Io, R, FLayout);
             Step();
@@ -665,25 +665,24 @@ private:
         FAreas.reserve(static_cast<std::size_t>(FAreaCount));
         for (int i = 0; i < FAreaCount; ++i) {
             auto A = std::make_unique<TTrnArea>(&Areas);
-            TTrnAreaRecord Record(A->FPoints);
+            TByteDynMatrix Parts;
+            TTrnAreaRecord Record(Parts);
             TransferArea(FR, Record, FLayout);
-            A->FId = Record.Id;
             std::uint8_t Kind = 0;
+            std::uint8_t Options = 0;
             if (Version() >= 6) {
                 Kind = Record.Flags >> 2;
-                A->FOptions = Record.Options & ~TrnAreaKindMask;
+                Options = Record.Options & ~TrnAreaKindMask;
             } else {
                 Kind = Record.Kind;
-                A->FOptions = Version() >= 3 && Record.Cut != 0 ? TrnAreaCutTriangles : 0;
+                Options = Version() >= 3 && Record.Cut != 0 ? TrnAreaCutTriangles : 0;
             }
             if (Kind > takEqualZ)
                 throw ETrnFileError();
-            A->FOptions |= Kind;
-            if (Version() >= 3)
-                A->FColor = static_cast<TColor>(Record.Color);
-            A->FBoundsRect = Record.Bounds;
-            A->SetCached(FigureCacheBounds);
-            A->FCommonZ = Record.CommonZ;
+            // Before version 3 a region has no colour of its own.
+            const TColor Color = Version() >= 3 ? static_cast<TColor>(Record.Color) : A->Color();
+            A->LoadStored(Record.Id, Options | Kind, Color, Record.CommonZ, Record.Bounds,
+                          std::move(Parts));
             if (Record.Flags & TrnRecordHidden)
                 A->SetVisible(false);
             A->SetTag(i);
@@ -715,12 +714,13 @@ private:
         TTrnModifierSet& Modifiers = FT.GetModifiers();
         for (int i = 0; i < FModifierCount; ++i) {
             auto M = std::make_unique<TTrnModifier>(&Modifiers);
-            TTrnModifierRecord Record(M->FPoints);
+            TModelPointDynArray Points;
+            TTrnModifierRecord Record(Points);
             TransferModifier(FR, Record, FLayout);
             if (Record.Kind > tmkBergstrich)
                 throw ETrnFileError();
-            M->FKind = static_cast<TTrnModifierKind>(Record.Kind);
-            M->FColor = static_cast<TColor>(Record.Color);
+            M->LoadStored(static_cast<TTrnModifierKind>(Record.Kind),
+                          static_cast<TColor>(Record.Color), std::move(Points));
             M->SetTag(Record.Tag);
             if (Record.Flags & TrnRecordHidden)
                 M->SetVisible(false);

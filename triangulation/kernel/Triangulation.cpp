@@ -118,12 +118,12 @@ std::int64_t InputBytes(const TTrnSourceSet& Sources, const TTrnBreakSet& Breaks
         Bytes += sizeof(TTrnBreak) + std::int64_t(Breaks.BreakAt(i)->Points().size());
     for (int i = 0; i < Areas.Count(); ++i) {
         Bytes += sizeof(TTrnArea);
-        for (const TByteDynArray& Part : Areas.AreaAt(i)->FPoints)
+        for (const TByteDynArray& Part : Areas.AreaAt(i)->Points())
             Bytes += sizeof(Part) + std::int64_t(Part.size());
     }
     for (int i = 0; i < Modifiers.Count(); ++i)
         Bytes += sizeof(TTrnModifier) +
-                 std::int64_t(Modifiers.ModifierAt(i)->FPoints.size()) * sizeof(TModelPoint);
+                 std::int64_t(Modifiers.ModifierAt(i)->Points().size()) * sizeof(TModelPoint);
     return Bytes;
 }
 

@@ -505,10 +505,13 @@ void Fill(TTriangulation& T, const TSpec& S)
             for (int i = 0; i < static_cast<int>(R.Parts[p].size()); ++i)
                 Area->SetPoint3D(p, i, {R.Parts[p][i][0], R.Parts[p][i][1], R.Parts[p][i][2]});
         }
-        Area->FOptions = R.Options | R.Kind;
-        Area->FColor = R.Color;
-        Area->FCommonZ = R.CommonZ;
-        Area->FId = R.Id;
+        Area->SetKind(R.Kind);
+        Area->SetNoIsolines((R.Options & TrnAreaNoIsolines) != 0);
+        Area->SetCutTriangles((R.Options & TrnAreaCutTriangles) != 0);
+        Area->SetSmooth((R.Options & TrnAreaSmooth) != 0);
+        Area->SetColor(R.Color);
+        Area->SetCommonZ(R.CommonZ);
+        Area->SetId(R.Id);
         Area->SetVisible(!R.Hidden);
         Regions.push_back(Area);
     }
@@ -524,10 +527,12 @@ void Fill(TTriangulation& T, const TSpec& S)
     }
     for (const auto& M : S.Modifiers) {
         auto* Modifier = static_cast<TTrnModifier*>(T.GetModifiers().Add());
+        TModelPointDynArray Points;
         for (const auto& P : M.Points)
-            Modifier->FPoints.push_back({P[0], P[1]});
-        Modifier->FKind = static_cast<TTrnModifierKind>(M.Kind);
-        Modifier->FColor = M.Color;
+            Points.push_back({P[0], P[1]});
+        Modifier->SetModelPoints(static_cast<int>(Points.size()), Points);
+        Modifier->SetKind(M.Kind);
+        Modifier->SetColor(M.Color);
         Modifier->SetTag(M.Tag);
         Modifier->SetVisible(!M.Hidden);
     }
@@ -624,9 +629,9 @@ TEST_F(TrnFileTest, WritesTheTablesExactlyAndReadsThemBack)
     EXPECT_EQ(Flip.Tag(), 6);
     EXPECT_EQ(Flip.GetQuadrangle()[2].X, 10);
     const TTrnModifier& Modifier = *Back.GetModifiers().ModifierAt(0);
-    EXPECT_EQ(Modifier.FKind, tmkNoIsoline);
+    EXPECT_EQ(Modifier.Kind(), tmkNoIsoline);
     EXPECT_FALSE(Modifier.Visible());
-    EXPECT_EQ(Modifier.FPoints[1].Y, 9.25);
+    EXPECT_EQ(Modifier.Points()[1].Y, 9.25);
 }
 
 TEST_F(TrnFileTest, OlderVersionsFollowTheirConditions)

@@ -70,8 +70,8 @@ TEST_F(TrnInputTest, AddModifierKeepsPointsUnroundedWithTheKindsCaption)
         TTrnModifier* M = Trn.AddModifier(Points, Counts, C.Parts, C.Kind, 0x123);
         ASSERT_EQ(Trn.GetModifiers().Count(), Before + C.Parts);
         EXPECT_EQ(M, Trn.GetModifiers().ModifierAt(Before + C.Parts - 1));
-        EXPECT_EQ(M->FKind, C.Kind);
-        EXPECT_EQ(M->FColor, 0x123);
+        EXPECT_EQ(M->Kind(), C.Kind);
+        EXPECT_EQ(M->Color(), 0x123);
         EXPECT_EQ(LastStep(), C.Step);
     }
     EXPECT_EQ(Trn.GetModifiers().ModifierAt(0)->GetPoint(0).X, 1.23456);
