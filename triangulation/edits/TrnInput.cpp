@@ -80,8 +80,8 @@ TTrnSource* TTriangulation::AddSource(TModelPoint& Pos, double AZ, std::int32_t 
     InUpdate(&STrnAddSource, [&] {
         Source = static_cast<TTrnSource*>(GetSources().Add());
         Source->SetPosition3D({Pos.X, Pos.Y, AZ});
-        Source->FId = AId;
-        Source->FWithoutZ = WithoutZ;
+        Source->SetId(AId);
+        Source->SetWithoutZ(WithoutZ);
     });
     return Source;
 }

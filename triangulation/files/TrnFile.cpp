@@ -262,13 +262,14 @@ private:
         const TTrnSourceSet& Sources = FT.GetSources();
         ForSourceClass(FT.DataFormat(), [&](auto Class) {
             using TSource = typename decltype(Class)::type;
-            using TValue = decltype(TSource::FX);
+            using TValue = typename TSource::TValue;
             for (int i = 0; i < Count; ++i) {
                 const TTrnSource& S = *Sources.SourceAt(i);
                 TTrnSourceRecord<TValue> R;
                 R.Flags = TrnKindFlags(TrnKindSource, !S.Visible()) |
-                          (S.FWithoutZ ? TrnSourceWithoutZ : 0) | (S.FId != 0 ? TrnSourceHasId : 0);
-                R.Id = S.FId;
+                          (S.WithoutZ() ? TrnSourceWithoutZ : 0) |
+                          (S.Id() != 0 ? TrnSourceHasId : 0);
+                R.Id = S.Id();
                 R.Xyz = {static_cast<TValue>(S.GetX()), static_cast<TValue>(S.GetY()),
                          static_cast<TValue>(S.GetZ())};
                 TransferSource(Io, R, FLayout);
@@ -565,7 +566,7 @@ private:
         std::int64_t SourceSize = 0;
         ForSourceClass(FT.DataFormat(), [&](auto Class) {
             using TSource = typename decltype(Class)::type;
-            using TValue = decltype(TSource::FX);
+            using TValue = typename TSource::TValue;
             SourceSize = Smallest(TTrnSourceRecord<TValue>{},
                                   [](auto& Io, auto& R, auto& L) { TransferSource(Io, R, L); });
         });
@@ -606,7 +607,7 @@ private:
     // Sources of the class of the body's format (the one the set makes).
     template <class TSource> void ReadSourcesOf()
     {
-        using TRecord = TTrnSourceRecord<decltype(TSource::FX)>;
+        using TRecord = TTrnSourceRecord<typename TSource::TValue>;
         TTrnSourceSet& Sources = FT.GetSources();
         // A range fills one shared block.
         const auto PerRange = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TSource)));
@@ -629,13 +630,10 @@ private:
 
     template <class TSource> void ParseSource(TTrnBodyReader& R, TSource& S, TRange& Range) const
     {
-        TTrnSourceRecord<decltype(TSource::FX)> Record;
+        TTrnSourceRecord<typename TSource::TValue> Record;
         TransferSource(R, Record, FLayout);
-        S.FId = Record.Id;
-        S.FWithoutZ = Version() >= 4 && (Record.Flags & TrnSourceWithoutZ) != 0;
-        S.FX = Record.Xyz[0];
-        S.FY = Record.Xyz[1];
-        S.FZ = Record.Xyz[2];
+        S.LoadStored(Record.Id, Version() >= 4 && (Record.Flags & TrnSourceWithoutZ) != 0);
+        S.LoadStoredPosition(Record.Xyz[0], Record.Xyz[1], Record.Xyz[2]);
         if (Record.Flags & TrnRecordHidden)
             TTrnRangeLoader::Hide(S, Range);
     }
@@ -1204,9 +1202,9 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
             for (int i = 0; i < Count; ++i) {
                 std::unique_ptr<TTrnSource> S = FSources->NewSource();
                 auto& P = static_cast<TTrnDblSource&>(*S);
-                P.FX = R.Get<double>();
-                P.FY = R.Get<double>();
-                P.FZ = R.Get<double>();
+                const double X = R.Get<double>();
+                const double Y = R.Get<double>();
+                P.LoadStoredPosition(X, Y, R.Get<double>());
                 FSources->AddLoadedFigure(*S);
                 S.release();
                 Progress.Step();

@@ -238,15 +238,15 @@ TEST_F(TrnElementsTest, SetSourceChecksTheFormat)
     const TTrnSource& S = *Trn.GetSources().SourceAt(0);
     EXPECT_EQ(S.GetX(), 1.5);
     EXPECT_EQ(S.GetZ(), 3);
-    EXPECT_EQ(S.FId, 4);
-    EXPECT_TRUE(S.FWithoutZ);
+    EXPECT_EQ(S.Id(), 4);
+    EXPECT_TRUE(S.WithoutZ());
     EXPECT_FALSE(Trn.Built());
 
     Trn.SetDataFormat(tfInteger);
     AddSource();
     Trn.SetSourceInt(0, -7, 8, 9, 10, false);
     EXPECT_EQ(Trn.GetSources().SourceAt(0)->GetX(), -7);
-    EXPECT_EQ(Trn.GetSources().SourceAt(0)->FId, 10);
+    EXPECT_EQ(Trn.GetSources().SourceAt(0)->Id(), 10);
     EXPECT_EQ(ErrorOf([&] { Trn.SetSourceDbl(0, 1, 1, 1, 1, false); }), STrnCheckDoubleFormat);
 }
 
@@ -285,8 +285,8 @@ TEST_F(TrnElementsTest, ElementStreamsAreGoldenInEveryFormat)
         SCOPED_TRACE(testing::Message() << C.In << " " << C.Stored << " " << C.LineBytes);
         Trn.SetDataFormat(C.Format);
         TTrnSource& S = AddSource();
-        S.FId = 77;
-        S.FWithoutZ = true;
+        S.SetId(77);
+        S.SetWithoutZ(true);
         S.SetPosition3D({C.In, -3, 1e3});
         EXPECT_EQ(StreamOf(S),
                   TGolden().Header().Int(77).Byte(1).Dbl(C.Stored).Dbl(-3).Dbl(1e3).Bytes);

@@ -35,8 +35,8 @@ TEST_F(TrnInputTest, AddSourceRoundsFlatAndIsOneStep)
     EXPECT_EQ(S->GetPosition3D().X, 1.235);
     EXPECT_EQ(S->GetPosition3D().Y, 2.0);
     EXPECT_EQ(S->GetPosition3D().Z, 7.77777);
-    EXPECT_EQ(S->FId, 42);
-    EXPECT_TRUE(S->FWithoutZ);
+    EXPECT_EQ(S->Id(), 42);
+    EXPECT_TRUE(S->WithoutZ());
     EXPECT_EQ(Undo().GetUndoCount(), 1);
     EXPECT_EQ(LastStep(), "Добавление новой исходной точки");
 
