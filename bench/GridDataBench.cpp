@@ -54,12 +54,14 @@ const std::string& GridFile(int Side)
 
 void Describe(TCustomGridData& Grid, int Side)
 {
-    Grid.FFileName = GridFile(Side);
-    Grid.FDataType = gdDouble;
-    Grid.FCountX = Grid.FCountY = Side;
-    Grid.FLeft = 0;
-    Grid.FTop = Side;
-    Grid.FStepX = Grid.FStepY = 1;
+    Grid.SetFileName(GridFile(Side));
+    Grid.SetDataType(gdDouble);
+    Grid.SetCountX(Side);
+    Grid.SetCountY(Side);
+    Grid.SetLeft(0);
+    Grid.SetTop(Side);
+    Grid.SetStepX(1);
+    Grid.SetStepY(1);
 }
 
 void GridLoadOvl(benchmark::State& State)

@@ -67,11 +67,11 @@ void FuzzGridDescription(TFuzzInput Data)
     Grid.ReadConfigFile(TIniFile(Ini));
     double Height = 0;
     for (const double T : {0.0, 0.25, 0.5, 1.0}) {
-        const double X = Grid.FLeft + T * Grid.FStepX * Grid.FCountX;
-        const double Y = Grid.FTop - T * Grid.FStepY * Grid.FCountY;
+        const double X = Grid.Left() + T * Grid.StepX() * Grid.CountX();
+        const double Y = Grid.Top() - T * Grid.StepY() * Grid.CountY();
         Grid.GetHeight(X, Y, Height);
     }
-    Grid.GetCellValue(Grid.FCountX - 1, Grid.FCountY - 1);
+    Grid.GetCellValue(Grid.CountX() - 1, Grid.CountY() - 1);
 }
 
 void SeedGridDescription(TFuzzSeeds& Seeds)

@@ -131,7 +131,7 @@ TModelRect BoundsRect(TTriangulation& Trn, bool CheckSources, bool CheckLines, b
         });
     if (CheckModifiers)
         ForEach(Trn.GetModifiers(), Hidden, [&](TFigure& F) {
-            for (const TModelPoint& P : static_cast<TTrnModifier&>(F).FPoints)
+            for (const TModelPoint& P : static_cast<TTrnModifier&>(F).Points())
                 Extend(R, P);
         });
     if (CheckAreas)

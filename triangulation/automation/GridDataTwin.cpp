@@ -65,87 +65,87 @@ ComResult<void> TCCustomGridData::SetBoolValue(std::int32_t Col, std::int32_t Ro
 
 ComResult<std::int32_t> TCCustomGridData::GetDataType()
 {
-    return FGridData.Call(std::int32_t{0}, [](auto& g) { return std::int32_t{g.FDataType}; });
+    return FGridData.Call(std::int32_t{0}, [](auto& g) { return std::int32_t{g.DataType()}; });
 }
 
 ComResult<std::string> TCCustomGridData::GetFileName()
 {
-    return FGridData.Call(std::string(), [](auto& g) { return g.FFileName; });
+    return FGridData.Call(std::string(), [](auto& g) { return g.FileName(); });
 }
 
 ComResult<void> TCCustomGridData::SetFileName(const std::string& Value)
 {
-    return FGridData.Do([&](auto& g) { g.FFileName = Value; });
+    return FGridData.Do([&](auto& g) { g.SetFileName(Value); });
 }
 
 ComResult<std::int32_t> TCCustomGridData::GetCountX()
 {
-    return FGridData.Call(std::int32_t{0}, [](auto& g) { return g.FCountX; });
+    return FGridData.Call(std::int32_t{0}, [](auto& g) { return g.CountX(); });
 }
 
 ComResult<std::int32_t> TCCustomGridData::GetCountY()
 {
-    return FGridData.Call(std::int32_t{0}, [](auto& g) { return g.FCountY; });
+    return FGridData.Call(std::int32_t{0}, [](auto& g) { return g.CountY(); });
 }
 
 ComResult<double> TCCustomGridData::GetLeft()
 {
-    return FGridData.Call(0.0, [](auto& g) { return g.FLeft; });
+    return FGridData.Call(0.0, [](auto& g) { return g.Left(); });
 }
 
 ComResult<void> TCCustomGridData::SetLeft(double Value)
 {
-    return FGridData.Do([&](auto& g) { g.FLeft = Value; });
+    return FGridData.Do([&](auto& g) { g.SetLeft(Value); });
 }
 
 ComResult<double> TCCustomGridData::GetTop()
 {
-    return FGridData.Call(0.0, [](auto& g) { return g.FTop; });
+    return FGridData.Call(0.0, [](auto& g) { return g.Top(); });
 }
 
 ComResult<void> TCCustomGridData::SetTop(double Value)
 {
-    return FGridData.Do([&](auto& g) { g.FTop = Value; });
+    return FGridData.Do([&](auto& g) { g.SetTop(Value); });
 }
 
 ComResult<double> TCCustomGridData::GetStepX()
 {
-    return FGridData.Call(0.0, [](auto& g) { return g.FStepX; });
+    return FGridData.Call(0.0, [](auto& g) { return g.StepX(); });
 }
 
 ComResult<void> TCCustomGridData::SetStepX(double Value)
 {
-    return FGridData.Do([&](auto& g) { g.FStepX = Value; });
+    return FGridData.Do([&](auto& g) { g.SetStepX(Value); });
 }
 
 ComResult<double> TCCustomGridData::GetStepY()
 {
-    return FGridData.Call(0.0, [](auto& g) { return g.FStepY; });
+    return FGridData.Call(0.0, [](auto& g) { return g.StepY(); });
 }
 
 ComResult<void> TCCustomGridData::SetStepY(double Value)
 {
-    return FGridData.Do([&](auto& g) { g.FStepY = Value; });
+    return FGridData.Do([&](auto& g) { g.SetStepY(Value); });
 }
 
 ComResult<double> TCCustomGridData::GetCellOffset()
 {
-    return FGridData.Call(0.0, [](auto& g) { return g.FCellOffset; });
+    return FGridData.Call(0.0, [](auto& g) { return g.CellOffset(); });
 }
 
 ComResult<void> TCCustomGridData::SetCellOffset(double Value)
 {
-    return FGridData.Do([&](auto& g) { g.FCellOffset = Value; });
+    return FGridData.Do([&](auto& g) { g.SetCellOffset(Value); });
 }
 
 ComResult<double> TCCustomGridData::GetCellFactor()
 {
-    return FGridData.Call(1.0, [](auto& g) { return g.FCellFactor; });
+    return FGridData.Call(1.0, [](auto& g) { return g.CellFactor(); });
 }
 
 ComResult<void> TCCustomGridData::SetCellFactor(double Value)
 {
-    return FGridData.Do([&](auto& g) { g.FCellFactor = Value; });
+    return FGridData.Do([&](auto& g) { g.SetCellFactor(Value); });
 }
 
 ComResult<std::int64_t> TCCustomGridData::GetBufferSize()

@@ -362,7 +362,7 @@ ComResult<void> TCTrnFlip::SetPointRef(std::int32_t Index, const ComPtr<IModelPo
 
 ComResult<bool> TCTrnFlip::GetApplied()
 {
-    return On<TTrnFlip>(false, [](auto& f) { return f.FApplied; });
+    return On<TTrnFlip>(false, [](auto& f) { return f.Applied(); });
 }
 
 // -- Modifiers -------------------------------------------------------------------------------

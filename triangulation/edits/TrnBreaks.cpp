@@ -316,6 +316,14 @@ void TTrnBreak::SetId(std::int32_t Value)
     InvalidateOwner();
 }
 
+void TTrnBreak::LoadStored(std::int32_t AId, std::uint8_t AOptions, TByteDynArray&& APoints)
+{
+    FId = AId;
+    FOptions = AOptions;
+    FPoints = std::move(APoints);
+    ResetCached(FigureCacheBounds);
+}
+
 // -- Streams ------------------------------------------------------------------------------------
 
 void TTrnBreak::SaveToStream(TStream& S)

@@ -108,6 +108,15 @@ public:
     /// Identifier that the build copies into the nodes made from the line.
     std::int32_t Id() const { return FId; }
     void SetId(std::int32_t Value);
+    /// The option bits (TrnBreakSmooth, TrnBreakWithoutZ, TrnBreakCutTriangles,
+    /// TrnBreakIsoline), as files store them.
+    std::uint8_t Options() const { return FOptions; }
+    /// The packed point records in the owner's format (TrnPointSize bytes each).
+    const TByteDynArray& Points() const { return FPoints; }
+    /// Takes the fields as a file stored them, without a test or an undo step:
+    /// for readers that fill a line before it is listed. Points must hold
+    /// whole records of the owner's format.
+    void LoadStored(std::int32_t AId, std::uint8_t AOptions, TByteDynArray&& APoints);
 
     /// Stream: the common header, Int32 FId, Byte FOptions, Int32 n, then n
     /// times Double X, Y, Z.
@@ -132,6 +141,12 @@ public:
     /// two points would stay.
     bool DeleteAdjustPoints(std::span<const int> Indices) override;
 
+protected:
+    std::string GetCaption() override { return STrnBreakCaption; }
+    TModelRect GetBounds() override;
+    void LoadElement(TStream& S) override;
+
+private:
     /// The packed records.
     TByteDynArray FPoints;
     /// Cached bounds, valid while cache mark 0 is set.
@@ -140,12 +155,6 @@ public:
     /// TrnBreakSmooth, TrnBreakWithoutZ, TrnBreakCutTriangles, TrnBreakIsoline.
     std::uint8_t FOptions = 0;
 
-protected:
-    std::string GetCaption() override { return STrnBreakCaption; }
-    TModelRect GetBounds() override;
-    void LoadElement(TStream& S) override;
-
-private:
     /// Read-only test, Change in one undo step named Caption, then the
     /// bounds mark cleared and InvalidateOwner.
     template <class TChange> void Change(const TUndoCaption& Caption, TChange&& Body);

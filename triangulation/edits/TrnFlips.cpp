@@ -30,6 +30,13 @@ void TTrnFlip::CheckIndex(int Index)
         throw ETrnException(Format(STrnFlipBadIndex, Index));
 }
 
+void TTrnFlip::LoadStored(const TModelQuadrangle& AQuadrangle, bool AApplied)
+{
+    FQuadrangle = AQuadrangle;
+    FApplied = AApplied;
+    ResetCached(FigureCacheBounds);
+}
+
 template <class TChange> void TTrnFlip::Change(const TUndoCaption& Caption, TChange&& Body)
 {
     CheckNotReadOnly();

@@ -48,13 +48,14 @@ public:
     /// InsideDistance inside the quadrangle, else the distance to its ring.
     double DistanceTo(const TModelPoint& Point, double InsideDistance) override;
 
-    /// The corners, model units.
-    TModelQuadrangle FQuadrangle{};
     /// The flip has been carried out in the current model; set by the flip
     /// operations and the build (no undo), cleared by every corner change.
-    bool FApplied = false;
-    /// Cached bounds, valid while cache mark 0 is set.
-    TModelRect FBounds{};
+    bool Applied() const { return FApplied; }
+    void SetApplied(bool Value) { FApplied = Value; }
+    /// Takes the corners and the applied mark as a file stored them, without
+    /// a test or an undo step: for readers that fill a flip before it is
+    /// listed.
+    void LoadStored(const TModelQuadrangle& AQuadrangle, bool AApplied);
 
 protected:
     std::string GetCaption() override { return STrnFlipCaption; }
@@ -62,6 +63,12 @@ protected:
     void LoadElement(TStream& S) override;
 
 private:
+    /// The corners, model units.
+    TModelQuadrangle FQuadrangle{};
+    bool FApplied = false;
+    /// Cached bounds, valid while cache mark 0 is set.
+    TModelRect FBounds{};
+
     template <class TChange> void Change(const TUndoCaption& Caption, TChange&& Body);
     static void CheckIndex(int Index);
 };

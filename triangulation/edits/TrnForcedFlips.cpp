@@ -111,7 +111,7 @@ TTrnFlip* FlipAtPoint(TTriangulation& Trn, const TModelPoint& Pos, double Precis
         Flip->SetQuadrangle(Corners);
         if (ImmediatelyFlip) {
             DropCaches(Trn);
-            Flip->FApplied = Trn.FlipTriangles(T1, T2, false);
+            Flip->SetApplied(Trn.FlipTriangles(T1, T2, false));
         }
     });
     return Flip;
@@ -275,7 +275,7 @@ void TFlipOptimizer::WriteFlips(const std::vector<TFlipRecord>& List)
         const TFlipRecord& Record = List[static_cast<std::size_t>(i)];
         if (!std::ranges::equal(Flip->GetQuadrangle(), Record.Corners, SameModelPoint))
             Flip->SetQuadrangle(Record.Corners);
-        Flip->FApplied = Record.Applied;
+        Flip->SetApplied(Record.Applied);
     }
 }
 
@@ -292,7 +292,7 @@ bool TFlipOptimizer::Run()
         FTrn.InUpdate(&STrnOptimizeFlips, [&] {
             bool Deleted = false;
             for (int i = Flips.Count() - 1; i >= 0; --i)
-                if (!Flips.FlipAt(i)->FApplied) {
+                if (!Flips.FlipAt(i)->Applied()) {
                     Flips.Remove(Flips.FlipAt(i));
                     Deleted = true;
                 }

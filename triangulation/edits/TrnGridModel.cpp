@@ -37,22 +37,22 @@ void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int Sk
     const int SY = SkipCountY < 0 ? 1 : SkipCountY + 1;
     Clear();
     try {
-        if (!(Grid.FStepX > 0 && Grid.FStepY > 0 && std::isfinite(Grid.FStepX) &&
-              std::isfinite(Grid.FStepY)))
+        if (!(Grid.StepX() > 0 && Grid.StepY() > 0 && std::isfinite(Grid.StepX()) &&
+              std::isfinite(Grid.StepY())))
             throw ETrnException(STrnGridBadStep);
         double MinZ = std::numeric_limits<double>::infinity();
         double MaxZ = -MinZ;
-        for (int r = 0; r < Grid.FCountY; ++r)
-            for (int c = 0; c < Grid.FCountX; ++c) {
+        for (int r = 0; r < Grid.CountY(); ++r)
+            for (int c = 0; c < Grid.CountX(); ++c) {
                 const double Z = Grid.GetCellValue(c, r);
                 MinZ = std::min(MinZ, Z);
                 MaxZ = std::max(MaxZ, Z);
             }
-        const int W = Grid.FCountX / SX;
-        const int H = Grid.FCountY / SY;
-        const TTrnInputBox Box{Grid.FLeft, Grid.FTop - Grid.FCountY * Grid.FStepY,
-                               MinZ,       Grid.FLeft + Grid.FCountX * Grid.FStepX,
-                               Grid.FTop,  MaxZ,
+        const int W = Grid.CountX() / SX;
+        const int H = Grid.CountY() / SY;
+        const TTrnInputBox Box{Grid.Left(), Grid.Top() - Grid.CountY() * Grid.StepY(),
+                               MinZ,        Grid.Left() + Grid.CountX() * Grid.StepX(),
+                               Grid.Top(),  MaxZ,
                                true};
         if (DataFormat() == tfInteger) {
             SetGridExtent(ModelToIntX(Box.MinX), ModelToIntX(Box.MaxX), ModelToIntY(Box.MinY),
@@ -72,8 +72,8 @@ void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int Sk
                         for (int x = c; x < c + SX; ++x)
                             Sum += Grid.GetCellValue(x, y);
                     TTrnNode& Node = NewNode();
-                    Node.FX = ModelToIntX(Grid.FLeft + c * Grid.FStepX);
-                    Node.FY = ModelToIntY(Grid.FTop - r * Grid.FStepY);
+                    Node.FX = ModelToIntX(Grid.Left() + c * Grid.StepX());
+                    Node.FY = ModelToIntY(Grid.Top() - r * Grid.StepY());
                     Node.FZ = ModelToIntZ(Sum / BlockCells);
                     StepProgress(1);
                 }

@@ -80,8 +80,8 @@ TTrnSource* TTriangulation::AddSource(TModelPoint& Pos, double AZ, std::int32_t 
     InUpdate(&STrnAddSource, [&] {
         Source = static_cast<TTrnSource*>(GetSources().Add());
         Source->SetPosition3D({Pos.X, Pos.Y, AZ});
-        Source->FId = AId;
-        Source->FWithoutZ = WithoutZ;
+        Source->SetId(AId);
+        Source->SetWithoutZ(WithoutZ);
     });
     return Source;
 }
@@ -180,8 +180,8 @@ TTrnModifier* TTriangulation::AddModifier(std::span<const TModelPoint> Points,
         for (int j = 0; j < PartNumber; ++j) {
             Modifier = static_cast<TTrnModifier*>(GetModifiers().Add());
             Modifier->SetPointCount(PartCounts[j]);
-            Modifier->FKind = Kind;
-            Modifier->FColor = Color;
+            Modifier->SetKind(Kind);
+            Modifier->SetColor(Color);
             for (int i = 0; i < PartCounts[j]; ++i, ++k)
                 Modifier->SetPoint(i, Points[k]);
         }

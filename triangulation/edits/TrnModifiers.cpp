@@ -36,6 +36,14 @@ void TTrnModifier::CheckIndex(int Index) const
         throw EListError(Format(STrnModifierBadIndex, Index));
 }
 
+void TTrnModifier::LoadStored(TTrnModifierKind AKind, TColor AColor, TModelPointDynArray&& APoints)
+{
+    FKind = AKind;
+    FColor = AColor;
+    FPoints = std::move(APoints);
+    ResetCached(FigureCacheBounds);
+}
+
 template <class TChange> void TTrnModifier::Change(const TUndoCaption& Caption, TChange&& Body)
 {
     CheckNotReadOnly();

@@ -119,12 +119,11 @@ public:
     bool DeleteAdjustPoints(std::span<const int> Indices) override;
 
     /// The points, model units.
-    TModelPointDynArray FPoints;
-    /// Stored directly by the file and stream readers.
-    TTrnModifierKind FKind = tmkPainter;
-    TColor FColor = 0;
-    /// Cached bounds, valid while cache mark 0 is set.
-    TModelRect FBounds{};
+    const TModelPointDynArray& Points() const { return FPoints; }
+    /// Takes the fields as a file stored them, without a test or an undo
+    /// step: for readers that fill a modifier before it is listed. AKind
+    /// must be a TTrnModifierKind.
+    void LoadStored(TTrnModifierKind AKind, TColor AColor, TModelPointDynArray&& APoints);
 
 protected:
     std::string GetCaption() override { return STrnModifierCaption; }
@@ -132,6 +131,13 @@ protected:
     void LoadElement(TStream& S) override;
 
 private:
+    /// The points, model units.
+    TModelPointDynArray FPoints;
+    TTrnModifierKind FKind = tmkPainter;
+    TColor FColor = 0;
+    /// Cached bounds, valid while cache mark 0 is set.
+    TModelRect FBounds{};
+
     template <class TChange> void Change(const TUndoCaption& Caption, TChange&& Body);
     void CheckIndex(int Index) const;
 };

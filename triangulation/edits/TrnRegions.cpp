@@ -403,6 +403,18 @@ void TTrnArea::SetId(std::int32_t Value)
     InvalidateOwner();
 }
 
+void TTrnArea::LoadStored(std::int32_t AId, std::uint8_t AOptions, TColor AColor, double ACommonZ,
+                          const TModelRect& ABounds, TByteDynMatrix&& AParts)
+{
+    FId = AId;
+    FOptions = AOptions;
+    FColor = AColor;
+    FCommonZ = ACommonZ;
+    FPoints = std::move(AParts);
+    FBoundsRect = ABounds;
+    SetCached(FigureCacheBounds);
+}
+
 // -- Streams ------------------------------------------------------------------------------------
 
 void TTrnArea::SaveToStream(TStream& S)

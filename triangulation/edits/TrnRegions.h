@@ -187,6 +187,35 @@ public:
     /// before a build.
     void CalcSquares(double& ASquare, double& ASpaceSquare) const;
 
+    /// The model's hard ribs on the contours (not owned), which the build
+    /// gathers while it classifies triangles; nullptr outside that.
+    std::vector<TTrnRib*>* RibList() const { return FRibs.get(); }
+    /// Gives the region a fresh, empty rib list (the build's classification).
+    void StartRibList() { FRibs = std::make_unique<std::vector<TTrnRib*>>(); }
+    /// Frees the rib list once the classification is over.
+    void FreeRibList() { FRibs.reset(); }
+    /// CalcRibBounds' grid rectangle: Left, Top the minimum X, Y; Right,
+    /// Bottom the maximum.
+    const TRect& RibBounds() const { return FBounds; }
+
+    /// One packed record array per contour, in the owner's format.
+    const TByteDynMatrix& Points() const { return FPoints; }
+    /// Bits 0-4 the kind, then TrnAreaNoIsolines, TrnAreaCutTriangles,
+    /// TrnAreaSmooth, as files store them.
+    std::uint8_t Options() const { return FOptions; }
+    /// Takes the fields as a file stored them, without a test or an undo
+    /// step: for readers that fill a region before it is listed. ABounds
+    /// becomes the cached bounds; the parts must hold whole records of the
+    /// owner's format and the kind bits of AOptions a TTrnAreaKind.
+    void LoadStored(std::int32_t AId, std::uint8_t AOptions, TColor AColor, double ACommonZ,
+                    const TModelRect& ABounds, TByteDynMatrix&& AParts);
+
+protected:
+    std::string GetCaption() override { return STrnAreaCaption; }
+    TModelRect GetBounds() override;
+    void LoadElement(TStream& S) override;
+
+private:
     /// One packed record array per contour.
     TByteDynMatrix FPoints;
     std::int32_t FId = 0;
@@ -197,19 +226,9 @@ public:
     /// Bits 0-4 the kind, then TrnAreaNoIsolines, TrnAreaCutTriangles,
     /// TrnAreaSmooth.
     std::uint8_t FOptions = 0;
-    /// The model's hard ribs on the contours (not owned); set by the build
-    /// while it classifies triangles, nullptr otherwise.
     std::unique_ptr<std::vector<TTrnRib*>> FRibs;
-    /// CalcRibBounds' grid rectangle: Left, Top the minimum X, Y; Right,
-    /// Bottom the maximum.
     TRect FBounds{};
 
-protected:
-    std::string GetCaption() override { return STrnAreaCaption; }
-    TModelRect GetBounds() override;
-    void LoadElement(TStream& S) override;
-
-private:
     template <class TChange> void Change(const TUndoCaption& Caption, TChange&& Body);
     void SetOption(std::uint8_t Bit, bool Value, const TUndoCaption& Caption);
     void CheckPart(int Index) const;

@@ -93,13 +93,19 @@ public:
     /// A source point deletes nothing: false.
     bool DeleteAdjustPoints(std::span<const int> Indices) override;
 
-    /// The identifier and the no-height flag, stored directly by the file
-    /// and stream readers.
-    std::int32_t FId = 0;
-    bool FWithoutZ = false;
+    /// Takes the identifier and the no-height flag as a file stored them,
+    /// without a test or an undo step: for readers that fill a source before
+    /// it is listed.
+    void LoadStored(std::int32_t AId, bool AWithoutZ)
+    {
+        FId = AId;
+        FWithoutZ = AWithoutZ;
+    }
 
 private:
     friend class TTrnFigureList;
+    std::int32_t FId = 0;
+    bool FWithoutZ = false;
     /// The source lives in a shared slot of a load (TTrnSharedSlots).
     bool FPooled = false;
 
@@ -130,20 +136,31 @@ template <> double TrnStoredValue<double>(double Value);
 /// The three coordinates of a source in storage type T of Format.
 template <class T, TTriangulationFormat Format> class TTrnSourceOf : public TTrnSource {
 public:
+    /// The storage type of the coordinates.
+    using TValue = T;
     using TTrnSource::TTrnSource;
     double GetX() const override { return FX; }
     double GetY() const override { return FY; }
     double GetZ() const override { return FZ; }
-
-    T FX = 0;
-    T FY = 0;
-    T FZ = 0;
+    /// Takes the coordinates as a file stored them, without a test or an
+    /// undo step: for readers that fill a source before it is listed.
+    void LoadStoredPosition(T AX, T AY, T AZ)
+    {
+        FX = AX;
+        FY = AY;
+        FZ = AZ;
+    }
 
 protected:
     void DoSetX(double Value) override { FX = TrnStoredValue<T>(Value); }
     void DoSetY(double Value) override { FY = TrnStoredValue<T>(Value); }
     void DoSetZ(double Value) override { FZ = TrnStoredValue<T>(Value); }
     void CheckStorable(double Value) const override { CheckTrnValueStorable(Value, Format); }
+
+private:
+    T FX = 0;
+    T FY = 0;
+    T FZ = 0;
 };
 
 /// A source with 32-bit integer coordinates.

@@ -129,23 +129,34 @@ public:
     TTwinSlot& ComSlot() { return FCom; }
 
     /// Cell type; must be one of TGridDataType.
-    TGridDataType FDataType = gdByte;
-    /// Full path of the raw data file.
-    std::string FFileName;
+    TGridDataType DataType() const { return FDataType; }
+    void SetDataType(TGridDataType Value) { FDataType = Value; }
+    /// Full path of the raw data file; setting it loads nothing.
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& Value) { FFileName = Value; }
     /// Columns and rows.
-    std::int32_t FCountX = 0;
-    std::int32_t FCountY = 0;
+    std::int32_t CountX() const { return FCountX; }
+    void SetCountX(std::int32_t Value) { FCountX = Value; }
+    std::int32_t CountY() const { return FCountY; }
+    void SetCountY(std::int32_t Value) { FCountY = Value; }
     /// X of column 0 and distance between columns.
-    double FLeft = 0;
-    double FStepX = 0;
+    double Left() const { return FLeft; }
+    void SetLeft(double Value) { FLeft = Value; }
+    double StepX() const { return FStepX; }
+    void SetStepX(double Value) { FStepX = Value; }
     /// Y of row 0 (the top row) and distance between rows.
-    double FTop = 0;
-    double FStepY = 0;
-    /// value = raw·FCellFactor + FCellOffset.
-    double FCellOffset = 0;
-    double FCellFactor = 1;
+    double Top() const { return FTop; }
+    void SetTop(double Value) { FTop = Value; }
+    double StepY() const { return FStepY; }
+    void SetStepY(double Value) { FStepY = Value; }
+    /// value = raw·CellFactor + CellOffset.
+    double CellOffset() const { return FCellOffset; }
+    void SetCellOffset(double Value) { FCellOffset = Value; }
+    double CellFactor() const { return FCellFactor; }
+    void SetCellFactor(double Value) { FCellFactor = Value; }
     /// False: the data file is read at the first access to the cells.
-    bool FItemsLoaded = true;
+    bool ItemsLoaded() const { return FItemsLoaded; }
+    void SetItemsLoaded(bool Value) { FItemsLoaded = Value; }
 
 private:
     struct TFreeLarge {
@@ -165,6 +176,25 @@ private:
     std::unique_ptr<std::uint8_t, TFreeLarge> FData;
     /// Bytes of FData; 0 without it.
     std::int64_t FDataSize = 0;
+
+    /// Cell type; must be one of TGridDataType.
+    TGridDataType FDataType = gdByte;
+    /// Full path of the raw data file.
+    std::string FFileName;
+    /// Columns and rows.
+    std::int32_t FCountX = 0;
+    std::int32_t FCountY = 0;
+    /// X of column 0 and distance between columns.
+    double FLeft = 0;
+    double FStepX = 0;
+    /// Y of row 0 (the top row) and distance between rows.
+    double FTop = 0;
+    double FStepY = 0;
+    /// value = raw·FCellFactor + FCellOffset.
+    double FCellOffset = 0;
+    double FCellFactor = 1;
+    /// False: the data file is read at the first access to the cells.
+    bool FItemsLoaded = true;
 };
 
 } // namespace ovl

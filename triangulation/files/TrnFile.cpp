@@ -262,13 +262,14 @@ private:
         const TTrnSourceSet& Sources = FT.GetSources();
         ForSourceClass(FT.DataFormat(), [&](auto Class) {
             using TSource = typename decltype(Class)::type;
-            using TValue = decltype(TSource::FX);
+            using TValue = typename TSource::TValue;
             for (int i = 0; i < Count; ++i) {
                 const TTrnSource& S = *Sources.SourceAt(i);
                 TTrnSourceRecord<TValue> R;
                 R.Flags = TrnKindFlags(TrnKindSource, !S.Visible()) |
-                          (S.FWithoutZ ? TrnSourceWithoutZ : 0) | (S.FId != 0 ? TrnSourceHasId : 0);
-                R.Id = S.FId;
+                          (S.WithoutZ() ? TrnSourceWithoutZ : 0) |
+                          (S.Id() != 0 ? TrnSourceHasId : 0);
+                R.Id = S.Id();
                 R.Xyz = {static_cast<TValue>(S.GetX()), static_cast<TValue>(S.GetY()),
                          static_cast<TValue>(S.GetZ())};
                 TransferSource(Io, R, FLayout);
@@ -284,23 +285,23 @@ private:
     {
         for (int i = 0; i < Counts[tsnBreaks]; ++i) {
             TTrnBreak& B = *FT.GetBreaks().BreakAt(i);
-            TTrnBreakRecord R(B.FPoints);
-            R.Id = B.FId;
+            TTrnBreakRecord R(B.Points());
+            R.Id = B.Id();
             R.Flags = TrnKindFlags(TrnKindBreak, !B.Visible());
-            R.Options = B.FOptions;
+            R.Options = B.Options();
             R.Bounds = B.Bounds();
             TransferBreak(Io, R, FLayout);
             Step();
         }
         for (int i = 0; i < Counts[tsnAreas]; ++i) {
             TTrnArea& A = *FT.GetAreas().AreaAt(i);
-            TTrnAreaRecord R(A.FPoints);
-            R.Id = A.FId;
+            TTrnAreaRecord R(A.Points());
+            R.Id = A.Id();
             R.Flags = TrnKindFlags(A.GetKind(), !A.Visible());
-            R.Options = A.FOptions;
-            R.Color = static_cast<std::int32_t>(A.FColor);
+            R.Options = A.Options();
+            R.Color = static_cast<std::int32_t>(A.Color());
             R.Bounds = A.Bounds();
-            R.CommonZ = A.FCommonZ;
+            R.CommonZ = A.CommonZ();
             TransferArea(Io, R, FLayout);
             Step();
         }
@@ -308,18 +309,18 @@ private:
             const TTrnFlip& F = *FT.GetFlips().FlipAt(i);
             TTrnFlipRecord R;
             R.Flags = TrnKindFlags(TrnKindFlip, !F.Visible());
-            R.Quadrangle = F.FQuadrangle;
-            R.Applied = F.FApplied ? 1 : 0;
+            R.Quadrangle = F.GetQuadrangle();
+            R.Applied = F.Applied() ? 1 : 0;
             R.Tag = F.Tag();
             TransferFlip(Io, R, FLayout);
             Step();
         }
         for (int i = 0; i < Counts[tsnModifiers]; ++i) {
             TTrnModifier& M = *FT.GetModifiers().ModifierAt(i);
-            TTrnModifierRecord R(M.FPoints);
+            TTrnModifierRecord R(M.Points());
             R.Flags = TrnKindFlags(TrnKindModifier, !M.Visible());
-            R.Kind = M.FKind;
-            R.Color = static_cast<std::int32_t>(M.FColor);
+            R.Kind = M.Kind();
+            R.Color = static_cast<std::int32_t>(M.Color());
             R.Tag = M.Tag();
             TransferModifier(Io, R, FLayout);
             Step();
@@ -565,7 +566,7 @@ private:
         std::int64_t SourceSize = 0;
         ForSourceClass(FT.DataFormat(), [&](auto Class) {
             using TSource = typename decltype(Class)::type;
-            using TValue = decltype(TSource::FX);
+            using TValue = typename TSource::TValue;
             SourceSize = Smallest(TTrnSourceRecord<TValue>{},
                                   [](auto& Io, auto& R, auto& L) { TransferSource(Io, R, L); });
         });
@@ -606,7 +607,7 @@ private:
     // Sources of the class of the body's format (the one the set makes).
     template <class TSource> void ReadSourcesOf()
     {
-        using TRecord = TTrnSourceRecord<decltype(TSource::FX)>;
+        using TRecord = TTrnSourceRecord<typename TSource::TValue>;
         TTrnSourceSet& Sources = FT.GetSources();
         // A range fills one shared block.
         const auto PerRange = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TSource)));
@@ -629,13 +630,10 @@ private:
 
     template <class TSource> void ParseSource(TTrnBodyReader& R, TSource& S, TRange& Range) const
     {
-        TTrnSourceRecord<decltype(TSource::FX)> Record;
+        TTrnSourceRecord<typename TSource::TValue> Record;
         TransferSource(R, Record, FLayout);
-        S.FId = Record.Id;
-        S.FWithoutZ = Version() >= 4 && (Record.Flags & TrnSourceWithoutZ) != 0;
-        S.FX = Record.Xyz[0];
-        S.FY = Record.Xyz[1];
-        S.FZ = Record.Xyz[2];
+        S.LoadStored(Record.Id, Version() >= 4 && (Record.Flags & TrnSourceWithoutZ) != 0);
+        S.LoadStoredPosition(Record.Xyz[0], Record.Xyz[1], Record.Xyz[2]);
         if (Record.Flags & TrnRecordHidden)
             TTrnRangeLoader::Hide(S, Range);
     }
@@ -646,10 +644,10 @@ private:
         FBreaks.reserve(static_cast<std::size_t>(FBreakCount));
         for (int i = 0; i < FBreakCount; ++i) {
             auto B = std::make_unique<TTrnBreak>(&Breaks);
-            TTrnBreakRecord Record(B->FPoints);
+            TByteDynArray Points;
+            TTrnBreakRecord Record(Points);
             TransferBreak(FR, Record, FLayout);
-            B->FId = Record.Id;
-            B->FOptions = Record.Options;
+            B->LoadStored(Record.Id, Record.Options, std::move(Points));
             if (Record.Flags & TrnRecordHidden)
                 B->SetVisible(false);
             B->SetTag(i);
@@ -665,25 +663,24 @@ private:
         FAreas.reserve(static_cast<std::size_t>(FAreaCount));
         for (int i = 0; i < FAreaCount; ++i) {
             auto A = std::make_unique<TTrnArea>(&Areas);
-            TTrnAreaRecord Record(A->FPoints);
+            TByteDynMatrix Parts;
+            TTrnAreaRecord Record(Parts);
             TransferArea(FR, Record, FLayout);
-            A->FId = Record.Id;
             std::uint8_t Kind = 0;
+            std::uint8_t Options = 0;
             if (Version() >= 6) {
                 Kind = Record.Flags >> 2;
-                A->FOptions = Record.Options & ~TrnAreaKindMask;
+                Options = Record.Options & ~TrnAreaKindMask;
             } else {
                 Kind = Record.Kind;
-                A->FOptions = Version() >= 3 && Record.Cut != 0 ? TrnAreaCutTriangles : 0;
+                Options = Version() >= 3 && Record.Cut != 0 ? TrnAreaCutTriangles : 0;
             }
             if (Kind > takEqualZ)
                 throw ETrnFileError();
-            A->FOptions |= Kind;
-            if (Version() >= 3)
-                A->FColor = static_cast<TColor>(Record.Color);
-            A->FBoundsRect = Record.Bounds;
-            A->SetCached(FigureCacheBounds);
-            A->FCommonZ = Record.CommonZ;
+            // Before version 3 a region has no colour of its own.
+            const TColor Color = Version() >= 3 ? static_cast<TColor>(Record.Color) : A->Color();
+            A->LoadStored(Record.Id, Options | Kind, Color, Record.CommonZ, Record.Bounds,
+                          std::move(Parts));
             if (Record.Flags & TrnRecordHidden)
                 A->SetVisible(false);
             A->SetTag(i);
@@ -700,8 +697,7 @@ private:
             auto F = std::make_unique<TTrnFlip>(&Flips);
             TTrnFlipRecord Record;
             TransferFlip(FR, Record, FLayout);
-            F->FQuadrangle = Record.Quadrangle;
-            F->FApplied = Record.Applied != 0;
+            F->LoadStored(Record.Quadrangle, Record.Applied != 0);
             F->SetTag(Record.Tag);
             if (Record.Flags & TrnRecordHidden)
                 F->SetVisible(false);
@@ -716,12 +712,13 @@ private:
         TTrnModifierSet& Modifiers = FT.GetModifiers();
         for (int i = 0; i < FModifierCount; ++i) {
             auto M = std::make_unique<TTrnModifier>(&Modifiers);
-            TTrnModifierRecord Record(M->FPoints);
+            TModelPointDynArray Points;
+            TTrnModifierRecord Record(Points);
             TransferModifier(FR, Record, FLayout);
             if (Record.Kind > tmkBergstrich)
                 throw ETrnFileError();
-            M->FKind = static_cast<TTrnModifierKind>(Record.Kind);
-            M->FColor = static_cast<TColor>(Record.Color);
+            M->LoadStored(static_cast<TTrnModifierKind>(Record.Kind),
+                          static_cast<TColor>(Record.Color), std::move(Points));
             M->SetTag(Record.Tag);
             if (Record.Flags & TrnRecordHidden)
                 M->SetVisible(false);
@@ -1205,9 +1202,9 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
             for (int i = 0; i < Count; ++i) {
                 std::unique_ptr<TTrnSource> S = FSources->NewSource();
                 auto& P = static_cast<TTrnDblSource&>(*S);
-                P.FX = R.Get<double>();
-                P.FY = R.Get<double>();
-                P.FZ = R.Get<double>();
+                const double X = R.Get<double>();
+                const double Y = R.Get<double>();
+                P.LoadStoredPosition(X, Y, R.Get<double>());
                 FSources->AddLoadedFigure(*S);
                 S.release();
                 Progress.Step();

@@ -154,18 +154,19 @@ template <class TIo, class TValue>
 }
 
 /// A structural line; its points (packed in the body's format) stay with the
-/// caller.
-struct TTrnBreakRecord {
-    explicit TTrnBreakRecord(TByteDynArray& APoints) : Points(&APoints) {}
+/// caller. TPoints is const TByteDynArray where the record is only written.
+template <class TPoints> struct TTrnBreakRecord {
+    explicit TTrnBreakRecord(TPoints& APoints) : Points(&APoints) {}
     std::int32_t Id = 0;
     std::uint8_t Flags = 0;
     std::uint8_t Options = 0;
     /// Written for older readers; recomputed on demand when read.
     TModelRect Bounds{};
-    TByteDynArray* Points;
+    TPoints* Points;
 };
 
-template <class TIo> void TransferBreak(TIo& Io, TTrnBreakRecord& B, const TTrnLayout& Layout)
+template <class TIo, class TPoints>
+void TransferBreak(TIo& Io, TTrnBreakRecord<TPoints>& B, const TTrnLayout& Layout)
 {
     Io.Field(B.Id);
     Io.Flags(B.Flags);
@@ -176,8 +177,9 @@ template <class TIo> void TransferBreak(TIo& Io, TTrnBreakRecord& B, const TTrnL
 
 /// A region; its parts (points packed in the body's format) stay with the
 /// caller.
-struct TTrnAreaRecord {
-    explicit TTrnAreaRecord(std::vector<TByteDynArray>& AParts) : Parts(&AParts) {}
+/// TParts is const std::vector<TByteDynArray> where the record is only written.
+template <class TParts> struct TTrnAreaRecord {
+    explicit TTrnAreaRecord(TParts& AParts) : Parts(&AParts) {}
     std::int32_t Id = 0;
     /// From version 6 the kind lies in the flags and the options follow.
     std::uint8_t Flags = 0;
@@ -189,10 +191,11 @@ struct TTrnAreaRecord {
     std::int32_t Color = 0;
     TModelRect Bounds{};
     double CommonZ = 0;
-    std::vector<TByteDynArray>* Parts;
+    TParts* Parts;
 };
 
-template <class TIo> void TransferArea(TIo& Io, TTrnAreaRecord& A, const TTrnLayout& Layout)
+template <class TIo, class TParts>
+void TransferArea(TIo& Io, TTrnAreaRecord<TParts>& A, const TTrnLayout& Layout)
 {
     Io.Field(A.Id);
     Io.Flags(A.Flags);
@@ -231,17 +234,19 @@ template <class TIo> void TransferFlip(TIo& Io, TTrnFlipRecord& F, const TTrnLay
 }
 
 /// A modifier (from version 7); its points stay with the caller.
-struct TTrnModifierRecord {
-    explicit TTrnModifierRecord(TModelPointDynArray& APoints) : Points(&APoints) {}
+/// TPoints is const TModelPointDynArray where the record is only written.
+template <class TPoints> struct TTrnModifierRecord {
+    explicit TTrnModifierRecord(TPoints& APoints) : Points(&APoints) {}
     std::uint8_t Flags = 0;
     /// From version 8.
     std::uint8_t Kind = 0;
     std::int32_t Color = 0;
     std::int32_t Tag = 0;
-    TModelPointDynArray* Points;
+    TPoints* Points;
 };
 
-template <class TIo> void TransferModifier(TIo& Io, TTrnModifierRecord& M, const TTrnLayout& Layout)
+template <class TIo, class TPoints>
+void TransferModifier(TIo& Io, TTrnModifierRecord<TPoints>& M, const TTrnLayout& Layout)
 {
     Io.Flags(M.Flags);
     if (Layout.Version >= 8)

@@ -179,15 +179,15 @@ private:
         for (int i = 0; i < BreakSet.Count(); ++i) {
             TTrnBreak* B = BreakSet.BreakAt(i);
             IXMLNode N = Breaks.AddChild("Break");
-            IntIfSet(N, "Id", B->FId);
+            IntIfSet(N, "Id", B->Id());
             SetFlags(N, *B);
-            Yes(N, "Smooth", (B->FOptions & TrnBreakSmooth) != 0);
-            Yes(N, "WithoutZ", (B->FOptions & TrnBreakWithoutZ) != 0);
-            Yes(N, "CutTriangles", (B->FOptions & TrnBreakCutTriangles) != 0);
+            Yes(N, "Smooth", B->Smooth());
+            Yes(N, "WithoutZ", B->WithoutZ());
+            Yes(N, "CutTriangles", B->CutTriangles());
             Bounds(N, B->Bounds());
             IXMLNode Vertices = N.AddChild("Points");
             for (int k = 0; k < B->GetPointCount(); ++k)
-                StoredPoint(Vertices, TrnPackedPoint(B->FPoints, k, FT.DataFormat()));
+                StoredPoint(Vertices, TrnPackedPoint(B->Points(), k, FT.DataFormat()));
             Done(B, N);
         }
 
@@ -197,17 +197,17 @@ private:
         for (int i = 0; i < AreaSet.Count(); ++i) {
             TTrnArea* A = AreaSet.AreaAt(i);
             IXMLNode N = Areas.AddChild("Area");
-            IntIfSet(N, "Id", A->FId);
+            IntIfSet(N, "Id", A->Id());
             SetFlags(N, *A);
-            Yes(N, "Smooth", (A->FOptions & TrnAreaSmooth) != 0);
-            Yes(N, "Cut_Triangles", (A->FOptions & TrnAreaCutTriangles) != 0);
-            Yes(N, "No_Isolines", (A->FOptions & TrnAreaNoIsolines) != 0);
-            N.SetAttribute("Kind", KindName(AreaKindNames, A->FOptions & TrnAreaKindMask));
-            Int(N, "Color", A->FColor);
-            Float(N, "Common_Z", A->FCommonZ);
+            Yes(N, "Smooth", A->Smooth());
+            Yes(N, "Cut_Triangles", A->CutTriangles());
+            Yes(N, "No_Isolines", A->NoIsolines());
+            N.SetAttribute("Kind", KindName(AreaKindNames, A->GetKind()));
+            Int(N, "Color", A->Color());
+            Float(N, "Common_Z", A->CommonZ());
             Bounds(N.AddChild("Bounds"), A->Bounds());
             IXMLNode Parts = N.AddChild("Parts");
-            for (const TByteDynArray& Contour : A->FPoints) {
+            for (const TByteDynArray& Contour : A->Points()) {
                 IXMLNode C = Parts.AddChild("Contour");
                 const int Count = static_cast<int>(Contour.size()) / TrnPointSize(FT.DataFormat());
                 for (int k = 0; k < Count; ++k)
@@ -224,7 +224,7 @@ private:
             IXMLNode N = Flips.AddChild("Flip");
             SetFlags(N, *F);
             IntIfSet(N, "Tag", F->Tag());
-            Yes(N, "Applied", F->FApplied);
+            Yes(N, "Applied", F->Applied());
             IXMLNode Q = N.AddChild("Quadrangle");
             for (int k = 0; k < 4; ++k)
                 PlanPoint(Q, F->GetQuadranglePoint(k));

@@ -115,15 +115,15 @@ std::int64_t InputBytes(const TTrnSourceSet& Sources, const TTrnBreakSet& Breaks
     std::int64_t Bytes = std::int64_t(Sources.Count()) * sizeof(TTrnDblSource) +
                          std::int64_t(Flips.Count()) * sizeof(TTrnFlip);
     for (int i = 0; i < Breaks.Count(); ++i)
-        Bytes += sizeof(TTrnBreak) + std::int64_t(Breaks.BreakAt(i)->FPoints.size());
+        Bytes += sizeof(TTrnBreak) + std::int64_t(Breaks.BreakAt(i)->Points().size());
     for (int i = 0; i < Areas.Count(); ++i) {
         Bytes += sizeof(TTrnArea);
-        for (const TByteDynArray& Part : Areas.AreaAt(i)->FPoints)
+        for (const TByteDynArray& Part : Areas.AreaAt(i)->Points())
             Bytes += sizeof(Part) + std::int64_t(Part.size());
     }
     for (int i = 0; i < Modifiers.Count(); ++i)
         Bytes += sizeof(TTrnModifier) +
-                 std::int64_t(Modifiers.ModifierAt(i)->FPoints.size()) * sizeof(TModelPoint);
+                 std::int64_t(Modifiers.ModifierAt(i)->Points().size()) * sizeof(TModelPoint);
     return Bytes;
 }
 

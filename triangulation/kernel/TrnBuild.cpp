@@ -1087,7 +1087,7 @@ void TBuildPassRunner::ClassifyRegions()
         return;
     std::vector<TTrnArea*> Boundaries, Holes, Flats, Plains;
     for (TTrnArea* Area : Areas) {
-        Area->FRibs = std::make_unique<std::vector<TTrnRib*>>();
+        Area->StartRibList();
         const TTrnAreaKind Kind = Area->GetKind();
         (IsBoundaryKind(Kind) ? Boundaries
          : IsHoleKind(Kind)   ? Holes
@@ -1102,8 +1102,8 @@ void TBuildPassRunner::ClassifyRegions()
             continue;
         for (TTrnFigure* Element : *Rib->FStructs)
             if (Element->KindCode() == TrnKindArea)
-                if (auto* Area = static_cast<TTrnArea*>(Element); Area->FRibs)
-                    Area->FRibs->push_back(Rib);
+                if (auto* List = static_cast<TTrnArea*>(Element)->RibList())
+                    List->push_back(Rib);
     }
     for (int r = 0; r < Ribs.Count(); ++r)
         Ribs.RibAt(r)->SetTag(0);
@@ -1112,7 +1112,7 @@ void TBuildPassRunner::ClassifyRegions()
     std::vector<std::vector<std::int8_t>> Parity;
     for (TTrnArea* Area : Areas) {
         Area->CalcRibBounds();
-        Parity.push_back(InsideByParity(FModel, *Area->FRibs));
+        Parity.push_back(InsideByParity(FModel, *Area->RibList()));
         Area->SetTag(int(Parity.size()) - 1);
     }
     auto Contains = [&](const TTrnArea& Area, const TTrnTriangle& T, std::int64_t X3,
@@ -1169,7 +1169,7 @@ void TBuildPassRunner::ClassifyRegions()
                 }
     }
     for (TTrnArea* Area : Areas)
-        Area->FRibs.reset();
+        Area->FreeRibList();
     if (Boundaries.empty() && Holes.empty())
         return;
 
@@ -1239,7 +1239,7 @@ std::uint32_t TBuildPassRunner::Run()
                 auto& Flip = static_cast<TTrnFlip&>(*Figure);
                 const TModelQuadrangle& Q = Flip.GetQuadrangle();
                 const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
-                Flip.FApplied = FModel.ApplyFlipQuadrangle(Corners);
+                Flip.SetApplied(FModel.ApplyFlipQuadrangle(Corners));
                 if (FProgress)
                     FProgress->Step();
             }

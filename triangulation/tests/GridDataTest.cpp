@@ -55,14 +55,14 @@ std::string RawCells(TGridDataType Type, const std::vector<double>& Values)
 /// A 3 × 2 grid of Type over a file in Dir: left 100, top 50, steps 10 and 5.
 void Describe(TCustomGridData& G, const std::string& File, TGridDataType Type)
 {
-    G.FFileName = File;
-    G.FDataType = Type;
-    G.FCountX = 3;
-    G.FCountY = 2;
-    G.FLeft = 100;
-    G.FTop = 50;
-    G.FStepX = 10;
-    G.FStepY = 5;
+    G.SetFileName(File);
+    G.SetDataType(Type);
+    G.SetCountX(3);
+    G.SetCountY(2);
+    G.SetLeft(100);
+    G.SetTop(50);
+    G.SetStepX(10);
+    G.SetStepY(5);
 }
 
 TEST(GridData, EveryCellTypeReadsAndWrites)
@@ -82,8 +82,8 @@ TEST(GridData, EveryCellTypeReadsAndWrites)
         WriteText(File, RawCells(C.Type, C.Cells));
         TCustomGridData G;
         Describe(G, File, C.Type);
-        G.FCellFactor = 2;
-        G.FCellOffset = 1;
+        G.SetCellFactor(2);
+        G.SetCellOffset(1);
         G.LoadData(true);
         ASSERT_EQ(G.GetCellDataSize(), 6 * GridCellSize(C.Type));
         for (int i = 0; i < 6; ++i)
@@ -118,11 +118,11 @@ TEST(GridData, RawConversionsAndOutsideCells)
     G.SetCellValue(2, 0, 3.5);
     EXPECT_EQ(Raw(1), 2);
     EXPECT_EQ(Raw(2), 4);
-    G.FCellFactor = 0; // no raw value gives a cell: the cell stays
+    G.SetCellFactor(0); // no raw value gives a cell: the cell stays
     G.SetCellValue(0, 0, 5);
     EXPECT_EQ(Raw(0), 44);
-    G.FCellFactor = 1;
-    G.FCellOffset = 7;
+    G.SetCellFactor(1);
+    G.SetCellOffset(7);
     G.SetCellValue(3, 0, 1); // outside: nothing
     G.SetCellFlag(0, -1, true);
     EXPECT_EQ(G.GetCellValue(3, 0), 0); // not the offset
@@ -138,8 +138,8 @@ TEST(GridData, ShortFileIsRefusedAndLoadingIsOnDemand)
     WriteText(Dir / "short.raw", RawCells(gdSmallInt, {10, 20}) + "\x05"); // half a cell more
     WriteText(Dir / "whole.raw", RawCells(gdSmallInt, {10, 20, 5, 0, 0, 0}));
     TCustomGridData G;
-    EXPECT_TRUE(G.FItemsLoaded);
-    EXPECT_EQ(G.FCellFactor, 1);
+    EXPECT_TRUE(G.ItemsLoaded());
+    EXPECT_EQ(G.CellFactor(), 1);
     // A description announces any count; a file that cannot hold it is
     // refused before its cells are reserved.
     Describe(G, Dir / "short.raw", gdSmallInt);
@@ -152,7 +152,7 @@ TEST(GridData, ShortFileIsRefusedAndLoadingIsOnDemand)
     EXPECT_EQ(G.GetCellData(), nullptr);
     // Described field by field: nothing is read until asked for.
     Describe(G, Dir / "whole.raw", gdSmallInt);
-    G.FCellOffset = 0.5;
+    G.SetCellOffset(0.5);
     EXPECT_EQ(G.GetCellValue(0, 0), 0);
     EXPECT_EQ(G.GetCellData(), nullptr);
     G.LoadData(false);
@@ -163,11 +163,11 @@ TEST(GridData, ShortFileIsRefusedAndLoadingIsOnDemand)
     EXPECT_EQ(G.GetCellValue(2, 1), 0.5);
     G.DiscardData();
     EXPECT_EQ(G.GetCellValue(1, 0), 0);
-    G.FItemsLoaded = false; // as LoadFrom leaves it
+    G.SetItemsLoaded(false); // as LoadFrom leaves it
     EXPECT_EQ(G.GetCellValue(1, 0), 20.5);
-    EXPECT_TRUE(G.FItemsLoaded);
+    EXPECT_TRUE(G.ItemsLoaded());
 
-    G.FFileName = Dir / "gone.raw";
+    G.SetFileName(Dir / "gone.raw");
     EXPECT_ANY_THROW(G.LoadData(true));
     EXPECT_EQ(G.GetCellData(), nullptr);
 }
@@ -186,12 +186,12 @@ TEST(GridData, LoadingAgainReadsTheFileAsItIsNow)
     G.LoadData(true);
     EXPECT_EQ(G.GetCellInt(0, 0), 7);
     EXPECT_EQ(G.GetCellInt(2, 1), 12);
-    G.FCountY = 1;
+    G.SetCountY(1);
     G.LoadData(true);
     EXPECT_EQ(G.GetCellInt(2, 0), 9);
     EXPECT_EQ(G.GetCellInt(0, 1), 0);
-    G.FDataType = gdSmallInt;
-    G.FCountY = 2;
+    G.SetDataType(gdSmallInt);
+    G.SetCountY(2);
     G.LoadData(true);
     EXPECT_EQ(G.GetCellInt(0, 0), 7);
     EXPECT_EQ(G.GetCellInt(1, 0), 0);
@@ -203,8 +203,8 @@ TEST(GridData, LoadingShowsProgressAndTheUsersAbortLeavesNoBuffer)
     WriteText(Dir / "big.raw", std::string(800000, '\x01'));
     TCustomGridData G;
     Describe(G, Dir / "big.raw", gdDouble);
-    G.FCountX = 1000;
-    G.FCountY = 100;
+    G.SetCountX(1000);
+    G.SetCountY(100);
     TProgressService& P = ProgressService();
     std::vector<int> Shown;
     P.OnProgressPosition = [&](int Position) { Shown.push_back(Position); };
@@ -256,7 +256,7 @@ TEST(GridData, HeightsInsideTheGridOnly)
         EXPECT_EQ(G.GetHeight(C.X, C.Y, H), C.Inside) << C.X << " " << C.Y;
         EXPECT_NEAR(H, C.Height, 1e-9) << C.X << " " << C.Y;
     }
-    G.FCountX = 1; // one column: no point anywhere
+    G.SetCountX(1); // one column: no point anywhere
     double H = -1;
     EXPECT_FALSE(G.GetHeight(100, 50, H));
     EXPECT_EQ(H, 0);
@@ -272,9 +272,9 @@ TEST(GridData, DescriptionFromAnIniFile)
     WriteText(Dir / "dem.ini", Grid);
     TCustomGridData G;
     G.ReadConfigFile(TIniFile(Dir / "dem.ini"));
-    EXPECT_EQ(G.FFileName, Dir / "dem.ggg");
-    EXPECT_EQ(G.FStepX, 0.5);
-    EXPECT_EQ(G.FCellOffset, 0);
+    EXPECT_EQ(G.FileName(), Dir / "dem.ggg");
+    EXPECT_EQ(G.StepX(), 0.5);
+    EXPECT_EQ(G.CellOffset(), 0);
     EXPECT_EQ(G.GetCellValue(1, 1), 8);
 
     // A relative name is found against the description's folder, also from
@@ -337,19 +337,19 @@ TEST(GridData, StreamItemsKeepARelativeFileName)
     WriteText(Dir / "d/g.raw", "");
     TCustomGridData G;
     Describe(G, Dir / "d/g.raw", gdExtended);
-    G.FCellFactor = 0.1;
+    G.SetCellFactor(0.1);
     TPropertyStreamBinary S("");
     G.SaveTo(S, Dir.Path());
     EXPECT_EQ(S.ReadString("FileName", ""), "d/g.raw");
     EXPECT_FALSE(S.ItemExists("CellOffset")); // defaults are not written
     TCustomGridData L;
     L.LoadFrom(S, Dir / "other/..");
-    EXPECT_EQ(L.FFileName, Dir / "d/g.raw");
-    EXPECT_EQ(L.FDataType, gdExtended);
-    EXPECT_EQ(L.FCountX, 3);
-    EXPECT_EQ(L.FTop, 50);
-    EXPECT_EQ(L.FCellFactor, 0.1);
-    EXPECT_FALSE(L.FItemsLoaded);
+    EXPECT_EQ(L.FileName(), Dir / "d/g.raw");
+    EXPECT_EQ(L.DataType(), gdExtended);
+    EXPECT_EQ(L.CountX(), 3);
+    EXPECT_EQ(L.Top(), 50);
+    EXPECT_EQ(L.CellFactor(), 0.1);
+    EXPECT_FALSE(L.ItemsLoaded());
 
     TPropertyStreamBinary Bad("");
     Bad.WriteByte("DataType", 9, 0);

@@ -791,7 +791,7 @@ TEST_F(BuildTest, ForcedFlipsTurnTheirDiagonal)
         Flip.SetQuadrangle(c.Quadrangle);
         Trn.Build(false);
         CheckAll(Trn);
-        EXPECT_EQ(Flip.FApplied, c.Applied);
+        EXPECT_EQ(Flip.Applied(), c.Applied);
         const TTrnTriangle& T = *Trn.TriangleAt(0);
         const int k = T.NeighbourIndex(Trn.TriangleAt(1));
         ASSERT_GE(k, 0);

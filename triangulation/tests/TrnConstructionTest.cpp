@@ -374,7 +374,7 @@ TEST(TrnFiles, ConversionsOfTheModelIntoInput)
     const TTrnSource& S = *T.GetSources().SourceAt(2);
     EXPECT_EQ(S.GetPosition3D().X, 10);
     EXPECT_EQ(S.GetPosition3D().Z, 3);
-    EXPECT_EQ(S.FId, 102);
+    EXPECT_EQ(S.Id(), 102);
     const TUndoManager& M = *T.UndoManager();
     EXPECT_EQ(M.GetUndoCaption(M.GetUndoCount() - 1), "Преобразование в исходные данные");
 

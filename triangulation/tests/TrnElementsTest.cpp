@@ -238,15 +238,15 @@ TEST_F(TrnElementsTest, SetSourceChecksTheFormat)
     const TTrnSource& S = *Trn.GetSources().SourceAt(0);
     EXPECT_EQ(S.GetX(), 1.5);
     EXPECT_EQ(S.GetZ(), 3);
-    EXPECT_EQ(S.FId, 4);
-    EXPECT_TRUE(S.FWithoutZ);
+    EXPECT_EQ(S.Id(), 4);
+    EXPECT_TRUE(S.WithoutZ());
     EXPECT_FALSE(Trn.Built());
 
     Trn.SetDataFormat(tfInteger);
     AddSource();
     Trn.SetSourceInt(0, -7, 8, 9, 10, false);
     EXPECT_EQ(Trn.GetSources().SourceAt(0)->GetX(), -7);
-    EXPECT_EQ(Trn.GetSources().SourceAt(0)->FId, 10);
+    EXPECT_EQ(Trn.GetSources().SourceAt(0)->Id(), 10);
     EXPECT_EQ(ErrorOf([&] { Trn.SetSourceDbl(0, 1, 1, 1, 1, false); }), STrnCheckDoubleFormat);
 }
 
@@ -285,17 +285,17 @@ TEST_F(TrnElementsTest, ElementStreamsAreGoldenInEveryFormat)
         SCOPED_TRACE(testing::Message() << C.In << " " << C.Stored << " " << C.LineBytes);
         Trn.SetDataFormat(C.Format);
         TTrnSource& S = AddSource();
-        S.FId = 77;
-        S.FWithoutZ = true;
+        S.SetId(77);
+        S.SetWithoutZ(true);
         S.SetPosition3D({C.In, -3, 1e3});
         EXPECT_EQ(StreamOf(S),
                   TGolden().Header().Int(77).Byte(1).Dbl(C.Stored).Dbl(-3).Dbl(1e3).Bytes);
 
         TTrnBreak& L = AddLine({{C.In, 1, 2}, {4, 5, 6}, {7, 8, 9}});
-        L.FId = -2;
+        L.SetId(-2);
         L.SetSmooth(true);
         L.SetIsoline(true);
-        EXPECT_EQ(L.FPoints.size(), C.LineBytes);
+        EXPECT_EQ(L.Points().size(), C.LineBytes);
         TGolden Line;
         Line.Header().Int(-2).Byte(0x09).Int(3).Dbl(C.Stored).Dbl(1).Dbl(2);
         Line.Dbl(4).Dbl(5).Dbl(6).Dbl(7).Dbl(8).Dbl(9);
@@ -567,10 +567,11 @@ TEST_F(TrnElementsTest, LinePointCountsAndInterpolation)
 
     // Growing by one in tfDouble adds 24 zero bytes; an empty line grows
     // to two points on its first insertion.
-    const std::size_t Size = L.FPoints.size();
+    const std::size_t Size = L.Points().size();
     L.SetPointCount(3);
-    EXPECT_EQ(L.FPoints.size(), Size + 24);
-    EXPECT_TRUE(std::all_of(L.FPoints.end() - 24, L.FPoints.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(L.Points().size(), Size + 24);
+    EXPECT_TRUE(
+        std::all_of(L.Points().end() - 24, L.Points().end(), [](auto b) { return b == 0; }));
     TTrnBreak& Empty = AddLine({});
     EXPECT_FALSE(Empty.IsValid());
     EXPECT_EQ(Empty.GetAdjustPointCount(), 0);

@@ -488,8 +488,11 @@ void Fill(TTriangulation& T, const TSpec& S)
         for (const TXyz& P : L.Points)
             Points.push_back({P[0], P[1], P[2]});
         Line->SetAllPoints(Points);
-        Line->FOptions = L.Options;
-        Line->FId = L.Id;
+        Line->SetSmooth((L.Options & TrnBreakSmooth) != 0);
+        Line->SetWithoutZ((L.Options & TrnBreakWithoutZ) != 0);
+        Line->SetCutTriangles((L.Options & TrnBreakCutTriangles) != 0);
+        Line->SetIsoline((L.Options & TrnBreakIsoline) != 0);
+        Line->SetId(L.Id);
         Line->SetVisible(!L.Hidden);
         Lines.push_back(Line);
     }
@@ -502,27 +505,34 @@ void Fill(TTriangulation& T, const TSpec& S)
             for (int i = 0; i < static_cast<int>(R.Parts[p].size()); ++i)
                 Area->SetPoint3D(p, i, {R.Parts[p][i][0], R.Parts[p][i][1], R.Parts[p][i][2]});
         }
-        Area->FOptions = R.Options | R.Kind;
-        Area->FColor = R.Color;
-        Area->FCommonZ = R.CommonZ;
-        Area->FId = R.Id;
+        Area->SetKind(R.Kind);
+        Area->SetNoIsolines((R.Options & TrnAreaNoIsolines) != 0);
+        Area->SetCutTriangles((R.Options & TrnAreaCutTriangles) != 0);
+        Area->SetSmooth((R.Options & TrnAreaSmooth) != 0);
+        Area->SetColor(R.Color);
+        Area->SetCommonZ(R.CommonZ);
+        Area->SetId(R.Id);
         Area->SetVisible(!R.Hidden);
         Regions.push_back(Area);
     }
     for (const auto& F : S.Flips) {
         auto* Flip = static_cast<TTrnFlip*>(T.GetFlips().Add());
+        TModelQuadrangle Corners{};
         for (int i = 0; i < 4; ++i)
-            Flip->FQuadrangle[i] = {F.Quadrangle[2 * i], F.Quadrangle[2 * i + 1]};
-        Flip->FApplied = F.Applied;
+            Corners[i] = {F.Quadrangle[2 * i], F.Quadrangle[2 * i + 1]};
+        Flip->SetQuadrangle(Corners);
+        Flip->SetApplied(F.Applied);
         Flip->SetTag(F.Tag);
         Flip->SetVisible(!F.Hidden);
     }
     for (const auto& M : S.Modifiers) {
         auto* Modifier = static_cast<TTrnModifier*>(T.GetModifiers().Add());
+        TModelPointDynArray Points;
         for (const auto& P : M.Points)
-            Modifier->FPoints.push_back({P[0], P[1]});
-        Modifier->FKind = static_cast<TTrnModifierKind>(M.Kind);
-        Modifier->FColor = M.Color;
+            Points.push_back({P[0], P[1]});
+        Modifier->SetModelPoints(static_cast<int>(Points.size()), Points);
+        Modifier->SetKind(M.Kind);
+        Modifier->SetColor(M.Color);
         Modifier->SetTag(M.Tag);
         Modifier->SetVisible(!M.Hidden);
     }
@@ -615,13 +625,13 @@ TEST_F(TrnFileTest, WritesTheTablesExactlyAndReadsThemBack)
     EXPECT_EQ(Back.GetAreas().AreaAt(0)->GetKind(), takBoundaryZ);
     EXPECT_TRUE(Back.GetSources().SourceAt(1)->WithoutZ());
     const TTrnFlip& Flip = *Back.GetFlips().FlipAt(0);
-    EXPECT_TRUE(Flip.FApplied);
+    EXPECT_TRUE(Flip.Applied());
     EXPECT_EQ(Flip.Tag(), 6);
-    EXPECT_EQ(Flip.FQuadrangle[2].X, 10);
+    EXPECT_EQ(Flip.GetQuadrangle()[2].X, 10);
     const TTrnModifier& Modifier = *Back.GetModifiers().ModifierAt(0);
-    EXPECT_EQ(Modifier.FKind, tmkNoIsoline);
+    EXPECT_EQ(Modifier.Kind(), tmkNoIsoline);
     EXPECT_FALSE(Modifier.Visible());
-    EXPECT_EQ(Modifier.FPoints[1].Y, 9.25);
+    EXPECT_EQ(Modifier.Points()[1].Y, 9.25);
 }
 
 TEST_F(TrnFileTest, OlderVersionsFollowTheirConditions)

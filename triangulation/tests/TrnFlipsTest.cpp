@@ -56,7 +56,7 @@ protected:
 TEST_F(TrnFlipsTest, CornerIndexOutsideTheQuadrangleRaisesAndChangesNothing)
 {
     TTrnFlip& Flip = AddFlip();
-    Flip.FApplied = true;
+    Flip.SetApplied(true);
     for (int Bad : {4, -1}) {
         SCOPED_TRACE(Bad);
         try {
@@ -71,7 +71,7 @@ TEST_F(TrnFlipsTest, CornerIndexOutsideTheQuadrangleRaisesAndChangesNothing)
         EXPECT_THROW(Flip.GetQuadranglePoint(Bad), ETrnException);
     }
     EXPECT_EQ(Pairs(Flip.GetQuadrangle()), Pairs(Quad));
-    EXPECT_TRUE(Flip.FApplied);
+    EXPECT_TRUE(Flip.Applied());
     EXPECT_EQ(Undo().GetUndoCount(), 0);
 }
 
@@ -90,10 +90,10 @@ TEST_F(TrnFlipsTest, CornerEditsClearAppliedDropTheModelAndUndo)
     };
     for (const auto& [Name, Edit] : Edits) {
         SCOPED_TRACE(Name);
-        Flip.FApplied = true;
+        Flip.SetApplied(true);
         Trn.SetBuilt(true);
         Edit();
-        EXPECT_FALSE(Flip.FApplied);
+        EXPECT_FALSE(Flip.Applied());
         EXPECT_FALSE(Trn.Built());
         EXPECT_TRUE(SamePoint(Flip.GetQuadranglePoint(2), {12, 11}));
         EXPECT_EQ(Flip.Bounds().Xmax, 12);
@@ -109,17 +109,17 @@ TEST_F(TrnFlipsTest, CornerEditsClearAppliedDropTheModelAndUndo)
 TEST_F(TrnFlipsTest, StreamKeepsTheCornersAndLeavesAppliedFalse)
 {
     TTrnFlip& Flip = AddFlip();
-    Flip.FApplied = true;
+    Flip.SetApplied(true);
     TBytesStream S;
     Flip.SaveToStream(S);
     EXPECT_EQ(S.Size(), 4 + 4 + 4 + 8 * 8);
 
     TTrnFlip Copy(nullptr);
-    Copy.FApplied = true;
+    Copy.SetApplied(true);
     S.SetPosition(0);
     Copy.LoadFromStream(S);
     EXPECT_EQ(Pairs(Copy.GetQuadrangle()), Pairs(Quad));
-    EXPECT_FALSE(Copy.FApplied);
+    EXPECT_FALSE(Copy.Applied());
 
     TBytesStream Short(std::vector<std::uint8_t>(S.Bytes().begin(), S.Bytes().end() - 3));
     EXPECT_THROW(Copy.LoadFromStream(Short), EReadError);
@@ -141,10 +141,10 @@ TEST_F(TrnFlipsTest, DistanceAndShapeFollowTheQuadrangle)
     EXPECT_TRUE(SamePoint(Ring->GetPoint(0, 2), {10, 10}));
 
     // Moved as a whole: one step, not applied any more.
-    Flip.FApplied = true;
+    Flip.SetApplied(true);
     Flip.TransformCoordinates(1, 0, 5, 0, 1, -5);
     EXPECT_TRUE(SamePoint(Flip.GetQuadranglePoint(0), {5, -5}));
-    EXPECT_FALSE(Flip.FApplied);
+    EXPECT_FALSE(Flip.Applied());
     EXPECT_EQ(Undo().GetUndoCount(), 1);
 }
 

@@ -144,7 +144,7 @@ TEST_F(TrnForcedFlipsTest, FlipAtPointAddsTheFlipAndAppliesItOnRequest)
         EXPECT_EQ(Q[1].Y, 0);
         EXPECT_EQ(Q[3].Y, 0);
         EXPECT_EQ(Q[1].X + Q[3].X, 20);
-        EXPECT_EQ(Flip->FApplied, Immediately);
+        EXPECT_EQ(Flip->Applied(), Immediately);
         EXPECT_EQ(Trn.Built(), Immediately);
         EXPECT_EQ(Undo().GetUndoCount(), 1);
         if (!Immediately) {
@@ -157,7 +157,7 @@ TEST_F(TrnForcedFlipsTest, FlipAtPointAddsTheFlipAndAppliesItOnRequest)
         const auto Flipped = TriangleKeys(Trn);
         Trn.Build(false);
         EXPECT_EQ(TriangleKeys(Trn), Flipped);
-        EXPECT_TRUE(Trn.GetFlips().FlipAt(0)->FApplied);
+        EXPECT_TRUE(Trn.GetFlips().FlipAt(0)->Applied());
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(TrnForcedFlipsTest, OptimizeFlipsKeepsNeededFlipsAndDropsTheOthers)
     ASSERT_EQ(Trn.GetFlips().Count(), 1);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(SameModelPoint(Trn.GetFlips().FlipAt(0)->GetQuadranglePoint(i), Needed[i]));
-    EXPECT_TRUE(Trn.GetFlips().FlipAt(0)->FApplied);
+    EXPECT_TRUE(Trn.GetFlips().FlipAt(0)->Applied());
     EXPECT_EQ(Undo().GetUndoCount(), 0);
 
     // Flipped back, the model is the Delaunay one again: both flips go, in
@@ -225,7 +225,7 @@ TEST_F(TrnForcedFlipsTest, OptimizedFlipsRebuildTheSameModel)
         EXPECT_EQ(TriangleKeys(Trn), Keys);
         CheckModel(false);
         for (int i = 0; i < Trn.GetFlips().Count(); ++i)
-            EXPECT_TRUE(Trn.GetFlips().FlipAt(i)->FApplied);
+            EXPECT_TRUE(Trn.GetFlips().FlipAt(i)->Applied());
         Trn.Build(false);
         EXPECT_EQ(TriangleKeys(Trn), Keys);
     }

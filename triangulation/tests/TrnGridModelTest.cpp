@@ -27,13 +27,14 @@ protected:
     {
         std::string Bytes(reinterpret_cast<const char*>(Cells.data()), Cells.size() * 8);
         WriteText(Dir / "g.raw", Bytes);
-        Grid.FFileName = Dir / "g.raw";
-        Grid.FDataType = gdDouble;
-        Grid.FCountX = CountX;
-        Grid.FCountY = static_cast<int>(Cells.size()) / CountX;
-        Grid.FLeft = 100;
-        Grid.FTop = 200;
-        Grid.FStepX = Grid.FStepY = 10;
+        Grid.SetFileName(Dir / "g.raw");
+        Grid.SetDataType(gdDouble);
+        Grid.SetCountX(CountX);
+        Grid.SetCountY(static_cast<int>(Cells.size()) / CountX);
+        Grid.SetLeft(100);
+        Grid.SetTop(200);
+        Grid.SetStepX(10);
+        Grid.SetStepY(10);
         Grid.LoadData(true);
     }
     int VisibleTriangles() const
@@ -122,14 +123,14 @@ TEST_F(TrnGridModelTest, FailuresLeaveAnEmptyModel)
     Trn.BuildFromGrid(Grid, 0, 0);
     for (double Step : {0.0, -10.0, std::nan("")}) {
         SCOPED_TRACE(Step);
-        Grid.FStepX = Step;
+        Grid.SetStepX(Step);
         EXPECT_THROW(Trn.BuildFromGrid(Grid, 0, 0), ETrnException);
         EXPECT_EQ(Trn.GetNodes().Count(), 0);
         EXPECT_FALSE(Trn.Built());
     }
-    Grid.FStepX = 10;
-    Grid.FFileName = Dir / "gone.raw";
-    Grid.FItemsLoaded = false;
+    Grid.SetStepX(10);
+    Grid.SetFileName(Dir / "gone.raw");
+    Grid.SetItemsLoaded(false);
     EXPECT_ANY_THROW(Trn.BuildFromGrid(Grid, 0, 0));
     EXPECT_EQ(Trn.TriangleCount(), 0);
 }

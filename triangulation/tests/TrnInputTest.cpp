@@ -35,8 +35,8 @@ TEST_F(TrnInputTest, AddSourceRoundsFlatAndIsOneStep)
     EXPECT_EQ(S->GetPosition3D().X, 1.235);
     EXPECT_EQ(S->GetPosition3D().Y, 2.0);
     EXPECT_EQ(S->GetPosition3D().Z, 7.77777);
-    EXPECT_EQ(S->FId, 42);
-    EXPECT_TRUE(S->FWithoutZ);
+    EXPECT_EQ(S->Id(), 42);
+    EXPECT_TRUE(S->WithoutZ());
     EXPECT_EQ(Undo().GetUndoCount(), 1);
     EXPECT_EQ(LastStep(), "Добавление новой исходной точки");
 
@@ -70,8 +70,8 @@ TEST_F(TrnInputTest, AddModifierKeepsPointsUnroundedWithTheKindsCaption)
         TTrnModifier* M = Trn.AddModifier(Points, Counts, C.Parts, C.Kind, 0x123);
         ASSERT_EQ(Trn.GetModifiers().Count(), Before + C.Parts);
         EXPECT_EQ(M, Trn.GetModifiers().ModifierAt(Before + C.Parts - 1));
-        EXPECT_EQ(M->FKind, C.Kind);
-        EXPECT_EQ(M->FColor, 0x123);
+        EXPECT_EQ(M->Kind(), C.Kind);
+        EXPECT_EQ(M->Color(), 0x123);
         EXPECT_EQ(LastStep(), C.Step);
     }
     EXPECT_EQ(Trn.GetModifiers().ModifierAt(0)->GetPoint(0).X, 1.23456);

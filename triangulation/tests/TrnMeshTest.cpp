@@ -33,7 +33,7 @@ protected:
     }
     TTrnNode& Node(std::int32_t X, std::int32_t Y)
     {
-        for (auto& N : Mesh.FNodes)
+        for (auto& N : Mesh.Nodes())
             if (N->FX == X && N->FY == Y && N->FKind != tpkDuplicate && N->Tag() != 2)
                 return *N;
         throw std::runtime_error("no node");
@@ -135,10 +135,10 @@ TEST_F(MeshTest, NodeOnHardRibSplitsIt)
         TTestMesh M;
         M.Start({0, 0}, {0, 100}, {100, 0});
         M.Insert(100, 100);
-        TTrnNode& A = *std::find_if(M.FNodes.begin(), M.FNodes.end(), [&](auto& N) {
+        TTrnNode& A = *std::find_if(M.Nodes().begin(), M.Nodes().end(), [&](auto& N) {
                            return N->FX == c.AX && N->FY == c.AY;
                        })->get();
-        TTrnNode& B = *std::find_if(M.FNodes.begin(), M.FNodes.end(), [&](auto& N) {
+        TTrnNode& B = *std::find_if(M.Nodes().begin(), M.Nodes().end(), [&](auto& N) {
                            return N->FX == c.BX && N->FY == c.BY;
                        })->get();
         TTrnRib& Rib = MakeHard(M, A, B);
@@ -150,7 +150,7 @@ TEST_F(MeshTest, NodeOnHardRibSplitsIt)
         TTrnNode* New = M.Insert(c.X, c.Y);
         CheckAll(M);
         EXPECT_EQ(M.TriangleCount(), c.TrianglesAfter);
-        ASSERT_EQ(M.FRibs.size(), 2u);
+        ASSERT_EQ(M.Ribs().size(), 2u);
         for (int caseIndex = 0; TTrnNode * End : {&A, &B}) {
             SCOPED_TRACE(testing::Message() << "case " << caseIndex++);
             TTrnRib* Part = M.RibBetween(*New, *End);
@@ -177,7 +177,7 @@ TEST(TrnMesh, OutsideNodeBecomesHullCornerSeeingEveryEdge)
         // their nodes; the hull edges at it end at (0,0) and (200,0).
         EXPECT_EQ(M.TrianglesAround(*New), 2);
         int HullEdges = 0;
-        for (auto& T : M.FTriangles)
+        for (auto& T : M.Triangles())
             for (int i = 0; i < 3; ++i)
                 if (!T->T[i] && T->NodeIndex(New) >= 0 && T->P[i] != New) {
                     const TTrnNode* Other =
@@ -272,8 +272,7 @@ TEST(TrnMesh, FlipsOfQuadrangles)
         if (c.D[0] == 4) {
             // (0,10), (10,0) and (4,4) plus (0,0): a concave quadrangle
             // (0,10), (4,4), (10,0) against (0,0)... made by hand.
-            M.FTriangles.clear();
-            M.FNodes.clear();
+            M.ClearTrianglesAndNodes();
             TTrnNode& A = M.AddNode(0, 0);
             TTrnNode& B = M.AddNode(0, 10);
             TTrnNode& C = M.AddNode(4, 4);
@@ -306,7 +305,7 @@ TEST(TrnMesh, FlipsOfQuadrangles)
         EXPECT_EQ(M.FlipTriangles(T1, T2, c.DeleteRib), c.Flipped);
         CheckAll(M);
         EXPECT_EQ(M.TriangleKeys() != Before, c.Flipped);
-        EXPECT_EQ(M.FRibs.size(), c.Hard && !c.Flipped ? 1u : 0u);
+        EXPECT_EQ(M.Ribs().size(), c.Hard && !c.Flipped ? 1u : 0u);
         EXPECT_EQ(M.RibBetween(*E1, *E2) != nullptr, c.Hard && !c.Flipped);
         // A convex quadrangle can flip back unless a rib stayed on it.
         EXPECT_EQ(CanFlipTriangles(T1, T2), c.D[0] == 12 && !(c.Hard && !c.Flipped));
@@ -359,7 +358,7 @@ TEST(TrnMesh, BrokenModelsRaiseInsteadOfLooping)
         TTestMesh M;
         M.Start({0, 0}, {0, 100}, {100, 0});
         M.Insert(100, 100);
-        for (auto& T : M.FTriangles)
+        for (auto& T : M.Triangles())
             for (int i = 0; i < 3; ++i)
                 if (!T->T[i])
                     T->T[i] = T.get() == M.TriangleAt(0) ? M.TriangleAt(1) : M.TriangleAt(0);
@@ -505,8 +504,7 @@ TEST(TrnMesh, OrderedInputGivesTheTriangulationOfAnyOrder)
         // nothing of the first may lead it.
         TTestMesh Ordered;
         Build(Shuffled, Ordered);
-        Ordered.FTriangles.clear();
-        Ordered.FNodes.clear();
+        Ordered.ClearTrianglesAndNodes();
         Build(c.Points, Ordered);
         EXPECT_EQ(NonDelaunayEdges(Ordered), 0);
         EXPECT_EQ(Ordered.TriangleKeys(), Any.TriangleKeys());

@@ -116,7 +116,7 @@ TEST_F(TrnModifiersTest, EditsInvalidateAndUndoExactly)
         SCOPED_TRACE(C.Name);
         TTrnModifier& M = AddModifier(Line);
         C.Edit(M);
-        EXPECT_EQ(Pairs(M.FPoints), Pairs(C.Expected));
+        EXPECT_EQ(Pairs(M.Points()), Pairs(C.Expected));
         EXPECT_FALSE(Trn.Built());
         ASSERT_EQ(Undo().GetUndoCount(), 1);
         // The document hears of the edit and of its undo.
@@ -124,10 +124,10 @@ TEST_F(TrnModifiersTest, EditsInvalidateAndUndoExactly)
         Trn.SetModified(false);
         Undo().Undo(1);
         EXPECT_TRUE(Trn.Modified());
-        EXPECT_EQ(Pairs(M.FPoints), Pairs(Line));
+        EXPECT_EQ(Pairs(M.Points()), Pairs(Line));
         EXPECT_EQ(M.Bounds().Xmax, 10);
         Undo().Redo(1);
-        EXPECT_EQ(Pairs(M.FPoints), Pairs(C.Expected));
+        EXPECT_EQ(Pairs(M.Points()), Pairs(C.Expected));
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(TrnModifiersTest, ValidateIsAnUndoableEdit)
 {
     TTrnModifier& M = AddModifier({{0, 0}, {0, 0}, {5, 0}, {5, 0}, {9, 9}});
     M.Validate();
-    EXPECT_EQ(Pairs(M.FPoints), Pairs({{0, 0}, {5, 0}, {9, 9}}));
+    EXPECT_EQ(Pairs(M.Points()), Pairs({{0, 0}, {5, 0}, {9, 9}}));
     EXPECT_FALSE(Trn.Built());
     Undo().Undo(1);
     EXPECT_EQ(M.GetPointCount(), 5);
@@ -226,8 +226,8 @@ TEST_F(TrnModifiersTest, ThreePointsHaveFiveHandles)
 TEST_F(TrnModifiersTest, StreamRoundTripsAndRefusesBadRecords)
 {
     TTrnModifier& M = AddModifier({{0, 0}, {1.5, -2}});
-    M.FKind = tmkBergstrich;
-    M.FColor = 0x123456;
+    M.SetKind(tmkBergstrich);
+    M.SetColor(0x123456);
     TBytesStream S;
     M.SaveToStream(S);
     EXPECT_EQ(S.Size(), 12 + 1 + 4 + 4 + 2 * 16);
@@ -235,7 +235,7 @@ TEST_F(TrnModifiersTest, StreamRoundTripsAndRefusesBadRecords)
     TTrnModifier Copy(nullptr);
     S.SetPosition(0);
     Copy.LoadFromStream(S);
-    EXPECT_EQ(Pairs(Copy.FPoints), Pairs(M.FPoints));
+    EXPECT_EQ(Pairs(Copy.Points()), Pairs(M.Points()));
     EXPECT_EQ(Copy.Kind(), tmkBergstrich);
     EXPECT_EQ(Copy.Color(), 0x123456);
 
@@ -245,7 +245,7 @@ TEST_F(TrnModifiersTest, StreamRoundTripsAndRefusesBadRecords)
     EXPECT_THROW(Copy.LoadFromStream(BadKind), EReadError);
     TBytesStream Short(std::vector<std::uint8_t>(S.Bytes().begin(), S.Bytes().end() - 1));
     EXPECT_THROW(Copy.LoadFromStream(Short), EReadError);
-    EXPECT_EQ(Pairs(Copy.FPoints), Pairs(M.FPoints));
+    EXPECT_EQ(Pairs(Copy.Points()), Pairs(M.Points()));
 }
 
 TEST_F(TrnModifiersTest, CrossingsWithLinesAndFlattenedCurves)

@@ -286,7 +286,7 @@ TEST_F(TrnRegionsTest, ContourCountsAndNewSquares)
     {
         SCOPED_TRACE("a region without points takes its common height");
         TTrnArea& Area = AddArea({TContour{}}, takEqualZ);
-        Area.FCommonZ = 12.5;
+        Area.SetCommonZ(12.5);
         Area.SetNewPartNumber(3, 10);
         ASSERT_EQ(Area.GetPartNumber(), 3);
         for (int p = 1; p < 3; ++p) {
@@ -476,7 +476,7 @@ using TGridRing = std::vector<std::array<std::int32_t, 2>>;
 // Gives Area ribs along Rings, on new nodes of its (integer) triangulation.
 void SetRibs(TTriangulation& Trn, TTrnArea& Area, const std::vector<TGridRing>& Rings)
 {
-    Area.FRibs = std::make_unique<std::vector<TTrnRib*>>();
+    Area.StartRibList();
     for (const TGridRing& Ring : Rings) {
         std::vector<TTrnNode*> Nodes;
         for (const auto& [X, Y] : Ring) {
@@ -488,7 +488,7 @@ void SetRibs(TTriangulation& Trn, TTrnArea& Area, const std::vector<TGridRing>& 
         for (std::size_t i = 0; i < Nodes.size(); ++i) {
             TTrnRib& Rib = Trn.NewRib();
             Rib.P = {Nodes[i], Nodes[(i + 1) % Nodes.size()]};
-            Area.FRibs->push_back(&Rib);
+            Area.RibList()->push_back(&Rib);
         }
     }
     Area.CalcRibBounds();
@@ -526,10 +526,10 @@ TEST_F(TrnRegionsTest, InsideTestCountsRibsLeftOfThePoint)
     Trn.SetupDataFormat(tfInteger);
     TTrnArea& Area = AddArea({Square4});
     SetRibs(Trn, Area, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
-    EXPECT_EQ(Area.FBounds.Left, 0);
-    EXPECT_EQ(Area.FBounds.Top, 0);
-    EXPECT_EQ(Area.FBounds.Right, 10);
-    EXPECT_EQ(Area.FBounds.Bottom, 10);
+    EXPECT_EQ(Area.RibBounds().Left, 0);
+    EXPECT_EQ(Area.RibBounds().Top, 0);
+    EXPECT_EQ(Area.RibBounds().Right, 10);
+    EXPECT_EQ(Area.RibBounds().Bottom, 10);
     const struct {
         std::int64_t X3, Y3;
         bool Inside;
@@ -541,11 +541,11 @@ TEST_F(TrnRegionsTest, InsideTestCountsRibsLeftOfThePoint)
     }
 
     TTrnArea& Empty = AddArea({Square4});
-    Empty.FRibs = std::make_unique<std::vector<TTrnRib*>>();
+    Empty.StartRibList();
     Empty.CalcRibBounds();
     EXPECT_FALSE(Empty.ContainsTriplePoint(0, 0));
     EXPECT_FALSE(Empty.ContainsTriplePoint(3, 0));
-    Empty.FRibs.reset();
+    Empty.FreeRibList();
     Empty.CalcRibBounds();
     EXPECT_FALSE(Empty.ContainsTriplePoint(0, 0));
 }

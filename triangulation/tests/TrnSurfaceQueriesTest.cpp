@@ -42,13 +42,13 @@ public:
         Start(G(Points[0]), G(Points[1]), G(Points[2]));
         for (std::size_t i = 3; i < Points.size(); ++i)
             Insert(G(Points[i])[0], G(Points[i])[1]);
-        for (const auto& N : FNodes)
+        for (const auto& N : Nodes())
             N->FZ = ModelToIntZ(Height(GridToModelX(N->FX), GridToModelY(N->FY)));
         SetBuilt(true);
     }
     TTrnNode& NodeAt(double X, double Y)
     {
-        for (const auto& N : FNodes)
+        for (const auto& N : Nodes())
             if (N->FX == ModelToIntX(X) && N->FY == ModelToIntY(Y))
                 return *N;
         throw std::runtime_error("no node");
@@ -56,7 +56,7 @@ public:
     std::vector<TTrnTriangle*> TrianglesAt(const TTrnNode& Node) const
     {
         std::vector<TTrnTriangle*> Result;
-        for (const auto& T : FTriangles)
+        for (const auto& T : Triangles())
             if (!T->DeletedFlag() && T->NodeIndex(&Node) >= 0)
                 Result.push_back(T.get());
         return Result;
@@ -187,7 +187,7 @@ TEST(TrnSurfaceQueriesTest, IntegerModelsAnswerOnTheirGrid)
     TTestMesh M;
     M.SetupDataFormat(tfInteger);
     M.Start({0, 0}, {100, 0}, {0, 100});
-    for (const auto& N : M.FNodes)
+    for (const auto& N : M.Nodes())
         N->FZ = N->FX + 2 * N->FY;
     M.SetBuilt(true);
     double H = 0;

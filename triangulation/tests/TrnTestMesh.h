@@ -91,14 +91,23 @@ public:
     TTrnRib* RibBetween(const TTrnNode& A, const TTrnNode& B) const;
     /// The triangles that have Node as a corner.
     int TrianglesAround(const TTrnNode& Node) const;
+    /// The elements made so far, in the order they were made.
+    const std::vector<std::unique_ptr<TTrnNode>>& Nodes() const { return FNodes; }
+    const std::vector<std::unique_ptr<TTrnTriangle>>& Triangles() const { return FTriangles; }
+    const std::vector<std::unique_ptr<TTrnRib>>& Ribs() const { return FRibs; }
+    /// Frees every triangle and then every node, to start the mesh anew; the
+    /// ribs stay.
+    void ClearTrianglesAndNodes()
+    {
+        FTriangles.clear();
+        FNodes.clear();
+    }
 
 private:
     // Before the elements: they go first.
     std::shared_ptr<TTrnModelArena> FArena = std::make_shared<TTrnModelArena>();
     TTrnElementPool FNodePool{sizeof(TTrnNode), FArena, TTrnModelArena::NodeKind};
     TTrnElementPool FTrianglePool{sizeof(TTrnTriangle), FArena, TTrnModelArena::TriangleKind};
-
-public:
     /// The elements; a pooled one leaves its slot to the pool when freed.
     std::vector<std::unique_ptr<TTrnNode>> FNodes;
     std::vector<std::unique_ptr<TTrnTriangle>> FTriangles;

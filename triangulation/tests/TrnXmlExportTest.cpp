@@ -37,7 +37,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             auto& F = *static_cast<TTrnFlip*>(Trn.GetFlips().Add());
             F.SetQuadrangle({TModelPoint{0, 0}, {0, 10}, {10, 10}, {10, 0}});
-            F.FApplied = i == 1;
+            F.SetApplied(i == 1);
         }
         auto& M = *static_cast<TTrnModifier*>(Trn.GetModifiers().Add());
         const TModelPoint MP[] = {{1, 1}, {2, 2}};

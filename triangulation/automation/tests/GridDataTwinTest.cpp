@@ -16,8 +16,9 @@ TEST(GridDataTwin, AnswersByInterfaceAndByName)
     const std::int16_t Cells[] = {1, 2, 3, 4};
     WriteText(Dir / "g.raw", std::string(reinterpret_cast<const char*>(Cells), sizeof Cells));
     auto Grid = std::make_unique<TCustomGridData>();
-    Grid->FDataType = gdSmallInt;
-    Grid->FCountX = Grid->FCountY = 2;
+    Grid->SetDataType(gdSmallInt);
+    Grid->SetCountX(2);
+    Grid->SetCountY(2);
 
     ComPtr<ICustomGridData> Twin = GetCom(*Grid);
     EXPECT_EQ(GetCom(*Grid).get(), Twin.get());

@@ -192,7 +192,7 @@ TEST_F(TrnInputTwinsTest, FlipAndModifierPointsAndTheirIndexMessages)
     PutByName(*F, "Point", {Variant(3), VariantFromInterface(MakeModelPointIntf({1, 2}))}).Check();
     EXPECT_EQ(Flip.GetQuadranglePoint(3).Y, 2);
     EXPECT_EQ(F->SetPoint(1, nullptr).Message(), SComObjectUnavailable);
-    Flip.FApplied = true;
+    Flip.SetApplied(true);
     EXPECT_TRUE(CallByName(*F, "Applied").Value().AsBoolean());
 
     auto& Modifier = *Trn->AddModifier(std::vector<TModelPoint>{{0, 0}, {5, 5}}, tmkCutter, 0xFF);

@@ -122,12 +122,12 @@ TEST_F(AddGridFileFormTest, DescribesAGridAndRemembersIt)
     };
     TCustomGridData Grid;
     EditGridProperties(Grid);
-    EXPECT_EQ(Grid.FFileName, Dir / "dem.raw");
-    EXPECT_EQ(Grid.FDataType, gdInteger);
-    EXPECT_EQ(Grid.FCountX, 3);
-    EXPECT_EQ(Grid.FStepY, 5);
-    EXPECT_EQ(Grid.FLeft, -100);
-    EXPECT_EQ(Grid.FCellFactor, 2);
+    EXPECT_EQ(Grid.FileName(), Dir / "dem.raw");
+    EXPECT_EQ(Grid.DataType(), gdInteger);
+    EXPECT_EQ(Grid.CountX(), 3);
+    EXPECT_EQ(Grid.StepY(), 5);
+    EXPECT_EQ(Grid.Left(), -100);
+    EXPECT_EQ(Grid.CellFactor(), 2);
     EXPECT_EQ(Grid.GetCellValue(2, 1), 12);
 
     // The next dialog starts from the listed values, not the scaling.
