@@ -77,6 +77,7 @@ void TExRendererState::Reset()
     FTextNesting = 0;
     FPoints.assign(StartPointCount, TPoint{});
     FCompiled = TCompiledFigures();
+    FSignPictures.Clear();
     FFillOrigin = {};
 }
 

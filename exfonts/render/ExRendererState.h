@@ -6,6 +6,7 @@
 
 #include "base/values/Colors.h"
 #include "exfonts/render/CompiledFigures.h"
+#include "exfonts/render/SignPictures.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/Types.h"
 
@@ -56,13 +57,16 @@ public:
     /// The compiled figure list of CompileExFigures and PlayExFigures.
     TCompiledFigures& Compiled() { return FCompiled; }
 
+    /// The pictures of point signs drawn again and again.
+    TSignPictures& SignPictures() { return FSignPictures; }
+
     /// The point fill grids are anchored to, device pixels; (0, 0) at start.
     TPoint FillOrigin() const { return FFillOrigin; }
     void SetFillOrigin(TPoint Value) { FFillOrigin = Value; }
 
     /// Back to the start-up form: grey selection, empty stacks of capacity 8,
-    /// a point buffer of 10 points, no saved text state, an empty compiled list, the fill origin at
-    /// (0, 0).
+    /// a point buffer of 10 points, no saved text state, an empty compiled list, no sign
+    /// pictures, the fill origin at (0, 0).
     void Reset();
 
 private:
@@ -79,6 +83,7 @@ private:
     int FSavedBkMode = 0;
     std::vector<TPoint> FPoints;
     TCompiledFigures FCompiled;
+    TSignPictures FSignPictures;
     TPoint FFillOrigin;
 };
 

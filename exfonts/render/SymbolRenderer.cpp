@@ -491,8 +491,10 @@ void DrawSymbolOnce(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle, 
     const TFigures& Figures = State->Figures();
     const int Drawn =
         Params.StateIndex == 0 ? Figures.Count() - Figures.GetContactNumber() : Figures.Count();
-    for (int I = 0; I < Drawn; ++I)
-        DrawExFigure(DC, X, Y, Figures.Item(I), Params, Selected, DS, 0, -1);
+    if (!TExRendererState::Current().SignPictures().Draw(DC, X, Y, Figures, Drawn, Params, Selected,
+                                                         DS))
+        for (int I = 0; I < Drawn; ++I)
+            DrawExFigure(DC, X, Y, Figures.Item(I), Params, Selected, DS, 0, -1);
     if (!ShowContacts)
         return;
     const TSymbol* First = dynamic_cast<const TSymbol*>(&Item->GetItems(0, 0));

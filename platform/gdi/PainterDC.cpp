@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace ovl {
 
@@ -596,8 +597,12 @@ void TPainterDC::Render(const TDrawCall& c)
     if (!p.isActive())
         return;
     const TDCState& st = State();
-    p.setRenderHint(QPainter::Antialiasing, st.Antialias);
-    p.setRenderHint(QPainter::TextAntialiasing, st.Antialias);
+    // Setting a hint makes the raster engine recompute its drawing state
+    // even when nothing changes: the pieces of a line type paid that for
+    // every one of them.
+    constexpr QPainter::RenderHints smoothing = QPainter::Antialiasing | QPainter::TextAntialiasing;
+    if ((p.renderHints() & smoothing) != (st.Antialias ? smoothing : QPainter::RenderHints()))
+        p.setRenderHints(smoothing, st.Antialias);
     if (FImpl->ClipDirty) {
         SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
@@ -831,6 +836,40 @@ bool CopiesInPlace(const TBlitCall& call, const QImage* source, const QImage* ta
            source->rect().contains(QRect(QPoint(call.Source.Left, call.Source.Top), dest.size()));
 }
 
+/// Whether a blit is an unscaled colour-keyed copy from another 32-bit image,
+/// whose rows are read where they are: cutting them out first would allocate
+/// a copy for every small picture keyed onto a map.
+bool KeysInPlace(const TBlitCall& call, const QImage* source, const QImage* target,
+                 const QRect& dest, bool mirrored)
+{
+    return source && target && call.Kind == TBlitCall::bkTransparent && !mirrored &&
+           call.Source.Width() == dest.width() && call.Source.Height() == dest.height() &&
+           IsFast(*source) && IsFast(*target) && source->constBits() != target->constBits() &&
+           source->rect().contains(QRect(QPoint(call.Source.Left, call.Source.Top), dest.size()));
+}
+
+/// The keyed copy, a row at a time over the visible runs: the destination's
+/// (x, y) takes the pixel (x - At.x, y - At.y) of Rows, opaque, unless its
+/// colour is Key.
+void KeyRows(QImage& image, const QImage& rows, const QPoint& at, std::span<const QRect> visible,
+             uint32_t key)
+{
+    uchar* const outBits = image.bits();
+    const qsizetype outLine = image.bytesPerLine();
+    const uchar* const inBits = rows.constBits();
+    const qsizetype inLine = rows.bytesPerLine();
+    for (const QRect& r : visible) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* out = reinterpret_cast<QRgb*>(outBits + y * outLine) + r.left();
+            const auto* in =
+                reinterpret_cast<const QRgb*>(inBits + (y - at.y()) * inLine) + (r.left() - at.x());
+            for (int i = 0; i < r.width(); ++i)
+                if ((in[i] & 0xFFFFFF) != key)
+                    out[i] = in[i] | 0xFF000000;
+        }
+    }
+}
+
 /// The blit's source cut out of Source, turned and scaled to the destination's
 /// size (raw 32-bit); false when the source rectangle is empty.
 bool CutSource(const TBlitCall& call, const QImage& source, const QRect& dest, bool mirrorX,
@@ -899,6 +938,22 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
                              QSize(std::abs(d.Width()), std::abs(d.Height())));
     if (dest.isEmpty())
         return true;
+    if (KeysInPlace(call, source, FImpl->Image, dest, mirrorX || mirrorY)) {
+        const QRegion& all = CachedVisibleRegion();
+        const QPoint at = dest.topLeft() - QPoint(call.Source.Left, call.Source.Top);
+        const uint32_t key = ColorRefToArgb(call.Transparent) & 0xFFFFFF;
+        // One rectangle of visible pixels, the usual case, meets the
+        // destination without a region of its own.
+        if (all.rectCount() == 1) {
+            const QRect r = all.boundingRect() & dest;
+            if (!r.isEmpty())
+                KeyRows(*FImpl->Image, *source, at, {&r, 1}, key);
+        } else {
+            const QRegion visible = all.intersected(dest);
+            KeyRows(*FImpl->Image, *source, at, {visible.begin(), visible.end()}, key);
+        }
+        return true;
+    }
     const bool inPlace = CopiesInPlace(call, source, FImpl->Image, dest, mirrorX || mirrorY);
     QImage src;
     if (source && !inPlace && !CutSource(call, *source, dest, mirrorX, mirrorY, src))
