@@ -66,7 +66,10 @@ struct TDrawStep {
 
 // A page's drawing planned: the steps, bottom to top, and how far they got;
 // drawn through the pictures a view keeps, also the layers of each picture,
-// the part of it drawn again and whether a layer failed there.
+// the part of it drawn again, whether a layer failed there and whether its
+// layers are drawn straight into it (the active layer's, and a group of
+// opaque layers, drawn one over the other as one layer draws its figures)
+// or each alone and added to it (a group with a partly transparent layer).
 struct TPageDrawing {
     bool Planned = false;
     // The view's pictures planned with; null when drawn straight on the
@@ -76,6 +79,7 @@ struct TPageDrawing {
     std::array<std::vector<TCompositionLayer*>, pgCount> Groups;
     std::array<TRect, pgCount> Redrawn{};
     std::array<bool, pgCount> Failed{};
+    std::array<bool, pgCount> Straight{};
     std::vector<TDrawStep> Steps;
     size_t Next = 0;
     // The part of the page picture known fully transparent: each layer of a
@@ -122,44 +126,6 @@ void FitPicture(TBitmap& bitmap, int width, int height)
     if (bitmap.Width() != width || bitmap.Height() != height)
         bitmap.SetSize(width, height);
 }
-
-// A page composed from kept pictures: the target's part under the slice's
-// rectangle is copied into the page's picture when it begins, the pictures
-// and the layer hooks go there, and it is copied back when it ends, also
-// when a hook fails.
-class TComposedSlice {
-public:
-    TComposedSlice(TCanvas& target, const QImage& pixels, TBitmap& page, const TRect& rect)
-        : FTarget(target), FPage(page), FRect(rect)
-    {
-        FitPicture(FPage, pixels.width(), pixels.height());
-        for (int y = FRect.Top; y < FRect.Bottom; ++y)
-            std::memcpy(FPage.ScanLine(y) + size_t(FRect.Left) * 4,
-                        pixels.constScanLine(y) + size_t(FRect.Left) * 4,
-                        size_t(FRect.Width()) * 4);
-    }
-    ~TComposedSlice()
-    {
-        try {
-            FTarget.Handle().BitBlt(FRect.Left, FRect.Top, FRect.Width(), FRect.Height(),
-                                    FPage.Canvas().Handle(), FRect.Left, FRect.Top, SRCCOPY);
-        } catch (const std::exception& error) {
-            // A destructor cannot raise: the view shows what it had, and
-            // the log says why.
-            WriteToLog(error.what(), lpNone);
-        }
-    }
-    TComposedSlice(const TComposedSlice&) = delete;
-    TComposedSlice& operator=(const TComposedSlice&) = delete;
-
-    TCanvas& Canvas() { return FPage.Canvas(); }
-    TBitmap& Bitmap() { return FPage; }
-
-private:
-    TCanvas& FTarget;
-    TBitmap& FPage;
-    TRect FRect;
-};
 
 // Keeps a page in its composition's set of pages being drawn for a scope.
 class TPageUpdateScope {
@@ -251,11 +217,20 @@ TLayerPicture& GroupPicture(TPageLayerPictures& pictures, TPictureGroup group)
     }
 }
 
+// Whether every layer of a group draws opaque: the group is then drawn
+// straight into its picture.
+bool AllOpaque(const std::vector<TCompositionLayer*>& layers)
+{
+    return std::all_of(layers.begin(), layers.end(), [](const TCompositionLayer* layer) {
+        return layer->UsedTransparency() == 0;
+    });
+}
+
 // Groups the layers drawn (bottom to top) around the page's active layer
 // into the view's pictures of the page, each fitted to the view and
 // following its layers, and plans to draw again their stale parts inside
 // sliceRect. The view's page picture, where a layer of a sum is drawn
-// alone, is made the view's size.
+// alone, is made the view's size when a sum is drawn again.
 void PlanKeptSteps(TLayerSlice& s, std::vector<TCompositionLayer*> drawn, const TRect& sliceRect,
                    const QImage& pixels)
 {
@@ -271,7 +246,6 @@ void PlanKeptSteps(TLayerSlice& s, std::vector<TCompositionLayer*> drawn, const 
     }
     const int width = pixels.width();
     const int height = pixels.height();
-    FitPicture(plan.Owner->Page(), width, height);
     TCoordinateTransformator& output = s.Output();
     // The areas the layers changed, each through a transform of its layer's
     // own over the pictures: made only for a layer that changed.
@@ -293,11 +267,15 @@ void PlanKeptSteps(TLayerSlice& s, std::vector<TCompositionLayer*> drawn, const 
         picture.Fit({output.ViewOrigin(), output.ViewScale(), output.ScaleXY(), output.SizeFactor(),
                      width, height, s.Context.SelectedOnly, s.Context.PaintDeselected});
         picture.Follow(plan.Groups[g], changes);
+        // Also how a picture not drawn again is composed.
+        plan.Straight[g] = group == pgActive || AllOpaque(plan.Groups[g]);
         const TRect redrawn = PictureRectIntersection(picture.Stale(), sliceRect);
         plan.Redrawn[g] = redrawn;
         if (IsEmptyPictureRect(redrawn))
             continue;
         picture.Clear(redrawn);
+        if (!plan.Straight[g])
+            FitPicture(plan.Owner->Page(), width, height);
         for (TCompositionLayer* layer : plan.Groups[g])
             plan.Steps.push_back({layer, group, redrawn});
     }
@@ -325,15 +303,15 @@ void PlanDrawing(TLayerSlice& s, TPagePictures* owner, const TRect& sliceRect, c
 }
 
 // One slice of the next step. Straight on the target, its layer drawn
-// whole; into a kept picture, drawn again inside the step's rectangle, into
-// the active layer's picture, or alone into the page picture and then added
+// whole; into a kept picture, drawn again inside the step's rectangle,
+// straight into the picture, or alone into the page picture and then added
 // to its sum. True when the layer finished.
 bool DrawStep(TLayerSlice& s, TPageDrawing& plan)
 {
     const TDrawStep& step = plan.Steps[plan.Next];
     TCompositionLayer& layer = *step.Layer;
     std::optional<TLayerDrawJob>& job = s.Data.Job();
-    const bool summed = step.Group != pgActive && step.Group != pgTarget;
+    const bool summed = step.Group != pgTarget && !plan.Straight[step.Group];
     TBitmap* page = plan.Owner != nullptr ? &plan.Owner->Page() : nullptr;
     if (!job) {
         job.emplace(layer, s.Context, step.Group == pgTarget ? s.Output().DeviceRect() : step.Rect);
@@ -363,37 +341,40 @@ bool DrawStep(TLayerSlice& s, TPageDrawing& plan)
     return true;
 }
 
-// The page composed inside sliceRect from its kept pictures, bottom to top;
-// the hooks of a picture's layers run, in the layers' order, over it.
-void ComposeKeptPictures(TLayerSlice& s, TPageDrawing& plan, const QImage& pixels,
-                         const TRect& sliceRect)
+// The page composed inside sliceRect from its kept pictures, bottom to top,
+// each blended once straight into the target's pixels; the hooks of a
+// picture's layers run, in the layers' order, over it.
+void ComposeKeptPictures(TLayerSlice& s, TPageDrawing& plan, const TRect& sliceRect)
 {
-    TComposedSlice composed(s.Canvas, pixels, plan.Owner->Page(), sliceRect);
     // No layer is drawn here, so no job owns a transform: the one handed to
     // the hooks is aimed at each layer in turn, made once, as a page may
     // hold hundreds of layers and the view composes at every refresh.
-    TCoordinateTransformator& output = s.Output();
-    TCompositionPaintTransformator hooks(s.Composition(), output);
-    hooks.Setup(sliceRect, output.ViewOrigin(), output.ViewScale(), output.ScaleXY(),
-                output.SizeFactor());
+    std::optional<TCompositionPaintTransformator> hooks;
+    if (s.Composition() != nullptr) {
+        TCoordinateTransformator& output = s.Output();
+        hooks.emplace(s.Composition(), output);
+        hooks->Setup(sliceRect, output.ViewOrigin(), output.ViewScale(), output.ScaleXY(),
+                     output.SizeFactor());
+    }
     for (int g = 0; g < pgCount; ++g) {
         if (plan.Groups[g].empty())
             continue;
         TLayerPicture& picture = GroupPicture(*plan.Pictures, TPictureGroup(g));
-        if (g != pgActive) {
-            TLayerCompositor::BlendSum(picture.Bitmap(), composed.Bitmap(), sliceRect);
-        } else if (const std::uint8_t transparency = plan.Groups[g].front()->UsedTransparency();
+        if (!plan.Straight[g]) {
+            TLayerCompositor::BlendSum(picture.Bitmap(), s.Canvas, sliceRect);
+        } else if (const std::uint8_t transparency =
+                       g == pgActive ? plan.Groups[g].front()->UsedTransparency() : 0;
                    transparency != 255) {
-            TLayerCompositor::Blend(picture.Bitmap(), composed.Bitmap(), sliceRect,
+            TLayerCompositor::Blend(picture.Bitmap(), s.Canvas, sliceRect,
                                     std::uint8_t(255 - transparency));
         }
         if (!plan.Failed[g])
             picture.Drawn(plan.Redrawn[g]);
-        if (s.Composition() == nullptr)
+        if (!hooks)
             continue;
         for (TCompositionLayer* layer : plan.Groups[g]) {
-            hooks.SetCompositionLayer(layer);
-            TLayerDrawJob::RunHooks(s.Context, *layer, composed.Canvas(), hooks);
+            hooks->SetCompositionLayer(layer);
+            TLayerDrawJob::RunHooks(s.Context, *layer, s.Canvas, *hooks);
         }
     }
 }
@@ -551,7 +532,7 @@ void TCompositionPage::DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
     if (!DrawSteps(slice, clock))
         return;
     if (owner != nullptr)
-        ComposeKeptPictures(slice, plan, *pixels, sliceRect);
+        ComposeKeptPictures(slice, plan, sliceRect);
     data->Layers().clear();
     UpdateFinished = true;
 }

@@ -3,6 +3,7 @@
 #include "documents/composition/LayerPicture.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiError.h"
 
 #include <QImage>
 
@@ -13,12 +14,15 @@ namespace ovl {
 
 namespace {
 
-/// Whether the pixels at in and in + 4 are both fully transparent.
-bool TwoBlank(const std::uint8_t* in)
+// A canvas blended into in place whose pixels are not 32-bit ones.
+constexpr const char* SNotReadable = "Слой смешивается только с 32-битным растровым изображением";
+
+/// Whether the four pixels from in on are all fully transparent.
+bool FourBlank(const std::uint8_t* in)
 {
-    std::uint64_t pair = 0;
-    std::memcpy(&pair, in, 8);
-    return (pair & 0xFF000000FF000000ULL) == 0;
+    std::uint64_t pairs[2];
+    std::memcpy(pairs, in, 16);
+    return ((pairs[0] | pairs[1]) & 0xFF000000FF000000ULL) == 0;
 }
 
 /// Calls blend(in, out) for each of width pixels of the rows in and out
@@ -26,13 +30,14 @@ bool TwoBlank(const std::uint8_t* in)
 template <class TIn, class TBlend>
 void ForEachDrawnPixelOfRow(TIn* in, std::uint8_t* out, int width, TBlend& blend)
 {
-    for (int x = 0; x < width; ++x, in += 4, out += 4) {
-        // Most of a layer's picture is not drawn: such pixels go two at a
+    int x = 0;
+    for (; x < width; ++x, in += 4, out += 4) {
+        // Most of a layer's picture is not drawn: such pixels go four at a
         // time.
-        if (x + 1 < width && TwoBlank(in)) {
-            ++x;
-            in += 4;
-            out += 4;
+        if (x + 3 < width && FourBlank(in)) {
+            x += 3;
+            in += 12;
+            out += 12;
             continue;
         }
         if (in[3] != 0)
@@ -40,19 +45,51 @@ void ForEachDrawnPixelOfRow(TIn* in, std::uint8_t* out, int width, TBlend& blend
     }
 }
 
-/// Calls blend(in, out) for each pixel of Rect (cut to both) whose alpha in
-/// Picture is not 0, out its pixel in Target.
-template <class TPicture, class TBlend>
-void ForEachDrawnPixel(TPicture& Picture, TBitmap& Target, const TRect& Rect, TBlend blend)
+/// The 32-bit rows of a target blended in place.
+struct TTargetRows {
+    std::uint8_t* Bits = nullptr;
+    std::ptrdiff_t Stride = 0;
+    int Width = 0;
+    int Height = 0;
+
+    std::uint8_t* ScanLine(int y) const { return Bits + Stride * y; }
+};
+
+/// The rows of Canvas's pixels, which must be readable. Written through
+/// constScanLine: scanLine would detach an image shared with a copy, which
+/// the canvas's painter, drawing into the same bytes, does not either.
+TTargetRows RowsOf(TCanvas& Canvas)
+{
+    const QImage* image = TLayerCompositor::ReadablePixels(Canvas);
+    if (image == nullptr)
+        throw EGdiError(SNotReadable);
+    return {const_cast<std::uint8_t*>(image->constBits()), std::ptrdiff_t(image->bytesPerLine()),
+            image->width(), image->height()};
+}
+
+/// Calls row(in, out, width) for each row of Rect (cut to both), in its
+/// pixels in Picture, out in Target.
+template <class TPicture, class TTarget, class TRow>
+void ForEachRow(TPicture& Picture, TTarget& Target, const TRect& Rect, TRow row)
 {
     const TRect r = PictureRectIntersection(
         PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()}),
-        {0, 0, Target.Width(), Target.Height()});
+        {0, 0, Target.Width, Target.Height});
     if (IsEmptyPictureRect(r))
         return;
     for (int y = r.Top; y < r.Bottom; ++y)
-        ForEachDrawnPixelOfRow(Picture.ScanLine(y) + size_t(r.Left) * 4,
-                               Target.ScanLine(y) + size_t(r.Left) * 4, r.Width(), blend);
+        row(Picture.ScanLine(y) + size_t(r.Left) * 4, Target.ScanLine(y) + size_t(r.Left) * 4,
+            r.Width());
+}
+
+/// Calls blend(in, out) for each pixel of Rect (cut to both) whose alpha in
+/// Picture is not 0, out its pixel in Target.
+template <class TPicture, class TTarget, class TBlend>
+void ForEachDrawnPixel(TPicture& Picture, TTarget& Target, const TRect& Rect, TBlend blend)
+{
+    ForEachRow(Picture, Target, Rect, [&blend](auto* in, std::uint8_t* out, int width) {
+        ForEachDrawnPixelOfRow(in, out, width, blend);
+    });
 }
 
 /// The colour of in (coverage in[3]) at opacity ca laid over out's: as a
@@ -76,6 +113,37 @@ void BlendPixel(const std::uint8_t* in, std::uint8_t* out, unsigned ca)
         std::memcpy(out, in, 3);
     else
         LayOver(in, out, ca);
+}
+
+/// Blends width pixels of a straight picture's row in at full opacity over
+/// the opaque row out. Most pixels a layer drew it covered wholly: four such
+/// in a row are copied at once, the target's alpha kept.
+void BlendOpaqueRow(const std::uint8_t* in, std::uint8_t* out, int width)
+{
+    constexpr std::uint64_t Alpha = 0xFF000000FF000000ULL;
+    int x = 0;
+    for (; x + 3 < width; x += 4, in += 16, out += 16) {
+        std::uint64_t source[2];
+        std::memcpy(source, in, 16);
+        const std::uint64_t first = source[0] & Alpha;
+        const std::uint64_t second = source[1] & Alpha;
+        if ((first | second) == 0)
+            continue;
+        if ((first & second) == Alpha) {
+            std::uint64_t target[2];
+            std::memcpy(target, out, 16);
+            target[0] = (target[0] & Alpha) | (source[0] & ~Alpha);
+            target[1] = (target[1] & Alpha) | (source[1] & ~Alpha);
+            std::memcpy(out, target, 16);
+            continue;
+        }
+        for (int k = 0; k < 16; k += 4)
+            if (in[k + 3] != 0)
+                BlendPixel(in + k, out + k, 255);
+    }
+    for (; x < width; ++x, in += 4, out += 4)
+        if (in[3] != 0)
+            BlendPixel(in, out, 255);
 }
 
 /// Blends Picture onto a canvas whose pixels are not readable: premultiplied
@@ -138,22 +206,29 @@ void TLayerCompositor::Clear(TBitmap& Picture, const TRect& Rect)
         std::memset(Picture.ScanLine(y) + size_t(r.Left) * 4, 0, size_t(r.Width()) * 4);
 }
 
-void TLayerCompositor::Blend(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
+void TLayerCompositor::Blend(const TBitmap& Picture, TCanvas& Target, const TRect& Rect,
                              std::uint8_t Opacity)
 {
     if (Opacity == 0)
         return;
+    TTargetRows rows = RowsOf(Target);
+    if (Opacity == 255) {
+        ForEachRow(Picture, rows, Rect, BlendOpaqueRow);
+        return;
+    }
     const unsigned ca = Opacity;
-    ForEachDrawnPixel(Picture, Target, Rect,
+    ForEachDrawnPixel(Picture, rows, Rect,
                       [ca](const std::uint8_t* in, std::uint8_t* out) { BlendPixel(in, out, ca); });
 }
 
 void TLayerCompositor::Add(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity)
 {
     const unsigned ca = Opacity;
+    TTargetRows rows{Sum.ScanLine(0), std::ptrdiff_t(Sum.BytesPerScanLine()), Sum.Width(),
+                     Sum.Height()};
     // The terms of Blend, so that a sum of one layer blended over an opaque
     // pixel gives what blending that layer gives.
-    ForEachDrawnPixel(Picture, Sum, Rect, [ca](std::uint8_t* in, std::uint8_t* out) {
+    ForEachDrawnPixel(Picture, rows, Rect, [ca](std::uint8_t* in, std::uint8_t* out) {
         if (ca == 0) {
         } else if (in[3] == 255 && ca == 255) {
             std::memcpy(out, in, 4);
@@ -165,9 +240,10 @@ void TLayerCompositor::Add(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, st
     });
 }
 
-void TLayerCompositor::BlendSum(const TBitmap& Sum, TBitmap& Target, const TRect& Rect)
+void TLayerCompositor::BlendSum(const TBitmap& Sum, TCanvas& Target, const TRect& Rect)
 {
-    ForEachDrawnPixel(Sum, Target, Rect, [](const std::uint8_t* in, std::uint8_t* out) {
+    TTargetRows rows = RowsOf(Target);
+    ForEachDrawnPixel(Sum, rows, Rect, [](const std::uint8_t* in, std::uint8_t* out) {
         const unsigned alpha = in[3];
         if (alpha == 255) {
             std::memcpy(out, in, 3);
@@ -188,24 +264,18 @@ void TLayerCompositor::BlendOnto(TBitmap& Picture, TCanvas& Canvas, const TPoint
         BlendThroughDevice(Picture, Canvas, TopLeft, Opacity);
         return;
     }
-    // The target's pixels under the picture, blended as a kept picture is
-    // and copied back.
+    const TTargetRows rows = RowsOf(Canvas);
     const TRect r = PictureRectIntersection(
         {TopLeft.X, TopLeft.Y, TopLeft.X + Picture.Width(), TopLeft.Y + Picture.Height()},
-        {0, 0, pixels->width(), pixels->height()});
+        {0, 0, rows.Width, rows.Height});
     if (IsEmptyPictureRect(r))
         return;
-    TBitmap under(r.Width(), r.Height(), pf32bit);
     const unsigned ca = Opacity;
     auto blend = [ca](const std::uint8_t* in, std::uint8_t* out) { BlendPixel(in, out, ca); };
     for (int y = r.Top; y < r.Bottom; ++y) {
-        std::uint8_t* out = under.ScanLine(y - r.Top);
-        std::memcpy(out, pixels->constScanLine(y) + size_t(r.Left) * 4, size_t(r.Width()) * 4);
         const std::uint8_t* in = Picture.ScanLine(y - TopLeft.Y) + size_t(r.Left - TopLeft.X) * 4;
-        ForEachDrawnPixelOfRow(in, out, r.Width(), blend);
+        ForEachDrawnPixelOfRow(in, rows.ScanLine(y) + size_t(r.Left) * 4, r.Width(), blend);
     }
-    Canvas.Handle().BitBlt(r.Left, r.Top, r.Width(), r.Height(), under.Canvas().Handle(), 0, 0,
-                           SRCCOPY);
 }
 
 } // namespace ovl

@@ -9,7 +9,12 @@
 //
 // A picture of one layer is straight: each pixel's alpha byte is the
 // coverage the layer drew there, 0 where it drew nothing, so no colour is
-// mistaken for "not drawn". A sum of several layers is premultiplied.
+// mistaken for "not drawn". So is a picture of opaque layers drawn into it
+// one over the other, as one layer draws its figures. A sum of layers drawn
+// apart and added (some partly transparent) is premultiplied.
+//
+// A target is blended in place: its pixels are the very bytes its painter
+// draws into, so no copy of the view goes there and back.
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Types.h"
@@ -34,10 +39,10 @@ public:
     /// Makes Rect of Picture (32 bits) fully transparent; Rect is cut to it.
     static void Clear(TBitmap& Picture, const TRect& Rect);
 
-    /// Blends Rect of Picture (straight) over the same rectangle of Target
-    /// (32 bits, opaque) at Opacity 0 .. 255. Both have the same size; Rect
-    /// is cut to them.
-    static void Blend(const TBitmap& Picture, TBitmap& Target, const TRect& Rect,
+    /// Blends Rect of Picture (straight) over the same rectangle of Target,
+    /// a canvas whose pixels ReadablePixels gives (opaque), in place, at
+    /// Opacity 0 .. 255. Rect is cut to both.
+    static void Blend(const TBitmap& Picture, TCanvas& Target, const TRect& Rect,
                       std::uint8_t Opacity);
     /// Adds Rect of Picture (straight) at Opacity over the same rectangle of
     /// Sum, a premultiplied picture of the layers below that starts fully
@@ -48,9 +53,9 @@ public:
     /// elsewhere each such overlap may differ by one level of a channel
     /// (8-bit source-over is not exactly associative).
     static void Add(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity);
-    /// Blends Rect of Sum (premultiplied) over the same rectangle of Target
-    /// (32 bits, opaque).
-    static void BlendSum(const TBitmap& Sum, TBitmap& Target, const TRect& Rect);
+    /// Blends Rect of Sum (premultiplied) over the same rectangle of Target,
+    /// a canvas whose pixels ReadablePixels gives (opaque), in place.
+    static void BlendSum(const TBitmap& Sum, TCanvas& Target, const TRect& Rect);
 
     /// Blends the whole of Picture (straight) onto Canvas with its (0, 0) at
     /// TopLeft, at Opacity: through Blend where the canvas's pixels can be

@@ -121,13 +121,9 @@ void TLayerDrawJob::AfterLayer(TLayerDrawContext& Context, TCanvas& Target)
     Context.Composition->DoAfterLayerDraw(FLayer, Target, Context.Handled, FPaint);
 }
 
-void TLayerDrawJob::Phase(TLayerDrawContext& Context, TCanvas& Target, const TRect* Within,
-                          TCanvas* AlignedTo, TDrawPhase DrawPhase, bool& Finished)
+void TLayerDrawJob::Phase(TLayerDrawContext& Context, TCanvas& Target, TDrawPhase DrawPhase,
+                          bool& Finished)
 {
-    std::optional<TPictureClipScope> picture;
-    if (Within != nullptr)
-        picture.emplace(Target, *Within, *AlignedTo);
-    const TLayerClipScope clip(FLayer, Target, FPaint);
     try {
         FLayer.UpdateContent(Target, Context.Cache, FPaint, DrawPhase, Context.TimeOverTick,
                              Context.SelectedOnly, Context.PaintDeselected, FData, Finished);
@@ -145,26 +141,35 @@ bool TLayerDrawJob::Run(TLayerDrawContext& Context, TCanvas& Target, const TRect
 {
     // A view may hand each slice an output of its own.
     FPaint.SetOutputTransformator(Context.Output);
+    if (!FStarted && Hooks)
+        BeforeLayer(Context, Target);
     bool finished = true;
-    if (!FStarted) {
-        FStarted = true;
-        if (Hooks)
-            BeforeLayer(Context, Target);
-        // A layer that cannot start counts as drawn: the rest of the page
-        // still shows.
-        Phase(Context, Target, Within, AlignedTo, dpStarting, finished);
-        if (Failed())
-            FData.reset();
+    {
+        // The clips go on once for the phases of the slice: a page of
+        // hundreds of layers sets them for each.
+        std::optional<TPictureClipScope> picture;
+        if (Within != nullptr)
+            picture.emplace(Target, *Within, *AlignedTo);
+        const TLayerClipScope clip(FLayer, Target, FPaint);
+        if (!FStarted) {
+            FStarted = true;
+            // A layer that cannot start counts as drawn: the rest of the
+            // page still shows.
+            Phase(Context, Target, dpStarting, finished);
+            if (Failed())
+                FData.reset();
+        }
+        // A layer that fails is done with, also after it said work
+        // remained: retrying it would fail again, and without a deadline
+        // for ever.
+        finished = true;
+        Phase(Context, Target, dpDrawing, finished);
+        if (!finished)
+            return false;
+        // A failure here leaves its picture so far, still worth showing.
+        Phase(Context, Target, dpFinishing, finished);
+        FData.reset();
     }
-    // A layer that fails is done with, also after it said work remained:
-    // retrying it would fail again, and without a deadline for ever.
-    finished = true;
-    Phase(Context, Target, Within, AlignedTo, dpDrawing, finished);
-    if (!finished)
-        return false;
-    // A failure here leaves its picture so far, still worth showing.
-    Phase(Context, Target, Within, AlignedTo, dpFinishing, finished);
-    FData.reset();
     if (Hooks)
         AfterLayer(Context, Target);
     return true;

@@ -89,8 +89,7 @@ private:
     // The phases of one slice on Target; see RunOnto.
     bool Run(TLayerDrawContext& Context, TCanvas& Target, const TRect* Within, TCanvas* AlignedTo,
              bool Hooks);
-    void Phase(TLayerDrawContext& Context, TCanvas& Target, const TRect* Within, TCanvas* AlignedTo,
-               TDrawPhase DrawPhase, bool& Finished);
+    void Phase(TLayerDrawContext& Context, TCanvas& Target, TDrawPhase DrawPhase, bool& Finished);
     void BeforeLayer(TLayerDrawContext& Context, TCanvas& Target);
     void AfterLayer(TLayerDrawContext& Context, TCanvas& Target);
 

@@ -2,10 +2,12 @@
 // What a view keeps of the pages it shows, in its paint cache: for each page
 // three pictures whatever its number of layers (the layers below the page's
 // active layer summed in one, the active layer's own, the layers above it
-// summed in one) and one picture of the view's size that the pages share:
-// the page composed there, and a layer of a sum drawn there before it is
-// added. At most four pictures of the view's size for a page, so
-// 4 x 4 bytes a pixel: 33 MB at 1920 x 1080.
+// summed in one) and one picture of the view's size that the pages share,
+// made only for a group with a partly transparent layer: each layer of such
+// a group is drawn there alone before it is added. Opaque layers are drawn
+// one over the other into their group's picture. At most four pictures of
+// the view's size for a page, so 4 x 4 bytes a pixel: 33 MB at
+// 1920 x 1080; three when every layer is opaque.
 
 #include "documents/composition/LayerPicture.h"
 #include "platform/gdi/Bitmap.h"
@@ -42,8 +44,8 @@ public:
     /// The pictures of the page whose root folder has RootID; made, empty,
     /// when there are none yet. Valid until Keep drops them.
     TPageLayerPictures& Of(const TGUID& RootID);
-    /// The picture the pages are composed in and a layer of a sum is drawn
-    /// in; sized and filled by whoever uses it.
+    /// The picture a layer of a group with a partly transparent layer is
+    /// drawn in alone; sized and filled by whoever uses it.
     TBitmap& Page() { return FPage; }
     /// Frees the pictures of pages whose roots are not among Live.
     void Keep(const std::vector<TGUID>& Live);

@@ -361,19 +361,31 @@ TEST_F(LayerPaintingTest, APageTakesFourPicturesOfTheViewWhateverItsLayers)
     constexpr int Width = 40;
     constexpr int Height = 12;
     const std::size_t budget = std::size_t(4) * 4 * Width * Height;
+    const std::size_t picture = budget / 4;
     struct Case {
         int Layers;
         bool Active;
+        // Whether one layer below the active one is partly transparent.
+        bool Transparent;
         std::size_t Bytes;
     };
-    // Without an active layer one sum and the page picture.
-    const Case cases[] = {{3, true, budget}, {40, true, budget}, {40, false, budget / 2}};
+    // Opaque layers are drawn one over the other into the picture of their
+    // group; a group with a partly transparent layer draws each layer alone
+    // in the page picture first, and takes it too.
+    const Case cases[] = {{3, true, false, 3 * picture},
+                          {40, true, false, 3 * picture},
+                          {40, false, false, picture},
+                          {40, true, true, budget},
+                          {40, false, true, 2 * picture}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Layers);
+        SCOPED_TRACE(c.Transparent);
         Page().Layers().Clear();
         for (int i = 0; i < c.Layers; ++i)
             AddLayer(2, i % 7);
         Page().SetActiveLayer(c.Active ? Page().Layers().Layers(c.Layers / 2) : nullptr);
+        if (c.Transparent)
+            Page().Layers().Layers(c.Layers - 1)->SetTransparency(100);
         TDrawing view(Width, Height, {0, 10}, 1);
         DrawWhole(view);
         const auto* pictures =

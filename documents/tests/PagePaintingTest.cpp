@@ -360,9 +360,15 @@ TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
         const char* name;
         std::uint8_t lower;
         std::uint8_t upper;
+        std::uint8_t top;
     };
-    for (const Case& c : {Case{"opaque", 0, 0}, Case{"upper half", 0, 128}, Case{"both", 100, 200},
-                          Case{"lower only", 77, 0}}) {
+    // The top layer overlaps the upper one: the two share the picture above
+    // the active layer, drawn one over the other when both are opaque, each
+    // alone and summed when one is not.
+    for (const Case& c :
+         {Case{"opaque", 0, 0, 0}, Case{"upper half", 0, 128, 0}, Case{"both", 100, 200, 0},
+          Case{"lower only", 77, 0, 0}, Case{"top half over opaque", 0, 0, 128},
+          Case{"all three", 100, 200, 50}}) {
         SCOPED_TRACE(c.name);
         auto& lower = AddSwatch("под", RGB(200, 30, 10));
         lower.Area = {0, 10, 6, 0};
@@ -370,6 +376,9 @@ TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
         auto& upper = AddSwatch("над", RGB(10, 60, 250));
         upper.Area = {3, 8, 10, 2};
         upper.SetTransparency(c.upper);
+        auto& top = AddSwatch("верх", RGB(20, 220, 40));
+        top.Area = {5, 9, 8, 4};
+        top.SetTransparency(c.top);
         Page().SetActiveLayer(&lower);
 
         auto shown = WhiteBitmap32();
@@ -411,19 +420,19 @@ TEST_F(PagePaintingTest, TheViewPaintAndTheFlashGiveTheSamePixels)
 
         // The flash draws one layer alone: compared with the page of that
         // layer alone.
-        for (TSwatchLayer* alone : {&lower, &upper}) {
-            TSwatchLayer& other = alone == &lower ? upper : lower;
-            other.SetVisible(false);
+        const std::vector<TSwatchLayer*> all{&lower, &upper, &top};
+        for (TSwatchLayer* alone : all) {
+            for (TSwatchLayer* other : all)
+                other->SetVisible(other == alone);
             auto page = WhiteBitmap32();
             Composition->Paint(page->Canvas(), View);
             auto flashed = WhiteBitmap32();
             TCompositionPaintTransformator paint(Composition.get(), alone, View);
             alone->DrawContent(flashed->Canvas(), nullptr, paint, true, false);
             EXPECT_EQ(PixelsOf(*flashed), PixelsOf(*page)) << "the flash of " << alone->Caption();
-            other.SetVisible(true);
         }
-        delete &upper;
-        delete &lower;
+        for (TSwatchLayer* layer : all)
+            delete layer;
     }
 }
 
