@@ -1,14 +1,18 @@
 // The rectangle tree next to Boost.Geometry's R-tree (quadratic split, 16
 // entries a node): building by one insertion after another from 10^5 and 10^6
-// random rectangles, and 10^5 window queries and 10^5 point queries on the
-// built trees; memory per value for both.
+// random rectangles (RTreeInsert), building from all of them at once
+// (RTreeBulkLoad: our InsertBatch beside Boost's packing constructor from a
+// range, each the way its users build a tree from a batch), and 10^5 window
+// queries and 10^5 point queries on the trees built by insertion and again
+// on the trees built at once (the rows ending in Packed); memory per value
+// for both.
 //
 // Our tree's values are rectangles that never move while stored, and the
-// tree is told so (srkFixed), as the figure index tells its own:
-// a search rules out a leaf's values by the boxes the leaf keeps, as
+// tree is told so (srkFixed), as the figure index and the net tell their
+// own: a search rules out a leaf's values by the boxes the leaf keeps, as
 // Boost's tree does by the boxes it stores. The window query of a tree not
-// told so, which asks every value of a leaf it reaches for its rectangle,
-// runs as RTreeWindowQueryMoving beside the same Boost query.
+// told so (RTreeWindowQueryMoving) is retired: no caller keeps values whose
+// rectangles move in place, they are removed and inserted again.
 //
 // Method: every case times its work by the processor time of the running
 // thread (not the wall clock, so that other work on a loaded machine does not
@@ -128,6 +132,28 @@ TBoostBox BoostBox(const ovl::TModelRect& R)
     return TBoostBox(TBoostPoint(R.Xmin, R.Ymin), TBoostPoint(R.Xmax, R.Ymax));
 }
 
+std::unique_ptr<TBenchTree> PackOvl(int Count)
+{
+    auto Tree = std::make_unique<TBenchTree>(TSelfRect(), ovl::srkFixed);
+    std::vector<const ovl::TModelRect*> Batch;
+    Batch.reserve(std::size_t(Count));
+    for (const ovl::TModelRect& R : Data(Count).Rects)
+        Batch.push_back(&R);
+    Tree->InsertBatch(Batch);
+    return Tree;
+}
+
+// The packing constructor, from the values as a range.
+std::unique_ptr<TBoostTree> PackBoost(int Count)
+{
+    const auto& Rects = Data(Count).Rects;
+    std::vector<TBoostValue> Values;
+    Values.reserve(Rects.size());
+    for (std::uint32_t i = 0; i < Rects.size(); ++i)
+        Values.push_back({BoostBox(Rects[i]), i});
+    return std::make_unique<TBoostTree>(Values);
+}
+
 std::unique_ptr<TBenchTree> BuildOvl(int Count, bool Fixed)
 {
     auto Tree = std::make_unique<TBenchTree>(TSelfRect(), Fixed ? ovl::srkFixed : ovl::srkMoving);
@@ -210,23 +236,39 @@ void BuildBoostBench(benchmark::State& state)
     Build(state, &BuildBoost);
 }
 
+void PackOvlBench(benchmark::State& state)
+{
+    Build(state, &PackOvl);
+}
+
+void PackBoostBench(benchmark::State& state)
+{
+    Build(state, &PackBoost);
+}
+
 // The trees of one size, built once and queried by the cases of that size;
 // the totals found must agree for windows and for points.
 struct TBuilt {
     explicit TBuilt(int Count)
-        : Ovl(BuildOvl(Count, true)), Moving(BuildOvl(Count, false)), Boost(BuildBoost(Count)),
+        : Ovl(BuildOvl(Count, true)), Boost(BuildBoost(Count)), PackedOvl(PackOvl(Count)),
+          PackedBoost(PackBoost(Count)),
           Agree(OvlFound(*Ovl, Queries(Count, qWindow)) ==
                     BoostFound(*Boost, Queries(Count, qWindow)) &&
-                OvlFound(*Moving, Queries(Count, qWindow)) ==
-                    BoostFound(*Boost, Queries(Count, qWindow)) &&
                 OvlFound(*Ovl, Queries(Count, qPoint)) ==
-                    BoostFound(*Boost, Queries(Count, qPoint)))
+                    BoostFound(*Boost, Queries(Count, qPoint)) &&
+                OvlFound(*PackedOvl, Queries(Count, qWindow)) ==
+                    BoostFound(*PackedBoost, Queries(Count, qWindow)) &&
+                OvlFound(*PackedOvl, Queries(Count, qPoint)) ==
+                    BoostFound(*Boost, Queries(Count, qPoint)) &&
+                BoostFound(*PackedBoost, Queries(Count, qWindow)) ==
+                    BoostFound(*Boost, Queries(Count, qWindow)))
     {
     }
     std::unique_ptr<TBenchTree> Ovl;
-    /// The same values in a tree not told that they are fixed.
-    std::unique_ptr<TBenchTree> Moving;
     std::unique_ptr<TBoostTree> Boost;
+    /// The same values, each tree built from them at once.
+    std::unique_ptr<TBenchTree> PackedOvl;
+    std::unique_ptr<TBoostTree> PackedBoost;
     bool Agree;
 };
 
@@ -264,14 +306,19 @@ std::int64_t FindOvl(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
     return OvlFound(*B.Ovl, Regions);
 }
 
-std::int64_t FindMovingOvl(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
-{
-    return OvlFound(*B.Moving, Regions);
-}
-
 std::int64_t FindBoost(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
 {
     return BoostFound(*B.Boost, Regions);
+}
+
+std::int64_t FindPackedOvl(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
+{
+    return OvlFound(*B.PackedOvl, Regions);
+}
+
+std::int64_t FindPackedBoost(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
+{
+    return BoostFound(*B.PackedBoost, Regions);
 }
 
 template <TQuery Query> void QueryOvl(benchmark::State& state)
@@ -279,14 +326,19 @@ template <TQuery Query> void QueryOvl(benchmark::State& state)
     QueryCase<Query>(state, FindOvl);
 }
 
-template <TQuery Query> void QueryMovingOvl(benchmark::State& state)
-{
-    QueryCase<Query>(state, FindMovingOvl);
-}
-
 template <TQuery Query> void QueryBoost(benchmark::State& state)
 {
     QueryCase<Query>(state, FindBoost);
+}
+
+template <TQuery Query> void QueryPackedOvl(benchmark::State& state)
+{
+    QueryCase<Query>(state, FindPackedOvl);
+}
+
+template <TQuery Query> void QueryPackedBoost(benchmark::State& state)
+{
+    QueryCase<Query>(state, FindPackedBoost);
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -298,9 +350,13 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BuildOvlBench)->Name("RTreeInsert/ovl")->Apply(Sizes);
 BENCHMARK(BuildBoostBench)->Name("RTreeInsert/boost")->Apply(Sizes);
+BENCHMARK(PackOvlBench)->Name("RTreeBulkLoad/ovl")->Apply(Sizes);
+BENCHMARK(PackBoostBench)->Name("RTreeBulkLoad/boost")->Apply(Sizes);
 BENCHMARK(QueryOvl<qWindow>)->Name("RTreeWindowQuery/ovl")->Apply(Sizes);
 BENCHMARK(QueryBoost<qWindow>)->Name("RTreeWindowQuery/boost")->Apply(Sizes);
-BENCHMARK(QueryMovingOvl<qWindow>)->Name("RTreeWindowQueryMoving/ovl")->Apply(Sizes);
-BENCHMARK(QueryBoost<qWindow>)->Name("RTreeWindowQueryMoving/boost")->Apply(Sizes);
 BENCHMARK(QueryOvl<qPoint>)->Name("RTreePointQuery/ovl")->Apply(Sizes);
 BENCHMARK(QueryBoost<qPoint>)->Name("RTreePointQuery/boost")->Apply(Sizes);
+BENCHMARK(QueryPackedOvl<qWindow>)->Name("RTreeWindowQueryPacked/ovl")->Apply(Sizes);
+BENCHMARK(QueryPackedBoost<qWindow>)->Name("RTreeWindowQueryPacked/boost")->Apply(Sizes);
+BENCHMARK(QueryPackedOvl<qPoint>)->Name("RTreePointQueryPacked/ovl")->Apply(Sizes);
+BENCHMARK(QueryPackedBoost<qPoint>)->Name("RTreePointQueryPacked/boost")->Apply(Sizes);

@@ -202,9 +202,9 @@ void TFiguresSpatialIndex::Rebuild()
         return;
     Invalidate();
     FValidRTree = true;
-    // Neighbours inserted one after the other make compact nodes: the
-    // figures go in along a Hilbert curve through their centres, each
-    // carried out before the next is queued (the queue would reorder them).
+    // The entries are laid out along a Hilbert curve through the figures'
+    // centres, so that the values of one leaf lie together in memory too;
+    // the tree is packed from all of them at once.
     const int Count = FigureSet()->Count();
     std::vector<TFigureIndexEntry> Made;
     Made.reserve(static_cast<std::size_t>(Count));
@@ -220,12 +220,14 @@ void TFiguresSpatialIndex::Rebuild()
         Keyed.emplace_back(HilbertKey(CentreOf(Made[I].Rect), Extent), I);
     std::stable_sort(Keyed.begin(), Keyed.end(),
                      [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::vector<TFigureIndexEntry*> Batch;
+    Batch.reserve(Keyed.size());
     for (const auto& [Key, I] : Keyed) {
         TFigureIndexEntry* Entry = &FEntries.emplace_back(Made[I]);
         FEntryOf[Entry->Figure] = Entry;
-        FRectTree.Insert(Entry, tomAllowOverlay);
-        FRectTree.GetBoundsRect();
+        Batch.push_back(Entry);
     }
+    FRectTree.InsertBatch(Batch);
 }
 
 void TFiguresSpatialIndex::Invalidate()

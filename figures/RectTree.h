@@ -7,6 +7,7 @@
 
 #include "figures/RectTreeCore.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
     /// Delete, and when that succeeded, Insert with tomAllowOverlay: for a
     /// value whose rectangle changed.
     void Reinsert(T* Shape) { TRectTreeCore::Reinsert(Erase(Shape)); }
+    /// Stores many values at once, packed into nodes where the batch
+    /// outnumbers the stored values; see TRectTreeCore::InsertBatch.
+    void InsertBatch(std::span<T* const> Shapes)
+    {
+        std::vector<void*> Erased;
+        Erased.reserve(Shapes.size());
+        for (T* Shape : Shapes)
+            Erased.push_back(Erase(Shape));
+        TRectTreeCore::InsertBatch(std::move(Erased));
+    }
 
     /// Carries out the queue, then calls Found(T*) for every stored value
     /// whose rectangle stands to Region as RectInRectMode asks, in tree

@@ -148,6 +148,16 @@ public:
     /// Delete, and when that succeeded, Insert with tomAllowOverlay: for a
     /// value whose rectangle changed.
     void Reinsert(void* Shape);
+    /// Stores many values at once, as Insert with tomAllowOverlay would
+    /// (null values and values already stored are passed over, a value given
+    /// twice is stored once). Into a tree that stores fewer values than
+    /// Shapes holds, the stored, queued and given values are packed afresh:
+    /// sorted into slices along X, each slice along Y, and cut into nodes
+    /// that are nearly full and every one at least half full, level by
+    /// level up to the root; every search then answers as in a tree built by
+    /// Insert. Otherwise the values are queued as Insert queues them. A
+    /// ShapeRect that raises leaves the tree as it was.
+    void InsertBatch(std::vector<void*> Shapes);
 
     /// Carries out the queue, then hands Found every stored value whose
     /// rectangle stands to Region as RectInRectMode asks, in tree order (the
@@ -223,6 +233,17 @@ private:
     void RecomputeBounds(TRectNode* Node, int Level) const;
 
     void InsertQueuedShapes();
+    /// An entry to be packed: a value or a node, with its rectangle.
+    struct TPackEntry {
+        TModelRect Rect;
+        void* Item;
+    };
+    /// Builds the tree anew from Entries (values with their rectangles),
+    /// bottom up; the tree holds no node when it is called.
+    void Pack(std::vector<TPackEntry>& Entries);
+    /// Makes Node (of level Level, without entries) hold the Count entries
+    /// Entries (at most RectNodeMaxItems), with its frame, boxes and bounds.
+    static void FillNode(TRectNode* Node, int Level, const TPackEntry* Entries, int Count);
     /// Inserts Entry (a value when Level is 1, else a node of level
     /// Level - 1) into a node of level Level.
     void InsertEntry(void* Entry, int Level);

@@ -1107,5 +1107,208 @@ TEST(PointTree, SearchesTestLeafPointsWhereTheyAreNow)
     ExpectSearchesFindPresentRectangles(Tree, Values, RectOf, ProbeRegions(Present, Random), true);
 }
 
+// Data sets a batch is packed from: sizes around a node's capacity and
+// beyond, and degenerate ones (all equal, on a line, points, huge and tiny
+// coordinates).
+struct TBatchCase {
+    const char* Name;
+    std::vector<TModelRect> Rects;
+};
+
+std::vector<TBatchCase> BatchCases()
+{
+    std::mt19937 Random(31);
+    const auto RandomRects = [&Random](int Count, double Offset, double Scale) {
+        std::uniform_real_distribution<double> At(0, 1), Side(0, 0.02);
+        std::vector<TModelRect> Rects;
+        for (int i = 0; i < Count; ++i) {
+            const double X = At(Random), Y = At(Random);
+            Rects.push_back(ModelRect(Offset + X * Scale, Offset + Y * Scale,
+                                      Offset + (X + Side(Random)) * Scale,
+                                      Offset + (Y + Side(Random)) * Scale));
+        }
+        return Rects;
+    };
+    std::vector<TBatchCase> Cases;
+    for (const int Size : {0, 1, 15, 16, 17, 226, 10000})
+        Cases.push_back({"random", RandomRects(Size, 0, 1000)});
+    Cases.push_back({"all equal", std::vector<TModelRect>(300, ModelRect(5, 5, 6, 7))});
+    TBatchCase Line{"on a line", {}}, Points{"points on a diagonal", {}};
+    for (int i = 0; i < 500; ++i) {
+        Line.Rects.push_back(ModelRect(i * 0.5, 3, i * 0.5 + 2, 3));
+        Points.Rects.push_back(ModelRect(i, i, i, i));
+    }
+    Cases.push_back(Line);
+    Cases.push_back(Points);
+    Cases.push_back({"huge coordinates", RandomRects(700, -1e300, 1.7e300)});
+    Cases.push_back({"tiny coordinates", RandomRects(700, 0, 1e-300)});
+    return Cases;
+}
+
+// Regions over the field of Rects: random ones, the values' own
+// rectangles, regions between two values' sides (which values touch
+// exactly), points, and everything.
+std::vector<TModelRect> BatchRegions(const std::vector<TModelRect>& Rects, std::mt19937& Random)
+{
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    std::vector<TModelRect> Regions{ModelRect(-Infinity, -Infinity, Infinity, Infinity)};
+    if (Rects.empty())
+        return Regions;
+    TModelRect Field = EmptyModelRect;
+    for (const TModelRect& R : Rects)
+        Field = UnionModelRect(Field, R);
+    std::uniform_real_distribution<double> U(0, 1), W(0, 0.1);
+    const auto X = [&Field](double T) { return Field.Xmin + T * (Field.Xmax - Field.Xmin); };
+    const auto Y = [&Field](double T) { return Field.Ymin + T * (Field.Ymax - Field.Ymin); };
+    std::uniform_int_distribution<std::size_t> Value(0, Rects.size() - 1);
+    // Fewer over many values, which each scan reads.
+    const int Probes = Rects.size() > 1000 ? 6 : 25;
+    for (int i = 0; i < Probes; ++i) {
+        const double A = U(Random), B = U(Random), S = W(Random);
+        Regions.push_back(ModelRect(X(A), Y(B), X(A + S), Y(B + S)));
+        Regions.push_back(ModelRect(X(A), Y(B), X(A), Y(B)));
+        const TModelRect &P = Rects[Value(Random)], &Q = Rects[Value(Random)];
+        Regions.push_back(P);
+        Regions.push_back(ModelRect(std::min(P.Xmax, Q.Xmin), std::min(P.Ymax, Q.Ymin),
+                                    std::max(P.Xmax, Q.Xmin), std::max(P.Ymax, Q.Ymin)));
+    }
+    return Regions;
+}
+
+// Every search of Tree, in every mode, finds what a scan of Rects finds.
+template <class TTree>
+void ExpectScanAnswers(TTree& Tree, std::vector<TModelRect>& Rects,
+                       const std::vector<TModelRect>& Regions)
+{
+    for (const TModelRect& Region : Regions)
+        for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+            std::vector<void*> Expected;
+            for (TModelRect& R : Rects) {
+                if (RectInRectMode(R, Region, Mode))
+                    Expected.push_back(&R);
+            }
+            std::sort(Expected.begin(), Expected.end());
+            ASSERT_EQ(Search(Tree, Region, Mode), Expected)
+                << "region " << Region.Xmin << " " << Region.Ymin << " " << Region.Xmax << " "
+                << Region.Ymax << ", mode " << Mode;
+            ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty());
+        }
+}
+
+// A tree packed from a batch answers every search as a tree built by
+// insertions and as a scan, keeps every node but the root at least as full
+// as a split leaves it, and keeps its invariants through insertions and
+// deletions after it.
+TEST(RectTree, PackedBatchAnswersAsInsertionsAndAScan)
+{
+    for (TBatchCase& C : BatchCases())
+        for (const bool Fixed : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << C.Name << ", " << C.Rects.size() << (Fixed ? ", fixed" : ", moving"));
+            std::mt19937 Random(static_cast<unsigned>(C.Rects.size()) + 5);
+            std::vector<TModelRect*> Batch;
+            for (TModelRect& R : C.Rects)
+                Batch.push_back(&R);
+            TBoxTree Packed(TSelfRect(), Fixed ? srkFixed : srkMoving);
+            Packed.InsertBatch(Batch);
+            EXPECT_EQ(Packed.GetCount(), static_cast<int>(C.Rects.size()));
+            const TTreeShape Shape = Walk(Packed, RectNodeMinSplitItems);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(Shape.Values.size(), C.Rects.size());
+            int Checked = 0;
+            CheckEntryRects(Packed.Root(), Packed.LevelNumber(), Checked);
+            ASSERT_FALSE(HasFatalFailure());
+            TBoxTree Inserted(TSelfRect(), Fixed ? srkFixed : srkMoving);
+            for (TModelRect* R : Batch)
+                Inserted.Insert(R, tomAllowOverlay);
+            EXPECT_TRUE(SameModelRect(Packed.GetBoundsRect(), Inserted.GetBoundsRect()) ||
+                        (IsEmptyModelRect(Packed.GetBoundsRect()) &&
+                         IsEmptyModelRect(Inserted.GetBoundsRect())));
+            const std::vector<TModelRect> Regions = BatchRegions(C.Rects, Random);
+            ExpectScanAnswers(Packed, C.Rects, Regions);
+            ASSERT_FALSE(HasFatalFailure());
+            for (const TModelRect& Region : Regions)
+                ASSERT_EQ(Search(Packed, Region), Search(Inserted, Region));
+
+            // Then deletions and insertions of their own, condensing.
+            Packed.SetFullDelete(true);
+            std::vector<TModelRect> Extra = C.Rects;
+            std::vector<TModelRect> Live;
+            std::vector<void*> Kept;
+            for (std::size_t i = 0; i < C.Rects.size(); ++i) {
+                if (i % 3 == 0)
+                    ASSERT_TRUE(Packed.Delete(&C.Rects[i]));
+                else
+                    Kept.push_back(&C.Rects[i]);
+            }
+            for (std::size_t i = 0; i < Extra.size(); i += 2) {
+                ASSERT_TRUE(Packed.Insert(&Extra[i], tomAllowOverlay));
+                Kept.push_back(&Extra[i]);
+            }
+            const TTreeShape After = Walk(Packed, RectNodeMinSplitItems);
+            ASSERT_FALSE(HasFatalFailure());
+            std::sort(Kept.begin(), Kept.end());
+            ASSERT_TRUE(
+                std::equal(After.Values.begin(), After.Values.end(), Kept.begin(), Kept.end()));
+            CheckEntryRects(Packed.Root(), Packed.LevelNumber(), Checked);
+            ASSERT_FALSE(HasFatalFailure());
+            for (const TModelRect& Region : Regions) {
+                std::vector<void*> Expected;
+                for (void* V : Kept) {
+                    if (RectInRectMode(*static_cast<TModelRect*>(V), Region, rrmTouch))
+                        Expected.push_back(V);
+                }
+                ASSERT_EQ(Search(Packed, Region), Expected);
+            }
+        }
+}
+
+// What a batch stores: null values and repeats once, values already stored
+// or queued once; into a tree that stores more than the batch holds the
+// values are queued; a rectangle that cannot be had leaves the tree as it
+// was.
+TEST(RectTree, BatchSkipsRepeatsAndKeepsTheTreeWhenARectangleFails)
+{
+    std::deque<TModelRect> Rects = RowOfRects(60, true);
+    std::vector<TModelRect*> All;
+    for (TModelRect& R : Rects)
+        All.push_back(&R);
+
+    TBoxTree Tree;
+    Tree.Insert(All[0], tomAllowOverlay); // queued
+    Tree.InsertBatch(std::vector<TModelRect*>{All[0], All[1], nullptr, All[1], All[2]});
+    EXPECT_EQ(Tree.GetCount(), 3);
+    EXPECT_EQ(Search(Tree, Everything).size(), 3u);
+    // More than the three stored: packed with them.
+    Tree.InsertBatch(std::vector<TModelRect*>(All.begin() + 1, All.begin() + 40));
+    EXPECT_EQ(Walk(Tree).Values.size(), 40u);
+    EXPECT_GT(Tree.LevelNumber(), 1);
+    // Fewer than stored: queued, as Insert queues.
+    Tree.InsertBatch(std::vector<TModelRect*>(All.begin() + 38, All.begin() + 45));
+    EXPECT_EQ(Tree.GetCount(), 45);
+    EXPECT_EQ(Search(Tree, Everything).size(), 45u);
+    Tree.Clear();
+    Tree.InsertBatch(std::vector<TModelRect*>{});
+    EXPECT_EQ(Tree.GetCount(), 0);
+    EXPECT_EQ(Tree.Root()->ItemCount, 0);
+
+    // A value whose rectangle raises.
+    struct TFailing {
+        const TModelRect* Bad;
+        TModelRect operator()(const TModelRect& R) const
+        {
+            if (&R == Bad)
+                throw Exception("no rectangle");
+            return R;
+        }
+    };
+    TRectTree<TModelRect, TFailing> Failing(TFailing{&Rects[59]}, srkFixed);
+    Failing.InsertBatch(std::vector<TModelRect*>(All.begin(), All.begin() + 20));
+    EXPECT_THROW(Failing.InsertBatch(std::vector<TModelRect*>(All.begin() + 20, All.end())),
+                 Exception);
+    EXPECT_EQ(Failing.GetCount(), 20);
+    EXPECT_EQ(Search(Failing, Everything).size(), 20u);
+}
+
 } // namespace
 } // namespace ovl::test

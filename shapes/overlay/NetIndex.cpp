@@ -134,12 +134,18 @@ void TNetIndex::PlantTrees()
     FCells = {};
     FEntries = {};
     FFreeEntry = -1;
+    std::vector<TGeomNetNode*> Nodes;
+    Nodes.reserve(FNodes.size());
     for (const auto& Node : FNodes)
         if (Node)
-            FNodeTree.Insert(Node.get(), tomAllowOverlay);
+            Nodes.push_back(Node.get());
+    FNodeTree.InsertBatch(Nodes);
+    std::vector<TGeomNetRib*> Ribs;
+    Ribs.reserve(FRibs.size());
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
-            FRibTree.Insert(Rib.get(), tomAllowOverlay);
+            Ribs.push_back(Rib.get());
+    FRibTree.InsertBatch(Ribs);
 }
 
 void TNetIndex::Expect(std::size_t Items, const TModelRect& Bounds)
