@@ -210,7 +210,8 @@ TNodePool::TBlock* TNodePool::NewBlock()
             // Fresh from the kernel: heap memory touched before would keep
             // its small pages, and a walk through them misses the address
             // translation cache at every level.
-            Block = static_cast<TBlock*>(MapAligned(static_cast<std::size_t>(Size)));
+            Block = static_cast<TBlock*>(
+                MapAligned(static_cast<std::size_t>(Size), static_cast<std::size_t>(Size)));
         } else {
             Block = reinterpret_cast<TBlock*>(
                 (Size == SmallBlockSize ? TBlockCache::Take()

@@ -27,12 +27,14 @@ inline constexpr std::size_t LargeAllocationSize = std::size_t{2} << 20;
 void* AllocateLarge(std::size_t Size);
 /// Releases memory from AllocateLarge; nullptr does nothing.
 void FreeLarge(void* P) noexcept;
-/// Size bytes of zeroed memory aligned to Size (a power of two, at least
+/// Size bytes (a positive multiple of LargeAllocationSize) of zeroed memory
+/// starting at a multiple of Alignment (a power of two, at least
 /// LargeAllocationSize), mapped fresh from the kernel and offered for huge
 /// pages before any of it is touched: heap memory whose small pages were
 /// touched before keeps them. Raises std::bad_alloc when no memory is left,
-/// std::invalid_argument for another Size. Released with UnmapAligned.
-void* MapAligned(std::size_t Size);
+/// std::invalid_argument for another Size or Alignment. Released with
+/// UnmapAligned.
+void* MapAligned(std::size_t Size, std::size_t Alignment);
 /// Releases memory from MapAligned of the same Size; nullptr does nothing.
 void UnmapAligned(void* P, std::size_t Size) noexcept;
 /// Offers the whole pages within Size bytes at Memory to the kernel for huge
