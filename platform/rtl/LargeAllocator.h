@@ -7,7 +7,11 @@
 //
 // Serves the Build/ovl rows of TrnBuildBench (sort keys, plain records and
 // positions of 10^6 points: more time went into faults than into use) and the
-// large-file rows of PropertyStreamFileBench. Cost: a request is rounded up
+// large-file rows of PropertyStreamFileBench. A/B against std::allocator
+// (medians of three alternated processes on one core): WriteDoublesBinary/ovl
+// 1.13x (its ratio to QDataStream 0.79 against 0.91); Build/ovl of 10^6
+// points within the noise (1463 against 1441 ms); ReadDoublesXml/ovl 0.76x,
+// where the plain allocator is the faster. Cost: a request is rounded up
 // to whole 2 MB (address space of at most 2 MB - 1 byte more per table; the
 // kernel backs only what is touched); no threads, no lock, nothing kept.
 
