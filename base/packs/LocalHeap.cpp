@@ -1,6 +1,7 @@
 #include "base/packs/LocalHeap.h"
 
 #include "base/RoundUp.h"
+#include "platform/rtl/AsanPoison.h"
 #include "platform/rtl/BlockCache.h"
 #include "platform/rtl/LargeAllocator.h"
 
@@ -18,6 +19,8 @@ constexpr std::int64_t MaxBlockSize = INT32_MAX / 4096 * 4096;
 
 void GiveBlock(TLocalBlock& Block)
 {
+    // Freed pieces are poisoned; whoever has the memory next finds it usable.
+    UnpoisonMemory(Block.Memory.get(), static_cast<std::size_t>(Block.Size));
     if (Block.Size == TBlockCache::BlockSize)
         TBlockCache::Give(std::move(Block.Memory));
     else
@@ -43,6 +46,7 @@ void* TLocalHeap::GetMem(std::int32_t MemSize)
     for (TFreeList& List : FFree) {
         if (List.Piece == Piece && List.Head) {
             void* Result = List.Head;
+            UnpoisonMemory(Result, static_cast<std::size_t>(Piece));
             std::memcpy(&List.Head, Result, sizeof(void*));
             std::memset(Result, 0, static_cast<std::size_t>(Piece));
             FUsedMemory += MemSize;
@@ -93,11 +97,15 @@ void TLocalHeap::FreeMem(void* P, std::int32_t MemSize)
         if (List.Piece == Piece) {
             std::memcpy(P, &List.Head, sizeof(void*));
             List.Head = P;
+            PoisonMemory(P, static_cast<std::size_t>(Piece));
             return;
         }
     }
     std::memset(P, 0, sizeof(void*));
     FFree.push_back({Piece, P});
+    // Under the sanitizer a stale pointer to a freed piece is reported at
+    // its first use, as one to freed heap memory would be.
+    PoisonMemory(P, static_cast<std::size_t>(Piece));
 }
 
 void* TLocalHeap::GetMem(TLocalHeap* Heap, std::int32_t MemSize)

@@ -5,9 +5,14 @@
 // Serves the RTreeInsert/ovl rows of RTreeBench (the rectangle trees' nodes)
 // and the builders' records behind Build/ovl of TrnBuildBench: pieces of a
 // few dozen bytes from blocks instead of a heap call and header each, all
-// freed at once. Cost: blocks of BlockSize() bytes (8 KB by default, taken
-// from and given back to the thread's TBlockCache) while the heap lives; a
-// block's tail that a piece did not fit in stays unused. No threads, no lock.
+// freed at once. A/B against std::pmr::unsynchronized_pool_resource for its
+// pieces and free lists (medians of three alternated processes on one core):
+// Build/ovl of TrnBuildBench 1.30x at 10^6 points (1448 against 1882 ms),
+// 1.23x at 10^5; RTreeInsert/ovl 1.08x at 10^6 and 1.02x at 10^5, within
+// the noise of those processes. Cost: blocks of BlockSize() bytes (8 KB by
+// default, taken from and given back to the thread's TBlockCache) while the
+// heap lives; a block's tail that a piece did not fit in stays unused. No
+// threads, no lock.
 
 #include "platform/rtl/BlockFrame.h"
 

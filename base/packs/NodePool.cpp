@@ -1,6 +1,7 @@
 #include "base/packs/NodePool.h"
 
 #include "base/RoundUp.h"
+#include "platform/rtl/AsanPoison.h"
 #include "platform/rtl/BlockCache.h"
 #include "platform/rtl/BlockFrame.h"
 #include "platform/rtl/LargeAllocator.h"
@@ -98,6 +99,7 @@ void* TNodePool::Allocate()
     if (!FPartial.empty()) {
         Block = FPartial.back();
         Piece = Block->FreeHead;
+        UnpoisonMemory(Piece, static_cast<std::size_t>(FPieceSize));
         std::memcpy(&Block->FreeHead, Piece, sizeof(void*));
         if (!Block->FreeHead) {
             Block->PartialIndex = -1;
@@ -122,6 +124,9 @@ void TNodePool::Free(void* P)
         return;
     TBlock* Block = PieceBlock(P);
     std::memcpy(P, &Block->FreeHead, sizeof(void*));
+    // Under the sanitizer a stale pointer to a freed piece is reported at
+    // its first use, as one to freed heap memory would be.
+    PoisonMemory(P, static_cast<std::size_t>(FPieceSize));
     Block->FreeHead = P;
     --FLiveCount;
     if (--Block->Live == 0)
@@ -204,13 +209,16 @@ TNodePool::TBlock* TNodePool::NewBlock()
     TBlock* Block = FSpare;
     if (Block && Block->Size == Size && Block->Large == Large) {
         FSpare = nullptr;
+        // Its freed pieces are cut fresh again.
+        UnpoisonMemory(Block, static_cast<std::size_t>(Size));
     } else {
         // Every block is aligned to its size, so that its frames are.
         if (Large) {
             // Fresh from the kernel: heap memory touched before would keep
             // its small pages, and a walk through them misses the address
             // translation cache at every level.
-            Block = static_cast<TBlock*>(MapAligned(static_cast<std::size_t>(Size)));
+            Block = static_cast<TBlock*>(
+                MapAligned(static_cast<std::size_t>(Size), static_cast<std::size_t>(Size)));
         } else {
             Block = reinterpret_cast<TBlock*>(
                 (Size == SmallBlockSize ? TBlockCache::Take()
@@ -264,6 +272,8 @@ void TNodePool::Unlist(TBlock* Block)
 
 void TNodePool::Release(TBlock* Block, bool Keep)
 {
+    // Whoever has the memory next finds it usable.
+    UnpoisonMemory(Block, static_cast<std::size_t>(Block->Size));
     FAllocated -= Block->Size;
     if (Block->Large) {
         UnmapAligned(Block, static_cast<std::size_t>(Block->Size));

@@ -1,5 +1,6 @@
 #include "base/packs/Pack.h"
 
+#include "platform/rtl/AsanPoison.h"
 #include "platform/rtl/Exception.h"
 
 #include <cmath>
@@ -204,8 +205,9 @@ bool TCustomPack::HasNode(TPackNode Node) const
 {
     // A stale handle may point into freed memory: only node starts inside
     // this pack's pool are read. Nodes leave with a null parent, and the
-    // parent of a live node is live, so the walk reads nothing else.
-    if (!Node || !FNodes.IsPiece(Node))
+    // parent of a live node is live, so the walk reads nothing else. Under
+    // the sanitizer a freed node is poisoned, and so known without a read.
+    if (!Node || !FNodes.IsPiece(Node) || IsMemoryPoisoned(&Node->Parent))
         return false;
     for (;;) {
         TPackNode P = Node->Parent;

@@ -1,11 +1,13 @@
 #include "base/packs/LocalHeap.h"
 
 #include "base/tests/AllZero.h"
+#include "platform/rtl/AsanPoison.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace ovl::test {
@@ -141,6 +143,33 @@ TEST(LocalHeap, MemoryFollowsTheLivePiecesUnderChurn)
     }
     EXPECT_EQ(Heap.BlockCount(), Blocks);
     EXPECT_EQ(Heap.UsedMemory(), 48 * 1000);
+}
+
+// Under the sanitizer a pointer kept past its piece's end is reported when it
+// is used, whether the piece was freed or the heap cleared, while the pieces
+// handed out again are usable whole.
+TEST(LocalHeapDeathTest, UseOfAFreedPieceIsReported)
+{
+    if (!MemoryPoisoning)
+        GTEST_SKIP() << "no sanitizer";
+    TLocalHeap Heap;
+    auto* A = static_cast<unsigned char*>(Heap.GetMem(40));
+    auto* B = static_cast<unsigned char*>(Heap.GetMem(40));
+    auto* C = static_cast<unsigned char*>(Heap.GetMem(40));
+    Heap.FreeMem(B, 40);
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile unsigned char*>(B)), "use-after-poison");
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile unsigned char*>(B + 39)),
+                 "use-after-poison");
+    ASSERT_EQ(Heap.GetMem(40), B);
+    std::memset(B, 1, 40);
+    std::memset(A, 1, 40);
+    Heap.Clear();
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile unsigned char*>(C)),
+                 "use-after-(poison|free)");
+    // The cleared block serves the next heap whole.
+    TLocalHeap Next;
+    for (int I = 0; I < 100; ++I)
+        std::memset(Next.GetMem(48), 2, 48);
 }
 
 } // namespace

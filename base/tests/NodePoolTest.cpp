@@ -1,6 +1,7 @@
 #include "base/packs/NodePool.h"
 
 #include "base/tests/AllZero.h"
+#include "platform/rtl/AsanPoison.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,31 @@ TEST(NodePool, PiecesKeepTheAlignmentSetWithTheirSize)
         EXPECT_THROW(Pool.SetPieceSize(40, Alignment), std::invalid_argument) << Alignment;
     }
     EXPECT_EQ(Pool.PieceSize(), 0);
+}
+
+// Under the sanitizer a pointer kept past its piece's end is reported when it
+// is used, in a block that still serves and in one a clearing let go, while
+// the pieces handed out again are usable whole.
+TEST(NodePoolDeathTest, UseOfAFreedPieceIsReported)
+{
+    if (!MemoryPoisoning)
+        GTEST_SKIP() << "no sanitizer";
+    TNodePool Pool(48);
+    auto* A = static_cast<unsigned char*>(Pool.Allocate());
+    auto* B = static_cast<unsigned char*>(Pool.Allocate());
+    Pool.Free(A);
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile unsigned char*>(A + 47)),
+                 "use-after-poison");
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile unsigned char*>(A)), "use-after-poison");
+    ASSERT_EQ(Pool.Allocate(), A);
+    std::memset(A, 1, 48);
+    Pool.Clear();
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile unsigned char*>(B + 8)),
+                 "use-after-(poison|free)");
+    // The cleared block serves the next pool whole.
+    TNodePool Next(48);
+    for (int I = 0; I < 100; ++I)
+        std::memset(Next.Allocate(), 2, 48);
 }
 
 } // namespace

@@ -12,24 +12,11 @@
 // Under AddressSanitizer a kept block is poisoned but for its link, so a
 // pointer that outlived its block is still reported when it is used.
 
+#include "platform/rtl/AsanPoison.h"
+
 #include <cstddef>
 #include <cstring>
 #include <utility>
-
-// The poisoning needs the sanitizer's interface, which a compiler without
-// its runtime (a checker parsing the sources) may lack.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OVL_KEPT_BLOCKS_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define OVL_KEPT_BLOCKS_SANITIZED 1
-#endif
-#if defined(OVL_KEPT_BLOCKS_SANITIZED) && __has_include(<sanitizer/asan_interface.h>)
-#define OVL_KEPT_BLOCKS_ASAN 1
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace ovl {
 
@@ -127,17 +114,13 @@ private:
         std::memcpy(&Size, Block + sizeof(std::byte*), sizeof(Size));
         return Size;
     }
-    static void Poison([[maybe_unused]] std::byte* Block, [[maybe_unused]] std::size_t Size)
+    static void Poison(std::byte* Block, std::size_t Size) noexcept
     {
-#ifdef OVL_KEPT_BLOCKS_ASAN
-        ASAN_POISON_MEMORY_REGION(Block + LinkBytes, Size - LinkBytes);
-#endif
+        PoisonMemory(Block + LinkBytes, Size - LinkBytes);
     }
-    static void Unpoison([[maybe_unused]] std::byte* Block, [[maybe_unused]] std::size_t Size)
+    static void Unpoison(std::byte* Block, std::size_t Size) noexcept
     {
-#ifdef OVL_KEPT_BLOCKS_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(Block, Size);
-#endif
+        UnpoisonMemory(Block, Size);
     }
     static void Drop(std::byte* Block) noexcept
     {

@@ -33,23 +33,25 @@ void FreeLarge(void* P) noexcept
     std::free(P);
 }
 
-void* MapAligned(std::size_t Size)
+void* MapAligned(std::size_t Size, std::size_t Alignment)
 {
-    if (Size < LargeAllocationSize || (Size & (Size - 1)) != 0)
-        throw std::invalid_argument("MapAligned: size is not a power of two of 2 MB or more");
-    // Twice the size, so that an aligned run lies within; the rest goes back.
-    if (Size > SIZE_MAX / 2)
+    if (Size == 0 || Size % LargeAllocationSize != 0)
+        throw std::invalid_argument("MapAligned: size is not a multiple of 2 MB");
+    if (Alignment < LargeAllocationSize || (Alignment & (Alignment - 1)) != 0)
+        throw std::invalid_argument("MapAligned: alignment is not a power of two of 2 MB or more");
+    // An alignment more, so that an aligned run lies within; the rest goes back.
+    if (Size > SIZE_MAX - Alignment)
         throw std::bad_alloc();
-    void* Mapped =
-        ::mmap(nullptr, 2 * Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* Mapped = ::mmap(nullptr, Size + Alignment, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (Mapped == MAP_FAILED)
         throw std::bad_alloc();
     const auto Start = reinterpret_cast<std::uintptr_t>(Mapped);
-    const auto Aligned = (Start + Size - 1) & ~(Size - 1);
+    const auto Aligned = (Start + Alignment - 1) & ~(Alignment - 1);
     if (Aligned > Start)
         ::munmap(Mapped, Aligned - Start);
-    // Aligned lies below Start + Size, so a tail always remains.
-    ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Size - Aligned);
+    // Aligned lies below Start + Alignment, so a tail always remains.
+    ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Alignment - Aligned);
     void* P = reinterpret_cast<void*>(Aligned);
     AdviseHugePages(P, Size);
     return P;

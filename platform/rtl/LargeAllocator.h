@@ -7,7 +7,11 @@
 //
 // Serves the Build/ovl rows of TrnBuildBench (sort keys, plain records and
 // positions of 10^6 points: more time went into faults than into use) and the
-// large-file rows of PropertyStreamFileBench. Cost: a request is rounded up
+// large-file rows of PropertyStreamFileBench. A/B against std::allocator
+// (medians of three alternated processes on one core): WriteDoublesBinary/ovl
+// 1.13x (its ratio to QDataStream 0.79 against 0.91); Build/ovl of 10^6
+// points within the noise (1463 against 1441 ms); ReadDoublesXml/ovl 0.76x,
+// where the plain allocator is the faster. Cost: a request is rounded up
 // to whole 2 MB (address space of at most 2 MB - 1 byte more per table; the
 // kernel backs only what is touched); no threads, no lock, nothing kept.
 
@@ -27,12 +31,14 @@ inline constexpr std::size_t LargeAllocationSize = std::size_t{2} << 20;
 void* AllocateLarge(std::size_t Size);
 /// Releases memory from AllocateLarge; nullptr does nothing.
 void FreeLarge(void* P) noexcept;
-/// Size bytes of zeroed memory aligned to Size (a power of two, at least
+/// Size bytes (a positive multiple of LargeAllocationSize) of zeroed memory
+/// starting at a multiple of Alignment (a power of two, at least
 /// LargeAllocationSize), mapped fresh from the kernel and offered for huge
 /// pages before any of it is touched: heap memory whose small pages were
 /// touched before keeps them. Raises std::bad_alloc when no memory is left,
-/// std::invalid_argument for another Size. Released with UnmapAligned.
-void* MapAligned(std::size_t Size);
+/// std::invalid_argument for another Size or Alignment. Released with
+/// UnmapAligned.
+void* MapAligned(std::size_t Size, std::size_t Alignment);
 /// Releases memory from MapAligned of the same Size; nullptr does nothing.
 void UnmapAligned(void* P, std::size_t Size) noexcept;
 /// Offers the whole pages within Size bytes at Memory to the kernel for huge

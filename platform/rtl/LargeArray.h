@@ -7,7 +7,10 @@
 // large tables cost most). Small arrays live on the general heap.
 //
 // Serves the WriteItems/ovl rows of PropertyStreamFormatsBench (the names,
-// entries and values of a binary table of 10^6 items). Cost: from 2 MB on, a
+// entries and values of a binary table of 10^6 items). A/B against
+// std::vector's growth (a fresh block, a copy, the old one freed; medians of
+// five alternated processes on one core, processor time): 1.05x on
+// WriteItems/ovl/0, 1.04x on WriteItems/ovl/1. Cost: from 2 MB on, a
 // mapping of its own rounded up to whole 2 MB (at most 2 MB - 1 byte of
 // address space more than it holds; the kernel backs what is touched);
 // growth may move the mapping but never copies its pages. No threads, no

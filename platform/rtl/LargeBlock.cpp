@@ -20,25 +20,6 @@ std::size_t WholeLargePages(std::size_t Size)
     return Rounded < Size ? 0 : Rounded;
 }
 
-/// Size bytes (whole huge pages) mapped at a huge page boundary, or
-/// MAP_FAILED: only aligned pages can be huge ones.
-void* MapHugeAligned(std::size_t Size)
-{
-    void* Mapped = ::mmap(nullptr, Size + LargeAllocationSize, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (Mapped == MAP_FAILED)
-        return MAP_FAILED;
-    const auto Start = reinterpret_cast<std::uintptr_t>(Mapped);
-    const auto Aligned = (Start + LargeAllocationSize - 1) & ~(LargeAllocationSize - 1);
-    if (Aligned > Start)
-        ::munmap(Mapped, Aligned - Start);
-    if (Aligned + Size < Start + Size + LargeAllocationSize)
-        ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + LargeAllocationSize - Aligned);
-    // Advised before anything touches the pages, which would make them small.
-    AdviseHugePages(reinterpret_cast<void*>(Aligned), Size);
-    return reinterpret_cast<void*>(Aligned);
-}
-
 } // namespace
 
 void TLargeBlock::Grow(std::size_t Capacity, std::size_t Used)
@@ -64,16 +45,15 @@ void TLargeBlock::Grow(std::size_t Capacity, std::size_t Used)
         // cleared again.
         P = ::mremap(FData, FCapacity, Size, 0);
         if (P == MAP_FAILED) {
-            void* To = MapHugeAligned(Size);
-            if (To != MAP_FAILED) {
-                P = ::mremap(FData, FCapacity, Size, MREMAP_MAYMOVE | MREMAP_FIXED, To);
-                if (P == MAP_FAILED)
-                    ::munmap(To, Size);
-            }
+            // Only aligned pages can be huge ones.
+            void* To = MapAligned(Size, LargeAllocationSize);
+            P = ::mremap(FData, FCapacity, Size, MREMAP_MAYMOVE | MREMAP_FIXED, To);
+            if (P == MAP_FAILED)
+                UnmapAligned(To, Size);
         }
     } else {
-        P = MapHugeAligned(Size);
-        if (P != MAP_FAILED && Used != 0)
+        P = MapAligned(Size, LargeAllocationSize);
+        if (Used != 0)
             std::memcpy(P, FData, Used);
     }
     if (P == MAP_FAILED)

@@ -7,8 +7,13 @@
 // buffers of 10^5 points and more): a dozen tables of a few MB each went back
 // to the kernel after every call and came again as fresh pages, one fault
 // per 4 KB, which cost a large arrangement more than all its arithmetic.
-// Cost: one kept block of 32 to 128 MB per thread that ran a large call
-// (memory and address space), freed when the thread ends; no lock.
+// A/B against std::pmr::monotonic_buffer_resource of the same initial size
+// (medians of five alternated processes on one core): PolygonBuffer/ovl's
+// ratio to GEOS 1.13 against 1.17 at 10^5 points, 0.85 against 0.87 at
+// 10^4; the ragged and holed buffers alike. The kept block takes part from
+// 32 MB on, beyond these rows. Cost: one kept block of 32 to 128 MB per
+// thread that ran a large call (memory and address space), freed when the
+// thread ends; no lock.
 
 #include <cstddef>
 #include <memory>

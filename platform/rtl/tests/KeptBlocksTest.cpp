@@ -90,7 +90,7 @@ TEST(KeptBlocks, BlocksStayWithTheirThreadAndGoWithIt)
     EXPECT_EQ(TKept::Take(0, Got), nullptr);
 }
 
-#ifdef OVL_KEPT_BLOCKS_ASAN
+#ifdef OVL_ASAN_POISON
 // The sanitizer still sees a kept block as freed memory: a stale pointer into
 // it is reported, and a block taken again is usable whole.
 TEST(KeptBlocks, KeptBlocksArePoisonedButForTheirLink)

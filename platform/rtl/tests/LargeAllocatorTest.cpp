@@ -58,24 +58,30 @@ TEST(LargeAllocator, ImpossibleSizesRaiseBadAlloc)
     EXPECT_THROW(static_cast<void>(Buffer.allocate(std::size_t(-1) / 8 + 2)), std::bad_alloc);
 }
 
-// Mapped blocks start on a multiple of their size, come zeroed and take
-// writes to their last byte; sizes that are no power of two of 2 MB or more
-// are refused.
-TEST(LargeAllocator, MappedBlocksAreAlignedToTheirSize)
+// Mapped blocks start on a multiple of their alignment, come zeroed and take
+// writes to their last byte, whether the alignment is their size, less or
+// more; sizes that are no whole 2 MB and alignments that are no power of two
+// of 2 MB or more are refused.
+TEST(LargeAllocator, MappedBlocksAreAlignedAsAsked)
 {
-    for (const std::size_t Size : {LargeAllocationSize, 4 * LargeAllocationSize}) {
-        SCOPED_TRACE(Size);
-        auto* P = static_cast<unsigned char*>(MapAligned(Size));
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(P) % Size, 0u);
-        EXPECT_EQ(P[0] | P[Size / 2] | P[Size - 1], 0);
-        P[0] = P[Size - 1] = 7;
-        UnmapAligned(P, Size);
+    struct TCase {
+        std::size_t Size, Alignment;
+    };
+    constexpr std::size_t M2 = LargeAllocationSize;
+    for (const TCase& Case :
+         {TCase{M2, M2}, TCase{4 * M2, 4 * M2}, TCase{3 * M2, M2}, TCase{M2, 8 * M2}}) {
+        SCOPED_TRACE(::testing::Message() << Case.Size << " at " << Case.Alignment);
+        auto* P = static_cast<unsigned char*>(MapAligned(Case.Size, Case.Alignment));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(P) % Case.Alignment, 0u);
+        EXPECT_EQ(P[0] | P[Case.Size / 2] | P[Case.Size - 1], 0);
+        P[0] = P[Case.Size - 1] = 7;
+        UnmapAligned(P, Case.Size);
     }
-    UnmapAligned(nullptr, LargeAllocationSize);
-    for (const std::size_t Size :
-         {std::size_t{0}, LargeAllocationSize / 2, 3 * LargeAllocationSize}) {
-        SCOPED_TRACE(Size);
-        EXPECT_THROW(MapAligned(Size), std::invalid_argument) << Size;
+    UnmapAligned(nullptr, M2);
+    for (const TCase& Case : {TCase{0, M2}, TCase{M2 / 2, M2}, TCase{M2 + M2 / 2, M2}, TCase{M2, 0},
+                              TCase{M2, M2 / 2}, TCase{M2, 3 * M2}}) {
+        SCOPED_TRACE(::testing::Message() << Case.Size << " at " << Case.Alignment);
+        EXPECT_THROW(MapAligned(Case.Size, Case.Alignment), std::invalid_argument);
     }
 }
 
