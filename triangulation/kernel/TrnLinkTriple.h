@@ -135,7 +135,7 @@ public:
     static std::uint32_t SlotNumberIn(const void* Anchor, const TElement* Element)
     {
         std::uint32_t Slot = NoLink;
-        if (!TTrnModelArena::OfTriangle(Anchor).FindSlot(Kind, sizeof(TElement), Element, Slot))
+        if (!TTrnModelArena::OfTriangle(Anchor).FindSlot<sizeof(TElement)>(Kind, Element, Slot))
             RaiseTrnInternalError();
         return Slot;
     }

@@ -4,7 +4,6 @@
 #include "triangulation/kernel/TrnExceptions.h"
 
 #include <algorithm>
-#include <functional>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -77,24 +76,6 @@ std::size_t TTrnModelArena::MaxSegmentSlots(std::size_t Kind, std::size_t SlotSi
     if (Kind != TriangleKind)
         return Numbered;
     return std::min(Numbered, (WindowSize - HeadBytes) / SlotSize);
-}
-
-bool TTrnModelArena::FindSlot(std::size_t Kind, std::size_t SlotSize, const void* P,
-                              std::uint32_t& Slot) const
-{
-    const auto* B = static_cast<const std::byte*>(P);
-    const std::less<const std::byte*> Less;
-    for (std::size_t n = 0; n < FTop[Kind]; ++n) {
-        const std::byte* Start = FSlots[Kind][n];
-        if (!Start || Less(B, Start) || !Less(B, FEnds[Kind][n]))
-            continue;
-        const auto Distance = static_cast<std::size_t>(B - Start);
-        if (Distance % SlotSize != 0)
-            return false;
-        Slot = static_cast<std::uint32_t>((n << IndexBits) | (Distance / SlotSize));
-        return true;
-    }
-    return false;
 }
 
 TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_t SlotSize,

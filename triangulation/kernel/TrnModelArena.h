@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace ovl {
 
@@ -86,8 +87,27 @@ public:
         return FSlots[Kind][Number];
     }
     /// Sets Slot to the number of the slot of SlotSize bytes of Kind that
-    /// starts at address P; false when no slot does.
-    bool FindSlot(std::size_t Kind, std::size_t SlotSize, const void* P, std::uint32_t& Slot) const;
+    /// starts at address P; false when no slot does. Every link a triangle
+    /// takes comes through here: inline, with the slot's size a constant.
+    template <std::size_t SlotSize>
+    bool FindSlot(std::size_t Kind, const void* P, std::uint32_t& Slot) const
+    {
+        const auto* B = static_cast<const std::byte*>(P);
+        const std::less<const std::byte*> Less;
+        // Each segment is at least as large as all before it: the last
+        // holds at least half the slots, so the search starts there.
+        for (std::size_t n = FTop[Kind]; n-- > 0;) {
+            const std::byte* Start = FSlots[Kind][n];
+            if (!Start || Less(B, Start) || !Less(B, FEnds[Kind][n]))
+                continue;
+            const auto Distance = static_cast<std::size_t>(B - Start);
+            if (Distance % SlotSize != 0)
+                return false;
+            Slot = static_cast<std::uint32_t>((n << IndexBits) | (Distance / SlotSize));
+            return true;
+        }
+        return false;
+    }
 
     /// Reserves a new segment of Kind for at least Slots slots of SlotSize
     /// bytes (at most MaxSegmentSlots), none of them usable yet. Raises
