@@ -48,6 +48,16 @@ constexpr const char* SPageDrawFailed = "Лист \"%s\" не нарисован
 // The phase data of a page's full update.
 class TCompositionPageUpdateData : public TObject {
 public:
+    /// The back page is done.
+    bool BackPageDrawed() const { return FBackPageDrawed; }
+    void SetBackPageDrawed() { FBackPageDrawed = true; }
+    /// The starting phase of the part being drawn was run.
+    bool CurrentUpdateStarted() const { return FCurrentUpdateStarted; }
+    void SetCurrentUpdateStarted(bool Value) { FCurrentUpdateStarted = Value; }
+    /// The phase data of the part being drawn (owned); its phases replace it.
+    std::unique_ptr<TObject>& CurrentUpdateData() { return FCurrentUpdateData; }
+
+private:
     bool FBackPageDrawed = false;
     bool FCurrentUpdateStarted = false;
     std::unique_ptr<TObject> FCurrentUpdateData;
@@ -435,34 +445,34 @@ void TCompositionPage::DrawFullContent(TCanvas& ACanvas, TCompositionCache* Cach
     auto* data = dynamic_cast<TCompositionPageUpdateData*>(UpdateData.get());
     if (data == nullptr)
         return;
-    if (!data->FBackPageDrawed) {
+    if (!data->BackPageDrawed()) {
         if (TCompositionPage* back = BackPage()) {
-            if (!data->FCurrentUpdateStarted) {
-                data->FCurrentUpdateStarted = true;
+            if (!data->CurrentUpdateStarted()) {
+                data->SetCurrentUpdateStarted(true);
                 back->UpdateFullContent(ACanvas, Cache, FlatTransformator, dpStarting, TimeOverTick,
-                                        data->FCurrentUpdateData, UpdateFinished);
+                                        data->CurrentUpdateData(), UpdateFinished);
             }
             back->UpdateFullContent(ACanvas, Cache, FlatTransformator, dpDrawing, TimeOverTick,
-                                    data->FCurrentUpdateData, UpdateFinished);
+                                    data->CurrentUpdateData(), UpdateFinished);
             if (!UpdateFinished)
                 return;
             back->UpdateFullContent(ACanvas, Cache, FlatTransformator, dpFinishing, TimeOverTick,
-                                    data->FCurrentUpdateData, UpdateFinished);
-            data->FCurrentUpdateData.reset();
-            data->FCurrentUpdateStarted = false;
+                                    data->CurrentUpdateData(), UpdateFinished);
+            data->CurrentUpdateData().reset();
+            data->SetCurrentUpdateStarted(false);
         }
-        data->FBackPageDrawed = true;
+        data->SetBackPageDrawed();
     }
-    if (!data->FCurrentUpdateStarted) {
-        data->FCurrentUpdateStarted = true;
+    if (!data->CurrentUpdateStarted()) {
+        data->SetCurrentUpdateStarted(true);
         UpdateSelfContent(ACanvas, Cache, FlatTransformator, dpStarting, TimeOverTick,
-                          data->FCurrentUpdateData, UpdateFinished);
+                          data->CurrentUpdateData(), UpdateFinished);
     }
     UpdateSelfContent(ACanvas, Cache, FlatTransformator, dpDrawing, TimeOverTick,
-                      data->FCurrentUpdateData, UpdateFinished);
+                      data->CurrentUpdateData(), UpdateFinished);
     if (UpdateFinished)
         UpdateSelfContent(ACanvas, Cache, FlatTransformator, dpFinishing, TimeOverTick,
-                          data->FCurrentUpdateData, UpdateFinished);
+                          data->CurrentUpdateData(), UpdateFinished);
 }
 
 void TCompositionPage::UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Cache,

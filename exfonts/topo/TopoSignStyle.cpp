@@ -38,15 +38,15 @@ int ForceInto(int Value, int Low, int High)
 void PreviewVerbClick(TProperty* Prop, TPropertyVerbProc* Verb)
 {
     auto* Preview = dynamic_cast<TTopoSignStyle::TPropertyVerbPreviewProc*>(Verb);
-    if (!Preview || !Preview->FCurrent)
+    if (!Preview || !Preview->Current())
         return;
-    *Preview->FCurrent = Preview->FPreviewScale;
+    *Preview->Current() = Preview->PreviewScale();
     if (!Prop)
         return;
     for (int a = 0; a < Prop->ActionCount(); ++a)
         if (auto* Menu = dynamic_cast<TPropertyMenu*>(Prop->Actions(a)))
             for (int v = 0; v < Menu->VerbCount(); ++v)
-                Menu->Verbs(v)->SetChecked(v == *Preview->FCurrent);
+                Menu->Verbs(v)->SetChecked(v == *Preview->Current());
     Prop->Invalidate();
 }
 
@@ -351,8 +351,7 @@ void TTopoSignStyle::AddPreviewRow(TProperties& Properties, std::int32_t Id, TTo
         auto* Verb = static_cast<TPropertyVerbPreviewProc*>(
             Menu->AddVerb(PreviewScaleCaptions[static_cast<std::size_t>(s)],
                           PreviewScaleFirstImage + s, &PreviewVerbClick, true, &MakePreviewVerb));
-        Verb->FPreviewScale = s;
-        Verb->FCurrent = &Current;
+        Verb->SetPreviewScale(s, &Current);
         Verb->SetChecked(s == Current);
     }
 }

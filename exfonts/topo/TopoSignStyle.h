@@ -53,8 +53,19 @@ public:
         std::unique_ptr<TPropertyVerb> Clone() const override;
 
         /// The size this verb chooses (0 to 4).
+        TPreviewScale PreviewScale() const { return FPreviewScale; }
+        /// The current size of the verb's kind (not owned); nullptr until
+        /// the row's menu ties the verb to it.
+        TPreviewScale* Current() const { return FCurrent; }
+        /// Ties the verb to a size and to the kind's current size.
+        void SetPreviewScale(TPreviewScale Scale, TPreviewScale* KindCurrent)
+        {
+            FPreviewScale = Scale;
+            FCurrent = KindCurrent;
+        }
+
+    private:
         TPreviewScale FPreviewScale = 2;
-        /// The current size of the verb's kind (not owned).
         TPreviewScale* FCurrent = nullptr;
     };
 
