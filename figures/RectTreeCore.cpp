@@ -65,13 +65,113 @@ void CopyFrame(const TRectNode& Source, TRectNode& Target)
     Target.FrameYScale = Source.FrameYScale;
 }
 
-void RemoveItemAt(TRectNode* Node, int Index)
+// What a node above the leaves keeps after its TRectNode: the exact bounds
+// of its children, side by side per side, so that choosing the child an
+// insertion goes down to, recomputing the node's bounds and splitting it
+// read one block of the node rather than a line of every child. Each child
+// keeps its BoundsRect too; the two are set together (SetEntryRect). Lanes
+// past ItemCount are stale.
+struct TChildBounds {
+    double Xmin[RectNodeSearchLanes];
+    double Ymin[RectNodeSearchLanes];
+    double Xmax[RectNodeSearchLanes];
+    double Ymax[RectNodeSearchLanes];
+};
+
+// The block of a node above the leaves.
+struct TBranchNode {
+    TRectNode Node;
+    TChildBounds Children;
+};
+
+static_assert(sizeof(TBranchNode) == sizeof(TRectNode) + sizeof(TChildBounds) &&
+                  sizeof(TBranchNode) % 64 == 0,
+              "a branch's child bounds follow its node, and branches stay on cache lines");
+
+// Bytes of the block of a node of level Level.
+constexpr std::int32_t NodeBytes(int Level)
+{
+    return Level > 1 ? std::int32_t(sizeof(TBranchNode)) : std::int32_t(sizeof(TRectNode));
+}
+
+// The children's bounds of Node, a node above the leaves.
+TChildBounds& ChildBounds(TRectNode* Node)
+{
+    return reinterpret_cast<TBranchNode*>(Node)->Children;
+}
+
+const TChildBounds& ChildBounds(const TRectNode* Node)
+{
+    return reinterpret_cast<const TBranchNode*>(Node)->Children;
+}
+
+TModelRect ChildBoundsAt(const TChildBounds& Bounds, int Index)
+{
+    return {Bounds.Xmin[Index], Bounds.Ymax[Index], Bounds.Xmax[Index], Bounds.Ymin[Index]};
+}
+
+void StoreChildBounds(TChildBounds& Bounds, int Index, const TModelRect& Rect)
+{
+    Bounds.Xmin[Index] = Rect.Xmin;
+    Bounds.Ymin[Index] = Rect.Ymin;
+    Bounds.Xmax[Index] = Rect.Xmax;
+    Bounds.Ymax[Index] = Rect.Ymax;
+}
+
+// Copies Count lanes of Source's children's bounds from From on to Target's
+// from To on (the same node may be both).
+void MoveChildBounds(const TRectNode* Source, int From, int Count, TRectNode* Target, int To)
+{
+    const TChildBounds& S = ChildBounds(Source);
+    TChildBounds& T = ChildBounds(Target);
+    const auto Move = [&](const double* Side, double* TargetSide) {
+        std::copy(Side + From, Side + From + Count, TargetSide + To);
+    };
+    Move(S.Xmin, T.Xmin);
+    Move(S.Ymin, T.Ymin);
+    Move(S.Xmax, T.Xmax);
+    Move(S.Ymax, T.Ymax);
+}
+
+// Takes entry Index out of Node, a node of level Level.
+void RemoveItemAt(TRectNode* Node, int Level, int Index)
 {
     std::copy(Node->Items + Index + 1, Node->Items + Node->ItemCount, Node->Items + Index);
     const int Lanes = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
-    if (Index + 1 < Lanes)
+    if (Index + 1 < Lanes) {
         MoveLanes(Node, Index + 1, Lanes - Index - 1, Node, Index);
+        if (Level > 1)
+            MoveChildBounds(Node, Index + 1, Lanes - Index - 1, Node, Index);
+    }
     --Node->ItemCount;
+}
+
+// SameDouble written out, so that it inlines: it runs for every child of
+// every node an insertion passes. NaN is the same as nothing, as there.
+inline bool SameValue(double A, double B)
+{
+    const double Tolerance =
+        std::max(std::min(std::fabs(A), std::fabs(B)) * GeometryEpsilon, GeometryEpsilon);
+    return std::fabs(A - B) <= Tolerance;
+}
+
+// Asks for every line of Node, a node of level Level, which the caller is
+// about to read.
+inline void PrefetchNode(const TRectNode* Node, int Level)
+{
+    constexpr std::int32_t Line = 64;
+    const auto* Start = reinterpret_cast<const char*>(Node);
+    for (std::int32_t At = 0; At < NodeBytes(Level); At += Line)
+        __builtin_prefetch(Start + At);
+}
+
+// A and B are the same rectangle to the bit.
+bool SameBits(const TModelRect& A, const TModelRect& B)
+{
+    return std::bit_cast<std::uint64_t>(A.Xmin) == std::bit_cast<std::uint64_t>(B.Xmin) &&
+           std::bit_cast<std::uint64_t>(A.Ymin) == std::bit_cast<std::uint64_t>(B.Ymin) &&
+           std::bit_cast<std::uint64_t>(A.Xmax) == std::bit_cast<std::uint64_t>(B.Xmax) &&
+           std::bit_cast<std::uint64_t>(A.Ymax) == std::bit_cast<std::uint64_t>(B.Ymax);
 }
 
 // What Rect adds to a node's bounds: nothing (the empty rectangle) when a
@@ -479,19 +579,21 @@ void TRectTreeCore::Clear()
     FInsertedShapes.Clear();
     FNonInsertedShapes.Clear();
     FFreeNodes.clear();
+    FFreeBranches.clear();
     FHeap.Clear();
-    FRoot = NewNode();
+    FRoot = NewNode(1);
     FLevelNumber = 1;
 }
 
-TRectNode* TRectTreeCore::NewNode()
+TRectNode* TRectTreeCore::NewNode(int Level)
 {
+    std::vector<TRectNode*>& Free = Level > 1 ? FFreeBranches : FFreeNodes;
     TRectNode* Node;
-    if (!FFreeNodes.empty()) {
-        Node = FFreeNodes.back();
-        FFreeNodes.pop_back();
+    if (!Free.empty()) {
+        Node = Free.back();
+        Free.pop_back();
     } else {
-        Node = static_cast<TRectNode*>(FHeap.GetMem(sizeof(TRectNode)));
+        Node = static_cast<TRectNode*>(FHeap.GetMem(NodeBytes(Level)));
     }
     Node->Parent = nullptr;
     Node->BoundsRect = EmptyModelRect;
@@ -511,7 +613,11 @@ void TRectTreeCore::AppendEntry(TRectNode* Node, int Level, void* Item,
 void TRectTreeCore::SetEntryRect(TRectNode* Node, int Level, int Index,
                                  const TModelRect& Rect) const
 {
-    if (Index >= RectNodeSearchLanes || StoreBox(*Node, Index, Rect))
+    if (Index >= RectNodeSearchLanes)
+        return;
+    if (Level > 1)
+        StoreChildBounds(ChildBounds(Node), Index, Rect);
+    if (StoreBox(*Node, Index, Rect))
         return;
     TModelRect Rects[RectNodeSearchLanes];
     const int Count = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
@@ -541,9 +647,9 @@ void TRectTreeCore::SetBounds(TRectNode* Node, int Level, const TModelRect& Rect
     }
 }
 
-void TRectTreeCore::FreeNode(TRectNode* Node)
+void TRectTreeCore::FreeNode(TRectNode* Node, int Level)
 {
-    FFreeNodes.push_back(Node);
+    (Level > 1 ? FFreeBranches : FFreeNodes).push_back(Node);
 }
 
 int TRectTreeCore::RandomIndex(int Range)
@@ -556,22 +662,31 @@ int TRectTreeCore::RandomIndex(int Range)
 
 TModelRect TRectTreeCore::EntryRect(const TRectNode* Node, int Level, int Index) const
 {
-    if (Level > 1)
-        return ChildAt(Node, Index)->BoundsRect;
-    return ShapeRect(Node->Items[Index]);
+    if (Level == 1)
+        return ShapeRect(Node->Items[Index]);
+    return Index < RectNodeSearchLanes ? ChildBoundsAt(ChildBounds(Node), Index)
+                                       : ChildAt(Node, Index)->BoundsRect;
 }
 
 void TRectTreeCore::RecomputeBounds(TRectNode* Node, int Level) const
 {
-    TModelRect Bounds = EmptyModelRect;
     TModelRect Rects[RectNodeSearchLanes];
-    for (int i = 0; i < Node->ItemCount; ++i) {
-        const TModelRect Rect = EntryRect(Node, Level, i);
-        if (i < RectNodeSearchLanes)
-            Rects[i] = Rect;
-        Bounds = UnionModelRect(Bounds, BoundsPart(Rect));
-    }
-    Reframe(Node, Rects, std::min<int>(Node->ItemCount, RectNodeSearchLanes));
+    const int Count = std::min<int>(Node->ItemCount, RectNodeSearchLanes);
+    for (int i = 0; i < Count; ++i)
+        Rects[i] = EntryRect(Node, Level, i);
+    TModelRect Bounds = EmptyModelRect;
+    // Entries past the lanes (none between operations) count in the bounds.
+    for (int i = Count; i < Node->ItemCount; ++i)
+        Bounds = UnionModelRect(Bounds, BoundsPart(EntryRect(Node, Level, i)));
+    FitBounds(Node, Level, Rects, Count, Bounds);
+}
+
+void TRectTreeCore::FitBounds(TRectNode* Node, int Level, const TModelRect* Rects, int Count,
+                              TModelRect Bounds) const
+{
+    for (int i = 0; i < Count; ++i)
+        Bounds = UnionModelRect(Bounds, BoundsPart(Rects[i]));
+    Reframe(Node, Rects, Count);
     SetBounds(Node, Level, Bounds);
 }
 
@@ -605,7 +720,7 @@ bool TRectTreeCore::Delete(void* Shape)
         Leaf = FindLeaf(FRoot, FLevelNumber, Shape, nullptr);
     if (!Leaf)
         return false;
-    RemoveItemAt(Leaf, IndexOfItem(Leaf, Shape));
+    RemoveItemAt(Leaf, 1, IndexOfItem(Leaf, Shape));
     if (FFullDelete)
         CondenseFull(Leaf);
     else
@@ -653,7 +768,7 @@ void TRectTreeCore::CondenseFull(TRectNode* Leaf)
             if (Node->ItemCount == 1 && FLevelNumber > 1) {
                 FRoot = ChildAt(Node, 0);
                 FRoot->Parent = nullptr;
-                FreeNode(Node);
+                FreeNode(Node, Level);
                 --FLevelNumber;
             } else {
                 RecomputeBounds(Node, Level);
@@ -669,7 +784,7 @@ void TRectTreeCore::CondenseFull(TRectNode* Leaf)
             const int Index = IndexOfItem(Parent, Node);
             if (Index < 0)
                 RaiseInternalError();
-            RemoveItemAt(Parent, Index);
+            RemoveItemAt(Parent, Level + 1, Index);
             for (int i = 0; i < Node->ItemCount; ++i) {
                 if (Level == 1) {
                     FInsertedShapes.Remove(Node->Items[i], true);
@@ -678,7 +793,7 @@ void TRectTreeCore::CondenseFull(TRectNode* Leaf)
                     Orphans.emplace_back(ChildAt(Node, i), Level);
                 }
             }
-            FreeNode(Node);
+            FreeNode(Node, Level);
         }
         Node = Parent;
         ++Level;
@@ -687,7 +802,7 @@ void TRectTreeCore::CondenseFull(TRectNode* Leaf)
         if (OrphanLevel == FLevelNumber && OrphanLevel > 1) {
             for (int i = 0; i < Orphan->ItemCount; ++i)
                 InsertEntry(Orphan->Items[i], OrphanLevel - 1);
-            FreeNode(Orphan);
+            FreeNode(Orphan, OrphanLevel - 1);
         } else {
             InsertEntry(Orphan, OrphanLevel);
         }
@@ -722,6 +837,7 @@ void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
         FInsertedShapes.Clear();
         FNonInsertedShapes.Clear();
         FFreeNodes.clear();
+        FFreeBranches.clear();
         FHeap.Clear();
         Pack(Entries);
         // In ascending order the pack's walk to the place of each stays in
@@ -752,7 +868,7 @@ void TRectTreeCore::Pack(std::vector<TPackEntry>& Entries)
     for (;;) {
         const std::size_t Count = Entries.size();
         if (Count <= std::size_t(RectNodeMaxItems)) {
-            FRoot = NewNode();
+            FRoot = NewNode(Level);
             FillNode(FRoot, Level, Entries.data(), int(Count));
             FLevelNumber = Level;
             return;
@@ -792,7 +908,7 @@ void TRectTreeCore::Pack(std::vector<TPackEntry>& Entries)
                 const int Size = int(NodeStart(Count, Nodes, N + 1) - From);
                 for (int i = 0; i < Size; ++i)
                     Group[i] = Sliced[Keys[From + std::size_t(i)].Index];
-                TRectNode* Node = NewNode();
+                TRectNode* Node = NewNode(Level);
                 FillNode(Node, Level, Group, Size);
                 Next.push_back({Node->BoundsRect, Node});
             }
@@ -810,8 +926,10 @@ void TRectTreeCore::FillNode(TRectNode* Node, int Level, const TPackEntry* Entri
         Node->Items[i] = Entries[i].Item;
         Rects[i] = Entries[i].Rect;
         Bounds = UnionModelRect(Bounds, BoundsPart(Rects[i]));
-        if (Level > 1)
+        if (Level > 1) {
             ChildAt(Node, i)->Parent = Node;
+            StoreChildBounds(ChildBounds(Node), i, Rects[i]);
+        }
     }
     Node->ItemCount = Count;
     Reframe(Node, Rects, Count);
@@ -855,18 +973,18 @@ TRectNode* TRectTreeCore::ChooseNode(const TModelRect& Rect, int Level) const
     for (int NodeLevel = FLevelNumber; NodeLevel > Level; --NodeLevel) {
         if (Node->ItemCount == 0)
             RaiseInternalError();
+        const TChildBounds& Children = ChildBounds(Node);
+        // Within a level the loads overlap, but every level waits for the
+        // one above to choose: the lines of the chosen child are asked for
+        // at once when the choice is made, so that they come together.
         int Best = 0;
-        // The children's bounds are read from each child: ask for them all
-        // before the first is needed.
-        for (int i = 0; i < Node->ItemCount; ++i)
-            __builtin_prefetch(&ChildAt(Node, i)->BoundsRect);
-        double BestEnlargement = ModelRectEnlargement(ChildAt(Node, 0)->BoundsRect, Rect);
-        double BestArea = FlatRectArea(ChildAt(Node, 0)->BoundsRect);
+        double BestEnlargement = ModelRectEnlargement(ChildBoundsAt(Children, 0), Rect);
+        double BestArea = FlatRectArea(ChildBoundsAt(Children, 0));
         for (int i = 1; i < Node->ItemCount; ++i) {
-            const TModelRect& Bounds = ChildAt(Node, i)->BoundsRect;
+            const TModelRect Bounds = ChildBoundsAt(Children, i);
             const double Enlargement = ModelRectEnlargement(Bounds, Rect);
             const double Area = FlatRectArea(Bounds);
-            const bool Tie = SameDouble(Enlargement, BestEnlargement);
+            const bool Tie = SameValue(Enlargement, BestEnlargement);
             if ((!Tie && Enlargement < BestEnlargement) || (Tie && Area < BestArea)) {
                 Best = i;
                 BestEnlargement = Enlargement;
@@ -874,6 +992,7 @@ TRectNode* TRectTreeCore::ChooseNode(const TModelRect& Rect, int Level) const
             }
         }
         Node = ChildAt(Node, Best);
+        PrefetchNode(Node, NodeLevel - 1);
     }
     return Node;
 }
@@ -886,12 +1005,16 @@ void TRectTreeCore::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
                 return;
             EntryIndex = -1;
         } else {
-            if (EntryIndex < 0 || Node->ItemCount <= 1)
+            if (EntryIndex < 0 || Node->ItemCount <= 1) {
                 RecomputeBounds(Node, Level);
-            else
-                SetBounds(Node, Level,
-                          UnionModelRect(Node->BoundsRect,
-                                         BoundsPart(EntryRect(Node, Level, EntryIndex))));
+            } else {
+                const TModelRect Bounds = UnionModelRect(
+                    Node->BoundsRect, BoundsPart(EntryRect(Node, Level, EntryIndex)));
+                // One entry more within the bounds changes nothing above.
+                if (SameBits(Bounds, Node->BoundsRect))
+                    return;
+                SetBounds(Node, Level, Bounds);
+            }
             if (Node->Parent)
                 EntryIndex = IndexOfItem(Node->Parent, Node);
         }
@@ -945,12 +1068,19 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
     // The groups start in the frame of the node, which holds every entry,
     // so that no entry they take redoes their boxes; recomputing their
     // bounds fits the frames to them.
-    TRectNode* Group1 = NewNode();
-    TRectNode* Group2 = NewNode();
+    TRectNode* Group1 = NewNode(Level);
+    TRectNode* Group2 = NewNode(Level);
     CopyFrame(*Node, *Group1);
     CopyFrame(*Node, *Group2);
-    AppendEntry(Group1, Level, Node->Items[Seed1], Rects[Seed1]);
-    AppendEntry(Group2, Level, Node->Items[Seed2], Rects[Seed2]);
+    // Each group's entries' rectangles, to fit its bounds without asking for
+    // them again.
+    TModelRect GroupRects[2][SplitCount];
+    const auto Take = [&](TRectNode* Group, int Index) {
+        GroupRects[Group == Group2][Group->ItemCount] = Rects[Index];
+        AppendEntry(Group, Level, Node->Items[Index], Rects[Index]);
+    };
+    Take(Group1, Seed1);
+    Take(Group2, Seed2);
     const TModelRect Seed1Rect = Rects[Seed1];
     const TModelRect Seed2Rect = Rects[Seed2];
     int Rest[SplitCount - 2];
@@ -964,14 +1094,14 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
             Group2->ItemCount + i < RectNodeMinSplitItems) {
             TRectNode* Fewer = Group1->ItemCount < Group2->ItemCount ? Group1 : Group2;
             for (int j = i; j >= 0; --j)
-                AppendEntry(Fewer, Level, Node->Items[Rest[j]], Rects[Rest[j]]);
+                Take(Fewer, Rest[j]);
             break;
         }
         const TModelRect& R = Rects[Rest[i]];
         TRectNode* Target = ModelRectEnlargement(Seed1Rect, R) >= ModelRectEnlargement(Seed2Rect, R)
                                 ? Group2
                                 : Group1;
-        AppendEntry(Target, Level, Node->Items[Rest[i]], R);
+        Take(Target, Rest[i]);
     }
 
     const bool IsRoot = Node->Parent == nullptr;
@@ -983,16 +1113,24 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
                 ChildAt(Group2, i)->Parent = Group2;
         }
     }
-    RecomputeBounds(Group1, Level);
-    RecomputeBounds(Group2, Level);
+    FitBounds(Group1, Level, GroupRects[0], Group1->ItemCount, EmptyModelRect);
+    FitBounds(Group2, Level, GroupRects[1], Group2->ItemCount, EmptyModelRect);
 
     if (IsRoot) {
-        Node->ItemCount = 0;
-        AppendEntry(Node, Level + 1, Group1, Group1->BoundsRect);
-        AppendEntry(Node, Level + 1, Group2, Group2->BoundsRect);
-        Group1->Parent = Node;
-        Group2->Parent = Node;
-        Node->BoundsRect = UnionModelRect(Group1->BoundsRect, Group2->BoundsRect);
+        // A leaf's block has no room for its children's bounds: a root that
+        // was a leaf gives way to a new one.
+        TRectNode* Root = Node;
+        if (Level == 1) {
+            Root = NewNode(Level + 1);
+            FreeNode(Node, Level);
+            FRoot = Root;
+        }
+        Root->ItemCount = 0;
+        AppendEntry(Root, Level + 1, Group1, Group1->BoundsRect);
+        AppendEntry(Root, Level + 1, Group2, Group2->BoundsRect);
+        Group1->Parent = Root;
+        Group2->Parent = Root;
+        Root->BoundsRect = UnionModelRect(Group1->BoundsRect, Group2->BoundsRect);
         ++FLevelNumber;
         return false;
     }
@@ -1002,8 +1140,10 @@ bool TRectTreeCore::SplitNode(TRectNode* Node, int Level)
     std::copy(Group2->Items, Group2->Items + Group2->ItemCount, Node->Items);
     CopyFrame(*Group2, *Node);
     MoveLanes(Group2, 0, Group2->ItemCount, Node, 0);
+    if (Level > 1)
+        MoveChildBounds(Group2, 0, Group2->ItemCount, Node, 0);
     SetBounds(Node, Level, Group2->BoundsRect);
-    FreeNode(Group2);
+    FreeNode(Group2, Level);
     AppendEntry(Parent, Level + 1, Group1, Group1->BoundsRect);
     return true;
 }

@@ -60,6 +60,14 @@ inline constexpr int RectNodeSearchLanes = RectNodeMaxItems + 1;
 /// updates read. An entry's exact rectangle is the child's BoundsRect above
 /// level 1 and the value's own rectangle in a leaf. Callers read nodes only
 /// (Root), to walk the tree by rules of their own.
+///
+/// A leaf takes 384 bytes. A node above the leaves takes 896: its block
+/// goes on with its children's exact bounds, side by side per side (512
+/// bytes), which an insertion reads to choose its way down and a split to
+/// part the entries, instead of a line of every child. Per value: about 40
+/// bytes of leaves and 10 of nodes above them in a tree built by insertions
+/// (nodes hold about 10 entries after splits), about 26 and 4 in a packed
+/// one (nearly full nodes).
 struct alignas(64) TRectNode {
     /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
     std::int32_t ItemCount;
@@ -210,8 +218,11 @@ protected:
     virtual TModelRect ShapeRect(const void* Shape) const = 0;
 
 private:
-    TRectNode* NewNode();
-    void FreeNode(TRectNode* Node);
+    /// A node for level Level, without entries: a branch's block (with its
+    /// children's bounds) above level 1.
+    TRectNode* NewNode(int Level);
+    /// Gives back Node, a node of level Level, for NewNode to hand out again.
+    void FreeNode(TRectNode* Node, int Level);
     /// Adds Item with its rectangle Rect as the last entry of Node, a node
     /// of level Level.
     void AppendEntry(TRectNode* Node, int Level, void* Item, const TModelRect& Rect) const;
@@ -230,7 +241,13 @@ private:
 
     /// Rectangle of entry Index of Node, a node of level Level.
     TModelRect EntryRect(const TRectNode* Node, int Level, int Index) const;
+    /// Sets Node's bounds, frame and search boxes (and its box in the
+    /// parent) from its entries' rectangles, Node being of level Level.
     void RecomputeBounds(TRectNode* Node, int Level) const;
+    /// RecomputeBounds from the rectangles Rects of the first Count entries
+    /// (all that have lanes), Bounds holding the union of the rest's.
+    void FitBounds(TRectNode* Node, int Level, const TModelRect* Rects, int Count,
+                   TModelRect Bounds) const;
 
     void InsertQueuedShapes();
     /// An entry to be packed: a value or a node, with its rectangle.
@@ -264,8 +281,10 @@ private:
 
     /// Storage of the nodes.
     TLocalHeap FHeap;
-    /// Nodes given back, handed out again before the heap is asked.
+    /// Leaves given back, handed out again before the heap is asked.
     std::vector<TRectNode*> FFreeNodes;
+    /// Nodes above the leaves given back, likewise.
+    std::vector<TRectNode*> FFreeBranches;
     TRectNode* FRoot = nullptr;
     int FLevelNumber = 1;
     bool FFullDelete = false;

@@ -436,6 +436,76 @@ TEST_P(RectTreeDeleteTest, UnderfullLeavesStayOrDissolve)
 INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeDeleteTest, ::testing::Values(false, true),
                          [](const auto& Info) { return Info.param ? "Full" : "Keep"; });
 
+// The leaf that holds Value, or nullptr.
+const TRectNode* LeafOf(const TRectNode* Node, int Level, const void* Value)
+{
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        if (Level == 1) {
+            if (Node->Items[i] == Value)
+                return Node;
+        } else if (const TRectNode* Leaf =
+                       LeafOf(static_cast<const TRectNode*>(Node->Items[i]), Level - 1, Value)) {
+            return Leaf;
+        }
+    }
+    return nullptr;
+}
+
+TEST(RectTree, InsertionGoesDownToTheChildItEnlargesLeast)
+{
+    // Three clusters of 11 far apart on the diagonal, packed into a leaf
+    // each; with condensing deletion, thinning the first below 7 takes its
+    // leaf out of the root, which moves the others' entries down, and its
+    // values go to the second's leaf, which splits. Every probe must then
+    // join the leaf of the cluster named, whichever way the root's entries
+    // were laid out.
+    struct TCase {
+        const char* Name;
+        bool ThinFirst;
+        TModelRect Probe;
+        int Cluster;
+    };
+    const TCase Cases[] = {
+        {"inside the first", false, ModelRect(5, 5, 6, 6), 0},
+        {"inside the second", false, ModelRect(1005, 1005, 1006, 1006), 1},
+        {"inside the third", false, ModelRect(2005, 2005, 2006, 2006), 2},
+        {"between, nearer the third", false, ModelRect(1800, 1800, 1801, 1801), 2},
+        {"between, nearer the second", false, ModelRect(1200, 1200, 1201, 1201), 1},
+        {"inside the third, first gone", true, ModelRect(2005, 2005, 2006, 2006), 2},
+        {"nearer the third, first gone", true, ModelRect(1800, 1800, 1801, 1801), 2},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::deque<TModelRect> Rects;
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 11; ++i)
+                Rects.push_back(ModelRect(1000 * k + i, 1000 * k + i % 4, 1000 * k + i + 1,
+                                          1000 * k + i % 4 + 1));
+        std::vector<TModelRect*> Batch;
+        for (TModelRect& R : Rects)
+            Batch.push_back(&R);
+        TBoxTree Tree;
+        Tree.SetFullDelete(true);
+        Tree.InsertBatch(Batch);
+        ASSERT_EQ(Walk(Tree).LeafCounts, (std::vector<int>{11, 11, 11}));
+        if (C.ThinFirst) {
+            for (int i = 0; i < 5; ++i)
+                ASSERT_TRUE(Tree.Delete(&Rects[std::size_t(i)]));
+            const TTreeShape Shape = Walk(Tree);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(Shape.Height, 2);
+        }
+        TModelRect Probe = C.Probe;
+        ASSERT_TRUE(Tree.Insert(&Probe, tomAllowOverlay));
+        Walk(Tree);
+        ASSERT_FALSE(HasFatalFailure());
+        const TRectNode* Leaf = LeafOf(Tree.Root(), Tree.LevelNumber(), &Probe);
+        ASSERT_NE(Leaf, nullptr);
+        EXPECT_EQ(Leaf, LeafOf(Tree.Root(), Tree.LevelNumber(),
+                               &Rects[std::size_t(11 * C.Cluster + 10)]));
+    }
+}
+
 TEST(RectTree, InconsistentNodesRaiseTheInternalErrorAndEmptyTheQueue)
 {
     // A tree of two levels whose root is emptied behind its back, as no
