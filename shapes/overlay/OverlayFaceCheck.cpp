@@ -18,15 +18,15 @@ TModelPointDynMatrix BothOf(const TModelPointDynMatrix& A, const TModelPointDynM
 
 TOverlayFaceCheck::TOverlayFaceCheck(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
                                      double Precision)
-    : FInA(A), FInB(B), FEdges(BothOf(A, B)), FTolerance(4 * Precision)
+    : FA(A), FB(B), FTolerance(4 * Precision)
 {
 }
 
-bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoint& P,
-                                    bool Held) const
+bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held,
+                                    TPlaces& Places) const
 {
-    const bool InA = FInA.Usable() && FInA.Contains(P);
-    const bool InB = FInB.Usable() && FInB.Contains(P);
+    const bool InA = Places.InA.Usable() && Places.InA.Contains(P);
+    const bool InB = Places.InB.Usable() && Places.InB.Contains(P);
     bool Taken = false;
     switch (Operation) {
     case oopAnd:
@@ -45,8 +45,12 @@ bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoi
         return true;
     }
     // The distance only where the answer and the operands disagree: most
-    // faces agree and spare the search.
-    return Taken == Held || FEdges.DistanceTo(P) <= FTolerance;
+    // faces agree and spare the search, and most answers the filing.
+    if (Taken == Held)
+        return true;
+    if (!Places.Edges)
+        Places.Edges.emplace(BothOf(FA, FB));
+    return Places.Edges->DistanceTo(P) <= FTolerance;
 }
 
 bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
@@ -54,12 +58,14 @@ bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
 {
     if (Answer.empty())
         return true;
-    const RingBandIndex Held(Answer);
+    // One test a ring of the answer.
+    const RingBandIndex Held(Answer, Answer.size());
     if (!Held.Usable())
         return false;
+    TPlaces Places{RingBandIndex(FA, Answer.size()), RingBandIndex(FB, Answer.size()), {}};
     for (const TModelPointDynArray& Ring : Answer) {
         const std::optional<TModelPoint> Inside = PointInsideRing(Ring);
-        if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside)))
+        if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside), Places))
             return false;
     }
     return true;

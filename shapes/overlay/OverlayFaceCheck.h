@@ -11,13 +11,17 @@
 #include "shapes/overlay/PolygonOverlay.h"
 #include "shapes/overlay/RingBandIndex.h"
 
+#include <optional>
+
 namespace ovl {
 
-/// The operands of an overlay, indexed once for the faces of its answers.
+/// The operands of an overlay, to be placed against the faces of its
+/// answers.
 class TOverlayFaceCheck {
 public:
-    /// A and B: the operands' rings, read even-odd (finite coordinates);
-    /// Precision: the engines' coincidence tolerance (model units).
+    /// A and B: the operands' rings, read even-odd (finite coordinates),
+    /// held by reference: both outlive the check; Precision: the engines'
+    /// coincidence tolerance (model units).
     TOverlayFaceCheck(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
                       double Precision);
 
@@ -29,13 +33,21 @@ public:
     bool Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer) const;
 
 private:
+    /// The operands indexed for the points of one answer, as many as it
+    /// has rings; their edges filed on the first point that needs them.
+    struct TPlaces {
+        RingBandIndex InA;
+        RingBandIndex InB;
+        std::optional<TEdgeGrid> Edges;
+    };
+
     /// Whether the point P of an answer, held by it or not (Held), is
     /// where Operation puts it.
-    bool PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held) const;
+    bool PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held,
+                     TPlaces& Places) const;
 
-    RingBandIndex FInA;
-    RingBandIndex FInB;
-    TEdgeGrid FEdges;
+    const TModelPointDynMatrix& FA;
+    const TModelPointDynMatrix& FB;
     double FTolerance = 0;
 };
 

@@ -246,7 +246,7 @@ std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
     constexpr std::size_t FewRings = 8;
     std::optional<RingBandIndex> Index;
     if (Region->size() > FewRings)
-        Index.emplace(Parts);
+        Index.emplace(Parts, Region->size());
     std::erase_if(*Region, [&](const TModelPointDynArray& Ring) {
         return Ring.empty() ||
                (Index ? Index->Contains(Ring.front()) : PointInPolygonMatrix(Ring.front(), Parts));
