@@ -16,17 +16,16 @@ TModelPointDynMatrix BothOf(const TModelPointDynMatrix& A, const TModelPointDynM
 
 } // namespace
 
-TOverlayFaceCheck::TOverlayFaceCheck(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
-                                     double Precision)
+TOverlayFaceCheck::TOverlayFaceCheck(TShapeMultipart& A, TShapeMultipart& B, double Precision)
     : FA(A), FB(B), FTolerance(4 * Precision)
 {
 }
 
 bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held,
-                                    TPlaces& Places) const
+                                    std::optional<TEdgeGrid>& Edges) const
 {
-    const bool InA = Places.InA.Usable() && Places.InA.Contains(P);
-    const bool InB = Places.InB.Usable() && Places.InB.Contains(P);
+    const bool InA = FA.IsPointInsidePolygon(P);
+    const bool InB = FB.IsPointInsidePolygon(P);
     bool Taken = false;
     switch (Operation) {
     case oopAnd:
@@ -48,9 +47,9 @@ bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoi
     // faces agree and spare the search, and most answers the filing.
     if (Taken == Held)
         return true;
-    if (!Places.Edges)
-        Places.Edges.emplace(BothOf(FA, FB));
-    return Places.Edges->DistanceTo(P) <= FTolerance;
+    if (!Edges)
+        Edges.emplace(BothOf(FA.GetAllPoints(), FB.GetAllPoints()));
+    return Edges->DistanceTo(P) <= FTolerance;
 }
 
 bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
@@ -62,10 +61,10 @@ bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
     const RingBandIndex Held(Answer, Answer.size());
     if (!Held.Usable())
         return false;
-    TPlaces Places{RingBandIndex(FA, Answer.size()), RingBandIndex(FB, Answer.size()), {}};
+    std::optional<TEdgeGrid> Edges;
     for (const TModelPointDynArray& Ring : Answer) {
         const std::optional<TModelPoint> Inside = PointInsideRing(Ring);
-        if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside), Places))
+        if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside), Edges))
             return false;
     }
     return true;

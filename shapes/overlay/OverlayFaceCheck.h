@@ -7,6 +7,7 @@
 // say nothing (the answer may place them either way) and are passed.
 
 #include "records/GeometryArrays.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/EdgeGrid.h"
 #include "shapes/overlay/PolygonOverlay.h"
 #include "shapes/overlay/RingBandIndex.h"
@@ -19,11 +20,12 @@ namespace ovl {
 /// answers.
 class TOverlayFaceCheck {
 public:
-    /// A and B: the operands' rings, read even-odd (finite coordinates),
-    /// held by reference: both outlive the check; Precision: the engines'
-    /// coincidence tolerance (model units).
-    TOverlayFaceCheck(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
-                      double Precision);
+    /// A and B: the operands, polygons read even-odd (finite coordinates),
+    /// held by reference: both outlive the check; their point tests are
+    /// their own, on the index each keeps (the overlay has asked them
+    /// already). Precision: the engines' coincidence tolerance (model
+    /// units).
+    TOverlayFaceCheck(TShapeMultipart& A, TShapeMultipart& B, double Precision);
 
     /// Whether every ring of Answer (a valid ring set, as ValidRingSet
     /// checks) bounds a face that Operation (oopAnd, oopOr, oopDif, oopXor;
@@ -33,21 +35,14 @@ public:
     bool Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer) const;
 
 private:
-    /// The operands indexed for the points of one answer, as many as it
-    /// has rings; their edges filed on the first point that needs them.
-    struct TPlaces {
-        RingBandIndex InA;
-        RingBandIndex InB;
-        std::optional<TEdgeGrid> Edges;
-    };
-
     /// Whether the point P of an answer, held by it or not (Held), is
-    /// where Operation puts it.
+    /// where Operation puts it. Edges: the operands' edges, filed on the
+    /// first point that needs them.
     bool PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held,
-                     TPlaces& Places) const;
+                     std::optional<TEdgeGrid>& Edges) const;
 
-    const TModelPointDynMatrix& FA;
-    const TModelPointDynMatrix& FB;
+    TShapeMultipart& FA;
+    TShapeMultipart& FB;
     double FTolerance = 0;
 };
 

@@ -214,8 +214,8 @@ CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOp
         throw EShapeError(SOverlayAnswerUnsure);
     if (Result && !ValidRingSet(Result->GetAllPoints()))
         throw EShapeError(SOverlayAnswerInvalid);
-    if (Result && !TOverlayFaceCheck(Self.GetAllPoints(), Polygon.GetAllPoints(), Precision)
-                       .Agrees(Operation, Result->GetAllPoints()))
+    if (Result &&
+        !TOverlayFaceCheck(Self, Polygon, Precision).Agrees(Operation, Result->GetAllPoints()))
         throw EShapeError(SOverlayAnswerUnsure);
     return Result;
 }

@@ -121,9 +121,11 @@ TEST(OverlayChecks, FaceCheckSeesAFaceInTheWrongAnswer)
 {
     // A: two squares; B: a square over the first. The intersection is the
     // first square's overlap; the second square of A is no part of it.
-    const TModelPointDynMatrix A{Shell(0, 0, 10, 10), Shell(20, 0, 30, 10)};
-    const TModelPointDynMatrix B{Shell(5, 0, 15, 10)};
-    const TOverlayFaceCheck Check(A, B, 1e-9);
+    const auto A = TShapeMultipart::CreateNew<TShapePolygon>(
+        TModelPointDynMatrix{Shell(0, 0, 10, 10), Shell(20, 0, 30, 10)});
+    const auto B =
+        TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{Shell(5, 0, 15, 10)});
+    const TOverlayFaceCheck Check(*A, *B, 1e-9);
     struct TCase {
         const char* Name;
         TOverlayOperation Operation;
