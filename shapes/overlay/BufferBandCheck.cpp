@@ -39,13 +39,13 @@ bool TBufferBandCheck::Agrees(const TModelPointDynMatrix& Answer) const
     // An answer of one ring that lies at the distance all round encloses
     // the figure (the area check sees one inside it): only the rings of a
     // larger answer may lie inside the figure, as a hole it does not need.
-    std::optional<RingBandIndex> Inside;
-    if (Answer.size() > 1)
-        Inside.emplace(FFigure);
     std::size_t Total = 0;
     for (const TModelPointDynArray& Ring : Answer)
         Total += Ring.size();
     const std::size_t Stride = Total <= AllVertices ? 1 : Total / AllVertices + 1;
+    std::optional<RingBandIndex> Inside;
+    if (Answer.size() > 1)
+        Inside.emplace(FFigure, Total / Stride + Answer.size());
     std::size_t Counter = 0;
     for (const TModelPointDynArray& Ring : Answer)
         for (std::size_t i = 0; i < Ring.size(); ++i, ++Counter)

@@ -16,17 +16,16 @@ TModelPointDynMatrix BothOf(const TModelPointDynMatrix& A, const TModelPointDynM
 
 } // namespace
 
-TOverlayFaceCheck::TOverlayFaceCheck(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
-                                     double Precision)
-    : FInA(A), FInB(B), FEdges(BothOf(A, B)), FTolerance(4 * Precision)
+TOverlayFaceCheck::TOverlayFaceCheck(TShapeMultipart& A, TShapeMultipart& B, double Precision)
+    : FA(A), FB(B), FTolerance(4 * Precision)
 {
 }
 
-bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoint& P,
-                                    bool Held) const
+bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held,
+                                    std::optional<TEdgeGrid>& Edges) const
 {
-    const bool InA = FInA.Usable() && FInA.Contains(P);
-    const bool InB = FInB.Usable() && FInB.Contains(P);
+    const bool InA = FA.IsPointInsidePolygon(P);
+    const bool InB = FB.IsPointInsidePolygon(P);
     bool Taken = false;
     switch (Operation) {
     case oopAnd:
@@ -45,8 +44,12 @@ bool TOverlayFaceCheck::PointAgrees(TOverlayOperation Operation, const TModelPoi
         return true;
     }
     // The distance only where the answer and the operands disagree: most
-    // faces agree and spare the search.
-    return Taken == Held || FEdges.DistanceTo(P) <= FTolerance;
+    // faces agree and spare the search, and most answers the filing.
+    if (Taken == Held)
+        return true;
+    if (!Edges)
+        Edges.emplace(BothOf(FA.GetAllPoints(), FB.GetAllPoints()));
+    return Edges->DistanceTo(P) <= FTolerance;
 }
 
 bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
@@ -54,12 +57,14 @@ bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
 {
     if (Answer.empty())
         return true;
-    const RingBandIndex Held(Answer);
+    // One test a ring of the answer.
+    const RingBandIndex Held(Answer, Answer.size());
     if (!Held.Usable())
         return false;
+    std::optional<TEdgeGrid> Edges;
     for (const TModelPointDynArray& Ring : Answer) {
         const std::optional<TModelPoint> Inside = PointInsideRing(Ring);
-        if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside)))
+        if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside), Edges))
             return false;
     }
     return true;

@@ -7,19 +7,25 @@
 // say nothing (the answer may place them either way) and are passed.
 
 #include "records/GeometryArrays.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/EdgeGrid.h"
 #include "shapes/overlay/PolygonOverlay.h"
 #include "shapes/overlay/RingBandIndex.h"
 
+#include <optional>
+
 namespace ovl {
 
-/// The operands of an overlay, indexed once for the faces of its answers.
+/// The operands of an overlay, to be placed against the faces of its
+/// answers.
 class TOverlayFaceCheck {
 public:
-    /// A and B: the operands' rings, read even-odd (finite coordinates);
-    /// Precision: the engines' coincidence tolerance (model units).
-    TOverlayFaceCheck(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
-                      double Precision);
+    /// A and B: the operands, polygons read even-odd (finite coordinates),
+    /// held by reference: both outlive the check; their point tests are
+    /// their own, on the index each keeps (the overlay has asked them
+    /// already). Precision: the engines' coincidence tolerance (model
+    /// units).
+    TOverlayFaceCheck(TShapeMultipart& A, TShapeMultipart& B, double Precision);
 
     /// Whether every ring of Answer (a valid ring set, as ValidRingSet
     /// checks) bounds a face that Operation (oopAnd, oopOr, oopDif, oopXor;
@@ -30,12 +36,13 @@ public:
 
 private:
     /// Whether the point P of an answer, held by it or not (Held), is
-    /// where Operation puts it.
-    bool PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held) const;
+    /// where Operation puts it. Edges: the operands' edges, filed on the
+    /// first point that needs them.
+    bool PointAgrees(TOverlayOperation Operation, const TModelPoint& P, bool Held,
+                     std::optional<TEdgeGrid>& Edges) const;
 
-    RingBandIndex FInA;
-    RingBandIndex FInB;
-    TEdgeGrid FEdges;
+    TShapeMultipart& FA;
+    TShapeMultipart& FB;
     double FTolerance = 0;
 };
 

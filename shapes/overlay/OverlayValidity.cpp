@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -97,7 +98,8 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
     // One ring is a shell: no other ring encloses it.
     if (Rings.size() == 1)
         return Clockwise(Rings.front()) < 0 && !SelfIntersects(Rings, true, false);
-    const RingBandIndex Index(Rings);
+    // Two tests a ring at most.
+    const RingBandIndex Index(Rings, 2 * Rings.size());
     if (!Index.Usable())
         return false;
     for (const TModelPointDynArray& Ring : Rings) {
@@ -160,14 +162,32 @@ std::vector<bool> EvenOddHoles(const TModelPointDynMatrix& Rings)
     std::vector<bool> Holes(Rings.size(), false);
     if (Rings.size() < 2)
         return Holes;
+    // Many rings are counted in one index of all their edges: the rings
+    // round a point but its own one are those round it all told, less its
+    // own ring's count. Off the edges through the point, the index counts
+    // as the plain test does, sign for sign. A few rings are read one by one
+    // for less than the index costs.
+    constexpr std::size_t FewRings = 8;
+    std::optional<RingBandIndex> Index;
+    if (Rings.size() > FewRings)
+        Index.emplace(Rings, Rings.size());
+    if (Index && !Index->Usable())
+        Index.reset();
     std::vector<TModelRect> Bounds;
-    Bounds.reserve(Rings.size());
-    for (const TModelPointDynArray& Ring : Rings)
-        Bounds.push_back(Ring.empty() ? TModelRect{} : ModelRectOfParts({Ring}));
+    if (!Index) {
+        Bounds.reserve(Rings.size());
+        for (const TModelPointDynArray& Ring : Rings)
+            Bounds.push_back(Ring.empty() ? TModelRect{} : ModelRectOfParts({Ring}));
+    }
     for (std::size_t i = 0; i < Rings.size(); ++i) {
         if (!RingHasArea(Rings[i]))
             continue;
         const TModelPoint P = PointJustInside(Rings[i]);
+        if (Index) {
+            const bool All = *Index->ContainsOffEdges(P, std::numeric_limits<int>::max());
+            Holes[i] = All != PointInPolygonArray(P, Rings[i]);
+            continue;
+        }
         bool Odd = false;
         for (std::size_t j = 0; j < Rings.size(); ++j)
             if (j != i && Rings[j].size() >= 3 && PointInModelRect(P, Bounds[j]) &&

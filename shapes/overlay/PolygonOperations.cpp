@@ -214,8 +214,8 @@ CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOp
         throw EShapeError(SOverlayAnswerUnsure);
     if (Result && !ValidRingSet(Result->GetAllPoints()))
         throw EShapeError(SOverlayAnswerInvalid);
-    if (Result && !TOverlayFaceCheck(Self.GetAllPoints(), Polygon.GetAllPoints(), Precision)
-                       .Agrees(Operation, Result->GetAllPoints()))
+    if (Result &&
+        !TOverlayFaceCheck(Self, Polygon, Precision).Agrees(Operation, Result->GetAllPoints()))
         throw EShapeError(SOverlayAnswerUnsure);
     return Result;
 }
@@ -246,7 +246,7 @@ std::unique_ptr<TShapeMultipart> BufferUnion(const TShapeMultipart& Outline,
     constexpr std::size_t FewRings = 8;
     std::optional<RingBandIndex> Index;
     if (Region->size() > FewRings)
-        Index.emplace(Parts);
+        Index.emplace(Parts, Region->size());
     std::erase_if(*Region, [&](const TModelPointDynArray& Ring) {
         return Ring.empty() ||
                (Index ? Index->Contains(Ring.front()) : PointInPolygonMatrix(Ring.front(), Parts));

@@ -357,8 +357,7 @@ std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultip
         if (ValidRingSet(Result->GetAllPoints())) {
             // A face traced on the wrong side of a boundary keeps the areas
             // right when another face makes up for it: each is placed again.
-            if (!TOverlayFaceCheck(A.GetAllPoints(), B.GetAllPoints(), Merge)
-                     .Agrees(Operation, Result->GetAllPoints()))
+            if (!TOverlayFaceCheck(A, B, Merge).Agrees(Operation, Result->GetAllPoints()))
                 throw EShapeError(SOverlayAnswerUnsure);
             return Result;
         }

@@ -10,7 +10,7 @@ namespace ovl {
 
 namespace {
 
-// Each edge is filed under every band it meets; the bands are halved until
+// Each edge is filed under every band it meets; the bands are so few that
 // the copies stay within this many per edge, which bounds the memory for
 // rings whose edges are tall against the whole height.
 constexpr std::size_t MaxCopiesPerBandEdge = 8;
@@ -23,9 +23,13 @@ void RingBandIndexDeleter::operator()(RingBandIndex* Index) const
     delete Index;
 }
 
-RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts)
+RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts, std::size_t Queries)
 {
     std::vector<Edge> All;
+    std::size_t Points = 0;
+    for (const TModelPointDynArray& Ring : Parts)
+        Points += Ring.size();
+    All.reserve(Points);
     for (const TModelPointDynArray& Ring : Parts) {
         const std::size_t n = Ring.size();
         if (n < 3)
@@ -50,25 +54,30 @@ RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts)
         FYmin = std::min({FYmin, e.AY, e.BY});
         FYmax = std::max({FYmax, e.AY, e.BY});
     }
-    FBands = static_cast<int>(std::min<std::size_t>(All.size(), MaxBands));
-    std::vector<int> Counts;
-    for (;;) {
-        FScale = FBands / (FYmax - FYmin);
-        if (!std::isfinite(FScale)) {
-            FBands = 1;
-            FScale = 0;
-        }
-        Counts.assign(static_cast<std::size_t>(FBands) + 1, 0);
-        std::size_t Total = 0;
-        for (const Edge& e : All) {
-            const int b0 = BandOf(std::min(e.AY, e.BY));
-            const int b1 = BandOf(std::max(e.AY, e.BY));
-            Total += static_cast<std::size_t>(b1 - b0 + 1);
-        }
-        if (FBands == 1 || Total <= MaxCopiesPerBandEdge * All.size())
-            break;
-        FBands /= 2;
+    // An edge of height h meets fewer than h * Bands / Height + 2 bands, so
+    // bands no more than (MaxCopiesPerBandEdge - 2) * Edges * Height /
+    // (sum of the edges' heights) keep the copies within the bound: the
+    // count comes from one pass, not from halving the bands and filing the
+    // edges again at every step.
+    double Heights = 0;
+    for (const Edge& e : All)
+        Heights += std::abs(e.BY - e.AY);
+    const double Edges = static_cast<double>(All.size());
+    const double Height = FYmax - FYmin;
+    double Bands = std::min(Edges, (MaxCopiesPerBandEdge - 2) * Edges * Height / Heights);
+    // Filing costs about an edge per copy, E + Heights * Bands / Height in
+    // all, and a test an edge per edge of its band, Heights / Height + E /
+    // Bands: for Q tests the sum is least at sqrt(Q * E * Height / Heights)
+    // bands.
+    if (Queries < All.size())
+        Bands = std::min(Bands, std::sqrt(static_cast<double>(Queries) * Edges * Height / Heights));
+    FBands = static_cast<int>(std::clamp(Bands, 1.0, double(MaxBands)));
+    FScale = FBands / (FYmax - FYmin);
+    if (!std::isfinite(FScale)) {
+        FBands = 1;
+        FScale = 0;
     }
+    std::vector<int> Counts(static_cast<std::size_t>(FBands) + 1, 0);
     for (const Edge& e : All)
         for (int b = BandOf(std::min(e.AY, e.BY)); b <= BandOf(std::max(e.AY, e.BY)); ++b)
             ++Counts[static_cast<std::size_t>(b) + 1];
@@ -80,12 +89,6 @@ RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts)
     for (const Edge& e : All)
         for (int b = BandOf(std::min(e.AY, e.BY)); b <= BandOf(std::max(e.AY, e.BY)); ++b)
             FEdges[static_cast<std::size_t>(Next[static_cast<std::size_t>(b)]++)] = e;
-}
-
-int RingBandIndex::BandOf(double Y) const
-{
-    const double Band = std::clamp((Y - FYmin) * FScale, 0.0, double(FBands - 1));
-    return static_cast<int>(Band);
 }
 
 bool RingBandIndex::Contains(const TModelPoint& P) const
@@ -123,10 +126,21 @@ std::optional<bool> RingBandIndex::ContainsOffEdges(const TModelPoint& P, int Th
     int On = 0;
     int Crossings = 0;
     for (; e != End; ++e) {
+        // An edge whose heights do not reach P's neither passes through P
+        // nor crosses its ray, and one wholly left or right of P has no
+        // sign to ask: most of a band's edges are settled before the exact
+        // sign.
+        if (P.Y < std::min(e->AY, e->BY) || P.Y > std::max(e->AY, e->BY) ||
+            P.X < std::min(e->AX, e->BX))
+            continue;
+        if (P.X > std::max(e->AX, e->BX)) {
+            Crossings += (e->AY < P.Y) != (e->BY < P.Y);
+            continue;
+        }
         const TModelPoint A{e->AX, e->AY}, B{e->BX, e->BY};
         const int Side = Orientation(A, B, P);
-        if (Side == 0 && P.X >= std::min(A.X, B.X) && P.X <= std::max(A.X, B.X) &&
-            P.Y >= std::min(A.Y, B.Y) && P.Y <= std::max(A.Y, B.Y)) {
+        // Within the edge's bounds, on its line is on the edge.
+        if (Side == 0) {
             if (++On > Through)
                 return std::nullopt;
             continue;

@@ -4,6 +4,8 @@
 
 #include "records/GeometryArrays.h"
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -15,8 +17,11 @@ namespace ovl {
 class RingBandIndex {
 public:
     /// Indexes the rings of Parts; false from Usable when a coordinate is not
-    /// finite (such rings are left to the plain test).
-    explicit RingBandIndex(const TModelPointDynMatrix& Parts);
+    /// finite (such rings are left to the plain test). Queries: about how
+    /// many tests the index will answer; for a few, fewer bands are filed,
+    /// as many as the tests repay (the answers are the same).
+    explicit RingBandIndex(const TModelPointDynMatrix& Parts,
+                           std::size_t Queries = std::numeric_limits<std::size_t>::max());
 
     /// Whether the index was built.
     bool Usable() const { return FUsable; }
@@ -34,7 +39,13 @@ private:
     struct Edge {
         double AX, AY, BX, BY;
     };
-    int BandOf(double Y) const;
+    /// The band of height Y, clamped to the bands there are. Inline: the
+    /// filing and every test call it.
+    int BandOf(double Y) const
+    {
+        const double Band = (Y - FYmin) * FScale;
+        return Band > 0 ? (Band < FBands - 1 ? static_cast<int>(Band) : FBands - 1) : 0;
+    }
 
     bool FUsable = false;
     double FYmin = 0, FYmax = 0, FScale = 0;

@@ -2,17 +2,21 @@
 // each must see the fault it is there for on a small answer that has it,
 // and pass the right answer.
 
+#include "geometry/primitives/Polygons.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/BufferBandCheck.h"
 #include "shapes/overlay/EdgeGrid.h"
 #include "shapes/overlay/OverlayFaceCheck.h"
 #include "shapes/overlay/OverlayValidity.h"
+#include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <random>
 
 namespace ovl::test::overlay_checks_test {
@@ -117,9 +121,11 @@ TEST(OverlayChecks, FaceCheckSeesAFaceInTheWrongAnswer)
 {
     // A: two squares; B: a square over the first. The intersection is the
     // first square's overlap; the second square of A is no part of it.
-    const TModelPointDynMatrix A{Shell(0, 0, 10, 10), Shell(20, 0, 30, 10)};
-    const TModelPointDynMatrix B{Shell(5, 0, 15, 10)};
-    const TOverlayFaceCheck Check(A, B, 1e-9);
+    const auto A = TShapeMultipart::CreateNew<TShapePolygon>(
+        TModelPointDynMatrix{Shell(0, 0, 10, 10), Shell(20, 0, 30, 10)});
+    const auto B =
+        TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{Shell(5, 0, 15, 10)});
+    const TOverlayFaceCheck Check(*A, *B, 1e-9);
     struct TCase {
         const char* Name;
         TOverlayOperation Operation;
@@ -207,6 +213,152 @@ TEST(OverlayChecks, BufferOutlineWindsOnceRoundItsBand)
     }
     EXPECT_FALSE(CreateBufferOutline({Shell(0, 0, 1, 1)}, 16, 0));
     EXPECT_FALSE(CreateBufferOutline({}, 16, 1));
+}
+
+TEST(OverlayChecks, EvenOddHolesCountTheRingsRoundEach)
+{
+    // Each case alone, and again after shells far off that take it past the
+    // few rings read one by one: both ways must find the same holes.
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Rings;
+        std::vector<bool> Holes;
+    };
+    std::vector<TCase> Cases = {
+        {"a shell", {Shell(0, 0, 10, 10)}, {false}},
+        {"a shell with a hole", {Shell(0, 0, 10, 10), Hole(2, 2, 8, 8)}, {false, true}},
+        {"an island in a hole",
+         {Shell(0, 0, 10, 10), Hole(2, 2, 8, 8), Shell(4, 4, 6, 6)},
+         {false, true, false}},
+        {"shells apart", {Shell(0, 0, 1, 1), Shell(2, 0, 3, 1)}, {false, false}},
+        // Its leftmost vertex lies on the shell's edge.
+        {"a hole touching its shell",
+         {Shell(0, 0, 10, 10), {{0, 5}, {5, 2}, {5, 8}}},
+         {false, true}},
+        {"a hole sharing the shell's corner",
+         {Shell(0, 0, 10, 10), {{0, 0}, {5, 5}, {5, 0}}},
+         {false, true}},
+        // Even-odd, not by the way they run.
+        {"a shell run backwards in a shell",
+         {Shell(0, 0, 10, 10), Shell(2, 2, 8, 8)},
+         {false, true}},
+        {"a chain without area in a shell",
+         {Shell(0, 0, 10, 10), {{2, 2}, {4, 4}, {6, 6}}},
+         {false, false}},
+    };
+    TCase Nested{"ten squares nested", {}, {}};
+    for (int Depth = 0; Depth < 10; ++Depth) {
+        Nested.Rings.push_back(Shell(Depth, Depth, 40 - Depth, 40 - Depth));
+        Nested.Holes.push_back(Depth % 2 == 1);
+    }
+    Cases.push_back(Nested);
+    for (const TCase& Case : Cases) {
+        EXPECT_EQ(EvenOddHoles(Case.Rings), Case.Holes) << Case.Name;
+        TModelPointDynMatrix Padded = Case.Rings;
+        std::vector<bool> Expected = Case.Holes;
+        for (int i = 0; i < 9; ++i) {
+            Padded.push_back(Shell(100 + 3 * i, 100, 101 + 3 * i, 101));
+            Expected.push_back(false);
+        }
+        EXPECT_EQ(EvenOddHoles(Padded), Expected) << Case.Name << ", padded";
+    }
+}
+
+TEST(OverlayChecks, EvenOddHolesOfAGridOfHolesWithIslands)
+{
+    // A shell with 8 x 8 holes and an island in every other hole: the
+    // shape of the buffer of a parcel with many courtyards.
+    TModelPointDynMatrix Rings{Shell(0, 0, 80, 80)};
+    std::vector<bool> Expected{false};
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            Rings.push_back(Hole(10 * i + 1, 10 * j + 1, 10 * i + 9, 10 * j + 9));
+            Expected.push_back(true);
+            if ((i + j) % 2 == 0) {
+                Rings.push_back(Shell(10 * i + 3, 10 * j + 3, 10 * i + 7, 10 * j + 7));
+                Expected.push_back(false);
+            }
+        }
+    EXPECT_EQ(EvenOddHoles(Rings), Expected);
+}
+
+/// A star of n points whose radius jumps between about 2 and 10: tall
+/// edges that cross most of the index's bands.
+TModelPointDynArray RaggedStar(int n, double CX, double CY, std::mt19937& Random)
+{
+    std::uniform_real_distribution<double> Jitter(-0.5, 0.5);
+    TModelPointDynArray Ring;
+    for (int k = 0; k < n; ++k) {
+        const double A = 2 * std::numbers::pi * k / n;
+        const double R = (k % 2 == 0 ? 10 : 2) + Jitter(Random);
+        Ring.push_back({CX + R * std::cos(A), CY + R * std::sin(A)});
+    }
+    return Ring;
+}
+
+TEST(OverlayChecks, RingBandIndexAnswersAsThePlainTest)
+{
+    // Ragged stars, one crossing another, and a square hole: the plain
+    // even-odd test is the oracle, at random points, at the vertices and
+    // half way along the edges, however many tests the index was told of.
+    std::mt19937 Random(7);
+    const TModelPointDynMatrix Rings{RaggedStar(60, 0, 0, Random), RaggedStar(40, 6, 3, Random),
+                                     Hole(-3, -3, 3, 3)};
+    std::vector<TModelPoint> Points;
+    std::uniform_real_distribution<double> Coordinate(-13, 19);
+    for (int i = 0; i < 400; ++i)
+        Points.push_back({Coordinate(Random), Coordinate(Random)});
+    std::vector<TModelPoint> OnEdges;
+    for (const TModelPointDynArray& Ring : Rings)
+        for (std::size_t i = 0; i < Ring.size(); ++i) {
+            const TModelPoint& A = Ring[i];
+            const TModelPoint& B = Ring[(i + 1) % Ring.size()];
+            OnEdges.push_back(A);
+            OnEdges.push_back({(A.X + B.X) / 2, (A.Y + B.Y) / 2});
+        }
+    constexpr int All = std::numeric_limits<int>::max();
+    for (const std::size_t Queries : {std::size_t(1), std::size_t(20), std::size_t(-1)}) {
+        const RingBandIndex Index(Rings, Queries);
+        ASSERT_TRUE(Index.Usable());
+        for (const TModelPoint& P : Points) {
+            const bool Plain = PointInPolygonMatrix(P, Rings);
+            EXPECT_EQ(Index.Contains(P), Plain) << Queries << ": " << P.X << " " << P.Y;
+            EXPECT_EQ(Index.ContainsOffEdges(P, All), Plain)
+                << Queries << ": " << P.X << " " << P.Y;
+        }
+        // On the boundary the exact signs still count as the plain test.
+        for (const TModelPoint& P : OnEdges)
+            EXPECT_EQ(Index.ContainsOffEdges(P, All), PointInPolygonMatrix(P, Rings))
+                << Queries << ": " << P.X << " " << P.Y;
+    }
+}
+
+TEST(OverlayChecks, RingBandIndexCountsTheEdgesThroughAPoint)
+{
+    // Two squares that share a run of their edges, a corner of the second
+    // on it: the edges through a point are counted up to the limit, and
+    // the others are counted as they cross the point's ray.
+    const TModelPointDynMatrix Rings{Shell(0, 0, 10, 10), Shell(10, 5, 20, 15)};
+    const RingBandIndex Index(Rings);
+    struct TCase {
+        const char* Name;
+        TModelPoint P;
+        int Through;
+        std::optional<bool> Inside;
+    };
+    const TCase Cases[] = {
+        {"inside, off every edge", {5, 5}, 0, true},
+        {"outside, off every edge", {15, 2}, 0, false},
+        {"a corner of one square, its two edges", {0, 0}, 2, false},
+        {"a corner of one square, one edge allowed", {0, 0}, 1, std::nullopt},
+        {"on the top edge of one square", {5, 10}, 1, true},
+        {"a corner on the other's edge, three edges", {10, 5}, 3, true},
+        {"a corner on the other's edge, two edges allowed", {10, 5}, 2, std::nullopt},
+        {"on the run both squares share", {10, 8}, 2, true},
+        {"on the run both squares share, one edge allowed", {10, 8}, 1, std::nullopt},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Index.ContainsOffEdges(Case.P, Case.Through), Case.Inside) << Case.Name;
 }
 
 } // namespace
