@@ -6,7 +6,9 @@
 // peer's primitives are the ones ours produces: ours draws once into a
 // TRecordingDC, and the recorded polylines, polygons, ellipses, rectangles
 // and texts become the peer's list, drawn with the recorded pens, brushes
-// and fonts and without the clipping ours does. Cases:
+// and fonts and without the clipping ours does; a polyline recorded with
+// several parts is drawn part by part under one setPen, as a QPainter user
+// draws many pieces of one pen. Cases:
 // - PointSymbols: 10^5 symbols of 6 figures (line, polyline, rectangle,
 //   filled rectangle, circle, filled circle) on a grid over the image; the
 //   peer draws the recorded symbol translated to each place.
@@ -160,10 +162,11 @@ private:
     }
 };
 
-/// One primitive of the peer's list.
+/// One primitive of the peer's list (polylines: one or more parts in one pen).
 struct TPeerShape {
     TDrawCall::TKind Kind = TDrawCall::dcPolyline;
     QPolygon Points;
+    std::vector<int> Counts; ///< points of each part of a polyline
     QRect Box;
     QPen Pen;
     QBrush Brush;
@@ -185,6 +188,8 @@ std::vector<TPeerShape> PeerShapes(const TRecordingDC& DC)
         S.Brush = R.State.Brush.Style == BS_NULL ? QBrush() : QBrush(ToQColor(R.State.Brush.Color));
         for (const TPoint& P : C.Points)
             S.Points.append(QPoint(P.X, P.Y));
+        S.Counts =
+            C.Counts.empty() ? std::vector<int>{static_cast<int>(C.Points.size())} : C.Counts;
         S.Box = QRect(C.Rect.Left, C.Rect.Top, C.Rect.Width() - 1, C.Rect.Height() - 1);
         if (C.Kind == TDrawCall::dcText) {
             S.Font = ToQFont(R.State.Font);
@@ -202,9 +207,14 @@ void DrawPeerShapes(QPainter& Painter, const std::vector<TPeerShape>& Shapes)
         Painter.setPen(S.Pen);
         Painter.setBrush(S.Brush);
         switch (S.Kind) {
-        case TDrawCall::dcPolyline:
-            Painter.drawPolyline(S.Points);
+        case TDrawCall::dcPolyline: {
+            int First = 0;
+            for (const int N : S.Counts) {
+                Painter.drawPolyline(S.Points.constData() + First, N);
+                First += N;
+            }
             break;
+        }
         case TDrawCall::dcPolygon:
             Painter.drawPolygon(S.Points);
             break;
@@ -351,7 +361,10 @@ void LineTypeQPainter(benchmark::State& State)
     DrawExLine(Recorder, Fonts.Manager, 1, Zigzag(), Params(0), false, 1.0, false, false, 0, {},
                elmLineType);
     const std::vector<TPeerShape> Shapes = PeerShapes(Recorder);
-    if (Shapes.size() < static_cast<std::size_t>(Vertices))
+    std::size_t Pieces = 0;
+    for (const TPeerShape& S : Shapes)
+        Pieces += S.Counts.size();
+    if (Pieces < static_cast<std::size_t>(Vertices))
         State.SkipWithError("fewer pattern copies than vertices");
     QImage Image = BlankImage();
     QPainter Painter(&Image);

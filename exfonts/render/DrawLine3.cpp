@@ -25,8 +25,39 @@ constexpr double NoCut = 32000;
 /// A pattern laid this many times along a segment is replayed from its
 /// compiled form.
 constexpr double CopiesToCompile = 5;
+/// The most pieces kept for one call.
+constexpr std::size_t MaxGathered = 4096;
 
 } // namespace
+
+void TDrawLine3::Draw()
+{
+    TDrawLine::Draw();
+    DrawGathered();
+}
+
+bool TDrawLine3::CanGather(int Style) const
+{
+    // Dashes run on across the pieces of one call, and other raster
+    // operations meet a pixel that two pieces share once instead of twice:
+    // only solid copies draw alike one by one and together.
+    return Style == PS_SOLID && FDC.GetROP2() == R2_COPYPEN;
+}
+
+void TDrawLine3::DrawGathered()
+{
+    if (FGatheredCounts.empty())
+        return;
+    SelectExPen(FDC, PS_SOLID, FGatheredWidth, FGatheredColor);
+    SelectExBrush(FDC, BS_HOLLOW, FGatheredColor, 0);
+    const TScopeExit restore([this] {
+        RestoreExBrush(FDC);
+        RestoreExPen(FDC);
+        FGathered.clear();
+        FGatheredCounts.clear();
+    });
+    FDC.PolyPolyline(FGathered, FGatheredCounts);
+}
 
 void TDrawLine3::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool Once)
 {
@@ -52,6 +83,7 @@ void TDrawLine3::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, boo
             if (FObserver)
                 FObserver({Pass, Origin, FDrawRecord.Rotation});
             if (InBuffer && StartCut <= 0 && EndCut == NoCut) {
+                DrawGathered();
                 FDC.SetViewportOrgEx(Origin.X + FOldOrg.X, Origin.Y + FOldOrg.Y);
                 FCompiled.Play(FDC, FDrawRecord, FSelected);
                 FDC.SetViewportOrgEx(FOldOrg.X, FOldOrg.Y);
@@ -77,9 +109,11 @@ void TDrawLine3::DrawCutFigure(const TExFontFigure& Figure, TPoint Origin, doubl
     const TFigureKind Kind = Figure.FigureKind();
     if (Kind == fkPoint || Kind == fkContact) {
         const double X = static_cast<const TPointFigure&>(Figure).Pos().x * FViewScale;
-        if (X >= StartCut && X <= EndCut)
+        if (X >= StartCut && X <= EndCut) {
+            DrawGathered();
             DrawExFigure(FDC, Origin.X, Origin.Y, Figure, FDrawRecord, FSelected, FViewScale, 0,
                          -1);
+        }
         return;
     }
     if (Kind != fkLine && Kind != fkPolyline && Kind != fkRectangle)
@@ -89,33 +123,53 @@ void TDrawLine3::DrawCutFigure(const TExFontFigure& Figure, TPoint Origin, doubl
         return;
     const int Width =
         RoundPixels(Figure.PenWidth() * FViewScale) + (FSelected ? ExSelectionExtraWidth : 0);
+    if (CanGather(Pen->Style)) {
+        if (Width != FGatheredWidth || Pen->Color != FGatheredColor)
+            DrawGathered();
+        FGatheredWidth = Width;
+        FGatheredColor = Pen->Color;
+        FGathering = true;
+        const TScopeExit stop([this] { FGathering = false; });
+        DrawCutOutline(Figure, Origin, StartCut, EndCut);
+        if (FGatheredCounts.size() >= MaxGathered)
+            DrawGathered();
+        return;
+    }
+    DrawGathered();
     SelectExPen(FDC, Pen->Style, Width, Pen->Color);
     SelectExBrush(FDC, BS_HOLLOW, Pen->Color, 0);
     const TScopeExit restore([this] {
         RestoreExBrush(FDC);
         RestoreExPen(FDC);
     });
+    DrawCutOutline(Figure, Origin, StartCut, EndCut);
+}
+
+void TDrawLine3::DrawCutOutline(const TExFontFigure& Figure, TPoint Origin, double StartCut,
+                                double EndCut)
+{
+    const TFigureKind Kind = Figure.FigureKind();
     if (Kind == fkPolyline) {
         const TSinglePointDynArray& P = static_cast<const TPolyLineFigure&>(Figure).Points();
         for (std::size_t I = 1; I < P.size(); ++I)
             DrawCutPiece(P[I - 1], P[I], Origin, StartCut, EndCut);
-    } else {
-        const auto& Line = static_cast<const TLineFigure&>(Figure);
-        const TSinglePoint A = Line.Pos(0);
-        const TSinglePoint B = Line.Pos(1);
-        if (Kind == fkLine) {
-            // A dot would invert itself away in a rubber band.
-            if (!(A.x == B.x && A.y == B.y && FDC.GetROP2() == R2_NOTXORPEN))
-                DrawCutPiece(A, B, Origin, StartCut, EndCut);
-        } else {
-            const TSinglePoint C{B.x, A.y};
-            const TSinglePoint D{A.x, B.y};
-            DrawCutPiece(A, C, Origin, StartCut, EndCut);
-            DrawCutPiece(C, B, Origin, StartCut, EndCut);
-            DrawCutPiece(B, D, Origin, StartCut, EndCut);
-            DrawCutPiece(D, A, Origin, StartCut, EndCut);
-        }
+        return;
     }
+    const auto& Line = static_cast<const TLineFigure&>(Figure);
+    const TSinglePoint A = Line.Pos(0);
+    const TSinglePoint B = Line.Pos(1);
+    if (Kind == fkLine) {
+        // A dot would invert itself away in a rubber band.
+        if (!(A.x == B.x && A.y == B.y && FDC.GetROP2() == R2_NOTXORPEN))
+            DrawCutPiece(A, B, Origin, StartCut, EndCut);
+        return;
+    }
+    const TSinglePoint C{B.x, A.y};
+    const TSinglePoint D{A.x, B.y};
+    DrawCutPiece(A, C, Origin, StartCut, EndCut);
+    DrawCutPiece(C, B, Origin, StartCut, EndCut);
+    DrawCutPiece(B, D, Origin, StartCut, EndCut);
+    DrawCutPiece(D, A, Origin, StartCut, EndCut);
 }
 
 void TDrawLine3::DrawCutPiece(TSinglePoint A, TSinglePoint B, TPoint Origin, double StartCut,
@@ -148,6 +202,12 @@ void TDrawLine3::DrawCutPiece(TSinglePoint A, TSinglePoint B, TPoint Origin, dou
     const TPoint Q = ExSymbolPointToDevice(Origin.X, Origin.Y, false, FDrawRecord.Rotation, Scale,
                                            static_cast<float>(BX / FViewScale),
                                            static_cast<float>(BY / FViewScale));
+    if (FGathering) {
+        FGathered.push_back(P);
+        FGathered.push_back(Q);
+        FGatheredCounts.push_back(2);
+        return;
+    }
     FDC.MoveToEx(P.X, P.Y);
     FDC.LineTo(Q.X, Q.Y);
 }

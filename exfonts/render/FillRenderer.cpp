@@ -7,7 +7,7 @@
 #include "exfonts/render/ExRenderHelpers.h"
 #include "exfonts/render/ExRendererState.h"
 #include "exfonts/render/SymbolRenderer.h"
-#include "geometry/primitives/Distances.h"
+#include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -164,6 +164,29 @@ void TFillEngine::PlainFill(bool Background)
     Outline();
 }
 
+/// True when P lies within Reach of the segment A-B. Squares of integer
+/// coordinates are exact, so this answers as comparing the Euclidean
+/// distance would, without its square root.
+bool SegmentWithin(TPoint P, TPoint A, TPoint B, double Reach)
+{
+    const double DX = static_cast<double>(B.X) - A.X;
+    const double DY = static_cast<double>(B.Y) - A.Y;
+    const double PX = static_cast<double>(P.X) - A.X;
+    const double PY = static_cast<double>(P.Y) - A.Y;
+    const double Along = PX * DX + PY * DY;
+    const double Length2 = DX * DX + DY * DY;
+    const double R2 = Reach * Reach;
+    if (Along <= 0 || Length2 == 0)
+        return PX * PX + PY * PY <= R2;
+    if (Along >= Length2) {
+        const double QX = PX - DX;
+        const double QY = PY - DY;
+        return QX * QX + QY * QY <= R2;
+    }
+    const double Cross = PX * DY - PY * DX;
+    return Cross * Cross <= R2 * Length2;
+}
+
 bool TFillEngine::NearOutline(TPoint Centre, double Reach) const
 {
     if (FRectangle)
@@ -171,7 +194,22 @@ bool TFillEngine::NearOutline(TPoint Centre, double Reach) const
     const int Single = static_cast<int>(FPoints.size());
     const int* Counts = FRingCounts.empty() ? &Single : FRingCounts.data();
     const int Parts = FRingCounts.empty() ? 1 : static_cast<int>(FRingCounts.size());
-    return PointPolygonDistance(Centre, FPoints.data(), Counts, Parts, 0) <= Reach;
+    if (PointInIntPolygon(Centre, FPoints.data(), Counts, Parts))
+        return true;
+    // Any edge near enough answers: most cells ask about every row's first
+    // and last few, which measured the whole outline with square roots.
+    std::size_t First = 0;
+    for (int K = 0; K < Parts; ++K) {
+        const std::size_t N = static_cast<std::size_t>(std::max(Counts[K], 0));
+        for (std::size_t I = 0; I < N && First + I < FPoints.size(); ++I) {
+            const TPoint A = FPoints[First + I];
+            const TPoint B = FPoints[First + (I + 1 < N ? I + 1 : 0)];
+            if (SegmentWithin(Centre, A, B, Reach))
+                return true;
+        }
+        First += N;
+    }
+    return false;
 }
 
 std::unique_ptr<TBitmap> TFillEngine::MakeTile(const TPolygon& Fill, double P, int A, int B) const

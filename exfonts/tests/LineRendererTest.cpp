@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -282,6 +283,76 @@ TEST(DrawLineTest, LinesOnlyCutsRoundHalvesToEven)
             if (p.Y == 20)
                 farthest = std::max(farthest, p.X);
     EXPECT_EQ(farthest, 21);
+}
+
+TEST(DrawLineTest, LinesOnlyPiecesLookAsDrawnOneByOne)
+{
+    // Copies every 10 pixels along a straight line of 12-pixel segments, too
+    // short for compiled copies: every piece is cut and drawn on its own
+    // terms. Offsets from the origin of each copy away from the vertices,
+    // with the colour the pixel must have.
+    struct TProbe {
+        int DX;
+        int DY;
+        COLORREF Colour;
+    };
+    struct TCase {
+        const char* Name;
+        std::uint8_t TickColour; ///< colour index; 8 a dotted construction line
+        float TickTop;           ///< the tick runs from 3 units below to here
+        bool Dash;               ///< a black dash of 6 units along the line
+        int Rop;
+        std::vector<TProbe> Probes;
+    };
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    const COLORREF red = RGB(255, 0, 0);
+    const COLORREF yellow = RGB(255, 255, 0);
+    const TCase cases[] = {
+        {"a red tick under the black dash drawn after it",
+         1,
+         3,
+         true,
+         R2_COPYPEN,
+         {{0, 0, black}, {0, 2, red}, {0, -2, red}, {2, 0, black}}},
+        {"a rubber band inverts the pixel the tick and the dash share twice",
+         0,
+         3,
+         true,
+         R2_NOTXORPEN,
+         {{0, 0, white}, {0, 2, black}, {2, 0, black}}},
+        {"every dotted tick starts with a dot",
+         8,
+         2,
+         false,
+         R2_COPYPEN,
+         {{0, 3, yellow}, {0, 1, yellow}, {0, 0, white}, {0, -1, white}}},
+    };
+    std::vector<TPoint> points;
+    for (int x = 10; x <= 118; x += 12)
+        points.push_back({x, 20});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLine line(nullptr);
+        line.SetPeriodLength(10);
+        auto& tick = Add<TLineFigure>(line.PeriodFigures(), fkLine);
+        tick.SetPos(0, {0, -3});
+        tick.SetPos(1, {0, c.TickTop});
+        tick.SetAdjustColor(c.TickColour);
+        if (c.Dash)
+            Add<TLineFigure>(line.PeriodFigures(), fkLine).SetPos(1, {6, 0});
+        TPixelSheet sheet(130, 40);
+        sheet.DC.SetROP2(c.Rop);
+        {
+            TDrawLine3 lines(sheet.DC, points, line, TExDrawParams{}, false, 1.0, true, true, 6,
+                             {});
+            lines.Draw();
+        }
+        for (const int x : {20, 30, 40, 50, 60, 80, 90, 100})
+            for (const TProbe& probe : c.Probes)
+                EXPECT_EQ(sheet.Pixel(x + probe.DX, 20 + probe.DY), probe.Colour)
+                    << "copy at " << x << ", pixel " << probe.DX << ", " << probe.DY;
+    }
 }
 
 /// A manager with one line font (handle 0) whose item 0 is a line type of

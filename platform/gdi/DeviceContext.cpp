@@ -57,9 +57,13 @@ bool TDeviceContext::RestoreDC(int level)
     int target = level < 0 ? depth + level + 1 : level;
     if (level == 0 || target < 1 || target > depth)
         return false;
-    FState = FSaved[size_t(target - 1)];
+    // Most saves and restores leave the clip alone: the back end then keeps
+    // what it derived from it (a painter clip, the visible region).
+    const bool clipChanged = FState.Clip != FSaved[size_t(target - 1)].Clip;
+    FState = std::move(FSaved[size_t(target - 1)]);
     FSaved.resize(size_t(target - 1));
-    StateChanged();
+    if (clipChanged)
+        StateChanged();
     return true;
 }
 
@@ -117,9 +121,8 @@ int TDeviceContext::SetStretchBltMode(int mode)
 
 TPoint TDeviceContext::SetViewportOrgEx(int x, int y)
 {
-    TPoint old = std::exchange(FState.ViewportOrg, TPoint{x, y});
-    StateChanged();
-    return old;
+    // The clip is in device pixels: moving the origin leaves it as it is.
+    return std::exchange(FState.ViewportOrg, TPoint{x, y});
 }
 
 TPoint TDeviceContext::OffsetViewportOrgEx(int dx, int dy)
@@ -129,9 +132,7 @@ TPoint TDeviceContext::OffsetViewportOrgEx(int dx, int dy)
 
 TPoint TDeviceContext::SetWindowOrgEx(int x, int y)
 {
-    TPoint old = std::exchange(FState.WindowOrg, TPoint{x, y});
-    StateChanged();
-    return old;
+    return std::exchange(FState.WindowOrg, TPoint{x, y});
 }
 
 TPoint TDeviceContext::SetBrushOrgEx(int x, int y)

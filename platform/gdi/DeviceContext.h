@@ -459,7 +459,7 @@ protected:
     /// path bracket), aligned and turned as the text would be drawn.
     virtual void AppendTextPath(TPoint devicePoint, std::string_view text,
                                 std::vector<TPoint>& points, std::vector<uint8_t>& types) const;
-    /// Called after the clip or the origins changed.
+    /// Called after the clip changed (the origins do not move it).
     virtual void StateChanged() {}
 
     void SetDeviceSize(TSize size) { FDeviceSize = size; }

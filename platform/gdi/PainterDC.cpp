@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PathGeometry.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/gdi/TextRunCache.h"
 #include "platform/gdi/ThinStroker.h"
 
 #include <QFontMetrics>
@@ -521,6 +522,8 @@ struct TPainterDC::TImpl {
     // every line drawn needs it.
     QRegion Visible;
     bool VisibleDirty = true;
+    // Upright texts shaped once (bounded: see TTextRunCache).
+    TTextRunCache TextRuns;
 };
 
 namespace {
@@ -689,9 +692,25 @@ void TPainterDC::RenderText(const TDrawCall& c)
     const QFont& font = cached.Font;
     const QFontMetrics& m = cached.Metrics;
     QString s = ToQString(c.Text);
+    // Upright texts without lines under or through them are drawn from their
+    // glyphs shaped once; turned or decorated ones are shaped by the painter
+    // at every draw, whose own way of turning and decorating they keep.
+    const bool shapedOnce = st.Font.Escapement == 0 && !st.Font.Underline && !st.Font.StrikeOut;
+    auto shaped = [&](const QString& text) {
+        return shapedOnce ? FImpl->TextRuns.Find(st.Font, font, text) : nullptr;
+    };
+    auto draw = [&](const QPoint& at, const QString& text) {
+        if (const TShapedText* runs = shaped(text)) {
+            for (const QGlyphRun& run : runs->Runs)
+                p.drawGlyphRun(at, run);
+        } else {
+            p.drawText(at, text);
+        }
+    };
     int width = 0;
     if (c.Dx.empty()) {
-        width = m.horizontalAdvance(s);
+        const TShapedText* runs = shaped(s);
+        width = runs ? runs->Advance : m.horizontalAdvance(s);
     } else {
         for (int d : c.Dx)
             width += d;
@@ -714,12 +733,12 @@ void TPainterDC::RenderText(const TDrawCall& c)
     p.setFont(font);
     p.setPen(ToQColor(st.TextColor));
     if (c.Dx.empty()) {
-        p.drawText(QPoint(x0, baseline), s);
+        draw(QPoint(x0, baseline), s);
     } else {
         int x = x0;
         size_t i = 0;
         for (char32_t cp : s.toUcs4()) {
-            p.drawText(QPoint(x, baseline), QString::fromUcs4(&cp, 1));
+            draw(QPoint(x, baseline), QString::fromUcs4(&cp, 1));
             x += i < c.Dx.size() ? c.Dx[i] : m.horizontalAdvance(QString::fromUcs4(&cp, 1));
             ++i;
         }
@@ -848,17 +867,35 @@ bool KeysInPlace(const TBlitCall& call, const QImage* source, const QImage* targ
            source->rect().contains(QRect(QPoint(call.Source.Left, call.Source.Top), dest.size()));
 }
 
-/// The keyed copy, a row at a time over the visible runs: the destination's
-/// (x, y) takes the pixel (x - At.x, y - At.y) of Rows, opaque, unless its
-/// colour is Key.
-void KeyRows(QImage& image, const QImage& rows, const QPoint& at, std::span<const QRect> visible,
-             uint32_t key)
+/// Calls Fn(piece) for every rectangle of Visible that meets Dest, cut to
+/// Dest. A region keeps its rectangles in bands from the top down, so the
+/// bottoms never decrease: the ones above Dest are passed over by a binary
+/// search. Intersecting the region with each destination instead walked and
+/// copied the whole clip for every strip of a fill, often an outline of a
+/// thousand rows.
+template <class TFn> void ForEachPieceIn(const QRegion& visible, const QRect& dest, TFn&& fn)
+{
+    const QRect* const end = visible.end();
+    const QRect* r = std::lower_bound(visible.begin(), end, dest.top(),
+                                      [](const QRect& a, int top) { return a.bottom() < top; });
+    for (; r != end && r->top() <= dest.bottom(); ++r) {
+        const QRect piece = *r & dest;
+        if (!piece.isEmpty())
+            fn(piece);
+    }
+}
+
+/// The keyed copy, a row at a time over the visible runs within Dest: the
+/// destination's (x, y) takes the pixel (x - At.x, y - At.y) of Rows,
+/// opaque, unless its colour is Key.
+void KeyRows(QImage& image, const QImage& rows, const QPoint& at, const QRegion& visible,
+             const QRect& dest, uint32_t key)
 {
     uchar* const outBits = image.bits();
     const qsizetype outLine = image.bytesPerLine();
     const uchar* const inBits = rows.constBits();
     const qsizetype inLine = rows.bytesPerLine();
-    for (const QRect& r : visible) {
+    ForEachPieceIn(visible, dest, [&](const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(outBits + y * outLine) + r.left();
             const auto* in =
@@ -867,7 +904,7 @@ void KeyRows(QImage& image, const QImage& rows, const QPoint& at, std::span<cons
                 if ((in[i] & 0xFFFFFF) != key)
                     out[i] = in[i] | 0xFF000000;
         }
-    }
+    });
 }
 
 /// The blit's source cut out of Source, turned and scaled to the destination's
@@ -895,9 +932,11 @@ bool CutSource(const TBlitCall& call, const QImage& source, const QRect& dest, b
     return true;
 }
 
-/// The common blit, a plain copy, a row at a time over the visible runs: the
-/// destination's (x, y) takes the pixel (x - At.x, y - At.y) of Rows.
-void CopyRows(QImage& image, const QImage& rows, const QPoint& at, const QRegion& visible)
+/// The common blit, a plain copy, a row at a time over the visible runs
+/// within Dest: the destination's (x, y) takes the pixel (x - At.x,
+/// y - At.y) of Rows.
+void CopyRows(QImage& image, const QImage& rows, const QPoint& at, const QRegion& visible,
+              const QRect& dest)
 {
     // A 24-bit source is opaque: its pixels land opaque on any target.
     const bool threeBytes = !IsFast(rows);
@@ -907,7 +946,7 @@ void CopyRows(QImage& image, const QImage& rows, const QPoint& at, const QRegion
     const qsizetype outLine = image.bytesPerLine();
     const uchar* const inBits = rows.constBits();
     const qsizetype inLine = rows.bytesPerLine();
-    for (const QRect& r : visible) {
+    ForEachPieceIn(visible, dest, [&](const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* out = reinterpret_cast<QRgb*>(outBits + y * outLine) + r.left();
             const uchar* in = inBits + (y - at.y()) * inLine;
@@ -917,7 +956,7 @@ void CopyRows(QImage& image, const QImage& rows, const QPoint& at, const QRegion
                 std::memcpy(out, reinterpret_cast<const QRgb*>(in) + (r.left() - at.x()),
                             size_t(r.width()) * sizeof(QRgb));
         }
-    }
+    });
 }
 
 } // namespace
@@ -939,19 +978,9 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
     if (dest.isEmpty())
         return true;
     if (KeysInPlace(call, source, FImpl->Image, dest, mirrorX || mirrorY)) {
-        const QRegion& all = CachedVisibleRegion();
         const QPoint at = dest.topLeft() - QPoint(call.Source.Left, call.Source.Top);
         const uint32_t key = ColorRefToArgb(call.Transparent) & 0xFFFFFF;
-        // One rectangle of visible pixels, the usual case, meets the
-        // destination without a region of its own.
-        if (all.rectCount() == 1) {
-            const QRect r = all.boundingRect() & dest;
-            if (!r.isEmpty())
-                KeyRows(*FImpl->Image, *source, at, {&r, 1}, key);
-        } else {
-            const QRegion visible = all.intersected(dest);
-            KeyRows(*FImpl->Image, *source, at, {visible.begin(), visible.end()}, key);
-        }
+        KeyRows(*FImpl->Image, *source, at, CachedVisibleRegion(), dest, key);
         return true;
     }
     const bool inPlace = CopiesInPlace(call, source, FImpl->Image, dest, mirrorX || mirrorY);
@@ -964,15 +993,15 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
     }
     // The visible region is kept from one clip change to the next: a fill
     // copies its tiles under one clip, often a complex one.
-    const QRegion visible = CachedVisibleRegion().intersected(dest);
+    const QRegion& all = CachedVisibleRegion();
     if (call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY && (inPlace || !src.isNull()) &&
         IsFast(*FImpl->Image)) {
         const QPoint at =
             inPlace ? dest.topLeft() - QPoint(call.Source.Left, call.Source.Top) : dest.topLeft();
-        CopyRows(*FImpl->Image, inPlace ? *source : src, at, visible);
+        CopyRows(*FImpl->Image, inPlace ? *source : src, at, all, dest);
         return true;
     }
-    BlitPixels(call, src, dest, visible);
+    BlitPixels(call, src, dest, all.intersected(dest));
     return true;
 }
 
