@@ -670,6 +670,19 @@ private:
     std::string_view FView;
 };
 
+// Up to this many values a key finds a name by walking their fingerprints,
+// which costs no more than hashing and spares the key a table.
+constexpr std::size_t kWalkedValues = 16;
+
+// The first slot to probe for a fingerprint in a table of size slots (a power
+// of two): the high bits of a multiplicative hash, which every bit of the
+// fingerprint reaches.
+std::size_t SlotOf(std::uint64_t print, std::size_t size)
+{
+    const std::uint64_t mixed = (print ^ (print >> 32)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(mixed >> (64 - std::countr_zero(size)));
+}
+
 } // namespace
 
 std::string FoldRegistryName(std::string_view name)
@@ -759,14 +772,40 @@ std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 
 std::size_t TRegistryKey::IndexOfFolded(std::string_view folded, std::uint64_t print) const
 {
-    const auto [from, to] = FByPrint.equal_range(print);
-    for (auto it = from; it != to; ++it) {
-        const TFoldedName& f = FFolded[it->second];
-        if (f.Size == folded.size() &&
-            std::memcmp(FFoldedText.data() + f.Offset, folded.data(), folded.size()) == 0)
-            return it->second;
-    }
+    const auto same = [&](const TFoldedName& f) {
+        return f.Print == print && f.Size == folded.size() &&
+               std::memcmp(FFoldedText.data() + f.Offset, folded.data(), folded.size()) == 0;
+    };
+    if (FSlots.empty())
+        return static_cast<std::size_t>(std::find_if(FFolded.begin(), FFolded.end(), same) -
+                                        FFolded.begin());
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t s = SlotOf(print, FSlots.size()); FSlots[s] != 0; s = (s + 1) & mask)
+        if (same(FFolded[FSlots[s] - 1]))
+            return FSlots[s] - 1;
     return FValues.size();
+}
+
+void TRegistryKey::FitSlots(std::size_t capacity)
+{
+    if (capacity <= kWalkedValues) {
+        FSlots = {};
+        return;
+    }
+    if (capacity * 2 <= FSlots.size())
+        return;
+    FSlots.assign(std::bit_ceil(capacity * 2), 0);
+    for (std::size_t i = 0; i < FFolded.size(); ++i)
+        PlaceSlot(i);
+}
+
+void TRegistryKey::PlaceSlot(std::size_t i)
+{
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t s = SlotOf(FFolded[i].Print, FSlots.size());
+    while (FSlots[s] != 0)
+        s = (s + 1) & mask;
+    FSlots[s] = static_cast<std::uint32_t>(i + 1);
 }
 
 const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
@@ -783,7 +822,7 @@ void TRegistryKey::ReserveValues(std::size_t count, std::size_t nameBytes)
         count = std::max(count, FValues.capacity() + FValues.capacity() / 2);
     FValues.reserve(count);
     FFolded.reserve(count);
-    FByPrint.reserve(count);
+    FitSlots(FValues.capacity());
     const std::size_t text = FFoldedText.size() + nameBytes;
     if (text > FFoldedText.capacity())
         FFoldedText.reserve(std::max(text, FFoldedText.capacity() + FFoldedText.capacity() / 2));
@@ -814,9 +853,10 @@ void TRegistryKey::SetValue(TRegistryValue value)
         FValues[i].Data = std::move(value.Data);
         return;
     }
-    FByPrint.emplace(print, FValues.size());
     FFolded.push_back({offset, folded.size(), print});
     FValues.push_back(std::move(value));
+    if (!FSlots.empty())
+        PlaceSlot(FFolded.size() - 1);
 }
 
 bool TRegistryKey::RemoveValue(std::string_view name)
@@ -830,15 +870,9 @@ bool TRegistryKey::RemoveValue(std::string_view name)
     FFoldedText.erase(gone.Offset, gone.Size);
     for (std::size_t j = i; j < FFolded.size(); ++j)
         FFolded[j].Offset -= gone.Size;
-    for (auto it = FByPrint.begin(); it != FByPrint.end();) {
-        if (it->second == i) {
-            it = FByPrint.erase(it);
-            continue;
-        }
-        if (it->second > i)
-            --it->second;
-        ++it;
-    }
+    // The values after it moved down one: their slots are laid anew.
+    FSlots = {};
+    FitSlots(FValues.capacity());
     return true;
 }
 
@@ -848,7 +882,7 @@ std::unique_ptr<TRegistryKey> TRegistryKey::Clone(std::string name) const
     copy->FValues = FValues;
     copy->FFolded = FFolded;
     copy->FFoldedText = FFoldedText;
-    copy->FByPrint = FByPrint;
+    copy->FSlots = FSlots;
     for (const auto& [folded, child] : FChildren)
         copy->FChildren.emplace(folded, child->Clone(child->Name()));
     return copy;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace ovl {
@@ -111,10 +110,20 @@ private:
     std::vector<TFoldedName> FFolded;
     /// The folded names back to back: one block for all of them.
     std::string FFoldedText;
-    /// The index of each value by the fingerprint of its folded name, so
-    /// that finding a name takes no walk of every value: a key of many
-    /// values is read in time linear in them.
-    std::unordered_multimap<std::uint64_t, std::size_t> FByPrint;
+    /// Makes FSlots fit for capacity values: dropped for a key of few values,
+    /// rebuilt twice as large as needed when it would be more than half full.
+    void FitSlots(std::size_t capacity);
+    /// Enters value i (of FFolded) into FSlots, which has a free slot.
+    void PlaceSlot(std::size_t i);
+
+    /// An open-addressed table of the values by the fingerprint of their
+    /// folded names (index + 1; 0 for a free slot), so that finding a name in
+    /// a key of many values takes no walk of them all: such a key is read in
+    /// time linear in its values. Empty for a key of few values, which a walk
+    /// of FFolded searches as fast without a block of its own. Costs four to
+    /// sixteen bytes a value where it is kept (a power of two of slots, at
+    /// least twice the values the key has room for).
+    std::vector<std::uint32_t> FSlots;
     // Keyed by FoldRegistryName of the child's name.
     std::map<std::string, std::unique_ptr<TRegistryKey>, std::less<>> FChildren;
 };

@@ -194,6 +194,40 @@ TEST(TRegistryHive, RemovedValuesLeaveTheOthersFound)
     EXPECT_EQ(key.Values().size(), 3u);
 }
 
+// Keys of few values and of many (which look names up another way) find the
+// same values, also after removals that move the values behind them, in a
+// copy, and after a value is stored again under another case.
+TEST(TRegistryHive, KeysOfAnySizeFindTheirValues)
+{
+    for (const int count : {5, 16, 17, 40, 300}) {
+        SCOPED_TRACE(testing::Message() << count << " values");
+        TRegistryKey key;
+        const auto name = [](int i) { return "Имя " + std::to_string(i); };
+        for (int i = 0; i < count; ++i)
+            key.SetValue({name(i), REG_SZ, std::to_string(i)});
+        for (int i = 0; i < count; i += 3)
+            ASSERT_TRUE(key.RemoveValue(AnsiLowerCase(name(i))));
+        key.SetValue({AnsiUpperCase(name(1)), REG_SZ, "again"});
+        key.SetValue({"Последний", REG_SZ, "last"});
+        const auto copy = key.Clone("copy");
+        for (const TRegistryKey* k : {&key, copy.get()}) {
+            EXPECT_EQ(k->Values().size(), std::size_t(count - (count + 2) / 3 + 1));
+            for (int i = 0; i < count; ++i) {
+                const TRegistryValue* v = k->FindValue(AnsiUpperCase(name(i)));
+                if (i % 3 == 0) {
+                    EXPECT_EQ(v, nullptr) << name(i);
+                    continue;
+                }
+                ASSERT_NE(v, nullptr) << name(i);
+                EXPECT_EQ(v->Name, name(i));
+                EXPECT_EQ(v->Data, i == 1 ? "again" : std::to_string(i));
+            }
+            ASSERT_NE(k->FindValue("последний"), nullptr);
+            EXPECT_EQ(k->FindValue("последний")->Data, "last");
+        }
+    }
+}
+
 TEST(TRegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
 {
     TRegistryHive hive(kUser);
