@@ -222,12 +222,14 @@ void TTrnBreak::DeletePoint(int PointIndex)
 
 void TTrnBreak::GetAllPoints(TModelPointDynArray& LinePoints, TDoubleDynArray* Zs) const
 {
-    const int n = GetPointCount();
+    // The format is the owner's: found once, not for every point.
+    const TTriangulationFormat Format = DataFormat();
+    const int n = static_cast<int>(FPoints.size()) / TrnPointSize(Format);
     LinePoints.resize(static_cast<std::size_t>(n));
     if (Zs)
         Zs->resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const TDoublePoint3D P = GetPoint3D(i);
+        const TDoublePoint3D P = TrnPackedPoint(FPoints, i, Format);
         LinePoints[static_cast<std::size_t>(i)] = {P.X, P.Y};
         if (Zs)
             (*Zs)[static_cast<std::size_t>(i)] = P.Z;

@@ -586,11 +586,13 @@ void TBuildPassRunner::MapModelBox()
     };
     for (const TSourceInput& Source : FSourceInputs)
         Add(Source.X, Source.Y, Source.WithoutZ ? nullptr : &Source.Z);
-    for (TTrnBreak* Line : FPass.Lines)
-        for (int i = 0; i < Line->GetPointCount(); ++i) {
-            const TDoublePoint3D P = Line->GetPoint3D(i);
-            Add(P.X, P.Y, Line->WithoutZ() ? nullptr : &P.Z);
-        }
+    TModelPointDynArray LinePoints;
+    TDoubleDynArray LineZs;
+    for (TTrnBreak* Line : FPass.Lines) {
+        Line->GetAllPoints(LinePoints, &LineZs);
+        for (std::size_t i = 0; i < LinePoints.size(); ++i)
+            Add(LinePoints[i].X, LinePoints[i].Y, Line->WithoutZ() ? nullptr : &LineZs[i]);
+    }
     for (TTrnArea* Area : FPass.Areas) {
         const TTrnAreaKind Kind = Area->GetKind();
         const double Common = Area->CommonZ();
@@ -688,14 +690,17 @@ void TBuildPassRunner::MakeNodes()
         if (FProgress)
             FProgress->Step();
     }
+    // A line's points in one read: each point read alone would look up the
+    // line's owner for its format.
+    TModelPointDynArray LinePoints;
+    TDoubleDynArray LineZs;
     for (TTrnBreak* Line : FPass.Lines) {
         if (!Takes(*Line))
             continue;
-        for (int i = 0; i < Line->GetPointCount(); ++i) {
-            const TDoublePoint3D P = Line->GetPoint3D(i);
-            AddNode(P.X, P.Y, Line->WithoutZ() ? 0 : P.Z, Line->Id(), tpkStructure,
-                    Line->WithoutZ() ? 1 : 0);
-        }
+        Line->GetAllPoints(LinePoints, &LineZs);
+        for (std::size_t i = 0; i < LinePoints.size(); ++i)
+            AddNode(LinePoints[i].X, LinePoints[i].Y, Line->WithoutZ() ? 0 : LineZs[i], Line->Id(),
+                    tpkStructure, Line->WithoutZ() ? 1 : 0);
         Line->SetShadow(true);
         if (FProgress)
             FProgress->Step();

@@ -24,6 +24,19 @@ int PlainNodeIndex(const TTrnPlainTriangle& T, std::int32_t Node)
     return T.P[0] == Node ? 0 : T.P[1] == Node ? 1 : T.P[2] == Node ? 2 : -1;
 }
 
+// Orient for two nodes of the mesh and a point of its extent. A model's
+// positions differ by less than 2^31 on each axis (the extent a build
+// checks), so each product of differences fits in 62 bits and their
+// difference in 64: the 128-bit products of the general Orient are not
+// needed on the walk, which asks this three times a step.
+int GridOrient(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t cx,
+               std::int32_t cy)
+{
+    const std::int64_t L = (std::int64_t(bx) - ax) * (std::int64_t(cy) - ay);
+    const std::int64_t R = (std::int64_t(cx) - ax) * (std::int64_t(by) - ay);
+    return (L > R) - (L < R);
+}
+
 } // namespace
 
 TTrnPlainMesh::TTrnPlainMesh(const TTrnGridMapping& Grid, std::int32_t VisitStamp,
@@ -44,10 +57,11 @@ int TTrnPlainMesh::Orient(std::int32_t A, std::int32_t B, std::int32_t C) const
     const TPosition& a = Position(A);
     const TPosition& b = Position(B);
     const TPosition& c = Position(C);
-    return ovl::Orient(a.X, a.Y, b.X, b.Y, c.X, c.Y);
+    return GridOrient(a.X, a.Y, b.X, b.Y, c.X, c.Y);
 }
 
-std::int32_t TTrnPlainMesh::NewTriangle()
+// Inline, as ReplaceNeighbour: every insertion asks for both a few times.
+[[gnu::always_inline]] inline std::int32_t TTrnPlainMesh::NewTriangle()
 {
     // Fewer than two triangles per node: the records never run out.
     if (std::size_t(FTriangleCount) >= FRecords.size())
@@ -125,9 +139,9 @@ TTrnPlainMesh::TLocation TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
         const TPosition& A = Position(T.P[0]);
         const TPosition& B = Position(T.P[1]);
         const TPosition& C = Position(T.P[2]);
-        Side[0] = Came == 0 ? -1 : ovl::Orient(B.X, B.Y, C.X, C.Y, X, Y);
-        Side[1] = Came == 1 ? -1 : ovl::Orient(C.X, C.Y, A.X, A.Y, X, Y);
-        Side[2] = Came == 2 ? -1 : ovl::Orient(A.X, A.Y, B.X, B.Y, X, Y);
+        Side[0] = Came == 0 ? -1 : GridOrient(B.X, B.Y, C.X, C.Y, X, Y);
+        Side[1] = Came == 1 ? -1 : GridOrient(C.X, C.Y, A.X, A.Y, X, Y);
+        Side[2] = Came == 2 ? -1 : GridOrient(A.X, A.Y, B.X, B.Y, X, Y);
         if (Side[0] <= 0 && Side[1] <= 0 && Side[2] <= 0)
             break;
         // Every triangle of the mesh turns clockwise (the first one is made
@@ -228,7 +242,8 @@ TTrnPlainInsertion TTrnPlainMesh::Insert(int Index, bool NoDelaunay, bool Interp
     return {tpoInserted, -1};
 }
 
-void TTrnPlainMesh::ReplaceNeighbour(std::int32_t Outer, std::int32_t Old, std::int32_t New)
+[[gnu::always_inline]] inline void
+TTrnPlainMesh::ReplaceNeighbour(std::int32_t Outer, std::int32_t Old, std::int32_t New)
 {
     if (Outer < 0)
         return;
@@ -457,7 +472,12 @@ std::int32_t TTrnPlainMesh::FindNearNode(std::int32_t Start, std::int32_t X, std
 
 // -- Legalization ----------------------------------------------------------------------
 
-bool TTrnPlainMesh::IsIllegalEdge(std::int32_t T1, int K1, int& K2) const
+// The steps of a flip are inline in LegalizeEdge, which runs them about nine
+// times for every node: as calls, their entries and exits took a fifth of the
+// legalization's instructions.
+
+[[gnu::always_inline]] inline bool TTrnPlainMesh::IsIllegalEdge(std::int32_t T1, int K1,
+                                                                int& K2) const
 {
     const TTrnPlainTriangle& A = Triangle(T1);
     const std::int32_t T2 = A.T[std::size_t(K1)];
@@ -474,7 +494,8 @@ bool TTrnPlainMesh::IsIllegalEdge(std::int32_t T1, int K1, int& K2) const
     return !IsLocallyDelaunay(PA.X, PA.Y, PB.X, PB.Y, PC.X, PC.Y, PD.X, PD.Y);
 }
 
-void TTrnPlainMesh::FlipQuad(std::int32_t T1, int K1, std::int32_t T2, int K2)
+[[gnu::always_inline]] inline void TTrnPlainMesh::FlipQuad(std::int32_t T1, int K1, std::int32_t T2,
+                                                           int K2)
 {
     TTrnPlainTriangle& X = Triangle(T1);
     TTrnPlainTriangle& Y = Triangle(T2);
@@ -492,7 +513,7 @@ void TTrnPlainMesh::FlipQuad(std::int32_t T1, int K1, std::int32_t T2, int K2)
     ReplaceNeighbour(NCA, T1, T2);
 }
 
-bool TTrnPlainMesh::FlipStep(std::int32_t T1, int K1)
+[[gnu::always_inline]] inline bool TTrnPlainMesh::FlipStep(std::int32_t T1, int K1)
 {
     int K2 = 0;
     if (!IsIllegalEdge(T1, K1, K2))

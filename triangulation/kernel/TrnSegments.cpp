@@ -104,13 +104,16 @@ void TTrnSegmentInserter::AddBreakSegments(TTrnBreak& Line, bool AllRibHard)
 {
     TTrnFigure* Self = &Line;
     const bool Cut = AllRibHard || Line.CutTriangles();
-    const int n = Line.GetPointCount();
+    // All points in one read: each read alone looks up the line's owner.
+    TModelPointDynArray Points;
+    Line.GetAllPoints(Points, nullptr);
+    const std::size_t n = Points.size();
     if (n <= 1)
         return;
     TTrnTriangle* Hint = nullptr;
-    TTrnNode* Last = NodeAt(Line.GetPointXY(0), Hint);
-    for (int i = 1; i < n; ++i) {
-        TTrnNode* Node = NodeAt(Line.GetPointXY(i), Hint);
+    TTrnNode* Last = NodeAt(Points[0], Hint);
+    for (std::size_t i = 1; i < n; ++i) {
+        TTrnNode* Node = NodeAt(Points[i], Hint);
         AddSegment(&Self, 1, Last, Node, Line.WithoutZ(), Line.Smooth(), Cut, Hint);
         Last = Node;
     }

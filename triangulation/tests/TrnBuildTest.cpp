@@ -514,21 +514,54 @@ TEST(BuildOrderTest, EachTiePatternGivesTheModelItGaveBefore)
     }
 }
 
-TEST_F(BuildTest, RandomPointsGiveTheDelaunayTriangles)
+TEST(BuildExtentTest, RandomPointsGiveTheDelaunayTriangles)
 {
-    std::mt19937 Random(17);
-    std::uniform_int_distribution<int> Any(-1000000, 1000000);
-    std::vector<TKernel::Point_2> Points;
-    for (int i = 0; i < 3000; ++i) {
-        const int X = Any(Random);
-        const int Y = Any(Random);
-        Source(X, Y, 0);
-        Points.emplace_back(X, Y);
+    // Half the side of the square the points fill, in grid steps, and the
+    // number of random points in it. The widest leaves the largest span a
+    // grid model takes (2^31 - 1 steps), where the products of the walk's
+    // tests need all of their 63 bits. Slivers adds the points
+    // (F(n), F(n + 1)) of the Fibonacci numbers from a corner: any two of
+    // them span a parallelogram of area one, the thinnest triangles the grid
+    // has, at the largest products.
+    struct TCase {
+        const char* Name;
+        int Half;
+        int Random;
+        bool Slivers;
+    };
+    const TCase Cases[] = {
+        {"two million steps", 1000000, 3000, false},
+        {"the widest grid model", 1073741823, 3000, false},
+        {"the widest with slivers", 1073741823, 3000, true},
+        {"slivers and three other points", 1073741823, 3, true},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTriangulation Trn(nullptr);
+        Trn.SetDataFormat(tfInteger);
+        std::mt19937 Random(17);
+        std::uniform_int_distribution<int> Any(-Case.Half, Case.Half);
+        std::vector<TKernel::Point_2> Points;
+        auto Add = [&](int X, int Y) {
+            static_cast<TTrnSource*>(Trn.GetSources().Add())
+                ->SetPosition3D({double(X), double(Y), 0});
+            Points.emplace_back(X, Y);
+        };
+        for (int i = 0; i < Case.Random; ++i) {
+            const int X = Any(Random);
+            Add(X, Any(Random));
+        }
+        if (Case.Slivers)
+            for (std::int64_t F0 = 1, F1 = 1; F1 <= 2 * std::int64_t(Case.Half);
+                 F1 = std::exchange(F0, F1) + F1)
+                Add(-Case.Half + int(F0), -Case.Half + int(F1));
+        Trn.Build(false);
+        ASSERT_TRUE(Trn.Built());
+        CheckAll(Trn);
+        CGAL::Delaunay_triangulation_2<TKernel> Oracle(Points.begin(), Points.end());
+        EXPECT_EQ(TriangleKeys(Trn),
+                  FaceKeys(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
     }
-    Trn.Build(false);
-    CheckModel();
-    CGAL::Delaunay_triangulation_2<TKernel> Oracle(Points.begin(), Points.end());
-    EXPECT_EQ(TriangleKeys(Trn), FaceKeys(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
 }
 
 TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)

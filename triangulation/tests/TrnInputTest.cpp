@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace ovl::test {
@@ -144,6 +145,42 @@ TEST_F(TrnInputTest, AddPolylineMakesOneLinePerPartInOneStep)
     EXPECT_EQ(One->GetPoint3D(3).Z, 4);
     EXPECT_EQ(LastStep(), "Добавление новой структурной линии");
     EXPECT_EQ(Trn.AddPolyline(Points, Counts, 0, false, 0, {}), nullptr);
+}
+
+TEST_F(TrnInputTest, ALinesPointsReadWholeAreTheStoredPoints)
+{
+    // The build reads a line whole: what it gets must be what the storage
+    // format of the model holds, point by point and height by height.
+    const std::vector<TDoublePoint3D> Points{{1.25, -2.75, 0.1}, {1e6 + 0.4, 3.6, -7.3}, {0, 0, 0}};
+    struct TCase {
+        TTriangulationFormat Format;
+        double (*Stored)(double);
+    };
+    const TCase Cases[] = {
+        {tfInteger, [](double V) { return std::round(V); }},
+        {tfSingle, [](double V) { return double(float(V)); }},
+        {tfDouble, [](double V) { return V; }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(int(Case.Format));
+        TTriangulation Model(nullptr);
+        Model.SetDataFormat(Case.Format);
+        auto& Line = *static_cast<TTrnBreak*>(Model.GetBreaks().Add());
+        Line.SetAllPoints(Points);
+        TModelPointDynArray XY;
+        TDoubleDynArray Z;
+        Line.GetAllPoints(XY, &Z);
+        ASSERT_EQ(XY.size(), Points.size());
+        ASSERT_EQ(Z.size(), Points.size());
+        for (std::size_t i = 0; i < Points.size(); ++i) {
+            EXPECT_EQ(XY[i].X, Case.Stored(Points[i].X)) << i;
+            EXPECT_EQ(XY[i].Y, Case.Stored(Points[i].Y)) << i;
+            EXPECT_EQ(Z[i], Case.Stored(Points[i].Z)) << i;
+        }
+        TModelPointDynArray OnlyXY;
+        Line.GetAllPoints(OnlyXY, nullptr);
+        EXPECT_EQ(OnlyXY.size(), Points.size());
+    }
 }
 
 TEST_F(TrnInputTest, PointsTheStorageCannotHoldEndTheCall)
