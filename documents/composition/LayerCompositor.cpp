@@ -115,25 +115,41 @@ void BlendPixel(const std::uint8_t* in, std::uint8_t* out, unsigned ca)
         LayOver(in, out, ca);
 }
 
+/// Two pixels of a straight picture (in) laid at full opacity over two
+/// opaque ones (out) when each is either blank or fully covered: a covered
+/// one's colour replaces out's, the target's alpha kept. False, with out
+/// unchanged, when one is partly covered.
+bool CopyCoveredPair(std::uint64_t in, std::uint64_t& out)
+{
+    constexpr std::uint64_t LowBytes = 0x000000FF000000FFULL;
+    constexpr std::uint64_t LowBits = 0x0000000100000001ULL;
+    const std::uint64_t alpha = (in >> 24) & LowBytes;
+    // 1 in each pixel whose alpha is 255, the only one that carries out of
+    // its byte.
+    const std::uint64_t covered = ((alpha + LowBits) >> 8) & LowBits;
+    if ((alpha ^ (covered * 0xFF)) != 0)
+        return false;
+    const std::uint64_t colour = covered * 0x00FFFFFF;
+    out = (out & ~colour) | (in & colour);
+    return true;
+}
+
 /// Blends width pixels of a straight picture's row in at full opacity over
-/// the opaque row out. Most pixels a layer drew it covered wholly: four such
-/// in a row are copied at once, the target's alpha kept.
+/// the opaque row out. Most pixels a layer drew it covered wholly and the
+/// rest it left blank: four such go at once, without a branch on each,
+/// the target's alpha kept.
 void BlendOpaqueRow(const std::uint8_t* in, std::uint8_t* out, int width)
 {
     constexpr std::uint64_t Alpha = 0xFF000000FF000000ULL;
     int x = 0;
     for (; x + 3 < width; x += 4, in += 16, out += 16) {
         std::uint64_t source[2];
+        std::uint64_t target[2];
         std::memcpy(source, in, 16);
-        const std::uint64_t first = source[0] & Alpha;
-        const std::uint64_t second = source[1] & Alpha;
-        if ((first | second) == 0)
+        if (((source[0] | source[1]) & Alpha) == 0)
             continue;
-        if ((first & second) == Alpha) {
-            std::uint64_t target[2];
-            std::memcpy(target, out, 16);
-            target[0] = (target[0] & Alpha) | (source[0] & ~Alpha);
-            target[1] = (target[1] & Alpha) | (source[1] & ~Alpha);
+        std::memcpy(target, out, 16);
+        if (CopyCoveredPair(source[0], target[0]) && CopyCoveredPair(source[1], target[1])) {
             std::memcpy(out, target, 16);
             continue;
         }

@@ -12,7 +12,7 @@
 namespace ovl::test {
 namespace {
 
-constexpr int RowWidth = 11;
+constexpr int RowWidth = 15;
 
 /// A one-row 32-bit bitmap of the given pixels (B, G, R, A each).
 TBitmap PictureRow(const std::vector<std::uint32_t>& pixels)
@@ -38,6 +38,7 @@ TEST(LayerCompositorTest, APictureBlendedWholeGivesWhatEachPixelBlendedAloneGive
     const std::vector<std::uint32_t> picture{
         0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, // covered
         0x00000000, 0xFF112233, 0x80C08040, 0xFF445566, // mixed
+        0xFF778899, 0x00FFFFFF, 0x00000000, 0xFFAABBCC, // covered and blank
         0x00FFFFFF, 0x01010101, 0x7F336699};            // left over
     std::vector<std::uint32_t> under;
     for (int x = 0; x < RowWidth; ++x)

@@ -7,8 +7,11 @@
 #include "mapview/tests/MapViewFixture.h"
 #include "mapview/view/ContentPhases.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/DeviceContext.h"
 
 #include <functional>
+#include <memory>
 
 namespace ovl::test {
 
@@ -268,6 +271,57 @@ TEST_F(ContainerRefreshTest, MemoryCopiesTheContentOncePerPaint)
     EXPECT_EQ(resized, 1) << "same size: no resize";
     EXPECT_NE(memory.Canvas().Pixel(3, 3), COLORREF(clBlack)) << "a new paint copies anew";
     EXPECT_EQ(bitmaps.DrawCount(), 2);
+}
+
+TEST_F(ContainerRefreshTest, APaintIsOwedToTheScreenOnlyWhenMemoryCoversItUnclipped)
+{
+    // A 64 x 64 content (white) under a screen of screenSize (black); the
+    // paint marks memory's (40, 40) green. Owed, the screen keeps black
+    // until settled; copied, it shows the paint at once, where not clipped.
+    struct {
+        const char* Name;
+        int ScreenSize;
+        bool DrawOnMemory;
+        bool Clipped; // to (0, 0)-(20, 20)
+        bool Owed;
+    } cases[] = {
+        {"memory over the whole screen", 48, true, false, true},
+        {"a clipped screen", 48, true, true, false},
+        {"a screen larger than memory", 80, true, false, false},
+        {"a paint without memory", 48, false, false, false},
+    };
+    for (const auto& c : cases) {
+        TContainerBitmaps& bitmaps = Refresh.Bitmaps();
+        TBitmap& content = bitmaps.Content();
+        auto made = std::make_unique<TBitmap>(c.ScreenSize, c.ScreenSize, pf32bit);
+        made->Canvas().Brush().SetColor(clBlack);
+        made->Canvas().FillRect({0, 0, c.ScreenSize, c.ScreenSize});
+        bitmaps.ReplaceScreen(std::move(made));
+        TBitmap& screen = *bitmaps.Screen();
+        if (c.Clipped)
+            screen.Canvas().Handle().IntersectClipRect(0, 0, 20, 20);
+        bitmaps.BeginPaint();
+        TBitmap* memory = nullptr;
+        if (c.DrawOnMemory) {
+            memory = &bitmaps.Memory(content, nullptr);
+            memory->Canvas().SetPixel(40, 40, clLime);
+        }
+        bitmaps.ShowPaint(content);
+        bitmaps.EndPaint();
+        if (c.Clipped)
+            screen.Canvas().Handle().SelectClipRgn(nullptr);
+        EXPECT_EQ(bitmaps.ScreenOwed(), c.Owed) << c.Name;
+        EXPECT_EQ(bitmaps.Shown(), c.Owed ? memory : &screen) << c.Name;
+        const COLORREF painted = c.DrawOnMemory ? COLORREF(clLime) : COLORREF(clWhite);
+        EXPECT_EQ(screen.Canvas().Pixel(10, 10), c.Owed ? COLORREF(clBlack) : COLORREF(clWhite))
+            << c.Name;
+        EXPECT_EQ(screen.Canvas().Pixel(40, 40), c.Owed || c.Clipped ? COLORREF(clBlack) : painted)
+            << c.Name;
+        bitmaps.SettleScreen();
+        EXPECT_FALSE(bitmaps.ScreenOwed()) << c.Name;
+        EXPECT_EQ(screen.Canvas().Pixel(40, 40), c.Clipped ? COLORREF(clBlack) : painted)
+            << c.Name << ": settled";
+    }
 }
 
 } // namespace

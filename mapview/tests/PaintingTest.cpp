@@ -7,6 +7,9 @@
 
 #include <QImage>
 
+#include <array>
+#include <functional>
+
 namespace ovl::test {
 
 namespace {
@@ -351,6 +354,73 @@ TEST_F(Painting, PaintDrawsFiguresBackgroundAndOverlaysOnACopy)
     View->Repaint();
     EXPECT_EQ(View->WindowImage().pixel(55, 55) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(PixelOf(View->Content(), 55, 55), 0xFFFFFFu);
+    View->Events().OnBeforePaint = nullptr;
+    View->SetComposition(nullptr);
+}
+
+TEST_F(Painting, TheWindowShowsEachPaintWhoeverReadsOrDrawsBetween)
+{
+    // Figures lie left of x 15: the points looked at show the background
+    // (green), the overlay (blue) or what a case put there.
+    TFakeDocument doc(Clock, 100);
+    View->SetComposition(&doc);
+    View->ZoomToView(2, 1, {0, 100}, asNone);
+    View->SetColor(0x00FF00);
+    View->Events().OnBeforePaint = [](TCustomContainer& v) {
+        v.Memory().Canvas().Brush().SetColor(0xFF0000);
+        v.Memory().Canvas().FillRect({150, 50, 160, 60});
+    };
+    const auto fill = [](TCanvas& canvas, TColor color, const TRect& rect) {
+        canvas.Brush().SetColor(color);
+        canvas.FillRect(rect);
+    };
+    // Each case paints, then does something before the window looks again;
+    // the window and its canvas must agree at (20, 20), inside the middle
+    // slice's rectangle, at (155, 55) on the overlay and at (100, 80).
+    struct {
+        const char* Name;
+        std::function<void()> Between;
+        std::array<QRgb, 3> Expected;
+    } cases[] = {
+        {"nothing", [] {}, {0x00FF00, 0x0000FF, 0x00FF00}},
+        {"a middle slice over magenta content",
+         [&] {
+             doc.CostPerFigure = 10;
+             View->RefreshContent(TRect{10, 10, 60, 40}, true, false);
+             bool finished = false;
+             View->UpdateContent(Clock.Now + 200, finished); // the first slice paints
+             fill(View->Content().Canvas(), 0xFF00FF, {0, 0, 200, 100});
+             View->UpdateContent(Clock.Now + 200, finished); // a middle slice copies
+             ASSERT_FALSE(finished);
+         },
+         {0xFF00FF, 0x0000FF, 0x00FF00}},
+        {"a yellow mark on the window canvas",
+         [&] {
+             fill(View->Canvas(), 0x00FFFF, {95, 75, 105, 85});
+         },
+         {0x00FF00, 0x0000FF, 0xFFFF00}},
+        {"red drawn on memory outside a paint",
+         [&] {
+             fill(View->Memory().Canvas(), 0x0000FF, {0, 0, 200, 100});
+         },
+         {0x00FF00, 0x0000FF, 0x00FF00}},
+    };
+    for (const auto& c : cases) {
+        doc.CostPerFigure = 0;
+        View->RefreshContent(true, false);
+        View->UpdateContentAll();
+        View->Repaint();
+        c.Between();
+        // The window first: the canvas read settles what it owes.
+        const QImage window = View->viewport()->grab().toImage();
+        const QImage canvas = View->WindowImage();
+        for (const QImage* image : {&window, &canvas}) {
+            const char* side = image == &window ? "window" : "canvas";
+            EXPECT_EQ(image->pixel(20, 20) & 0xFFFFFF, c.Expected[0]) << c.Name << ", " << side;
+            EXPECT_EQ(image->pixel(155, 55) & 0xFFFFFF, c.Expected[1]) << c.Name << ", " << side;
+            EXPECT_EQ(image->pixel(100, 80) & 0xFFFFFF, c.Expected[2]) << c.Name << ", " << side;
+        }
+    }
     View->Events().OnBeforePaint = nullptr;
     View->SetComposition(nullptr);
 }

@@ -255,10 +255,13 @@ void TCustomContainer::MasterPan()
                         {-int(std::floor(double(master->ClientWidth()) * dx / frameW)),
                          -int(std::floor(double(master->ClientHeight()) * dy / frameH))},
                         nullptr);
-                window.Rectangle(current);
-                window.Pen().SetColor(0xFFFF7F);
+                // Asked for again: a paint meanwhile may have left the window
+                // canvas owing its pixels, which asking settles.
+                TCanvas& canvas = Canvas();
+                canvas.Rectangle(current);
+                canvas.Pen().SetColor(0xFFFF7F);
                 current = {frame.Left - dx, frame.Top - dy, frame.Right - dx, frame.Bottom - dy};
-                window.Rectangle(current);
+                canvas.Rectangle(current);
                 FlushWindow();
             });
         }

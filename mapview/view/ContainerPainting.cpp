@@ -117,7 +117,9 @@ TBitmap& TCustomContainer::ScreenBitmap()
 
 TCanvas& TCustomContainer::Canvas()
 {
-    return ScreenBitmap().Canvas();
+    TBitmap& screen = ScreenBitmap();
+    FRefresh->Bitmaps().SettleScreen();
+    return screen.Canvas();
 }
 
 void TCustomContainer::DestroyWnd()
@@ -173,7 +175,9 @@ void TCustomContainer::FlushWindow(const TRect& rect)
 
 QImage TCustomContainer::WindowImage()
 {
-    return ScreenBitmap().ToImage();
+    TBitmap& screen = ScreenBitmap();
+    FRefresh->Bitmaps().SettleScreen();
+    return screen.ToImage();
 }
 
 bool TCustomContainer::CanBeServed() const
@@ -185,12 +189,14 @@ void TCustomContainer::paintEvent(QPaintEvent* event)
 {
     FRefresh->Bitmaps().SetInPaintEvent(true);
     try {
-        TBitmap& screen = ScreenBitmap();
+        ScreenBitmap();
         if (FRefresh->Bitmaps().PaintPending() && !IsBeingUpdated()) {
             FRefresh->Bitmaps().SetPaintPending(false);
             Paint();
         }
-        const QImage* image = screen.Canvas().Handle().SourceImage();
+        // Only the exposed part goes to the window, from wherever the
+        // screen's pixels are.
+        const QImage* image = FRefresh->Bitmaps().Shown()->Canvas().Handle().SourceImage();
         QPainter painter(viewport());
         if (image && image->depth() == 32) {
             // The window takes the pixels and not their alpha, as a blit to
@@ -393,6 +399,11 @@ void TCustomContainer::DoBeforePaint()
 
 void TCustomContainer::DoAfterPaint()
 {
+    // A mode, a handler or the event may draw over the paint with a window
+    // canvas or surface it holds, which asks nothing first: the pixels owed
+    // go there now.
+    if (FActiveMode || FEvents.OnAfterPaint || FEventHandlers)
+        FRefresh->Bitmaps().SettleScreen();
     Dispatch(&TContainerModeHandler::AfterPaint, FEvents.OnAfterPaint,
              &TContainerEventHandler::AfterPaint);
     if (ITrackHandler* handler = FTrack->Handler())
@@ -594,8 +605,8 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
     if (slice.StartedNow || FRefresh->Finished()) {
         Repaint();
     } else if (!IsEmptyRect(updateRect)) {
-        TCanvas& window = Canvas();
         if (ShowsTrackFigures()) {
+            TCanvas& window = Canvas();
             // A bare copy would wipe the rubber bands off the slice: it is
             // painted as the whole view is, within its rectangle.
             TDeviceContext& dc = window.Handle();
@@ -604,7 +615,8 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
                                  updateRect.Bottom);
             Paint();
         } else {
-            window.CopyRect(updateRect, Content().Canvas(), updateRect);
+            ScreenBitmap();
+            FRefresh->Bitmaps().ShowContent(Content(), updateRect);
         }
         FlushWindow(updateRect);
     }
@@ -759,6 +771,7 @@ bool TCustomContainer::ShowsTrackFigures() const
 void TCustomContainer::Paint()
 {
     FRefresh->Bitmaps().BeginPaint();
+    const TScopeExit ended([this] { FRefresh->Bitmaps().EndPaint(); });
     if (FDesigning) {
         PaintDesignTime();
     } else {
@@ -798,9 +811,8 @@ void TCustomContainer::PaintOverlaysAndWindow()
     }
     FTrack->DrawStates(Memory().Canvas());
     PaintOverlay();
-    TCanvas& window = Canvas();
-    window.SetCopyMode(SRCCOPY);
-    CopyBitmap(window, FRefresh->Bitmaps().PaintSource(Content()), {0, 0});
+    ScreenBitmap();
+    FRefresh->Bitmaps().ShowPaint(Content());
     DoAfterPaint();
 }
 
