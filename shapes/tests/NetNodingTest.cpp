@@ -292,5 +292,52 @@ TEST(NetNoding, SegmentsSplitAtNodesWithinThePrecisionOfThem)
     }
 }
 
+TEST(NetNoding, ACrossingRoundedOntoAnEndOfTheCrossedRibKeepsThatRib)
+{
+    // The segment A-B passes 1.025 precisions from an end of the rib
+    // (0,0)-(10,10) it crosses, so that end is not taken as a node on it;
+    // the crossing, 1.025 precisions from the end, rounded to the node
+    // lattice lands 0.99 precisions from it. The rib must stay whole and the
+    // segment be cut at that end.
+    const double P = 1e-3;
+    const struct {
+        TModelPoint A, B;
+        bool NearFirstEnd;
+    } Cases[] = {
+        {{-5, 5.0014}, {5.0015, -5}, true},
+        {{-5, 5.0015}, {5.0014, -5}, true},
+        {{15, 4.9986}, {4.9985, 15}, false},
+        {{4.9985, 15}, {15, 4.9986}, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::to_string(Case.A.X) + " " + std::to_string(Case.A.Y));
+        TNetGraph Graph(2);
+        TNetNoding Noding(Graph);
+        Noding.SetPrecision(P);
+        TGeomNetNode* C = Noding.InsertNode({0, 0}, 0, 0);
+        TGeomNetNode* D = Noding.InsertNode({10, 10}, 0, 0);
+        Noding.PushSegment(C, D, 0);
+        Noding.ProceedStack();
+        TGeomNetNode* A = Noding.InsertNode(Case.A, 0, 0);
+        TGeomNetNode* B = Noding.InsertNode(Case.B, 0, 0);
+        Noding.PushSegment(A, B, 1);
+        Noding.ProceedStack();
+
+        EXPECT_EQ(Graph.LiveNodeCount(), 4u);
+        EXPECT_EQ(Graph.LiveRibCount(), 3u);
+        TGeomNetRib* Rib = Graph.FindRib(C, D);
+        ASSERT_NE(Rib, nullptr);
+        EXPECT_EQ(Rib->GetUsage(0), 1);
+        EXPECT_EQ(Rib->GetUsage(1), 0);
+        TGeomNetNode* Near = Case.NearFirstEnd ? C : D;
+        for (TGeomNetNode* Far : {A, B}) {
+            TGeomNetRib* Piece = Graph.FindRib(Far, Near);
+            ASSERT_NE(Piece, nullptr);
+            EXPECT_EQ(Piece->GetUsage(0), 0);
+            EXPECT_EQ(Piece->GetUsage(1), 1);
+        }
+    }
+}
+
 } // namespace
 } // namespace ovl::test
