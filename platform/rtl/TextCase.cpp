@@ -273,7 +273,30 @@ int AnsiCompareStr(std::string_view a, std::string_view b)
 
 bool AnsiSameText(std::string_view a, std::string_view b)
 {
-    return AnsiCompareText(a, b) == 0;
+    // Names looked up by name (fields, parameters, tables) are mostly ASCII
+    // and mostly differ early, so the ASCII head is compared byte by byte
+    // before any weight is read. This gives the same answer as the weights:
+    // every ASCII byte is a code point of its own whose weights no other code
+    // point shares but its other case, and a non-ASCII byte always starts a
+    // code point (or a malformed byte) outside ASCII; the collation weighs
+    // code point by code point, so the tails compare on their own.
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break;
+        if (AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y)))
+            return false;
+    }
+    if (i == a.size() || i == b.size())
+        return a.size() == b.size();
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if ((x < 0x80) != (y < 0x80))
+        return false;
+    return AnsiCompareText(a.substr(i), b.substr(i)) == 0;
 }
 
 } // namespace ovl
