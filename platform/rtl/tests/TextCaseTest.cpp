@@ -99,12 +99,13 @@ TEST(TextCase, AnsiCompareTextOrdersAsRussianDictionary)
 
 // Every pair of words of up to two units from an alphabet that mixes ASCII
 // with the code points whose weights come closest to it (accented and
-// Cyrillic letters, ß, malformed bytes): the quick ASCII head of AnsiSameText
-// must never answer otherwise than the weights.
+// Cyrillic letters, ß, a three-byte sign, malformed and cut-off bytes): the
+// quick paths of AnsiSameText must never answer otherwise than the weights.
 TEST(TextCase, AnsiSameTextAgreesWithWeightsOnMixedWords)
 {
-    const std::vector<std::string> units = {"a", "A", "s", "S", "1", "-", "é",    "É",
-                                            "ß", "е", "ё", "Ё", "ÿ", "Ÿ", "\x80", "\xD0"};
+    const std::vector<std::string> units = {"a", "A", "s",    "S",    "1", "-",
+                                            "é", "É", "ß",    "е",    "ё", "Ё",
+                                            "ÿ", "Ÿ", "\x80", "\xD0", "€", "\xE2\x82"};
     std::vector<std::string> words = {""};
     for (std::size_t from = 0, length = 0; length < 2; ++length) {
         const std::size_t to = words.size();
