@@ -327,8 +327,12 @@ void TProperty::Select()
 
 void TProperty::Invalidate()
 {
+    // A row being filled in has no node until the list's update ends, and
+    // finding the tree walks up to the root: the node is asked for first.
+    if (!FNode)
+        return;
     TPropertyTree* tree = GetTree();
-    if (tree && FNode && FNode->IsVisible())
+    if (tree && FNode->IsVisible())
         tree->InvalidateNode(FNode);
 }
 

@@ -273,7 +273,35 @@ int AnsiCompareStr(std::string_view a, std::string_view b)
 
 bool AnsiSameText(std::string_view a, std::string_view b)
 {
-    return AnsiCompareText(a, b) == 0;
+    // Names looked up by name (fields, parameters, tables) are mostly ASCII
+    // and mostly differ early, so the ASCII head is compared byte by byte
+    // before any weight is read. This gives the same answer as the weights:
+    // every ASCII byte is a code point of its own whose weights no other code
+    // point shares but its other case, and a non-ASCII byte always starts a
+    // code point (or a malformed byte) outside ASCII; the collation weighs
+    // code point by code point, so the tails compare on their own. Texts of
+    // unlike byte lengths are never the same: a code point weighs the same
+    // only as itself or its other case, which is as long in UTF-8, and a
+    // malformed byte only as the same byte.
+    if (a.size() != b.size())
+        return false;
+    const std::size_t n = a.size();
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break;
+        if (AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y)))
+            return false;
+    }
+    if (i == n)
+        return true;
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if ((x < 0x80) != (y < 0x80))
+        return false;
+    return AnsiCompareText(a.substr(i), b.substr(i)) == 0;
 }
 
 } // namespace ovl

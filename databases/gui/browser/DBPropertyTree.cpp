@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace ovl {
 
@@ -50,11 +52,18 @@ std::string FieldText(const TField& field)
     return text;
 }
 
-template <class TRow> TDBFieldRow<TRow>* Tagged(TRow* row, TField& field)
+// Text: the field's text, as FieldText gives it, when the row is made; a
+// row that has already formatted it hands it over instead of formatting again.
+template <class TRow> TDBFieldRow<TRow>* Tagged(TRow* row, TField& field, std::string text)
 {
     auto* tagged = static_cast<TDBFieldRow<TRow>*>(row);
-    tagged->SetField(&field, FieldText(field));
+    tagged->SetField(&field, std::move(text));
     return tagged;
+}
+
+template <class TRow> TDBFieldRow<TRow>* Tagged(TRow* row, TField& field)
+{
+    return Tagged(row, field, FieldText(field));
 }
 
 template <class TRow> TPropertyClass FieldRowClass()
@@ -231,11 +240,11 @@ TProperty* TextFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Fi
     TPropertyText* row = nullptr;
     if (list.empty())
         row = Tagged(At.Parent.AddText(At.Caption, text, At.Ids, FieldRowClass<TPropertyText>()),
-                     Field);
+                     Field, text);
     else
         row = Tagged(At.Parent.AddTextCombo(At.Caption, text, std::span<const std::string>(list),
                                             At.Ids, FieldRowClass<TPropertyTextCombo>()),
-                     Field);
+                     Field, text);
     std::string display;
     TryText(Field, display, true);
     row->SetDisplayText(display);
@@ -324,12 +333,12 @@ TProperty* RadioFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& F
     Item.GetRealRadioStrings(shown, values);
     if (values.empty())
         return Tagged(At.Parent.AddText(At.Caption, text, At.Ids, FieldRowClass<TPropertyText>()),
-                      Field);
+                      Field, text);
     const auto at = std::find(values.begin(), values.end(), text);
     const int index = at == values.end() ? -1 : static_cast<int>(at - values.begin());
     return Tagged(At.Parent.AddIntCombo(At.Caption, index, std::span<const std::string>(shown),
                                         At.Ids, FieldRowClass<TPropertyIntCombo>()),
-                  Field);
+                  Field, text);
 }
 
 TProperty* CheckFieldRow(const TFieldRowPlace& At, TField& Field)

@@ -97,6 +97,35 @@ TEST(TextCase, AnsiCompareTextOrdersAsRussianDictionary)
     }
 }
 
+// Every pair of words of up to two units from an alphabet that mixes ASCII
+// with the code points whose weights come closest to it (accented and
+// Cyrillic letters, ß, a three-byte sign, malformed and cut-off bytes): the
+// quick paths of AnsiSameText must never answer otherwise than the weights.
+TEST(TextCase, AnsiSameTextAgreesWithWeightsOnMixedWords)
+{
+    const std::vector<std::string> units = {"a", "A", "s",    "S",    "1", "-",
+                                            "é", "É", "ß",    "е",    "ё", "Ё",
+                                            "ÿ", "Ÿ", "\x80", "\xD0", "€", "\xE2\x82"};
+    std::vector<std::string> words = {""};
+    for (std::size_t from = 0, length = 0; length < 2; ++length) {
+        const std::size_t to = words.size();
+        for (std::size_t w = from; w < to; ++w)
+            for (const std::string& unit : units)
+                words.push_back(words[w] + unit);
+        from = to;
+    }
+    int same = 0;
+    for (const std::string& a : words)
+        for (const std::string& b : words) {
+            const bool expected = AnsiCompareText(a, b) == 0;
+            ASSERT_EQ(AnsiSameText(a, b), expected) << a << " vs " << b;
+            same += expected ? 1 : 0;
+        }
+    // The alphabet has case pairs, so the words that are the same are more
+    // than the identical ones: the check saw both answers.
+    EXPECT_GT(same, static_cast<int>(words.size()));
+}
+
 TEST(TextCase, AnsiCompareStrPutsLowerCaseFirstOnlyAsTieBreak)
 {
     EXPECT_EQ(AnsiCompareStr("абв", "абв"), 0);
