@@ -482,7 +482,12 @@ public:
             ReadTriangles();
             ReadCache();
             Crew.Wait([&Loader] { Loader.StepParsed(); });
-            CheckModel();
+            // Alone, each triangle was checked against the ones before it
+            // as it was read, while it was still in the cache.
+            if (Crew.Helpers() > 0)
+                CheckModel();
+            else if (FLinksAhead != FLinksAnswered)
+                throw ETrnFileError();
         } catch (...) {
             Crew.Stop();
             Abandon();
@@ -836,6 +841,10 @@ private:
                     [&](TTrnBodyReader& R, TTrnTriangle& T) {
                         TransferTriangle(R, Record, FLayout);
                         ParseTriangle(Record, T, Range);
+                        // Parsed in order on this thread: the triangles
+                        // before it are all made.
+                        if (Range.Body)
+                            CheckAsRead(Record, T, Range.First + Range.Made);
                     });
             });
     }
@@ -880,25 +889,63 @@ private:
     // own, so a model is trusted only when each link is answered back across
     // the same edge and each triangle has three distinct corners turning
     // clockwise; a few flipped bits break that more often than the indices'
-    // bounds.
+    // bounds. With helpers the triangles are checked here, once all are
+    // parsed; alone, as each is read (CheckAsRead).
     void CheckModel() const
     {
         for (int i = 0; i < FTriangleCount; ++i) {
             const TTrnTriangle& T = *FTriangleSlots.Slot(i);
-            const std::array<const TTrnNode*, 3> P{T.P[0], T.P[1], T.P[2]};
-            if (P[0] == P[1] || P[1] == P[2] || P[2] == P[0] || Orient(*P[0], *P[1], *P[2]) > 0)
+            if (!CornersValid(T))
                 throw ETrnFileError();
-            for (int k = 0; k < 3; ++k) {
-                const TTrnTriangle* N = T.T[k];
-                if (!N)
-                    continue;
-                int j = 0;
-                while (j < 3 && N->T[j] != &T)
-                    ++j;
-                if (N == &T || j == 3 || N->P[(j + 1) % 3] != P[std::size_t(k + 2) % 3] ||
-                    N->P[(j + 2) % 3] != P[std::size_t(k + 1) % 3])
+            for (int k = 0; k < 3; ++k)
+                if (const TTrnTriangle* N = T.T[k]; N && !Answers(T, k, *N))
                     throw ETrnFileError();
-            }
+        }
+    }
+
+    // Whether T's three corners are distinct and turn clockwise.
+    static bool CornersValid(const TTrnTriangle& T)
+    {
+        const TTrnNode* P0 = T.P[0];
+        const TTrnNode* P1 = T.P[1];
+        const TTrnNode* P2 = T.P[2];
+        return P0 != P1 && P1 != P2 && P2 != P0 && Orient(*P0, *P1, *P2) <= 0;
+    }
+
+    // Whether N, T's neighbour across edge K, links back to T (its first
+    // link to it) across the same edge run the other way.
+    static bool Answers(const TTrnTriangle& T, int K, const TTrnTriangle& N)
+    {
+        int j = 0;
+        while (j < 3 && N.T[j] != &T)
+            ++j;
+        return &N != &T && j < 3 && N.P[(j + 1) % 3] == T.P[(K + 2) % 3] &&
+               N.P[(j + 2) % 3] == T.P[(K + 1) % 3];
+    }
+
+    // CheckModel for triangle I, read in order after all before it: its
+    // corners, and each link to a triangle before it, which must answer.
+    // A link ahead is counted, to be answered when that triangle is read.
+    // Each answer stands for a link ahead of its own (the answering
+    // triangle's first link back, across an edge that only one of the
+    // asker's distinct edges runs reversed), so the load holds when the
+    // counts agree at the end.
+    void CheckAsRead(const TTrnTriangleRecord& Record, const TTrnTriangle& T, int I)
+    {
+        if (!CornersValid(T))
+            throw ETrnFileError();
+        for (int k = 0; k < 3; ++k) {
+            if (!(Record.Flags & TrnTriangleHasT(k)))
+                continue;
+            const std::int32_t N = Record.T[static_cast<std::size_t>(k)];
+            if (N < 0)
+                continue;
+            if (N > I)
+                ++FLinksAhead;
+            else if (N == I || !Answers(T, k, *FTriangleSlots.Slot(N)))
+                throw ETrnFileError();
+            else
+                ++FLinksAnswered;
         }
     }
 
@@ -951,6 +998,9 @@ private:
     std::uint32_t FNodeLinks = 0;
     std::uint32_t FTriangleLinks = 0;
     int FRibsMade = 0;
+    // Links to triangles read later, and links those answered back (CheckAsRead).
+    std::int64_t FLinksAhead = 0;
+    std::int64_t FLinksAnswered = 0;
     TSection FSources;
     TSection FNodes;
     TSection FTriangles;

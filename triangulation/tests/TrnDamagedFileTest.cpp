@@ -21,28 +21,33 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
 namespace {
 
-// A built surface of 300 random points, stored uncompressed so that a
+// A built surface of Points random points, stored uncompressed so that a
 // flipped bit lands in a record rather than in the inflater's checks.
+TBytes BuiltSample(int Points)
+{
+    TTriangulation T(nullptr);
+    T.SetUseProgress(false);
+    std::mt19937 Random(7);
+    std::uniform_real_distribution<double> Coordinate(0, 1000);
+    for (int i = 0; i < Points; ++i) {
+        TModelPoint Pos{Coordinate(Random), Coordinate(Random)};
+        T.AddSource(Pos, Coordinate(Random) / 10, 0, false);
+    }
+    T.Build(false);
+    EXPECT_GT(T.TriangleCount(), Points * 5 / 3);
+    return Saved(T);
+}
+
+// Small enough that its records are read on one thread.
 const TBytes& DamageSample()
 {
-    static const TBytes Bytes = [] {
-        TTriangulation T(nullptr);
-        T.SetUseProgress(false);
-        std::mt19937 Random(7);
-        std::uniform_real_distribution<double> Coordinate(0, 1000);
-        for (int i = 0; i < 300; ++i) {
-            TModelPoint Pos{Coordinate(Random), Coordinate(Random)};
-            T.AddSource(Pos, Coordinate(Random) / 10, 0, false);
-        }
-        T.Build(false);
-        EXPECT_GT(T.TriangleCount(), 500);
-        return Saved(T);
-    }();
+    static const TBytes Bytes = BuiltSample(300);
     return Bytes;
 }
 
@@ -137,6 +142,12 @@ TEST(TrnDamagedFile, AnInconsistentModelIsRefused)
                  if (B.T[k] == &A)
                      B.T[k] = nullptr;
          }},
+        {"a link back to a triangle that has none",
+         [](TTrnTriangle& A, TTrnTriangle& B) {
+             for (int k = 0; k < 3; ++k)
+                 if (A.T[k] == &B)
+                     A.T[k] = nullptr;
+         }},
         {"two corners in one node", [](TTrnTriangle& A, TTrnTriangle&) { A.P[1] = A.P[0]; }},
         {"corners turning counter-clockwise",
          [](TTrnTriangle& A, TTrnTriangle&) {
@@ -154,23 +165,27 @@ TEST(TrnDamagedFile, AnInconsistentModelIsRefused)
                  }
          }},
     };
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(Case.Name);
-        TTriangulation T(nullptr);
-        T.SetUseProgress(false);
-        Load(T, DamageSample());
-        TTrnTriangle& A = *T.GetTriangles().TriangleAt(0);
-        TTrnTriangle* B = nullptr;
-        for (int k = 0; k < 3 && !B; ++k)
-            B = A.T[k];
-        ASSERT_NE(B, nullptr);
-        Case.Damage(A, *B);
-        const TBytes Bytes = Saved(T);
-        TTriangulation Read(nullptr);
-        Read.SetUseProgress(false);
-        EXPECT_THROW(Load(Read, Bytes), ETrnFileError);
-        EXPECT_EQ(Read.TriangleCount(), 0);
-    }
+    // The small model's triangles are checked as they are read; the large
+    // one's, in ranges on several cores where there are, once all are read.
+    const TBytes Large = BuiltSample(12000);
+    for (const auto& [Sample, Size] : {std::pair{&DamageSample(), "small"}, {&Large, "large"}})
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + ", " + Size);
+            TTriangulation T(nullptr);
+            T.SetUseProgress(false);
+            Load(T, *Sample);
+            TTrnTriangle& A = *T.GetTriangles().TriangleAt(0);
+            TTrnTriangle* B = nullptr;
+            for (int k = 0; k < 3 && !B; ++k)
+                B = A.T[k];
+            ASSERT_NE(B, nullptr);
+            Case.Damage(A, *B);
+            const TBytes Bytes = Saved(T);
+            TTriangulation Read(nullptr);
+            Read.SetUseProgress(false);
+            EXPECT_THROW(Load(Read, Bytes), ETrnFileError);
+            EXPECT_EQ(Read.TriangleCount(), 0);
+        }
 }
 
 // Whoever reads a damaged file first, a program's own call or an explicit
