@@ -308,8 +308,8 @@ private:
     /// The queued values in the order they were queued, for the queue to be
     /// carried out in the order of the addresses; it may also hold values
     /// taken out of the queue since (FStaleQueued of its entries at most),
-    /// which the set tells apart. Heap of its own (std::vector): 8 bytes a
-    /// queued value, given back when the queue is carried out.
+    /// which the set tells apart. From operator new: 8 bytes a queued
+    /// value, given back when the queue is carried out.
     std::vector<void*> FQueueOrder;
     /// Entries of FQueueOrder that may no longer be queued.
     std::size_t FStaleQueued = 0;
