@@ -22,7 +22,7 @@
 // values, or both cases fail. Run pinned to one core (scripts/bench-run pins
 // it); the insertion's time leaves out freeing the tree. Memory per value
 // is what operator new handed out for the tree, with the blocks ours takes
-// for its nodes and its packs of values.
+// for its nodes and its sets of values.
 
 #include "bench/PairedRounds.h"
 #include "figures/RectTree.h"

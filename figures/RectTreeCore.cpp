@@ -578,6 +578,8 @@ void TRectTreeCore::Clear()
 {
     FInsertedShapes.Clear();
     FNonInsertedShapes.Clear();
+    std::vector<void*>().swap(FQueueOrder);
+    FStaleQueued = 0;
     FFreeNodes.clear();
     FFreeBranches.clear();
     FHeap.Clear();
@@ -700,10 +702,50 @@ bool TRectTreeCore::Insert(void* Shape, TTreeOverlayMode OverlayMode)
         if (Search(ShapeRect(Shape), Mode, Any))
             return false;
     }
-    if (FInsertedShapes.Exists(Shape))
+    if (FInsertedShapes.Contains(Shape))
         return false;
-    FNonInsertedShapes.Add(Shape, false);
+    Enqueue(Shape);
     return true;
+}
+
+bool TRectTreeCore::Enqueue(void* Shape)
+{
+    if (!FNonInsertedShapes.Add(Shape))
+        return false;
+    FQueueOrder.push_back(Shape);
+    return true;
+}
+
+bool TRectTreeCore::Dequeue(void* Shape)
+{
+    if (!FNonInsertedShapes.Remove(Shape))
+        return false;
+    ++FStaleQueued;
+    // Values queued and taken out again, over and over before a search,
+    // must not make the order grow without end.
+    if (FStaleQueued > 64 && FStaleQueued > FQueueOrder.size() / 2) {
+        FQueueOrder = QueuedInOrder();
+        FStaleQueued = 0;
+    }
+    return true;
+}
+
+std::vector<void*> TRectTreeCore::QueuedInOrder() const
+{
+    std::vector<void*> Queue = FQueueOrder;
+    const auto Ascending = [](void* A, void* B) {
+        return reinterpret_cast<std::intptr_t>(A) < reinterpret_cast<std::intptr_t>(B);
+    };
+    // Values are mostly queued in the order they were made, which is often
+    // the order of their addresses already.
+    if (!std::is_sorted(Queue.begin(), Queue.end(), Ascending))
+        std::sort(Queue.begin(), Queue.end(), Ascending);
+    if (FStaleQueued != 0) {
+        // A value taken out and queued again stands twice.
+        Queue.erase(std::unique(Queue.begin(), Queue.end()), Queue.end());
+        std::erase_if(Queue, [this](void* Shape) { return !FNonInsertedShapes.Contains(Shape); });
+    }
+    return Queue;
 }
 
 bool TRectTreeCore::Delete(void* Shape)
@@ -712,8 +754,8 @@ bool TRectTreeCore::Delete(void* Shape)
         throw Exception(SRectTreeDeleteNil);
     if (FDisableDeleting)
         throw Exception(SRectTreeDeleteDisabled);
-    if (!FInsertedShapes.Remove(Shape, true))
-        return FNonInsertedShapes.Remove(Shape, true);
+    if (!FInsertedShapes.Remove(Shape))
+        return Dequeue(Shape);
     const TModelRect Rect = ShapeRect(Shape);
     TRectNode* Leaf = FindLeaf(FRoot, FLevelNumber, Shape, &Rect);
     if (!Leaf)
@@ -787,8 +829,8 @@ void TRectTreeCore::CondenseFull(TRectNode* Leaf)
             RemoveItemAt(Parent, Level + 1, Index);
             for (int i = 0; i < Node->ItemCount; ++i) {
                 if (Level == 1) {
-                    FInsertedShapes.Remove(Node->Items[i], true);
-                    FNonInsertedShapes.Add(Node->Items[i], false);
+                    FInsertedShapes.Remove(Node->Items[i]);
+                    Enqueue(Node->Items[i]);
                 } else {
                     Orphans.emplace_back(ChildAt(Node, i), Level);
                 }
@@ -821,10 +863,8 @@ void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
         return;
     }
     std::vector<void*> All;
-    FInsertedShapes.ValuesToList(All);
-    std::vector<void*> Queued;
-    FNonInsertedShapes.ValuesToList(Queued);
-    All.insert(All.end(), Queued.begin(), Queued.end());
+    FInsertedShapes.AppendTo(All);
+    FNonInsertedShapes.AppendTo(All);
     All.insert(All.end(), Shapes.begin(), Shapes.end());
     std::sort(All.begin(), All.end());
     All.erase(std::unique(All.begin(), All.end()), All.end());
@@ -836,14 +876,15 @@ void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
     try {
         FInsertedShapes.Clear();
         FNonInsertedShapes.Clear();
+        std::vector<void*>().swap(FQueueOrder);
+        FStaleQueued = 0;
         FFreeNodes.clear();
         FFreeBranches.clear();
         FHeap.Clear();
         Pack(Entries);
-        // In ascending order the pack's walk to the place of each stays in
-        // the cache.
+        FInsertedShapes.Reserve(All.size());
         for (void* Shape : All)
-            FInsertedShapes.Add(Shape, true);
+            FInsertedShapes.Add(Shape);
     } catch (...) {
         // Only an allocation fails here, with the tree half built: it is
         // left empty rather than inconsistent.
@@ -938,14 +979,19 @@ void TRectTreeCore::FillNode(TRectNode* Node, int Level, const TPackEntry* Entri
 
 void TRectTreeCore::InsertQueuedShapes()
 {
-    if (FNonInsertedShapes.IsEmpty())
+    if (FNonInsertedShapes.IsEmpty()) {
+        FQueueOrder.clear();
+        FStaleQueued = 0;
         return;
-    std::vector<void*> Queue;
-    FNonInsertedShapes.ValuesToList(Queue);
+    }
+    const std::vector<void*> Queue = QueuedInOrder();
+    FInsertedShapes.Reserve(std::size_t(FInsertedShapes.Count()) + Queue.size());
     FNonInsertedShapes.Clear();
+    std::vector<void*>().swap(FQueueOrder);
+    FStaleQueued = 0;
     for (void* Shape : Queue) {
         InsertEntry(Shape, 1);
-        FInsertedShapes.Add(Shape, false);
+        FInsertedShapes.Add(Shape);
     }
 }
 

@@ -4,7 +4,7 @@
 // puts a typed face on it; nothing else should hold a core.
 
 #include "base/packs/LocalHeap.h"
-#include "base/packs/NumberPacks.h"
+#include "figures/RectTreeValueSet.h"
 #include "records/GeometryTypes.h"
 #include "records/RectRecords.h"
 
@@ -111,6 +111,10 @@ struct alignas(64) TRectNode {
 /// given back. A split whose candidates in Y are one entry draws its seeds
 /// from the tree's own generator, so a tree with the same seed and the same
 /// operations splits the same way.
+///
+/// Which values are stored and which queued, hashed sets tell
+/// (TRectTreeValueSet): 16 to 32 bytes a stored value besides its nodes,
+/// and while queued 16 to 32 bytes and 8 of the queue's order.
 class TRectTreeCore {
 public:
     /// What a search hands each value it finds to: a reference to the
@@ -205,7 +209,8 @@ public:
     /// it. Owned by the tree, valid until its next change.
     const TRectNode* Root() const { return FRoot; }
     /// Bytes of the nodes' heap and of the sets of values, which come from
-    /// blocks of their own rather than operator new.
+    /// blocks of their own rather than operator new (the order of the queue
+    /// does not count in: it comes from operator new).
     std::int64_t AllocatedMemory() const;
 
 protected:
@@ -250,6 +255,13 @@ private:
                    TModelRect Bounds) const;
 
     void InsertQueuedShapes();
+    /// Queues Shape, which is not stored; false when it was queued already.
+    bool Enqueue(void* Shape);
+    /// Takes Shape out of the queue; true when it was queued.
+    bool Dequeue(void* Shape);
+    /// The queued values, each once, ascending by address read as a signed
+    /// integer (the order the queue is carried out in).
+    std::vector<void*> QueuedInOrder() const;
     /// An entry to be packed: a value or a node, with its rectangle.
     struct TPackEntry {
         TModelRect Rect;
@@ -290,9 +302,17 @@ private:
     bool FFullDelete = false;
     bool FDisableDeleting = false;
     /// Values that stand in the nodes.
-    TPointerPack FInsertedShapes{false, false};
+    TRectTreeValueSet FInsertedShapes;
     /// Values queued for insertion.
-    TPointerPack FNonInsertedShapes{false, false};
+    TRectTreeValueSet FNonInsertedShapes;
+    /// The queued values in the order they were queued, for the queue to be
+    /// carried out in the order of the addresses; it may also hold values
+    /// taken out of the queue since (FStaleQueued of its entries at most),
+    /// which the set tells apart. From operator new: 8 bytes a queued
+    /// value, given back when the queue is carried out.
+    std::vector<void*> FQueueOrder;
+    /// Entries of FQueueOrder that may no longer be queued.
+    std::size_t FStaleQueued = 0;
     /// State of the seed draws.
     std::uint32_t FRandSeed = 0;
     const TShapeRectKind FShapeRectKind;

@@ -103,6 +103,97 @@ TEST(RectTree, QueuedValuesAreCountedAtOnceAndFoundAfterTheQueueRuns)
     EXPECT_TRUE(SameModelRect(Tree.GetBoundsRect(), A));
 }
 
+// The values of every leaf in tree order.
+std::vector<std::vector<void*>> LeavesOf(const TRectNode* Node, int Level)
+{
+    if (Level == 1)
+        return {std::vector<void*>(Node->Items, Node->Items + Node->ItemCount)};
+    std::vector<std::vector<void*>> Leaves;
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        for (auto& Leaf : LeavesOf(static_cast<const TRectNode*>(Node->Items[i]), Level - 1))
+            Leaves.push_back(std::move(Leaf));
+    }
+    return Leaves;
+}
+
+TEST(RectTree, QueueRunsInAddressOrderWhateverCameBefore)
+{
+    // The splits depend on the order of insertion: a tree whose queue ran in
+    // the order of the addresses has the very nodes of one that was given
+    // the same values in that order, however they were queued, taken out
+    // and queued again in between.
+    std::vector<TModelRect> Values;
+    std::mt19937 Random(5);
+    std::uniform_real_distribution<double> At(0, 1000), Size(0, 20);
+    for (int i = 0; i < 400; ++i) {
+        const double X = At(Random), Y = At(Random);
+        Values.push_back(ModelRect(X, Y, X + Size(Random), Y + Size(Random)));
+    }
+    // Every third value is queued and taken out for good.
+    const auto Gone = [](std::size_t i) { return i % 3 == 0; };
+    TBoxTree Ascending;
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+        if (!Gone(i))
+            Ascending.Insert(&Values[i], tomAllowOverlay);
+    }
+    Walk(Ascending);
+
+    using TQueueing = std::function<void(TBoxTree&, std::vector<TModelRect*>&)>;
+    const TQueueing Plain = [](TBoxTree&, std::vector<TModelRect*>&) {};
+    const TQueueing Churn = [](TBoxTree& Tree, std::vector<TModelRect*>& Order) {
+        // Each value out of the queue and back, several times.
+        for (int Round = 0; Round < 3; ++Round) {
+            for (TModelRect* V : Order) {
+                ASSERT_TRUE(Tree.Delete(V));
+                ASSERT_TRUE(Tree.Insert(V, tomAllowOverlay));
+            }
+        }
+    };
+    const TQueueing OneValueOverAndOver = [](TBoxTree& Tree, std::vector<TModelRect*>& Order) {
+        for (int Round = 0; Round < 1000; ++Round) {
+            ASSERT_TRUE(Tree.Delete(Order[Round % 7]));
+            ASSERT_TRUE(Tree.Insert(Order[Round % 7], tomAllowOverlay));
+        }
+    };
+    struct TCase {
+        const char* Name;
+        bool Descending;
+        TQueueing Queueing;
+    };
+    const TCase Cases[] = {
+        {"descending", true, Plain},
+        {"shuffled", false, Plain},
+        {"shuffled, taken out and queued again", false, Churn},
+        {"descending, one value taken out and queued again", true, OneValueOverAndOver},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<TModelRect*> Order;
+        for (TModelRect& V : Values)
+            Order.push_back(&V);
+        if (C.Descending)
+            std::reverse(Order.begin(), Order.end());
+        else
+            std::shuffle(Order.begin(), Order.end(), Random);
+        TBoxTree Tree;
+        for (TModelRect* V : Order)
+            ASSERT_TRUE(Tree.Insert(V, tomAllowOverlay));
+        C.Queueing(Tree, Order);
+        ASSERT_FALSE(HasFatalFailure());
+        for (std::size_t i = 0; i < Values.size(); ++i) {
+            if (Gone(i))
+                ASSERT_TRUE(Tree.Delete(&Values[i]));
+        }
+        EXPECT_EQ(Tree.GetCount(), Ascending.GetCount());
+        const TTreeShape Shape = Walk(Tree);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Shape.Values.size(), std::size_t(Ascending.GetCount())) << "each value once";
+        EXPECT_EQ(Tree.LevelNumber(), Ascending.LevelNumber());
+        EXPECT_EQ(LeavesOf(Tree.Root(), Tree.LevelNumber()),
+                  LeavesOf(Ascending.Root(), Ascending.LevelNumber()));
+    }
+}
+
 TEST(RectTree, OverlayModesRefuseWhatMeetsAStoredValue)
 {
     struct TCase {
