@@ -100,17 +100,20 @@ bool RingBandIndex::Contains(const TModelPoint& P) const
     const int Band = BandOf(P.Y);
     const Edge* e = FEdges.data() + FStarts[static_cast<std::size_t>(Band)];
     const Edge* End = FEdges.data() + FStarts[static_cast<std::size_t>(Band) + 1];
-    const double px = P.X, py = P.Y;
+    // A point at infinity is outside every ring of finite points.
+    if (!std::isfinite(P.X))
+        return false;
+    const double py = P.Y;
     int Crossings = 0;
-    // The same arithmetic as the plain even-odd test, so that both agree to
-    // the bit on every edge case.
+    // The exact sign the plain even-odd test takes, so that a point a
+    // rounding away from an edge gets the same answer whichever of the two
+    // a caller uses: the edge crosses the ray's line left of P exactly when
+    // P lies right of the edge run upwards.
     for (; e != End; ++e) {
         if ((e->AY < py) == (e->BY < py))
             continue;
-        const double x = e->AX + (e->BX - e->AX) * ((e->AY - py) / (e->AY - e->BY));
-        if (!std::isfinite(x))
-            return false;
-        if (x < px)
+        const TModelPoint A{e->AX, e->AY}, B{e->BX, e->BY};
+        if ((e->AY < e->BY ? Orientation(A, B, P) : Orientation(B, A, P)) < 0)
             ++Crossings;
     }
     return Crossings % 2 == 1;

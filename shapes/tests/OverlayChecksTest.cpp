@@ -314,7 +314,11 @@ TEST(OverlayChecks, RingBandIndexAnswersAsThePlainTest)
             const TModelPoint& A = Ring[i];
             const TModelPoint& B = Ring[(i + 1) % Ring.size()];
             OnEdges.push_back(A);
-            OnEdges.push_back({(A.X + B.X) / 2, (A.Y + B.Y) / 2});
+            const TModelPoint Half{(A.X + B.X) / 2, (A.Y + B.Y) / 2};
+            OnEdges.push_back(Half);
+            // A rounding either side of the edge's middle.
+            OnEdges.push_back({std::nextafter(Half.X, -HUGE_VAL), Half.Y});
+            OnEdges.push_back({std::nextafter(Half.X, HUGE_VAL), Half.Y});
         }
     constexpr int All = std::numeric_limits<int>::max();
     for (const std::size_t Queries : {std::size_t(1), std::size_t(20), std::size_t(-1)}) {
@@ -326,10 +330,14 @@ TEST(OverlayChecks, RingBandIndexAnswersAsThePlainTest)
             EXPECT_EQ(Index.ContainsOffEdges(P, All), Plain)
                 << Queries << ": " << P.X << " " << P.Y;
         }
-        // On the boundary the exact signs still count as the plain test.
-        for (const TModelPoint& P : OnEdges)
-            EXPECT_EQ(Index.ContainsOffEdges(P, All), PointInPolygonMatrix(P, Rings))
+        // On the boundary and a rounding off it both tests still count as
+        // the plain test, whose exact signs decide there.
+        for (const TModelPoint& P : OnEdges) {
+            const bool Plain = PointInPolygonMatrix(P, Rings);
+            EXPECT_EQ(Index.Contains(P), Plain) << Queries << ": " << P.X << " " << P.Y;
+            EXPECT_EQ(Index.ContainsOffEdges(P, All), Plain)
                 << Queries << ": " << P.X << " " << P.Y;
+        }
     }
 }
 
