@@ -699,8 +699,9 @@ void TPainterDC::RenderText(const TDrawCall& c)
     auto shaped = [&](const QString& text) {
         return shapedOnce ? FImpl->TextRuns.Find(st.Font, font, text) : nullptr;
     };
-    auto draw = [&](const QPoint& at, const QString& text) {
-        if (const TShapedText* runs = shaped(text)) {
+    // Runs is what shaped(text) answered; no other text is looked up between.
+    auto draw = [&](const QPoint& at, const QString& text, const TShapedText* runs) {
+        if (runs) {
             for (const QGlyphRun& run : runs->Runs)
                 p.drawGlyphRun(at, run);
         } else {
@@ -708,9 +709,10 @@ void TPainterDC::RenderText(const TDrawCall& c)
         }
     };
     int width = 0;
+    const TShapedText* whole = nullptr;
     if (c.Dx.empty()) {
-        const TShapedText* runs = shaped(s);
-        width = runs ? runs->Advance : m.horizontalAdvance(s);
+        whole = shaped(s);
+        width = whole ? whole->Advance : m.horizontalAdvance(s);
     } else {
         for (int d : c.Dx)
             width += d;
@@ -733,13 +735,14 @@ void TPainterDC::RenderText(const TDrawCall& c)
     p.setFont(font);
     p.setPen(ToQColor(st.TextColor));
     if (c.Dx.empty()) {
-        draw(QPoint(x0, baseline), s);
+        draw(QPoint(x0, baseline), s, whole);
     } else {
         int x = x0;
         size_t i = 0;
         for (char32_t cp : s.toUcs4()) {
-            draw(QPoint(x, baseline), QString::fromUcs4(&cp, 1));
-            x += i < c.Dx.size() ? c.Dx[i] : m.horizontalAdvance(QString::fromUcs4(&cp, 1));
+            const QString one = QString::fromUcs4(&cp, 1);
+            draw(QPoint(x, baseline), one, shaped(one));
+            x += i < c.Dx.size() ? c.Dx[i] : m.horizontalAdvance(one);
             ++i;
         }
     }
