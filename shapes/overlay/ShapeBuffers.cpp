@@ -234,7 +234,11 @@ std::unique_ptr<TShapeMultipart> CreatePointBuffer(const TModelPoint& Center, in
     if (Mode == bamExternal)
         R = Distance / std::cos(std::numbers::pi / N);
     else if (Mode != bamInternal)
-        R = Distance * std::sqrt(std::numbers::pi / (N * std::tan(std::numbers::pi / N)));
+        // A regular N-gon of circumradius R has the area N R^2 sin(2 pi / N) / 2;
+        // solving for pi Distance^2 gives R. (Taking Distance pi / (N tan(pi / N))
+        // under the root instead makes that the apothem, and the polygon falls
+        // short of the circle by cos^2(pi / N): a quarter for a hexagon.)
+        R = Distance * std::sqrt(2 * std::numbers::pi / (N * std::sin(2 * std::numbers::pi / N)));
     TModelPointDynArray Ring(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
         const double A = 2 * std::numbers::pi * i / N;

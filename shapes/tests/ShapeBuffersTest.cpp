@@ -46,9 +46,9 @@ TEST(ShapeBuffers, PointBufferVertices)
         {"a thousand are cut to 256", 1000, bamInternal, 1, 256, 1},
         {"external square", 4, bamExternal, 1, 4, std::sqrt(2.0)},
         {"equal area", 90, bamEqualArea, 2, 90,
-         2 * std::sqrt(std::numbers::pi / (90 * std::tan(std::numbers::pi / 90)))},
+         2 * std::sqrt(2 * std::numbers::pi / (90 * std::sin(2 * std::numbers::pi / 90)))},
         {"unknown mode is equal area", 6, static_cast<TBufferApproximationMode>(9), 1, 6,
-         std::sqrt(std::numbers::pi / (6 * std::tan(std::numbers::pi / 6)))},
+         std::sqrt(2 * std::numbers::pi / (6 * std::sin(2 * std::numbers::pi / 6)))},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -66,6 +66,25 @@ TEST(ShapeBuffers, PointBufferVertices)
     }
     EXPECT_FALSE(CreatePointBuffer(C, 8, bamInternal, 0));
     EXPECT_FALSE(CreatePointBuffer(C, 8, bamInternal, -1));
+}
+
+TEST(ShapeBuffers, PointBufferAreasStandAsTheModesSayAgainstTheCircle)
+{
+    // The shoelace area of what was built is the oracle: inscribed polygons
+    // fall short of the circle, circumscribed ones exceed it, and the equal
+    // area one matches it whatever the vertex count.
+    const TModelPoint C{-7.5, 1e5};
+    const double D = 3;
+    const double Circle = std::numbers::pi * D * D;
+    for (int N : {3, 4, 5, 6, 8, 12, 90, 255, 256}) {
+        SCOPED_TRACE(testing::Message() << N << " segments");
+        auto AreaOf = [&](TBufferApproximationMode Mode) {
+            return -SignedArea(CreatePointBuffer(C, N, Mode, D)->GetAllPoints().front());
+        };
+        EXPECT_LT(AreaOf(bamInternal), Circle);
+        EXPECT_GT(AreaOf(bamExternal), Circle);
+        EXPECT_NEAR(AreaOf(bamEqualArea) / Circle, 1, 1e-9);
+    }
 }
 
 TEST(ShapeBuffers, PointMakeBufferIsThePointBuffer)
