@@ -181,7 +181,8 @@ void Rename(const std::string& From, const std::string& To)
 }
 
 // A member that is a symbolic link is followed, as the save that wrote the
-// journal followed it: the link is the group's own.
+// journal followed it; only a save of the group gets here for such a journal
+// (NamesALink), so the link is one its user saves through.
 void CompleteForward(const std::string& Folder, const std::vector<TJournalEntry>& Entries)
 {
     for (const TJournalEntry& E : Entries) {
@@ -316,6 +317,19 @@ bool RecoverHeld(TFileGroupLock& Lock, const TFileGroup& Group)
     return true;
 }
 
+/// True when a file at a member's name the journal records is a symbolic
+/// link. Completing such a journal writes where the link points: a reader
+/// leaves that to a save of the group, since the journal and the link may
+/// have come with the data (an archive, a shared folder) and point at any
+/// file the reader may write.
+bool NamesALink(const std::string& Folder, const std::vector<TJournalEntry>& Entries)
+{
+    return std::any_of(Entries.begin(), Entries.end(), [&](const TJournalEntry& E) {
+        std::error_code Ec;
+        return std::filesystem::is_symlink(Folder + E.Real, Ec);
+    });
+}
+
 /// True for the failures of a folder the process may not change.
 bool Denied(int Error)
 {
@@ -354,7 +368,8 @@ TFileGroupReading WaitForFileGroup(const TFileGroup& Group)
     const std::string Bytes = Lock->Read();
     if (!ParseJournal(Group, Bytes, Direction, Entries))
         return Reading;
-    if (::access(FolderOfEntry(Group.Journal).c_str(), W_OK) == 0) {
+    if (!NamesALink(FolderPrefix(Group.Journal), Entries) &&
+        ::access(FolderOfEntry(Group.Journal).c_str(), W_OK) == 0) {
         try {
             Apply(*Lock, Direction, Entries);
             return Reading;

@@ -103,7 +103,11 @@ struct TFileGroupReading {
 
 /// Before a group is read: waits while a save holds the journal (at most the
 /// group's Patience), then completes what a save cut short left; where that
-/// cannot be done (a read-only folder) it says what to read instead.
+/// cannot be done (a read-only folder) it says what to read instead. A
+/// journal with a member that is a symbolic link is not carried out by a
+/// reader (it would write where the link points: the journal and the link
+/// may have come with the data), only read as it says; the next save of the
+/// group, or RecoverFileGroup, completes it.
 TFileGroupReading WaitForFileGroup(const TFileGroup& Group);
 
 /// One file a reader opened: its name and its open descriptor.

@@ -345,6 +345,48 @@ TEST_F(FileGroupTest, AReadOnlyFolderIsReadAsItsJournalSays)
     EXPECT_FALSE(std::filesystem::exists(Name(2)));
 }
 
+// A journal whose member is a link makes a reader write where the link
+// points: such a journal and its link may have come with the data, aimed at
+// any file of the reader's. The reader reads the generation where it stands;
+// a save of the group (which follows links, as saves do) completes it.
+TEST_F(FileGroupTest, AReaderLeavesAJournalThroughALinkToTheNextSave)
+{
+    TestFolder Elsewhere;
+    const std::string Real = Elsewhere / "real.c";
+    WriteGeneration("old", true);
+    std::filesystem::remove(Name(2));
+    WriteText(Real, "oldc");
+    std::filesystem::create_symlink(Real, Name(2));
+    WriteGeneration("new", false);
+    EXPECT_TRUE(RunInChild([&] {
+        ReplaceFileGroup(Members(), Group(), true, [&](int Moved) {
+            if (Moved == 0)
+                KillThisProcess();
+        });
+    }));
+
+    const TFileGroupReading Reading = WaitForFileGroup(Group());
+    EXPECT_TRUE(Reading.Incomplete);
+    EXPECT_EQ(ReadText(Real), "oldc") << "the reader wrote through the link";
+    std::string Seen;
+    std::vector<TOpenedMember> Opened;
+    for (int I = 0; I < 3; ++I) {
+        const std::string Source = Reading.SourceOf(Name(I));
+        Seen += ReadText(Source) + " ";
+        Opened.emplace_back(Source, ::open(Source.c_str(), O_RDONLY | O_CLOEXEC));
+    }
+    EXPECT_EQ(Seen, "newa newb newc ");
+    EXPECT_TRUE(FileGroupSettled(Group(), Reading, Opened));
+    for (const auto& [Source, Handle] : Opened)
+        ::close(Handle);
+
+    EXPECT_TRUE(RecoverFileGroup(Group()));
+    EXPECT_EQ(GenerationAtNames(), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(Name(2)));
+    EXPECT_EQ(ReadText(Real), "newc");
+    EXPECT_FALSE(WaitForFileGroup(Group()).Incomplete);
+}
+
 // Across devices the new file is copied beside the one it replaces under a
 // name of its own, not a random one: a save killed there leaves that file,
 // which recovery moves into place (or the next save writes over).
