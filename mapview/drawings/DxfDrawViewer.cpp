@@ -20,6 +20,8 @@ namespace {
 
 const char* const SDwgRefused =
     "Чертёж \"%s\" не открыт: файлы DWG здесь не читаются, сохраните его в формате DXF";
+const char* const SDrawingSkipped =
+    "Чертёж \"%s\" показан не полностью: пропущено объектов неизвестных видов: %d";
 const char* const SDrawingCutShort =
     "Чертёж \"%s\" показан не полностью: вставки блоков в нём повторяются слишком много раз";
 
@@ -87,6 +89,8 @@ HDWG TDxfDrawViewer::Open(const std::u16string& fileName)
     auto drawing = std::make_unique<TOpenDrawing>();
     drawing->FileName = name;
     drawing->Info = TDxfReader::ReadFile(name, drawing->Database);
+    if (drawing->Info.SkippedEntities > 0)
+        WriteToLog(Format(SDrawingSkipped, name, drawing->Info.SkippedEntities), lpMain);
     if (drawing->Info.HasHeaderExtents)
         drawing->Extent = {drawing->Info.ExtMin.X, drawing->Info.ExtMax.Y, drawing->Info.ExtMax.X,
                            drawing->Info.ExtMin.Y};

@@ -379,6 +379,30 @@ TEST(DwgDrawing, RefusedDamagedAndEmptyDrawings)
     EXPECT_EQ(image.pixel(100, 180) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST(DwgDrawing, TheLogCountsEntitiesOfKindsNotDrawn)
+{
+    DrawViewerScope viewer;
+    TestFolder folder;
+    const std::string entities = "0\nSECTION\n2\nENTITIES\n"
+                                 "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                                 "0\nWIPEOUT\n8\n0\n0\nACAD_TABLE\n8\n0\n0\nWIPEOUT\n8\n0\n"
+                                 "0\nENDSEC\n0\nEOF\n";
+    WriteText(folder / "skips.dxf", entities);
+    WriteText(folder / "whole.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                                    "0\nENDSEC\n0\nEOF\n");
+    std::vector<std::string> logged;
+    ProcessLog().SetHook([&](const std::string& text, TLogPrecision) { logged.push_back(text); });
+    TDwgDrawing whole;
+    EXPECT_TRUE(whole.LoadFromFile(folder / "whole.dxf"));
+    TDwgDrawing skips;
+    EXPECT_TRUE(skips.LoadFromFile(folder / "skips.dxf"));
+    ProcessLog().SetHook({});
+    ASSERT_EQ(logged.size(), 1u) << "only the drawing that lost entities says so";
+    EXPECT_NE(logged[0].find("skips.dxf"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find(": 3"), std::string::npos) << logged[0];
+}
+
 TEST(DwgDrawing, ABlockThatHoldsItselfDrawsOnceDeepAndEnds)
 {
     OVL_REQUIRE_DXF_FIXTURES();
