@@ -202,6 +202,7 @@ public:
                 FByBlockLineType = outer;
                 continue;
             }
+            FEntityLayer = layer;
             Entity(e, m, color);
         }
     }
@@ -231,6 +232,10 @@ protected:
     /// The line type that entities of line type "ByBlock" take: that of
     /// the reference whose block is being walked (empty: solid).
     std::string FByBlockLineType;
+    /// The layer whose properties the entity given to Entity takes: its own,
+    /// or the reference's when it lies on layer 0 of a block; nullptr for a
+    /// layer the drawing lacks.
+    const TDrawingLayer* FEntityLayer = nullptr;
 
 private:
     const TDrawingBlock* Block(const std::string& name)
@@ -294,10 +299,9 @@ private:
         if (AnsiSameText(*name, "ByBlock"))
             name = &FByBlockLineType;
         else if (name->empty()) {
-            const TDrawingLayer* layer = Layer(e.Layer());
-            if (!layer)
+            if (!FEntityLayer)
                 return {};
-            name = &layer->LineType;
+            name = &FEntityLayer->LineType;
         }
         // Most entities share a few line types: the last one found is kept.
         if (!FHasLineType || *name != FLineTypeName) {

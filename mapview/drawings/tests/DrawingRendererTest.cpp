@@ -163,8 +163,9 @@ QImage DrawnText(void (*form)(TDrawingTextData&))
 
 } // namespace drawing_renderer_test
 
-// Lines of a dashed line type (the entity's own, its layer's or, for
-// "ByBlock", the block reference's) are drawn with gaps at the entity's
+// Lines of a dashed line type (the entity's own, its layer's, the block
+// reference's layer's for layer 0 in a block or, for "ByBlock", the block
+// reference's) are drawn with gaps at the entity's
 // scale, others solid.
 TEST(DrawingRenderer, LineTypesDrawTheirDashes)
 {
@@ -197,8 +198,15 @@ TEST(DrawingRenderer, LineTypesDrawTheirDashes)
         db.ModelSpace().Add(TDrawingInsertData{"Mark", {0, 1, 0}, {1, 1, 1}, 0});
     reference.SetLineType("DASHED");
     reference.SetColor(RGB(0, 0, 0));
+    // A block's line of layer 0 and the layer's line type takes the line
+    // type of the reference's layer, as it takes its colour.
+    db.AddLayer("0");
+    TDrawingBlock& zero = db.AddBlock("Zero");
+    zero.Add(TDrawingLineData{{0, 0, 0}, {20, 0, 0}}).SetColor(RGB(0, 0, 0));
+    db.ModelSpace().Add(TDrawingInsertData{"Zero", {0, 3, 0}, {1, 1, 1}, 0}).SetLayer("AXES");
     const QImage image = Drawn(db);
     EXPECT_NEAR(GapsAlong(image, 1), 180 * 2 / 5, 12);
+    EXPECT_NEAR(GapsAlong(image, 3), 180 * 2 / 5, 12);
     EXPECT_EQ(GapsAlong(image, 9), 0);
     EXPECT_EQ(GapsAlong(image, 8), 0);
     // 15 pixels drawn, 10 not: 2 parts in 5 are gaps.
