@@ -706,6 +706,7 @@ TField& TDataSet::AddField(std::unique_ptr<TField> field)
         throw EDatabaseError(Format(datasettexts::SDuplicateFieldName, field->FieldName()));
     field->FDataSet = this;
     FFields.push_back(std::move(field));
+    FieldListChanged();
     return *FFields.back();
 }
 
@@ -719,6 +720,7 @@ std::unique_ptr<TField> TDataSet::RemoveField(TField& field)
         return nullptr;
     std::unique_ptr<TField> result = std::move(*it);
     FFields.erase(it);
+    FieldListChanged();
     result->FDataSet = nullptr;
     result->FFieldNo = 0;
     result->FOffset = -1;
@@ -757,6 +759,7 @@ void TDataSet::CreateFields()
         field->SetVisible((def.Attributes & faHiddenCol) == 0);
         field->FDataSet = this;
         FFields.push_back(std::move(field));
+        FieldListChanged();
     }
     FDefaultFields = true;
 }
@@ -766,6 +769,7 @@ void TDataSet::DestroyFields()
     for (auto& field : FFields)
         field->FDataSet = nullptr;
     FFields.clear();
+    FieldListChanged();
 }
 
 void TDataSet::BindFields(bool binding)

@@ -174,6 +174,11 @@ public:
     void ClearFieldList();
     /// `name`, with "_" appended while a field of that name exists.
     std::string UniqueFieldName(std::string name) const;
+    /// Changes whenever the field list does: a field added, removed or
+    /// renamed, the default fields made on open or destroyed on close, the
+    /// list cleared. A lookup by name kept together with it holds while it
+    /// stays the same (moving and editing records leave it alone).
+    std::uint64_t FieldListVersion() const { return FFieldListVersion; }
     /// The fields were made from the definitions on open and die on close.
     bool DefaultFields() const { return FDefaultFields; }
     TFieldDefs& FieldDefs() { return FFieldDefs; }
@@ -388,6 +393,8 @@ private:
     void AddDataSource(TDataSource* source);
     void RemoveDataSource(TDataSource* source);
     void CloseCursor();
+    /// Every change of FFields, and every rename of a field in it, passes here.
+    void FieldListChanged() { ++FFieldListVersion; }
 
     TDataSetState FState = dsInactive;
     bool FBOF = true;
@@ -412,6 +419,7 @@ private:
     TRecordBuffer FFilterBuffer = nullptr;
     TBookmark FInsertReturn; ///< where Cancel of an insert goes back to
     std::vector<std::unique_ptr<TField>> FFields;
+    std::uint64_t FFieldListVersion = 0;
     TFieldDefs FFieldDefs;
     std::vector<TDataSource*> FDataSources;
     TFormatSettings FFormatSettings;

@@ -62,6 +62,8 @@ void TField::SetFieldName(std::string value)
             throw EDatabaseError(Format(datasettexts::SDuplicateFieldName, value));
     }
     FFieldName = std::move(value);
+    if (FDataSet)
+        FDataSet->FieldListChanged();
 }
 
 const std::string& TField::DisplayName() const
@@ -289,6 +291,11 @@ void TField::SetAsBytes(const std::vector<uint8_t>& value)
 std::string TField::GetText(bool) const
 {
     return IsNull() ? std::string() : AsString();
+}
+
+std::string TField::DataText(const void*, bool) const
+{
+    AccessError("DataText");
 }
 
 } // namespace ovl

@@ -195,6 +195,17 @@ public:
     std::string Text() const { return GetText(false); }
     void SetText(const std::string& value) { SetTextValue(value); }
     std::string DisplayText() const { return GetText(true); }
+    /// Whether DataText makes this field's texts: the text of a number, a
+    /// date or a time follows from its native value, the field's formats and
+    /// the dataset's settings alone, so that a caller may read the value once
+    /// and make the text later, or never. A class that makes its texts
+    /// otherwise (its own GetText) answers false.
+    virtual bool HasDataText() const { return false; }
+    /// The text Text() (displayText false) or DisplayText() gives while the
+    /// field holds the native value at data (DataSize() bytes as GetData
+    /// reads them; nullptr stands for NULL), with the formats and settings
+    /// of now. Raises EDatabaseError where HasDataText() is false.
+    virtual std::string DataText(const void* data, bool displayText) const;
 
 protected:
     explicit TField(TFieldType type);

@@ -289,8 +289,15 @@ void TIntegerField::SetAsString(const std::string& value)
 std::string TIntegerField::GetText(bool displayText) const
 {
     int32_t value = 0;
-    if (!GetValue(value))
+    return DataText(GetValue(value) ? &value : nullptr, displayText);
+}
+
+std::string TIntegerField::DataText(const void* data, bool displayText) const
+{
+    if (!data)
         return {};
+    int32_t value = 0;
+    std::memcpy(&value, data, sizeof value);
     return FormatNumber(value, displayText, IntToStr(value));
 }
 
@@ -357,8 +364,15 @@ void TLargeintField::SetAsString(const std::string& value)
 std::string TLargeintField::GetText(bool displayText) const
 {
     int64_t value = 0;
-    if (!GetData(&value))
+    return DataText(GetData(&value) ? &value : nullptr, displayText);
+}
+
+std::string TLargeintField::DataText(const void* data, bool displayText) const
+{
+    if (!data)
         return {};
+    int64_t value = 0;
+    std::memcpy(&value, data, sizeof value);
     return FormatNumber(double(value), displayText, IntToStr(value));
 }
 
@@ -447,8 +461,15 @@ void TFloatField::SetAsString(const std::string& value)
 std::string TFloatField::GetText(bool displayText) const
 {
     double value = 0;
-    if (!GetData(&value))
+    return DataText(GetData(&value) ? &value : nullptr, displayText);
+}
+
+std::string TFloatField::DataText(const void* data, bool displayText) const
+{
+    if (!data)
         return {};
+    double value = 0;
+    std::memcpy(&value, data, sizeof value);
     return FormatNumber(value, displayText,
                         FloatToStrF(value, ffGeneral, FPrecision, 0, Settings()));
 }
@@ -584,8 +605,15 @@ void TDateTimeField::SetAsString(const std::string& value)
 std::string TDateTimeField::GetText(bool displayText) const
 {
     double value = 0;
-    if (!GetData(&value))
+    return DataText(GetData(&value) ? &value : nullptr, displayText);
+}
+
+std::string TDateTimeField::DataText(const void* data, bool displayText) const
+{
+    if (!data)
         return {};
+    double value = 0;
+    std::memcpy(&value, data, sizeof value);
     const std::string format =
         displayText && !FDisplayFormat.empty() ? FDisplayFormat : PlainFormat();
     return FormatDateTime(format, value, Settings());

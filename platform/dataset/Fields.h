@@ -94,6 +94,8 @@ public:
     void SetAsFloat(double value) override;
     Variant AsVariant() const override;
     void SetAsVariant(const Variant& value) override;
+    bool HasDataText() const override { return true; }
+    std::string DataText(const void* data, bool displayText) const override;
 
 protected:
     TIntegerField(TFieldType type, int32_t low, int32_t high);
@@ -143,6 +145,8 @@ public:
     void SetAsFloat(double value) override;
     Variant AsVariant() const override;
     void SetAsVariant(const Variant& value) override;
+    bool HasDataText() const override { return true; }
+    std::string DataText(const void* data, bool displayText) const override;
 
 protected:
     std::string GetText(bool displayText) const override;
@@ -172,6 +176,8 @@ public:
     void SetAsFloat(double value) override;
     Variant AsVariant() const override;
     void SetAsVariant(const Variant& value) override;
+    bool HasDataText() const override { return true; }
+    std::string DataText(const void* data, bool displayText) const override;
 
 protected:
     explicit TFloatField(TFieldType type);
@@ -239,6 +245,8 @@ public:
     void SetAsDateTime(TDateTime value) override;
     Variant AsVariant() const override;
     void SetAsVariant(const Variant& value) override;
+    bool HasDataText() const override { return true; }
+    std::string DataText(const void* data, bool displayText) const override;
 
 protected:
     explicit TDateTimeField(TFieldType type);

@@ -3,6 +3,7 @@
 // the field, so that a request to focus a field's control selects its row.
 
 #include "controls/inspector/Property.h"
+#include "databases/gui/browser/FieldRowText.h"
 #include "platform/rtl/Guid.h"
 
 namespace ovl {
@@ -34,10 +35,18 @@ public:
     void SetField(TField* field, std::string text)
     {
         FField = field;
-        FFieldText = std::move(text);
+        FFieldText.SetText(std::move(text));
+    }
+    /// Field (not owned; HasDataText()) and its native value when the row
+    /// was made (nullptr: NULL); the text is made from it when first asked
+    /// for, while the field is still in its dataset.
+    void SetFieldData(TField* field, const void* data)
+    {
+        FField = field;
+        FFieldText.SetData(*field, data);
     }
     /// The field's text when the row was made.
-    const std::string& FieldText() const { return FFieldText; }
+    const std::string& FieldText() const { return FFieldText.Text(); }
     /// Also the field of another field row: a row kept across a refill
     /// takes the new record's field.
     void Assign(const TProperty* source) override
@@ -51,7 +60,7 @@ public:
 
 private:
     TField* FField = nullptr;
-    std::string FFieldText;
+    TFieldRowText FFieldText;
 };
 
 template <class TRow>

@@ -66,6 +66,48 @@ template <class TRow> TDBFieldRow<TRow>* Tagged(TRow* row, TField& field)
     return Tagged(row, field, FieldText(field));
 }
 
+// Value: the field's native value (nullptr: NULL) when the row is made; its
+// text is made only when the row is asked for it.
+template <class TRow> TDBFieldRow<TRow>* TaggedData(TRow* row, TField& field, const void* value)
+{
+    auto* tagged = static_cast<TDBFieldRow<TRow>*>(row);
+    tagged->SetFieldData(&field, value);
+    return tagged;
+}
+
+/// How a number or date row reads its field.
+enum class TValueRead {
+    Converted, ///< IsNull, then AsInteger, AsFloat or AsDateTime; the text apart
+    Int32,     ///< the native 32-bit integer, read once, that also makes the text
+    Double,    ///< the native Double, read once, that also makes the text
+};
+
+/// Int32 or Double where the field's type fixes that native form and the
+/// field makes its texts from it; there the typed reads answer the native
+/// value as it is.
+TValueRead ValueRead(const TField& field)
+{
+    if (!field.HasDataText())
+        return TValueRead::Converted;
+    switch (field.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        return TValueRead::Int32;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return TValueRead::Double;
+    default:
+        return TValueRead::Converted;
+    }
+}
+
 template <class TRow> TPropertyClass FieldRowClass()
 {
     return &TDBFieldRow<TRow>::ClassInfo;
@@ -173,6 +215,8 @@ void TDBPropertyTree::Refill()
             items = FDefaultItems.get();
         }
         AddRows(*dataset, *items);
+    } else {
+        FItemFields.Clear();
     }
 }
 
@@ -190,7 +234,7 @@ void TDBPropertyTree::AddRows(TDataSet& Dataset, TBrowserItems& Items)
             }
             continue;
         }
-        TField* field = Dataset.FindField(item.FieldName());
+        TField* field = FItemFields.Find(Dataset, std::size_t(i), item.FieldName());
         if (!field || !shown)
             continue;
         TProperty* row = AddFieldRow(*parent, Dataset, item, *field, i);
@@ -255,10 +299,13 @@ TProperty* TextFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Fi
 
 TProperty* IntegerFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
 {
+    const bool native = ValueRead(Field) == TValueRead::Int32;
     std::int32_t value = 0;
     bool none = true;
     try {
-        if (!Field.IsNull()) {
+        if (native) {
+            none = !Field.GetData(&value);
+        } else if (!Field.IsNull()) {
             value = Field.AsInteger();
             none = false;
         }
@@ -272,16 +319,22 @@ TProperty* IntegerFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField&
                                    IntegerRange(Item.MinIntValue(), Item.MaxIntValue(), 1), At.Ids,
                                    FieldRowClass<TPropertyInteger>())
             : At.Parent.AddInteger(At.Caption, value, At.Ids, FieldRowClass<TPropertyInteger>());
-    Tagged(row, Field);
+    if (native)
+        TaggedData(row, Field, none ? nullptr : &value);
+    else
+        Tagged(row, Field);
     return ShownNone(row, none);
 }
 
 TProperty* FloatFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
 {
+    const bool native = ValueRead(Field) == TValueRead::Double;
     double value = 0;
     bool none = true;
     try {
-        if (!Field.IsNull()) {
+        if (native) {
+            none = !Field.GetData(&value);
+        } else if (!Field.IsNull()) {
             value = Field.AsFloat();
             none = false;
         }
@@ -295,15 +348,21 @@ TProperty* FloatFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& F
                                   DoubleRange(Item.MinFloatValue(), Item.MaxFloatValue(), 1),
                                   At.Ids, FieldRowClass<TPropertyDouble>())
             : At.Parent.AddDouble(At.Caption, value, At.Ids, FieldRowClass<TPropertyDouble>());
-    Tagged(row, Field);
+    if (native)
+        TaggedData(row, Field, none ? nullptr : &value);
+    else
+        Tagged(row, Field);
     return ShownNone(row, none);
 }
 
 TProperty* DateTimeFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField& Field)
 {
+    // A Double read natively is a date, or a number of days that the
+    // conversions below would also show as its date.
+    const bool native = ValueRead(Field) == TValueRead::Double;
     TDateTime value = 0;
-    bool none = Field.IsNull();
-    if (!none) {
+    bool none = native ? !Field.GetData(&value) : Field.IsNull();
+    if (!none && !native) {
         try {
             value = Field.AsDateTime();
         } catch (const std::exception&) {
@@ -318,8 +377,11 @@ TProperty* DateTimeFieldRow(const TFieldRowPlace& At, TBrowserItem& Item, TField
         }
     }
     TPropertyDateTime* row =
-        Tagged(At.Parent.AddDateTime(At.Caption, value, At.Ids, FieldRowClass<TPropertyDateTime>()),
-               Field);
+        At.Parent.AddDateTime(At.Caption, value, At.Ids, FieldRowClass<TPropertyDateTime>());
+    if (native)
+        TaggedData(row, Field, none ? nullptr : &value);
+    else
+        Tagged(row, Field);
     row->SetStyle(Item.DateTimeStyle());
     row->SetTimeView(Item.TimeView());
     return ShownNone(row, none);

@@ -5,6 +5,7 @@
 
 #include "controls/inspector/PropertyTree.h"
 #include "databases/browser/BrowserItemTypes.h"
+#include "platform/dataset/FieldNameCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,9 @@ private:
     // The items of a form without its own: kept until the next refill, so
     // that the rows made from them can be written back.
     std::unique_ptr<TBrowserItems> FDefaultItems;
+    // The items' fields, slot by item: a refill per record looks each up
+    // once for as long as the field list stays.
+    TFieldNameCache FItemFields;
 };
 
 } // namespace ovl

@@ -9,11 +9,17 @@
 #include "controls/inspector/PropertyTextRows.h"
 #include "databases/gui/browser/DBFieldRow.h"
 #include "databases/gui/tests/RecordFormFixture.h"
+#include "platform/dataset/Fields.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Picture.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace ovl::test {
 namespace DBPropertyTreeTest {
@@ -319,6 +325,158 @@ TEST(DBPropertyTreeTest, ClosingTheDatasetEmptiesTheForm)
     EXPECT_EQ(form.Outline(), "");
     form.People.Open();
     EXPECT_EQ(form.Outline(), "Id,Name,Kind,Age,Member,Born,Photo,Notes");
+}
+
+/// The text a field row kept of its field; fails for another row.
+std::string KeptText(TProperty* row)
+{
+    if (const auto* kept = dynamic_cast<TDBFieldRow<TPropertyInteger>*>(row))
+        return kept->FieldText();
+    if (const auto* kept = dynamic_cast<TDBFieldRow<TPropertyDouble>*>(row))
+        return kept->FieldText();
+    if (const auto* kept = dynamic_cast<TDBFieldRow<TPropertyDateTime>*>(row))
+        return kept->FieldText();
+    ADD_FAILURE() << "no number or date field row";
+    return {};
+}
+
+struct TKeptTextCase {
+    const char* Caption;
+    const char* Field;
+    TFieldView View;
+};
+
+TEST(DBPropertyTreeTest, NumberAndDateRowsKeepTheirFieldsTextOfTheRecordTheyWereMadeFrom)
+{
+    // Two records that differ in every field; the second Weight is null.
+    TMemoryDataSet values;
+    values.FieldDefs().Add("Count", ftInteger);
+    values.FieldDefs().Add("Share", ftFloat);
+    values.FieldDefs().Add("Born", ftDate);
+    values.FieldDefs().Add("Weight", ftFloat);
+    values.FieldDefs().Add("Code", ftString, 8);
+    values.FieldDefs().Add("Big", ftLargeint);
+    values.Open();
+    dynamic_cast<TFloatField&>(values.FieldByName("Share")).SetEditFormat("0.000");
+    for (int i = 0; i < 2; ++i) {
+        values.Append();
+        values.FieldByName("Count").SetAsInteger(7 + i);
+        values.FieldByName("Share").SetAsFloat(2.5 + i);
+        values.FieldByName("Born").SetAsDateTime(EncodeDate(2020 + i, 2, 28 - i));
+        if (i == 0)
+            values.FieldByName("Weight").SetAsFloat(70.25);
+        values.FieldByName("Code").SetAsString(i == 0 ? "012" : "13");
+        values.FieldByName("Big").SetAsLargeInt(5000000000LL + i);
+        values.Post();
+    }
+    values.First();
+    TDataSource source;
+    source.SetDataSet(&values);
+    TDBPropertyTree tree;
+    tree.SetDataSource(&source);
+
+    // Rows that read the field's own number, rows that convert, and number
+    // and date rows over each other's fields.
+    const TKeptTextCase cases[] = {
+        {"integer", "Count", fvInteger},
+        {"float", "Share", fvFloat},
+        {"date", "Born", fvDateTime},
+        {"null after", "Weight", fvFloat},
+        {"text as integer", "Code", fvInteger},
+        {"large as float", "Big", fvFloat},
+        {"date as float", "Born", fvFloat},
+        {"float as date", "Share", fvDateTime},
+        {"float as integer", "Share", fvInteger},
+    };
+    TBrowserItems items;
+    std::map<std::string, std::string> texts;
+    for (const TKeptTextCase& c : cases) {
+        TRecordForm::Item(items, c.Field, c.View, c.Caption);
+        texts[c.Caption] = values.FieldByName(c.Field).Text();
+    }
+    tree.SetBrowserItems(items);
+    EXPECT_EQ(texts["integer"], "7");
+    EXPECT_EQ(texts["float"], "2.500") << "the field's edit format makes the text";
+    EXPECT_EQ(texts["text as integer"], "012");
+
+    // The next record comes in while the form hears nothing: the rows stay
+    // those of the first record, and so do their texts.
+    values.DisableControls();
+    values.Next();
+    for (const TKeptTextCase& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        ASSERT_NE(values.FieldByName(c.Field).Text(), texts[c.Caption]);
+        TProperty* row = tree.Properties().Find(
+            [&c](TProperty* r, void*) { return r->Name() == c.Caption; }, nullptr, true);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(KeptText(row), texts[c.Caption]);
+    }
+    values.EnableControls();
+}
+
+/// A change of the people's fields, made while the form hears nothing.
+struct TFieldListStep {
+    const char* Name;
+    std::function<void(TRecordForm&, std::unique_ptr<TField>& kept)> Change;
+    const char* Outline;
+};
+
+TEST(DBPropertyTreeTest, RowsFollowTheFieldsThroughEveryChangeOfTheFieldList)
+{
+    const auto field = [](std::unique_ptr<TField> made, const char* name, int size = 0) {
+        made->SetFieldName(name);
+        if (size)
+            made->SetSize(size);
+        return made;
+    };
+    const TFieldListStep steps[] = {
+        {"opened again: default fields made anew", [](TRecordForm&, auto&) {}, "Name,Kind,Age"},
+        {"persistent fields made",
+         [&field](TRecordForm& f, auto&) {
+             f.People.AddField(field(std::make_unique<TStringField>(), "Name", 30));
+             f.People.AddField(field(std::make_unique<TStringField>(), "Kind", 4));
+             f.People.AddField(field(std::make_unique<TIntegerField>(), "Age"));
+         },
+         "Name,Kind,Age"},
+        {"a field renamed",
+         [](TRecordForm& f, auto&) { f.People.FieldByName("Kind").SetFieldName("Kind2"); },
+         "Name,Kind2,Age"},
+        {"a field removed",
+         [](TRecordForm& f, auto& kept) {
+             kept = f.People.RemoveField(f.People.FieldByName("Age"));
+         },
+         "Name,Kind2"},
+        {"a field added", [](TRecordForm& f, auto& kept) { f.People.AddField(std::move(kept)); },
+         "Name,Kind2,Age"},
+        {"the list cleared: default fields on open",
+         [](TRecordForm& f, auto&) { f.People.ClearFieldList(); }, "Name,Kind,Age"},
+    };
+    TRecordForm form;
+    TBrowserItems items;
+    for (const char* name : {"Name", "Kind", "Kind2", "Age"})
+        TRecordForm::Item(items, name, name == std::string("Age") ? fvInteger : fvString);
+    form.Tree->SetBrowserItems(items);
+    ASSERT_EQ(form.Outline(), "Name,Kind,Age");
+    std::unique_ptr<TField> kept;
+    for (const TFieldListStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        // Only the refill at the end sees the new fields: the form cannot
+        // drop what it kept while the dataset is closed.
+        form.People.DisableControls();
+        form.People.Close();
+        step.Change(form, kept);
+        form.People.Open();
+        form.People.EnableControls();
+        EXPECT_EQ(form.Outline(), step.Outline);
+        for (const char* name : {"Name", "Kind", "Kind2", "Age"}) {
+            const auto* row = dynamic_cast<IDBFieldRow*>(form.Row(name));
+            if (row)
+                EXPECT_EQ(row->GetField(), form.People.FindField(name)) << name;
+        }
+        const auto* name = dynamic_cast<TPropertyText*>(form.Row("Name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->Text(), "Иванов") << "the row reads the record through the new field";
+    }
 }
 
 } // namespace DBPropertyTreeTest
