@@ -351,35 +351,63 @@ bool DrawStep(TLayerSlice& s, TPageDrawing& plan)
     return true;
 }
 
+// Blends the kept picture of group g over rect of the target: a sum by its
+// own alpha, a picture drawn straight at its layer's opacity.
+void BlendGroup(TLayerSlice& s, TPageDrawing& plan, int g, const TRect& rect)
+{
+    TLayerPicture& picture = GroupPicture(*plan.Pictures, TPictureGroup(g));
+    if (!plan.Straight[g]) {
+        TLayerCompositor::BlendSum(picture.Bitmap(), s.Canvas, rect);
+    } else if (const std::uint8_t transparency =
+                   g == pgActive ? plan.Groups[g].front()->UsedTransparency() : 0;
+               transparency != 255) {
+        TLayerCompositor::Blend(picture.Bitmap(), s.Canvas, rect, std::uint8_t(255 - transparency));
+    }
+}
+
+// The kept pictures composed band by band when nothing is drawn between
+// them: each band of the target's rows (BandBytes at most, so it stays in
+// the cache) takes every picture in turn, and the target is read and
+// written once instead of once a picture.
+void ComposeInBands(TLayerSlice& s, TPageDrawing& plan, const TRect& sliceRect)
+{
+    constexpr int BandBytes = 64 * 1024;
+    const int rows = std::max(1, BandBytes / (4 * std::max(1, sliceRect.Width())));
+    for (int top = sliceRect.Top; top < sliceRect.Bottom; top += rows) {
+        const TRect band{sliceRect.Left, top, sliceRect.Right,
+                         std::min(top + rows, sliceRect.Bottom)};
+        for (int g = 0; g < pgCount; ++g)
+            if (!plan.Groups[g].empty())
+                BlendGroup(s, plan, g, band);
+    }
+}
+
 // The page composed inside sliceRect from its kept pictures, bottom to top,
-// each blended once straight into the target's pixels; the hooks of a
-// picture's layers run, in the layers' order, over it.
+// each blended straight into the target's pixels; the hooks of a picture's
+// layers, when any listen, run in the layers' order over it.
 void ComposeKeptPictures(TLayerSlice& s, TPageDrawing& plan, const TRect& sliceRect)
 {
+    TLayeredComposition* composition = s.Composition();
+    const bool hooked = composition != nullptr && composition->HasLayerDrawHooks();
+    if (!hooked)
+        ComposeInBands(s, plan, sliceRect);
     // No layer is drawn here, so no job owns a transform: the one handed to
     // the hooks is aimed at each layer in turn, made once, as a page may
     // hold hundreds of layers and the view composes at every refresh.
     std::optional<TCompositionPaintTransformator> hooks;
-    if (s.Composition() != nullptr) {
+    if (hooked) {
         TCoordinateTransformator& output = s.Output();
-        hooks.emplace(s.Composition(), output);
+        hooks.emplace(composition, output);
         hooks->Setup(sliceRect, output.ViewOrigin(), output.ViewScale(), output.ScaleXY(),
                      output.SizeFactor());
     }
     for (int g = 0; g < pgCount; ++g) {
         if (plan.Groups[g].empty())
             continue;
-        TLayerPicture& picture = GroupPicture(*plan.Pictures, TPictureGroup(g));
-        if (!plan.Straight[g]) {
-            TLayerCompositor::BlendSum(picture.Bitmap(), s.Canvas, sliceRect);
-        } else if (const std::uint8_t transparency =
-                       g == pgActive ? plan.Groups[g].front()->UsedTransparency() : 0;
-                   transparency != 255) {
-            TLayerCompositor::Blend(picture.Bitmap(), s.Canvas, sliceRect,
-                                    std::uint8_t(255 - transparency));
-        }
+        if (hooked)
+            BlendGroup(s, plan, g, sliceRect);
         if (!plan.Failed[g])
-            picture.Drawn(plan.Redrawn[g]);
+            GroupPicture(*plan.Pictures, TPictureGroup(g)).Drawn(plan.Redrawn[g]);
         if (!hooks)
             continue;
         for (TCompositionLayer* layer : plan.Groups[g]) {

@@ -10,7 +10,20 @@
 #include <algorithm>
 #include <cstring>
 
+// The scalar rows serve where SSE2 is missing, and in the build that forces
+// them so that the tests check both.
+#if defined(__SSE2__) && !defined(OVL_COMPOSITOR_SCALAR)
+#define OVL_COMPOSITOR_SSE2 1
+#include <emmintrin.h>
+#else
+#define OVL_COMPOSITOR_SSE2 0
+#endif
+
 namespace ovl {
+
+#if defined(OVL_COMPOSITOR_SCALAR)
+inline namespace compositor_scalar {
+#endif
 
 namespace {
 
@@ -115,6 +128,49 @@ void BlendPixel(const std::uint8_t* in, std::uint8_t* out, unsigned ca)
         LayOver(in, out, ca);
 }
 
+/// Blends the pixels of a group of four (in over out, at full opacity) one
+/// by one: some of them are partly covered.
+void BlendFourAlone(const std::uint8_t* in, std::uint8_t* out)
+{
+    for (int k = 0; k < 16; k += 4)
+        if (in[k + 3] != 0)
+            BlendPixel(in + k, out + k, 255);
+}
+
+#if OVL_COMPOSITOR_SSE2
+/// Blends width pixels of a straight picture's row in at full opacity over
+/// the opaque row out. Most pixels a layer drew it covered wholly and the
+/// rest it left blank: four such go at once through a mask of their alpha
+/// bytes, the target's alpha kept.
+void BlendOpaqueRow(const std::uint8_t* in, std::uint8_t* out, int width)
+{
+    const __m128i alphaBytes = _mm_set1_epi32(std::int32_t(0xFF000000U));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 3 < width; x += 4, in += 16, out += 16) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i alpha = _mm_and_si128(source, alphaBytes);
+        const __m128i blank = _mm_cmpeq_epi32(alpha, zero);
+        const int blankMask = _mm_movemask_epi8(blank);
+        if (blankMask == 0xFFFF)
+            continue;
+        const __m128i covered = _mm_cmpeq_epi32(alpha, alphaBytes);
+        if ((blankMask | _mm_movemask_epi8(covered)) != 0xFFFF) {
+            BlendFourAlone(in, out);
+            continue;
+        }
+        // A covered pixel's colour replaces the target's; its alpha stays.
+        const __m128i colour = _mm_andnot_si128(alphaBytes, covered);
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out),
+            _mm_or_si128(_mm_andnot_si128(colour, under), _mm_and_si128(source, colour)));
+    }
+    for (; x < width; ++x, in += 4, out += 4)
+        if (in[3] != 0)
+            BlendPixel(in, out, 255);
+}
+#else
 /// Two pixels of a straight picture (in) laid at full opacity over two
 /// opaque ones (out) when each is either blank or fully covered: a covered
 /// one's colour replaces out's, the target's alpha kept. False, with out
@@ -153,14 +209,13 @@ void BlendOpaqueRow(const std::uint8_t* in, std::uint8_t* out, int width)
             std::memcpy(out, target, 16);
             continue;
         }
-        for (int k = 0; k < 16; k += 4)
-            if (in[k + 3] != 0)
-                BlendPixel(in + k, out + k, 255);
+        BlendFourAlone(in, out);
     }
     for (; x < width; ++x, in += 4, out += 4)
         if (in[3] != 0)
             BlendPixel(in, out, 255);
 }
+#endif
 
 /// Blends Picture onto a canvas whose pixels are not readable: premultiplied
 /// in place, then through the device's AlphaBlend at the constant opacity.
@@ -293,5 +348,9 @@ void TLayerCompositor::BlendOnto(TBitmap& Picture, TCanvas& Canvas, const TPoint
         ForEachDrawnPixelOfRow(in, rows.ScanLine(y) + size_t(r.Left) * 4, r.Width(), blend);
     }
 }
+
+#if defined(OVL_COMPOSITOR_SCALAR)
+} // namespace compositor_scalar
+#endif
 
 } // namespace ovl

@@ -28,6 +28,13 @@ namespace ovl {
 
 class TCanvas;
 
+// The build that forces the scalar rows (the documents_compositor_scalar_tests
+// target) keeps its compositor in a namespace of its own beside the
+// library's.
+#if defined(OVL_COMPOSITOR_SCALAR)
+inline namespace compositor_scalar {
+#endif
+
 class TLayerCompositor {
 public:
     /// The target's pixels when they can be read back as 32-bit rows (a
@@ -64,5 +71,9 @@ public:
     static void BlendOnto(TBitmap& Picture, TCanvas& Canvas, const TPoint& TopLeft,
                           std::uint8_t Opacity);
 };
+
+#if defined(OVL_COMPOSITOR_SCALAR)
+} // namespace compositor_scalar
+#endif
 
 } // namespace ovl

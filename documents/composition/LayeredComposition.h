@@ -181,6 +181,14 @@ public:
                                    TCoordinateTransformator& Transformator);
     virtual void DoAfterLayerDraw(TCompositionLayer& Layer, TCanvas& Canvas, bool& Handled,
                                   TCoordinateTransformator& Transformator);
+    /// Whether anything runs around a layer's drawing: a layer event or the
+    /// updating view's hooks. Without, the two calls above do nothing, and a
+    /// page composes its kept pictures without stopping for them; a class
+    /// that overrides them says true.
+    virtual bool HasLayerDrawHooks() const
+    {
+        return OnBeforeLayerDraw || OnAfterLayerDraw || UpdatingViewHasLayerHooks();
+    }
 
     // -- Events ----------------------------------------------------------------------
 

@@ -326,6 +326,69 @@ TEST_F(LayerPaintingTest, KeptPicturesShowWhatAFreshDrawingShowsThroughEdits)
     }
 }
 
+TEST_F(LayerPaintingTest, PicturesComposeAlikeWhetherLayerHooksListenOrNot)
+{
+    // Without hooks the pictures are laid over the target a band of rows at
+    // a time (a few rows at this width), with them one picture after the
+    // other, the hooks of its layers between. Tall boxes cross the bands, a
+    // refresh of a part starts and ends inside one, and each way must show
+    // what a fresh drawing shows.
+    constexpr int Width = 2000;
+    constexpr int Height = 30;
+    const TFlatPoint origin{0, Height};
+    struct Case {
+        const char* Name;
+        // The transparency of the top, the active and the bottom layer.
+        std::uint8_t Transparency[3];
+    };
+    const Case cases[] = {{"opaque", {0, 0, 0}}, {"partly transparent", {90, 0, 150}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Page().Layers().Clear();
+        std::vector<TBoxLayer*> layers;
+        for (int i = 0; i < 3; ++i) {
+            TBoxLayer& layer = AddLayer(0);
+            for (int k = 0; k < 150; ++k) {
+                const double left = 3 + 13 * k + 2 * i;
+                layer.Boxes.push_back({left, 27.0 - k % 5, left + 8, 2.0 + i + k % 7});
+            }
+            layer.SetTransparency(c.Transparency[i]);
+            layers.push_back(&layer);
+        }
+        Page().SetActiveLayer(layers[1]);
+        TBoxLayer& edited = *layers[1];
+        for (const bool hooked : {false, true}) {
+            SCOPED_TRACE(hooked);
+            int hookCalls = 0;
+            if (hooked)
+                Composition->OnAfterLayerDraw =
+                    [&hookCalls](TLayeredComposition&, TCompositionLayer&, TCanvas&,
+                                 TCoordinateTransformator&, bool&) { ++hookCalls; };
+            TDrawing view(Width, Height, origin, 1);
+            DrawWhole(view);
+            EXPECT_EQ(hookCalls, hooked ? 3 : 0) << "the hooks run, once a layer, when they listen";
+            EXPECT_EQ(Pixels(*view.Target), Fresh(view));
+            // A box of the active layer moved and back, each time the part
+            // around it refreshed as a view refreshes it: background first.
+            for (const double step : {1.0, -1.0}) {
+                TModelRect& box = edited.Boxes[40];
+                const TModelRect before = box;
+                box = {before.Xmin + step, before.Ymax, before.Xmax + step, before.Ymin};
+                edited.PaintAreaChanged({std::min(before.Xmin, box.Xmin), before.Ymax,
+                                         std::max(before.Xmax, box.Xmax), before.Ymin});
+                const TRect part{500, 1, 700, 29};
+                view.Target->Canvas().Brush().SetColor(RGB(255, 255, 255));
+                view.Target->Canvas().FillRect(part);
+                view.View.Setup(part, origin, 1, 1, 1, muUnknown);
+                DrawWhole(view);
+                view.View.Setup({0, 0, Width, Height}, origin, 1, 1, 1, muUnknown);
+                EXPECT_EQ(Pixels(*view.Target), Fresh(view));
+            }
+            Composition->OnAfterLayerDraw = nullptr;
+        }
+    }
+}
+
 TEST_F(LayerPaintingTest, AnEditOfALayerSummedWithOthersRedrawsThemInsideItsBoundsOnly)
 {
     // Each layer added goes below those added before.

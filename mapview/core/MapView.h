@@ -31,6 +31,9 @@ public:
                                    TCoordinateTransformator& transformator) = 0;
     virtual void DoAfterLayerDraw(const void* layer, TCanvas& canvas,
                                   TCoordinateTransformator& transformator) = 0;
+    /// Whether the view has layer hooks at all (a mode or event handlers);
+    /// true unless the view knows it has none.
+    virtual bool HasLayerHooks() const { return true; }
     /// The clock every deadline of the view's drawing is counted on.
     virtual TTickClock& ViewClock() = 0;
 

@@ -60,6 +60,11 @@ void TViewComposition::BeforeLayerDraw(const void* layer, TCanvas& canvas,
         FUpdateContainer->DoBeforeLayerDraw(layer, canvas, transformator);
 }
 
+bool TViewComposition::UpdatingViewHasLayerHooks() const
+{
+    return FUpdateContainer != nullptr && FUpdateContainer->HasLayerHooks();
+}
+
 void TViewComposition::AfterLayerDraw(const void* layer, TCanvas& canvas,
                                       TCoordinateTransformator& transformator)
 {

@@ -91,6 +91,8 @@ public:
                          TCoordinateTransformator& transformator);
     void AfterLayerDraw(const void* layer, TCanvas& canvas,
                         TCoordinateTransformator& transformator);
+    /// Whether the updating view, if any, has layer hooks.
+    bool UpdatingViewHasLayerHooks() const;
 
 private:
     std::vector<TMapView*> FContainers;

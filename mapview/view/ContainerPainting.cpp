@@ -419,6 +419,11 @@ void TCustomContainer::DoBeforeLayerDraw(const void* layer, TCanvas& canvas,
                    [&](TContainerEventHandler& h) { h.BeforeLayerDraw(layer, canvas, t); });
 }
 
+bool TCustomContainer::HasLayerHooks() const
+{
+    return FActiveMode != nullptr || (FEventHandlers && !FEventHandlers->empty());
+}
+
 void TCustomContainer::DoAfterLayerDraw(const void* layer, TCanvas& canvas,
                                         TCoordinateTransformator& t)
 {

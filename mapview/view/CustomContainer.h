@@ -234,6 +234,8 @@ public:
     void DoBeforeLayerDraw(const void* layer, TCanvas& canvas,
                            TCoordinateTransformator& t) override;
     void DoAfterLayerDraw(const void* layer, TCanvas& canvas, TCoordinateTransformator& t) override;
+    /// Whether a mode is active or an event handler listens.
+    bool HasLayerHooks() const override;
 
     // ---- content and painting
     /// The content bitmap with the drawn map.

@@ -140,33 +140,54 @@ const TContainerModeClass& LayerLogModeClass()
 
 TEST_F(LayeredViewTest, LayerEventsReachTheDocumentThenTheModeThenTheHandlers)
 {
+    // The view's own listeners run also when the document has none: a page
+    // composed from kept pictures stops for them between the pictures.
     AddSwatch("a", RGB(255, 0, 0), {0, 10, 10, 0});
-    std::vector<std::string> log;
-    Composition->OnBeforeLayerDraw = [&](TLayeredComposition&, TCompositionLayer& layer, TCanvas&,
-                                         TCoordinateTransformator&, bool& handled) {
-        log.push_back("document before " + layer.Caption());
-        EXPECT_FALSE(handled);
+    struct Case {
+        bool Document;
+        std::vector<std::string> Log;
     };
-    Composition->OnAfterLayerDraw = [&](TLayeredComposition&, TCompositionLayer& layer, TCanvas&,
-                                        TCoordinateTransformator&, bool&) {
-        log.push_back("document after " + layer.Caption());
+    const Case cases[] = {
+        {true,
+         {"document before a", "mode before a", "handler before a", "document after a",
+          "mode after a", "handler after a"}},
+        {false, {"mode before a", "handler before a", "mode after a", "handler after a"}},
     };
-    TLayerLog handler(log);
-    auto view = std::make_unique<TLayeredContainer>(ViewUnit);
-    view->resize(50, 50);
-    view->show();
-    QApplication::processEvents();
-    view->AddEventHandler(&handler);
-    view->SelectMode(&LayerLogModeClass(), &log, -1, -1);
-    view->SetComposition(Composition.get());
-    view->ZoomToRect({0, 10, 10, 0}, 1, asNone);
-    log.clear();
-    view->RefreshContent(true, false);
-    RunRefresher();
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"document before a", "mode before a", "handler before a",
-                                        "document after a", "mode after a", "handler after a"}));
-    view->RemoveEventHandler(&handler);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Document);
+        std::vector<std::string> log;
+        Composition->OnBeforeLayerDraw = nullptr;
+        Composition->OnAfterLayerDraw = nullptr;
+        if (c.Document) {
+            Composition->OnBeforeLayerDraw = [&](TLayeredComposition&, TCompositionLayer& layer,
+                                                 TCanvas&, TCoordinateTransformator&,
+                                                 bool& handled) {
+                log.push_back("document before " + layer.Caption());
+                EXPECT_FALSE(handled);
+            };
+            Composition->OnAfterLayerDraw = [&](TLayeredComposition&, TCompositionLayer& layer,
+                                                TCanvas&, TCoordinateTransformator&, bool&) {
+                log.push_back("document after " + layer.Caption());
+            };
+        }
+        TLayerLog handler(log);
+        auto view = std::make_unique<TLayeredContainer>(ViewUnit);
+        view->resize(50, 50);
+        view->show();
+        QApplication::processEvents();
+        view->AddEventHandler(&handler);
+        view->SelectMode(&LayerLogModeClass(), &log, -1, -1);
+        view->SetComposition(Composition.get());
+        view->ZoomToRect({0, 10, 10, 0}, 1, asNone);
+        log.clear();
+        view->RefreshContent(true, false);
+        RunRefresher();
+        EXPECT_EQ(log, c.Log);
+        view->RemoveEventHandler(&handler);
+        view->SetComposition(nullptr);
+    }
+    Composition->OnBeforeLayerDraw = nullptr;
+    Composition->OnAfterLayerDraw = nullptr;
 }
 
 } // namespace
