@@ -655,9 +655,14 @@ void TBuildPassRunner::CreateNodes()
         throw;
     }
     Nodes.ReportModelRoom(FNodeRoom);
+    // The sources taken, in memory order, are marked in one batch: nothing
+    // but the set listens to a source's mark.
+    const std::span<TFigure*> Taken = FArena.Take<TFigure*>(FSourcesInMemory.size());
+    std::size_t TakenCount = 0;
     for (const auto& [Address, Position] : FSourcesInMemory)
         if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
-            Source.SetShadow(true);
+            Taken[TakenCount++] = &Source;
+    FModel.GetSources().SetShadows(Taken.first(TakenCount), true);
     if (FPass.Untaken) {
         std::vector<TFigure*>& List = *FPass.Untaken;
         std::size_t Kept = 0;
