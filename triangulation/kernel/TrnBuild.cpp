@@ -198,14 +198,15 @@ constexpr THilbertSteps MakeHilbertSteps()
 constexpr THilbertSteps HilbertSteps = MakeHilbertSteps();
 
 // The position of the grid point (X, Y) along a Hilbert curve over the
-// whole 32-bit grid.
-std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
+// whole 32-bit grid, to Levels of its 32 levels (a multiple of four): the
+// key of all 32 levels shifted right by twice the levels left out.
+std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y, int Levels = 32)
 {
     const std::uint32_t x = std::uint32_t(X) ^ 0x80000000u;
     const std::uint32_t y = std::uint32_t(Y) ^ 0x80000000u;
     std::uint64_t Key = 0;
     unsigned Way = 0;
-    for (int Shift = 28; Shift >= 0; Shift -= 4) {
+    for (int Shift = 28; Shift >= 32 - Levels; Shift -= 4) {
         const std::uint16_t Step = HilbertSteps.Entry[Way][(x >> Shift) & 15][(y >> Shift) & 15];
         Key = Key << 8 | (Step & 0xFF);
         Way = Step >> 8;
@@ -215,25 +216,30 @@ std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
 
 // An item with its sort key: trivial, so that a table of them is not cleared
 // before it is filled.
-template <class T> struct TKeyed {
-    std::uint64_t Key;
+template <class TKey, class T> struct TKeyed {
+    TKey Key;
     T Value;
 };
 
-// Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
-// counting passes, each skipped where every key has the same byte. Scratch
-// holds at least as many items; what it held before does not matter, so
-// that one buffer serves every sort of a build and is never cleared.
-template <class T> void SortByKey(std::span<TKeyed<T>> Keyed, std::span<TKeyed<T>> Scratch)
+// An element's address with its position in a list.
+using TAddressed = TKeyed<std::uint64_t, std::uint32_t>;
+
+// Sorts Keyed by key, keeping the order of equal keys: a byte-wise counting
+// pass for each byte of the key, skipped where every key has the same byte.
+// Scratch holds at least as many items; what it held before does not
+// matter, so that one buffer serves every sort of a build and is never
+// cleared.
+template <class TKey, class T>
+void SortByKey(std::span<TKeyed<TKey, T>> Keyed, std::span<TKeyed<TKey, T>> Scratch)
 {
     if (Keyed.size() < 1024) {
         std::stable_sort(Keyed.begin(), Keyed.end(),
                          [](const auto& A, const auto& B) { return A.Key < B.Key; });
         return;
     }
-    std::span<TKeyed<T>> From = Keyed;
-    std::span<TKeyed<T>> To = Scratch.first(Keyed.size());
-    for (int Shift = 0; Shift < 64; Shift += 8) {
+    std::span<TKeyed<TKey, T>> From = Keyed;
+    std::span<TKeyed<TKey, T>> To = Scratch.first(Keyed.size());
+    for (int Shift = 0; Shift < int(8 * sizeof(TKey)); Shift += 8) {
         std::array<std::size_t, 256> Start{};
         for (const auto& Item : From)
             ++Start[(Item.Key >> Shift) & 0xFF];
@@ -258,19 +264,47 @@ template <class T> void SortByKey(std::span<TKeyed<T>> Keyed, std::span<TKeyed<T
 template <class T, class TPositionOf>
 void OrderInRounds(std::span<T> Items, const TPositionOf& Position, TTrnBuildArena& Arena)
 {
+    // The items are sorted by the upper half of their keys, the first 16
+    // levels of the curve, and only runs that share it (items within 2^16
+    // grid units of each other) by their whole keys: the order is the one
+    // the whole keys give, for half the passes over half the bytes where the
+    // points spread over the grid, as a floating format's do.
+    using TItem = TKeyed<std::uint32_t, T>;
+    using TWhole = TKeyed<std::uint64_t, T>;
     const TTrnBuildArena::TMark Mark = Arena.Mark();
-    const std::span<TKeyed<T>> Keyed = Arena.Take<TKeyed<T>>(Items.size());
+    const std::span<TItem> Keyed = Arena.Take<TItem>(Items.size());
     for (std::size_t i = 0; i < Items.size(); ++i) {
         const auto [X, Y] = Position(Items[i]);
-        Keyed[i] = {HilbertKey(X, Y), Items[i]};
+        Keyed[i] = {std::uint32_t(HilbertKey(X, Y, 16)), Items[i]};
     }
+    auto SortRunByWholeKeys = [&](std::span<TItem> Run) {
+        const TTrnBuildArena::TMark RunMark = Arena.Mark();
+        const std::span<TWhole> Whole = Arena.Take<TWhole>(Run.size());
+        for (std::size_t i = 0; i < Run.size(); ++i) {
+            const auto [X, Y] = Position(Run[i].Value);
+            Whole[i] = {HilbertKey(X, Y), Run[i].Value};
+        }
+        SortByKey<std::uint64_t, T>(Whole, Arena.Take<TWhole>(Run.size()));
+        for (std::size_t i = 0; i < Run.size(); ++i)
+            Run[i].Value = Whole[i].Value;
+        Arena.Release(RunMark);
+    };
     // The largest round is the last: about half of the items.
-    const std::span<TKeyed<T>> Scratch =
-        Arena.Take<TKeyed<T>>(std::min(Keyed.size(), Keyed.size() - Keyed.size() / 2 + 64));
+    const std::span<TItem> Scratch =
+        Arena.Take<TItem>(std::min(Keyed.size(), Keyed.size() - Keyed.size() / 2 + 64));
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<T>(Keyed.subspan(Begin, End - Begin), Scratch);
+        const std::span<TItem> Round = Keyed.subspan(Begin, End - Begin);
+        SortByKey<std::uint32_t, T>(Round, Scratch);
+        for (std::size_t First = 0; First < Round.size();) {
+            std::size_t Last = First + 1;
+            while (Last < Round.size() && Round[Last].Key == Round[First].Key)
+                ++Last;
+            if (Last - First > 1)
+                SortRunByWholeKeys(Round.subspan(First, Last - First));
+            First = Last;
+        }
         Begin = End;
     }
     for (std::size_t i = 0; i < Items.size(); ++i)
@@ -292,11 +326,10 @@ TTrnNode* ChainInOrder(const std::vector<TTrnNode*>& Nodes)
 
 // The elements of List with their positions in it, in the order in which
 // they lie in memory, in tables of Arena.
-std::span<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List,
-                                               TTrnBuildArena& Arena)
+std::span<TAddressed> InMemoryOrder(std::span<TFigure* const> List, TTrnBuildArena& Arena)
 {
     const std::size_t Count = List.size();
-    const std::span<TKeyed<std::uint32_t>> Keyed = Arena.Take<TKeyed<std::uint32_t>>(Count);
+    const std::span<TAddressed> Keyed = Arena.Take<TAddressed>(Count);
     for (std::size_t i = 0; i < Count; ++i)
         Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
     // Elements made one after another lie one after another: the list is
@@ -322,9 +355,9 @@ std::span<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List,
     }
     if (Apart && Runs.size() == 1)
         return Keyed;
-    const std::span<TKeyed<std::uint32_t>> Sorted = Arena.Take<TKeyed<std::uint32_t>>(Count);
+    const std::span<TAddressed> Sorted = Arena.Take<TAddressed>(Count);
     if (!Apart) {
-        SortByKey<std::uint32_t>(Keyed, Sorted);
+        SortByKey<std::uint64_t, std::uint32_t>(Keyed, Sorted);
         return Keyed;
     }
     auto To = Sorted.begin();
@@ -492,7 +525,7 @@ private:
     /// The sources of the pass in their build order, and where each lies in
     /// memory (address and position in the list), ascending by address.
     std::span<TSourceInput> FSourceInputs;
-    std::span<TKeyed<std::uint32_t>> FSourcesInMemory;
+    std::span<TAddressed> FSourcesInMemory;
 };
 
 void TBuildPassRunner::StartProgress()
