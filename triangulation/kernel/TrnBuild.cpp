@@ -33,6 +33,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <span>
@@ -438,6 +439,10 @@ struct TBuildPass {
     /// only the sources the pass did not take, and no spare room, so that
     /// the insertion does not carry it.
     std::vector<TFigure*>* Untaken = nullptr;
+    /// When set, for each source of the model's source set in its order,
+    /// its position in Sources, which lists the whole set; ReadSources lets
+    /// it go.
+    std::vector<std::uint32_t>* SourceSlots = nullptr;
     std::vector<TTrnBreak*> Lines;
     std::vector<TTrnArea*> Areas;
     std::vector<TFigure*> Flips;
@@ -471,6 +476,10 @@ private:
     void OpenTriangleRoom();
     /// Reads the sources into FSourceInputs.
     void ReadSources();
+    /// The sources with their positions in the build order, in the set's
+    /// order, from FPass.SourceSlots, in a table of FArena; empty without
+    /// them.
+    std::span<TAddressed> SlotsInMemoryOrder();
     /// The source at an address of FSourcesInMemory.
     static TTrnSource& SourceAt(std::uint64_t Address)
     {
@@ -523,7 +532,8 @@ private:
     /// Where FArena stood before the sources were read.
     TTrnBuildArena::TMark FBeforeSources;
     /// The sources of the pass in their build order, and where each lies in
-    /// memory (address and position in the list), ascending by address.
+    /// memory (address and position in the list), in an order that streams
+    /// through memory: ascending by address or the set's.
     std::span<TSourceInput> FSourceInputs;
     std::span<TAddressed> FSourcesInMemory;
 };
@@ -577,7 +587,9 @@ void TBuildPassRunner::ReadSources()
     // The build order is random: read in it, every source would be a wait
     // on memory; in address order the memory streams.
     FBeforeSources = FArena.Mark();
-    FSourcesInMemory = InMemoryOrder(FPass.Sources, FArena);
+    FSourcesInMemory = SlotsInMemoryOrder();
+    if (FSourcesInMemory.empty())
+        FSourcesInMemory = InMemoryOrder(FPass.Sources, FArena);
     FSourceInputs = FArena.Take<TSourceInput>(FPass.Sources.size());
     const std::size_t Count = FSourcesInMemory.size();
     for (std::size_t k = 0; k < Count; ++k) {
@@ -590,6 +602,24 @@ void TBuildPassRunner::ReadSources()
         FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
                                    Source.WithoutZ()};
     }
+}
+
+std::span<TAddressed> TBuildPassRunner::SlotsInMemoryOrder()
+{
+    if (!FPass.SourceSlots)
+        return {};
+    // Insertion is where the memory peaks: the positions go once read.
+    const std::vector<std::uint32_t> Slots = std::exchange(*FPass.SourceSlots, {});
+    const std::span<TFigure* const> Set = FModel.GetSources().Items();
+    if (Slots.size() != Set.size() || Set.size() != FPass.Sources.size())
+        return {};
+    // The set lists the sources in the order they were made: a few runs of
+    // rising addresses (one per block of memory), which stream as well as
+    // one; sorted, they would read no faster.
+    const std::span<TAddressed> Listed = FArena.Take<TAddressed>(Set.size());
+    for (std::size_t j = 0; j < Set.size(); ++j)
+        Listed[j] = {reinterpret_cast<std::uintptr_t>(Set[j]), Slots[j]};
+    return Listed;
 }
 
 void TBuildPassRunner::MapModelBox()
@@ -1310,18 +1340,40 @@ std::uint32_t TBuildPassRunner::Run()
 
 } // namespace
 
+std::vector<TFigure*> TTriangulation::ShuffledSources(std::vector<std::uint32_t>& Slots) const
+{
+    const std::span<TFigure* const> All = GetSources().Items();
+    // The order a shuffle of the list itself gives (the same swaps), drawn
+    // on positions, so that the place of each source is known.
+    std::vector<std::uint32_t> Order(All.size());
+    std::iota(Order.begin(), Order.end(), 0u);
+    std::mt19937_64 Generator(FSourceOrderSeed);
+    ShuffleList(Order, Generator);
+    std::vector<TFigure*> Sources;
+    Sources.reserve(All.size());
+    // Millions of entries, written at once: page by page they would cost a
+    // fault every 512 of them.
+    if (const std::size_t Bytes = All.size() * sizeof(TFigure*); Bytes >= LargeAllocationSize)
+        AdviseHugePages(Sources.data(), Bytes);
+    Slots.resize(All.size());
+    for (std::size_t i = 0; i < Order.size(); ++i) {
+        Sources.push_back(All[Order[i]]);
+        Slots[Order[i]] = std::uint32_t(i);
+    }
+    return Sources;
+}
+
 void TTriangulation::Build(bool CatchExceptions)
 {
-    auto Sources = std::make_unique<std::vector<TFigure*>>(GetSources().CopyFigures());
-    std::mt19937_64 Generator(FSourceOrderSeed);
-    ShuffleList(*Sources, Generator);
+    std::vector<std::uint32_t> Slots;
+    auto Sources = std::make_unique<std::vector<TFigure*>>(ShuffledSources(Slots));
     auto Modifiers = GetModifiers().CreateFigureList();
     auto Flips = GetFlips().CreateFigureList();
     auto Lines = GetBreaks().CreateFigureList();
     auto Areas = GetAreas().CreateFigureList();
     try {
-        CustomBuild(true, false, true, false, false, Sources.get(), Lines.get(), Areas.get(),
-                    Flips.get(), Modifiers.get());
+        RunBuildPasses(true, false, true, false, false, Sources.get(), &Slots, Lines.get(),
+                       Areas.get(), Flips.get(), Modifiers.get());
     } catch (const std::exception& E) {
         if (!CatchExceptions)
             throw;
@@ -1331,15 +1383,14 @@ void TTriangulation::Build(bool CatchExceptions)
 
 void TTriangulation::BuildNoAreaClassify()
 {
-    auto Sources = std::make_unique<std::vector<TFigure*>>(GetSources().CopyFigures());
-    std::mt19937_64 Generator(FSourceOrderSeed);
-    ShuffleList(*Sources, Generator);
+    std::vector<std::uint32_t> Slots;
+    auto Sources = std::make_unique<std::vector<TFigure*>>(ShuffledSources(Slots));
     auto Modifiers = GetModifiers().CreateFigureList();
     auto Flips = GetFlips().CreateFigureList();
     auto Lines = GetBreaks().CreateFigureList();
     auto Areas = GetAreas().CreateFigureList();
-    CustomBuild(true, false, true, false, true, Sources.get(), Lines.get(), Areas.get(),
-                Flips.get(), Modifiers.get());
+    RunBuildPasses(true, false, true, false, true, Sources.get(), &Slots, Lines.get(), Areas.get(),
+                   Flips.get(), Modifiers.get());
 }
 
 void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
@@ -1347,6 +1398,18 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
                                  std::vector<TFigure*>* WorkLines, std::vector<TFigure*>* WorkAreas,
                                  std::vector<TFigure*>* WorkFlips,
                                  std::vector<TFigure*>* WorkModifiers)
+{
+    RunBuildPasses(New, NoDeloneTest, NeedProgress, AllRibHard, NoAreaClassify, WorkSources,
+                   nullptr, WorkLines, WorkAreas, WorkFlips, WorkModifiers);
+}
+
+void TTriangulation::RunBuildPasses(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                                    bool NoAreaClassify, std::vector<TFigure*>* WorkSources,
+                                    std::vector<std::uint32_t>* SourceSlots,
+                                    std::vector<TFigure*>* WorkLines,
+                                    std::vector<TFigure*>* WorkAreas,
+                                    std::vector<TFigure*>* WorkFlips,
+                                    std::vector<TFigure*>* WorkModifiers)
 {
     {
         // The marks are the build's scratch notes: no undo step of their own.
@@ -1365,6 +1428,7 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     if (WorkSources) {
         Pass1.Sources = *WorkSources;
         Pass1.Untaken = WorkSources;
+        Pass1.SourceSlots = SourceSlots;
     }
     Pass1.Lines = Elements<TTrnBreak>(WorkLines);
     Pass1.Areas = Elements<TTrnArea>(WorkAreas);
