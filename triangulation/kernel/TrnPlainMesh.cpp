@@ -518,7 +518,14 @@ std::int32_t TTrnPlainMesh::FindNearNode(std::int32_t Start, std::int32_t X, std
     int K2 = 0;
     if (!IsIllegalEdge(T1, K1, K2))
         return false;
-    FlipQuad(T1, K1, Triangle(T1).T[std::size_t(K1)], K2);
+    // As for K1 in LegalizeEdge: a copy of the flip for each index.
+    const std::int32_t T2 = Triangle(T1).T[std::size_t(K1)];
+    if (K2 == 0)
+        FlipQuad(T1, K1, T2, 0);
+    else if (K2 == 1)
+        FlipQuad(T1, K1, T2, 1);
+    else
+        FlipQuad(T1, K1, T2, 2);
     return true;
 }
 
@@ -537,7 +544,9 @@ void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, int K1, bool ApexInserted)
     std::int32_t X = T1;
     int K = K1;
     for (;;) {
-        if (FlipStep(X, K)) {
+        // Each edge index its own copy of the inline test: the corners
+        // around it are then known without a branch.
+        if (K == 0 ? FlipStep(X, 0) : K == 2 ? FlipStep(X, 2) : FlipStep(X, 1)) {
             // A flip leaves its pair as (A, B, D) and (D, C, A), each with
             // the other across edge 1.
             const std::int32_t Y = Triangle(X).T[1];
