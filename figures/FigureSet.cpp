@@ -324,6 +324,25 @@ void TFigureSet::FigureChanged(TFigure*, TFigureChanges Changes)
 
 void TFigureSet::FigureDestroying(TFigure&) {}
 
+void TFigureSet::SetShadows(std::span<TFigure* const> Figures, bool Value)
+{
+    // A build marks up to millions of sources at a time: one report each
+    // would cost more than reading them.
+    TUndoManager* Manager = GetUndoManager();
+    const bool Recorded = Manager && Manager->GetEnabled();
+    const IFigureEvents* Owner = this;
+    bool Changed = false;
+    for (TFigure* Figure : Figures) {
+        if (Recorded || Figure->Events() != Owner || Figure->IsUpdating() ||
+            Figure->IsNotificationsLocked())
+            Figure->SetShadow(Value);
+        else
+            Changed = Figure->ChangeFlag(FigureFlagShadow, Value) || Changed;
+    }
+    if (Changed)
+        FigureChanged(nullptr, fctShadow);
+}
+
 // -- TEditableFigureSet -------------------------------------------------------------------
 
 TEditableFigureSet::TEditableFigureSet(TFigureBase* AFigureBase) : TFigureSet(AFigureBase) {}

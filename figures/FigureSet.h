@@ -106,6 +106,11 @@ public:
     virtual void Exchange(int Index1, int Index2);
     /// Transforms one figure (nothing for nullptr; base: the set error).
     virtual void TransformCoordinates(TFigure* Figure, ICoordinateConvertor& Convertor);
+    /// Sets the shadow flag of Figures as TFigure::SetShadow does, with one
+    /// change report for the set instead of one for each figure. A figure
+    /// whose change would be recorded for undo, that is in an update of its
+    /// own or that reports to another owner takes SetShadow's way.
+    void SetShadows(std::span<TFigure* const> Figures, bool Value);
 
     // -- Derived operations -------------------------------------------------------
 

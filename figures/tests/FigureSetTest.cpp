@@ -468,5 +468,64 @@ TEST_F(FigureSetTest, ModifiedReachesTheBase)
     EXPECT_TRUE(Base.Modified());
 }
 
+// Marking many figures at once reaches the base in one report, where a
+// SetShadow for each would send one each; figures the short way cannot take
+// (recorded for undo, in an update of their own, of no set) go SetShadow's
+// way and keep its undo and its reports.
+TEST_F(FigureSetTest, ShadowsSetTogetherReportOnce)
+{
+    struct TCounter : IFigureBaseEvents {
+        TUndoManager* GetUndoManager() override { return nullptr; }
+        void FigureBaseChanged(TFigureBase*, TFiguresChanges Changes) override
+        {
+            Reports += (Changes & fctShadow) != 0;
+        }
+        int Reports = 0;
+    };
+    TCounter Counter;
+    TBoxBase Own(1, &Counter);
+    TBoxList& L = Own.List();
+    for (int I = 0; I < 4; ++I)
+        L.AddBox(I, I, I + 1, I + 1);
+    Own.Undo().Clear();
+    L.SetModified(false);
+    const std::vector<TFigure*> All = L.Figures();
+    auto Shadows = [&All] {
+        std::vector<bool> Flags;
+        for (TFigure* F : All)
+            Flags.push_back(F->GetShadow());
+        return Flags;
+    };
+
+    Own.Undo().Lock();
+    L.SetShadows(All, true);
+    EXPECT_EQ(Shadows(), std::vector<bool>(4, true));
+    EXPECT_EQ(Counter.Reports, 1);
+    EXPECT_TRUE(L.Modified());
+    L.SetShadows(All, true);
+    EXPECT_EQ(Counter.Reports, 1) << "nothing changed, nothing to report";
+
+    // A figure in an update reports when its update closes.
+    All[0]->BeginUpdate("Правка");
+    L.SetShadows(std::span(All).first(2), false);
+    EXPECT_EQ(Counter.Reports, 2);
+    All[0]->EndUpdate();
+    EXPECT_EQ(Counter.Reports, 3);
+    EXPECT_EQ(Shadows(), (std::vector<bool>{false, false, true, true}));
+    Own.Undo().Unlock();
+    EXPECT_EQ(Own.Undo().GetUndoCount(), 0);
+
+    // Recorded: undo gives every figure its old mark back.
+    L.SetShadows(All, true);
+    EXPECT_EQ(Shadows(), std::vector<bool>(4, true));
+    Own.Undo().Undo(Own.Undo().GetUndoCount());
+    EXPECT_EQ(Shadows(), (std::vector<bool>{false, false, true, true}));
+
+    TBoxFigure Free(nullptr);
+    TFigure* const Alone[] = {&Free};
+    L.SetShadows(Alone, true);
+    EXPECT_TRUE(Free.GetShadow());
+}
+
 } // namespace
 } // namespace ovl::test

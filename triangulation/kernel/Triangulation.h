@@ -444,6 +444,20 @@ private:
                       int PartNumber);
 
 private:
+    /// CustomBuild's two passes. SourceSlots, when given, holds for each
+    /// source of the source set, in the set's order, its position in
+    /// WorkSources, which then lists the whole set (a shuffled copy): the
+    /// build reads the sources in memory order from it without sorting
+    /// their addresses, and lets it go once they are read.
+    void RunBuildPasses(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                        bool NoAreaClassify, std::vector<TFigure*>* WorkSources,
+                        std::vector<std::uint32_t>* SourceSlots, std::vector<TFigure*>* WorkLines,
+                        std::vector<TFigure*>* WorkAreas, std::vector<TFigure*>* WorkFlips,
+                        std::vector<TFigure*>* WorkModifiers);
+    /// The sources in the build order drawn from FSourceOrderSeed, and in
+    /// Slots, for each source of the set in its order, its position there.
+    std::vector<TFigure*> ShuffledSources(std::vector<std::uint32_t>& Slots) const;
+
     /// The eight sets in field order.
     std::array<TTrnFigureList*, 8> AllSets() const;
     /// The five input sets in field order.

@@ -33,6 +33,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <span>
@@ -198,14 +199,15 @@ constexpr THilbertSteps MakeHilbertSteps()
 constexpr THilbertSteps HilbertSteps = MakeHilbertSteps();
 
 // The position of the grid point (X, Y) along a Hilbert curve over the
-// whole 32-bit grid.
-std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
+// whole 32-bit grid, to Levels of its 32 levels (a multiple of four): the
+// key of all 32 levels shifted right by twice the levels left out.
+std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y, int Levels = 32)
 {
     const std::uint32_t x = std::uint32_t(X) ^ 0x80000000u;
     const std::uint32_t y = std::uint32_t(Y) ^ 0x80000000u;
     std::uint64_t Key = 0;
     unsigned Way = 0;
-    for (int Shift = 28; Shift >= 0; Shift -= 4) {
+    for (int Shift = 28; Shift >= 32 - Levels; Shift -= 4) {
         const std::uint16_t Step = HilbertSteps.Entry[Way][(x >> Shift) & 15][(y >> Shift) & 15];
         Key = Key << 8 | (Step & 0xFF);
         Way = Step >> 8;
@@ -215,25 +217,30 @@ std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
 
 // An item with its sort key: trivial, so that a table of them is not cleared
 // before it is filled.
-template <class T> struct TKeyed {
-    std::uint64_t Key;
+template <class TKey, class T> struct TKeyed {
+    TKey Key;
     T Value;
 };
 
-// Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
-// counting passes, each skipped where every key has the same byte. Scratch
-// holds at least as many items; what it held before does not matter, so
-// that one buffer serves every sort of a build and is never cleared.
-template <class T> void SortByKey(std::span<TKeyed<T>> Keyed, std::span<TKeyed<T>> Scratch)
+// An element's address with its position in a list.
+using TAddressed = TKeyed<std::uint64_t, std::uint32_t>;
+
+// Sorts Keyed by key, keeping the order of equal keys: a byte-wise counting
+// pass for each byte of the key, skipped where every key has the same byte.
+// Scratch holds at least as many items; what it held before does not
+// matter, so that one buffer serves every sort of a build and is never
+// cleared.
+template <class TKey, class T>
+void SortByKey(std::span<TKeyed<TKey, T>> Keyed, std::span<TKeyed<TKey, T>> Scratch)
 {
     if (Keyed.size() < 1024) {
         std::stable_sort(Keyed.begin(), Keyed.end(),
                          [](const auto& A, const auto& B) { return A.Key < B.Key; });
         return;
     }
-    std::span<TKeyed<T>> From = Keyed;
-    std::span<TKeyed<T>> To = Scratch.first(Keyed.size());
-    for (int Shift = 0; Shift < 64; Shift += 8) {
+    std::span<TKeyed<TKey, T>> From = Keyed;
+    std::span<TKeyed<TKey, T>> To = Scratch.first(Keyed.size());
+    for (int Shift = 0; Shift < int(8 * sizeof(TKey)); Shift += 8) {
         std::array<std::size_t, 256> Start{};
         for (const auto& Item : From)
             ++Start[(Item.Key >> Shift) & 0xFF];
@@ -258,19 +265,47 @@ template <class T> void SortByKey(std::span<TKeyed<T>> Keyed, std::span<TKeyed<T
 template <class T, class TPositionOf>
 void OrderInRounds(std::span<T> Items, const TPositionOf& Position, TTrnBuildArena& Arena)
 {
+    // The items are sorted by the upper half of their keys, the first 16
+    // levels of the curve, and only runs that share it (items within 2^16
+    // grid units of each other) by their whole keys: the order is the one
+    // the whole keys give, for half the passes over half the bytes where the
+    // points spread over the grid, as a floating format's do.
+    using TItem = TKeyed<std::uint32_t, T>;
+    using TWhole = TKeyed<std::uint64_t, T>;
     const TTrnBuildArena::TMark Mark = Arena.Mark();
-    const std::span<TKeyed<T>> Keyed = Arena.Take<TKeyed<T>>(Items.size());
+    const std::span<TItem> Keyed = Arena.Take<TItem>(Items.size());
     for (std::size_t i = 0; i < Items.size(); ++i) {
         const auto [X, Y] = Position(Items[i]);
-        Keyed[i] = {HilbertKey(X, Y), Items[i]};
+        Keyed[i] = {std::uint32_t(HilbertKey(X, Y, 16)), Items[i]};
     }
+    auto SortRunByWholeKeys = [&](std::span<TItem> Run) {
+        const TTrnBuildArena::TMark RunMark = Arena.Mark();
+        const std::span<TWhole> Whole = Arena.Take<TWhole>(Run.size());
+        for (std::size_t i = 0; i < Run.size(); ++i) {
+            const auto [X, Y] = Position(Run[i].Value);
+            Whole[i] = {HilbertKey(X, Y), Run[i].Value};
+        }
+        SortByKey<std::uint64_t, T>(Whole, Arena.Take<TWhole>(Run.size()));
+        for (std::size_t i = 0; i < Run.size(); ++i)
+            Run[i].Value = Whole[i].Value;
+        Arena.Release(RunMark);
+    };
     // The largest round is the last: about half of the items.
-    const std::span<TKeyed<T>> Scratch =
-        Arena.Take<TKeyed<T>>(std::min(Keyed.size(), Keyed.size() - Keyed.size() / 2 + 64));
+    const std::span<TItem> Scratch =
+        Arena.Take<TItem>(std::min(Keyed.size(), Keyed.size() - Keyed.size() / 2 + 64));
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<T>(Keyed.subspan(Begin, End - Begin), Scratch);
+        const std::span<TItem> Round = Keyed.subspan(Begin, End - Begin);
+        SortByKey<std::uint32_t, T>(Round, Scratch);
+        for (std::size_t First = 0; First < Round.size();) {
+            std::size_t Last = First + 1;
+            while (Last < Round.size() && Round[Last].Key == Round[First].Key)
+                ++Last;
+            if (Last - First > 1)
+                SortRunByWholeKeys(Round.subspan(First, Last - First));
+            First = Last;
+        }
         Begin = End;
     }
     for (std::size_t i = 0; i < Items.size(); ++i)
@@ -292,11 +327,10 @@ TTrnNode* ChainInOrder(const std::vector<TTrnNode*>& Nodes)
 
 // The elements of List with their positions in it, in the order in which
 // they lie in memory, in tables of Arena.
-std::span<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List,
-                                               TTrnBuildArena& Arena)
+std::span<TAddressed> InMemoryOrder(std::span<TFigure* const> List, TTrnBuildArena& Arena)
 {
     const std::size_t Count = List.size();
-    const std::span<TKeyed<std::uint32_t>> Keyed = Arena.Take<TKeyed<std::uint32_t>>(Count);
+    const std::span<TAddressed> Keyed = Arena.Take<TAddressed>(Count);
     for (std::size_t i = 0; i < Count; ++i)
         Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
     // Elements made one after another lie one after another: the list is
@@ -322,9 +356,9 @@ std::span<TKeyed<std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List,
     }
     if (Apart && Runs.size() == 1)
         return Keyed;
-    const std::span<TKeyed<std::uint32_t>> Sorted = Arena.Take<TKeyed<std::uint32_t>>(Count);
+    const std::span<TAddressed> Sorted = Arena.Take<TAddressed>(Count);
     if (!Apart) {
-        SortByKey<std::uint32_t>(Keyed, Sorted);
+        SortByKey<std::uint64_t, std::uint32_t>(Keyed, Sorted);
         return Keyed;
     }
     auto To = Sorted.begin();
@@ -405,6 +439,10 @@ struct TBuildPass {
     /// only the sources the pass did not take, and no spare room, so that
     /// the insertion does not carry it.
     std::vector<TFigure*>* Untaken = nullptr;
+    /// When set, for each source of the model's source set in its order,
+    /// its position in Sources, which lists the whole set; ReadSources lets
+    /// it go.
+    std::vector<std::uint32_t>* SourceSlots = nullptr;
     std::vector<TTrnBreak*> Lines;
     std::vector<TTrnArea*> Areas;
     std::vector<TFigure*> Flips;
@@ -438,6 +476,10 @@ private:
     void OpenTriangleRoom();
     /// Reads the sources into FSourceInputs.
     void ReadSources();
+    /// The sources with their positions in the build order, in the set's
+    /// order, from FPass.SourceSlots, in a table of FArena; empty without
+    /// them.
+    std::span<TAddressed> SlotsInMemoryOrder();
     /// The source at an address of FSourcesInMemory.
     static TTrnSource& SourceAt(std::uint64_t Address)
     {
@@ -490,9 +532,10 @@ private:
     /// Where FArena stood before the sources were read.
     TTrnBuildArena::TMark FBeforeSources;
     /// The sources of the pass in their build order, and where each lies in
-    /// memory (address and position in the list), ascending by address.
+    /// memory (address and position in the list), in an order that streams
+    /// through memory: ascending by address or the set's.
     std::span<TSourceInput> FSourceInputs;
-    std::span<TKeyed<std::uint32_t>> FSourcesInMemory;
+    std::span<TAddressed> FSourcesInMemory;
 };
 
 void TBuildPassRunner::StartProgress()
@@ -544,7 +587,9 @@ void TBuildPassRunner::ReadSources()
     // The build order is random: read in it, every source would be a wait
     // on memory; in address order the memory streams.
     FBeforeSources = FArena.Mark();
-    FSourcesInMemory = InMemoryOrder(FPass.Sources, FArena);
+    FSourcesInMemory = SlotsInMemoryOrder();
+    if (FSourcesInMemory.empty())
+        FSourcesInMemory = InMemoryOrder(FPass.Sources, FArena);
     FSourceInputs = FArena.Take<TSourceInput>(FPass.Sources.size());
     const std::size_t Count = FSourcesInMemory.size();
     for (std::size_t k = 0; k < Count; ++k) {
@@ -557,6 +602,24 @@ void TBuildPassRunner::ReadSources()
         FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
                                    Source.WithoutZ()};
     }
+}
+
+std::span<TAddressed> TBuildPassRunner::SlotsInMemoryOrder()
+{
+    if (!FPass.SourceSlots)
+        return {};
+    // Insertion is where the memory peaks: the positions go once read.
+    const std::vector<std::uint32_t> Slots = std::exchange(*FPass.SourceSlots, {});
+    const std::span<TFigure* const> Set = FModel.GetSources().Items();
+    if (Slots.size() != Set.size() || Set.size() != FPass.Sources.size())
+        return {};
+    // The set lists the sources in the order they were made: a few runs of
+    // rising addresses (one per block of memory), which stream as well as
+    // one; sorted, they would read no faster.
+    const std::span<TAddressed> Listed = FArena.Take<TAddressed>(Set.size());
+    for (std::size_t j = 0; j < Set.size(); ++j)
+        Listed[j] = {reinterpret_cast<std::uintptr_t>(Set[j]), Slots[j]};
+    return Listed;
 }
 
 void TBuildPassRunner::MapModelBox()
@@ -655,9 +718,14 @@ void TBuildPassRunner::CreateNodes()
         throw;
     }
     Nodes.ReportModelRoom(FNodeRoom);
+    // The sources taken, in memory order, are marked in one batch: nothing
+    // but the set listens to a source's mark.
+    const std::span<TFigure*> Taken = FArena.Take<TFigure*>(FSourcesInMemory.size());
+    std::size_t TakenCount = 0;
     for (const auto& [Address, Position] : FSourcesInMemory)
         if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
-            Source.SetShadow(true);
+            Taken[TakenCount++] = &Source;
+    FModel.GetSources().SetShadows(Taken.first(TakenCount), true);
     if (FPass.Untaken) {
         std::vector<TFigure*>& List = *FPass.Untaken;
         std::size_t Kept = 0;
@@ -1272,18 +1340,40 @@ std::uint32_t TBuildPassRunner::Run()
 
 } // namespace
 
+std::vector<TFigure*> TTriangulation::ShuffledSources(std::vector<std::uint32_t>& Slots) const
+{
+    const std::span<TFigure* const> All = GetSources().Items();
+    // The order a shuffle of the list itself gives (the same swaps), drawn
+    // on positions, so that the place of each source is known.
+    std::vector<std::uint32_t> Order(All.size());
+    std::iota(Order.begin(), Order.end(), 0u);
+    std::mt19937_64 Generator(FSourceOrderSeed);
+    ShuffleList(Order, Generator);
+    std::vector<TFigure*> Sources;
+    Sources.reserve(All.size());
+    // Millions of entries, written at once: page by page they would cost a
+    // fault every 512 of them.
+    if (const std::size_t Bytes = All.size() * sizeof(TFigure*); Bytes >= LargeAllocationSize)
+        AdviseHugePages(Sources.data(), Bytes);
+    Slots.resize(All.size());
+    for (std::size_t i = 0; i < Order.size(); ++i) {
+        Sources.push_back(All[Order[i]]);
+        Slots[Order[i]] = std::uint32_t(i);
+    }
+    return Sources;
+}
+
 void TTriangulation::Build(bool CatchExceptions)
 {
-    auto Sources = std::make_unique<std::vector<TFigure*>>(GetSources().CopyFigures());
-    std::mt19937_64 Generator(FSourceOrderSeed);
-    ShuffleList(*Sources, Generator);
+    std::vector<std::uint32_t> Slots;
+    auto Sources = std::make_unique<std::vector<TFigure*>>(ShuffledSources(Slots));
     auto Modifiers = GetModifiers().CreateFigureList();
     auto Flips = GetFlips().CreateFigureList();
     auto Lines = GetBreaks().CreateFigureList();
     auto Areas = GetAreas().CreateFigureList();
     try {
-        CustomBuild(true, false, true, false, false, Sources.get(), Lines.get(), Areas.get(),
-                    Flips.get(), Modifiers.get());
+        RunBuildPasses(true, false, true, false, false, Sources.get(), &Slots, Lines.get(),
+                       Areas.get(), Flips.get(), Modifiers.get());
     } catch (const std::exception& E) {
         if (!CatchExceptions)
             throw;
@@ -1293,15 +1383,14 @@ void TTriangulation::Build(bool CatchExceptions)
 
 void TTriangulation::BuildNoAreaClassify()
 {
-    auto Sources = std::make_unique<std::vector<TFigure*>>(GetSources().CopyFigures());
-    std::mt19937_64 Generator(FSourceOrderSeed);
-    ShuffleList(*Sources, Generator);
+    std::vector<std::uint32_t> Slots;
+    auto Sources = std::make_unique<std::vector<TFigure*>>(ShuffledSources(Slots));
     auto Modifiers = GetModifiers().CreateFigureList();
     auto Flips = GetFlips().CreateFigureList();
     auto Lines = GetBreaks().CreateFigureList();
     auto Areas = GetAreas().CreateFigureList();
-    CustomBuild(true, false, true, false, true, Sources.get(), Lines.get(), Areas.get(),
-                Flips.get(), Modifiers.get());
+    RunBuildPasses(true, false, true, false, true, Sources.get(), &Slots, Lines.get(), Areas.get(),
+                   Flips.get(), Modifiers.get());
 }
 
 void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
@@ -1309,6 +1398,18 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
                                  std::vector<TFigure*>* WorkLines, std::vector<TFigure*>* WorkAreas,
                                  std::vector<TFigure*>* WorkFlips,
                                  std::vector<TFigure*>* WorkModifiers)
+{
+    RunBuildPasses(New, NoDeloneTest, NeedProgress, AllRibHard, NoAreaClassify, WorkSources,
+                   nullptr, WorkLines, WorkAreas, WorkFlips, WorkModifiers);
+}
+
+void TTriangulation::RunBuildPasses(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                                    bool NoAreaClassify, std::vector<TFigure*>* WorkSources,
+                                    std::vector<std::uint32_t>* SourceSlots,
+                                    std::vector<TFigure*>* WorkLines,
+                                    std::vector<TFigure*>* WorkAreas,
+                                    std::vector<TFigure*>* WorkFlips,
+                                    std::vector<TFigure*>* WorkModifiers)
 {
     {
         // The marks are the build's scratch notes: no undo step of their own.
@@ -1327,6 +1428,7 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     if (WorkSources) {
         Pass1.Sources = *WorkSources;
         Pass1.Untaken = WorkSources;
+        Pass1.SourceSlots = SourceSlots;
     }
     Pass1.Lines = Elements<TTrnBreak>(WorkLines);
     Pass1.Areas = Elements<TTrnArea>(WorkAreas);

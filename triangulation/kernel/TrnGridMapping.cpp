@@ -37,19 +37,6 @@ bool IsBelowPrecision(double Org, double Max)
     return Max - Org <= 16 * Step;
 }
 
-// Rounds a grid offset half to even and adds the origin; results beyond the
-// 32-bit range saturate (Round itself would fail far out). NaN raises
-// EInvalidOp.
-std::int32_t ToGrid(double Offset, std::int32_t Origin)
-{
-    constexpr double Limit = 8589934592.0; // 2^33: saturated in any case
-    if (std::isnan(Offset))
-        throw EInvalidOp();
-    const std::int64_t Value = RoundUnchecked(std::clamp(Offset, -Limit, Limit)) + Origin;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        Value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 } // namespace
 
 void TTrnGridMapping::SetupMapping(const TTrnInputBox& Box)
@@ -110,25 +97,9 @@ void TTrnGridMapping::SetupZMapping(double MinZ, double MaxZ)
         FHeader.IMScaleZ = 0;
 }
 
-std::int32_t TTrnGridMapping::ModelToIntX(double x) const
+void TTrnGridMapping::RaiseNotANumber()
 {
-    if (FHeader.DataFormat == tfInteger)
-        return ToGrid(x, 0);
-    return ToGrid((x - FHeader.ModelOrgX) * FHeader.IMScaleX, FHeader.IntOrgX);
-}
-
-std::int32_t TTrnGridMapping::ModelToIntY(double y) const
-{
-    if (FHeader.DataFormat == tfInteger)
-        return ToGrid(y, 0);
-    return ToGrid((y - FHeader.ModelOrgY) * FHeader.IMScaleY, FHeader.IntOrgY);
-}
-
-std::int32_t TTrnGridMapping::ModelToIntZ(double z) const
-{
-    if (FHeader.DataFormat == tfInteger)
-        return ToGrid(z, 0);
-    return ToGrid((z - FHeader.ModelOrgZ) * FHeader.IMScaleZ, FHeader.IntOrgZ);
+    throw EInvalidOp();
 }
 
 double TTrnGridMapping::ModelToGridX(double x) const

@@ -2,9 +2,13 @@
 // The mapping of model coordinates onto a triangulation's integer grid, the
 // grid extent used by point location and the flat rounding of input points.
 
+#include "platform/rtl/Rounding.h"
 #include "triangulation/kernel/TrnTypes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace ovl {
 
@@ -94,9 +98,25 @@ public:
 
     /// Model to grid, rounded half to even; values beyond the 32-bit range
     /// saturate. Raises EInvalidOp for NaN.
-    std::int32_t ModelToIntX(double x) const;
-    std::int32_t ModelToIntY(double y) const;
-    std::int32_t ModelToIntZ(double z) const;
+    /// Inline: a build converts three values for each of millions of nodes.
+    std::int32_t ModelToIntX(double x) const
+    {
+        return FHeader.DataFormat == tfInteger
+                   ? ToGrid(x, 0)
+                   : ToGrid((x - FHeader.ModelOrgX) * FHeader.IMScaleX, FHeader.IntOrgX);
+    }
+    std::int32_t ModelToIntY(double y) const
+    {
+        return FHeader.DataFormat == tfInteger
+                   ? ToGrid(y, 0)
+                   : ToGrid((y - FHeader.ModelOrgY) * FHeader.IMScaleY, FHeader.IntOrgY);
+    }
+    std::int32_t ModelToIntZ(double z) const
+    {
+        return FHeader.DataFormat == tfInteger
+                   ? ToGrid(z, 0)
+                   : ToGrid((z - FHeader.ModelOrgZ) * FHeader.IMScaleZ, FHeader.IntOrgZ);
+    }
     /// Grid to model.
     double IntToModelX(std::int32_t i) const { return GridToModelX(i); }
     double IntToModelY(std::int32_t i) const { return GridToModelY(i); }
@@ -124,6 +144,22 @@ public:
     void SetRoundFlatDigits(int Value);
 
 private:
+    /// Rounds a grid offset half to even and adds the origin; results beyond
+    /// the 32-bit range saturate (Round itself would fail far out). NaN
+    /// raises EInvalidOp.
+    static std::int32_t ToGrid(double Offset, std::int32_t Origin)
+    {
+        constexpr double Limit = 8589934592.0; // 2^33: saturated in any case
+        if (std::isnan(Offset))
+            RaiseNotANumber();
+        const std::int64_t Value = RoundUnchecked(std::clamp(Offset, -Limit, Limit)) + Origin;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(Value, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+    }
+    /// Raises EInvalidOp.
+    [[noreturn]] static void RaiseNotANumber();
+
     TTrnGridHeader FHeader;
     std::int8_t FRoundFlatDigits = -21;
 };

@@ -518,37 +518,51 @@ std::int32_t TTrnPlainMesh::FindNearNode(std::int32_t Start, std::int32_t X, std
     int K2 = 0;
     if (!IsIllegalEdge(T1, K1, K2))
         return false;
-    FlipQuad(T1, K1, Triangle(T1).T[std::size_t(K1)], K2);
+    // As for K1 in LegalizeEdge: a copy of the flip for each index.
+    const std::int32_t T2 = Triangle(T1).T[std::size_t(K1)];
+    if (K2 == 0)
+        FlipQuad(T1, K1, T2, 0);
+    else if (K2 == 1)
+        FlipQuad(T1, K1, T2, 1);
+    else
+        FlipQuad(T1, K1, T2, 2);
     return true;
 }
 
 void TTrnPlainMesh::LegalizeEdge(std::int32_t T1, int K1, bool ApexInserted)
 {
-    if (!FlipStep(T1, K1))
-        return;
-    // The frames of TTrnMesh::LegalizeWith, in the order a recursion takes:
-    // after a flip, the two edges of each new triangle away from the flipped
-    // one (steps 0 and 3 those across from the apex, 1 and 2 those at it).
-    // A node put into a Delaunay mesh has only Delaunay edges (each has an
-    // empty circle), and an edge with an empty circle is legal in any mesh,
-    // so steps 1 and 2 would find nothing to flip and are skipped: the
-    // flips, and so the mesh, are the same.
+    // The edges a recursion would test, depth first: after a flip, the two
+    // edges of each new triangle away from the flipped one, those across
+    // from the apex first (edge 0 of the first triangle, edge 2 of the
+    // second), then those at it. A node put into a Delaunay mesh has only
+    // Delaunay edges (each has an empty circle), and an edge with an empty
+    // circle is legal in any mesh, so the edges at the apex would find
+    // nothing to flip and are left out: the flips, and so the mesh, are the
+    // same. The edge tested next is kept out of the stack: each flip's first
+    // is tested at once.
     const std::size_t Base = FLegalizeStack.size();
-    FLegalizeStack.push_back({T1, Triangle(T1).T[1], 0});
-    while (FLegalizeStack.size() > Base) {
-        TLegalizeFrame& Frame = FLegalizeStack.back();
-        if (Frame.Step == 4) {
-            FLegalizeStack.pop_back();
+    std::int32_t X = T1;
+    int K = K1;
+    for (;;) {
+        // Each edge index its own copy of the inline test: the corners
+        // around it are then known without a branch.
+        if (K == 0 ? FlipStep(X, 0) : K == 2 ? FlipStep(X, 2) : FlipStep(X, 1)) {
+            // A flip leaves its pair as (A, B, D) and (D, C, A), each with
+            // the other across edge 1.
+            const std::int32_t Y = Triangle(X).T[1];
+            FLegalizeStack.push_back({Y, 2});
+            if (!ApexInserted) {
+                FLegalizeStack.push_back({Y, 0});
+                FLegalizeStack.push_back({X, 2});
+            }
+            K = 0;
             continue;
         }
-        const int Step = Frame.Step;
-        Frame.Step = ApexInserted && Step == 0 ? 3 : Step + 1;
-        const std::int32_t X = Step < 2 ? Frame.T1 : Frame.T2;
-        // A flip leaves its pair as (A, B, D) and (D, C, A), each with the
-        // other across edge 1: the edges away from it are 0 and 2.
-        const int K = Step % 2 == 0 ? 0 : 2;
-        if (FlipStep(X, K))
-            FLegalizeStack.push_back({X, Triangle(X).T[1], 0});
+        if (FLegalizeStack.size() == Base)
+            return;
+        X = FLegalizeStack.back().Triangle;
+        K = FLegalizeStack.back().Edge;
+        FLegalizeStack.pop_back();
     }
 }
 

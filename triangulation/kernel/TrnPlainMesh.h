@@ -121,10 +121,10 @@ private:
         std::int32_t X;
         std::int32_t Y;
     };
-    struct TLegalizeFrame {
-        std::int32_t T1;
-        std::int32_t T2;
-        int Step;
+    /// An edge LegalizeEdge is still to test: edge Edge of Triangle.
+    struct TPendingEdge {
+        std::int32_t Triangle;
+        int Edge;
     };
     struct TFloodFrame {
         std::int32_t Triangle;
@@ -185,7 +185,7 @@ private:
     std::vector<std::int32_t> FCache;
     std::int32_t FLastInsertion = -1;
     std::vector<THullHint> FHullHints;
-    std::vector<TLegalizeFrame> FLegalizeStack;
+    std::vector<TPendingEdge> FLegalizeStack;
     std::vector<TFloodFrame> FFloodStack;
     std::vector<std::pair<std::int32_t, std::int32_t>> FOutsidePairs;
 };
