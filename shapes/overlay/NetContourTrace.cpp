@@ -41,26 +41,37 @@ double Steepness(const TModelPoint& D)
 
 } // namespace
 
-void TNetContourTrace::DropEvenRibs(const TNodeList& Nodes, const TRibList& Ribs,
-                                    int NormalizePolygonIndex)
+void TNetContourTrace::DropEvenRibs(const TRibList& Ribs, int NormalizePolygonIndex)
 {
-    // The ribs of even use leave the nodes' lists, in one pass over each.
+    // The ribs of even use leave the lists of their ends: only the nodes
+    // they end at are gone over, each once.
     FEvenUse.assign(Ribs.size(), 0);
+    FDropAt.clear();
     for (const auto& Rib : Ribs) {
-        int Use = 0;
+        // The sum of the counts is odd when an odd number of them is: the
+        // low bits tell, and no sum can overflow.
+        unsigned Use = 0;
         if (NormalizePolygonIndex >= 0)
-            Use = Rib->GetUsage(NormalizePolygonIndex);
+            Use = static_cast<unsigned>(Rib->GetUsage(NormalizePolygonIndex));
         else
             for (int U : Rib->FUsages)
-                Use += std::abs(U);
-        FEvenUse[static_cast<std::size_t>(Rib->FIndex)] = Use % 2 == 0 ? 1 : 0;
+                Use ^= static_cast<unsigned>(U);
+        if ((Use & 1) != 0)
+            continue;
+        FEvenUse[static_cast<std::size_t>(Rib->FIndex)] = 1;
+        for (TGeomNetNode* End : {Rib->FFromNode, Rib->FToNode})
+            if (!End->FDropRibs) {
+                End->FDropRibs = true;
+                FDropAt.push_back(End);
+            }
     }
-    for (const auto& Node : Nodes) {
+    for (TGeomNetNode* Node : FDropAt) {
         TGeomNetRib** End = std::remove_if(
             Node->FRibs, Node->FRibs + Node->FRibCount, [this](const TGeomNetRib* Rib) {
                 return FEvenUse[static_cast<std::size_t>(Rib->FIndex)] != 0;
             });
         Node->FRibCount = static_cast<std::size_t>(End - Node->FRibs);
+        Node->FDropRibs = false;
     }
 }
 
@@ -180,6 +191,10 @@ TGeomNetRib* TNetContourTrace::LeavingRib(const TGeomNetNode* Current, TGeomNetN
     // instead would close a hole round each empty piece alone, and
     // two such holes touching at two nodes cut off the region
     // between them.
+    // A node the contour passes once has one rib left, the way on
+    // whatever its turn: most nodes are such.
+    if (Next->FRibCount == 1)
+        return Next->FRibs[0];
     const TModelPoint Came{Next->P().X - Current->P().X, Next->P().Y - Current->P().Y};
     const double Side = Hole ? -1 : 1;
     TGeomNetRib* Leave = nullptr;

@@ -72,23 +72,6 @@ template <class F> void TNetIndex::ForCellsIn(const TModelRect& Region, F f)
                      static_cast<std::size_t>(Column)]);
 }
 
-void TNetIndex::Chain(int& First, int& Last, void* Item)
-{
-    int Entry = FFreeEntry;
-    if (Entry >= 0) {
-        FFreeEntry = FEntries[static_cast<std::size_t>(Entry)].Next;
-        FEntries[static_cast<std::size_t>(Entry)] = {Item, -1};
-    } else {
-        Entry = static_cast<int>(FEntries.size());
-        FEntries.push_back({Item, -1});
-    }
-    if (Last >= 0)
-        FEntries[static_cast<std::size_t>(Last)].Next = Entry;
-    else
-        First = Entry;
-    Last = Entry;
-}
-
 void TNetIndex::Unchain(int& First, int& Last, const void* Item)
 {
     for (int Before = -1, e = First; e >= 0;
@@ -105,16 +88,15 @@ void TNetIndex::Unchain(int& First, int& Last, const void* Item)
     }
 }
 
-bool TNetIndex::LayWhenGrown()
+void TNetIndex::Regrow()
 {
     const std::size_t Items = FNodes.size() + FRibs.size();
-    if (FTrees || Items < std::max(IndexFrom, 2 * FGridLaidAt))
-        return false;
     FLaid = true;
     FGridLaidAt = Items;
+    FLayAt = std::max(IndexFrom, 2 * Items);
     if (Items >= FTreesFrom) {
         PlantTrees();
-        return true;
+        return;
     }
     TModelRect Bounds = EmptyModelRect;
     for (const auto& Node : FNodes)
@@ -125,7 +107,6 @@ bool TNetIndex::LayWhenGrown()
             Bounds.Ymax = std::max(Bounds.Ymax, Node->P().Y);
         }
     LayGrid(Items, Bounds);
-    return true;
 }
 
 void TNetIndex::PlantTrees()
@@ -156,6 +137,7 @@ void TNetIndex::Expect(std::size_t Items, const TModelRect& Bounds)
         return;
     FLaid = true;
     FGridLaidAt = Items;
+    FLayAt = std::max(IndexFrom, 2 * Items);
     LayGrid(Items, Bounds);
 }
 
@@ -183,10 +165,8 @@ void TNetIndex::LayGrid(std::size_t Items, const TModelRect& Bounds)
                        [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib.get()); });
 }
 
-void TNetIndex::AddNode(TGeomNetNode* Node)
+void TNetIndex::FileNode(TGeomNetNode* Node)
 {
-    if (LayWhenGrown() || !FLaid)
-        return;
     if (FTrees)
         FNodeTree.Insert(Node, tomAllowOverlay);
     else {
@@ -208,7 +188,11 @@ void TNetIndex::RemoveNode(TGeomNetNode* Node)
 void TNetIndex::AddRib(TGeomNetRib* Rib)
 {
     Rib->FIndexed = true;
-    if (LayWhenGrown() || !FLaid)
+    if (Grown()) {
+        Regrow();
+        return;
+    }
+    if (!FLaid)
         return;
     if (FTrees)
         FRibTree.Insert(Rib, tomAllowOverlay);
@@ -275,6 +259,36 @@ void TNetIndex::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed && RectsMeet(Rib->BoundsRect(), Region))
             Hits.push_back(Rib.get());
+}
+
+void TNetIndex::NodesAndRibsInRegion(const TModelRect& Region, std::vector<void*>& NodeHits,
+                                     std::vector<void*>& RibHits)
+{
+    if (!FLaid || FTrees) {
+        NodesInRegion(Region, NodeHits);
+        RibsInRegion(Region, RibHits);
+        return;
+    }
+    // Each list takes its items in the order of the cells, as its own
+    // search would.
+    NodeHits.clear();
+    RibHits.clear();
+    const unsigned Search = ++FSearch;
+    ForCellsIn(Region, [&](TGridCell& Cell) {
+        for (int e = Cell.Nodes; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+            auto* Node = static_cast<TGeomNetNode*>(FEntries[static_cast<std::size_t>(e)].Item);
+            if (PointWithin(Node->P(), Region))
+                NodeHits.push_back(Node);
+        }
+        for (int e = Cell.Ribs; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+            auto* Rib = static_cast<TGeomNetRib*>(FEntries[static_cast<std::size_t>(e)].Item);
+            if (Rib->FSearch != Search) {
+                Rib->FSearch = Search;
+                if (RectsMeet(Rib->BoundsRect(), Region))
+                    RibHits.push_back(Rib);
+            }
+        }
+    });
 }
 
 } // namespace ovl

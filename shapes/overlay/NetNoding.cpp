@@ -109,21 +109,6 @@ void TNetNoding::Expect(std::size_t Points)
     FPieceCounts.reserve(FPieceCounts.size() + Points);
 }
 
-void TNetNoding::PushSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex)
-{
-    if (A == B)
-        return;
-    FPieceCounts.push_back(0);
-    PushPiece(A, B, PolygonIndex, FPieceCounts.size() - 1);
-}
-
-void TNetNoding::PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin)
-{
-    if (A == B)
-        return;
-    FStack.push_back({A, B, PolygonIndex, Origin});
-}
-
 void TNetNoding::ProceedStack()
 {
     // The bound stated at TGeometricNet::ProceedStack, from the nodes and
@@ -185,13 +170,9 @@ void TNetNoding::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B)
     }
 }
 
-void TNetNoding::CollectNodesInside(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region)
+void TNetNoding::CollectNodesInside(TGeomNetNode* A, TGeomNetNode* B, double Length)
 {
-    const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
     FCollected.clear();
-    FSegmentHits.clear();
-    if (Length > 0)
-        FGraph.Index().NodesInRegion(Region, FSegmentHits);
     for (void* Hit : FSegmentHits) {
         auto* Node = static_cast<TGeomNetNode*>(Hit);
         if (Node == A || Node == B)
@@ -217,12 +198,18 @@ void TNetNoding::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonInd
     if (A == B)
         return;
     const TModelRect Region = SpanRect(A->P(), B->P(), FPrecision);
-    CollectNodesInside(A, B, Region);
+    // One pass over the region finds the nodes that may lie inside the
+    // segment, the rib it may run along and the ribs it may cross.
+    const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
+    if (Length > 0)
+        FGraph.Index().NodesAndRibsInRegion(Region, FSegmentHits, FCrossHits);
+    else {
+        FSegmentHits.clear();
+        FGraph.Index().RibsInRegion(Region, FCrossHits);
+    }
+    CollectNodesInside(A, B, Length);
     std::vector<TGeomNetNode*>& Collected = FCollected;
     if (Collected.empty()) {
-        // One search serves both: the rib the segment may run along and
-        // the ribs it may cross lie in its region.
-        FGraph.Index().RibsInRegion(Region, FCrossHits);
         if (TGeomNetRib* Rib = TNetGraph::RibJoining(FCrossHits, A, B)) {
             // The segment runs along a rib met before.
             FComplex = true;
