@@ -9,10 +9,10 @@
 // that is indexed (TGeomNetRib::FIndexed) whose bounds meet it, each once,
 // whichever form the index has taken.
 
-#include "base/packs/LocalHeap.h"
 #include "figures/RectTree.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
+#include "shapes/overlay/NetPartPool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,14 +26,14 @@ class TGeomNetNode;
 class TGeomNetRib;
 
 /// Frees a node or rib of a net: its destructor, then its piece back to
-/// the net's heap, which gives the memory of the net's parts back whole.
+/// the net's pool, which hands it out again.
 template <class T> struct TNetPartFree {
-    /// The heap T was made on (the net's); not owned.
-    TLocalHeap* Heap = nullptr;
+    /// The pool T was made in (the net's); not owned.
+    TNetPartPool<T>* Pool = nullptr;
     void operator()(T* Part) const
     {
         Part->~T();
-        Heap->FreeMem(Part, static_cast<std::int32_t>(sizeof(T)));
+        Pool->Put(Part);
     }
 };
 
