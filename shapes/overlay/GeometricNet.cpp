@@ -201,16 +201,6 @@ void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, const TDoub
 
 // -- Topology ---------------------------------------------------------------------
 
-void TGeomNetNode::EraseRib(const TGeomNetRib* Rib)
-{
-    TGeomNetRib** End = FRibs + FRibCount;
-    TGeomNetRib** It = std::find(FRibs, End, Rib);
-    if (It == End)
-        return;
-    std::copy(It + 1, End, It);
-    --FRibCount;
-}
-
 void TGeometricNet::BuildTopology()
 {
     FGraph.Compact();

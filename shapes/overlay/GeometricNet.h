@@ -81,7 +81,19 @@ private:
     friend class TNetNoding;
     friend class TNetContourTrace;
     /// Takes Rib out of the node's ribs, the others keeping their order.
-    void EraseRib(const TGeomNetRib* Rib);
+    /// Inline: the trace runs it twice a step, mostly on one or two ribs.
+    void EraseRib(const TGeomNetRib* Rib)
+    {
+        TGeomNetRib** const End = FRibs + FRibCount;
+        TGeomNetRib** It = FRibs;
+        while (It != End && *It != Rib)
+            ++It;
+        if (It == End)
+            return;
+        for (; It + 1 != End; ++It)
+            *It = It[1];
+        --FRibCount;
+    }
 
     TModelPoint FP;
     double FZ = 0;

@@ -11,6 +11,12 @@
 
 namespace ovl {
 
+// Inline: the walk asks it at every step.
+inline TGeomNetNode* TNetContourTrace::OtherEnd(const TGeomNetRib* Rib, const TGeomNetNode* Node)
+{
+    return Rib->FromNode() == Node ? Rib->ToNode() : Rib->FromNode();
+}
+
 namespace {
 
 /// Even-odd test of P against the closed ring of Count nodes.
@@ -107,11 +113,6 @@ double TNetContourTrace::Area()
     return Sum;
 }
 
-TGeomNetNode* TNetContourTrace::OtherEnd(const TGeomNetRib* Rib, const TGeomNetNode* Node)
-{
-    return Rib->FromNode() == Node ? Rib->ToNode() : Rib->FromNode();
-}
-
 TGeomNetRib* TNetContourTrace::SteepestRib(TGeomNetNode* Start)
 {
     TGeomNetRib* Rib = Start->FRibs[0];
@@ -158,7 +159,9 @@ void TNetContourTrace::WalkContour(TGeomNetNode* Start, TGeomNetRib* Rib, bool H
         Chain.push_back(Next);
         if (Next->FRibCount == 0)
             break;
-        Rib = LeavingRib(Current, Next, Hole);
+        // A node the contour passes once has one rib left, the way on
+        // whatever its turn: most nodes are such.
+        Rib = Next->FRibCount == 1 ? Next->FRibs[0] : LeavingRib(Current, Next, Hole);
         Current = Next;
     }
     const std::size_t Count = Chain.size() - First;
@@ -191,10 +194,6 @@ TGeomNetRib* TNetContourTrace::LeavingRib(const TGeomNetNode* Current, TGeomNetN
     // instead would close a hole round each empty piece alone, and
     // two such holes touching at two nodes cut off the region
     // between them.
-    // A node the contour passes once has one rib left, the way on
-    // whatever its turn: most nodes are such.
-    if (Next->FRibCount == 1)
-        return Next->FRibs[0];
     const TModelPoint Came{Next->P().X - Current->P().X, Next->P().Y - Current->P().Y};
     const double Side = Hole ? -1 : 1;
     TGeomNetRib* Leave = nullptr;

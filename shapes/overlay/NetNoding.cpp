@@ -136,6 +136,10 @@ void TNetNoding::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B)
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         TGeomNetNode* C = Rib->FFromNode;
         TGeomNetNode* D = Rib->FToNode;
+        // A rib that shares an end with the segment (the one poured before
+        // it along the ring, mostly) cannot cross it inside both.
+        if (C == A || C == B || D == A || D == B)
+            continue;
         // The exact signs decide; the rounded values only place the point.
         if (Orientation(A->P(), B->P(), C->P()) * Orientation(A->P(), B->P(), D->P()) >= 0 ||
             Orientation(C->P(), D->P(), A->P()) * Orientation(C->P(), D->P(), B->P()) >= 0)
