@@ -86,6 +86,12 @@ void TNetContourTrace::Walk(const TNodeList& Nodes, int NormalizePolygonIndex)
     FChain.clear();
     FContours.clear();
     FBounds.clear();
+    // A rib is walked once: the chain of the contours takes at most one
+    // node a rib.
+    std::size_t Ends = 0;
+    for (const auto& Node : Nodes)
+        Ends += Node->FRibCount;
+    FChain.reserve(Ends / 2);
     // A node goes on starting contours while it has ribs, so that every
     // contour starts at its leftmost node: the ribs of the nodes before it
     // are all traced.

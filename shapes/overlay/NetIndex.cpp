@@ -112,6 +112,8 @@ void TNetIndex::Regrow()
 void TNetIndex::PlantTrees()
 {
     FTrees = true;
+    FNodeTree.emplace(TPointRectOf<TNetNodePoint>{}, srkFixed);
+    FRibTree.emplace(TNetRibRect{}, srkFixed);
     FCells = {};
     FEntries = {};
     FFreeEntry = -1;
@@ -120,13 +122,13 @@ void TNetIndex::PlantTrees()
     for (const auto& Node : FNodes)
         if (Node)
             Nodes.push_back(Node.get());
-    FNodeTree.InsertBatch(Nodes);
+    FNodeTree->InsertBatch(Nodes);
     std::vector<TGeomNetRib*> Ribs;
     Ribs.reserve(FRibs.size());
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
             Ribs.push_back(Rib.get());
-    FRibTree.InsertBatch(Ribs);
+    FRibTree->InsertBatch(Ribs);
 }
 
 void TNetIndex::Expect(std::size_t Items, const TModelRect& Bounds)
@@ -168,7 +170,7 @@ void TNetIndex::LayGrid(std::size_t Items, const TModelRect& Bounds)
 void TNetIndex::FileNode(TGeomNetNode* Node)
 {
     if (FTrees)
-        FNodeTree.Insert(Node, tomAllowOverlay);
+        FNodeTree->Insert(Node, tomAllowOverlay);
     else {
         TGridCell& Cell = CellAt(Node->P());
         Chain(Cell.Nodes, Cell.LastNode, Node);
@@ -178,7 +180,7 @@ void TNetIndex::FileNode(TGeomNetNode* Node)
 void TNetIndex::RemoveNode(TGeomNetNode* Node)
 {
     if (FTrees)
-        FNodeTree.Delete(Node);
+        FNodeTree->Delete(Node);
     else if (FLaid) {
         TGridCell& Cell = CellAt(Node->P());
         Unchain(Cell.Nodes, Cell.LastNode, Node);
@@ -195,7 +197,7 @@ void TNetIndex::AddRib(TGeomNetRib* Rib)
     if (!FLaid)
         return;
     if (FTrees)
-        FRibTree.Insert(Rib, tomAllowOverlay);
+        FRibTree->Insert(Rib, tomAllowOverlay);
     else
         ForCellsIn(Rib->BoundsRect(),
                    [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib); });
@@ -205,7 +207,7 @@ void TNetIndex::RemoveRib(TGeomNetRib* Rib)
 {
     Rib->FIndexed = false;
     if (FTrees)
-        FRibTree.Delete(Rib);
+        FRibTree->Delete(Rib);
     else if (FLaid)
         ForCellsIn(Rib->BoundsRect(),
                    [&](TGridCell& Cell) { Unchain(Cell.Ribs, Cell.LastRib, Rib); });
@@ -215,7 +217,7 @@ void TNetIndex::NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits
 {
     Hits.clear();
     if (FTrees) {
-        FNodeTree.RegionSearchCustom(
+        FNodeTree->RegionSearchCustom(
             Region, [&Hits](TGeomNetNode* Node) { Hits.push_back(Node); }, rrmTouch);
         return;
     }
@@ -238,7 +240,7 @@ void TNetIndex::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
 {
     Hits.clear();
     if (FTrees) {
-        FRibTree.RegionSearchCustom(
+        FRibTree->RegionSearchCustom(
             Region, [&Hits](TGeomNetRib* Rib) { Hits.push_back(Rib); }, rrmTouch);
         return;
     }

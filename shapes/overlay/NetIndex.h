@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovl {
@@ -204,11 +205,13 @@ private:
     /// The number of the last rib search (a rib stands in several cells
     /// and is listed once a search).
     unsigned FSearch = 0;
+    // The trees are made when they take over: a tree costs a block of its
+    // own from the start, which most nets, small ones, never use.
     // A node's position is set when it is made and never written again.
-    TNetPointTree FNodeTree{{}, srkFixed};
+    std::optional<TNetPointTree> FNodeTree;
     // A rib's bounds follow its ends, whose positions never change; the net
     // changes a rib's ends only between RemoveRib and AddRib.
-    TNetRectTree FRibTree{{}, srkFixed};
+    std::optional<TNetRectTree> FRibTree;
 };
 
 } // namespace ovl

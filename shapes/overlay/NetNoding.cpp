@@ -107,6 +107,11 @@ void TNetNoding::Expect(std::size_t Points)
 {
     FStack.reserve(FStack.size() + Points);
     FPieceCounts.reserve(FPieceCounts.size() + Points);
+    // A search meets a few items mostly: its list is grown once, not step
+    // by step from nothing.
+    constexpr std::size_t FewHits = 32;
+    for (std::vector<void*>* Hits : {&FNodeHits, &FSegmentHits, &FSplitHits, &FCrossHits})
+        Hits->reserve(FewHits);
 }
 
 void TNetNoding::ProceedStack()
