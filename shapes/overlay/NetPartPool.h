@@ -73,7 +73,6 @@ private:
 
     void TakeBlock()
     {
-        FBlocks.reserve(FBlocks.size() + 1);
         FBlocks.push_back(TBlockCache::Take());
         FNext = FBlocks.back().get();
         constexpr std::size_t Pieces =
