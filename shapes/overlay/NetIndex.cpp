@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ovl {
 
@@ -261,6 +262,39 @@ void TNetIndex::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed && RectsMeet(Rib->BoundsRect(), Region))
             Hits.push_back(Rib.get());
+}
+
+TGeomNetNode* TNetIndex::NearestNode(const TModelPoint& P, double Within)
+{
+    const double Limit = Within * Within;
+    TGeomNetNode* Best = nullptr;
+    double BestDistance = std::numeric_limits<double>::infinity();
+    const auto Weigh = [&](TGeomNetNode* Node) {
+        const double dx = P.X - Node->P().X;
+        const double dy = P.Y - Node->P().Y;
+        const double D = dx * dx + dy * dy;
+        if (D <= Limit && D < BestDistance) {
+            Best = Node;
+            BestDistance = D;
+        }
+    };
+    const TModelRect Region = SpanRect(P, P, Within);
+    if (!FLaid || FTrees) {
+        NodesInRegion(Region, FNearHits);
+        for (void* Hit : FNearHits)
+            Weigh(static_cast<TGeomNetNode*>(Hit));
+        return Best;
+    }
+    // The grid's cells are weighed as they are gone over: a point's
+    // search, made for every node poured in, needs no list of its own.
+    ForCellsIn(Region, [&](TGridCell& Cell) {
+        for (int e = Cell.Nodes; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+            auto* Node = static_cast<TGeomNetNode*>(FEntries[static_cast<std::size_t>(e)].Item);
+            if (PointWithin(Node->P(), Region))
+                Weigh(Node);
+        }
+    });
+    return Best;
 }
 
 void TNetIndex::NodesAndRibsInRegion(const TModelRect& Region, std::vector<void*>& NodeHits,

@@ -124,6 +124,10 @@ public:
     /// Fills Hits (cleared first) with the indexed ribs whose bounds meet
     /// Region, its sides included, each once.
     void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
+    /// The node nearest to P among those NodesInRegion finds in the square
+    /// of half side Within round P, no farther from P than Within (the first
+    /// of equally near ones in the search's order); nullptr when none is.
+    TGeomNetNode* NearestNode(const TModelPoint& P, double Within);
     /// NodesInRegion into NodeHits and RibsInRegion into RibHits, each in
     /// the order its own search gives, from one pass over the cells.
     void NodesAndRibsInRegion(const TModelRect& Region, std::vector<void*>& NodeHits,
@@ -193,6 +197,8 @@ private:
     bool FTrees = false;
     std::vector<TGridCell> FCells;
     std::vector<TGridEntry> FEntries;
+    /// The scratch list of NearestNode where the grid is not laid.
+    std::vector<void*> FNearHits;
     /// The first of the entries taken out of their chains, -1 for none.
     int FFreeEntry = -1;
     int FGridSide = 0;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace ovl {
@@ -37,19 +36,7 @@ TNetNoding::TNetNoding(TNetGraph& Graph) : FGraph(Graph) {}
 
 TGeomNetNode* TNetNoding::GetNodeAt(const TModelPoint& P)
 {
-    FGraph.Index().NodesInRegion(SpanRect(P, P, FPrecision), FNodeHits);
-    const double Limit = FPrecision * FPrecision;
-    TGeomNetNode* Best = nullptr;
-    double BestDistance = std::numeric_limits<double>::infinity();
-    for (void* Hit : FNodeHits) {
-        auto* Node = static_cast<TGeomNetNode*>(Hit);
-        const double D = SquaredDistance(Node->P(), P);
-        if (D <= Limit && D < BestDistance) {
-            Best = Node;
-            BestDistance = D;
-        }
-    }
-    return Best;
+    return FGraph.Index().NearestNode(P, FPrecision);
 }
 
 bool TNetNoding::PointInsideRib(const TModelPoint& Q, const TModelPoint& A,
@@ -110,7 +97,7 @@ void TNetNoding::Expect(std::size_t Points)
     // A search meets a few items mostly: its list is grown once, not step
     // by step from nothing.
     constexpr std::size_t FewHits = 32;
-    for (std::vector<void*>* Hits : {&FNodeHits, &FSegmentHits, &FSplitHits, &FCrossHits})
+    for (std::vector<void*>* Hits : {&FSegmentHits, &FSplitHits, &FCrossHits})
         Hits->reserve(FewHits);
 }
 

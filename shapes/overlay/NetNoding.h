@@ -121,7 +121,6 @@ private:
     std::vector<int> FPieceCounts;
     /// Scratch lists of the searches, one per search that may run inside
     /// another's result loop.
-    std::vector<void*> FNodeHits;
     std::vector<void*> FSegmentHits;
     std::vector<void*> FSplitHits;
     std::vector<void*> FCrossHits;

@@ -2,7 +2,8 @@
 // grows, grid laid ahead over the right or too small bounds, R-trees) its
 // region searches find what a scan of the lists finds, after ribs are
 // taken out, moved and freed and nodes freed; the search of nodes and ribs
-// together finds what the two searches find, in their order.
+// together finds what the two searches find, in their order, and the
+// nearest node to a point is the nearest a scan finds.
 
 #include "shapes/overlay/NetIndex.h"
 
@@ -156,6 +157,28 @@ TEST_P(NetIndexTest, SearchesFindWhatAScanFinds)
         Graph.Index().NodesAndRibsInRegion(Region, BothNodes, BothRibs);
         ASSERT_EQ(BothNodes, NodeHits);
         ASSERT_EQ(BothRibs, Hits);
+    }
+    // The nearest node to a point, at nodes and between them, within
+    // distances that take in none, one or several nodes.
+    for (int i = 0; i < 60; ++i) {
+        const TModelPoint& At = Nodes[AnyNode(Random)]->P();
+        const TModelPoint P = i % 2 ? At : TModelPoint{At.X + Step(Random), At.Y + Step(Random)};
+        for (const double Within : {0.0, 0.5, 4.0, 40.0}) {
+            double Nearest = std::numeric_limits<double>::infinity();
+            for (const auto& Node : Graph.Nodes())
+                if (Node) {
+                    const double D = std::hypot(Node->P().X - P.X, Node->P().Y - P.Y);
+                    if (D <= Within)
+                        Nearest = std::min(Nearest, D);
+                }
+            const TGeomNetNode* Found = Graph.Index().NearestNode(P, Within);
+            if (std::isinf(Nearest))
+                ASSERT_EQ(Found, nullptr) << P.X << " " << P.Y << " within " << Within;
+            else {
+                ASSERT_NE(Found, nullptr) << P.X << " " << P.Y << " within " << Within;
+                EXPECT_NEAR(std::hypot(Found->P().X - P.X, Found->P().Y - P.Y), Nearest, 1e-12);
+            }
+        }
     }
 }
 
