@@ -60,28 +60,6 @@ TModelPointMZ SegmentPointAtY(const TModelPointMZ& P1, const TModelPointMZ& P2, 
 
 // -- Ribs and trees --------------------------------------------------------------
 
-TGeomNetRib::TCounts::TCounts(int Count) : FCount(Count)
-{
-    if (Count > InPlace)
-        FMore.assign(static_cast<std::size_t>(Count), 0);
-}
-
-bool TGeomNetRib::TCounts::operator==(const TCounts& Other) const
-{
-    return FCount == Other.FCount && std::equal(begin(), end(), Other.begin());
-}
-
-TGeomNetRib::TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode* ToNode)
-    : FFromNode(FromNode), FToNode(ToNode), FUsages(std::max(PolygonCount, 1))
-{
-    UpdateBounds();
-}
-
-void TGeomNetRib::UpdateBounds()
-{
-    FBoundsRect = SpanRect(FFromNode->P(), FToNode->P());
-}
-
 TModelPoint TGeomNetRib::Center() const
 {
     return {(FFromNode->P().X + FToNode->P().X) / 2, (FFromNode->P().Y + FToNode->P().Y) / 2};
@@ -135,15 +113,15 @@ void TGeometricNet::InsertContour(int PointNumber, const TModelPoint* Points, co
     TGeomNetNode* First = nullptr;
     TGeomNetNode* Previous = nullptr;
     for (int i = 0; i < PointNumber; ++i) {
-        TGeomNetNode* Node = InsertNode(Points[i], Ms ? Ms[i] : 0, Zs ? Zs[i] : 0);
+        TGeomNetNode* Node = FNoding.InsertNode(Points[i], Ms ? Ms[i] : 0, Zs ? Zs[i] : 0);
         if (Previous)
-            PushSegment(Previous, Node, PolyIndex);
+            FNoding.PushSegment(Previous, Node, PolyIndex);
         else
             First = Node;
         Previous = Node;
     }
     if (Closed)
-        PushSegment(Previous, First, PolyIndex);
+        FNoding.PushSegment(Previous, First, PolyIndex);
 }
 
 void TGeometricNet::InsertContours(int PartNumber, const int* PartCounts, const TModelPoint* Points,
@@ -222,16 +200,6 @@ void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, const TDoub
 }
 
 // -- Topology ---------------------------------------------------------------------
-
-void TGeomNetNode::EraseRib(const TGeomNetRib* Rib)
-{
-    TGeomNetRib** End = FRibs + FRibCount;
-    TGeomNetRib** It = std::find(FRibs, End, Rib);
-    if (It == End)
-        return;
-    std::copy(It + 1, End, It);
-    --FRibCount;
-}
 
 void TGeometricNet::BuildTopology()
 {
@@ -315,7 +283,7 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
                                   TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs)
 {
     FGraph.Compact();
-    FTrace.DropEvenRibs(FGraph.Nodes(), FGraph.Ribs(), NormalizePolygonIndex);
+    FTrace.DropEvenRibs(FGraph.Ribs(), NormalizePolygonIndex);
     // Nodes stand apart (one within the precision of another is that
     // node), so the order is strict and needs no stable sort's buffer.
     if (!FGraph.NodesSorted())

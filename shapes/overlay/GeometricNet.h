@@ -11,8 +11,10 @@
 #include "shapes/figures/ShapeError.h"
 #include "shapes/overlay/NetContourTrace.h"
 #include "shapes/overlay/NetGraph.h"
+#include "shapes/overlay/NetIndex.h"
 #include "shapes/overlay/NetNoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -79,7 +81,19 @@ private:
     friend class TNetNoding;
     friend class TNetContourTrace;
     /// Takes Rib out of the node's ribs, the others keeping their order.
-    void EraseRib(const TGeomNetRib* Rib);
+    /// Inline: the trace runs it twice a step, mostly on one or two ribs.
+    void EraseRib(const TGeomNetRib* Rib)
+    {
+        TGeomNetRib** const End = FRibs + FRibCount;
+        TGeomNetRib** It = FRibs;
+        while (It != End && *It != Rib)
+            ++It;
+        if (It == End)
+            return;
+        for (; It + 1 != End; ++It)
+            *It = It[1];
+        --FRibCount;
+    }
 
     TModelPoint FP;
     double FZ = 0;
@@ -89,6 +103,9 @@ private:
     std::size_t FRibCount = 0;
     /// Place of the node in the net's list, kept while the list is compacted.
     int FIndex = -1;
+    /// Whether a trace is to take ribs off the node's list (set only while
+    /// it gathers them).
+    bool FDropRibs = false;
 };
 
 /// A rib (edge) of the net between two nodes, with one use count per
@@ -96,7 +113,11 @@ private:
 class TGeomNetRib {
 public:
     /// Counts 0 for PolygonCount polygons (at least 1); bounds from the ends.
-    TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode* ToNode);
+    TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode* ToNode)
+        : FFromNode(FromNode), FToNode(ToNode), FUsages(std::max(PolygonCount, 1))
+    {
+        UpdateBounds();
+    }
 
     /// The two ends (not owned; both belong to the net).
     TGeomNetNode* FromNode() const { return FFromNode; }
@@ -104,7 +125,7 @@ public:
     /// The rectangle spanned by the two ends.
     const TModelRect& BoundsRect() const { return FBoundsRect; }
     /// Renews BoundsRect from the ends.
-    void UpdateBounds();
+    void UpdateBounds() { FBoundsRect = SpanRect(FFromNode->P(), FToNode->P()); }
     /// Midpoint of the two ends.
     TModelPoint Center() const;
     /// How often polygon Index ran along the rib (tracing may rewrite a
@@ -147,7 +168,11 @@ private:
     /// so that a rib costs no allocation of its own, more on the heap.
     class TCounts {
     public:
-        explicit TCounts(int Count);
+        explicit TCounts(int Count) : FCount(Count)
+        {
+            if (Count > InPlace)
+                FMore.assign(static_cast<std::size_t>(Count), 0);
+        }
         int Size() const { return FCount; }
         int* begin() { return FCount <= InPlace ? FInPlace : FMore.data(); }
         int* end() { return begin() + FCount; }
@@ -155,7 +180,10 @@ private:
         const int* end() const { return begin() + FCount; }
         int& operator[](std::size_t Index) { return begin()[Index]; }
         int operator[](std::size_t Index) const { return begin()[Index]; }
-        bool operator==(const TCounts& Other) const;
+        bool operator==(const TCounts& Other) const
+        {
+            return FCount == Other.FCount && std::equal(begin(), end(), Other.begin());
+        }
 
     private:
         static constexpr int InPlace = 2;

@@ -11,6 +11,12 @@
 
 namespace ovl {
 
+// Inline: the walk asks it at every step.
+inline TGeomNetNode* TNetContourTrace::OtherEnd(const TGeomNetRib* Rib, const TGeomNetNode* Node)
+{
+    return Rib->FromNode() == Node ? Rib->ToNode() : Rib->FromNode();
+}
+
 namespace {
 
 /// Even-odd test of P against the closed ring of Count nodes.
@@ -41,26 +47,37 @@ double Steepness(const TModelPoint& D)
 
 } // namespace
 
-void TNetContourTrace::DropEvenRibs(const TNodeList& Nodes, const TRibList& Ribs,
-                                    int NormalizePolygonIndex)
+void TNetContourTrace::DropEvenRibs(const TRibList& Ribs, int NormalizePolygonIndex)
 {
-    // The ribs of even use leave the nodes' lists, in one pass over each.
+    // The ribs of even use leave the lists of their ends: only the nodes
+    // they end at are gone over, each once.
     FEvenUse.assign(Ribs.size(), 0);
+    FDropAt.clear();
     for (const auto& Rib : Ribs) {
-        int Use = 0;
+        // The sum of the counts is odd when an odd number of them is: the
+        // low bits tell, and no sum can overflow.
+        unsigned Use = 0;
         if (NormalizePolygonIndex >= 0)
-            Use = Rib->GetUsage(NormalizePolygonIndex);
+            Use = static_cast<unsigned>(Rib->GetUsage(NormalizePolygonIndex));
         else
             for (int U : Rib->FUsages)
-                Use += std::abs(U);
-        FEvenUse[static_cast<std::size_t>(Rib->FIndex)] = Use % 2 == 0 ? 1 : 0;
+                Use ^= static_cast<unsigned>(U);
+        if ((Use & 1) != 0)
+            continue;
+        FEvenUse[static_cast<std::size_t>(Rib->FIndex)] = 1;
+        for (TGeomNetNode* End : {Rib->FFromNode, Rib->FToNode})
+            if (!End->FDropRibs) {
+                End->FDropRibs = true;
+                FDropAt.push_back(End);
+            }
     }
-    for (const auto& Node : Nodes) {
+    for (TGeomNetNode* Node : FDropAt) {
         TGeomNetRib** End = std::remove_if(
             Node->FRibs, Node->FRibs + Node->FRibCount, [this](const TGeomNetRib* Rib) {
                 return FEvenUse[static_cast<std::size_t>(Rib->FIndex)] != 0;
             });
         Node->FRibCount = static_cast<std::size_t>(End - Node->FRibs);
+        Node->FDropRibs = false;
     }
 }
 
@@ -69,6 +86,12 @@ void TNetContourTrace::Walk(const TNodeList& Nodes, int NormalizePolygonIndex)
     FChain.clear();
     FContours.clear();
     FBounds.clear();
+    // A rib is walked once: the chain of the contours takes at most one
+    // node a rib.
+    std::size_t Ends = 0;
+    for (const auto& Node : Nodes)
+        Ends += Node->FRibCount;
+    FChain.reserve(Ends / 2);
     // A node goes on starting contours while it has ribs, so that every
     // contour starts at its leftmost node: the ribs of the nodes before it
     // are all traced.
@@ -94,11 +117,6 @@ double TNetContourTrace::Area()
         Sum += ModelPolygonArea(Ring, false);
     }
     return Sum;
-}
-
-TGeomNetNode* TNetContourTrace::OtherEnd(const TGeomNetRib* Rib, const TGeomNetNode* Node)
-{
-    return Rib->FromNode() == Node ? Rib->ToNode() : Rib->FromNode();
 }
 
 TGeomNetRib* TNetContourTrace::SteepestRib(TGeomNetNode* Start)
@@ -147,7 +165,9 @@ void TNetContourTrace::WalkContour(TGeomNetNode* Start, TGeomNetRib* Rib, bool H
         Chain.push_back(Next);
         if (Next->FRibCount == 0)
             break;
-        Rib = LeavingRib(Current, Next, Hole);
+        // A node the contour passes once has one rib left, the way on
+        // whatever its turn: most nodes are such.
+        Rib = Next->FRibCount == 1 ? Next->FRibs[0] : LeavingRib(Current, Next, Hole);
         Current = Next;
     }
     const std::size_t Count = Chain.size() - First;

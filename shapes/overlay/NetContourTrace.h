@@ -30,9 +30,9 @@ public:
     using TRibList = std::vector<std::unique_ptr<TGeomNetRib, TNetPartFree<TGeomNetRib>>>;
 
     /// Takes the ribs of even use by polygon NormalizePolygonIndex (by all
-    /// polygons together when it is negative) off the nodes' lists. Ribs
-    /// are numbered by their place in Ribs.
-    void DropEvenRibs(const TNodeList& Nodes, const TRibList& Ribs, int NormalizePolygonIndex);
+    /// polygons together when it is negative) off the lists of their end
+    /// nodes. Ribs are numbered by their place in Ribs.
+    void DropEvenRibs(const TRibList& Ribs, int NormalizePolygonIndex);
     /// Walks the ribs left at Nodes (ordered by X, then Y) into closed
     /// contours; with NormalizePolygonIndex >= 0, the counts of that
     /// polygon's ribs that run along a contour as it is returned become
@@ -66,6 +66,8 @@ private:
     /// Whether each rib (by its place in the list) is of even use in the
     /// trace under way.
     std::vector<char> FEvenUse;
+    /// The nodes that ribs of even use end at.
+    std::vector<TGeomNetNode*> FDropAt;
     /// The contours' nodes one after another, the start and count of each
     /// with its bounds, the simple loops they are made of with theirs, each
     /// node's place on the open run, the run.

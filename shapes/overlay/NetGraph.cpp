@@ -38,7 +38,7 @@ void TNetGraph::Expect(std::size_t Points, const TModelRect& Bounds)
 TGeomNetNode* TNetGraph::AddNode(const TModelPoint& P, double Z, double M)
 {
     std::unique_ptr<TGeomNetNode, TNetPartFree<TGeomNetNode>> Owned(
-        new (FHeap.GetMem(sizeof(TGeomNetNode))) TGeomNetNode(P, Z, M), {&FHeap});
+        new (FNodePool.Get()) TGeomNetNode(P, Z, M), {&FNodePool});
     TGeomNetNode* Node = Owned.get();
     Node->FIndex = static_cast<int>(FNodes.size());
     FNodes.push_back(std::move(Owned));
@@ -50,7 +50,7 @@ TGeomNetNode* TNetGraph::AddNode(const TModelPoint& P, double Z, double M)
 TGeomNetRib* TNetGraph::AddRib(TGeomNetNode* A, TGeomNetNode* B)
 {
     std::unique_ptr<TGeomNetRib, TNetPartFree<TGeomNetRib>> Owned(
-        new (FHeap.GetMem(sizeof(TGeomNetRib))) TGeomNetRib(FPolygonCount, A, B), {&FHeap});
+        new (FRibPool.Get()) TGeomNetRib(FPolygonCount, A, B), {&FRibPool});
     TGeomNetRib* Rib = Owned.get();
     Rib->FIndex = static_cast<int>(FRibs.size());
     FRibs.push_back(std::move(Owned));

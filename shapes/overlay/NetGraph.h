@@ -8,10 +8,10 @@
 // change stands in the index; a node's and a rib's FIndex is its place in
 // its list once the lists are compact.
 
-#include "base/packs/LocalHeap.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
 #include "shapes/overlay/NetIndex.h"
+#include "shapes/overlay/NetPartPool.h"
 
 #include <cstddef>
 #include <vector>
@@ -82,9 +82,10 @@ public:
 private:
     void SqueezeLists();
 
-    /// Nodes and ribs are pieces of FHeap: a net of hundreds of them costs
-    /// a few blocks, kept for the thread's next net.
-    TLocalHeap FHeap;
+    /// Nodes and ribs are pieces of blocks: a net of hundreds of them
+    /// costs a few, kept for the thread's next net.
+    TNetPartPool<TGeomNetNode> FNodePool;
+    TNetPartPool<TGeomNetRib> FRibPool;
     int FPolygonCount;
     TRibList FRibs;
     TNodeList FNodes;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ovl {
 
@@ -72,23 +73,6 @@ template <class F> void TNetIndex::ForCellsIn(const TModelRect& Region, F f)
                      static_cast<std::size_t>(Column)]);
 }
 
-void TNetIndex::Chain(int& First, int& Last, void* Item)
-{
-    int Entry = FFreeEntry;
-    if (Entry >= 0) {
-        FFreeEntry = FEntries[static_cast<std::size_t>(Entry)].Next;
-        FEntries[static_cast<std::size_t>(Entry)] = {Item, -1};
-    } else {
-        Entry = static_cast<int>(FEntries.size());
-        FEntries.push_back({Item, -1});
-    }
-    if (Last >= 0)
-        FEntries[static_cast<std::size_t>(Last)].Next = Entry;
-    else
-        First = Entry;
-    Last = Entry;
-}
-
 void TNetIndex::Unchain(int& First, int& Last, const void* Item)
 {
     for (int Before = -1, e = First; e >= 0;
@@ -105,16 +89,15 @@ void TNetIndex::Unchain(int& First, int& Last, const void* Item)
     }
 }
 
-bool TNetIndex::LayWhenGrown()
+void TNetIndex::Regrow()
 {
     const std::size_t Items = FNodes.size() + FRibs.size();
-    if (FTrees || Items < std::max(IndexFrom, 2 * FGridLaidAt))
-        return false;
     FLaid = true;
     FGridLaidAt = Items;
+    FLayAt = std::max(IndexFrom, 2 * Items);
     if (Items >= FTreesFrom) {
         PlantTrees();
-        return true;
+        return;
     }
     TModelRect Bounds = EmptyModelRect;
     for (const auto& Node : FNodes)
@@ -125,12 +108,13 @@ bool TNetIndex::LayWhenGrown()
             Bounds.Ymax = std::max(Bounds.Ymax, Node->P().Y);
         }
     LayGrid(Items, Bounds);
-    return true;
 }
 
 void TNetIndex::PlantTrees()
 {
     FTrees = true;
+    FNodeTree.emplace(TPointRectOf<TNetNodePoint>{}, srkFixed);
+    FRibTree.emplace(TNetRibRect{}, srkFixed);
     FCells = {};
     FEntries = {};
     FFreeEntry = -1;
@@ -139,13 +123,13 @@ void TNetIndex::PlantTrees()
     for (const auto& Node : FNodes)
         if (Node)
             Nodes.push_back(Node.get());
-    FNodeTree.InsertBatch(Nodes);
+    FNodeTree->InsertBatch(Nodes);
     std::vector<TGeomNetRib*> Ribs;
     Ribs.reserve(FRibs.size());
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed)
             Ribs.push_back(Rib.get());
-    FRibTree.InsertBatch(Ribs);
+    FRibTree->InsertBatch(Ribs);
 }
 
 void TNetIndex::Expect(std::size_t Items, const TModelRect& Bounds)
@@ -156,6 +140,7 @@ void TNetIndex::Expect(std::size_t Items, const TModelRect& Bounds)
         return;
     FLaid = true;
     FGridLaidAt = Items;
+    FLayAt = std::max(IndexFrom, 2 * Items);
     LayGrid(Items, Bounds);
 }
 
@@ -183,12 +168,10 @@ void TNetIndex::LayGrid(std::size_t Items, const TModelRect& Bounds)
                        [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib.get()); });
 }
 
-void TNetIndex::AddNode(TGeomNetNode* Node)
+void TNetIndex::FileNode(TGeomNetNode* Node)
 {
-    if (LayWhenGrown() || !FLaid)
-        return;
     if (FTrees)
-        FNodeTree.Insert(Node, tomAllowOverlay);
+        FNodeTree->Insert(Node, tomAllowOverlay);
     else {
         TGridCell& Cell = CellAt(Node->P());
         Chain(Cell.Nodes, Cell.LastNode, Node);
@@ -198,7 +181,7 @@ void TNetIndex::AddNode(TGeomNetNode* Node)
 void TNetIndex::RemoveNode(TGeomNetNode* Node)
 {
     if (FTrees)
-        FNodeTree.Delete(Node);
+        FNodeTree->Delete(Node);
     else if (FLaid) {
         TGridCell& Cell = CellAt(Node->P());
         Unchain(Cell.Nodes, Cell.LastNode, Node);
@@ -208,10 +191,14 @@ void TNetIndex::RemoveNode(TGeomNetNode* Node)
 void TNetIndex::AddRib(TGeomNetRib* Rib)
 {
     Rib->FIndexed = true;
-    if (LayWhenGrown() || !FLaid)
+    if (Grown()) {
+        Regrow();
+        return;
+    }
+    if (!FLaid)
         return;
     if (FTrees)
-        FRibTree.Insert(Rib, tomAllowOverlay);
+        FRibTree->Insert(Rib, tomAllowOverlay);
     else
         ForCellsIn(Rib->BoundsRect(),
                    [&](TGridCell& Cell) { Chain(Cell.Ribs, Cell.LastRib, Rib); });
@@ -221,7 +208,7 @@ void TNetIndex::RemoveRib(TGeomNetRib* Rib)
 {
     Rib->FIndexed = false;
     if (FTrees)
-        FRibTree.Delete(Rib);
+        FRibTree->Delete(Rib);
     else if (FLaid)
         ForCellsIn(Rib->BoundsRect(),
                    [&](TGridCell& Cell) { Unchain(Cell.Ribs, Cell.LastRib, Rib); });
@@ -231,7 +218,7 @@ void TNetIndex::NodesInRegion(const TModelRect& Region, std::vector<void*>& Hits
 {
     Hits.clear();
     if (FTrees) {
-        FNodeTree.RegionSearchCustom(
+        FNodeTree->RegionSearchCustom(
             Region, [&Hits](TGeomNetNode* Node) { Hits.push_back(Node); }, rrmTouch);
         return;
     }
@@ -254,7 +241,7 @@ void TNetIndex::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
 {
     Hits.clear();
     if (FTrees) {
-        FRibTree.RegionSearchCustom(
+        FRibTree->RegionSearchCustom(
             Region, [&Hits](TGeomNetRib* Rib) { Hits.push_back(Rib); }, rrmTouch);
         return;
     }
@@ -275,6 +262,69 @@ void TNetIndex::RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits)
     for (const auto& Rib : FRibs)
         if (Rib && Rib->FIndexed && RectsMeet(Rib->BoundsRect(), Region))
             Hits.push_back(Rib.get());
+}
+
+TGeomNetNode* TNetIndex::NearestNode(const TModelPoint& P, double Within)
+{
+    const double Limit = Within * Within;
+    TGeomNetNode* Best = nullptr;
+    double BestDistance = std::numeric_limits<double>::infinity();
+    const auto Weigh = [&](TGeomNetNode* Node) {
+        const double dx = P.X - Node->P().X;
+        const double dy = P.Y - Node->P().Y;
+        const double D = dx * dx + dy * dy;
+        if (D <= Limit && D < BestDistance) {
+            Best = Node;
+            BestDistance = D;
+        }
+    };
+    const TModelRect Region = SpanRect(P, P, Within);
+    if (!FLaid || FTrees) {
+        NodesInRegion(Region, FNearHits);
+        for (void* Hit : FNearHits)
+            Weigh(static_cast<TGeomNetNode*>(Hit));
+        return Best;
+    }
+    // The grid's cells are weighed as they are gone over: a point's
+    // search, made for every node poured in, needs no list of its own.
+    ForCellsIn(Region, [&](TGridCell& Cell) {
+        for (int e = Cell.Nodes; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+            auto* Node = static_cast<TGeomNetNode*>(FEntries[static_cast<std::size_t>(e)].Item);
+            if (PointWithin(Node->P(), Region))
+                Weigh(Node);
+        }
+    });
+    return Best;
+}
+
+void TNetIndex::NodesAndRibsInRegion(const TModelRect& Region, std::vector<void*>& NodeHits,
+                                     std::vector<void*>& RibHits)
+{
+    if (!FLaid || FTrees) {
+        NodesInRegion(Region, NodeHits);
+        RibsInRegion(Region, RibHits);
+        return;
+    }
+    // Each list takes its items in the order of the cells, as its own
+    // search would.
+    NodeHits.clear();
+    RibHits.clear();
+    const unsigned Search = ++FSearch;
+    ForCellsIn(Region, [&](TGridCell& Cell) {
+        for (int e = Cell.Nodes; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+            auto* Node = static_cast<TGeomNetNode*>(FEntries[static_cast<std::size_t>(e)].Item);
+            if (PointWithin(Node->P(), Region))
+                NodeHits.push_back(Node);
+        }
+        for (int e = Cell.Ribs; e >= 0; e = FEntries[static_cast<std::size_t>(e)].Next) {
+            auto* Rib = static_cast<TGeomNetRib*>(FEntries[static_cast<std::size_t>(e)].Item);
+            if (Rib->FSearch != Search) {
+                Rib->FSearch = Search;
+                if (RectsMeet(Rib->BoundsRect(), Region))
+                    RibHits.push_back(Rib);
+            }
+        }
+    });
 }
 
 } // namespace ovl

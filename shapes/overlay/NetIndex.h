@@ -9,15 +9,16 @@
 // that is indexed (TGeomNetRib::FIndexed) whose bounds meet it, each once,
 // whichever form the index has taken.
 
-#include "base/packs/LocalHeap.h"
 #include "figures/RectTree.h"
 #include "records/GeometryArrays.h"
 #include "records/PointRecords.h"
+#include "shapes/overlay/NetPartPool.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovl {
@@ -26,14 +27,14 @@ class TGeomNetNode;
 class TGeomNetRib;
 
 /// Frees a node or rib of a net: its destructor, then its piece back to
-/// the net's heap, which gives the memory of the net's parts back whole.
+/// the net's pool, which hands it out again.
 template <class T> struct TNetPartFree {
-    /// The heap T was made on (the net's); not owned.
-    TLocalHeap* Heap = nullptr;
+    /// The pool T was made in (the net's); not owned.
+    TNetPartPool<T>* Pool = nullptr;
     void operator()(T* Part) const
     {
         Part->~T();
-        Heap->FreeMem(Part, static_cast<std::int32_t>(sizeof(T)));
+        Pool->Put(Part);
     }
 };
 
@@ -102,7 +103,13 @@ public:
     /// unbounded Bounds. Searches find the same either way.
     void Expect(std::size_t Items, const TModelRect& Bounds);
     /// Files Node, which already stands in the node list.
-    void AddNode(TGeomNetNode* Node);
+    void AddNode(TGeomNetNode* Node)
+    {
+        if (Grown())
+            Regrow();
+        else if (FLaid)
+            FileNode(Node);
+    }
     /// Takes Node out, before its position is freed.
     void RemoveNode(TGeomNetNode* Node);
     /// Files Rib, which stands in the rib list, by its present bounds, and
@@ -117,6 +124,14 @@ public:
     /// Fills Hits (cleared first) with the indexed ribs whose bounds meet
     /// Region, its sides included, each once.
     void RibsInRegion(const TModelRect& Region, std::vector<void*>& Hits);
+    /// The node nearest to P among those NodesInRegion finds in the square
+    /// of half side Within round P, no farther from P than Within (the first
+    /// of equally near ones in the search's order); nullptr when none is.
+    TGeomNetNode* NearestNode(const TModelPoint& P, double Within);
+    /// NodesInRegion into NodeHits and RibsInRegion into RibHits, each in
+    /// the order its own search gives, from one pass over the cells.
+    void NodesAndRibsInRegion(const TModelRect& Region, std::vector<void*>& NodeHits,
+                              std::vector<void*>& RibHits);
     /// Whether the searches use the grid or the trees rather than scans.
     bool Laid() const { return FLaid; }
     /// Whether the searches use the trees.
@@ -136,10 +151,15 @@ private:
         int Next;
     };
 
-    /// Lays the grid anew over every node and rib once the net has grown
-    /// to IndexFrom, and again each time it has doubled (the trees from
-    /// TreesFrom on); false when it stays as it is.
-    bool LayWhenGrown();
+    /// Whether the net has grown to IndexFrom items, or has doubled since
+    /// the grid was last laid, with no trees planted: the index is laid
+    /// anew then. Asked at every node and rib filed, so inline.
+    bool Grown() const { return !FTrees && FNodes.size() + FRibs.size() >= FLayAt; }
+    /// Lays the grid anew over every node and rib (the trees from
+    /// TreesFrom items on), the net having Grown.
+    void Regrow();
+    /// Files Node in the grid or the trees, the index being laid.
+    void FileNode(TGeomNetNode* Node);
     /// Moves every node and indexed rib into the trees.
     void PlantTrees();
     /// Lays the grid for Items nodes and ribs over Bounds, every node and
@@ -154,7 +174,19 @@ private:
     /// Calls f with each cell that Region meets.
     template <class F> void ForCellsIn(const TModelRect& Region, F f);
     /// Adds Item at the end of the chain First .. Last.
-    void Chain(int& First, int& Last, void* Item);
+    void Chain(int& First, int& Last, void* Item)
+    {
+        int Entry = FFreeEntry;
+        if (Entry >= 0) {
+            FFreeEntry = FEntries[static_cast<std::size_t>(Entry)].Next;
+            FEntries[static_cast<std::size_t>(Entry)] = {Item, -1};
+        } else {
+            Entry = static_cast<int>(FEntries.size());
+            FEntries.push_back({Item, -1});
+        }
+        (Last >= 0 ? FEntries[static_cast<std::size_t>(Last)].Next : First) = Entry;
+        Last = Entry;
+    }
     /// Takes the first entry of Item out of the chain First .. Last.
     void Unchain(int& First, int& Last, const void* Item);
 
@@ -165,20 +197,27 @@ private:
     bool FTrees = false;
     std::vector<TGridCell> FCells;
     std::vector<TGridEntry> FEntries;
+    /// The scratch list of NearestNode where the grid is not laid.
+    std::vector<void*> FNearHits;
     /// The first of the entries taken out of their chains, -1 for none.
     int FFreeEntry = -1;
     int FGridSide = 0;
     double FGridX = 0, FGridY = 0, FGridScaleX = 0, FGridScaleY = 0;
     /// The items there were when the grid was last laid.
     std::size_t FGridLaidAt = 0;
+    /// The items from which the index is laid anew: IndexFrom, then twice
+    /// FGridLaidAt.
+    std::size_t FLayAt = IndexFrom;
     /// The number of the last rib search (a rib stands in several cells
     /// and is listed once a search).
     unsigned FSearch = 0;
+    // The trees are made when they take over: a tree costs a block of its
+    // own from the start, which most nets, small ones, never use.
     // A node's position is set when it is made and never written again.
-    TNetPointTree FNodeTree{{}, srkFixed};
+    std::optional<TNetPointTree> FNodeTree;
     // A rib's bounds follow its ends, whose positions never change; the net
     // changes a rib's ends only between RemoveRib and AddRib.
-    TNetRectTree FRibTree{{}, srkFixed};
+    std::optional<TNetRectTree> FRibTree;
 };
 
 } // namespace ovl

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace ovl {
@@ -37,19 +36,7 @@ TNetNoding::TNetNoding(TNetGraph& Graph) : FGraph(Graph) {}
 
 TGeomNetNode* TNetNoding::GetNodeAt(const TModelPoint& P)
 {
-    FGraph.Index().NodesInRegion(SpanRect(P, P, FPrecision), FNodeHits);
-    const double Limit = FPrecision * FPrecision;
-    TGeomNetNode* Best = nullptr;
-    double BestDistance = std::numeric_limits<double>::infinity();
-    for (void* Hit : FNodeHits) {
-        auto* Node = static_cast<TGeomNetNode*>(Hit);
-        const double D = SquaredDistance(Node->P(), P);
-        if (D <= Limit && D < BestDistance) {
-            Best = Node;
-            BestDistance = D;
-        }
-    }
-    return Best;
+    return FGraph.Index().NearestNode(P, FPrecision);
 }
 
 bool TNetNoding::PointInsideRib(const TModelPoint& Q, const TModelPoint& A,
@@ -107,21 +94,11 @@ void TNetNoding::Expect(std::size_t Points)
 {
     FStack.reserve(FStack.size() + Points);
     FPieceCounts.reserve(FPieceCounts.size() + Points);
-}
-
-void TNetNoding::PushSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex)
-{
-    if (A == B)
-        return;
-    FPieceCounts.push_back(0);
-    PushPiece(A, B, PolygonIndex, FPieceCounts.size() - 1);
-}
-
-void TNetNoding::PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin)
-{
-    if (A == B)
-        return;
-    FStack.push_back({A, B, PolygonIndex, Origin});
+    // A search meets a few items mostly: its list is grown once, not step
+    // by step from nothing.
+    constexpr std::size_t FewHits = 32;
+    for (std::vector<void*>* Hits : {&FSegmentHits, &FSplitHits, &FCrossHits})
+        Hits->reserve(FewHits);
 }
 
 void TNetNoding::ProceedStack()
@@ -151,6 +128,10 @@ void TNetNoding::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B)
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         TGeomNetNode* C = Rib->FFromNode;
         TGeomNetNode* D = Rib->FToNode;
+        // A rib that shares an end with the segment (the one poured before
+        // it along the ring, mostly) cannot cross it inside both.
+        if (C == A || C == B || D == A || D == B)
+            continue;
         // The exact signs decide; the rounded values only place the point.
         if (Orientation(A->P(), B->P(), C->P()) * Orientation(A->P(), B->P(), D->P()) >= 0 ||
             Orientation(C->P(), D->P(), A->P()) * Orientation(C->P(), D->P(), B->P()) >= 0)
@@ -185,13 +166,9 @@ void TNetNoding::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B)
     }
 }
 
-void TNetNoding::CollectNodesInside(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region)
+void TNetNoding::CollectNodesInside(TGeomNetNode* A, TGeomNetNode* B, double Length)
 {
-    const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
     FCollected.clear();
-    FSegmentHits.clear();
-    if (Length > 0)
-        FGraph.Index().NodesInRegion(Region, FSegmentHits);
     for (void* Hit : FSegmentHits) {
         auto* Node = static_cast<TGeomNetNode*>(Hit);
         if (Node == A || Node == B)
@@ -217,12 +194,18 @@ void TNetNoding::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonInd
     if (A == B)
         return;
     const TModelRect Region = SpanRect(A->P(), B->P(), FPrecision);
-    CollectNodesInside(A, B, Region);
+    // One pass over the region finds the nodes that may lie inside the
+    // segment, the rib it may run along and the ribs it may cross.
+    const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
+    if (Length > 0)
+        FGraph.Index().NodesAndRibsInRegion(Region, FSegmentHits, FCrossHits);
+    else {
+        FSegmentHits.clear();
+        FGraph.Index().RibsInRegion(Region, FCrossHits);
+    }
+    CollectNodesInside(A, B, Length);
     std::vector<TGeomNetNode*>& Collected = FCollected;
     if (Collected.empty()) {
-        // One search serves both: the rib the segment may run along and
-        // the ribs it may cross lie in its region.
-        FGraph.Index().RibsInRegion(Region, FCrossHits);
         if (TGeomNetRib* Rib = TNetGraph::RibJoining(FCrossHits, A, B)) {
             // The segment runs along a rib met before.
             FComplex = true;

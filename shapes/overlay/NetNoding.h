@@ -67,7 +67,13 @@ public:
     void Expect(std::size_t Points);
     /// Queues the segment A-B of polygon PolygonIndex (checked by the
     /// caller); nothing when A = B.
-    void PushSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex);
+    void PushSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex)
+    {
+        if (A == B)
+            return;
+        FPieceCounts.push_back(0);
+        FStack.push_back({A, B, PolygonIndex, FPieceCounts.size() - 1});
+    }
     /// Processes queued segments, last first, until none is left (see
     /// TGeometricNet::ProceedStack for the bound on the work and the
     /// errors).
@@ -85,13 +91,17 @@ private:
     };
 
     /// Queues a piece of the segment Origin.
-    void PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
+    void PushPiece(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin)
+    {
+        if (A != B)
+            FStack.push_back({A, B, PolygonIndex, Origin});
+    }
     /// Counts A-B on its rib, or queues its pieces between the nodes that
     /// lie inside it or the crossings it makes.
     void ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex, std::size_t Origin);
-    /// Fills FCollected with the nodes that lie inside A-B within the
-    /// precision, searching Region (A-B's span widened by the precision).
-    void CollectNodesInside(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region);
+    /// Fills FCollected with the nodes of FSegmentHits (those in the
+    /// region of A-B) that lie inside A-B, of Length, within the precision.
+    void CollectNodesInside(TGeomNetNode* A, TGeomNetNode* B, double Length);
     /// Splits the ribs of FCrossHits (the ribs met in the region of A-B)
     /// that properly cross A-B at their crossing nodes, which join
     /// FCollected.
@@ -111,7 +121,6 @@ private:
     std::vector<int> FPieceCounts;
     /// Scratch lists of the searches, one per search that may run inside
     /// another's result loop.
-    std::vector<void*> FNodeHits;
     std::vector<void*> FSegmentHits;
     std::vector<void*> FSplitHits;
     std::vector<void*> FCrossHits;

@@ -200,7 +200,7 @@ std::pair<int, int> KeptUsages(int U0, int U1, bool Inside, TOverlayOperation Op
 void ReadSides(TGeometricNet& Net)
 {
     bool Shared = false;
-    for (int i = 0; i < Net.GetRibCount() && !Shared; ++i)
+    for (int i = 0, n = Net.GetRibCount(); i < n && !Shared; ++i)
         Shared = Net.GetRib(i)->GetUsage(0) != 0 && Net.GetRib(i)->GetUsage(1) != 0;
     if (Shared)
         for (int Index = 0; Index < 2; ++Index) {
@@ -215,7 +215,7 @@ void ReadSides(TGeometricNet& Net)
 void SelectRibs(TGeometricNet& Net, std::optional<TOverlayOperation> Kept,
                 std::optional<TOverlayOperation> Marked, TShapeMultipart& A, TShapeMultipart& B)
 {
-    for (int i = 0; i < Net.GetRibCount(); ++i) {
+    for (int i = 0, n = Net.GetRibCount(); i < n; ++i) {
         TGeomNetRib& Rib = *Net.GetRib(i);
         const int U0 = Rib.GetUsage(0);
         const int U1 = Rib.GetUsage(1);
@@ -236,9 +236,10 @@ void SelectRibs(TGeometricNet& Net, std::optional<TOverlayOperation> Kept,
 /// clockwise positive), traced as an answer is.
 double MarkedArea(TGeometricNet& Net)
 {
-    for (int i = 0; i < Net.GetRibCount(); ++i) {
-        Net.GetRib(i)->SetUsage(0, Net.GetRib(i)->Mark());
-        Net.GetRib(i)->SetUsage(1, 0);
+    for (int i = 0, n = Net.GetRibCount(); i < n; ++i) {
+        TGeomNetRib* Rib = Net.GetRib(i);
+        Rib->SetUsage(0, Rib->Mark());
+        Rib->SetUsage(1, 0);
     }
     Net.BuildTopology();
     return Net.ExtractedArea(-1);

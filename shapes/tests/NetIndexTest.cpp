@@ -1,7 +1,9 @@
 // The net's spatial index: in each of its forms (scan, grid laid as the net
 // grows, grid laid ahead over the right or too small bounds, R-trees) its
 // region searches find what a scan of the lists finds, after ribs are
-// taken out, moved and freed and nodes freed.
+// taken out, moved and freed and nodes freed; the search of nodes and ribs
+// together finds what the two searches find, in their order, and the
+// nearest node to a point is the nearest a scan finds.
 
 #include "shapes/overlay/NetIndex.h"
 
@@ -132,14 +134,14 @@ TEST_P(NetIndexTest, SearchesFindWhatAScanFinds)
         const TModelPoint& P = Nodes[AnyNode(Random)]->P();
         Regions.push_back(RegionRect(P.X, P.Y, P.X, P.Y));
     }
-    std::vector<void*> Hits;
+    std::vector<void*> Hits, NodeHits, BothNodes, BothRibs;
     for (const TModelRect& Region : Regions) {
         std::vector<void*> Expected;
         for (const auto& Node : Graph.Nodes())
             if (Node && NodeWithin(Node->P(), Region))
                 Expected.push_back(Node.get());
-        Graph.Index().NodesInRegion(Region, Hits);
-        ASSERT_EQ(SortedItems(Hits), SortedItems(Expected))
+        Graph.Index().NodesInRegion(Region, NodeHits);
+        ASSERT_EQ(SortedItems(NodeHits), SortedItems(Expected))
             << "nodes in " << Region.Xmin << " " << Region.Ymin << " " << Region.Xmax << " "
             << Region.Ymax;
         Expected.clear();
@@ -150,6 +152,33 @@ TEST_P(NetIndexTest, SearchesFindWhatAScanFinds)
         ASSERT_EQ(SortedItems(Hits), SortedItems(Expected))
             << "ribs in " << Region.Xmin << " " << Region.Ymin << " " << Region.Xmax << " "
             << Region.Ymax;
+        // The search of both gives each list in the very order of its own
+        // search: the noding splits a segment in the order the ribs come.
+        Graph.Index().NodesAndRibsInRegion(Region, BothNodes, BothRibs);
+        ASSERT_EQ(BothNodes, NodeHits);
+        ASSERT_EQ(BothRibs, Hits);
+    }
+    // The nearest node to a point, at nodes and between them, within
+    // distances that take in none, one or several nodes.
+    for (int i = 0; i < 60; ++i) {
+        const TModelPoint& At = Nodes[AnyNode(Random)]->P();
+        const TModelPoint P = i % 2 ? At : TModelPoint{At.X + Step(Random), At.Y + Step(Random)};
+        for (const double Within : {0.0, 0.5, 4.0, 40.0}) {
+            double Nearest = std::numeric_limits<double>::infinity();
+            for (const auto& Node : Graph.Nodes())
+                if (Node) {
+                    const double D = std::hypot(Node->P().X - P.X, Node->P().Y - P.Y);
+                    if (D <= Within)
+                        Nearest = std::min(Nearest, D);
+                }
+            const TGeomNetNode* Found = Graph.Index().NearestNode(P, Within);
+            if (std::isinf(Nearest))
+                ASSERT_EQ(Found, nullptr) << P.X << " " << P.Y << " within " << Within;
+            else {
+                ASSERT_NE(Found, nullptr) << P.X << " " << P.Y << " within " << Within;
+                EXPECT_NEAR(std::hypot(Found->P().X - P.X, Found->P().Y - P.Y), Nearest, 1e-12);
+            }
+        }
     }
 }
 
