@@ -863,11 +863,16 @@ void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
         return;
     }
     std::vector<void*> All;
-    FInsertedShapes.AppendTo(All);
-    FNonInsertedShapes.AppendTo(All);
-    All.insert(All.end(), Shapes.begin(), Shapes.end());
-    std::sort(All.begin(), All.end());
-    All.erase(std::unique(All.begin(), All.end()), All.end());
+    if (FInsertedShapes.IsEmpty() && FNonInsertedShapes.IsEmpty()) {
+        // Sorted and each once already.
+        All = std::move(Shapes);
+    } else {
+        FInsertedShapes.AppendTo(All);
+        FNonInsertedShapes.AppendTo(All);
+        All.insert(All.end(), Shapes.begin(), Shapes.end());
+        std::sort(All.begin(), All.end());
+        All.erase(std::unique(All.begin(), All.end()), All.end());
+    }
     // Every rectangle is asked for before anything changes.
     std::vector<TPackEntry> Entries;
     Entries.reserve(All.size());
@@ -882,9 +887,7 @@ void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
         FFreeBranches.clear();
         FHeap.Clear();
         Pack(Entries);
-        FInsertedShapes.Reserve(All.size());
-        for (void* Shape : All)
-            FInsertedShapes.Add(Shape);
+        FInsertedShapes.AddAll(All);
     } catch (...) {
         // Only an allocation fails here, with the tree half built: it is
         // left empty rather than inconsistent.
