@@ -854,7 +854,10 @@ void TRectTreeCore::CondenseFull(TRectNode* Leaf)
 void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
 {
     std::erase(Shapes, nullptr);
-    std::sort(Shapes.begin(), Shapes.end());
+    // A batch is often taken from one array of values, in the order of their
+    // addresses already.
+    if (!std::is_sorted(Shapes.begin(), Shapes.end()))
+        std::sort(Shapes.begin(), Shapes.end());
     Shapes.erase(std::unique(Shapes.begin(), Shapes.end()), Shapes.end());
     if (std::size_t(FInsertedShapes.Count()) >= Shapes.size()) {
         // Packing would take longer than inserting so few.
