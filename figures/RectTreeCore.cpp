@@ -2,6 +2,7 @@
 
 #include "geometry/primitives/RectMath.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
 #include <array>
@@ -87,6 +88,20 @@ struct TBranchNode {
 static_assert(sizeof(TBranchNode) == sizeof(TRectNode) + sizeof(TChildBounds) &&
                   sizeof(TBranchNode) % 64 == 0,
               "a branch's child bounds follow its node, and branches stay on cache lines");
+
+// The nodes' heap hands out blocks of SmallNodeBlock bytes until it holds
+// LargeTreeBytes, then blocks of LargeNodeBlock, which go on huge pages
+// where the system offers them: a search of a large tree reaches a node
+// of another page at every level, and on pages of 4 KB nearly every one
+// missed the address cache, a walk of the page tables before the node
+// could be read. Cost: a tree below LargeTreeBytes (about 2 * 10^5
+// values built by insertions, 3 * 10^5 packed) keeps blocks of 8 KB; a
+// larger one holds up to one block of 2 MB more than its nodes fill (at
+// most a fifth more than its nodes, 2 MB of address space and memory at
+// a time), no descriptor, no thread.
+constexpr std::int32_t SmallNodeBlock = 8192;
+constexpr std::int32_t LargeNodeBlock = std::int32_t(LargeAllocationSize);
+constexpr std::int64_t LargeTreeBytes = std::int64_t(8) << 20;
 
 // Bytes of the block of a node of level Level.
 constexpr std::int32_t NodeBytes(int Level)
@@ -583,6 +598,7 @@ void TRectTreeCore::Clear()
     FFreeNodes.clear();
     FFreeBranches.clear();
     FHeap.Clear();
+    FHeap.SetBlockSize(SmallNodeBlock);
     FRoot = NewNode(1);
     FLevelNumber = 1;
 }
@@ -595,6 +611,8 @@ TRectNode* TRectTreeCore::NewNode(int Level)
         Node = Free.back();
         Free.pop_back();
     } else {
+        if (FHeap.BlockSize() < LargeNodeBlock && FHeap.AllocatedMemory() >= LargeTreeBytes)
+            FHeap.SetBlockSize(LargeNodeBlock);
         Node = static_cast<TRectNode*>(FHeap.GetMem(NodeBytes(Level)));
     }
     Node->Parent = nullptr;
@@ -854,7 +872,10 @@ void TRectTreeCore::CondenseFull(TRectNode* Leaf)
 void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
 {
     std::erase(Shapes, nullptr);
-    std::sort(Shapes.begin(), Shapes.end());
+    // A batch is often taken from one array of values, in the order of their
+    // addresses already.
+    if (!std::is_sorted(Shapes.begin(), Shapes.end()))
+        std::sort(Shapes.begin(), Shapes.end());
     Shapes.erase(std::unique(Shapes.begin(), Shapes.end()), Shapes.end());
     if (std::size_t(FInsertedShapes.Count()) >= Shapes.size()) {
         // Packing would take longer than inserting so few.
@@ -863,11 +884,16 @@ void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
         return;
     }
     std::vector<void*> All;
-    FInsertedShapes.AppendTo(All);
-    FNonInsertedShapes.AppendTo(All);
-    All.insert(All.end(), Shapes.begin(), Shapes.end());
-    std::sort(All.begin(), All.end());
-    All.erase(std::unique(All.begin(), All.end()), All.end());
+    if (FInsertedShapes.IsEmpty() && FNonInsertedShapes.IsEmpty()) {
+        // Sorted and each once already.
+        All = std::move(Shapes);
+    } else {
+        FInsertedShapes.AppendTo(All);
+        FNonInsertedShapes.AppendTo(All);
+        All.insert(All.end(), Shapes.begin(), Shapes.end());
+        std::sort(All.begin(), All.end());
+        All.erase(std::unique(All.begin(), All.end()), All.end());
+    }
     // Every rectangle is asked for before anything changes.
     std::vector<TPackEntry> Entries;
     Entries.reserve(All.size());
@@ -881,10 +907,9 @@ void TRectTreeCore::InsertBatch(std::vector<void*> Shapes)
         FFreeNodes.clear();
         FFreeBranches.clear();
         FHeap.Clear();
+        FHeap.SetBlockSize(SmallNodeBlock);
         Pack(Entries);
-        FInsertedShapes.Reserve(All.size());
-        for (void* Shape : All)
-            FInsertedShapes.Add(Shape);
+        FInsertedShapes.AddAll(All);
     } catch (...) {
         // Only an allocation fails here, with the tree half built: it is
         // left empty rather than inconsistent.

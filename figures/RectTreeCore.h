@@ -108,7 +108,9 @@ struct alignas(64) TRectNode {
 /// Values are inserted lazily: Insert queues them and the next search,
 /// existence test or bounds request carries out the queue in ascending order
 /// of the addresses. Nodes come from a local heap with a list of nodes
-/// given back. A split whose candidates in Y are one entry draws its seeds
+/// given back, in blocks of 8 KB, and of 2 MB (on huge pages where the
+/// system offers them) once the nodes take 8 MB: such a tree holds up to
+/// 2 MB more than its nodes fill. A split whose candidates in Y are one entry draws its seeds
 /// from the tree's own generator, so a tree with the same seed and the same
 /// operations splits the same way.
 ///

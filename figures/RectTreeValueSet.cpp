@@ -36,6 +36,19 @@ bool TRectTreeValueSet::Remove(const void* Value)
     return true;
 }
 
+void TRectTreeValueSet::AddAll(std::span<void* const> Values)
+{
+    Reserve(FCount + Values.size());
+    // Far enough ahead for the misses of a table beyond the caches to
+    // overlap, near enough that the lines asked for are still there.
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+        if (i + Ahead < Values.size())
+            __builtin_prefetch(FSlots + SlotOf(Values[i + Ahead]), 1);
+        Add(Values[i]);
+    }
+}
+
 void TRectTreeValueSet::Reserve(std::size_t Count)
 {
     if (Count * 2 > Capacity())

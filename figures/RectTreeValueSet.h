@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ovl {
@@ -54,6 +55,12 @@ public:
         ++FCount;
         return true;
     }
+    /// Adds every one of Values (none null), as Add would one by one, with
+    /// room made once. Meant for many values at once: it asks for the slots
+    /// of the values a little ahead, so that their cache misses overlap
+    /// rather than follow one another. Raises std::bad_alloc when the table
+    /// cannot grow, the set unchanged.
+    void AddAll(std::span<void* const> Values);
     /// Takes Value (not null) out; true when it was there.
     bool Remove(const void* Value);
     /// Makes room for Count values in all without growing again.

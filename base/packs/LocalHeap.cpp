@@ -83,6 +83,7 @@ void* TLocalHeap::GetMem(std::int32_t MemSize)
     Block->Size = static_cast<std::int32_t>(Size);
     Block->Used = static_cast<std::int32_t>(Piece);
     FBlocks.push_back(std::move(Block));
+    FBlockBytes += FBlockSize;
     FUsedMemory += MemSize;
     return FBlocks.back()->Memory.get();
 }
@@ -123,6 +124,7 @@ void* TLocalHeap::GetMem(TLocalHeap* Heap, std::int32_t MemSize)
 void TLocalHeap::Clear()
 {
     FUsedMemory = 0;
+    FBlockBytes = 0;
     FFree.clear();
     for (auto& Block : FBlocks)
         GiveBlock(*Block);
@@ -131,7 +133,7 @@ void TLocalHeap::Clear()
 
 std::int64_t TLocalHeap::AllocatedMemory() const
 {
-    return static_cast<std::int64_t>(FBlocks.size()) * FBlockSize;
+    return FBlockBytes;
 }
 
 void TLocalHeap::SetBlockSize(std::int32_t Value)

@@ -77,8 +77,8 @@ public:
 
     /// Sum of the sizes of the pieces in use (requested and not freed), bytes.
     std::int64_t UsedMemory() const { return FUsedMemory; }
-    /// Number of blocks times BlockSize(), bytes (an oversized block counts
-    /// as one normal block).
+    /// Bytes of the blocks held, each counted at the BlockSize() it was made
+    /// under (an oversized block counts as one normal block).
     std::int64_t AllocatedMemory() const;
     /// Number of blocks held.
     int BlockCount() const { return static_cast<int>(FBlocks.size()); }
@@ -102,6 +102,8 @@ private:
     };
 
     std::int64_t FUsedMemory = 0;
+    /// What AllocatedMemory answers.
+    std::int64_t FBlockBytes = 0;
     std::vector<TFreeList> FFree;
     std::vector<std::unique_ptr<TLocalBlock>> FBlocks;
     std::int32_t FBlockSize = 8192;

@@ -95,6 +95,22 @@ TEST(LocalHeap, BlockSizeIsRoundedToMultipleOf32)
     EXPECT_EQ(Heap.BlockCount(), 2);
 }
 
+// A heap that grows its blocks as it grows counts each block at its own
+// size, not every block at the latest.
+TEST(LocalHeap, BlocksCountAtTheSizeTheyWereMadeWith)
+{
+    TLocalHeap Heap;
+    Heap.GetMem(100);
+    Heap.SetBlockSize(16384);
+    Heap.GetMem(8150); // not in what the first block has left
+    EXPECT_EQ(Heap.BlockCount(), 2);
+    EXPECT_EQ(Heap.AllocatedMemory(), 8192 + 16384);
+    Heap.Clear();
+    EXPECT_EQ(Heap.AllocatedMemory(), 0);
+    Heap.GetMem(100);
+    EXPECT_EQ(Heap.AllocatedMemory(), 16384);
+}
+
 TEST(LocalHeap, IsPieceStartRecognisesOnlyHandedOutPieces)
 {
     TLocalHeap Heap;

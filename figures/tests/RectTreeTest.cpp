@@ -1452,6 +1452,12 @@ TEST(RectTree, BatchSkipsRepeatsAndKeepsTheTreeWhenARectangleFails)
     Tree.InsertBatch(std::vector<TModelRect*>{});
     EXPECT_EQ(Tree.GetCount(), 0);
     EXPECT_EQ(Tree.Root()->ItemCount, 0);
+    // Into an empty tree, repeats and null values too count once.
+    Tree.InsertBatch(std::vector<TModelRect*>{All[5], nullptr, All[4], All[5], All[4], nullptr});
+    EXPECT_EQ(Tree.GetCount(), 2);
+    EXPECT_EQ(Walk(Tree).Values.size(), 2u);
+    EXPECT_FALSE(Tree.Insert(All[4], tomAllowOverlay)) << "stored already";
+    Tree.Clear();
 
     // A value whose rectangle raises.
     struct TFailing {

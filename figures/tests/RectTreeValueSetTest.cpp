@@ -79,6 +79,30 @@ TEST(RectTreeValueSet, AgreesWithAnOrderedSetUnderAddsAndRemovals)
     }
 }
 
+// Adding many at once must leave the set as adding them one by one would:
+// repeats within the batch and values already there count once, and a
+// batch that makes the table grow loses none of the values before it.
+TEST(RectTreeValueSet, AddAllAgreesWithAddingOneByOne)
+{
+    TRectTreeValueSet Set;
+    std::set<void*> Oracle;
+    std::mt19937 Random(5);
+    // Batches over overlapping ranges of addresses a megabyte apart (their
+    // low bits all alike), growing so that most batches grow the table.
+    for (int Batch = 0; Batch < 6; ++Batch) {
+        std::uniform_int_distribution<std::uintptr_t> Pick(1, std::uintptr_t(300) << Batch);
+        std::vector<void*> Values;
+        for (int i = 0; i < (100 << Batch); ++i)
+            Values.push_back(Address(Pick(Random) << 20));
+        Set.AddAll(Values);
+        Oracle.insert(Values.begin(), Values.end());
+        ASSERT_EQ(Set.Count(), std::int32_t(Oracle.size())) << Batch;
+        ASSERT_EQ(Sorted(Set), Sorted(Oracle)) << Batch;
+    }
+    Set.AddAll({});
+    EXPECT_EQ(Sorted(Set), Sorted(Oracle));
+}
+
 TEST(RectTreeValueSet, EmptyReservedAndClearedSets)
 {
     TRectTreeValueSet Set;
