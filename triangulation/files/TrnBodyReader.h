@@ -3,6 +3,7 @@
 
 #include "triangulation/files/TrnFile.h"
 #include "triangulation/files/TrnFileAhead.h"
+#include "triangulation/files/TrnRecordCursor.h"
 
 #include <cstdint>
 #include <cstring>
@@ -106,6 +107,23 @@ public:
         if (Width < 4 && Value == (1u << (8 * Width)) - 1)
             return -1;
         return static_cast<std::int32_t>(Value);
+    }
+    /// Reads the next record of a source, node or triangle with
+    /// Transfer(Io, Record): in place, without a bound check a field, where
+    /// the bytes at hand hold its fixed part (see TTrnRecordCursor); field
+    /// by field where it may cross into the next piece.
+    template <class TRecord, class TTransfer>
+    [[gnu::always_inline]] void ReadElement(TRecord& Record, TTransfer Transfer)
+    {
+        if (FEnd - FPos >= TTrnRecordCursor::MaxFixedBytes) {
+            TTrnRecordCursor Cursor(FData + FPos, FEnd - FPos);
+            Transfer(Cursor, Record);
+            if (Cursor.Whole()) [[likely]] {
+                FPos += Cursor.Size();
+                return;
+            }
+        }
+        Transfer(*this, Record);
     }
     /// Appends the next Count records to Copy, each Size(Data, Have) bytes
     /// long (more than Have while Have does not tell): the whole ones that

@@ -636,7 +636,7 @@ private:
     template <class TSource> void ParseSource(TTrnBodyReader& R, TSource& S, TRange& Range) const
     {
         TTrnSourceRecord<typename TSource::TValue> Record;
-        TransferSource(R, Record, FLayout);
+        R.ReadElement(Record, [this](auto& Io, auto& Rec) { TransferSource(Io, Rec, FLayout); });
         S.LoadStored(Record.Id, Version() >= 4 && (Record.Flags & TrnSourceWithoutZ) != 0);
         S.LoadStoredPosition(Record.Xyz[0], Record.Xyz[1], Record.Xyz[2]);
         if (Record.Flags & TrnRecordHidden)
@@ -772,7 +772,7 @@ private:
     void ParseNode(TTrnBodyReader& R, TTrnNode& N, TRange& Range) const
     {
         TTrnNodeRecord Record;
-        TransferNode(R, Record, FLayout);
+        R.ReadElement(Record, [this](auto& Io, auto& Rec) { TransferNode(Io, Rec, FLayout); });
         N.FX = Record.Xyz[0];
         N.FY = Record.Xyz[1];
         N.FZ = Record.Xyz[2];
@@ -839,7 +839,9 @@ private:
                         return Triangles.MakeLoadedAt(FTriangleSlots.Slot(i));
                     },
                     [&](TTrnBodyReader& R, TTrnTriangle& T) {
-                        TransferTriangle(R, Record, FLayout);
+                        R.ReadElement(Record, [this](auto& Io, auto& Rec) {
+                            TransferTriangle(Io, Rec, FLayout);
+                        });
                         ParseTriangle(Record, T, Range);
                         // Parsed in order on this thread: the triangles
                         // before it are all made.
@@ -897,30 +899,50 @@ private:
             const TTrnTriangle& T = *FTriangleSlots.Slot(i);
             if (!CornersValid(T))
                 throw ETrnFileError();
+            const std::uint32_t Self = FTriangleLinks + static_cast<std::uint32_t>(i);
             for (int k = 0; k < 3; ++k)
-                if (const TTrnTriangle* N = T.T[k]; N && !Answers(T, k, *N))
+                if (const std::uint32_t N = T.T.SlotNumber(k);
+                    N != TTriangleLinks::NoLink && (N == Self || !Answers(T, Self, k, Triangle(N))))
                     throw ETrnFileError();
         }
     }
 
-    // Whether T's three corners are distinct and turn clockwise.
-    static bool CornersValid(const TTrnTriangle& T)
+    // The checks compare the links' slot numbers, as a load set them: every
+    // node and triangle of the body lies in its run, so two links name the
+    // same element exactly when their numbers agree, and an element is
+    // found from its number by the run's index, without the arena's tables.
+
+    // The node and the triangle of a link a load set.
+    const TTrnNode& Node(std::uint32_t Slot) const
     {
-        const TTrnNode* P0 = T.P[0];
-        const TTrnNode* P1 = T.P[1];
-        const TTrnNode* P2 = T.P[2];
-        return P0 != P1 && P1 != P2 && P2 != P0 && Orient(*P0, *P1, *P2) <= 0;
+        return *FNodeSlots.Slot(static_cast<int>(Slot - FNodeLinks));
+    }
+    const TTrnTriangle& Triangle(std::uint32_t Slot) const
+    {
+        return *FTriangleSlots.Slot(static_cast<int>(Slot - FTriangleLinks));
     }
 
-    // Whether N, T's neighbour across edge K, links back to T (its first
-    // link to it) across the same edge run the other way.
-    static bool Answers(const TTrnTriangle& T, int K, const TTrnTriangle& N)
+    // Whether T's three corners are distinct and turn clockwise.
+    bool CornersValid(const TTrnTriangle& T) const
     {
+        const std::uint32_t P0 = T.P.SlotNumber(0);
+        const std::uint32_t P1 = T.P.SlotNumber(1);
+        const std::uint32_t P2 = T.P.SlotNumber(2);
+        return P0 != P1 && P1 != P2 && P2 != P0 && Orient(Node(P0), Node(P1), Node(P2)) <= 0;
+    }
+
+    // Whether N, the neighbour across edge K of T (slot number Self, not
+    // N's), links back to T (its first link to it) across the same edge
+    // run the other way.
+    static bool Answers(const TTrnTriangle& T, std::uint32_t Self, int K, const TTrnTriangle& N)
+    {
+        static constexpr int Next[] = {1, 2, 0};
+        static constexpr int Prev[] = {2, 0, 1};
         int j = 0;
-        while (j < 3 && N.T[j] != &T)
+        while (j < 3 && N.T.SlotNumber(j) != Self)
             ++j;
-        return &N != &T && j < 3 && N.P[(j + 1) % 3] == T.P[(K + 2) % 3] &&
-               N.P[(j + 2) % 3] == T.P[(K + 1) % 3];
+        return j < 3 && N.P.SlotNumber(Next[j]) == T.P.SlotNumber(Prev[K]) &&
+               N.P.SlotNumber(Prev[j]) == T.P.SlotNumber(Next[K]);
     }
 
     // CheckModel for triangle I, read in order after all before it: its
@@ -934,6 +956,7 @@ private:
     {
         if (!CornersValid(T))
             throw ETrnFileError();
+        const std::uint32_t Self = FTriangleLinks + static_cast<std::uint32_t>(I);
         for (int k = 0; k < 3; ++k) {
             if (!(Record.Flags & TrnTriangleHasT(k)))
                 continue;
@@ -942,7 +965,7 @@ private:
                 continue;
             if (N > I)
                 ++FLinksAhead;
-            else if (N == I || !Answers(T, k, *FTriangleSlots.Slot(N)))
+            else if (N == I || !Answers(T, Self, k, *FTriangleSlots.Slot(N)))
                 throw ETrnFileError();
             else
                 ++FLinksAnswered;

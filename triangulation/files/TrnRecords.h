@@ -10,7 +10,10 @@
 //   TTrnRecordSizer    counts the bytes of a record, or the fewest a record
 //                      of the layout can take (the size check of the counts);
 //   TTrnRecordScanner  tells a record's size from its bytes (the ranges the
-//                      loader cuts).
+//                      loader cuts);
+//   TTrnRecordCursor   reads a source, node or triangle in place where the
+//                      bytes at hand hold its fixed fields (the reader's
+//                      fast path).
 // The protocol: Field (a fixed-size field), Flags (a field the rest of the
 // layout depends on), Index (an index of the layout's width), Has (whether
 // an optional field is there), Check (a condition a read value must meet),

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <sched.h>
@@ -1136,6 +1137,46 @@ void TrnFileTest::LargeModelComesBack()
     EXPECT_EQ(SettledThreadCount(Threads), Threads);
     Load(Back, Good);
     EXPECT_EQ(Saved(Back), Good);
+}
+
+// Triangles in many regions make records that a piece's tail holds only in
+// part although their fixed fields lie in it: read alone, such a record is
+// read again across the pieces, from a file and as the body inflates, and
+// the model comes back the same from every kind of read.
+TEST_F(TrnFileTest, LongRegionListsCrossThePieces)
+{
+    TSpec S = LargeModel(20000);
+    S.Regions.resize(48, S.Regions.front());
+    for (std::size_t i = 0; i < S.Regions.size(); ++i)
+        S.Regions[i].Id = static_cast<std::int32_t>(i) + 1;
+    // Lists of 0 .. 48 regions: the records' ends fall anywhere in a piece.
+    for (std::size_t n = 0; n < S.Triangles.size(); ++n) {
+        std::vector<std::int32_t>& Regions = S.Triangles[n].Regions;
+        Regions.resize(n % (S.Regions.size() + 1));
+        std::iota(Regions.begin(), Regions.end(), 0);
+    }
+    const TBytes Good = File(S, 9);
+    ASSERT_GT(Good.size(), 8 * TInflatePipe::PieceSize);
+    TestFolder Dir;
+    const std::string Name = Dir / "regions.trn";
+    WriteText(Name, std::string(Good.begin(), Good.end()));
+    for (const bool Alone : {false, true}) {
+        SCOPED_TRACE(Alone ? "alone on one core" : "on the cores it may use");
+        std::optional<TOneCore> Pin;
+        if (Alone)
+            Pin.emplace();
+        TTriangulation Back(nullptr);
+        Back.SetUseProgress(false);
+        Back.LoadFromFile(Name, true);
+        EXPECT_EQ(Saved(Back), Good);
+        Back.SetCompressionLevel(TTrnCompressionLevel::Max);
+        const TBytes Packed = Saved(Back);
+        Back.SetCompressionLevel(TTrnCompressionLevel::None);
+        Load(Back, Packed);
+        EXPECT_EQ(Saved(Back), Good);
+        Load(Back, Good);
+        EXPECT_EQ(Saved(Back), Good);
+    }
 }
 
 // A loaded source that an undo record keeps lives on with the record, and
