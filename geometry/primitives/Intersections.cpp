@@ -407,13 +407,13 @@ private:
                                hi == FEdgeCounts[std::size_t(part)] - 1);
     }
 
-    // Edge i of a against edge j of b. Apart comes first: it settles nearly
-    // every pair, those whose boxes miss each other too.
+    // Edge i of a against edge j of b. The boxes come first, the cheaper
+    // test; Apart then settles nearly every pair left.
     bool EdgesMeet(const Chain& a, int i, const Chain& b, int j) const
     {
         const int ia = a.first + i, jb = b.first + j;
         const TModelPoint *p = a.points + i, *q = b.points + j;
-        if (Apart(p[0], p[1], q[0], q[1]) || !BoxesMeet(p[0], p[1], q[0], q[1]) ||
+        if (!BoxesMeet(p[0], p[1], q[0], q[1]) || Apart(p[0], p[1], q[0], q[1]) ||
             Adjacent(a.part, ia, b.part, jb))
             return false;
         // The earlier edge of the figure goes first, as a pairwise scan has it.
@@ -429,6 +429,10 @@ private:
         constexpr int Leaf = 4;
         if (i1 - i0 <= Leaf && j1 - j0 <= Leaf) {
             for (int i = i0; i < i1; ++i) {
+                // An edge clear of the other run's box is clear of its edges:
+                // where two chains only share an end, most are.
+                if (!BoxesMeet(a.points[i], a.points[i + 1], b.points[j0], b.points[j1]))
+                    continue;
                 for (int j = j0; j < j1; ++j) {
                     if (EdgesMeet(a, i, b, j))
                         return true;
