@@ -127,16 +127,29 @@ public:
             order.push_back({c.xmin, &c});
         SortByXmin(order);
         SetBands();
-        std::vector<std::vector<Active>> bands(static_cast<std::size_t>(FBandCount));
+        // Every band gets its own slice of one array, as long as the chains
+        // that ever enter it: the sweep then never allocates. A band is at
+        // least as high as an average chain, so the slices hold fewer than
+        // three entries (32 bytes each) per chain in all.
+        std::vector<std::size_t> start(std::size_t(FBandCount) + 1, 0);
+        for (const Chain& c : FChains) {
+            for (int k = Band(c.ymin), last = Band(c.ymax + FMargin); k <= last; ++k)
+                ++start[std::size_t(k) + 1];
+        }
+        for (std::size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        std::vector<Active> slots(start.back());
+        std::vector<int> sizes(std::size_t(FBandCount), 0);
         for (const Key& key : order) {
             const Chain& c = *key.chain;
             if (ChainMeetsItself(c))
                 return true;
             for (int k = Band(c.ymin), last = Band(c.ymax + FMargin); k <= last; ++k) {
-                auto& band = bands[std::size_t(k)];
-                if (SweepBand(band, k, c))
+                Active* band = slots.data() + start[std::size_t(k)];
+                int& size = sizes[std::size_t(k)];
+                if (SweepBand(band, size, k, c))
                     return true;
-                band.push_back({c.xmax, c.ymin, c.ymax, &c});
+                band[size++] = {c.xmax, c.ymin, c.ymax, &c};
             }
         }
         return false;
@@ -172,7 +185,10 @@ private:
         const auto before = [](const Key& a, const Key& b) { return a.xmin < b.xmin; };
         const auto begin = keys.begin();
         const std::size_t n = keys.size();
-        std::vector<std::size_t> bounds{0};
+        const std::size_t maxRuns = n / 16 + 2;
+        std::vector<std::size_t> bounds;
+        bounds.reserve(maxRuns + 2);
+        bounds.push_back(0);
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
             if (j < n && before(keys[j], keys[i])) {
@@ -185,21 +201,36 @@ private:
             }
             bounds.push_back(j);
             i = j;
-            if (bounds.size() > n / 16 + 2) {
+            if (bounds.size() > maxRuns) {
                 std::sort(begin, keys.end(), before);
                 return;
             }
         }
+        if (bounds.size() <= 2)
+            return;
+        // Each pass merges pairs of runs from one array into the other: two
+        // arrays and two lists of bounds serve every pass, where a merge in
+        // place would ask for a buffer of its own each time. Merging is
+        // stable, as in place.
+        std::vector<Key> other(n);
+        std::vector<std::size_t> merged;
+        merged.reserve(bounds.size());
         while (bounds.size() > 2) {
-            std::vector<std::size_t> merged{0};
-            for (std::size_t k = 0; k + 2 < bounds.size(); k += 2) {
-                std::inplace_merge(begin + std::ptrdiff_t(bounds[k]),
-                                   begin + std::ptrdiff_t(bounds[k + 1]),
-                                   begin + std::ptrdiff_t(bounds[k + 2]), before);
+            const auto from = [&](std::size_t i) { return keys.begin() + std::ptrdiff_t(i); };
+            const auto to = [&](std::size_t i) { return other.begin() + std::ptrdiff_t(i); };
+            merged.assign(1, 0);
+            std::size_t k = 0;
+            for (; k + 2 < bounds.size(); k += 2) {
+                std::merge(from(bounds[k]), from(bounds[k + 1]), from(bounds[k + 1]),
+                           from(bounds[k + 2]), to(bounds[k]), before);
                 merged.push_back(bounds[k + 2]);
             }
-            if (bounds.size() % 2 == 0)
+            if (k + 1 < bounds.size()) {
+                // An odd run out moves across unchanged.
+                std::copy(from(bounds[k]), keys.end(), to(bounds[k]));
                 merged.push_back(bounds.back());
+            }
+            keys.swap(other);
             bounds.swap(merged);
         }
     }
@@ -225,14 +256,15 @@ private:
         return t < FBandCount - 1 ? int(t) : FBandCount - 1;
     }
 
-    // Drops the chains of band k that c has passed and tests c against the
-    // others that overlap it. A pair that shares several bands is tested in
-    // the band of the higher of their lower ends only.
-    bool SweepBand(std::vector<Active>& band, int k, const Chain& c) const
+    // Drops the chains of band k (its first `size` entries at `band`; size
+    // is updated) that c has passed and tests c against the others that
+    // overlap it. A pair that shares several bands is tested in the band of
+    // the higher of their lower ends only.
+    bool SweepBand(Active* band, int& size, int k, const Chain& c) const
     {
-        std::size_t kept = 0;
+        int kept = 0;
         bool met = false;
-        for (std::size_t i = 0; i < band.size() && !met; ++i) {
+        for (int i = 0; i < size && !met; ++i) {
             const Active a = band[i];
             if (c.xmin > a.xmax + FMargin)
                 continue; // passed: no later chain reaches it either
@@ -241,7 +273,7 @@ private:
                   Band(std::max(a.ymin, c.ymin)) == k &&
                   RunsMeet(*a.chain, 0, a.chain->count, c, 0, c.count);
         }
-        band.resize(kept);
+        size = kept;
         return met;
     }
 
@@ -255,6 +287,12 @@ private:
     {
         FEdgeCounts.reserve(FParts.size());
         FClosing.reserve(2 * FParts.size()); // chains point into it
+        // Chains span two edges or more but where a figure zigzags: room for
+        // half as many chains as points, 28 bytes a point, rarely regrows.
+        std::size_t points = 0;
+        for (const auto& part : FParts)
+            points += part.size();
+        FChains.reserve(points / 2 + 2 * FParts.size());
         for (std::size_t i = 0; i < FParts.size(); ++i) {
             const auto& part = FParts[i];
             const int n = int(part.size());
@@ -369,13 +407,13 @@ private:
                                hi == FEdgeCounts[std::size_t(part)] - 1);
     }
 
-    // Edge i of a against edge j of b. Apart comes first: it settles nearly
-    // every pair, those whose boxes miss each other too.
+    // Edge i of a against edge j of b. The boxes come first, the cheaper
+    // test; Apart then settles nearly every pair left.
     bool EdgesMeet(const Chain& a, int i, const Chain& b, int j) const
     {
         const int ia = a.first + i, jb = b.first + j;
         const TModelPoint *p = a.points + i, *q = b.points + j;
-        if (Apart(p[0], p[1], q[0], q[1]) || !BoxesMeet(p[0], p[1], q[0], q[1]) ||
+        if (!BoxesMeet(p[0], p[1], q[0], q[1]) || Apart(p[0], p[1], q[0], q[1]) ||
             Adjacent(a.part, ia, b.part, jb))
             return false;
         // The earlier edge of the figure goes first, as a pairwise scan has it.
@@ -391,6 +429,10 @@ private:
         constexpr int Leaf = 4;
         if (i1 - i0 <= Leaf && j1 - j0 <= Leaf) {
             for (int i = i0; i < i1; ++i) {
+                // An edge clear of the other run's box is clear of its edges:
+                // where two chains only share an end, most are.
+                if (!BoxesMeet(a.points[i], a.points[i + 1], b.points[j0], b.points[j1]))
+                    continue;
                 for (int j = j0; j < j1; ++j) {
                     if (EdgesMeet(a, i, b, j))
                         return true;

@@ -455,6 +455,48 @@ TEST(CrossingTests, SelfIntersectionOfZigzagsAgreesWithThePairwiseScan)
     EXPECT_EQ(intersecting, 24);
 }
 
+TEST(CrossingTests, SelfIntersectionOfStackedZigzagsAgreesWithThePairwiseScan)
+{
+    // Rows of zigzags, heading right and left in turn, arrive as one run of
+    // chains each: an odd number of runs leaves one out of a merge, and more
+    // than two take merges of merged runs. The vertex of the middle row at
+    // one place is moved to half a unit above the row below (clear of it),
+    // onto its vertex (a touch) or half a unit below it (a crossing). The
+    // figure lists the middle row first and the row below last, so that
+    // their runs meet only in the last merge: a sweep in any other order
+    // than that of x drops the one before the other reaches it.
+    const int n = 64;
+    int intersecting = 0;
+    for (const int rows : {3, 5, 6, 9}) {
+        for (const int at : {1, 32, n - 2}) {
+            for (const double gap : {0.5, 0.0, -0.5}) {
+                SCOPED_TRACE(testing::Message() << rows << " rows, gap " << gap << " at " << at);
+                const TModelPointDynArray row(static_cast<std::size_t>(n));
+                TModelPointDynMatrix figure(std::size_t(rows), row);
+                for (int r = 0; r < rows; ++r) {
+                    for (int i = 0; i < n; ++i)
+                        figure[std::size_t(r)][std::size_t(i)] = {double(r % 2 ? n - 1 - i : i),
+                                                                  2.0 * r + i % 2};
+                }
+                const int mid = rows / 2;
+                const auto index = [&](int r) { return std::size_t(r % 2 ? n - 1 - at : at); };
+                figure[std::size_t(mid)][index(mid)].Y =
+                    figure[std::size_t(mid - 1)][index(mid - 1)].Y + gap;
+                TModelPointDynMatrix listed{figure[std::size_t(mid)]};
+                for (int r = 0; r < rows; ++r) {
+                    if (r != mid && r != mid - 1)
+                        listed.push_back(figure[std::size_t(r)]);
+                }
+                listed.push_back(figure[std::size_t(mid - 1)]);
+                for (const bool touch : {true, false})
+                    intersecting += CheckedPairwise(listed, false, touch);
+            }
+        }
+    }
+    // Per row count and place: the touch once, the crossing twice.
+    EXPECT_EQ(intersecting, 4 * 3 * 3);
+}
+
 TEST(CrossingTests, SegmentsAndRectanglesAgainstAPolygon)
 {
     EXPECT_TRUE(SegmentInPolygonArray({2, 2}, {8, 8}, Square));
