@@ -17,11 +17,23 @@
 // placed in a 4 GB window of its own (reserved without access, which the
 // system does not charge); committed pages are what the model fills, in
 // steps of CommitStep. No threads, no lock.
+//
+// The side words: the few triangles with hard ribs or regions keep the
+// record of them here rather than in a pointer of their own, which would
+// make every triangle of a model 8 bytes larger. A segment of triangles
+// gets its table of words, 8 bytes for each of its slots, when the first
+// of its triangles needs one; the table takes address space for the whole
+// segment at once (zero pages that cost memory only where written), so it
+// never moves and triangles of one segment read and write their own words
+// on several threads at once. No lock: a table made by two threads at once
+// is kept by one of them.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace ovl {
 
@@ -70,7 +82,7 @@ public:
 
     TTrnModelArena() = default;
     /// No segment may be left: their pools let them go first.
-    ~TTrnModelArena() = default;
+    ~TTrnModelArena();
     TTrnModelArena(const TTrnModelArena&) = delete;
     TTrnModelArena& operator=(const TTrnModelArena&) = delete;
 
@@ -130,10 +142,28 @@ public:
     /// Gives the pages [From, To) back to the system (both on page
     /// boundaries); their content is lost and they are no longer usable.
     void Decommit(std::byte* From, std::byte* To) noexcept;
-    /// Bytes committed now (what the arena's pages may take of memory).
-    std::size_t Committed() const { return FCommitted; }
-    /// Bytes of address space the segments hold now.
-    std::size_t Reserved() const { return FReserved; }
+    /// The side word of triangle slot Slot (a slot of a segment in use); 0
+    /// while none was written. Lock-free.
+    std::uintptr_t SideWord(std::uint32_t Slot) const
+    {
+        const TSideTables* Sides = FSides.load(std::memory_order_acquire);
+        const std::uintptr_t* Table =
+            Sides ? Sides->Words[Slot >> IndexBits].load(std::memory_order_acquire) : nullptr;
+        return Table ? Table[Slot & IndexMask] : 0;
+    }
+    /// The side word of triangle slot Slot (slots of SlotSize bytes) to
+    /// write; the segment's table is made on first use (std::bad_alloc when
+    /// the system refuses it). Slots of one segment may be written on
+    /// several threads, each slot by one.
+    /// The words are no part of what the arena hands out, so a const arena
+    /// (as a triangle finds it) writes them.
+    std::uintptr_t& NeedSideWord(std::uint32_t Slot, std::size_t SlotSize) const;
+    /// Bytes committed now (what the arena's pages may take of memory), the
+    /// side words' tables included.
+    std::size_t Committed() const { return FCommitted + SideBytes(); }
+    /// Bytes of address space the segments and the side words' tables hold
+    /// now.
+    std::size_t Reserved() const { return FReserved + SideBytes(); }
 
 private:
     /// The first slot of each segment by kind and number; nullptr for a
@@ -145,6 +175,24 @@ private:
     std::array<std::size_t, 2> FTop{};
     std::size_t FCommitted = 0;
     std::size_t FReserved = 0;
+    /// The side words of each segment of triangles, a slot each (nullptr
+    /// until one is needed), and the table's bytes to give back.
+    struct TSideTables {
+        /// By segment of triangles: its table (a mapping of Bytes[n]).
+        std::array<std::atomic<std::uintptr_t*>, SegmentCount> Words{};
+        std::array<std::size_t, SegmentCount> Bytes{};
+        /// The bytes of the tables and of this record.
+        std::atomic<std::size_t> Total{sizeof(TSideTables)};
+    };
+    /// Bytes the side words take.
+    std::size_t SideBytes() const
+    {
+        const TSideTables* Sides = FSides.load(std::memory_order_relaxed);
+        return Sides ? Sides->Total.load(std::memory_order_relaxed) : 0;
+    }
+    /// Made with the first side word: most models have none, and an arena
+    /// stays small (an undo step weighs what it keeps).
+    mutable std::atomic<TSideTables*> FSides{nullptr};
 };
 
 } // namespace ovl
