@@ -127,27 +127,13 @@ void TTrnTriangle::operator delete(TTrnTriangle* P, std::destroying_delete_t)
     DestroyElement(P, P->FPooled);
 }
 
-std::uintptr_t TTrnRibSlots::Word() const
-{
-    const TTrnTriangle& T = Owner();
-    const TTrnModelArena& Arena = TTrnModelArena::OfTriangle(&T);
-    std::uint32_t Slot = 0;
-    if (!Arena.FindSlot<sizeof(TTrnTriangle)>(TTrnModelArena::TriangleKind, &T, Slot))
-        RaiseTrnInternalError();
-    return Arena.SideWord(Slot);
-}
-
 std::uintptr_t& TTrnRibSlots::NeedWord()
 {
     TTrnTriangle& T = Owner();
     // A triangle of no arena has no table to find, as for its links.
     if (!T.FPooled)
         RaiseTrnInternalError();
-    const TTrnModelArena& Arena = TTrnModelArena::OfTriangle(&T);
-    std::uint32_t Slot = 0;
-    if (!Arena.FindSlot<sizeof(TTrnTriangle)>(TTrnModelArena::TriangleKind, &T, Slot))
-        RaiseTrnInternalError();
-    return Arena.NeedSideWord(Slot, sizeof(TTrnTriangle));
+    return TTrnModelArena::NeedSideWord(&T, sizeof(TTrnTriangle));
 }
 
 void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)

@@ -135,7 +135,7 @@ private:
     static constexpr std::uintptr_t WithAreas = 1;
 
     /// The triangle's side word; only while a record is held.
-    std::uintptr_t Word() const;
+    inline std::uintptr_t Word() const;
     /// The side word to write; ETrnInternalError outside any arena.
     std::uintptr_t& NeedWord();
     /// The record; only while one is held.
@@ -577,6 +577,13 @@ inline const TTrnTriangle& TTrnRibSlots::Owner() const
 #pragma GCC diagnostic pop
     return *reinterpret_cast<const TTrnTriangle*>(reinterpret_cast<const std::byte*>(this) -
                                                   Offset);
+}
+
+inline std::uintptr_t TTrnRibSlots::Word() const
+{
+    // Read for every triangle with ribs that a constrained build or a walk
+    // along the ribs meets: inline.
+    return TTrnModelArena::SideWord(&Owner(), sizeof(TTrnTriangle));
 }
 
 inline TTrnTriangle& TTrnRibSlots::Owner()

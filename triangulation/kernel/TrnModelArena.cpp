@@ -62,15 +62,6 @@ std::byte* ReserveAtWindow(std::size_t Bytes)
 
 } // namespace
 
-TTrnModelArena::~TTrnModelArena()
-{
-    const std::unique_ptr<TSideTables> Sides(FSides.load(std::memory_order_relaxed));
-    if (Sides)
-        for (std::size_t n = 0; n < SegmentCount; ++n)
-            if (std::uintptr_t* Table = Sides->Words[n].load(std::memory_order_relaxed))
-                ::munmap(Table, Sides->Bytes[n]);
-}
-
 std::size_t TTrnModelArena::PageSize()
 {
     static const auto Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -106,7 +97,7 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
             ::munmap(Start, Bytes);
             throw;
         }
-        *reinterpret_cast<const TTrnModelArena**>(Start) = this;
+        new (Start) THead{this};
     } else {
         void* Raw = ReserveNone(nullptr, Bytes, 0);
         if (Raw == MAP_FAILED)
@@ -128,52 +119,50 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
 void TTrnModelArena::RemoveSegment(std::size_t Kind, const TSegment& S) noexcept
 {
     std::byte* Start = S.Slots - (Kind == TriangleKind ? HeadBytes : 0);
+    // Every triangle is gone, and its side word with it.
+    if (Kind == TriangleKind)
+        if (THead& Head = HeadOf(Start); std::uintptr_t* Table = Head.Sides.load()) {
+            ::munmap(Table, Head.SideBytes);
+            FSideBytes -= Head.SideBytes;
+        }
     const std::size_t Bytes = RoundUp(static_cast<std::size_t>(S.End - Start), PageSize());
     FCommitted -= static_cast<std::size_t>(S.Committed - Start);
     ::munmap(Start, Bytes);
     FReserved -= Bytes;
     FSlots[Kind][S.Number] = nullptr;
     FEnds[Kind][S.Number] = nullptr;
-    // Every triangle is gone, and its side word with it.
-    if (TSideTables* Sides = FSides.load(std::memory_order_relaxed); Sides && Kind == TriangleKind)
-        if (std::uintptr_t* Table = Sides->Words[S.Number].exchange(nullptr)) {
-            ::munmap(Table, Sides->Bytes[S.Number]);
-            Sides->Total -= Sides->Bytes[S.Number];
-        }
 }
 
-std::uintptr_t& TTrnModelArena::NeedSideWord(std::uint32_t Slot, std::size_t SlotSize) const
+std::uintptr_t& TTrnModelArena::NeedSideWord(const void* Triangle, std::size_t SlotSize)
 {
-    TSideTables* Sides = FSides.load(std::memory_order_acquire);
-    if (!Sides) {
-        auto Made = std::make_unique<TSideTables>();
-        if (FSides.compare_exchange_strong(Sides, Made.get(), std::memory_order_acq_rel))
-            Sides = Made.release();
-    }
-    const std::uint32_t Number = Slot >> IndexBits;
-    std::uintptr_t* Table = Sides->Words[Number].load(std::memory_order_acquire);
+    THead& Head = HeadOf(Triangle);
+    std::uintptr_t* Table = Head.Sides.load(std::memory_order_acquire);
     if (!Table) {
         // A word for every slot the segment may hold, so that the table
         // never moves under a reader; the pages cost memory only once
         // written.
-        const std::size_t Slots =
-            static_cast<std::size_t>(FEnds[TriangleKind][Number] - FSlots[TriangleKind][Number]) /
-            SlotSize;
+        const TTrnModelArena& Arena = *Head.Arena;
+        std::size_t Slots = 0;
+        for (std::size_t n = 0; n < Arena.FTop[TriangleKind]; ++n)
+            if (Arena.FSlots[TriangleKind][n] == reinterpret_cast<std::byte*>(&Head) + HeadBytes)
+                Slots = static_cast<std::size_t>(Arena.FEnds[TriangleKind][n] -
+                                                 Arena.FSlots[TriangleKind][n]) /
+                        SlotSize;
         const std::size_t Bytes = RoundUp(Slots * sizeof(std::uintptr_t), PageSize());
         void* Raw =
             ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (Raw == MAP_FAILED)
             throw std::bad_alloc();
         auto* Made = static_cast<std::uintptr_t*>(Raw);
-        if (Sides->Words[Number].compare_exchange_strong(Table, Made, std::memory_order_acq_rel)) {
+        if (Head.Sides.compare_exchange_strong(Table, Made, std::memory_order_acq_rel)) {
             Table = Made;
-            Sides->Bytes[Number] = Bytes;
-            Sides->Total += Bytes;
+            Head.SideBytes = Bytes;
+            Arena.FSideBytes += Bytes;
         } else {
             ::munmap(Made, Bytes);
         }
     }
-    return Table[Slot & IndexMask];
+    return Table[SlotIndex(Head, Triangle, SlotSize)];
 }
 
 void TTrnModelArena::ShrinkSegment(std::size_t Kind, TSegment& S) noexcept

@@ -22,11 +22,12 @@
 // record of them here rather than in a pointer of their own, which would
 // make every triangle of a model 8 bytes larger. A segment of triangles
 // gets its table of words, 8 bytes for each of its slots, when the first
-// of its triangles needs one; the table takes address space for the whole
-// segment at once (zero pages that cost memory only where written), so it
-// never moves and triangles of one segment read and write their own words
-// on several threads at once. No lock: a table made by two threads at once
-// is kept by one of them.
+// of its triangles needs one, and names it in its head, where a triangle
+// finds it by masking its address as it finds the arena. The table takes
+// address space for the whole segment at once (zero pages that cost memory
+// only where written), so it never moves and triangles of one segment read
+// and write their own words on several threads at once. No lock: a table
+// made by two threads at once is kept by one of them.
 
 #include <array>
 #include <atomic>
@@ -82,17 +83,13 @@ public:
 
     TTrnModelArena() = default;
     /// No segment may be left: their pools let them go first.
-    ~TTrnModelArena();
+    ~TTrnModelArena() = default;
     TTrnModelArena(const TTrnModelArena&) = delete;
     TTrnModelArena& operator=(const TTrnModelArena&) = delete;
 
     /// The arena of the segment of triangles that holds address P (any byte
     /// of a triangle in one, or of its head).
-    static const TTrnModelArena& OfTriangle(const void* P)
-    {
-        return **reinterpret_cast<const TTrnModelArena* const*>(
-            reinterpret_cast<std::uintptr_t>(P) & ~(std::uintptr_t{WindowSize} - 1));
-    }
+    static const TTrnModelArena& OfTriangle(const void* P) { return *HeadOf(P).Arena; }
     /// The first slot of segment Number of Kind; nullptr for none.
     std::byte* SegmentSlots(std::size_t Kind, std::uint32_t Number) const
     {
@@ -142,30 +139,52 @@ public:
     /// Gives the pages [From, To) back to the system (both on page
     /// boundaries); their content is lost and they are no longer usable.
     void Decommit(std::byte* From, std::byte* To) noexcept;
-    /// The side word of triangle slot Slot (a slot of a segment in use); 0
-    /// while none was written. Lock-free.
-    std::uintptr_t SideWord(std::uint32_t Slot) const
+    /// The side word of the triangle at Triangle, a slot of SlotSize bytes
+    /// in a segment of triangles; 0 while none was written. Lock-free.
+    static std::uintptr_t SideWord(const void* Triangle, std::size_t SlotSize)
     {
-        const TSideTables* Sides = FSides.load(std::memory_order_acquire);
-        const std::uintptr_t* Table =
-            Sides ? Sides->Words[Slot >> IndexBits].load(std::memory_order_acquire) : nullptr;
-        return Table ? Table[Slot & IndexMask] : 0;
+        const THead& Head = HeadOf(Triangle);
+        const std::uintptr_t* Table = Head.Sides.load(std::memory_order_acquire);
+        return Table ? Table[SlotIndex(Head, Triangle, SlotSize)] : 0;
     }
-    /// The side word of triangle slot Slot (slots of SlotSize bytes) to
-    /// write; the segment's table is made on first use (std::bad_alloc when
-    /// the system refuses it). Slots of one segment may be written on
-    /// several threads, each slot by one.
+    /// The side word of that triangle to write; its segment's table is made
+    /// on first use (std::bad_alloc when the system refuses it). Triangles
+    /// of one segment may write theirs on several threads, each its own.
     /// The words are no part of what the arena hands out, so a const arena
     /// (as a triangle finds it) writes them.
-    std::uintptr_t& NeedSideWord(std::uint32_t Slot, std::size_t SlotSize) const;
+    static std::uintptr_t& NeedSideWord(const void* Triangle, std::size_t SlotSize);
     /// Bytes committed now (what the arena's pages may take of memory), the
     /// side words' tables included.
-    std::size_t Committed() const { return FCommitted + SideBytes(); }
+    std::size_t Committed() const
+    {
+        return FCommitted + FSideBytes.load(std::memory_order_relaxed);
+    }
     /// Bytes of address space the segments and the side words' tables hold
     /// now.
-    std::size_t Reserved() const { return FReserved + SideBytes(); }
+    std::size_t Reserved() const { return FReserved + FSideBytes.load(std::memory_order_relaxed); }
 
 private:
+    /// The head of a segment of triangles (the first HeadBytes).
+    struct THead {
+        const TTrnModelArena* Arena;
+        /// The segment's side words, a word for each of its slots (a
+        /// mapping of SideBytes); nullptr until one is needed.
+        std::atomic<std::uintptr_t*> Sides{nullptr};
+        std::size_t SideBytes = 0;
+    };
+    static_assert(sizeof(THead) <= HeadBytes);
+    static THead& HeadOf(const void* P)
+    {
+        return *reinterpret_cast<THead*>(reinterpret_cast<std::uintptr_t>(P) &
+                                         ~(std::uintptr_t{WindowSize} - 1));
+    }
+    static std::size_t SlotIndex(const THead& Head, const void* Triangle, std::size_t SlotSize)
+    {
+        return static_cast<std::size_t>(static_cast<const std::byte*>(Triangle) -
+                                        reinterpret_cast<const std::byte*>(&Head) - HeadBytes) /
+               SlotSize;
+    }
+
     /// The first slot of each segment by kind and number; nullptr for a
     /// number not in use.
     std::array<std::array<std::byte*, SegmentCount>, 2> FSlots{};
@@ -175,24 +194,9 @@ private:
     std::array<std::size_t, 2> FTop{};
     std::size_t FCommitted = 0;
     std::size_t FReserved = 0;
-    /// The side words of each segment of triangles, a slot each (nullptr
-    /// until one is needed), and the table's bytes to give back.
-    struct TSideTables {
-        /// By segment of triangles: its table (a mapping of Bytes[n]).
-        std::array<std::atomic<std::uintptr_t*>, SegmentCount> Words{};
-        std::array<std::size_t, SegmentCount> Bytes{};
-        /// The bytes of the tables and of this record.
-        std::atomic<std::size_t> Total{sizeof(TSideTables)};
-    };
-    /// Bytes the side words take.
-    std::size_t SideBytes() const
-    {
-        const TSideTables* Sides = FSides.load(std::memory_order_relaxed);
-        return Sides ? Sides->Total.load(std::memory_order_relaxed) : 0;
-    }
-    /// Made with the first side word: most models have none, and an arena
-    /// stays small (an undo step weighs what it keeps).
-    mutable std::atomic<TSideTables*> FSides{nullptr};
+    /// The bytes the side words' tables take (written by the triangles
+    /// that make them).
+    mutable std::atomic<std::size_t> FSideBytes{0};
 };
 
 } // namespace ovl
