@@ -1,13 +1,20 @@
 #include "triangulation/kernel/TrnModel.h"
 
+#include "triangulation/kernel/TrnExceptions.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace ovl {
 
 // A model of a million points holds two million triangles and a million
-// nodes: a byte more in a triangle is two more per point.
-static_assert(sizeof(TTrnTriangle) <= 72 && sizeof(TTrnNode) <= 64);
+// nodes: a byte more in a triangle is two more per point. A point costs a
+// node (64 bytes), two triangles (2 x 64) and the three sets' entries of
+// them (3 x 8): 216 bytes, and the few triangles with hard ribs or regions
+// their records and 8 bytes of side word for each triangle of their segment
+// (TrnModelArena.h). Since the records are packed without padding, only a
+// whole 8-byte word less makes an element smaller.
+static_assert(sizeof(TTrnTriangle) <= 64 && sizeof(TTrnNode) <= 64);
 
 namespace {
 
@@ -120,6 +127,15 @@ void TTrnTriangle::operator delete(TTrnTriangle* P, std::destroying_delete_t)
     DestroyElement(P, P->FPooled);
 }
 
+std::uintptr_t& TTrnRibSlots::NeedWord()
+{
+    TTrnTriangle& T = Owner();
+    // A triangle of no arena has no table to find, as for its links.
+    if (!T.FPooled)
+        RaiseTrnInternalError();
+    return TTrnModelArena::NeedSideWord(&T, sizeof(TTrnTriangle));
+}
+
 void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)
 {
     if (TTrnElementList* List = Areas())
@@ -129,7 +145,7 @@ void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)
     else if (!HoldsNothing())
         Side()->Ribs = Ribs;
     else
-        Hold(reinterpret_cast<std::uintptr_t>(new TSide{Ribs}));
+        Refit(Ribs, {});
 }
 
 void TTrnRibSlots::Set(int i, TTrnRib* Rib)
@@ -156,44 +172,43 @@ void TTrnRibSlots::ClearAreas()
 
 void TTrnRibSlots::Refit(const TTrnRibTriple& Ribs, TTrnElementList List)
 {
-    std::uintptr_t Made = 0;
-    if (!List.empty())
-        Made = reinterpret_cast<std::uintptr_t>(new TSideWithAreas{{Ribs}, std::move(List)}) |
-               WithAreas;
-    else if (Ribs[0] || Ribs[1] || Ribs[2])
-        Made = reinterpret_cast<std::uintptr_t>(new TSide{Ribs});
+    const bool AnyRib = Ribs[0] || Ribs[1] || Ribs[2];
+    if (List.empty() && !AnyRib) {
+        Free();
+        return;
+    }
+    // The word first: a triangle that cannot hold a record raises before
+    // one is made.
+    std::uintptr_t& W = NeedWord();
+    const std::uintptr_t Made =
+        List.empty()
+            ? reinterpret_cast<std::uintptr_t>(new TSide{Ribs})
+            : reinterpret_cast<std::uintptr_t>(new TSideWithAreas{{Ribs}, std::move(List)}) |
+                  WithAreas;
     Free();
-    if (Made)
-        Hold(Made);
+    Hold(W, Made);
 }
 
-void TTrnRibSlots::Hold(std::uintptr_t Record)
+void TTrnRibSlots::Hold(std::uintptr_t& W, std::uintptr_t Record)
 {
-    FSide = Record | (FSide & InTriangle);
+    W = Record;
+    TTrnTriangle& T = Owner();
+    T.FHasRibs = true;
     // A set lets its triangles go whole only while none holds a record.
-    if (FSide & InTriangle)
-        TTrnTriangle::OfRibSlots(*this).NoteHoldsOutside();
+    T.NoteHoldsOutside();
 }
 
 void TTrnRibSlots::Free()
 {
-    if (FSide & WithAreas)
-        delete static_cast<TSideWithAreas*>(Side());
+    if (HoldsNothing())
+        return;
+    std::uintptr_t& W = NeedWord();
+    if (W & WithAreas)
+        delete reinterpret_cast<TSideWithAreas*>(W & ~WithAreas);
     else
-        delete Side();
-    FSide &= InTriangle;
-}
-
-TTrnTriangle& TTrnTriangle::OfRibSlots(TTrnRibSlots& Slots)
-{
-    // Only a triangle's own R carries the mark, so the triangle lies a
-    // fixed distance before it. The layout of a class with virtual
-    // functions is the compiler's, but fixed for the class.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    constexpr std::size_t Offset = offsetof(TTrnTriangle, R);
-#pragma GCC diagnostic pop
-    return *reinterpret_cast<TTrnTriangle*>(reinterpret_cast<std::byte*>(&Slots) - Offset);
+        delete reinterpret_cast<TSide*>(W);
+    W = 0;
+    Owner().FHasRibs = false;
 }
 
 void TTrnTriangle::SetKind(TTriangleKind Value)

@@ -64,7 +64,11 @@ using TTrnElementList = std::vector<TTrnFigure*>;
 /// The hard ribs on a triangle's three edges: R[i] lies across the edge
 /// opposite P[i], nullptr for a soft edge. Most edges are soft and most
 /// triangles lie in no region, so the ribs and the triangle's regions are
-/// held apart in one record, which lives only while one of them is set.
+/// held apart in one record, which lives only while one of them is set and
+/// is found by the triangle's side word in its model's arena: the slots
+/// take no byte of the triangle. A triangle outside any arena (one not made
+/// by its set) has no side word, as it has no links: it holds no rib and no
+/// region, and setting one raises ETrnInternalError.
 class TTrnRibSlots {
 public:
     /// One edge's slot: reads as its rib and takes a rib or nullptr, only
@@ -92,14 +96,15 @@ public:
         int FIndex;
     };
 
-    TTrnRibSlots() = default;
-    /// A copy holds the ribs only: the regions stay with their triangle.
-    TTrnRibSlots(const TTrnRibSlots& Other) { *this = Other.Triple(); }
+    // The slots are a triangle's alone: a copy would belong to none.
+    TTrnRibSlots(const TTrnRibSlots&) = delete;
+    /// Takes the ribs of Other; the regions stay with their triangle.
     TTrnRibSlots& operator=(const TTrnRibSlots& Other) { return *this = Other.Triple(); }
     ~TTrnRibSlots() { Free(); }
     /// Whether no record is held: every edge soft and no region.
-    bool HoldsNothing() const { return (FSide & ~InTriangle) == 0; }
-    /// Sets all three slots.
+    inline bool HoldsNothing() const;
+    /// Sets all three slots; ETrnInternalError for a rib in a triangle
+    /// outside any arena.
     TTrnRibSlots& operator=(const TTrnRibTriple& Ribs)
     {
         // The common case, soft edges staying soft, stays inline.
@@ -116,9 +121,7 @@ public:
 private:
     friend class TTrnTriangle;
 
-    /// The slots of a triangle, R: making a record tells its set.
-    struct TInTriangle {};
-    explicit TTrnRibSlots(TInTriangle) : FSide(InTriangle) {}
+    TTrnRibSlots() = default;
 
     /// The record of a triangle with hard ribs only, and the larger one of
     /// a triangle with regions; both start with the ribs.
@@ -128,17 +131,22 @@ private:
     struct TSideWithAreas : TSide {
         TTrnElementList Areas;
     };
-    /// The low bits of FSide: bit 0 tells a TSideWithAreas, bit 1 that the
-    /// slots are a triangle's R (copies elsewhere are not).
+    /// The low bit of a side word tells a TSideWithAreas.
     static constexpr std::uintptr_t WithAreas = 1;
-    static constexpr std::uintptr_t InTriangle = 2;
-    static constexpr std::uintptr_t Marks = WithAreas | InTriangle;
 
-    TSide* Side() const { return reinterpret_cast<TSide*>(FSide & ~Marks); }
+    /// The triangle's side word; only while a record is held.
+    inline std::uintptr_t Word() const;
+    /// The side word to write; ETrnInternalError outside any arena.
+    std::uintptr_t& NeedWord();
+    /// The record; only while one is held.
+    TSide* Side() const { return reinterpret_cast<TSide*>(Word() & ~WithAreas); }
     /// The regions; nullptr while there are none.
     TTrnElementList* Areas() const
     {
-        return FSide & WithAreas ? &static_cast<TSideWithAreas*>(Side())->Areas : nullptr;
+        if (HoldsNothing())
+            return nullptr;
+        const std::uintptr_t W = Word();
+        return W & WithAreas ? &reinterpret_cast<TSideWithAreas*>(W & ~WithAreas)->Areas : nullptr;
     }
     void Set(int i, TTrnRib* Rib);
     void Assign(const TTrnRibTriple& Ribs);
@@ -149,14 +157,13 @@ private:
     /// Replaces the record by one of the kind the ribs and the regions need
     /// (none when both are empty).
     void Refit(const TTrnRibTriple& Ribs, TTrnElementList Areas);
-    /// Holds Record (a new record, tagged WithAreas or not) where none was
-    /// held: the triangle's set hears of it.
-    void Hold(std::uintptr_t Record);
+    /// Holds Record (a new record, tagged WithAreas or not) in Word, the
+    /// side word, where none was held: the triangle's set hears of it.
+    void Hold(std::uintptr_t& Word, std::uintptr_t Record);
     void Free();
-
-    /// The record and the marks; no record while every edge is soft and the
-    /// triangle lies in no region.
-    std::uintptr_t FSide = 0;
+    /// The triangle the slots are R of.
+    const TTrnTriangle& Owner() const;
+    TTrnTriangle& Owner();
 };
 
 /// Base of every element of a triangulation. Input elements record their
@@ -396,7 +403,7 @@ public:
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindTriangle; }
     /// True without a side record and without hard ribs or regions.
-    bool OwnsNothingOutside() const final { return !HasSideRecord() && R.HoldsNothing(); }
+    bool OwnsNothingOutside() const final { return !HasSideRecord() && !FHasRibs; }
     /// A polygon of the three corners (the first not repeated); the caller
     /// owns it.
     std::unique_ptr<TShapeFigure> AsShape() override;
@@ -530,7 +537,9 @@ private:
     friend class TTrnFigureList;
     friend struct TTrnTriangleLinks;
     /// The triangle lives in a slot of its set's pool.
-    bool FPooled = false;
+    bool FPooled : 1 = false;
+    /// The triangle holds a record of ribs or regions (R).
+    bool FHasRibs : 1 = false;
 
 public:
     /// Fill colour.
@@ -540,8 +549,8 @@ public:
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
     TTrnLinkTriple<TTrnTriangle, TTrnModelArena::TriangleKind, TTrnTriangleLinks> T;
     /// Hard ribs on those edges; nullptr for soft edges. Holds the regions
-    /// too (RegionList).
-    TTrnRibSlots R{TTrnRibSlots::TInTriangle{}};
+    /// too (RegionList). No bytes of the triangle's own.
+    [[no_unique_address]] TTrnRibSlots R;
 
 protected:
     std::string GetCaption() override { return STrnTriangleCaption; }
@@ -550,9 +559,37 @@ protected:
 
 private:
     friend class TTrnRibSlots;
-    /// The triangle whose R Slots are.
-    static TTrnTriangle& OfRibSlots(TTrnRibSlots& Slots);
 };
+
+inline bool TTrnRibSlots::HoldsNothing() const
+{
+    return !Owner().FHasRibs;
+}
+
+inline const TTrnTriangle& TTrnRibSlots::Owner() const
+{
+    // The slots are only ever a triangle's R, so the triangle lies a fixed
+    // distance before them. The layout of a class with virtual functions
+    // is the compiler's, but fixed for the class.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t Offset = offsetof(TTrnTriangle, R);
+#pragma GCC diagnostic pop
+    return *reinterpret_cast<const TTrnTriangle*>(reinterpret_cast<const std::byte*>(this) -
+                                                  Offset);
+}
+
+inline std::uintptr_t TTrnRibSlots::Word() const
+{
+    // Read for every triangle with ribs that a constrained build or a walk
+    // along the ribs meets: inline.
+    return TTrnModelArena::SideWord(&Owner(), sizeof(TTrnTriangle));
+}
+
+inline TTrnTriangle& TTrnRibSlots::Owner()
+{
+    return const_cast<TTrnTriangle&>(std::as_const(*this).Owner());
+}
 
 template <std::size_t Kind> bool TTrnTriangleLinks::InArena(const void* Triple)
 {

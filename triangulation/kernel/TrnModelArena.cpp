@@ -97,7 +97,7 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
             ::munmap(Start, Bytes);
             throw;
         }
-        *reinterpret_cast<const TTrnModelArena**>(Start) = this;
+        new (Start) THead{this};
     } else {
         void* Raw = ReserveNone(nullptr, Bytes, 0);
         if (Raw == MAP_FAILED)
@@ -119,12 +119,50 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
 void TTrnModelArena::RemoveSegment(std::size_t Kind, const TSegment& S) noexcept
 {
     std::byte* Start = S.Slots - (Kind == TriangleKind ? HeadBytes : 0);
+    // Every triangle is gone, and its side word with it.
+    if (Kind == TriangleKind)
+        if (THead& Head = HeadOf(Start); std::uintptr_t* Table = Head.Sides.load()) {
+            ::munmap(Table, Head.SideBytes);
+            FSideBytes -= Head.SideBytes;
+        }
     const std::size_t Bytes = RoundUp(static_cast<std::size_t>(S.End - Start), PageSize());
     FCommitted -= static_cast<std::size_t>(S.Committed - Start);
     ::munmap(Start, Bytes);
     FReserved -= Bytes;
     FSlots[Kind][S.Number] = nullptr;
     FEnds[Kind][S.Number] = nullptr;
+}
+
+std::uintptr_t& TTrnModelArena::NeedSideWord(const void* Triangle, std::size_t SlotSize)
+{
+    THead& Head = HeadOf(Triangle);
+    std::uintptr_t* Table = Head.Sides.load(std::memory_order_acquire);
+    if (!Table) {
+        // A word for every slot the segment may hold, so that the table
+        // never moves under a reader; the pages cost memory only once
+        // written.
+        const TTrnModelArena& Arena = *Head.Arena;
+        std::size_t Slots = 0;
+        for (std::size_t n = 0; n < Arena.FTop[TriangleKind]; ++n)
+            if (Arena.FSlots[TriangleKind][n] == reinterpret_cast<std::byte*>(&Head) + HeadBytes)
+                Slots = static_cast<std::size_t>(Arena.FEnds[TriangleKind][n] -
+                                                 Arena.FSlots[TriangleKind][n]) /
+                        SlotSize;
+        const std::size_t Bytes = RoundUp(Slots * sizeof(std::uintptr_t), PageSize());
+        void* Raw =
+            ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (Raw == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* Made = static_cast<std::uintptr_t*>(Raw);
+        if (Head.Sides.compare_exchange_strong(Table, Made, std::memory_order_acq_rel)) {
+            Table = Made;
+            Head.SideBytes = Bytes;
+            Arena.FSideBytes += Bytes;
+        } else {
+            ::munmap(Made, Bytes);
+        }
+    }
+    return Table[SlotIndex(Head, Triangle, SlotSize)];
 }
 
 void TTrnModelArena::ShrinkSegment(std::size_t Kind, TSegment& S) noexcept

@@ -17,11 +17,24 @@
 // placed in a 4 GB window of its own (reserved without access, which the
 // system does not charge); committed pages are what the model fills, in
 // steps of CommitStep. No threads, no lock.
+//
+// The side words: the few triangles with hard ribs or regions keep the
+// record of them here rather than in a pointer of their own, which would
+// make every triangle of a model 8 bytes larger. A segment of triangles
+// gets its table of words, 8 bytes for each of its slots, when the first
+// of its triangles needs one, and names it in its head, where a triangle
+// finds it by masking its address as it finds the arena. The table takes
+// address space for the whole segment at once (zero pages that cost memory
+// only where written), so it never moves and triangles of one segment read
+// and write their own words on several threads at once. No lock: a table
+// made by two threads at once is kept by one of them.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace ovl {
 
@@ -76,11 +89,7 @@ public:
 
     /// The arena of the segment of triangles that holds address P (any byte
     /// of a triangle in one, or of its head).
-    static const TTrnModelArena& OfTriangle(const void* P)
-    {
-        return **reinterpret_cast<const TTrnModelArena* const*>(
-            reinterpret_cast<std::uintptr_t>(P) & ~(std::uintptr_t{WindowSize} - 1));
-    }
+    static const TTrnModelArena& OfTriangle(const void* P) { return *HeadOf(P).Arena; }
     /// The first slot of segment Number of Kind; nullptr for none.
     std::byte* SegmentSlots(std::size_t Kind, std::uint32_t Number) const
     {
@@ -130,12 +139,52 @@ public:
     /// Gives the pages [From, To) back to the system (both on page
     /// boundaries); their content is lost and they are no longer usable.
     void Decommit(std::byte* From, std::byte* To) noexcept;
-    /// Bytes committed now (what the arena's pages may take of memory).
-    std::size_t Committed() const { return FCommitted; }
-    /// Bytes of address space the segments hold now.
-    std::size_t Reserved() const { return FReserved; }
+    /// The side word of the triangle at Triangle, a slot of SlotSize bytes
+    /// in a segment of triangles; 0 while none was written. Lock-free.
+    static std::uintptr_t SideWord(const void* Triangle, std::size_t SlotSize)
+    {
+        const THead& Head = HeadOf(Triangle);
+        const std::uintptr_t* Table = Head.Sides.load(std::memory_order_acquire);
+        return Table ? Table[SlotIndex(Head, Triangle, SlotSize)] : 0;
+    }
+    /// The side word of that triangle to write; its segment's table is made
+    /// on first use (std::bad_alloc when the system refuses it). Triangles
+    /// of one segment may write theirs on several threads, each its own.
+    /// The words are no part of what the arena hands out, so a const arena
+    /// (as a triangle finds it) writes them.
+    static std::uintptr_t& NeedSideWord(const void* Triangle, std::size_t SlotSize);
+    /// Bytes committed now (what the arena's pages may take of memory), the
+    /// side words' tables included.
+    std::size_t Committed() const
+    {
+        return FCommitted + FSideBytes.load(std::memory_order_relaxed);
+    }
+    /// Bytes of address space the segments and the side words' tables hold
+    /// now.
+    std::size_t Reserved() const { return FReserved + FSideBytes.load(std::memory_order_relaxed); }
 
 private:
+    /// The head of a segment of triangles (the first HeadBytes).
+    struct THead {
+        const TTrnModelArena* Arena;
+        /// The segment's side words, a word for each of its slots (a
+        /// mapping of SideBytes); nullptr until one is needed.
+        std::atomic<std::uintptr_t*> Sides{nullptr};
+        std::size_t SideBytes = 0;
+    };
+    static_assert(sizeof(THead) <= HeadBytes);
+    static THead& HeadOf(const void* P)
+    {
+        return *reinterpret_cast<THead*>(reinterpret_cast<std::uintptr_t>(P) &
+                                         ~(std::uintptr_t{WindowSize} - 1));
+    }
+    static std::size_t SlotIndex(const THead& Head, const void* Triangle, std::size_t SlotSize)
+    {
+        return static_cast<std::size_t>(static_cast<const std::byte*>(Triangle) -
+                                        reinterpret_cast<const std::byte*>(&Head) - HeadBytes) /
+               SlotSize;
+    }
+
     /// The first slot of each segment by kind and number; nullptr for a
     /// number not in use.
     std::array<std::array<std::byte*, SegmentCount>, 2> FSlots{};
@@ -145,6 +194,9 @@ private:
     std::array<std::size_t, 2> FTop{};
     std::size_t FCommitted = 0;
     std::size_t FReserved = 0;
+    /// The bytes the side words' tables take (written by the triangles
+    /// that make them).
+    mutable std::atomic<std::size_t> FSideBytes{0};
 };
 
 } // namespace ovl

@@ -216,7 +216,9 @@ TEST(TrnRibSlots, HoldRibsByEdge)
         {-1, &A, {&A, &A, &A}},
         {1, &B, {&A, &B, &A}},
     };
-    TTrnTriangle T(nullptr);
+    // Only a triangle of a model's arena has a side word for its ribs.
+    TTriangulation Trn(nullptr);
+    TTrnTriangle& T = Trn.NewTriangle();
     for (const TStep& s : Steps) {
         SCOPED_TRACE(s.Index);
         if (s.Index < 0)
@@ -232,9 +234,9 @@ TEST(TrnRibSlots, HoldRibsByEdge)
     T.R[0] = T.R[1];
     T.R[1] = nullptr;
     EXPECT_EQ(T.R.Triple(), (TTrnRibTriple{&B, nullptr, &A}));
-    TTrnRibSlots Copy = T.R;
+    const TTrnRibTriple Copy = T.R.Triple();
     T.R = {nullptr, nullptr, nullptr};
-    EXPECT_EQ(Copy.Triple(), (TTrnRibTriple{&B, nullptr, &A}));
+    EXPECT_EQ(Copy, (TTrnRibTriple{&B, nullptr, &A}));
     EXPECT_EQ(T.R.Triple(), TTrnRibTriple{});
 }
 
@@ -274,7 +276,8 @@ TEST(TrnRibSlots, KeepTheRegionsApart)
         {ClearRibs, {}, 1},
         {ClearRegions, {}, 0},
     };
-    TTrnTriangle T(nullptr);
+    TTriangulation Trn(nullptr);
+    TTrnTriangle& T = Trn.NewTriangle();
     for (const TStep& s : Steps) {
         SCOPED_TRACE(s.Regions);
         switch (s.Action) {
@@ -300,9 +303,11 @@ TEST(TrnRibSlots, KeepTheRegionsApart)
     // A copy of the slots takes the ribs, not the regions.
     T.R[0] = &A;
     T.AddRegion(&Region);
-    TTrnRibSlots Copy = T.R;
+    TTrnTriangle& Other = Trn.NewTriangle();
+    Other.R = T.R;
     T.R = TTrnRibTriple{};
-    EXPECT_EQ(Copy.Triple(), (TTrnRibTriple{&A, nullptr, nullptr}));
+    EXPECT_EQ(Other.R.Triple(), (TTrnRibTriple{&A, nullptr, nullptr}));
+    EXPECT_EQ(Other.RegionCount(), 0);
     EXPECT_EQ(T.RegionCount(), 1);
 }
 

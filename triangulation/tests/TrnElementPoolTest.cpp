@@ -315,6 +315,50 @@ TEST_F(TrnElementPoolTest, LinksOutsideTheModelRaise)
     EXPECT_EQ(TTrnNodeTriple(Next.P), (TTrnNodeTriple{Nodes[2], Nodes[1], &Fresh}));
 }
 
+// Ribs and regions live by the triangle's slot in its arena: each triangle
+// reads its own across the arena's segments, a slot made again starts with
+// none, and a triangle outside any arena refuses them as it refuses links.
+TEST_F(TrnElementPoolTest, RibsAndRegionsFollowTheirTriangle)
+{
+    Trn.GetRibs().SetReadOnly(false);
+    TTrnNode& Region = Trn.NewNode(); // any element serves as a region here
+    // Enough triangles one by one for the pool to add segments.
+    constexpr int Count = 70'000;
+    std::vector<TTrnTriangle*> Made;
+    for (int i = 0; i < Count; ++i)
+        Made.push_back(&Trn.NewTriangle());
+    const auto RibsOf = [&](int i) {
+        return i % 7 == 0 ? TTrnRibTriple{nullptr, Rib, nullptr} : TTrnRibTriple{};
+    };
+    const auto RegionsOf = [](int i) { return i % 3 == 0 ? 1 : 0; };
+    for (int i = 0; i < Count; ++i) {
+        Made[i]->R = RibsOf(i);
+        if (RegionsOf(i))
+            Made[i]->AddRegion(&Region);
+    }
+    for (int i = Count; i-- > 0;) {
+        ASSERT_EQ(Made[i]->R.Triple(), RibsOf(i)) << i;
+        ASSERT_EQ(Made[i]->RegionCount(), RegionsOf(i)) << i;
+    }
+    // Slots given back and made again hold nothing of their former triangle.
+    Trn.GetTriangles().SetReadOnly(false);
+    for (int i = 0; i < 21; ++i)
+        Made[i]->Delete();
+    for (int i = 0; i < 21; ++i) {
+        TTrnTriangle& Again = Trn.NewTriangle();
+        EXPECT_EQ(Again.R.Triple(), TTrnRibTriple{});
+        EXPECT_EQ(Again.RegionCount(), 0);
+    }
+    EXPECT_EQ(Made[21]->R.Triple(), RibsOf(21));
+    EXPECT_EQ(Made[21]->RegionCount(), RegionsOf(21));
+    TTrnTriangle Free(nullptr);
+    EXPECT_THROW(Free.R[0] = Rib, ETrnInternalError);
+    EXPECT_THROW(Free.AddRegion(&Region), ETrnInternalError);
+    Free.R = TTrnRibTriple{}; // nothing to hold: no error
+    EXPECT_EQ(Free.R.Triple(), TTrnRibTriple{});
+    EXPECT_EQ(Free.RegionCount(), 0);
+}
+
 // A large model frees its elements on several threads; those with twins to
 // tell or a data object go on the thread that frees the model.
 TEST(TrnFigureSets, SideRecordsGoOnTheFreeingThread)
