@@ -62,6 +62,24 @@ protected:
         return Generation;
     }
 
+    /// The old generation at the names, "g.c" a link to Real (which holds
+    /// "oldc"), the new one written beside them, and a save of it killed
+    /// before its first move.
+    void KillASaveThroughALinkTo(const std::string& Real)
+    {
+        WriteGeneration("old", true);
+        std::filesystem::remove(Name(2));
+        WriteText(Real, "oldc");
+        std::filesystem::create_symlink(Real, Name(2));
+        WriteGeneration("new", false);
+        EXPECT_TRUE(RunInChild([&] {
+            ReplaceFileGroup(Members(), Group(), true, [&](int Moved) {
+                if (Moved == 0)
+                    KillThisProcess();
+            });
+        }));
+    }
+
     TestFolder Dir;
 };
 
@@ -353,17 +371,7 @@ TEST_F(FileGroupTest, AReaderLeavesAJournalThroughALinkToTheNextSave)
 {
     TestFolder Elsewhere;
     const std::string Real = Elsewhere / "real.c";
-    WriteGeneration("old", true);
-    std::filesystem::remove(Name(2));
-    WriteText(Real, "oldc");
-    std::filesystem::create_symlink(Real, Name(2));
-    WriteGeneration("new", false);
-    EXPECT_TRUE(RunInChild([&] {
-        ReplaceFileGroup(Members(), Group(), true, [&](int Moved) {
-            if (Moved == 0)
-                KillThisProcess();
-        });
-    }));
+    KillASaveThroughALinkTo(Real);
 
     const TFileGroupReading Reading = WaitForFileGroup(Group());
     EXPECT_TRUE(Reading.Incomplete);
@@ -398,17 +406,7 @@ TEST_F(FileGroupTest, ACopyAcrossDevicesIsNamedAfterItsTarget)
         Here.st_dev == Shm.st_dev || ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no second file system to copy to";
     const std::string Real = "/dev/shm/ovl-filegroup-" + std::to_string(::getpid()) + ".c";
-    WriteGeneration("old", true);
-    std::filesystem::remove(Name(2));
-    WriteText(Real, "oldc");
-    std::filesystem::create_symlink(Real, Name(2));
-    WriteGeneration("new", false);
-    EXPECT_TRUE(RunInChild([&] {
-        ReplaceFileGroup(Members(), Group(), true, [&](int Moved) {
-            if (Moved == 0)
-                KillThisProcess();
-        });
-    }));
+    KillASaveThroughALinkTo(Real);
     EXPECT_TRUE(std::filesystem::exists(Real + "$"));
     EXPECT_EQ(ReadText(Real + "$"), "newc");
     EXPECT_TRUE(RecoverFileGroup(Group()));
