@@ -122,16 +122,21 @@ struct TSpec {
 // Little-endian fields appended one by one.
 class TByteWriter {
 public:
-    template <class T> void Put(T V)
-    {
-        std::uint8_t B[sizeof V];
-        std::memcpy(B, &V, sizeof V);
-        Bytes.insert(Bytes.end(), B, B + sizeof V);
-    }
+    // One resize and one copy a field: the tests' large models make files of
+    // megabytes, and unoptimised range inserts were most of their time.
+    template <class T> void Put(T V) { Append(&V, sizeof V); }
     void Index(std::int32_t V, int Width)
     {
+        std::uint8_t B[4];
         for (int i = 0; i < Width; ++i)
-            Bytes.push_back(static_cast<std::uint8_t>(std::uint32_t(V) >> (8 * i)));
+            B[i] = static_cast<std::uint8_t>(std::uint32_t(V) >> (8 * i));
+        Append(B, std::size_t(Width));
+    }
+    void Append(const void* Data, std::size_t Size)
+    {
+        const std::size_t At = Bytes.size();
+        Bytes.resize(At + Size);
+        std::memcpy(Bytes.data() + At, Data, Size);
     }
     void Xyz(const TXyz& P, std::uint8_t Format)
     {
@@ -593,8 +598,16 @@ void Fill(TTriangulation& T, const TSpec& S)
 class TrnFileTest : public ::testing::Test {
 protected:
     void SetUp() override { Trn.SetUseProgress(false); }
+    // The files of LargeModelsComeBackFromEveryRange: the whole model and
+    // the damaged copies a load must refuse.
+    struct TLargeFiles {
+        TBytes Good;
+        std::size_t LastTriangle; // offset of the last triangle's record
+        std::vector<std::pair<const char*, TBytes>> Bad;
+    };
+    static TLargeFiles LargeFiles();
     // The body of LargeModelsComeBackFromEveryRange.
-    void LargeModelComesBack();
+    void LargeModelComesBack(const TLargeFiles& Files);
     TTriangulation Trn{nullptr};
 };
 
@@ -1061,19 +1074,59 @@ private:
 // time, records crossing from piece to piece: the same holds there.
 TEST_F(TrnFileTest, LargeModelsComeBackFromEveryRange)
 {
+    const TLargeFiles Files = LargeFiles();
     for (const bool Alone : {false, true}) {
         SCOPED_TRACE(Alone ? "alone on one core" : "on the cores it may use");
         std::optional<TOneCore> Pin;
         if (Alone)
             Pin.emplace();
-        LargeModelComesBack();
+        LargeModelComesBack(Files);
     }
 }
 
-void TrnFileTest::LargeModelComesBack()
+TrnFileTest::TLargeFiles TrnFileTest::LargeFiles()
 {
     const TSpec S = LargeModel(70000);
-    const TBytes Good = File(S, 9);
+    TLargeFiles Files;
+    Files.Good = File(S, 9);
+    // Offsets of the last triangle's record and of the node section.
+    const std::size_t Cache = Files.Good.size() - 4 - 4 * 3;
+    TSpec Front = S;
+    Front.Triangles.pop_back();
+    Front.Cache.clear();
+    Front.CacheSize = 0;
+    Files.LastTriangle = File(Front, 9).size() - 4;
+    struct TCase {
+        const char* Name;
+        TSpec Spec;
+        std::size_t Cut; // bytes to keep; 0 for all
+    };
+    std::vector<TCase> Cases;
+    Cases.push_back({"cut in the cache", S, Cache + 2});
+    Cases.push_back({"cut in the last triangle", S, Files.LastTriangle + 5});
+    Cases.push_back(
+        {"cut in the middle of the triangles", S, (Files.LastTriangle + Cache) / 2 + 3});
+    TSpec BadCorner = S;
+    BadCorner.Triangles.back().P[2] = 70000;
+    Cases.push_back({"the last triangle's corner out of range", BadCorner, 0});
+    TSpec BadKind = S;
+    BadKind.Nodes[50000].Kind = 7;
+    Cases.push_back({"a bad node kind in a middle range", BadKind, 0});
+    TSpec BadDuplicate = S;
+    BadDuplicate.Nodes[20000].Duplicate = 70000;
+    Cases.push_back({"a duplicate out of range", BadDuplicate, 0});
+    for (const TCase& C : Cases) {
+        TBytes Bad = C.Cut > 0 ? Files.Good : File(C.Spec, 9);
+        if (C.Cut > 0)
+            Bad.resize(C.Cut);
+        Files.Bad.emplace_back(C.Name, std::move(Bad));
+    }
+    return Files;
+}
+
+void TrnFileTest::LargeModelComesBack(const TLargeFiles& Files)
+{
+    const TBytes& Good = Files.Good;
     TestFolder Dir;
     const std::string Name = Dir / "large.trn";
     WriteText(Name, std::string(Good.begin(), Good.end()));
@@ -1092,36 +1145,8 @@ void TrnFileTest::LargeModelComesBack()
     EXPECT_EQ(Saved(Back), Good);
     EXPECT_EQ(SettledThreadCount(Threads), Threads);
 
-    // Offsets of the last triangle's record and of the node section.
-    const std::size_t Cache = Good.size() - 4 - 4 * 3;
-    TSpec Front = S;
-    Front.Triangles.pop_back();
-    Front.Cache.clear();
-    Front.CacheSize = 0;
-    const std::size_t LastTriangle = File(Front, 9).size() - 4;
-    struct TCase {
-        const char* Name;
-        TSpec Spec;
-        std::size_t Cut; // bytes to keep; 0 for all
-    };
-    std::vector<TCase> Cases;
-    Cases.push_back({"cut in the cache", S, Cache + 2});
-    Cases.push_back({"cut in the last triangle", S, LastTriangle + 5});
-    Cases.push_back({"cut in the middle of the triangles", S, (LastTriangle + Cache) / 2 + 3});
-    TSpec BadCorner = S;
-    BadCorner.Triangles.back().P[2] = 70000;
-    Cases.push_back({"the last triangle's corner out of range", BadCorner, 0});
-    TSpec BadKind = S;
-    BadKind.Nodes[50000].Kind = 7;
-    Cases.push_back({"a bad node kind in a middle range", BadKind, 0});
-    TSpec BadDuplicate = S;
-    BadDuplicate.Nodes[20000].Duplicate = 70000;
-    Cases.push_back({"a duplicate out of range", BadDuplicate, 0});
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        TBytes Bad = File(C.Spec, 9);
-        if (C.Cut > 0)
-            Bad.resize(C.Cut);
+    for (const auto& [What, Bad] : Files.Bad) {
+        SCOPED_TRACE(What);
         EXPECT_THROW(Load(Back, Bad), ETrnFileError);
         EXPECT_EQ(SettledThreadCount(Threads), Threads);
         EXPECT_EQ(Back.GetSources().Count() + Back.GetBreaks().Count() + Back.GetAreas().Count() +
@@ -1131,7 +1156,8 @@ void TrnFileTest::LargeModelComesBack()
     }
     // A file cut in its last triangles, read ahead while the model goes.
     Load(Back, Good);
-    WriteText(Name, std::string(Good.begin(), Good.begin() + std::ptrdiff_t(LastTriangle) + 5));
+    WriteText(Name,
+              std::string(Good.begin(), Good.begin() + std::ptrdiff_t(Files.LastTriangle) + 5));
     EXPECT_THROW(Back.LoadFromFile(Name, true), ETrnFileError);
     EXPECT_EQ(Back.GetTriangles().Count(), 0);
     EXPECT_EQ(SettledThreadCount(Threads), Threads);
