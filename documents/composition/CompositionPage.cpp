@@ -17,7 +17,7 @@
 #include "platform/ui/DialogService.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -240,19 +240,43 @@ TCompositionLayer* TCompositionPage::LayerByName(const std::string& AName,
     return found;
 }
 
-std::unordered_set<std::string>
-TCompositionPage::CaptionsTaken(const TCompositionLayer* ExcludingLayer) const
+std::vector<bool> TCompositionPage::NumbersTakenAfter(const std::string& Stem,
+                                                      const TCompositionLayer* ExcludingLayer) const
 {
-    std::unordered_set<std::string> captions;
-    if (FLayers)
-        WalkLayers(
-            *FLayers,
-            [&captions](TCompositionLayer& layer) {
-                captions.insert(AnsiUpperCase(layer.Caption()));
-                return false;
-            },
-            ExcludingLayer);
-    return captions;
+    if (!FLayers)
+        return std::vector<bool>(2, false);
+    std::vector<TCompositionLayer*> layers;
+    WalkLayers(
+        *FLayers,
+        [&layers](TCompositionLayer& layer) {
+            layers.push_back(&layer);
+            return false;
+        },
+        ExcludingLayer);
+    std::vector<bool> taken(layers.size() + 2, false);
+    // A caption bears a number when it ends in digits after the stem; the
+    // digits have no letter case, so only the head is compared as text, and
+    // a head of the stem's very bytes needs no folding: a page of thousands
+    // of layers gets each new one's caption in one cheap pass.
+    for (const TCompositionLayer* layer : layers) {
+        const std::string_view caption = layer->Caption();
+        if (caption.size() <= Stem.size() || caption[Stem.size()] == '0')
+            continue;
+        std::size_t n = 0;
+        for (const char c : caption.substr(Stem.size())) {
+            if (c < '0' || c > '9' || n >= taken.size()) {
+                n = 0;
+                break;
+            }
+            n = n * 10 + std::size_t(c - '0');
+        }
+        if (n == 0 || n >= taken.size())
+            continue;
+        const std::string_view head = caption.substr(0, Stem.size());
+        if (head == Stem || AnsiSameText(head, Stem))
+            taken[n] = true;
+    }
+    return taken;
 }
 
 TFlatRect TCompositionPage::SelectedLayersExtent() const

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace ovl {
@@ -86,9 +85,13 @@ public:
     /// ExcludingLayer and its children.
     TCompositionLayer* LayerByName(const std::string& AName,
                                    const TCompositionLayer* ExcludingLayer) const;
-    /// Every caption of the page's layers but ExcludingLayer's and its
-    /// children's, upper-cased (AnsiUpperCase).
-    std::unordered_set<std::string> CaptionsTaken(const TCompositionLayer* ExcludingLayer) const;
+    /// Which numbers n >= 1 the page's layers (but ExcludingLayer and its
+    /// children) already bear as captions Stem followed by n's decimal
+    /// digits, letter case ignored as LayerByName ignores it: element n is
+    /// true when taken. Sized the layer count + 2, so some n in 1 .. count
+    /// + 1 is always free; greater numbers are not reported.
+    std::vector<bool> NumbersTakenAfter(const std::string& Stem,
+                                        const TCompositionLayer* ExcludingLayer) const;
     /// The union of the selected layers' flat extents.
     TFlatRect SelectedLayersExtent() const;
     /// The layers to draw below Root (the root folder when null), folders'

@@ -267,18 +267,17 @@ std::string TCompositionLayer::UniqueCaptionFor(const std::string& caption) cons
 {
     if (FPage == nullptr || FPage->LayerByName(caption, this) == nullptr)
         return caption;
-    // One walk gathers the captions taken: trying each number against the
-    // whole page again would make a page of n layers cost n^2 per layer.
-    const auto taken = FPage->CaptionsTaken(this);
     auto stem = Trimmed(caption);
     while (!stem.empty() && stem.back() >= '0' && stem.back() <= '9')
         stem.pop_back();
     stem = Trimmed(stem) + " ";
-    for (int n = 1;; ++n) {
-        auto candidate = stem + std::to_string(n);
-        if (taken.count(AnsiUpperCase(candidate)) == 0)
-            return candidate;
-    }
+    // One walk gathers the numbers taken: trying each number against the
+    // whole page again would make a page of n layers cost n^2 per layer.
+    const std::vector<bool> taken = FPage->NumbersTakenAfter(stem, this);
+    std::size_t n = 1;
+    while (taken[n])
+        ++n;
+    return stem + std::to_string(n);
 }
 
 // -- Projection --------------------------------------------------------------------------

@@ -351,6 +351,11 @@ TEST_F(CompositionLayerTest, MakeUniqueCaptionTakesTheFirstFreeNumber)
         {{"Слой 3", "слой 1"}, "Слой 3", "Слой 2"},
         {{"Реки"}, "Дороги", "Дороги"},
         {{"дороги"}, "Дороги", "Дороги 1"},
+        // Only the number's own digits count: leading zeros, a tail or a
+        // number past any the page could need take nothing.
+        {{"Слой 3", "Слой 01", "Слой 1 ", "Слой 1а"}, "Слой 3", "Слой 1"},
+        {{"Слой", "Слой 1", "Слой 99999999999999999999", "Слой 2"}, "Слой", "Слой 3"},
+        {{"Слой 1", "Слой 2", "Слой2"}, "Слой 2", "Слой 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Caption);
