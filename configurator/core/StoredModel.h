@@ -8,6 +8,7 @@
 #include "configurator/core/ModelRules.h"
 #include "platform/db/ConnectionString.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +37,16 @@ struct TStoredModel {
     /// caller's transaction ends (readers go on; another writer waits), then
     /// reads every type and the row and attributes of `typeID` (below 1:
     /// only the types). Every lock of the transaction waits at most
-    /// `waitMs` (> 0) for another program. Must run first inside a
-    /// transaction on `connection`; raises EDatabaseError on a failure, a
-    /// wait that ran out included.
-    static TStoredModel ReadLocked(TADOConnection& connection, int typeID, int waitMs = LockWaitMs);
+    /// `waitMs` (> 0) for another program. Given `between`, the wait for
+    /// the model's tables goes in steps of at most `stepMs`, `between`
+    /// running after each step that ran out (the caller's windows repaint),
+    /// on a server that can undo a step inside a transaction (PostgreSQL's
+    /// savepoints; elsewhere one wait). Must run first inside a transaction
+    /// on `connection`; raises EDatabaseError on a failure, a wait that ran
+    /// out included (ClassifyFailure: fkBusy).
+    static TStoredModel ReadLocked(TADOConnection& connection, int typeID, int waitMs = LockWaitMs,
+                                   const std::function<void()>& between = nullptr,
+                                   int stepMs = 100);
     /// The statements that bound the waits for locks to `waitMs` and keep
     /// the model's tables from other writers in a transaction of
     /// `dialect`; none for a server of unknown kind.

@@ -7,6 +7,7 @@
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
 #include "configurator/gui/ResponsiveRead.h"
+#include "configurator/gui/ResponsiveWait.h"
 #include "controls/edits/TextEdit.h"
 #include "controls/trees/TreeSelectors.h"
 #include "platform/db/AdoConnection.h"
@@ -396,10 +397,12 @@ void TDataTypeEditorForm::btnOKClick()
             // Another run may have written since the editor read the model:
             // the write checks again against what the database holds now.
             TModelRefusal late;
+            TResponsiveWait wait;
             const TPostCheck check = [&](TADOConnection& connection) {
-                late = FRules.CheckStored(
-                    *FDataType, FBefore,
-                    TStoredModel::ReadLocked(connection, FDataType->ID(), FLockWaitMs));
+                late = FRules.CheckStored(*FDataType, FBefore,
+                                          TStoredModel::ReadLocked(connection, FDataType->ID(),
+                                                                   FLockWaitMs,
+                                                                   [&wait] { wait.Step(); }));
                 if (late)
                     throw EAbort(); // writes nothing; the refusal is shown below
             };

@@ -65,7 +65,7 @@ TEST_F(StoredModelDbTest, TheLockKeepsOtherWritersOutButNotReaders)
                                "VALUES ('Length', 1)"),
                  EDatabaseError);
     other.BeginTrans();
-    EXPECT_THROW(TStoredModel::ReadLocked(other, 1), EDatabaseError);
+    EXPECT_THROW(TStoredModel::ReadLocked(other, 1, 300), EDatabaseError);
     other.RollbackTrans();
     FConnection->CommitTrans();
 
@@ -101,6 +101,63 @@ TEST_F(StoredModelDbTest, AWriteGivesUpOnALockHeldPastItsWait)
     FConnection->BeginTrans();
     EXPECT_TRUE(TStoredModel::ReadLocked(*FConnection, 1, 200).HasRow);
     FConnection->CommitTrans();
+}
+
+// A write from a window waits for a held model in steps, the caller's work
+// (its windows' repaints) running between them: it goes on as soon as the
+// hold ends, or gives up once the wait has run out; either way a step that
+// ran out leaves the transaction whole, later locks keep the write's bound
+// and the bound ends with the transaction.
+TEST_F(StoredModelDbTest, AWriteWaitsInStepsWithTheCallersWorkBetween)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, ParentTypeID) "
+                         "VALUES (1, 'Мост', 0)");
+    struct Case {
+        const char* Name;
+        int WaitMs;
+        int ReleaseAfter; // steps after which the holder ends its hold; 0: never
+    };
+    const Case cases[] = {
+        {"the hold ends after three steps", 5000, 3},
+        {"the hold outlasts the wait", 400, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TADOConnection holder(FConnectionString);
+        holder.Open();
+        holder.BeginTrans();
+        holder.Execute("UPDATE DictObjectTypes SET LogicalName = 'Мост-Б'");
+        int steps = 0;
+        const auto between = [&] {
+            if (++steps == c.ReleaseAfter)
+                holder.CommitTrans();
+        };
+        FConnection->BeginTrans();
+        if (c.ReleaseAfter > 0) {
+            EXPECT_TRUE(TStoredModel::ReadLocked(*FConnection, 1, c.WaitMs, between, 50).HasRow);
+            EXPECT_EQ(steps, c.ReleaseAfter);
+            FConnection->Execute("UPDATE DictObjectTypes SET PhysicalName = 'Bridge'");
+            EXPECT_EQ(Scalar("SELECT (current_setting('lock_timeout')::interval = "
+                             "interval '5000 ms')::int"),
+                      1);
+            FConnection->CommitTrans();
+            EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE PhysicalName = 'Bridge' "
+                             "AND LogicalName = 'Мост-Б'"),
+                      1);
+        } else {
+            try {
+                TStoredModel::ReadLocked(*FConnection, 1, c.WaitMs, between, 50);
+                ADD_FAILURE() << "the lock was taken while another program held a row";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(ClassifyFailure(e.what()), fkBusy) << e.what();
+            }
+            EXPECT_GE(steps, 3) << "the caller's work ran between too few steps";
+            FConnection->RollbackTrans();
+            holder.CommitTrans();
+        }
+        EXPECT_EQ(Scalar("SELECT (current_setting('lock_timeout') = '0')::int"), 1)
+            << "the bound outlived its transaction";
+    }
 }
 
 } // namespace

@@ -166,6 +166,19 @@ protected:
     TMainForm& StartProgram() { return StartRun(FData, FMain); }
     /// A second run of the program on the same database, with its own connection.
     TMainForm& StartSecondProgram() { return StartRun(FSecondData, FSecondMain); }
+    /// Expects one message more than `asked` so far: an error whose first
+    /// line is `first`, saying that another program holds the model.
+    void ExpectToldBusy(size_t asked, const std::string& first)
+    {
+        ASSERT_EQ(FSteps->Asked().size(), asked + 1);
+        const TMessageRequest& message = FSteps->Asked().back();
+        EXPECT_EQ(message.Type, mtError);
+        EXPECT_EQ(message.Text.substr(0, message.Text.find('\n')), first) << message.Text;
+        EXPECT_NE(message.Text.find("Таблицы модели данных сейчас заняты другой программой"),
+                  std::string::npos)
+            << message.Text;
+        EXPECT_NE(message.Text.find("(55P03)"), std::string::npos) << message.Text;
+    }
 
     TScriptedDialogs* FSteps = nullptr;
     TConfigDataModule FData;
@@ -377,6 +390,40 @@ private:
     QProcess FPsql;
 };
 
+// Runs `action` while a timer of 50 ms asks `window` to repaint, and expects
+// it to take about the bound of 1.5 s the tests give a wait for the model,
+// with the window alive meanwhile: the timer ticked and the window painted.
+void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action)
+{
+    int ticks = 0, paints = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        window.update();
+    });
+    struct TPaintCount : QObject {
+        int& Count;
+        explicit TPaintCount(int& count) : Count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paintCount(paints);
+    window.installEventFilter(&paintCount);
+    timer.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    const qint64 took = clock.elapsed();
+    timer.stop();
+    window.removeEventFilter(&paintCount);
+    EXPECT_GE(took, 1400);
+    EXPECT_LT(took, 7000);
+    EXPECT_GE(ticks, 5);
+    EXPECT_GE(paints, 3);
+}
+
 // While another program holds the model's tables, opening a type's editor,
 // or the editor of a new one, waits no longer than a write would, with the
 // windows alive (their timers run, they repaint), and then says that the
@@ -419,47 +466,43 @@ TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsReadsWithTheWindowAlive)
         SCOPED_TRACE(c.Name);
         const size_t asked = FSteps->Asked().size();
         editorShown = false;
-        int ticks = 0, paints = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            ++ticks;
-            main.update();
-        });
-        struct TPaintCount : QObject {
-            int& Count;
-            explicit TPaintCount(int& count) : Count(count) {}
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                Count += event->type() == QEvent::Paint;
-                return false;
-            }
-        } paintCount(paints);
-        main.installEventFilter(&paintCount);
-        timer.start(50);
-        QElapsedTimer clock;
-        clock.start();
-        c.Open();
-        const qint64 took = clock.elapsed();
-        timer.stop();
-        main.removeEventFilter(&paintCount);
-        // Bounded as a write is, and alive meanwhile.
-        EXPECT_GE(took, 1400);
-        EXPECT_LT(took, 7000);
-        EXPECT_GE(ticks, 5);
-        EXPECT_GE(paints, 3);
-        ASSERT_EQ(FSteps->Asked().size(), asked + 1);
-        const TMessageRequest& message = FSteps->Asked().back();
-        EXPECT_EQ(message.Type, mtError);
-        EXPECT_EQ(message.Text.substr(0, message.Text.find('\n')), c.First) << message.Text;
-        EXPECT_NE(message.Text.find("Таблицы модели данных сейчас заняты другой программой"),
-                  std::string::npos)
-            << message.Text;
-        EXPECT_NE(message.Text.find("(55P03)"), std::string::npos) << message.Text;
+        ExpectBoundedAndAlive(main, c.Open);
+        ExpectToldBusy(asked, c.First);
     }
     EXPECT_TRUE(editorShown); // the new type's editor opened and closed itself
     EXPECT_TRUE(FSteps->Steps.empty());
     EXPECT_EQ(main.RootNode()->childCount(), 1);
     EXPECT_EQ(main.RootNode()->child(0)->text(0).toStdString(), "Мост");
+}
+
+// A write that meets another program's hold on the model's tables waits no
+// longer than its bound with the windows alive, then says that the model is
+// busy; the editor stays open with what was typed, and nothing is written.
+TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsWritesWithTheWindowAlive)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
+                         "VALUES ('Мост', 'Bridge', 0)");
+    FData.LockWaitMs = 1500;
+    TMainForm& main = StartProgram();
+    ASSERT_EQ(main.RootNode()->childCount(), 1);
+    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
+    bool kept = false;
+    FSteps->Steps.push_back([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+        form.FormShow();
+        form.eLogicalName()->SetText("Мост-Б");
+        THeldModel held(*FConnection, OwnTestDatabase());
+        EXPECT_TRUE(WaitUntil([&] { return held.Held(); }));
+        const size_t asked = FSteps->Asked().size();
+        ExpectBoundedAndAlive(main, [&] { form.btnOK()->click(); });
+        ExpectToldBusy(asked, "Не удалось записать тип данных в базу данных.");
+        kept = dialog.result() != QDialog::Accepted && form.eLogicalName()->Text() == "Мост-Б";
+        return mrCancel;
+    });
+    main.btnEditDataTypeClick();
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(FSteps->Steps.empty());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост'"), 1);
 }
 
 // Two runs of the program on one database, a type's editor open in each: what
