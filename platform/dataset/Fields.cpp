@@ -104,6 +104,11 @@ std::string TStringField::AsString() const
     return value;
 }
 
+std::string TStringField::GetText(bool) const
+{
+    return AsString();
+}
+
 void TStringField::SetAsString(const std::string& value)
 {
     const std::string_view cut = CutText(value, Size());

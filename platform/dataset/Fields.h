@@ -38,6 +38,9 @@ public:
 protected:
     explicit TStringField(TFieldType type);
     int DefaultDisplayWidth() const override { return Size(); }
+    /// The value as text, empty for NULL: one read of the record, where
+    /// asking IsNull first would read the text twice.
+    std::string GetText(bool displayText) const override;
     /// The value, or false for NULL.
     bool GetValue(std::string& value) const;
 };

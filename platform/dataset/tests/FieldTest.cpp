@@ -169,9 +169,11 @@ TEST(Field, AccessorsConvertOrRefuse)
 
 TEST(Field, NullReadsAsEmptyValues)
 {
-    for (TFieldType type : {ftString, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime}) {
+    for (TFieldType type :
+         {ftString, ftWideString, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime}) {
         SCOPED_TRACE(static_cast<int>(type));
-        TOneField one(type, type == ftString ? 10 : 0);
+        const bool text = type == ftString || type == ftWideString;
+        TOneField one(type, text ? 10 : 0);
         EXPECT_TRUE(one.F().IsNull());
         EXPECT_EQ(one.F().AsString(), "") << FieldTypeName(type);
         EXPECT_EQ(one.F().Text(), "");
@@ -179,7 +181,8 @@ TEST(Field, NullReadsAsEmptyValues)
             EXPECT_EQ(one.F().AsFloat(), 0);
         }
         one.F().SetAsString("");
-        EXPECT_TRUE(type == ftString || one.F().IsNull()) << "an empty text clears a value";
+        EXPECT_TRUE(text || one.F().IsNull()) << "an empty text clears a value";
+        EXPECT_EQ(one.F().Text(), "");
     }
 }
 
