@@ -165,8 +165,9 @@ ComResult<ComPtr<IPoint3D>> TCTrnNode::GetPosition()
 
 ComResult<ComPtr<ITrnNode>> TCTrnNode::GetDuplicate()
 {
-    return On<TTrnNode>(ComPtr<ITrnNode>(),
-                        [](auto& n) { return ElementCom<ITrnNode>(n.FDuplicate); });
+    return On<TTrnNode>(ComPtr<ITrnNode>(), [](auto& n) {
+        return ElementCom<ITrnNode>(static_cast<TTrnNode*>(n.FDuplicate));
+    });
 }
 
 ComResult<std::int32_t> TCTrnNode::GetNodeKind()

@@ -930,7 +930,8 @@ void TBuildPassRunner::InsertNodes()
                 FModel.GetTriangles().ReserveModelElements(sizeof(TTrnTriangle), int(2 * Left));
                 TailReserved = true;
             }
-            TTrnNode* Next = std::exchange(Node->FDuplicate, nullptr);
+            TTrnNode* Next = Node->FDuplicate;
+            Node->FDuplicate = nullptr;
             if (Ahead) {
                 Ahead = Ahead->FDuplicate;
                 if (Ahead)

@@ -135,7 +135,8 @@ public:
     static std::uint32_t SlotNumberIn(const void* Anchor, const TElement* Element)
     {
         std::uint32_t Slot = NoLink;
-        if (!TTrnModelArena::OfTriangle(Anchor).FindSlot<sizeof(TElement)>(Kind, Element, Slot))
+        if (!TTrnModelArena::Of<TTrnModelArena::TriangleKind>(Anchor).FindSlot<sizeof(TElement)>(
+                Kind, Element, Slot))
             RaiseTrnInternalError();
         return Slot;
     }
@@ -144,8 +145,8 @@ public:
     static TElement* SlotAt(const void* Anchor, std::uint32_t Slot)
     {
         return reinterpret_cast<TElement*>(
-            TTrnModelArena::OfTriangle(Anchor).SegmentSlots(Kind,
-                                                            Slot >> TTrnModelArena::IndexBits) +
+            TTrnModelArena::Of<TTrnModelArena::TriangleKind>(Anchor).SegmentSlots(
+                Kind, Slot >> TTrnModelArena::IndexBits) +
             std::size_t{Slot & TTrnModelArena::IndexMask} * sizeof(TElement));
     }
 

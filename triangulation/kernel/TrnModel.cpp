@@ -9,12 +9,14 @@ namespace ovl {
 
 // A model of a million points holds two million triangles and a million
 // nodes: a byte more in a triangle is two more per point. A point costs a
-// node (64 bytes), two triangles (2 x 64) and the three sets' entries of
-// them (3 x 8): 216 bytes, and the few triangles with hard ribs or regions
-// their records and 8 bytes of side word for each triangle of their segment
-// (TrnModelArena.h). Since the records are packed without padding, only a
+// node (56 bytes), two triangles (2 x 64) and the three sets' entries of
+// them (3 x 8): 208 bytes, and the few triangles with hard ribs or regions
+// and nodes with a height error their records and 8 bytes of side word for
+// each element of the pages of their segment's table that they write
+// (TrnModelArena.h). A node's duplicate link is a slot number, its height
+// error a side word. Since the records are packed without padding, only a
 // whole 8-byte word less makes an element smaller.
-static_assert(sizeof(TTrnTriangle) <= 64 && sizeof(TTrnNode) <= 64);
+static_assert(sizeof(TTrnTriangle) <= 64 && sizeof(TTrnNode) <= 56);
 
 namespace {
 
@@ -133,7 +135,23 @@ std::uintptr_t& TTrnRibSlots::NeedWord()
     // A triangle of no arena has no table to find, as for its links.
     if (!T.FPooled)
         RaiseTrnInternalError();
-    return TTrnModelArena::NeedSideWord(&T, sizeof(TTrnTriangle));
+    return TTrnModelArena::NeedSideWord<TTrnModelArena::TriangleKind>(&T, sizeof(TTrnTriangle));
+}
+
+TTrnZErrorSlot& TTrnZErrorSlot::operator=(std::int32_t Error)
+{
+    TTrnNode& Node = Owner();
+    if (Error == 0) {
+        Node.FHasZError = false;
+        return *this;
+    }
+    // A node of no arena has no table to find, as for its link.
+    if (!Node.FPooled)
+        RaiseTrnInternalError();
+    TTrnModelArena::NeedSideWord<TTrnModelArena::NodeKind>(&Node, sizeof(TTrnNode)) =
+        static_cast<std::uint32_t>(Error);
+    Node.FHasZError = true;
+    return *this;
 }
 
 void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)

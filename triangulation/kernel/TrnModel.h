@@ -8,6 +8,7 @@
 #include "figures/Figure.h"
 #include "records/GeometryTypes.h"
 #include "triangulation/kernel/TrnLinkTriple.h"
+#include "triangulation/kernel/TrnSlotLink.h"
 #include "triangulation/kernel/TrnTypes.h"
 
 #include <array>
@@ -272,6 +273,40 @@ private:
     static constexpr int StateRecordedMark = 7;
 };
 
+/// The height error of a node in grid units, 0 when not computed. Most
+/// nodes have none, so a value other than 0 lives in the node's side word in
+/// its model's arena and takes no byte of the node. A node outside any arena
+/// (one not made by its set) holds none: setting one there raises
+/// ETrnInternalError, setting 0 works anywhere.
+class TTrnZErrorSlot {
+public:
+    // The slot is its node's alone: a copy would belong to none.
+    TTrnZErrorSlot(const TTrnZErrorSlot&) = delete;
+    /// Takes the value of Other.
+    TTrnZErrorSlot& operator=(const TTrnZErrorSlot& Other) { return *this = Other.Value(); }
+    /// Sets the error (grid units).
+    TTrnZErrorSlot& operator=(std::int32_t Error);
+    /// The error (grid units).
+    inline std::int32_t Value() const;
+    operator std::int32_t() const { return Value(); }
+
+private:
+    friend class TTrnNode;
+    TTrnZErrorSlot() = default;
+    /// The node the slot is FZError of.
+    inline const TTrnNode& Owner() const;
+    TTrnNode& Owner() { return const_cast<TTrnNode&>(std::as_const(*this).Owner()); }
+};
+
+/// What the duplicate link of a node asks of the node that holds it.
+struct TTrnNodeLinks {
+    /// The link lies in a node.
+    static constexpr std::size_t HolderKind = TTrnModelArena::NodeKind;
+    /// Whether the node whose duplicate link lies at Link lives in a
+    /// model's arena.
+    static inline bool InArena(const void* Link);
+};
+
 /// A model node: a grid position with a height.
 class TTrnNode : public TTrnFigure {
 public:
@@ -310,8 +345,12 @@ public:
 
 private:
     friend class TTrnFigureList;
+    friend class TTrnZErrorSlot;
+    friend struct TTrnNodeLinks;
     /// The node lives in a slot of its set's pool.
-    bool FPooled = false;
+    bool FPooled : 1 = false;
+    /// The node's side word holds its height error (FZError).
+    bool FHasZError : 1 = false;
 
 public:
     /// Grid position and height.
@@ -320,12 +359,13 @@ public:
     std::int32_t FZ = 0;
     /// Identifier of the input element the node comes from.
     std::int32_t FId = 0;
-    /// Height error in grid units; 0 when not computed.
-    std::int32_t FZError = 0;
     /// Next node of the duplicate chain (nodes at this X-Y position that
     /// belong to no triangle); nullptr at the end. Not owned. While a build
     /// inserts the nodes, one not inserted yet names the next to go in.
-    TTrnNode* FDuplicate = nullptr;
+    TTrnSlotLink<TTrnNode, TTrnModelArena::NodeKind, TTrnNodeLinks> FDuplicate;
+    /// Height error in grid units; 0 when not computed. No bytes of the
+    /// node's own.
+    [[no_unique_address]] TTrnZErrorSlot FZError;
 
 protected:
     std::string GetCaption() override { return STrnNodeCaption; }
@@ -583,12 +623,42 @@ inline std::uintptr_t TTrnRibSlots::Word() const
 {
     // Read for every triangle with ribs that a constrained build or a walk
     // along the ribs meets: inline.
-    return TTrnModelArena::SideWord(&Owner(), sizeof(TTrnTriangle));
+    return TTrnModelArena::SideWord<TTrnModelArena::TriangleKind>(&Owner(), sizeof(TTrnTriangle));
 }
 
 inline TTrnTriangle& TTrnRibSlots::Owner()
 {
     return const_cast<TTrnTriangle&>(std::as_const(*this).Owner());
+}
+
+inline const TTrnNode& TTrnZErrorSlot::Owner() const
+{
+    // As TTrnRibSlots::Owner: the slot is only ever a node's FZError.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t Offset = offsetof(TTrnNode, FZError);
+#pragma GCC diagnostic pop
+    return *reinterpret_cast<const TTrnNode*>(reinterpret_cast<const std::byte*>(this) - Offset);
+}
+
+inline std::int32_t TTrnZErrorSlot::Value() const
+{
+    const TTrnNode& Node = Owner();
+    if (!Node.FHasZError)
+        return 0;
+    // The word holds the error's 32 bits.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(
+        TTrnModelArena::SideWord<TTrnModelArena::NodeKind>(&Node, sizeof(TTrnNode))));
+}
+
+inline bool TTrnNodeLinks::InArena(const void* Link)
+{
+    // As TTrnTriangleLinks::InArena, for the node's one link.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t Offset = offsetof(TTrnNode, FDuplicate);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<const TTrnNode*>(static_cast<const std::byte*>(Link) - Offset)->FPooled;
 }
 
 template <std::size_t Kind> bool TTrnTriangleLinks::InArena(const void* Triple)

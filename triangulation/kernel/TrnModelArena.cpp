@@ -27,13 +27,13 @@ std::size_t RoundUp(std::size_t Bytes, std::size_t Step)
     return (Bytes + Step - 1) / Step * Step;
 }
 
-// Bytes reserved at a window boundary. A window's worth more is asked for
-// and the ends given back; where that much address space is not allowed
-// (a limit on it, as batch systems and containers set), the boundaries
-// below where the system would place the bytes are tried one by one.
-std::byte* ReserveAtWindow(std::size_t Bytes)
+// Bytes reserved at a boundary of windows of Window bytes. A window's worth
+// more is asked for and the ends given back; where that much address space
+// is not allowed (a limit on it, as batch systems and containers set), the
+// boundaries below where the system would place the bytes are tried one by
+// one.
+std::byte* ReserveAtWindow(std::size_t Bytes, std::uintptr_t Window)
 {
-    constexpr std::uintptr_t Window = TTrnModelArena::WindowSize;
     if (void* Raw = ReserveNone(nullptr, Bytes + Window, 0); Raw != MAP_FAILED) {
         const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
         const std::uintptr_t Aligned = (Start + Window - 1) & ~(Window - 1);
@@ -73,9 +73,7 @@ std::size_t TTrnModelArena::MaxSegmentSlots(std::size_t Kind, std::size_t SlotSi
     // The last number of the last segment is the link to nothing: no
     // segment holds a slot of that index.
     const std::size_t Numbered = IndexMask;
-    if (Kind != TriangleKind)
-        return Numbered;
-    return std::min(Numbered, (WindowSize - HeadBytes) / SlotSize);
+    return std::min(Numbered, (WindowSize(Kind) - HeadBytes) / SlotSize);
 }
 
 TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_t SlotSize,
@@ -83,27 +81,24 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
 {
     const auto Free = std::find(FSlots[Kind].begin(), FSlots[Kind].end(), nullptr);
     const std::size_t Most = MaxSegmentSlots(Kind, SlotSize);
-    if (Free == FSlots[Kind].end() || Slots > Most)
-        throw ETrnModelTooLarge(MaxSegmentSlots(NodeKind, SlotSize),
-                                MaxSegmentSlots(TriangleKind, SlotSize), SegmentCount);
-    const std::size_t Head = Kind == TriangleKind ? HeadBytes : 0;
-    const std::size_t Bytes = RoundUp(Head + Slots * SlotSize, PageSize());
-    std::byte* Start;
-    if (Kind == TriangleKind) {
-        Start = ReserveAtWindow(Bytes);
-        try {
-            Commit(Start, Start + Head);
-        } catch (...) {
-            ::munmap(Start, Bytes);
-            throw;
-        }
-        new (Start) THead{this};
-    } else {
-        void* Raw = ReserveNone(nullptr, Bytes, 0);
-        if (Raw == MAP_FAILED)
-            throw std::bad_alloc();
-        Start = static_cast<std::byte*>(Raw);
+    FSlotBytes[Kind] = SlotSize;
+    if (Free == FSlots[Kind].end() || Slots > Most) {
+        // The other kind's limit by the size of its slots, once known.
+        const auto AtOnce = [&](std::size_t K) {
+            return MaxSegmentSlots(K, FSlotBytes[K] ? FSlotBytes[K] : SlotSize);
+        };
+        throw ETrnModelTooLarge(AtOnce(NodeKind), AtOnce(TriangleKind), SegmentCount);
     }
+    constexpr std::size_t Head = HeadBytes;
+    const std::size_t Bytes = RoundUp(Head + Slots * SlotSize, PageSize());
+    std::byte* Start = ReserveAtWindow(Bytes, WindowSize(Kind));
+    try {
+        Commit(Start, Start + Head);
+    } catch (...) {
+        ::munmap(Start, Bytes);
+        throw;
+    }
+    new (Start) THead{this};
     FReserved += Bytes;
     const auto Number = static_cast<std::uint32_t>(Free - FSlots[Kind].begin());
     TSegment S{Number, Start + Head, Start + Bytes, Start + RoundUp(Head, PageSize())};
@@ -118,13 +113,12 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
 
 void TTrnModelArena::RemoveSegment(std::size_t Kind, const TSegment& S) noexcept
 {
-    std::byte* Start = S.Slots - (Kind == TriangleKind ? HeadBytes : 0);
-    // Every triangle is gone, and its side word with it.
-    if (Kind == TriangleKind)
-        if (THead& Head = HeadOf(Start); std::uintptr_t* Table = Head.Sides.load()) {
-            ::munmap(Table, Head.SideBytes);
-            FSideBytes -= Head.SideBytes;
-        }
+    std::byte* Start = S.Slots - HeadBytes;
+    // Every element is gone, and its side word with it.
+    if (THead& Head = *reinterpret_cast<THead*>(Start); std::uintptr_t* Table = Head.Sides.load()) {
+        ::munmap(Table, Head.SideBytes);
+        FSideBytes -= Head.SideBytes;
+    }
     const std::size_t Bytes = RoundUp(static_cast<std::size_t>(S.End - Start), PageSize());
     FCommitted -= static_cast<std::size_t>(S.Committed - Start);
     ::munmap(Start, Bytes);
@@ -133,9 +127,9 @@ void TTrnModelArena::RemoveSegment(std::size_t Kind, const TSegment& S) noexcept
     FEnds[Kind][S.Number] = nullptr;
 }
 
-std::uintptr_t& TTrnModelArena::NeedSideWord(const void* Triangle, std::size_t SlotSize)
+std::uintptr_t& TTrnModelArena::NeedSideWord(std::size_t Kind, THead& Head, const void* Element,
+                                             std::size_t SlotSize)
 {
-    THead& Head = HeadOf(Triangle);
     std::uintptr_t* Table = Head.Sides.load(std::memory_order_acquire);
     if (!Table) {
         // A word for every slot the segment may hold, so that the table
@@ -143,10 +137,9 @@ std::uintptr_t& TTrnModelArena::NeedSideWord(const void* Triangle, std::size_t S
         // written.
         const TTrnModelArena& Arena = *Head.Arena;
         std::size_t Slots = 0;
-        for (std::size_t n = 0; n < Arena.FTop[TriangleKind]; ++n)
-            if (Arena.FSlots[TriangleKind][n] == reinterpret_cast<std::byte*>(&Head) + HeadBytes)
-                Slots = static_cast<std::size_t>(Arena.FEnds[TriangleKind][n] -
-                                                 Arena.FSlots[TriangleKind][n]) /
+        for (std::size_t n = 0; n < Arena.FTop[Kind]; ++n)
+            if (Arena.FSlots[Kind][n] == reinterpret_cast<std::byte*>(&Head) + HeadBytes)
+                Slots = static_cast<std::size_t>(Arena.FEnds[Kind][n] - Arena.FSlots[Kind][n]) /
                         SlotSize;
         const std::size_t Bytes = RoundUp(Slots * sizeof(std::uintptr_t), PageSize());
         void* Raw =
@@ -162,7 +155,7 @@ std::uintptr_t& TTrnModelArena::NeedSideWord(const void* Triangle, std::size_t S
             ::munmap(Made, Bytes);
         }
     }
-    return Table[SlotIndex(Head, Triangle, SlotSize)];
+    return Table[SlotIndex(Head, Element, SlotSize)];
 }
 
 void TTrnModelArena::ShrinkSegment(std::size_t Kind, TSegment& S) noexcept

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <thread>
@@ -124,58 +125,92 @@ TEST(TrnElementPool, ReservedRoomIsWhereTheNextRunStarts)
 // A pool in an arena hands out its slots in a row within a segment and
 // opens a segment at least as large as all before when one is full, so that
 // the address space it holds stays within twice what it fills; cleared, it
-// starts over in the segment it keeps, or in none.
+// starts over in the segment it keeps, or in none. Nodes and triangles alike,
+// each kind in windows of its own size.
 TEST(TrnElementPool, AnArenaGrowsBySegmentsInProportion)
 {
-    auto Arena = std::make_shared<TTrnModelArena>();
-    TTrnElementPool Pool(sizeof(TTrnTriangle), Arena, TTrnModelArena::TriangleKind);
-    const std::size_t Page = TTrnModelArena::PageSize();
-    // A small model takes the page of the segment's head, not a huge one.
-    Pool.Reserve(1);
-    EXPECT_EQ(Arena->Committed(), Page);
-    for (const bool KeepSpare : {true, false}) {
-        SCOPED_TRACE(KeepSpare);
-        std::vector<std::byte*> Slots;
-        for (std::size_t Made = 0; Made < 20000; ++Made) {
-            auto* Slot = static_cast<std::byte*>(Pool.Allocate());
-            std::memset(Slot, 0xA5, Pool.SlotSize()); // the page is usable
-            ASSERT_TRUE(Pool.Owns(Slot));
-            Slots.push_back(Slot);
+    const struct {
+        const char* Name;
+        std::size_t Kind, SlotSize;
+    } Kinds[] = {{"triangles", TTrnModelArena::TriangleKind, sizeof(TTrnTriangle)},
+                 {"nodes", TTrnModelArena::NodeKind, sizeof(TTrnNode)}};
+    for (const auto& k : Kinds) {
+        SCOPED_TRACE(k.Name);
+        auto Arena = std::make_shared<TTrnModelArena>();
+        TTrnElementPool Pool(k.SlotSize, Arena, k.Kind);
+        const std::size_t Page = TTrnModelArena::PageSize();
+        // A small model takes the page of the segment's head, not a huge one.
+        Pool.Reserve(1);
+        EXPECT_EQ(Arena->Committed(), Page);
+        for (const bool KeepSpare : {true, false}) {
+            SCOPED_TRACE(KeepSpare);
+            std::vector<std::byte*> Slots;
+            for (std::size_t Made = 0; Made < 20000; ++Made) {
+                auto* Slot = static_cast<std::byte*>(Pool.Allocate());
+                std::memset(Slot, 0xA5, Pool.SlotSize()); // the page is usable
+                ASSERT_TRUE(Pool.Owns(Slot));
+                Slots.push_back(Slot);
+            }
+            const std::size_t Filled = Slots.size() * Pool.SlotSize();
+            EXPECT_LE(Arena->Reserved(), 2 * Filled + 4 * TTrnModelArena::CommitStep);
+            EXPECT_GE(Arena->Committed(), Filled);
+            // Every slot finds its arena by its address and reads back
+            // through its number, as a link does; a byte inside a slot has
+            // no number.
+            const bool Nodes = k.Kind == TTrnModelArena::NodeKind;
+            const auto Find = [&](const std::byte* P, std::uint32_t& Number) {
+                return Nodes ? Arena->FindSlot<sizeof(TTrnNode)>(k.Kind, P, Number)
+                             : Arena->FindSlot<sizeof(TTrnTriangle)>(k.Kind, P, Number);
+            };
+            for (std::byte* Slot : Slots) {
+                ASSERT_EQ(Nodes ? &TTrnModelArena::Of<TTrnModelArena::NodeKind>(Slot)
+                                : &TTrnModelArena::Of<TTrnModelArena::TriangleKind>(Slot),
+                          Arena.get());
+                std::uint32_t Number = 0;
+                ASSERT_TRUE(Find(Slot, Number));
+                ASSERT_EQ(Arena->SegmentSlots(k.Kind, Number >> TTrnModelArena::IndexBits) +
+                              (Number & TTrnModelArena::IndexMask) * Pool.SlotSize(),
+                          Slot);
+                if (Nodes)
+                    continue;
+                using TLinks = decltype(TTrnTriangle::T);
+                Number = TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slot));
+                ASSERT_EQ(reinterpret_cast<std::byte*>(TLinks::SlotAt(Slots.back(), Number)), Slot);
+            }
+            std::uint32_t Missed = 0;
+            EXPECT_FALSE(Find(Slots.front() + 8, Missed));
+            if (!Nodes)
+                EXPECT_THROW(decltype(TTrnTriangle::T)::SlotNumberIn(
+                                 Slots.front(), reinterpret_cast<TTrnTriangle*>(Slots.front() + 8)),
+                             ETrnInternalError);
+            Pool.Clear(KeepSpare);
+            EXPECT_EQ(Arena->Committed() > 0, KeepSpare);
+            std::byte* Run = Pool.TakeRun(1000);
+            EXPECT_TRUE(Pool.Owns(Run + 999 * Pool.SlotSize()));
+            Pool.Clear(KeepSpare);
         }
-        const std::size_t Filled = Slots.size() * Pool.SlotSize();
-        EXPECT_LE(Arena->Reserved(), 2 * Filled + 4 * TTrnModelArena::CommitStep);
-        EXPECT_GE(Arena->Committed(), Filled);
-        // Every slot reads back through its number, as a link does.
-        using TLinks = decltype(TTrnTriangle::T);
-        for (std::byte* Slot : Slots) {
-            const std::uint32_t Number =
-                TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slot));
-            ASSERT_EQ(reinterpret_cast<std::byte*>(TLinks::SlotAt(Slots.back(), Number)), Slot);
+        // Pages beyond the last slot handed out go back, the others stay.
+        Pool.Reserve(50000);
+        std::byte* One = Pool.TakeRun(1);
+        Pool.ReleaseSpare();
+        std::memset(One, 0xA5, Pool.SlotSize());
+        EXPECT_EQ(Arena->Committed(), Page);
+        // More than a segment numbers at once is refused with the limits
+        // named.
+        const std::size_t Most = TTrnModelArena::MaxSegmentSlots(k.Kind, Pool.SlotSize());
+        try {
+            Pool.TakeRun(Most + 1);
+            ADD_FAILURE() << "a run past the limit was taken";
+        } catch (const ETrnModelTooLarge& E) {
+            EXPECT_NE(std::string(E.what()).find(std::to_string(Most)), std::string::npos)
+                << E.what();
         }
-        EXPECT_THROW(
-            TLinks::SlotNumberIn(Slots.front(), reinterpret_cast<TTrnTriangle*>(Slots.front() + 8)),
-            ETrnInternalError);
-        Pool.Clear(KeepSpare);
-        EXPECT_EQ(Arena->Committed() > 0, KeepSpare);
-        std::byte* Run = Pool.TakeRun(1000);
-        EXPECT_TRUE(Pool.Owns(Run + 999 * Pool.SlotSize()));
-        Pool.Clear(KeepSpare);
     }
-    // Pages beyond the last slot handed out go back, the others stay.
-    Pool.Reserve(50000);
-    std::byte* One = Pool.TakeRun(1);
-    Pool.ReleaseSpare();
-    std::memset(One, 0xA5, Pool.SlotSize());
-    EXPECT_EQ(Arena->Committed(), Page);
-    // More than a segment numbers at once is refused with the limits named.
-    const std::size_t Most =
-        TTrnModelArena::MaxSegmentSlots(TTrnModelArena::TriangleKind, Pool.SlotSize());
-    try {
-        Pool.TakeRun(Most + 1);
-        ADD_FAILURE() << "a run past the limit was taken";
-    } catch (const ETrnModelTooLarge& E) {
-        EXPECT_NE(std::string(E.what()).find(std::to_string(Most)), std::string::npos) << E.what();
-    }
+    // A node segment holds the nodes of as many points as a triangle
+    // segment holds the triangles of (two per point): nodes do not make a
+    // build smaller than the triangles allow.
+    EXPECT_GE(2 * TTrnModelArena::MaxSegmentSlots(TTrnModelArena::NodeKind, sizeof(TTrnNode)),
+              TTrnModelArena::MaxSegmentSlots(TTrnModelArena::TriangleKind, sizeof(TTrnTriangle)));
 }
 
 // Shared slots stay while any element made in their block lives, whether
@@ -357,6 +392,67 @@ TEST_F(TrnElementPoolTest, RibsAndRegionsFollowTheirTriangle)
     Free.R = TTrnRibTriple{}; // nothing to hold: no error
     EXPECT_EQ(Free.R.Triple(), TTrnRibTriple{});
     EXPECT_EQ(Free.RegionCount(), 0);
+}
+
+// A node's duplicate link and height error live by its slot in its arena as
+// a triangle's ribs do: each node reads its own across the arena's segments
+// (errors of every sign and size), a slot made again starts with none, and
+// a node outside any arena refuses them, as it refuses links to nodes of
+// another model.
+TEST_F(TrnElementPoolTest, DuplicatesAndHeightErrorsFollowTheirNode)
+{
+    // Enough nodes one by one for the pool to add segments.
+    constexpr int Count = 70'000;
+    std::vector<TTrnNode*> Made;
+    for (int i = 0; i < Count; ++i)
+        Made.push_back(&Trn.NewNode());
+    constexpr std::int32_t Extremes[] = {std::numeric_limits<std::int32_t>::min(), -1, 1,
+                                         std::numeric_limits<std::int32_t>::max()};
+    const auto ErrorOf = [&](int i) { return i % 5 == 0 ? Extremes[i / 5 % 4] : 0; };
+    // From the first segments to the last and back.
+    const auto DuplicateOf = [&](int i) {
+        return i % 3 == 0 ? nullptr : Made[std::size_t(i) * 7919 % Count];
+    };
+    for (int i = 0; i < Count; ++i) {
+        Made[i]->FZError = ErrorOf(i);
+        Made[i]->FDuplicate = DuplicateOf(i);
+    }
+    for (int i = Count; i-- > 0;) {
+        ASSERT_EQ(std::int32_t(Made[i]->FZError), ErrorOf(i)) << i;
+        ASSERT_EQ(Made[i]->FDuplicate, DuplicateOf(i)) << i;
+    }
+    // One link copied from another names the same node; an error set to 0
+    // reads 0.
+    Made[0]->FDuplicate = Made[1]->FDuplicate;
+    Made[0]->FZError = Made[5]->FZError;
+    EXPECT_EQ(Made[0]->FDuplicate, DuplicateOf(1));
+    EXPECT_EQ(std::int32_t(Made[0]->FZError), ErrorOf(5));
+    Made[0]->FZError = 0;
+    EXPECT_EQ(std::int32_t(Made[0]->FZError), 0);
+    // Slots given back and made again hold nothing of their former node.
+    Trn.GetNodes().SetReadOnly(false);
+    for (int i = 0; i < 21; ++i)
+        Made[i]->Delete();
+    for (int i = 0; i < 21; ++i) {
+        TTrnNode& Again = Trn.NewNode();
+        EXPECT_EQ(std::int32_t(Again.FZError), 0);
+        EXPECT_EQ(Again.FDuplicate, nullptr);
+    }
+    EXPECT_EQ(std::int32_t(Made[25]->FZError), ErrorOf(25));
+    // Outside any arena, or to a node of another: refused, the link as it
+    // was.
+    TTriangulation Other(nullptr);
+    TTrnNode Free(nullptr);
+    TTrnNode& Foreign = Other.NewNode();
+    EXPECT_THROW(Free.FZError = 3, ETrnInternalError);
+    EXPECT_THROW(Free.FDuplicate = Made[30], ETrnInternalError);
+    EXPECT_THROW(Made[30]->FDuplicate = &Foreign, ETrnInternalError);
+    EXPECT_THROW(Made[30]->FDuplicate = &Free, ETrnInternalError);
+    EXPECT_EQ(Made[30]->FDuplicate, DuplicateOf(30));
+    Free.FZError = 0; // nothing to hold: no error
+    Free.FDuplicate = nullptr;
+    EXPECT_EQ(std::int32_t(Free.FZError), 0);
+    EXPECT_EQ(Free.FDuplicate, nullptr);
 }
 
 // A large model frees its elements on several threads; those with twins to
