@@ -365,10 +365,18 @@ void BlendGroup(TLayerSlice& s, TPageDrawing& plan, int g, const TRect& rect)
     }
 }
 
+// Whether the kept picture of group g is laid over the target as it is: a
+// picture drawn straight, at full opacity.
+bool LaidAsItIs(const TPageDrawing& plan, int g)
+{
+    return plan.Straight[g] && (g != pgActive || plan.Groups[g].front()->UsedTransparency() == 0);
+}
+
 // The kept pictures composed band by band when nothing is drawn between
 // them: each band of the target's rows (BandBytes at most, so it stays in
 // the cache) takes every picture in turn, and the target is read and
-// written once instead of once a picture.
+// written once instead of once a picture. Pictures laid as they are, one
+// after the other, go over a band together.
 void ComposeInBands(TLayerSlice& s, TPageDrawing& plan, const TRect& sliceRect)
 {
     constexpr int BandBytes = 64 * 1024;
@@ -376,9 +384,20 @@ void ComposeInBands(TLayerSlice& s, TPageDrawing& plan, const TRect& sliceRect)
     for (int top = sliceRect.Top; top < sliceRect.Bottom; top += rows) {
         const TRect band{sliceRect.Left, top, sliceRect.Right,
                          std::min(top + rows, sliceRect.Bottom)};
-        for (int g = 0; g < pgCount; ++g)
-            if (!plan.Groups[g].empty())
-                BlendGroup(s, plan, g, band);
+        std::array<const TBitmap*, pgCount> stack{};
+        size_t stacked = 0;
+        for (int g = 0; g < pgCount; ++g) {
+            if (plan.Groups[g].empty())
+                continue;
+            if (LaidAsItIs(plan, g)) {
+                stack[stacked++] = &GroupPicture(*plan.Pictures, TPictureGroup(g)).Bitmap();
+                continue;
+            }
+            TLayerCompositor::BlendStack({stack.data(), stacked}, s.Canvas, band);
+            stacked = 0;
+            BlendGroup(s, plan, g, band);
+        }
+        TLayerCompositor::BlendStack({stack.data(), stacked}, s.Canvas, band);
     }
 }
 
