@@ -90,6 +90,10 @@ struct TPageDrawing {
     std::array<TRect, pgCount> Redrawn{};
     std::array<bool, pgCount> Failed{};
     std::array<bool, pgCount> Straight{};
+    // Whether the part of each picture drawn again was cleared: just before
+    // its first layer is drawn, so that the picture is still in the cache
+    // when its layers draw into it.
+    std::array<bool, pgCount> Cleared{};
     std::vector<TDrawStep> Steps;
     size_t Next = 0;
     // The part of the page picture known fully transparent: each layer of a
@@ -283,7 +287,6 @@ void PlanKeptSteps(TLayerSlice& s, std::vector<TCompositionLayer*> drawn, const 
         plan.Redrawn[g] = redrawn;
         if (IsEmptyPictureRect(redrawn))
             continue;
-        picture.Clear(redrawn);
         if (!plan.Straight[g])
             FitPicture(plan.Owner->Page(), width, height);
         for (TCompositionLayer* layer : plan.Groups[g])
@@ -324,6 +327,10 @@ bool DrawStep(TLayerSlice& s, TPageDrawing& plan)
     const bool summed = step.Group != pgTarget && !plan.Straight[step.Group];
     TBitmap* page = plan.Owner != nullptr ? &plan.Owner->Page() : nullptr;
     if (!job) {
+        if (step.Group != pgTarget && !plan.Cleared[step.Group]) {
+            GroupPicture(*plan.Pictures, step.Group).Clear(step.Rect);
+            plan.Cleared[step.Group] = true;
+        }
         job.emplace(layer, s.Context, step.Group == pgTarget ? s.Output().DeviceRect() : step.Rect);
         if (summed && !RectInRect(step.Rect, plan.Blank)) {
             TLayerCompositor::Clear(*page, step.Rect);
