@@ -352,14 +352,8 @@ void TLayerCompositor::Clear(TBitmap& Picture, const TRect& Rect)
     const TRect r = PictureRectIntersection(Rect, {0, 0, Picture.Width(), Picture.Height()});
     if (IsEmptyPictureRect(r))
         return;
-    const size_t rowBytes = size_t(r.Width()) * 4;
-    // Whole rows lie one after the other: one fill for all of them.
-    if (rowBytes == size_t(Picture.BytesPerScanLine())) {
-        std::memset(Picture.ScanLine(r.Top), 0, rowBytes * size_t(r.Height()));
-        return;
-    }
     for (int y = r.Top; y < r.Bottom; ++y)
-        std::memset(Picture.ScanLine(y) + size_t(r.Left) * 4, 0, rowBytes);
+        std::memset(Picture.ScanLine(y) + size_t(r.Left) * 4, 0, size_t(r.Width()) * 4);
 }
 
 void TLayerCompositor::Blend(const TBitmap& Picture, TCanvas& Target, const TRect& Rect,
