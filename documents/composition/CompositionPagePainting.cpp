@@ -90,6 +90,10 @@ struct TPageDrawing {
     std::array<TRect, pgCount> Redrawn{};
     std::array<bool, pgCount> Failed{};
     std::array<bool, pgCount> Straight{};
+    // Whether the part of each picture drawn again was cleared: just before
+    // its first layer is drawn, so that the picture is still in the cache
+    // when its layers draw into it.
+    std::array<bool, pgCount> Cleared{};
     std::vector<TDrawStep> Steps;
     size_t Next = 0;
     // The part of the page picture known fully transparent: each layer of a
@@ -283,7 +287,6 @@ void PlanKeptSteps(TLayerSlice& s, std::vector<TCompositionLayer*> drawn, const 
         plan.Redrawn[g] = redrawn;
         if (IsEmptyPictureRect(redrawn))
             continue;
-        picture.Clear(redrawn);
         if (!plan.Straight[g])
             FitPicture(plan.Owner->Page(), width, height);
         for (TCompositionLayer* layer : plan.Groups[g])
@@ -324,6 +327,10 @@ bool DrawStep(TLayerSlice& s, TPageDrawing& plan)
     const bool summed = step.Group != pgTarget && !plan.Straight[step.Group];
     TBitmap* page = plan.Owner != nullptr ? &plan.Owner->Page() : nullptr;
     if (!job) {
+        if (step.Group != pgTarget && !plan.Cleared[step.Group]) {
+            GroupPicture(*plan.Pictures, step.Group).Clear(step.Rect);
+            plan.Cleared[step.Group] = true;
+        }
         job.emplace(layer, s.Context, step.Group == pgTarget ? s.Output().DeviceRect() : step.Rect);
         if (summed && !RectInRect(step.Rect, plan.Blank)) {
             TLayerCompositor::Clear(*page, step.Rect);
@@ -365,10 +372,18 @@ void BlendGroup(TLayerSlice& s, TPageDrawing& plan, int g, const TRect& rect)
     }
 }
 
+// Whether the kept picture of group g is laid over the target as it is: a
+// picture drawn straight, at full opacity.
+bool LaidAsItIs(const TPageDrawing& plan, int g)
+{
+    return plan.Straight[g] && (g != pgActive || plan.Groups[g].front()->UsedTransparency() == 0);
+}
+
 // The kept pictures composed band by band when nothing is drawn between
 // them: each band of the target's rows (BandBytes at most, so it stays in
 // the cache) takes every picture in turn, and the target is read and
-// written once instead of once a picture.
+// written once instead of once a picture. Pictures laid as they are, one
+// after the other, go over a band together.
 void ComposeInBands(TLayerSlice& s, TPageDrawing& plan, const TRect& sliceRect)
 {
     constexpr int BandBytes = 64 * 1024;
@@ -376,9 +391,20 @@ void ComposeInBands(TLayerSlice& s, TPageDrawing& plan, const TRect& sliceRect)
     for (int top = sliceRect.Top; top < sliceRect.Bottom; top += rows) {
         const TRect band{sliceRect.Left, top, sliceRect.Right,
                          std::min(top + rows, sliceRect.Bottom)};
-        for (int g = 0; g < pgCount; ++g)
-            if (!plan.Groups[g].empty())
-                BlendGroup(s, plan, g, band);
+        std::array<const TBitmap*, pgCount> stack{};
+        size_t stacked = 0;
+        for (int g = 0; g < pgCount; ++g) {
+            if (plan.Groups[g].empty())
+                continue;
+            if (LaidAsItIs(plan, g)) {
+                stack[stacked++] = &GroupPicture(*plan.Pictures, TPictureGroup(g)).Bitmap();
+                continue;
+            }
+            TLayerCompositor::BlendStack({stack.data(), stacked}, s.Canvas, band);
+            stacked = 0;
+            BlendGroup(s, plan, g, band);
+        }
+        TLayerCompositor::BlendStack({stack.data(), stacked}, s.Canvas, band);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 // The scalar rows serve where SSE2 is missing, and in the build that forces
@@ -170,6 +171,72 @@ void BlendOpaqueRow(const std::uint8_t* in, std::uint8_t* out, int width)
         if (in[3] != 0)
             BlendPixel(in, out, 255);
 }
+
+/// Blends width pixels of the rows in[0 .. N) of straight pictures, first
+/// to last, at full opacity over the opaque row out, four pixels at a time
+/// through the masks of their alpha bytes with out read and written once
+/// for all of them. Four with a pixel partly covered in any picture go one
+/// picture after the other, as Blend of each in turn blends them.
+template <int N>
+void BlendOpaqueStackRow(const std::uint8_t* const* in, std::uint8_t* out, int width)
+{
+    const __m128i alphaBytes = _mm_set1_epi32(std::int32_t(0xFF000000U));
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 3 < width; x += 4, out += 16) {
+        const size_t at = size_t(x) * 4;
+        __m128i source[N];
+        __m128i colour[N];
+        __m128i settled = _mm_set1_epi32(-1);
+        __m128i anyCovered = zero;
+        for (int p = 0; p < N; ++p) {
+            source[p] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[p] + at));
+            const __m128i alpha = _mm_and_si128(source[p], alphaBytes);
+            const __m128i covered = _mm_cmpeq_epi32(alpha, alphaBytes);
+            settled = _mm_and_si128(settled, _mm_or_si128(covered, _mm_cmpeq_epi32(alpha, zero)));
+            anyCovered = _mm_or_si128(anyCovered, covered);
+            colour[p] = _mm_andnot_si128(alphaBytes, covered);
+        }
+        if (_mm_movemask_epi8(settled) != 0xFFFF) {
+            for (int p = 0; p < N; ++p)
+                BlendFourAlone(in[p] + at, out);
+            continue;
+        }
+        if (_mm_movemask_epi8(anyCovered) == 0)
+            continue;
+        // Each covered pixel's colour replaces what lies below; the alpha
+        // stays the target's.
+        __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        for (int p = 0; p < N; ++p)
+            target = _mm_or_si128(_mm_andnot_si128(colour[p], target),
+                                  _mm_and_si128(source[p], colour[p]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), target);
+    }
+    for (; x < width; ++x, out += 4)
+        for (int p = 0; p < N; ++p)
+            if (const std::uint8_t* pixel = in[p] + size_t(x) * 4; pixel[3] != 0)
+                BlendPixel(pixel, out, 255);
+}
+
+/// Blends width pixels of the rows in[0 .. count) (count 1 .. MaxStack) of
+/// straight pictures, first to last, at full opacity over the opaque row out.
+void BlendStackRow(const std::uint8_t* const* in, size_t count, std::uint8_t* out, int width)
+{
+    switch (count) {
+    case 1:
+        BlendOpaqueStackRow<1>(in, out, width);
+        break;
+    case 2:
+        BlendOpaqueStackRow<2>(in, out, width);
+        break;
+    case 3:
+        BlendOpaqueStackRow<3>(in, out, width);
+        break;
+    default:
+        BlendOpaqueStackRow<4>(in, out, width);
+        break;
+    }
+}
 #else
 /// Two pixels of a straight picture (in) laid at full opacity over two
 /// opaque ones (out) when each is either blank or fully covered: a covered
@@ -215,7 +282,19 @@ void BlendOpaqueRow(const std::uint8_t* in, std::uint8_t* out, int width)
         if (in[3] != 0)
             BlendPixel(in, out, 255);
 }
+
+/// Blends width pixels of the rows in[0 .. count) of straight pictures,
+/// first to last, at full opacity over the opaque row out, which stays in
+/// the cache from one picture to the next.
+void BlendStackRow(const std::uint8_t* const* in, size_t count, std::uint8_t* out, int width)
+{
+    for (size_t p = 0; p < count; ++p)
+        BlendOpaqueRow(in[p], out, width);
+}
 #endif
+
+/// The most pictures whose rows BlendStackRow takes at once.
+constexpr size_t MaxStack = 4;
 
 /// Blends Picture onto a canvas whose pixels are not readable: premultiplied
 /// in place, then through the device's AlphaBlend at the constant opacity.
@@ -290,6 +369,29 @@ void TLayerCompositor::Blend(const TBitmap& Picture, TCanvas& Target, const TRec
     const unsigned ca = Opacity;
     ForEachDrawnPixel(Picture, rows, Rect,
                       [ca](const std::uint8_t* in, std::uint8_t* out) { BlendPixel(in, out, ca); });
+}
+
+void TLayerCompositor::BlendStack(std::span<const TBitmap* const> Pictures, TCanvas& Target,
+                                  const TRect& Rect)
+{
+    if (Pictures.empty())
+        return;
+    const TTargetRows rows = RowsOf(Target);
+    TRect r = PictureRectIntersection(Rect, {0, 0, rows.Width, rows.Height});
+    for (const TBitmap* picture : Pictures)
+        r = PictureRectIntersection(r, {0, 0, picture->Width(), picture->Height()});
+    if (IsEmptyPictureRect(r))
+        return;
+    std::array<const std::uint8_t*, MaxStack> in{};
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        std::uint8_t* out = rows.ScanLine(y) + size_t(r.Left) * 4;
+        for (size_t first = 0; first < Pictures.size(); first += MaxStack) {
+            const size_t count = std::min(MaxStack, Pictures.size() - first);
+            for (size_t p = 0; p < count; ++p)
+                in[p] = Pictures[first + p]->ScanLine(y) + size_t(r.Left) * 4;
+            BlendStackRow(in.data(), count, out, r.Width());
+        }
+    }
 }
 
 void TLayerCompositor::Add(TBitmap& Picture, TBitmap& Sum, const TRect& Rect, std::uint8_t Opacity)

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 class QImage;
 
@@ -51,6 +52,13 @@ public:
     /// Opacity 0 .. 255. Rect is cut to both.
     static void Blend(const TBitmap& Picture, TCanvas& Target, const TRect& Rect,
                       std::uint8_t Opacity);
+    /// Blends Rect of each of Pictures (straight, none null), first to last,
+    /// at full opacity over the same rectangle of Target, a canvas whose
+    /// pixels ReadablePixels gives (opaque), in place: what Blend of each in
+    /// turn at 255 gives, with the target read and written once instead of
+    /// once a picture. Rect is cut to Target and to every picture.
+    static void BlendStack(std::span<const TBitmap* const> Pictures, TCanvas& Target,
+                           const TRect& Rect);
     /// Adds Rect of Picture (straight) at Opacity over the same rectangle of
     /// Sum, a premultiplied picture of the layers below that starts fully
     /// transparent, and leaves that rectangle of Picture fully transparent,
