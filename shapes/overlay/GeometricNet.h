@@ -264,6 +264,13 @@ public:
         FGraph.Compact();
         return static_cast<int>(FGraph.Nodes().size());
     }
+    /// The rib list, compacted, in the order GetRib numbers it; valid until
+    /// ribs are added or freed. The ribs stay the net's.
+    const TNetGraph::TRibList& Ribs()
+    {
+        FGraph.Compact();
+        return FGraph.Ribs();
+    }
     TGeomNetRib* GetRib(int Index)
     {
         FGraph.Compact();

@@ -57,8 +57,15 @@ bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
 {
     if (Answer.empty())
         return true;
+    return Agrees(Operation, Answer, RingBandIndex(Answer, FaceCheckQueries(Answer)));
+}
+
+bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer,
+                               const RingBandIndex& Held) const
+{
+    if (Answer.empty())
+        return true;
     // One test a ring of the answer.
-    const RingBandIndex Held(Answer, Answer.size());
     if (!Held.Usable())
         return false;
     std::optional<TEdgeGrid> Edges;

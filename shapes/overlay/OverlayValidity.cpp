@@ -81,25 +81,31 @@ std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool
     return TModelPoint{V.X + D.X * Hit / 2, V.Y + D.Y * Hit / 2};
 }
 
-bool ValidRingSet(const TModelPointDynMatrix& Rings)
+namespace {
+
+/// The way Ring runs: the turn at its leftmost vertex, which is convex
+/// (exact signs: the areas of rings of tiny coordinates vanish).
+int Clockwise(const TModelPointDynArray& Ring)
+{
+    const std::size_t n = Ring.size();
+    const std::size_t k = LeftmostVertex(Ring);
+    return Orientation(Ring[(k + n - 1) % n], Ring[k], Ring[(k + 1) % n]);
+}
+
+/// ValidRingSet with the index of Rings made by Index() only where more
+/// than one ring needs it.
+template <class TIndexOf>
+bool ValidRingSetWith(const TModelPointDynMatrix& Rings, const TIndexOf& IndexOf)
 {
     if (Rings.empty())
         return true;
-    // The way a ring runs is the turn at its leftmost vertex, which is
-    // convex (exact signs: the areas of rings of tiny coordinates vanish).
-    const auto Clockwise = [](const TModelPointDynArray& Ring) {
-        const std::size_t n = Ring.size();
-        const std::size_t k = LeftmostVertex(Ring);
-        return Orientation(Ring[(k + n - 1) % n], Ring[k], Ring[(k + 1) % n]);
-    };
     for (const TModelPointDynArray& Ring : Rings)
         if (Ring.size() < 3 || Clockwise(Ring) == 0)
             return false;
     // One ring is a shell: no other ring encloses it.
     if (Rings.size() == 1)
         return Clockwise(Rings.front()) < 0 && !SelfIntersects(Rings, true, false);
-    // Two tests a ring at most.
-    const RingBandIndex Index(Rings, 2 * Rings.size());
+    const RingBandIndex& Index = IndexOf();
     if (!Index.Usable())
         return false;
     for (const TModelPointDynArray& Ring : Rings) {
@@ -129,6 +135,27 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
             return false;
     }
     return !SelfIntersects(Rings, true, false);
+}
+
+} // namespace
+
+std::size_t ValidRingSetQueries(const TModelPointDynMatrix& Rings)
+{
+    // Two tests a ring at most.
+    return 2 * Rings.size();
+}
+
+bool ValidRingSet(const TModelPointDynMatrix& Rings)
+{
+    std::optional<RingBandIndex> Index;
+    return ValidRingSetWith(Rings, [&]() -> const RingBandIndex& {
+        return Index.emplace(Rings, ValidRingSetQueries(Rings));
+    });
+}
+
+bool ValidRingSet(const TModelPointDynMatrix& Rings, const RingBandIndex& Index)
+{
+    return ValidRingSetWith(Rings, [&]() -> const RingBandIndex& { return Index; });
 }
 
 TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)
