@@ -73,10 +73,18 @@ std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool
         if (Denominator == 0)
             continue;
         const TModelPoint W{A.X - V.X, A.Y - V.Y};
-        const double S = (W.X * E.Y - W.Y * E.X) / Denominator;
+        // The divisions only for a line met ahead of V, and the place along
+        // the edge only for a nearer meeting than the one held: most edges
+        // lie behind or further.
+        const double Ahead = W.X * E.Y - W.Y * E.X;
+        if (!(Ahead > 0 ? Denominator > 0 : Ahead < 0 && Denominator < 0))
+            continue;
+        const double S = Ahead / Denominator;
+        if (!(S > 0 && S < Hit))
+            continue;
         const double T = (W.X * D.Y - W.Y * D.X) / Denominator;
-        if (S > 0 && T >= 0 && T <= 1)
-            Hit = std::min(Hit, S);
+        if (T >= 0 && T <= 1)
+            Hit = S;
     }
     return TModelPoint{V.X + D.X * Hit / 2, V.Y + D.Y * Hit / 2};
 }
