@@ -242,8 +242,7 @@ double MarkedArea(TGeometricNet& Net)
         Rib->SetUsage(0, Rib->Mark());
         Rib->SetUsage(1, 0);
     }
-    Net.BuildTopology();
-    return Net.ExtractedArea(-1);
+    return Net.TopologyArea(-1);
 }
 
 /// Operation on the net. With CounterpartArea, also the area of the
