@@ -91,12 +91,11 @@ std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool
 
 namespace {
 
-/// The way Ring runs: the turn at its leftmost vertex, which is convex
+/// The way Ring runs: the turn at its leftmost vertex k, which is convex
 /// (exact signs: the areas of rings of tiny coordinates vanish).
-int Clockwise(const TModelPointDynArray& Ring)
+int Clockwise(const TModelPointDynArray& Ring, std::size_t k)
 {
     const std::size_t n = Ring.size();
-    const std::size_t k = LeftmostVertex(Ring);
     return Orientation(Ring[(k + n - 1) % n], Ring[k], Ring[(k + 1) % n]);
 }
 
@@ -107,25 +106,34 @@ bool ValidRingSetWith(const TModelPointDynMatrix& Rings, const TIndexOf& IndexOf
 {
     if (Rings.empty())
         return true;
-    for (const TModelPointDynArray& Ring : Rings)
-        if (Ring.size() < 3 || Clockwise(Ring) == 0)
+    // Each ring's leftmost vertex and the turn there, found once.
+    std::vector<std::pair<std::size_t, int>> Corners;
+    Corners.reserve(Rings.size());
+    for (const TModelPointDynArray& Ring : Rings) {
+        if (Ring.size() < 3)
             return false;
+        const std::size_t k = LeftmostVertex(Ring);
+        Corners.push_back({k, Clockwise(Ring, k)});
+        if (Corners.back().second == 0)
+            return false;
+    }
     // One ring is a shell: no other ring encloses it.
     if (Rings.size() == 1)
-        return Clockwise(Rings.front()) < 0 && !SelfIntersects(Rings, true, false);
+        return Corners.front().second < 0 && !SelfIntersects(Rings, true, false);
     const RingBandIndex& Index = IndexOf();
     if (!Index.Usable())
         return false;
-    for (const TModelPointDynArray& Ring : Rings) {
+    for (std::size_t r = 0; r < Rings.size(); ++r) {
+        const TModelPointDynArray& Ring = Rings[r];
         // The rings enclosing a point inside this one, this one among them,
         // are odd in number exactly when it is a shell.
-        const bool Shell = Clockwise(Ring) < 0;
+        const bool Shell = Corners[r].second < 0;
         // The other rings that hold the leftmost vertex, where the ring's
         // own two edges meet, are those that enclose its inside next to it,
         // however close other rings pass (thin frames nested in each
         // other): an even number for a shell.
         if (const std::optional<bool> Enclosed =
-                Index.ContainsOffEdges(Ring[LeftmostVertex(Ring)], 2)) {
+                Index.ContainsOffEdges(Ring[Corners[r].first], 2)) {
             if (*Enclosed == Shell)
                 return false;
             continue;
