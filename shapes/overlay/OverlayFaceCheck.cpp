@@ -3,6 +3,7 @@
 #include "shapes/overlay/OverlayValidity.h"
 
 #include <optional>
+#include <vector>
 
 namespace ovl {
 namespace {
@@ -57,11 +58,16 @@ bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
 {
     if (Answer.empty())
         return true;
-    return Agrees(Operation, Answer, RingBandIndex(Answer, FaceCheckQueries(Answer)));
+    std::vector<std::optional<TModelPoint>> NearInside;
+    NearInside.reserve(Answer.size());
+    for (const TModelPointDynArray& Ring : Answer)
+        NearInside.push_back(PointInsideRing(Ring));
+    return Agrees(Operation, Answer, RingBandIndex(Answer, FaceCheckQueries(Answer)), NearInside);
 }
 
 bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer,
-                               const RingBandIndex& Held) const
+                               const RingBandIndex& Held,
+                               std::span<const std::optional<TModelPoint>> NearInside) const
 {
     if (Answer.empty())
         return true;
@@ -69,11 +75,9 @@ bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation, const TModelPointDyn
     if (!Held.Usable())
         return false;
     std::optional<TEdgeGrid> Edges;
-    for (const TModelPointDynArray& Ring : Answer) {
-        const std::optional<TModelPoint> Inside = PointInsideRing(Ring);
+    for (const std::optional<TModelPoint>& Inside : NearInside)
         if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside), Edges))
             return false;
-    }
     return true;
 }
 

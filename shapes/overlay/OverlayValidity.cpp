@@ -99,10 +99,12 @@ int Clockwise(const TModelPointDynArray& Ring, std::size_t k)
     return Orientation(Ring[(k + n - 1) % n], Ring[k], Ring[(k + 1) % n]);
 }
 
-/// ValidRingSet with the index of Rings made by Index() only where more
-/// than one ring needs it.
-template <class TIndexOf>
-bool ValidRingSetWith(const TModelPointDynMatrix& Rings, const TIndexOf& IndexOf)
+/// ValidRingSet with the index of Rings made by IndexOf() only where more
+/// than one ring needs it, and the point PointInsideRing(Ring, true) gives
+/// for ring r from NearInside(r).
+template <class TIndexOf, class TNearInside>
+bool ValidRingSetWith(const TModelPointDynMatrix& Rings, const TIndexOf& IndexOf,
+                      const TNearInside& NearInside)
 {
     if (Rings.empty())
         return true;
@@ -143,7 +145,7 @@ bool ValidRingSetWith(const TModelPointDynMatrix& Rings, const TIndexOf& IndexOf
         // another ring's boundary by rounding where slivers meet there, and
         // one half way across may fall into a hole of the ring: the ring is
         // misplaced when neither is placed as it runs.
-        const std::optional<TModelPoint> Inside = PointInsideRing(Ring, true);
+        const std::optional<TModelPoint> Inside = NearInside(r);
         if (!Inside || Index.Contains(*Inside) == Shell)
             continue;
         const std::optional<TModelPoint> Across = PointInsideRing(Ring, false);
@@ -164,14 +166,18 @@ std::size_t ValidRingSetQueries(const TModelPointDynMatrix& Rings)
 bool ValidRingSet(const TModelPointDynMatrix& Rings)
 {
     std::optional<RingBandIndex> Index;
-    return ValidRingSetWith(Rings, [&]() -> const RingBandIndex& {
-        return Index.emplace(Rings, ValidRingSetQueries(Rings));
-    });
+    return ValidRingSetWith(
+        Rings,
+        [&]() -> const RingBandIndex& { return Index.emplace(Rings, ValidRingSetQueries(Rings)); },
+        [&](std::size_t r) { return PointInsideRing(Rings[r], true); });
 }
 
-bool ValidRingSet(const TModelPointDynMatrix& Rings, const RingBandIndex& Index)
+bool ValidRingSet(const TModelPointDynMatrix& Rings, const RingBandIndex& Index,
+                  std::span<const std::optional<TModelPoint>> NearInside)
 {
-    return ValidRingSetWith(Rings, [&]() -> const RingBandIndex& { return Index; });
+    return ValidRingSetWith(
+        Rings, [&]() -> const RingBandIndex& { return Index; },
+        [&](std::size_t r) { return NearInside[r]; });
 }
 
 TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)

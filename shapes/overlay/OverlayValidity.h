@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ovl {
@@ -31,7 +32,10 @@ class RingBandIndex;
 /// ValidRingSet given the band index of Rings, which the caller keeps for
 /// further tests of the same rings (any query count: the answers are the
 /// same); ValidRingSetQueries(Rings) tests are asked of it at most.
-bool ValidRingSet(const TModelPointDynMatrix& Rings, const RingBandIndex& Index);
+/// NearInside: PointInsideRing(Ring, true) of each ring, in order, which
+/// the caller has for other tests too.
+bool ValidRingSet(const TModelPointDynMatrix& Rings, const RingBandIndex& Index,
+                  std::span<const std::optional<TModelPoint>> NearInside);
 
 /// How many tests ValidRingSet asks of the index of Rings at most.
 std::size_t ValidRingSetQueries(const TModelPointDynMatrix& Rings);

@@ -356,14 +356,18 @@ std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultip
                          CounterpartArea))
             throw EShapeError(SOverlayAnswerUnsure);
         // Both checks find points among the answer's rings through one
-        // index of them.
+        // index of them, and take the same point just inside each ring.
         const TModelPointDynMatrix& Rings = Result->GetAllPoints();
         const RingBandIndex Index(Rings, ValidRingSetQueries(Rings) +
                                              TOverlayFaceCheck::FaceCheckQueries(Rings));
-        if (ValidRingSet(Rings, Index)) {
+        std::vector<std::optional<TModelPoint>> NearInside;
+        NearInside.reserve(Rings.size());
+        for (const TModelPointDynArray& Ring : Rings)
+            NearInside.push_back(PointInsideRing(Ring, true));
+        if (ValidRingSet(Rings, Index, NearInside)) {
             // A face traced on the wrong side of a boundary keeps the areas
             // right when another face makes up for it: each is placed again.
-            if (!TOverlayFaceCheck(A, B, Merge).Agrees(Operation, Rings, Index))
+            if (!TOverlayFaceCheck(A, B, Merge).Agrees(Operation, Rings, Index, NearInside))
                 throw EShapeError(SOverlayAnswerUnsure);
             return Result;
         }
