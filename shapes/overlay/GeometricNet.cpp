@@ -201,7 +201,7 @@ void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, const TDoub
 
 // -- Topology ---------------------------------------------------------------------
 
-void TGeometricNet::BuildTopology()
+template <class TFiled> void TGeometricNet::FileRibs(const TFiled& Filed)
 {
     FGraph.Compact();
     const TNetGraph::TNodeList& Nodes = FGraph.Nodes();
@@ -210,21 +210,30 @@ void TGeometricNet::BuildTopology()
     // order.
     for (const auto& Node : Nodes)
         Node->FRibCount = 0;
-    for (const auto& Rib : Ribs) {
-        ++Rib->FFromNode->FRibCount;
-        ++Rib->FToNode->FRibCount;
-    }
-    FNodeRibs.assign(2 * Ribs.size(), nullptr);
+    std::size_t Entries = 0;
+    for (const auto& Rib : Ribs)
+        if (Filed(*Rib)) {
+            ++Rib->FFromNode->FRibCount;
+            ++Rib->FToNode->FRibCount;
+            Entries += 2;
+        }
+    FNodeRibs.assign(Entries, nullptr);
     TGeomNetRib** Free = FNodeRibs.data();
     for (const auto& Node : Nodes) {
         Node->FRibs = Free;
         Free += Node->FRibCount;
         Node->FRibCount = 0;
     }
-    for (const auto& Rib : Ribs) {
-        Rib->FFromNode->FRibs[Rib->FFromNode->FRibCount++] = Rib.get();
-        Rib->FToNode->FRibs[Rib->FToNode->FRibCount++] = Rib.get();
-    }
+    for (const auto& Rib : Ribs)
+        if (Filed(*Rib)) {
+            Rib->FFromNode->FRibs[Rib->FFromNode->FRibCount++] = Rib.get();
+            Rib->FToNode->FRibs[Rib->FToNode->FRibCount++] = Rib.get();
+        }
+}
+
+void TGeometricNet::BuildTopology()
+{
+    FileRibs([](const TGeomNetRib&) { return true; });
 }
 
 void TGeometricNet::RemoveSuperfluousNodes()
@@ -276,6 +285,27 @@ void TGeometricNet::ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatri
 double TGeometricNet::ExtractedArea(int NormalizePolygonIndex)
 {
     TraceContours(NormalizePolygonIndex, nullptr, nullptr, nullptr);
+    return FTrace.Area();
+}
+
+double TGeometricNet::TopologyArea(int NormalizePolygonIndex)
+{
+    // Odd as the trace reads it: the low bit of the polygon's count, or of
+    // the sum of all counts.
+    FileRibs([NormalizePolygonIndex](const TGeomNetRib& Rib) {
+        unsigned Use = 0;
+        if (NormalizePolygonIndex >= 0)
+            Use = static_cast<unsigned>(Rib.GetUsage(NormalizePolygonIndex));
+        else
+            for (int U : Rib.FUsages)
+                Use ^= static_cast<unsigned>(U);
+        return (Use & 1) != 0;
+    });
+    // With no rib of even use filed there is none to drop: the walk finds
+    // the lists as the trace leaves them after dropping.
+    if (!FGraph.NodesSorted())
+        FGraph.SortNodes();
+    FTrace.Walk(FGraph.Nodes(), NormalizePolygonIndex);
     return FTrace.Area();
 }
 

@@ -264,6 +264,13 @@ public:
         FGraph.Compact();
         return static_cast<int>(FGraph.Nodes().size());
     }
+    /// The rib list, compacted, in the order GetRib numbers it; valid until
+    /// ribs are added or freed. The ribs stay the net's.
+    const TNetGraph::TRibList& Ribs()
+    {
+        FGraph.Compact();
+        return FGraph.Ribs();
+    }
     TGeomNetRib* GetRib(int Index)
     {
         FGraph.Compact();
@@ -359,6 +366,10 @@ public:
     /// negative, without making their rows: a ring's area is the sum of
     /// its loops'. Empties the nodes' rib arrays as a trace does.
     double ExtractedArea(int NormalizePolygonIndex);
+    /// BuildTopology then ExtractedArea(NormalizePolygonIndex) in one, the
+    /// same area: only the ribs of odd use are filed at their nodes, rather
+    /// than all of them to drop the others before the walk.
+    double TopologyArea(int NormalizePolygonIndex);
     /// Writes the ribs to a new polyline shape file FileName, one two-point
     /// figure per rib in list order with "ID" (the rib's index),
     /// "From_Node" and "To_Node" (node indexes) and one use count column
@@ -374,6 +385,9 @@ private:
     /// loops (with their measures and heights to Ms and Zs when given).
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
+    /// Fills every node's rib array with the ribs for which Filed (a
+    /// predicate of a rib) holds, at both their ends in rib-list order.
+    template <class TFiled> void FileRibs(const TFiled& Filed);
 
     /// The nodes and ribs with their index.
     TNetGraph FGraph;

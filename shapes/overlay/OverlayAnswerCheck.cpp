@@ -7,7 +7,9 @@
 #include "shapes/overlay/OverlayValidity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -28,6 +30,44 @@ double Perimeter(const TShapeMultipart& Polygon)
             Sum += std::sqrt(DX * DX + DY * DY);
         }
     return Sum;
+}
+
+/// Whether Ring passes some point twice (the same coordinates exactly, a
+/// zero of either sign being one), through a table of open addressing
+/// (scratch, at most four ints a point) rather than a sorted copy.
+bool RepeatsPoint(const TModelPointDynArray& Ring, std::vector<std::uint32_t>& Table)
+{
+    if (Ring.size() < 2)
+        return false;
+    std::size_t Size = 4;
+    int Shift = 62;
+    while (Size < 2 * Ring.size()) {
+        Size *= 2;
+        --Shift;
+    }
+    Table.assign(Size, 0);
+    const std::size_t Mask = Size - 1;
+    for (std::size_t i = 0; i < Ring.size(); ++i) {
+        const TModelPoint& P = Ring[i];
+        // Adding a zero turns -0 into +0, which it equals.
+        const std::uint64_t X = std::bit_cast<std::uint64_t>(P.X + 0.0);
+        const std::uint64_t Y = std::bit_cast<std::uint64_t>(P.Y + 0.0);
+        // The top bits of the product: round coordinates end in zero bits,
+        // which a product keeps at the bottom.
+        const std::uint64_t Hash = (X ^ std::rotl(Y, 32)) * 0x9E3779B97F4A7C15ull;
+        for (std::size_t Slot = static_cast<std::size_t>(Hash >> Shift);;
+             Slot = (Slot + 1) & Mask) {
+            const std::uint32_t Held = Table[Slot];
+            if (Held == 0) {
+                Table[Slot] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            const TModelPoint& Q = Ring[Held - 1];
+            if (Q.X == P.X && Q.Y == P.Y)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -66,17 +106,10 @@ double TOverlayAreaCheck::EvenOddArea(const TShapeMultipart& Polygon)
     // width) is the loops it is made of: one that runs the ring's way round
     // inside it is a hole of the even-odd region, not area counted twice.
     const TModelPointDynMatrix& Given = Polygon.GetAllPoints();
-    const bool Repeats = std::any_of(Given.begin(), Given.end(), [](const TModelPointDynArray& R) {
-        TModelPointDynArray Sorted = R;
-        const auto Less = [](const TModelPoint& P, const TModelPoint& Q) {
-            return P.X < Q.X || (P.X == Q.X && P.Y < Q.Y);
-        };
-        std::sort(Sorted.begin(), Sorted.end(), Less);
-        return std::adjacent_find(Sorted.begin(), Sorted.end(),
-                                  [](const TModelPoint& P, const TModelPoint& Q) {
-                                      return P.X == Q.X && P.Y == Q.Y;
-                                  }) != Sorted.end();
-    });
+    std::vector<std::uint32_t> Table;
+    const bool Repeats =
+        std::any_of(Given.begin(), Given.end(),
+                    [&Table](const TModelPointDynArray& R) { return RepeatsPoint(R, Table); });
     const TModelPointDynMatrix Loops = Repeats ? SimpleLoops(Given) : TModelPointDynMatrix{};
     const TModelPointDynMatrix& Rings = Repeats ? Loops : Given;
     // A ring adds its area where an even number of the others encloses it

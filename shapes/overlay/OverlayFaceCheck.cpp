@@ -3,6 +3,7 @@
 #include "shapes/overlay/OverlayValidity.h"
 
 #include <optional>
+#include <vector>
 
 namespace ovl {
 namespace {
@@ -57,16 +58,26 @@ bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation,
 {
     if (Answer.empty())
         return true;
+    std::vector<std::optional<TModelPoint>> NearInside;
+    NearInside.reserve(Answer.size());
+    for (const TModelPointDynArray& Ring : Answer)
+        NearInside.push_back(PointInsideRing(Ring));
+    return Agrees(Operation, Answer, RingBandIndex(Answer, FaceCheckQueries(Answer)), NearInside);
+}
+
+bool TOverlayFaceCheck::Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer,
+                               const RingBandIndex& Held,
+                               std::span<const std::optional<TModelPoint>> NearInside) const
+{
+    if (Answer.empty())
+        return true;
     // One test a ring of the answer.
-    const RingBandIndex Held(Answer, Answer.size());
     if (!Held.Usable())
         return false;
     std::optional<TEdgeGrid> Edges;
-    for (const TModelPointDynArray& Ring : Answer) {
-        const std::optional<TModelPoint> Inside = PointInsideRing(Ring);
+    for (const std::optional<TModelPoint>& Inside : NearInside)
         if (Inside && !PointAgrees(Operation, *Inside, Held.Contains(*Inside), Edges))
             return false;
-    }
     return true;
 }
 

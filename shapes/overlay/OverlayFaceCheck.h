@@ -12,7 +12,9 @@
 #include "shapes/overlay/PolygonOverlay.h"
 #include "shapes/overlay/RingBandIndex.h"
 
+#include <cstddef>
 #include <optional>
+#include <span>
 
 namespace ovl {
 
@@ -33,6 +35,18 @@ public:
     /// answer read even-odd holds it or not, lies in the operands as the
     /// operation asks, or within the tolerance of their boundaries.
     bool Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer) const;
+    /// Agrees given the band index of Answer (any query count) and the
+    /// point PointInsideRing(Ring) of each ring in order, which the caller
+    /// has made for other tests of the same rings; FaceCheckQueries tests
+    /// are asked of the index.
+    bool Agrees(TOverlayOperation Operation, const TModelPointDynMatrix& Answer,
+                const RingBandIndex& Held,
+                std::span<const std::optional<TModelPoint>> NearInside) const;
+    /// How many tests Agrees asks of the index of Answer.
+    static std::size_t FaceCheckQueries(const TModelPointDynMatrix& Answer)
+    {
+        return Answer.size();
+    }
 
 private:
     /// Whether the point P of an answer, held by it or not (Held), is

@@ -73,45 +73,69 @@ std::optional<TModelPoint> PointInsideRing(const TModelPointDynArray& Ring, bool
         if (Denominator == 0)
             continue;
         const TModelPoint W{A.X - V.X, A.Y - V.Y};
-        const double S = (W.X * E.Y - W.Y * E.X) / Denominator;
+        // The divisions only for a line met ahead of V, and the place along
+        // the edge only for a nearer meeting than the one held: most edges
+        // lie behind or further.
+        const double Ahead = W.X * E.Y - W.Y * E.X;
+        if (!(Ahead > 0 ? Denominator > 0 : Ahead < 0 && Denominator < 0))
+            continue;
+        const double S = Ahead / Denominator;
+        if (!(S > 0 && S < Hit))
+            continue;
         const double T = (W.X * D.Y - W.Y * D.X) / Denominator;
-        if (S > 0 && T >= 0 && T <= 1)
-            Hit = std::min(Hit, S);
+        if (T >= 0 && T <= 1)
+            Hit = S;
     }
     return TModelPoint{V.X + D.X * Hit / 2, V.Y + D.Y * Hit / 2};
 }
 
-bool ValidRingSet(const TModelPointDynMatrix& Rings)
+namespace {
+
+/// The way Ring runs: the turn at its leftmost vertex k, which is convex
+/// (exact signs: the areas of rings of tiny coordinates vanish).
+int Clockwise(const TModelPointDynArray& Ring, std::size_t k)
+{
+    const std::size_t n = Ring.size();
+    return Orientation(Ring[(k + n - 1) % n], Ring[k], Ring[(k + 1) % n]);
+}
+
+/// ValidRingSet with the index of Rings made by IndexOf() only where more
+/// than one ring needs it, and the point PointInsideRing(Ring, true) gives
+/// for ring r from NearInside(r).
+template <class TIndexOf, class TNearInside>
+bool ValidRingSetWith(const TModelPointDynMatrix& Rings, const TIndexOf& IndexOf,
+                      const TNearInside& NearInside)
 {
     if (Rings.empty())
         return true;
-    // The way a ring runs is the turn at its leftmost vertex, which is
-    // convex (exact signs: the areas of rings of tiny coordinates vanish).
-    const auto Clockwise = [](const TModelPointDynArray& Ring) {
-        const std::size_t n = Ring.size();
-        const std::size_t k = LeftmostVertex(Ring);
-        return Orientation(Ring[(k + n - 1) % n], Ring[k], Ring[(k + 1) % n]);
-    };
-    for (const TModelPointDynArray& Ring : Rings)
-        if (Ring.size() < 3 || Clockwise(Ring) == 0)
+    // Each ring's leftmost vertex and the turn there, found once.
+    std::vector<std::pair<std::size_t, int>> Corners;
+    Corners.reserve(Rings.size());
+    for (const TModelPointDynArray& Ring : Rings) {
+        if (Ring.size() < 3)
             return false;
+        const std::size_t k = LeftmostVertex(Ring);
+        Corners.push_back({k, Clockwise(Ring, k)});
+        if (Corners.back().second == 0)
+            return false;
+    }
     // One ring is a shell: no other ring encloses it.
     if (Rings.size() == 1)
-        return Clockwise(Rings.front()) < 0 && !SelfIntersects(Rings, true, false);
-    // Two tests a ring at most.
-    const RingBandIndex Index(Rings, 2 * Rings.size());
+        return Corners.front().second < 0 && !SelfIntersects(Rings, true, false);
+    const RingBandIndex& Index = IndexOf();
     if (!Index.Usable())
         return false;
-    for (const TModelPointDynArray& Ring : Rings) {
+    for (std::size_t r = 0; r < Rings.size(); ++r) {
+        const TModelPointDynArray& Ring = Rings[r];
         // The rings enclosing a point inside this one, this one among them,
         // are odd in number exactly when it is a shell.
-        const bool Shell = Clockwise(Ring) < 0;
+        const bool Shell = Corners[r].second < 0;
         // The other rings that hold the leftmost vertex, where the ring's
         // own two edges meet, are those that enclose its inside next to it,
         // however close other rings pass (thin frames nested in each
         // other): an even number for a shell.
         if (const std::optional<bool> Enclosed =
-                Index.ContainsOffEdges(Ring[LeftmostVertex(Ring)], 2)) {
+                Index.ContainsOffEdges(Ring[Corners[r].first], 2)) {
             if (*Enclosed == Shell)
                 return false;
             continue;
@@ -121,7 +145,7 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
         // another ring's boundary by rounding where slivers meet there, and
         // one half way across may fall into a hole of the ring: the ring is
         // misplaced when neither is placed as it runs.
-        const std::optional<TModelPoint> Inside = PointInsideRing(Ring, true);
+        const std::optional<TModelPoint> Inside = NearInside(r);
         if (!Inside || Index.Contains(*Inside) == Shell)
             continue;
         const std::optional<TModelPoint> Across = PointInsideRing(Ring, false);
@@ -129,6 +153,31 @@ bool ValidRingSet(const TModelPointDynMatrix& Rings)
             return false;
     }
     return !SelfIntersects(Rings, true, false);
+}
+
+} // namespace
+
+std::size_t ValidRingSetQueries(const TModelPointDynMatrix& Rings)
+{
+    // Two tests a ring at most.
+    return 2 * Rings.size();
+}
+
+bool ValidRingSet(const TModelPointDynMatrix& Rings)
+{
+    std::optional<RingBandIndex> Index;
+    return ValidRingSetWith(
+        Rings,
+        [&]() -> const RingBandIndex& { return Index.emplace(Rings, ValidRingSetQueries(Rings)); },
+        [&](std::size_t r) { return PointInsideRing(Rings[r], true); });
+}
+
+bool ValidRingSet(const TModelPointDynMatrix& Rings, const RingBandIndex& Index,
+                  std::span<const std::optional<TModelPoint>> NearInside)
+{
+    return ValidRingSetWith(
+        Rings, [&]() -> const RingBandIndex& { return Index; },
+        [&](std::size_t r) { return NearInside[r]; });
 }
 
 TModelPointDynMatrix SimpleLoops(const TModelPointDynMatrix& Rings)

@@ -6,7 +6,9 @@
 
 #include "records/GeometryArrays.h"
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ovl {
@@ -24,6 +26,19 @@ inline constexpr const char* SOverlayAnswerInvalid =
 /// (an odd number do, so that each hole lies in a shell), and no edge
 /// crosses another (exact signs; rings may touch). No rings is valid.
 bool ValidRingSet(const TModelPointDynMatrix& Rings);
+
+class RingBandIndex;
+
+/// ValidRingSet given the band index of Rings, which the caller keeps for
+/// further tests of the same rings (any query count: the answers are the
+/// same); ValidRingSetQueries(Rings) tests are asked of it at most.
+/// NearInside: PointInsideRing(Ring, true) of each ring, in order, which
+/// the caller has for other tests too.
+bool ValidRingSet(const TModelPointDynMatrix& Rings, const RingBandIndex& Index,
+                  std::span<const std::optional<TModelPoint>> NearInside);
+
+/// How many tests ValidRingSet asks of the index of Rings at most.
+std::size_t ValidRingSetQueries(const TModelPointDynMatrix& Rings);
 
 /// A point inside Ring at its leftmost vertex (which is convex): on the
 /// bisector of that corner, a thousandth of the shorter side in (Near) or

@@ -10,6 +10,7 @@
 #include "shapes/overlay/OverlayFaceCheck.h"
 #include "shapes/overlay/OverlayFrame.h"
 #include "shapes/overlay/OverlayValidity.h"
+#include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/RingRegion.h"
 
 #include <algorithm>
@@ -199,9 +200,10 @@ std::pair<int, int> KeptUsages(int U0, int U1, bool Inside, TOverlayOperation Op
 /// which the tracing sets.
 void ReadSides(TGeometricNet& Net)
 {
-    bool Shared = false;
-    for (int i = 0, n = Net.GetRibCount(); i < n && !Shared; ++i)
-        Shared = Net.GetRib(i)->GetUsage(0) != 0 && Net.GetRib(i)->GetUsage(1) != 0;
+    const auto& Ribs = Net.Ribs();
+    const bool Shared = std::any_of(Ribs.begin(), Ribs.end(), [](const auto& Rib) {
+        return Rib->GetUsage(0) != 0 && Rib->GetUsage(1) != 0;
+    });
     if (Shared)
         for (int Index = 0; Index < 2; ++Index) {
             Net.BuildTopology();
@@ -215,8 +217,8 @@ void ReadSides(TGeometricNet& Net)
 void SelectRibs(TGeometricNet& Net, std::optional<TOverlayOperation> Kept,
                 std::optional<TOverlayOperation> Marked, TShapeMultipart& A, TShapeMultipart& B)
 {
-    for (int i = 0, n = Net.GetRibCount(); i < n; ++i) {
-        TGeomNetRib& Rib = *Net.GetRib(i);
+    for (const auto& Each : Net.Ribs()) {
+        TGeomNetRib& Rib = *Each;
         const int U0 = Rib.GetUsage(0);
         const int U1 = Rib.GetUsage(1);
         const bool Inside = RibInside(Rib, A, B);
@@ -236,13 +238,11 @@ void SelectRibs(TGeometricNet& Net, std::optional<TOverlayOperation> Kept,
 /// clockwise positive), traced as an answer is.
 double MarkedArea(TGeometricNet& Net)
 {
-    for (int i = 0, n = Net.GetRibCount(); i < n; ++i) {
-        TGeomNetRib* Rib = Net.GetRib(i);
+    for (const auto& Rib : Net.Ribs()) {
         Rib->SetUsage(0, Rib->Mark());
         Rib->SetUsage(1, 0);
     }
-    Net.BuildTopology();
-    return Net.ExtractedArea(-1);
+    return Net.TopologyArea(-1);
 }
 
 /// Operation on the net. With CounterpartArea, also the area of the
@@ -355,10 +355,19 @@ std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultip
                  .Agrees(Operation, TOverlayAreaCheck::AnswerArea(Result->GetAllPoints()),
                          CounterpartArea))
             throw EShapeError(SOverlayAnswerUnsure);
-        if (ValidRingSet(Result->GetAllPoints())) {
+        // Both checks find points among the answer's rings through one
+        // index of them, and take the same point just inside each ring.
+        const TModelPointDynMatrix& Rings = Result->GetAllPoints();
+        const RingBandIndex Index(Rings, ValidRingSetQueries(Rings) +
+                                             TOverlayFaceCheck::FaceCheckQueries(Rings));
+        std::vector<std::optional<TModelPoint>> NearInside;
+        NearInside.reserve(Rings.size());
+        for (const TModelPointDynArray& Ring : Rings)
+            NearInside.push_back(PointInsideRing(Ring, true));
+        if (ValidRingSet(Rings, Index, NearInside)) {
             // A face traced on the wrong side of a boundary keeps the areas
             // right when another face makes up for it: each is placed again.
-            if (!TOverlayFaceCheck(A, B, Merge).Agrees(Operation, Result->GetAllPoints()))
+            if (!TOverlayFaceCheck(A, B, Merge).Agrees(Operation, Rings, Index, NearInside))
                 throw EShapeError(SOverlayAnswerUnsure);
             return Result;
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovl {
 
@@ -25,11 +26,15 @@ void RingBandIndexDeleter::operator()(RingBandIndex* Index) const
 
 RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts, std::size_t Queries)
 {
-    std::vector<Edge> All;
     std::size_t Points = 0;
     for (const TModelPointDynArray& Ring : Parts)
         Points += Ring.size();
+    // The bounds and the heights come in the pass that lists the edges.
+    std::vector<Edge> All;
     All.reserve(Points);
+    double Ymin = std::numeric_limits<double>::infinity();
+    double Ymax = -Ymin;
+    double Heights = 0;
     for (const TModelPointDynArray& Ring : Parts) {
         const std::size_t n = Ring.size();
         if (n < 3)
@@ -37,31 +42,27 @@ RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts, std::size_t Quer
         for (std::size_t i = 0; i < n; ++i) {
             const TModelPoint& A = Ring[i];
             const TModelPoint& B = Ring[i + 1 < n ? i + 1 : 0];
-            if (!std::isfinite(A.X) || !std::isfinite(A.Y) || !std::isfinite(B.X) ||
-                !std::isfinite(B.Y))
+            // Each point is an edge's first end once.
+            if (!std::isfinite(A.X) || !std::isfinite(A.Y))
                 return;
             // A level edge never has its ends on both sides of a ray, but a
             // point may lie on it (ContainsOffEdges).
             All.push_back({A.X, A.Y, B.X, B.Y});
+            Ymin = std::min(Ymin, A.Y);
+            Ymax = std::max(Ymax, A.Y);
+            Heights += std::abs(B.Y - A.Y);
         }
     }
     FUsable = true;
     if (All.empty())
         return;
-    FYmin = All.front().AY;
-    FYmax = FYmin;
-    for (const Edge& e : All) {
-        FYmin = std::min({FYmin, e.AY, e.BY});
-        FYmax = std::max({FYmax, e.AY, e.BY});
-    }
+    FYmin = Ymin;
+    FYmax = Ymax;
     // An edge of height h meets fewer than h * Bands / Height + 2 bands, so
     // bands no more than (MaxCopiesPerBandEdge - 2) * Edges * Height /
     // (sum of the edges' heights) keep the copies within the bound: the
     // count comes from one pass, not from halving the bands and filing the
     // edges again at every step.
-    double Heights = 0;
-    for (const Edge& e : All)
-        Heights += std::abs(e.BY - e.AY);
     const double Edges = static_cast<double>(All.size());
     const double Height = FYmax - FYmin;
     double Bands = std::min(Edges, (MaxCopiesPerBandEdge - 2) * Edges * Height / Heights);
@@ -77,18 +78,32 @@ RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts, std::size_t Quer
         FBands = 1;
         FScale = 0;
     }
+    // One band: the list is the index.
+    if (FBands == 1) {
+        FStarts = {0, static_cast<int>(All.size())};
+        FEdges = std::move(All);
+        return;
+    }
+    // Each edge's first and last band, worked out once for the count and
+    // the filing.
+    std::vector<std::pair<int, int>> Spans(All.size());
     std::vector<int> Counts(static_cast<std::size_t>(FBands) + 1, 0);
-    for (const Edge& e : All)
-        for (int b = BandOf(std::min(e.AY, e.BY)); b <= BandOf(std::max(e.AY, e.BY)); ++b)
+    for (std::size_t i = 0; i < All.size(); ++i) {
+        const Edge& e = All[i];
+        const bool Up = e.AY < e.BY;
+        const int First = BandOf(Up ? e.AY : e.BY), Last = BandOf(Up ? e.BY : e.AY);
+        Spans[i] = {First, Last};
+        for (int b = First; b <= Last; ++b)
             ++Counts[static_cast<std::size_t>(b) + 1];
+    }
     FStarts.assign(Counts.size(), 0);
     for (std::size_t b = 1; b < Counts.size(); ++b)
         FStarts[b] = FStarts[b - 1] + Counts[b];
     FEdges.resize(static_cast<std::size_t>(FStarts.back()));
     std::vector<int> Next(FStarts.begin(), FStarts.end() - 1);
-    for (const Edge& e : All)
-        for (int b = BandOf(std::min(e.AY, e.BY)); b <= BandOf(std::max(e.AY, e.BY)); ++b)
-            FEdges[static_cast<std::size_t>(Next[static_cast<std::size_t>(b)]++)] = e;
+    for (std::size_t i = 0; i < All.size(); ++i)
+        for (int b = Spans[i].first; b <= Spans[i].second; ++b)
+            FEdges[static_cast<std::size_t>(Next[static_cast<std::size_t>(b)]++)] = All[i];
 }
 
 bool RingBandIndex::Contains(const TModelPoint& P) const
@@ -103,7 +118,7 @@ bool RingBandIndex::Contains(const TModelPoint& P) const
     // A point at infinity is outside every ring of finite points.
     if (!std::isfinite(P.X))
         return false;
-    const double py = P.Y;
+    const double px = P.X, py = P.Y;
     int Crossings = 0;
     // The exact sign the plain even-odd test takes, so that a point a
     // rounding away from an edge gets the same answer whichever of the two
@@ -111,6 +126,15 @@ bool RingBandIndex::Contains(const TModelPoint& P) const
     // P lies right of the edge run upwards.
     for (; e != End; ++e) {
         if ((e->AY < py) == (e->BY < py))
+            continue;
+        // An edge across the ray's height wholly left of P crosses the
+        // ray, one wholly right of it does not: the sign is sure without
+        // working it out.
+        if (e->AX < px && e->BX < px) {
+            ++Crossings;
+            continue;
+        }
+        if (e->AX > px && e->BX > px)
             continue;
         const TModelPoint A{e->AX, e->AY}, B{e->BX, e->BY};
         if ((e->AY < e->BY ? Orientation(A, B, P) : Orientation(B, A, P)) < 0)

@@ -334,7 +334,14 @@ TEST(GeometricNet, ContoursAreTracedFromTheirLowestLeftNode)
         TNetBuilder Again(1);
         for (const TRing& Ring : Case.Rings)
             Again.Ring(Ring);
-        EXPECT_NEAR(Again.Built().ExtractedArea(Case.Index), Area, 1e-12) << Case.Name;
+        const double Read = Again.Built().ExtractedArea(Case.Index);
+        EXPECT_NEAR(Read, Area, 1e-12) << Case.Name;
+        // Filing only the ribs of odd use walks the same contours: the
+        // ribs run twice (the square poured twice) are never filed.
+        TNetBuilder Filed(1);
+        for (const TRing& Ring : Case.Rings)
+            Filed.Ring(Ring);
+        EXPECT_EQ(Filed.Built().TopologyArea(Case.Index), Read) << Case.Name;
     }
 }
 

@@ -57,6 +57,20 @@ TEST(OverlayAnswerCheck, EvenOddAreaOfLoopsOnSlotsOfNoWidth)
         {"loop outside", Slotted(12, true), 104},
         {"loop inside, run with the square", Slotted(5, false), 96},
         {"loop inside, run against the square", Slotted(5, true), 96},
+        // The ring comes back to its pinch as -0: the same point, so the
+        // loop run against the square still adds its area.
+        {"loop outside, met again at a negative zero",
+         {{-10, -5},
+          {-10, 5},
+          {0, 5},
+          {0, 0},
+          {1, -1},
+          {3, -1},
+          {3, 1},
+          {1, 1},
+          {-0.0, -0.0},
+          {0, -5}},
+         105},
     };
     for (const TCase& C : Cases) {
         const auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(C.Ring);

@@ -296,6 +296,30 @@ TModelPointDynArray RaggedStar(int n, double CX, double CY, std::mt19937& Random
     return Ring;
 }
 
+TEST(OverlayChecks, PointInsideRingStopsShortOfTheNearestSide)
+{
+    // The point is taken half way to where the corner's bisector first meets
+    // the ring again: for a comb whose teeth the bisector runs across, a
+    // sliver, and ragged stars turned so that their leftmost corners differ,
+    // it lies inside by the exact even-odd test, near the corner or across.
+    const TModelPointDynArray Comb{{0, 0}, {1, 9}, {2, 1}, {3, 9},  {4, 1},
+                                   {5, 9}, {6, 1}, {7, 9}, {8, -1}, {4, -0.5}};
+    const TModelPointDynArray Sliver{{0, 0}, {100, 1e-3}, {100, -1e-3}};
+    std::vector<TModelPointDynArray> Rings{Comb, Sliver};
+    std::mt19937 Random(11);
+    for (int i = 0; i < 20; ++i) {
+        TModelPointDynArray Star = RaggedStar(7 + i, 0, 0, Random);
+        std::rotate(Star.begin(), Star.begin() + i % Star.size(), Star.end());
+        Rings.push_back(Star);
+    }
+    for (std::size_t r = 0; r < Rings.size(); ++r)
+        for (const bool Near : {true, false}) {
+            const std::optional<TModelPoint> P = PointInsideRing(Rings[r], Near);
+            ASSERT_TRUE(P) << r;
+            EXPECT_TRUE(PointInPolygonArray(*P, Rings[r])) << r << " near " << Near;
+        }
+}
+
 TEST(OverlayChecks, RingBandIndexAnswersAsThePlainTest)
 {
     // Ragged stars, one crossing another, and a square hole: the plain
