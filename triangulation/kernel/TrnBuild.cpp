@@ -498,6 +498,10 @@ private:
     /// can tell (true for none).
     static bool OnOneGridLine(TTrnNodeSet& Nodes,
                               const std::function<bool(const TTrnNode&)>& Candidate);
+    /// Whether the triangle A, B, C is too wide for nodes within
+    /// OnOneGridLine's two units of one line: then no walk over the nodes
+    /// is needed to tell that they are not.
+    static bool FarOffOneLine(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C);
     /// The corners (clockwise) of the first triangle, three nodes with
     /// heights when they do not all lie on one line, else any three; raises
     /// ETrnNeedAtLeast3DifferentPoint when all lie on one line.
@@ -868,6 +872,18 @@ bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
     return true;
 }
 
+bool TBuildPassRunner::FarOffOneLine(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C)
+{
+    // Nodes within two units of a line lie in a strip four units wide and,
+    // on the 32-bit grid, less than 2^32.5 long: a triangle of three of them
+    // covers at most half that rectangle, so its doubled area stays below
+    // 2^35. A wider one proves a node off the line.
+    const __int128 Doubled = MulInt128(std::int64_t(B.FX) - A.FX, std::int64_t(C.FY) - A.FY) -
+                             MulInt128(std::int64_t(B.FY) - A.FY, std::int64_t(C.FX) - A.FX);
+    constexpr __int128 Limit = __int128(1) << 35;
+    return Doubled >= Limit || Doubled <= -Limit;
+}
+
 TTrnNodeTriple TBuildPassRunner::StartTriangle()
 {
     TTrnNodeSet& Nodes = FModel.GetNodes();
@@ -888,7 +904,7 @@ TTrnNodeTriple TBuildPassRunner::StartTriangle()
             } else if (!IsCollinear(*U, *V, *N))
                 W = N;
         }
-        if (!W || OnOneGridLine(Nodes, Candidate))
+        if (!W || (!FarOffOneLine(*U, *V, *W) && OnOneGridLine(Nodes, Candidate)))
             continue;
         for (TTrnNode* N : {U, V, W})
             N->SetTag(-1);

@@ -256,6 +256,33 @@ TEST_F(BuildTest, CollinearPointsAreRefusedWhateverTheSlope)
     }
 }
 
+// Across the whole grid, points two units off one line make triangles of
+// billions of square units: still one line, and one point further off is not.
+TEST_F(BuildTest, PointsAlongTheWholeGridAreOneLineWithinTwoUnits)
+{
+    struct TCase {
+        const char* Name;
+        double Off; // the offset of the middle point
+        bool Refused;
+    };
+    for (const TCase& c : {TCase{"two units off", 2, true}, TCase{"forty units off", 40, false}}) {
+        SCOPED_TRACE(c.Name);
+        Trn.Clear();
+        Trn.SetDataFormat(tfInteger);
+        constexpr double End = (1 << 30) - 1;
+        // The ends on the line, the points between two units to either
+        // side: their triangles reach the largest area the strip allows.
+        for (int i = 0; i <= 64; ++i)
+            Source(-End + i * (End / 32), i == 0 || i == 64 ? 0 : i % 2 ? 2 : -2, i);
+        Source(0, c.Off, 0);
+        if (c.Refused)
+            EXPECT_THROW(Trn.Build(false), ETrnNeedAtLeast3DifferentPoint);
+        else
+            EXPECT_NO_THROW(Trn.Build(false));
+        EXPECT_EQ(Trn.Built(), !c.Refused);
+    }
+}
+
 TEST_F(BuildTest, TooFewPointsWithHeightsLeaveAnEmptyModelSilently)
 {
     struct TCase {
