@@ -333,6 +333,9 @@ void TFigureSet::SetShadows(std::span<TFigure* const> Figures, bool Value)
     const IFigureEvents* Owner = this;
     bool Changed = false;
     for (TFigure* Figure : Figures) {
+        // SetShadow too leaves a figure that has the value alone.
+        if (Figure->GetShadow() == Value)
+            continue;
         if (Recorded || Figure->Events() != Owner || Figure->IsUpdating() ||
             Figure->IsNotificationsLocked())
             Figure->SetShadow(Value);

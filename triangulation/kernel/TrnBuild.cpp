@@ -474,7 +474,8 @@ private:
     /// Reserves the room of a new model's triangles, at most two for each
     /// node the pass may make, and keeps the build's tables in it.
     void OpenTriangleRoom();
-    /// Reads the sources into FSourceInputs.
+    /// Reads the sources into FSourceInputs and lists those the pass takes
+    /// in FTaken.
     void ReadSources();
     /// The sources with their positions in the build order, in the set's
     /// order, from FPass.SourceSlots, in a table of FArena; empty without
@@ -497,6 +498,10 @@ private:
     /// can tell (true for none).
     static bool OnOneGridLine(TTrnNodeSet& Nodes,
                               const std::function<bool(const TTrnNode&)>& Candidate);
+    /// Whether the triangle A, B, C is too wide for nodes within
+    /// OnOneGridLine's two units of one line: then no walk over the nodes
+    /// is needed to tell that they are not.
+    static bool FarOffOneLine(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C);
     /// The corners (clockwise) of the first triangle, three nodes with
     /// heights when they do not all lie on one line, else any three; raises
     /// ETrnNeedAtLeast3DifferentPoint when all lie on one line.
@@ -536,6 +541,8 @@ private:
     /// through memory: ascending by address or the set's.
     std::span<TSourceInput> FSourceInputs;
     std::span<TAddressed> FSourcesInMemory;
+    /// The sources the pass takes, in the order of FSourcesInMemory.
+    std::span<TFigure*> FTaken;
 };
 
 void TBuildPassRunner::StartProgress()
@@ -591,6 +598,10 @@ void TBuildPassRunner::ReadSources()
     if (FSourcesInMemory.empty())
         FSourcesInMemory = InMemoryOrder(FPass.Sources, FArena);
     FSourceInputs = FArena.Take<TSourceInput>(FPass.Sources.size());
+    // The sources taken are listed while they are read: marked later, they
+    // would each be read again.
+    const std::span<TFigure*> Taken = FArena.Take<TFigure*>(FSourcesInMemory.size());
+    std::size_t TakenCount = 0;
     const std::size_t Count = FSourcesInMemory.size();
     for (std::size_t k = 0; k < Count; ++k) {
         // The inputs are written in the random build order: the line a few
@@ -598,10 +609,14 @@ void TBuildPassRunner::ReadSources()
         if (k + PrefetchAhead < Count)
             __builtin_prefetch(&FSourceInputs[FSourcesInMemory[k + PrefetchAhead].Value], 1);
         const auto& [Address, Position] = FSourcesInMemory[k];
-        const TTrnSource& Source = SourceAt(Address);
-        FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
-                                   Source.WithoutZ()};
+        TTrnSource& Source = SourceAt(Address);
+        const TSourceInput Input = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
+                                    Source.WithoutZ()};
+        FSourceInputs[Position] = Input;
+        if (Takes(Input))
+            Taken[TakenCount++] = &Source;
     }
+    FTaken = Taken.first(TakenCount);
 }
 
 std::span<TAddressed> TBuildPassRunner::SlotsInMemoryOrder()
@@ -699,20 +714,23 @@ void TBuildPassRunner::CreateNodes()
     for (TTrnBreak* Line : FPass.Lines)
         if (Takes(*Line))
             Count += std::size_t(std::max(Line->GetPointCount(), 0));
-    for (const TSourceInput& Source : FSourceInputs)
-        Count += Takes(Source);
+    Count += FTaken.size();
     if (Count > std::size_t(std::numeric_limits<int>::max() - FModel.GetNodes().Count()))
         throw std::length_error("too many nodes");
     // The nodes come in one run of the pool and one room of the set, and
-    // the set reports them once.
+    // the set reports them once. Every entry of the room is written in
+    // turn, so it is not cleared first; a failure forgets those not reached.
     TTrnNodeSet& Nodes = FModel.GetNodes();
-    FNodeRoom = Nodes.OpenLoadedRoom(int(Count));
+    FNodeRoom = Nodes.OpenUnfilledRoom(int(Count));
     FNodesMade = 0;
     try {
         FNodeRun = Nodes.ReserveLoadedRun<TTrnNode>(int(Count));
         MakeNodes();
+        if (FNodesMade != int(Count))
+            RaiseTrnInternalError();
     } catch (...) {
         Nodes.ReleaseUnmade(FNodeRun, FNodesMade, FNodeRun.Count() - FNodesMade);
+        Nodes.ForgetUnplaced(FNodeRoom + FNodesMade, FNodeRoom + int(Count));
         Nodes.CloseLoadedRoom(FNodeRoom);
         Nodes.ReportModelRoom(FNodeRoom);
         throw;
@@ -720,24 +738,21 @@ void TBuildPassRunner::CreateNodes()
     Nodes.ReportModelRoom(FNodeRoom);
     // The sources taken, in memory order, are marked in one batch: nothing
     // but the set listens to a source's mark.
-    const std::span<TFigure*> Taken = FArena.Take<TFigure*>(FSourcesInMemory.size());
-    std::size_t TakenCount = 0;
-    for (const auto& [Address, Position] : FSourcesInMemory)
-        if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
-            Taken[TakenCount++] = &Source;
-    FModel.GetSources().SetShadows(Taken.first(TakenCount), true);
+    FModel.GetSources().SetShadows(FTaken, true);
     if (FPass.Untaken) {
         std::vector<TFigure*>& List = *FPass.Untaken;
         std::size_t Kept = 0;
-        for (std::size_t i = 0; i < FSourceInputs.size(); ++i)
-            if (!Takes(FSourceInputs[i]))
-                List[Kept++] = List[i];
+        if (FTaken.size() < FSourceInputs.size())
+            for (std::size_t i = 0; i < FSourceInputs.size(); ++i)
+                if (!Takes(FSourceInputs[i]))
+                    List[Kept++] = List[i];
         List.resize(Kept);
         List.shrink_to_fit();
     }
     // Insertion is where the memory peaks: none of this is to stay.
     FSourceInputs = {};
     FSourcesInMemory = {};
+    FTaken = {};
     FArena.Release(FBeforeSources);
 }
 
@@ -857,6 +872,18 @@ bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
     return true;
 }
 
+bool TBuildPassRunner::FarOffOneLine(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C)
+{
+    // Nodes within two units of a line lie in a strip four units wide and,
+    // on the 32-bit grid, less than 2^32.5 long: a triangle of three of them
+    // covers at most half that rectangle, so its doubled area stays below
+    // 2^35. A wider one proves a node off the line.
+    const __int128 Doubled = MulInt128(std::int64_t(B.FX) - A.FX, std::int64_t(C.FY) - A.FY) -
+                             MulInt128(std::int64_t(B.FY) - A.FY, std::int64_t(C.FX) - A.FX);
+    constexpr __int128 Limit = __int128(1) << 35;
+    return Doubled >= Limit || Doubled <= -Limit;
+}
+
 TTrnNodeTriple TBuildPassRunner::StartTriangle()
 {
     TTrnNodeSet& Nodes = FModel.GetNodes();
@@ -877,7 +904,7 @@ TTrnNodeTriple TBuildPassRunner::StartTriangle()
             } else if (!IsCollinear(*U, *V, *N))
                 W = N;
         }
-        if (!W || OnOneGridLine(Nodes, Candidate))
+        if (!W || (!FarOffOneLine(*U, *V, *W) && OnOneGridLine(Nodes, Candidate)))
             continue;
         for (TTrnNode* N : {U, V, W})
             N->SetTag(-1);
@@ -1032,9 +1059,11 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
     for (std::size_t c = 0; c < Cells.size(); ++c)
         Cells[c] = reinterpret_cast<TTrnTriangle*>(std::uintptr_t(Mesh.CacheCells()[c]));
     Mesh.ReleaseCache();
-    const int First = Set.OpenLoadedRoom(Count);
+    // Every entry of the room is written in turn: it is not cleared first.
+    const int First = Set.OpenUnfilledRoom(Count);
     const std::span<TFigure* const> Room = Set.Items().subspan(std::size_t(First));
     auto Made = [&](std::int32_t i) { return static_cast<TTrnTriangle*>(Room[std::size_t(i)]); };
+    int Placed = 0;
     // The figures take the room the scratch tables and the records lie in:
     // none of the tables is read from here on, and the records are read
     // in their order, each before its figure is made over it.
@@ -1055,13 +1084,16 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
             Anchor && FNodesMade > 0 ? TNodeLinks::SlotNumberIn(Anchor, FNodeRun.Slot(0)) : 0;
         // A node of the run CreateNodes made is found from its index alone:
         // the list's entries, read in the triangles' order, would each be a
-        // wait on memory.
+        // wait on memory. The run's bounds are copied: read through this,
+        // they would be read again after every store to a triangle.
+        const std::int32_t RunRoom = FNodeRoom;
+        const auto RunMade = std::uint32_t(FNodesMade);
         auto NodeLink = [&](std::int32_t i) {
-            const std::int32_t k = i - FNodeRoom;
-            return k >= 0 && k < FNodesMade
-                       ? NodeRunLinks + std::uint32_t(k)
-                       : TNodeLinks::SlotNumberIn(Anchor,
-                                                  static_cast<TTrnNode*>(Nodes[std::size_t(i)]));
+            // One unsigned comparison: an index below the run wraps round.
+            const std::uint32_t k = std::uint32_t(i) - std::uint32_t(RunRoom);
+            return k < RunMade ? NodeRunLinks + k
+                               : TNodeLinks::SlotNumberIn(
+                                     Anchor, static_cast<TTrnNode*>(Nodes[std::size_t(i)]));
         };
         for (int t = 0; t < Count; ++t) {
             const TTrnPlainTriangle R = Mesh.TriangleAt(t);
@@ -1076,9 +1108,11 @@ void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
             T.FColor = Color;
             T.SetTag(Mesh.TriangleStamp(t));
             Set.PlaceLoaded(T, First + t);
+            Placed = t + 1;
         }
     } catch (...) {
         // No memory for the run: the room closes empty.
+        Set.ForgetUnplaced(First + Placed, First + Count);
         Set.CloseLoadedRoom(First);
         Set.ReportModelRoom(First);
         throw;
@@ -1291,8 +1325,10 @@ std::uint32_t TBuildPassRunner::Run()
         ReadSources();
         if (FPass.New && FModel.DataFormat() != tfInteger)
             MapModelBox();
-        for (int i = 0; i < FFirstNew; ++i)
-            FModel.GetNodes().NodeAt(i)->SetTag(-1);
+        // Through the list itself: a checked read of each entry would cost
+        // more than the tag.
+        for (TFigure* Node : FModel.GetNodes().Items().first(std::size_t(FFirstNew)))
+            static_cast<TTrnNode*>(Node)->SetTag(-1);
         CreateNodes();
         if (FPass.New) {
             if (FModel.GetNodes().Count() < 3)
@@ -1415,7 +1451,16 @@ void TTriangulation::RunBuildPasses(bool New, bool NoDeloneTest, bool NeedProgre
     {
         // The marks are the build's scratch notes: no undo step of their own.
         TUndoLockScope Lock(GetUndoManager());
-        for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
+        // A list of the whole source set (Build's shuffle of it) is cleared
+        // through the set, in the order the sources lie in memory, with one
+        // report: no one hears of a mark in any order but the set.
+        const std::span<TFigure* const> AllSources = GetSources().Items();
+        if (WorkSources && SourceSlots && SourceSlots->size() == WorkSources->size() &&
+            WorkSources->size() == AllSources.size())
+            GetSources().SetShadows(AllSources, false);
+        else if (WorkSources)
+            ForEachElement<TFigure>(*WorkSources, [](TFigure& F) { F.SetShadow(false); });
+        for (std::vector<TFigure*>* List : {WorkLines, WorkAreas})
             if (List)
                 ForEachElement<TFigure>(*List, [](TFigure& F) { F.SetShadow(false); });
     }

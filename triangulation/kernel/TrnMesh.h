@@ -63,6 +63,9 @@ int TrnCacheCell(const TTrnGridMapping& Grid, int Size, std::int32_t X, std::int
 /// going to the four that replace it, while it has fewer than one cell per
 /// eight of TriangleCount triangles and stays within TrnMaxCacheSize.
 template <class T> void TrnGrowCache(std::vector<T>& Cells, int& Size, std::int64_t TriangleCount);
+/// Whether TrnGrowCache would double a cache of side Size for TriangleCount
+/// triangles.
+inline bool TrnCacheGrows(int Size, std::int64_t TriangleCount);
 
 /// Told before each flip of a legalization: A is the first triangle's corner
 /// opposite the common edge, B its next corner and C its third, D the far
@@ -284,9 +287,14 @@ private:
     std::vector<THullHint> FHullHints;
 };
 
+inline bool TrnCacheGrows(int Size, std::int64_t TriangleCount)
+{
+    return std::int64_t(Size) * Size * 8 < TriangleCount && 2 * Size <= TrnMaxCacheSize;
+}
+
 template <class T> void TrnGrowCache(std::vector<T>& Cells, int& Size, std::int64_t TriangleCount)
 {
-    if (std::int64_t(Size) * Size * 8 >= TriangleCount || 2 * Size > TrnMaxCacheSize)
+    if (!TrnCacheGrows(Size, TriangleCount))
         return;
     const int Old = Size;
     const int Side = 2 * Old;

@@ -87,6 +87,7 @@ void TTrnPlainMesh::Start(int A, int B, int C)
     Triangle(First).P = {A, B, C};
     FCacheSize = TrnInitialCacheSize;
     FCache.assign(std::size_t(FCacheSize) * FCacheSize, First);
+    FCells = TTrnCellLocator(FGrid, FCacheSize);
     FLastInsertion = -1;
     FHullHints.clear();
 }
@@ -98,7 +99,10 @@ void TTrnPlainMesh::RefreshCache(int Cell, std::int32_t Found)
     if (Cell < 0)
         return;
     FCache[std::size_t(Cell)] = Found;
-    TrnGrowCache(FCache, FCacheSize, FTriangleCount);
+    if (TrnCacheGrows(FCacheSize, FTriangleCount)) {
+        TrnGrowCache(FCache, FCacheSize, FTriangleCount);
+        FCells = TTrnCellLocator(FGrid, FCacheSize);
+    }
 }
 
 TTrnPlainMesh::TLocation TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
@@ -109,7 +113,7 @@ TTrnPlainMesh::TLocation TTrnPlainMesh::Locate(std::int32_t X, std::int32_t Y)
     if (FGrid.DataFormat() != tfInteger &&
         (X < TrnGridMin || X > TrnGridMax || Y < TrnGridMin || Y > TrnGridMax))
         return {-1, {}};
-    const int Cell = TrnCacheCell(FGrid, FCacheSize, X, Y);
+    const int Cell = FCells.CellOf(X, Y);
     std::int32_t Current = Cell >= 0 ? FCache[std::size_t(Cell)] : 0;
     if (FLastInsertion >= 0 && FLastInsertion != Current) {
         auto Distance = [&](std::int32_t T) {

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/LargeAllocator.h"
 #include "triangulation/kernel/TrnBuildArena.h"
+#include "triangulation/kernel/TrnCellLocator.h"
 #include "triangulation/kernel/TrnGridMapping.h"
 
 #include <array>
@@ -183,6 +184,9 @@ private:
     std::int32_t FVisitStamp;
     int FCacheSize = 0;
     std::vector<std::int32_t> FCache;
+    /// The cell of a point for FCacheSize over the grid's extent, which
+    /// stays as it is while the mesh lives.
+    TTrnCellLocator FCells;
     std::int32_t FLastInsertion = -1;
     std::vector<THullHint> FHullHints;
     std::vector<TPendingEdge> FLegalizeStack;

@@ -23,6 +23,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -255,6 +256,33 @@ TEST_F(BuildTest, CollinearPointsAreRefusedWhateverTheSlope)
     }
 }
 
+// Across the whole grid, points two units off one line make triangles of
+// billions of square units: still one line, and one point further off is not.
+TEST_F(BuildTest, PointsAlongTheWholeGridAreOneLineWithinTwoUnits)
+{
+    struct TCase {
+        const char* Name;
+        double Off; // the offset of the middle point
+        bool Refused;
+    };
+    for (const TCase& c : {TCase{"two units off", 2, true}, TCase{"forty units off", 40, false}}) {
+        SCOPED_TRACE(c.Name);
+        Trn.Clear();
+        Trn.SetDataFormat(tfInteger);
+        constexpr double End = (1 << 30) - 1;
+        // The ends on the line, the points between two units to either
+        // side: their triangles reach the largest area the strip allows.
+        for (int i = 0; i <= 64; ++i)
+            Source(-End + i * (End / 32), i == 0 || i == 64 ? 0 : i % 2 ? 2 : -2, i);
+        Source(0, c.Off, 0);
+        if (c.Refused)
+            EXPECT_THROW(Trn.Build(false), ETrnNeedAtLeast3DifferentPoint);
+        else
+            EXPECT_NO_THROW(Trn.Build(false));
+        EXPECT_EQ(Trn.Built(), !c.Refused);
+    }
+}
+
 TEST_F(BuildTest, TooFewPointsWithHeightsLeaveAnEmptyModelSilently)
 {
     struct TCase {
@@ -321,6 +349,62 @@ TEST_F(BuildTest, ProgressNeverShowsAHalfBuiltModel)
     Trn.Build(false);
     Progress.OnProgressPosition = nullptr;
     EXPECT_EQ(Shown, 0);
+}
+
+// An abort leaves no part of a model, wherever it comes: while the nodes are
+// made (the first position shown), while they go in, or at the lines. Each
+// case aborts the first build of a model of its own, whose sets have no room
+// left over from a build before to hide what a half-made one leaves.
+TEST(BuildAbortTest, AnAbortedBuildLeavesNoModelAndTheNextBuildsWhole)
+{
+    auto Input = [] {
+        auto Model = std::make_unique<TTriangulation>(nullptr);
+        std::mt19937 Random(12);
+        std::uniform_int_distribution<int> Any(0, 10000);
+        for (int i = 0; i < 3000; ++i) {
+            auto& S = *static_cast<TTrnSource*>(Model->GetSources().Add());
+            S.SetPosition3D({double(Any(Random)), double(Any(Random)), double(Any(Random))});
+            S.SetWithoutZ(i % 10 == 0);
+        }
+        static_cast<TTrnBreak*>(Model->GetBreaks().Add())
+            ->SetAllPoints(std::vector<TDoublePoint3D>{{0, 0, 0}, {10000, 10000, 0}});
+        return Model;
+    };
+    const auto Whole = Input();
+    int Shown = 0;
+    ProgressService().OnProgressPosition = [&](int) { ++Shown; };
+    Whole->Build(false);
+    ProgressService().OnProgressPosition = nullptr;
+    ASSERT_GT(Shown, 4);
+    struct TCase {
+        const char* Name;
+        int Position; // the position shown to abort at (from 1), or 0
+        const char* Caption;
+    };
+    const TCase Cases[] = {{"the first position", 1, nullptr},
+                           {"halfway", Shown / 2, nullptr},
+                           {"the lines", 0, "Триангулирование (включение структурных линий)..."}};
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        const auto Model = Input();
+        int Seen = 0;
+        {
+            TAbortingProgress Aborting([&](int Position, const std::string& Caption) {
+                return Position >= 0 ? ++Seen == c.Position : c.Caption && Caption == c.Caption;
+            });
+            EXPECT_THROW(Model->Build(false), EProgressAbortCur);
+        }
+        EXPECT_EQ(ProgressService().Level(), 0);
+        EXPECT_FALSE(Model->Built());
+        EXPECT_EQ(Model->GetNodes().Count(), 0);
+        EXPECT_EQ(Model->TriangleCount(), 0);
+        EXPECT_EQ(Model->GetRibs().Count(), 0);
+        Model->Build(false);
+        EXPECT_TRUE(Model->Built());
+        EXPECT_EQ(Model->TriangleCount(), Whole->TriangleCount());
+        EXPECT_EQ(Model->GetNodes().Count(), Whole->GetNodes().Count());
+        EXPECT_EQ(Model->GetRibs().Count(), Whole->GetRibs().Count());
+    }
 }
 
 TEST_F(BuildTest, PointsWithoutHeightsTakeTheSurfaceHeight)
