@@ -225,14 +225,20 @@ constexpr std::int16_t UnorderedMax = HighestStep - StepBias + 2;
 // anew, in steps: a little room for rounding at the frame's ends.
 constexpr double FrameReach = 400;
 
-// Where V stands in a frame from twice HalfOrigin at Scale steps a half
-// unit: a rounded, monotonic map, computed alike for boxes and regions (not
-// fused, so that it rounds alike wherever it is inlined). Halves never
-// overflow, whatever the frame.
-inline double StepOf(double V, double HalfOrigin, double Scale)
+// Where a coordinate whose half is Half stands in a frame from twice
+// HalfOrigin at Scale steps a half unit: a rounded, monotonic map, computed
+// alike for boxes and regions (not fused, so that it rounds alike wherever
+// it is inlined). Halves never overflow, whatever the frame.
+inline double StepOfHalf(double Half, double HalfOrigin, double Scale)
 {
 #pragma STDC FP_CONTRACT OFF
-    return (V * 0.5 - HalfOrigin) * Scale;
+    return (Half - HalfOrigin) * Scale;
+}
+
+// StepOfHalf of V's half.
+inline double StepOf(double V, double HalfOrigin, double Scale)
+{
+    return StepOfHalf(V * 0.5, HalfOrigin, Scale);
 }
 
 // Step D held to the boxes' reach. A NaN (only a region side can be one)
@@ -355,7 +361,12 @@ public:
         : FRegion(ARegion), FWide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
                                   ARegion.Ymax + MostTolerance(ARegion.Ymax),
                                   ARegion.Xmax + MostTolerance(ARegion.Xmax),
-                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)}
+                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)},
+          // Halved once here rather than in every node: the same products
+          // StepOf takes.
+          FWideHalves{FWide.Xmin * 0.5, FWide.Ymin * 0.5, FWide.Xmax * 0.5, FWide.Ymax * 0.5},
+          FRegionHalves{ARegion.Xmin * 0.5, ARegion.Ymin * 0.5, ARegion.Xmax * 0.5,
+                        ARegion.Ymax * 0.5}
     {
     }
     // Meets(Box, Region).
@@ -377,7 +388,7 @@ public:
         std::uint32_t Apart = 0;
 #if defined(OVL_RECT_TREE_SSE2)
         __m128i Xmin, Ymin, Xmax, Ymax;
-        Broadcast(Steps(Node, FWide), Xmin, Ymin, Xmax, Ymax);
+        Broadcast(Steps(Node, FWideHalves), Xmin, Ymin, Xmax, Ymax);
         const auto Half = [&](int i) {
             const auto Load = [i](const std::int16_t* Side) {
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Side + i));
@@ -389,7 +400,7 @@ public:
         };
         Apart = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Half(0), Half(8))));
 #else
-        const TStepRegion Q = Steps(Node, FWide);
+        const TStepRegion Q = Steps(Node, FWideHalves);
         for (int i = 0; i < RectNodeSearchLanes; ++i) {
             const bool Out = (Node.SearchXmin[i] > Q.Xmax) | (Q.Xmin > Node.SearchXmax[i]) |
                              (Node.SearchYmin[i] > Q.Ymax) | (Q.Ymin > Node.SearchYmax[i]);
@@ -410,14 +421,12 @@ public:
     std::uint32_t SurelyTouching(const TRectNode& Node) const
     {
         std::uint32_t Sure = 0;
-        TStepRegion Q = Steps(Node, FRegion);
-        ++Q.Xmin;
-        ++Q.Ymin;
-        --Q.Xmax;
-        --Q.Ymax;
 #if defined(OVL_RECT_TREE_SSE2)
-        const __m128i Xmin = _mm_set1_epi16(Q.Xmin), Ymin = _mm_set1_epi16(Q.Ymin);
-        const __m128i Xmax = _mm_set1_epi16(Q.Xmax), Ymax = _mm_set1_epi16(Q.Ymax);
+        // The minimum sides one step up, the maximum sides one down.
+        __m128i Xmin, Ymin, Xmax, Ymax;
+        Broadcast(
+            _mm_add_epi16(Steps(Node, FRegionHalves), _mm_set_epi16(0, 0, 0, 0, -1, -1, 1, 1)),
+            Xmin, Ymin, Xmax, Ymax);
         const __m128i Unordered = _mm_set1_epi16(UnorderedMin);
         const auto Half = [&](int i) {
             const auto Load = [i](const std::int16_t* Side) {
@@ -432,6 +441,11 @@ public:
         };
         Sure = std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Half(0), Half(8))));
 #else
+        TStepRegion Q = Steps(Node, FRegionHalves);
+        ++Q.Xmin;
+        ++Q.Ymin;
+        --Q.Xmax;
+        --Q.Ymax;
         for (int i = 0; i < RectNodeSearchLanes; ++i) {
             const bool In = (Node.SearchXmin[i] < Q.Xmax) & (Q.Xmin < Node.SearchXmax[i]) &
                             (Node.SearchYmin[i] < Q.Ymax) & (Q.Ymin < Node.SearchYmax[i]) &
@@ -445,53 +459,60 @@ public:
 private:
     static_assert(RectNodeSearchLanes == 16, "two halves of eight 16-bit lanes");
 
-    // Rect in the steps of Node's frame, held to the boxes' reach: the
-    // minimum sides truncated (rounded down, steps being positive), the
-    // maximum sides truncated and raised by one, at or above the step.
-    static TStepRegion Steps(const TRectNode& Node, const TModelRect& Rect)
-    {
 #if defined(OVL_RECT_TREE_SSE2)
+    // The rectangle whose sides' halves are Halves (Xmin, Ymin, Xmax, Ymax)
+    // in the steps of Node's frame, held to the boxes' reach, in the first
+    // four 16-bit lanes in that order: the minimum sides truncated (rounded
+    // down, steps being positive), the maximum sides truncated and raised by
+    // one, at or above the step; biased as the boxes are.
+    static __m128i Steps(const TRectNode& Node, const double* Halves)
+    {
         const __m128d HalfOrigin = _mm_loadu_pd(&Node.FrameXHalfMin);
         const __m128d Scale = _mm_loadu_pd(&Node.FrameXScale);
         const __m128d Lowest = _mm_set1_pd(LowestStep), Highest = _mm_set1_pd(HighestStep);
-        const __m128d Half = _mm_set1_pd(0.5);
         // _mm_max_pd answers its second operand for a NaN.
-        const auto Held = [&](double X, double Y) {
-            const __m128d Step =
-                _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_set_pd(Y, X), Half), HalfOrigin), Scale);
+        const auto Held = [&](const double* Pair) {
+            const __m128d Step = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(Pair), HalfOrigin), Scale);
             return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(Step, Lowest), Highest));
         };
-        const __m128i Low = Held(Rect.Xmin, Rect.Ymin);
-        const __m128i High = _mm_add_epi32(Held(Rect.Xmax, Rect.Ymax), _mm_set1_epi32(1));
         const __m128i Sides =
-            _mm_sub_epi32(_mm_unpacklo_epi64(Low, High), _mm_set1_epi32(StepBias));
-        alignas(16) std::int16_t Packed[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(Packed), _mm_packs_epi32(Sides, Sides));
-        return {Packed[0], Packed[1], Packed[2], Packed[3]};
-#else
-        const auto Held = [](double V, double HalfOrigin, double Scale) {
-            return static_cast<int>(HeldStep(StepOf(V, HalfOrigin, Scale)));
-        };
-        return {std::int16_t(Held(Rect.Xmin, Node.FrameXHalfMin, Node.FrameXScale) - StepBias),
-                std::int16_t(Held(Rect.Ymin, Node.FrameYHalfMin, Node.FrameYScale) - StepBias),
-                std::int16_t(Held(Rect.Xmax, Node.FrameXHalfMin, Node.FrameXScale) + 1 - StepBias),
-                std::int16_t(Held(Rect.Ymax, Node.FrameYHalfMin, Node.FrameYScale) + 1 - StepBias)};
-#endif
+            _mm_sub_epi32(_mm_unpacklo_epi64(Held(Halves), Held(Halves + 2)),
+                          _mm_set_epi32(StepBias - 1, StepBias - 1, StepBias, StepBias));
+        return _mm_packs_epi32(Sides, Sides);
     }
 
-#if defined(OVL_RECT_TREE_SSE2)
-    static void Broadcast(const TStepRegion& Q, __m128i& Xmin, __m128i& Ymin, __m128i& Xmax,
-                          __m128i& Ymax)
+    // Each of the first four 16-bit lanes of Sides in every lane of one
+    // register.
+    static void Broadcast(__m128i Sides, __m128i& Xmin, __m128i& Ymin, __m128i& Xmax, __m128i& Ymax)
     {
-        Xmin = _mm_set1_epi16(Q.Xmin);
-        Ymin = _mm_set1_epi16(Q.Ymin);
-        Xmax = _mm_set1_epi16(Q.Xmax);
-        Ymax = _mm_set1_epi16(Q.Ymax);
+        const __m128i Pairs = _mm_unpacklo_epi16(Sides, Sides);
+        Xmin = _mm_shuffle_epi32(Pairs, 0x00);
+        Ymin = _mm_shuffle_epi32(Pairs, 0x55);
+        Xmax = _mm_shuffle_epi32(Pairs, 0xAA);
+        Ymax = _mm_shuffle_epi32(Pairs, 0xFF);
+    }
+#else
+    // The rectangle whose sides' halves are Halves (Xmin, Ymin, Xmax, Ymax)
+    // in the steps of Node's frame, held to the boxes' reach: the minimum
+    // sides truncated (rounded down, steps being positive), the maximum
+    // sides truncated and raised by one, at or above the step.
+    static TStepRegion Steps(const TRectNode& Node, const double* Halves)
+    {
+        const auto Held = [](double Half, double HalfOrigin, double Scale) {
+            return static_cast<int>(HeldStep(StepOfHalf(Half, HalfOrigin, Scale)));
+        };
+        return {std::int16_t(Held(Halves[0], Node.FrameXHalfMin, Node.FrameXScale) - StepBias),
+                std::int16_t(Held(Halves[1], Node.FrameYHalfMin, Node.FrameYScale) - StepBias),
+                std::int16_t(Held(Halves[2], Node.FrameXHalfMin, Node.FrameXScale) + 1 - StepBias),
+                std::int16_t(Held(Halves[3], Node.FrameYHalfMin, Node.FrameYScale) + 1 - StepBias)};
     }
 #endif
 
     const TModelRect FRegion;
     const TModelRect FWide;
+    // The sides of FWide and FRegion halved, Xmin, Ymin, Xmax, Ymax.
+    const double FWideHalves[4];
+    const double FRegionHalves[4];
 };
 
 // Asks for the lines of Node that a search reads, its count, frame, search
@@ -501,41 +522,54 @@ private:
 inline void PrefetchForSearch(const TRectNode* Node, bool Bounds)
 {
     constexpr std::size_t Line = 64;
+    constexpr std::size_t Searched =
+        (offsetof(TRectNode, Items) + sizeof(void*) * RectNodeSearchLanes + Line - 1) / Line;
+    constexpr std::size_t All = sizeof(TRectNode) / Line;
     const auto* Start = reinterpret_cast<const char*>(Node);
-    const auto* End = Bounds ? reinterpret_cast<const char*>(Node + 1)
-                             : reinterpret_cast<const char*>(Node->Items + RectNodeSearchLanes);
-    for (const char* At = Start; At < End; At += Line)
-        __builtin_prefetch(At);
+    for (std::size_t i = 0; i < Searched; ++i)
+        __builtin_prefetch(Start + i * Line);
+    if (Bounds) {
+        for (std::size_t i = Searched; i < All; ++i)
+            __builtin_prefetch(Start + i * Line);
+    }
 }
 
 // The nodes of one level that a search enters, in tree order: room for the
 // usual few on the stack, the heap only for a region that spans much of the
-// tree.
+// tree. It points into itself, so it stays where it was made.
 class TNodeRow {
 public:
-    void Clear()
-    {
-        FCount = 0;
-        FMore.clear();
-    }
+    TNodeRow() = default;
+    TNodeRow(const TNodeRow&) = delete;
+    TNodeRow& operator=(const TNodeRow&) = delete;
+
+    void Clear() { FCount = 0; }
     void Add(const TRectNode* Node)
     {
-        if (FCount < Inline)
-            FFirst[FCount++] = Node;
-        else
-            FMore.push_back(Node);
+        if (FCount == FCapacity)
+            Grow();
+        FData[FCount++] = Node;
     }
-    std::size_t Size() const { return FCount + FMore.size(); }
-    const TRectNode* operator[](std::size_t Index) const
-    {
-        return Index < FCount ? FFirst[Index] : FMore[Index - FCount];
-    }
+    std::size_t Size() const { return FCount; }
+    const TRectNode* operator[](std::size_t Index) const { return FData[Index]; }
 
 private:
     static constexpr std::size_t Inline = 256;
+
+    void Grow()
+    {
+        if (FData == FFirst.data())
+            FMore.assign(FFirst.begin(), FFirst.end());
+        FMore.resize(FCapacity * 2);
+        FData = FMore.data();
+        FCapacity = FMore.size();
+    }
+
     std::array<const TRectNode*, Inline> FFirst;
-    std::size_t FCount = 0;
     std::vector<const TRectNode*> FMore;
+    const TRectNode** FData = FFirst.data();
+    std::size_t FCount = 0;
+    std::size_t FCapacity = Inline;
 };
 
 [[noreturn]] void RaiseInternalError()
@@ -1238,7 +1272,8 @@ bool TRectTreeCore::SearchNodes(const TModelRect& Region, TRectInRectMode RectIn
         const TNodeRow& Row = Rows[Current];
         TNodeRow& Next = Rows[1 - Current];
         Next.Clear();
-        for (std::size_t i = 0; i < Row.Size(); ++i) {
+        const std::size_t Count = Row.Size();
+        for (std::size_t i = 0; i < Count; ++i) {
             const TRectNode* Node = Row[i];
             for (std::uint32_t Hits = Wanted.Candidates(*Node); Hits != 0; Hits &= Hits - 1) {
                 const TRectNode* Child = ChildAt(Node, std::countr_zero(Hits));

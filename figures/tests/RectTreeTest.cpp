@@ -116,6 +116,57 @@ std::vector<std::vector<void*>> LeavesOf(const TRectNode* Node, int Level)
     return Leaves;
 }
 
+// Searches hand values out in tree order, the order of a depth-first walk
+// of the leaves, also when a level holds more nodes than a search keeps
+// room for without the heap (a few hundred), and stop at the first value
+// the caller takes.
+TEST(RectTree, SearchesHandValuesOutInTreeOrder)
+{
+    std::vector<TModelRect> Values;
+    std::mt19937 Random(9);
+    std::uniform_real_distribution<double> At(0, 1000), Size(0, 5);
+    for (int i = 0; i < 6000; ++i) {
+        const double X = At(Random), Y = At(Random);
+        Values.push_back(ModelRect(X, Y, X + Size(Random), Y + Size(Random)));
+    }
+    struct TCase {
+        const char* Name;
+        TModelRect Region;
+    };
+    const TCase Cases[] = {
+        {"everything", Everything},
+        {"a window", ModelRect(100, 200, 400, 700)},
+        {"a point", ModelRect(500, 500, 500, 500)},
+    };
+    for (const TShapeRectKind Kind : {srkFixed, srkMoving}) {
+        TBoxTree Tree(TSelfRect(), Kind);
+        for (TModelRect& V : Values)
+            Tree.Insert(&V, tomAllowOverlay);
+        Tree.GetBoundsRect(); // carries out the queue
+        for (const TCase& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Kind == srkFixed ? ", fixed" : ", moving"));
+            std::vector<TModelRect*> Expected;
+            for (const auto& Leaf : LeavesOf(Tree.Root(), Tree.LevelNumber())) {
+                for (void* V : Leaf) {
+                    if (RectInRectMode(*static_cast<TModelRect*>(V), C.Region, rrmTouch))
+                        Expected.push_back(static_cast<TModelRect*>(V));
+                }
+            }
+            std::vector<TModelRect*> Found;
+            Tree.RegionSearch(C.Region, Found, rrmTouch);
+            EXPECT_EQ(Found, Expected);
+            TModelRect* First = nullptr;
+            EXPECT_EQ(Tree.ExistsInRegion(C.Region, rrmTouch,
+                                          [&First](TModelRect* V) {
+                                              First = V;
+                                              return true;
+                                          }),
+                      !Expected.empty());
+            EXPECT_EQ(First, Expected.empty() ? nullptr : Expected.front());
+        }
+    }
+}
+
 TEST(RectTree, QueueRunsInAddressOrderWhateverCameBefore)
 {
     // The splits depend on the order of insertion: a tree whose queue ran in
