@@ -166,6 +166,18 @@ protected:
     TMainForm& StartProgram() { return StartRun(FData, FMain); }
     /// A second run of the program on the same database, with its own connection.
     TMainForm& StartSecondProgram() { return StartRun(FSecondData, FSecondMain); }
+    /// The program on a model of one type, "Мост", chosen in the tree, that
+    /// waits for another program's hold at most 1.5 s.
+    TMainForm& StartOnABridgeWithAShortWait()
+    {
+        FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, "
+                             "ParentTypeID) VALUES ('Мост', 'Bridge', 0)");
+        FData.LockWaitMs = 1500;
+        TMainForm& main = StartProgram();
+        if (main.RootNode()->childCount() > 0)
+            main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
+        return main;
+    }
     /// Expects one message more than `asked` so far: an error whose first
     /// line is `first`, saying that another program holds the model.
     void ExpectToldBusy(size_t asked, const std::string& first)
@@ -430,12 +442,8 @@ void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action)
 // model is busy; no editor stays open and nothing is written.
 TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsReadsWithTheWindowAlive)
 {
-    FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
-                         "VALUES ('Мост', 'Bridge', 0)");
-    FData.LockWaitMs = 1500;
-    TMainForm& main = StartProgram();
+    TMainForm& main = StartOnABridgeWithAShortWait();
     ASSERT_EQ(main.RootNode()->childCount(), 1);
-    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
     THeldModel held(*FConnection, OwnTestDatabase());
     ASSERT_TRUE(WaitUntil([&] { return held.Held(); }));
 
@@ -480,12 +488,8 @@ TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsReadsWithTheWindowAlive)
 // busy; the editor stays open with what was typed, and nothing is written.
 TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsWritesWithTheWindowAlive)
 {
-    FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
-                         "VALUES ('Мост', 'Bridge', 0)");
-    FData.LockWaitMs = 1500;
-    TMainForm& main = StartProgram();
+    TMainForm& main = StartOnABridgeWithAShortWait();
     ASSERT_EQ(main.RootNode()->childCount(), 1);
-    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
     bool kept = false;
     FSteps->Steps.push_back([&](QDialog& dialog) {
         auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
