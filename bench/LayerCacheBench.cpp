@@ -45,7 +45,7 @@
 //   before, took 100 x 8.3 MB.
 // - "LayerTransparentPage": a page of 100 picture layers, each drawing a
 //   32-bit picture with alpha (480 x 270, one of four) at a place of its
-//   own in the view, at a transparency of its own (20 to 220). Ours ("paint")
+//   own in the view, at a transparency of its own (20 to 220). Ours ("ovl")
 //   draws it through the document's Paint (the road of export) into a
 //   32-bit bitmap of the view's size; peer "view": the same page drawn whole
 //   as a view draws it after a change by half a pixel. Target: within 1.1x
@@ -755,7 +755,7 @@ BENCHMARK(BudgetOneLayer)->Name("LayerBudgetEditRefresh/onelayer")->Unit(benchma
 BENCHMARK(BudgetEditOther)->Name("LayerBudgetOtherEdit/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BudgetOneLayer)->Name("LayerBudgetOtherEdit/onelayer")->Unit(benchmark::kMillisecond);
 BENCHMARK(TransparentPagePaint)
-    ->Name("LayerTransparentPage/paint")
+    ->Name("LayerTransparentPage/ovl")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(TransparentPageView)
