@@ -292,8 +292,9 @@ public:
     /// at the first number a column cannot hold.
     void CopyFigures(TShapeFile& Source, bool ClearBeforeCopy);
     /// Copies the values of Source's current record into this file's
-    /// current record, column by column of equal names; a number is kept
-    /// with as many decimals as fit, SShapeFieldNumberTooWide when none do.
+    /// current record, column by column of equal names; a number is written
+    /// as TShapeField::SetAsString writes it, SShapeFieldNumberTooWide when
+    /// no spelling of it fits.
     void CopyAttrValues(TShapeFile& Source);
     /// The current figure's index, clamped to the figures (-1 without any).
     int Current() const;
