@@ -259,11 +259,19 @@ void TShapeField::SetAsRaw(const std::string& Value)
             std::all_of(Value.begin(), Value.end(), [](char C) { return (C & 0x80) == 0; });
         const TDbfCodePage& CodePage = File->CodePage();
         const std::string Bytes = Ascii ? Value : CodePage.FromUtf8(Value);
+        const std::size_t Kept = CodePage.Cut(Bytes, static_cast<std::size_t>(FSize));
         std::fill(Record.begin() + FOffset, Record.begin() + FOffset + FSize, ' ');
-        std::memcpy(Record.data() + FOffset, Bytes.data(),
-                    CodePage.Cut(Bytes, static_cast<std::size_t>(FSize)));
+        std::memcpy(Record.data() + FOffset, Bytes.data(), Kept);
         FShapes->WriteCurrentRecord();
         FShapes->AddChanges(fctField);
+        // What lies beyond the width is cut whatever the code page; a
+        // letter within it that the code page lacks became "?".
+        const bool Unheld =
+            !Ascii && !Value.starts_with(CodePage.ToUtf8(std::string_view(Bytes).substr(0, Kept)));
+        if (Unheld)
+            FUnheldRecords.insert(Current);
+        else
+            FUnheldRecords.erase(Current);
     } catch (...) {
         FShapes->EndUpdate();
         throw;
@@ -288,6 +296,13 @@ bool TShapeField::IsNull() const
         break;
     }
     return false;
+}
+
+int TShapeField::UnheldLetterValues() const
+{
+    const int Records = FShapes ? FShapes->Count() : 0;
+    return static_cast<int>(
+        std::distance(FUnheldRecords.begin(), FUnheldRecords.lower_bound(Records)));
 }
 
 void TShapeField::SetNull()

@@ -9,6 +9,7 @@
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,11 @@ public:
     /// it: a blank value of any kind, a number of "*", a date of zeros, a
     /// logical "?".
     bool IsNull() const;
+    /// How many records of the file hold a value of this column that lost
+    /// letters the table's code page lacks when it was written (each such
+    /// letter became "?"); a value written again as the code page holds it
+    /// no longer counts.
+    int UnheldLetterValues() const;
     /// Makes the value NULL as ShapeFieldNullFiller spells it (one undo
     /// step, as SetAsRaw).
     void SetNull();
@@ -134,6 +140,8 @@ private:
     /// that fits, or raises when none does.
     void SetDecimalText(std::string_view Digits);
 
+    /// Records whose value lost letters to the code page when written.
+    std::set<int> FUnheldRecords;
     TShapeSet* FShapes;
     TShapeFieldKind FFieldKind = fkString;
     std::string FName;
