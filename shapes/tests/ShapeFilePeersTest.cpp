@@ -1206,25 +1206,52 @@ void NumberTable(const std::string& In, const TestFolder&)
     });
 }
 
-} // namespace
-
-// Every number the peers write, in every column, reads as they read it, and
-// comes through the XML form and an export as the same number with the
-// column's decimals: never NULL, never with fewer decimals.
-TEST(ShapeFileNumbers, EverySpellingThePeersWriteReadsAndCopiesAsTheyReadIt)
+// The same values written by GDAL (ogr2ogr from a CSV that declares the
+// columns' widths and decimals), with a text column of the points' WKT first.
+void GdalNumberTable(const std::string& In, const TestFolder& Folder)
 {
-    TestFolder Folder;
-    const std::string In = Folder / "in.shp";
-    NumberTable(In, Folder);
+    std::string Csv = "WKT", Types = "\"WKT\"";
+    for (const TNumberColumn& Column : NumberColumns) {
+        Csv += "," + Column.Name();
+        Types += Format(",\"Real(%d.%d)\"", Column.Width, Column.Decimals);
+    }
+    for (const double Value : NumberValues) {
+        Csv += "\n\"POINT (1 2)\"";
+        // GDAL's CSV reader takes "-0" for 0, "-0.0" for -0.
+        const std::string Text =
+            std::signbit(Value) && Value == 0 ? "-0.0" : Format("%.17g", Value);
+        for (std::size_t F = 0; F < std::size(NumberColumns); ++F)
+            Csv += "," + Text;
+    }
+    WriteText(Folder / "numbers.csv", Csv + "\n");
+    WriteText(Folder / "numbers.csvt", Types + "\n");
+    RunCommand("ogr2ogr -f 'ESRI Shapefile' " + In + " " + (Folder / "numbers.csv") +
+               " 2>/dev/null");
+    ASSERT_TRUE(FileExists(In));
+}
+
+// The index of the column named Name in Table; -1 when it has none.
+int PeerColumn(const TPeerTable& Table, const std::string& Name)
+{
+    const auto At = std::find(Table.Names.begin(), Table.Names.end(), Name);
+    return At == Table.Names.end() ? -1 : static_cast<int>(At - Table.Names.begin());
+}
+
+// Checks that every number of the peer's table In reads in ours as the peer
+// reads it and comes through the XML form and an export as the same number
+// with the column's decimals.
+void ExpectNumbersComeThrough(const std::string& In, const TestFolder& Folder)
+{
     const TPeerTable Peer = PeerTable(ChangeFileExt(In, ".dbf"));
     TShapeFile File;
     File.OpenFromFile(In);
-    ASSERT_EQ(File.FieldCount(), static_cast<int>(std::size(NumberColumns)));
     for (std::size_t R = 0; R < Peer.Rows.size(); ++R) {
         File.SetCurrent(static_cast<int>(R));
-        for (int F = 0; F < File.FieldCount(); ++F) {
+        for (const TNumberColumn& Column : NumberColumns) {
+            const int F = PeerColumn(Peer, Column.Name());
+            ASSERT_GE(F, 0) << Column.Name();
             const TPeerValue& Was = Peer.Rows[R][static_cast<std::size_t>(F)];
-            SCOPED_TRACE(NumberColumns[F].Name() + " \"" + Was.Text + "\"");
+            SCOPED_TRACE(Column.Name() + " \"" + Was.Text + "\"");
             EXPECT_EQ(File.Fields(F)->IsNull(), Was.Null);
             if (!Was.Null)
                 EXPECT_EQ(File.Fields(F)->AsDouble(), PeerNumber(Was.Text));
@@ -1237,20 +1264,52 @@ TEST(ShapeFileNumbers, EverySpellingThePeersWriteReadsAndCopiesAsTheyReadIt)
         const TPeerTable Got = PeerTable(ChangeFileExt(Out, ".dbf"));
         ASSERT_EQ(Got.Rows.size(), Peer.Rows.size()) << Out;
         for (std::size_t R = 0; R < Peer.Rows.size(); ++R)
-            for (std::size_t F = 0; F < std::size(NumberColumns); ++F) {
+            for (const TNumberColumn& Column : NumberColumns) {
+                const auto F = static_cast<std::size_t>(PeerColumn(Peer, Column.Name()));
                 const TPeerValue &Was = Peer.Rows[R][F], &Is = Got.Rows[R][F];
-                SCOPED_TRACE(Out + " " + NumberColumns[F].Name() + " \"" + Was.Text + "\" \"" +
-                             Is.Text + "\"");
+                SCOPED_TRACE(Out + " " + Column.Name() + " \"" + Was.Text + "\" \"" + Is.Text +
+                             "\"");
                 ASSERT_EQ(Is.Null, Was.Null);
                 if (Was.Null)
                     continue;
                 // The value, rounded to the column's decimals where it had more.
                 const double A = PeerNumber(Was.Text), B = PeerNumber(Is.Text);
                 EXPECT_LE(std::abs(B - A),
-                          0.5 * std::pow(10.0, -NumberColumns[F].Decimals) + std::abs(A) * 1e-15);
-                EXPECT_EQ(PeerNumber(PrintfText(B, NumberColumns[F].Decimals)), B);
+                          0.5 * std::pow(10.0, -Column.Decimals) + std::abs(A) * 1e-15);
+                EXPECT_EQ(PeerNumber(PrintfText(B, Column.Decimals)), B);
             }
     }
+}
+
+} // namespace
+
+// Every number the peers write, in every column, reads as they read it, and
+// comes through the XML form and an export as the same number with the
+// column's decimals: never NULL, never with fewer decimals. shapelib's table
+// holds the spellings no printf gives whole too; GDAL's the same values as
+// GDAL writes them (cut to the width, "-" for -0 in one byte).
+TEST(ShapeFileNumbers, EverySpellingThePeersWriteReadsAndCopiesAsTheyReadIt)
+{
+    {
+        SCOPED_TRACE("shapelib");
+        TestFolder Folder;
+        const std::string In = Folder / "in.shp";
+        NumberTable(In, Folder);
+        ExpectNumbersComeThrough(In, Folder);
+    }
+    if (RunCommand("command -v ogr2ogr").empty())
+        GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+    SCOPED_TRACE("GDAL");
+    TestFolder Folder;
+    const std::string In = Folder / "in.shp";
+    ASSERT_NO_FATAL_FAILURE(GdalNumberTable(In, Folder));
+    const TPeerTable Peer = PeerTable(ChangeFileExt(In, ".dbf"));
+    // GDAL's own spelling of -0 in one byte is among them.
+    const int Narrow = PeerColumn(Peer, "N1_0");
+    ASSERT_GE(Narrow, 0);
+    ASSERT_EQ(Peer.Rows.size(), std::size(NumberValues));
+    EXPECT_EQ(Peer.Rows[1][static_cast<std::size_t>(Narrow)].Text, "-");
+    ExpectNumbersComeThrough(In, Folder);
 }
 
 // A number written by ours keeps the decimals its column declares: where
