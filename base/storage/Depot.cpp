@@ -159,6 +159,15 @@ public:
     {
         return FTarget.ReadBinaryDirect(N, Data, Size);
     }
+    bool ReadDeflatedDirect(const std::string& N, std::vector<std::uint8_t>& Deflated) override
+    {
+        return FTarget.ReadDeflatedDirect(N, Deflated);
+    }
+    bool WriteDeflatedDirect(const std::string& N,
+                             const std::vector<std::uint8_t>& Deflated) override
+    {
+        return FTarget.WriteDeflatedDirect(N, Deflated);
+    }
     void WriteGUID(const std::string& N, const TGUID& V) override { FTarget.WriteGUID(N, V); }
     bool ReadGUID(const std::string& N, TGUID& V) override { return FTarget.ReadGUID(N, V); }
     void WriteXY(const std::string& N, double X, double Y) override { FTarget.WriteXY(N, X, Y); }

@@ -648,6 +648,152 @@ Variant TPropertyStream::ReadVariant(const std::string& Name)
 
 // ---- copying ----
 
+namespace {
+
+/// Copies the block Name of Source to Target as stored: a deflated block
+/// stays deflated, whether Source keeps it under "~" or deflated its own way
+/// (ReadDeflatedDirect), so that a copy holds no more than the source.
+void CopyBinaryItem(TPropertyStream& Source, TPropertyStream& Target, const std::string& Name)
+{
+    std::vector<std::uint8_t> Bytes;
+    if (Source.ReadDeflatedDirect(Name, Bytes)) {
+        Target.WriteStoredBinary(Name, Bytes, true);
+        return;
+    }
+    if (!ReadDirectBytes(Source, Name, Source.GetItemSizeDirect(Name), Bytes))
+        return;
+    const bool Packed = Name.size() > 1 && Name.back() == SCompressedSuffix[0];
+    if (Packed)
+        Target.WriteStoredBinary(Name.substr(0, Name.size() - 1), Bytes, true);
+    else
+        Target.WriteBinaryDirect(Name, Bytes.data(), static_cast<int>(Bytes.size()));
+}
+
+/// Copies a scalar item (a number, flag, date or text) of Source to Target.
+/// Each is written with a default other than its value, so that the target
+/// stores it even where it would leave a default out.
+void CopyScalarItem(TPropertyStream& Source, TPropertyStream& Target, const std::string& Name,
+                    TPropertyItemType Type)
+{
+    switch (Type) {
+    case pitInteger: {
+        const std::int32_t V = Source.ReadInteger(Name, 0);
+        Target.WriteInteger(Name, V, static_cast<std::int32_t>(static_cast<std::uint32_t>(V) + 1));
+        break;
+    }
+    case pitBoolean: {
+        const bool V = Source.ReadBoolean(Name, false);
+        Target.WriteBoolean(Name, V, !V);
+        break;
+    }
+    case pitInt64: {
+        const std::int64_t V = Source.ReadInt64(Name, 0);
+        Target.WriteInt64(Name, V, static_cast<std::int64_t>(static_cast<std::uint64_t>(V) + 1));
+        break;
+    }
+    case pitDouble:
+        Target.WriteDoubleDirect(Name, Source.ReadDouble(Name, 0));
+        break;
+    case pitDate: {
+        // Any stored date is copied, 30.12.1899 (0) too.
+        const TDateTime V = Source.ReadDate(Name, 0);
+        Target.WriteDate(Name, V, V == 0 ? 1 : 0);
+        break;
+    }
+    default: {
+        const std::string Text = Source.ReadString(Name, "");
+        Target.WriteString(Name, Text, Text.empty() ? "1" : "");
+        break;
+    }
+    }
+}
+
+/// Copies a point item (coordinates, with or without an id) of Source to
+/// Target; false when Type is no point kind.
+bool CopyPointItem(TPropertyStream& Source, TPropertyStream& Target, const std::string& Name,
+                   TPropertyItemType Type)
+{
+    std::int32_t ID = 0, IX = 0, IY = 0;
+    double X = 0, Y = 0, Z = 0, M = 0;
+    switch (Type) {
+    case pitXY:
+        if (Source.ReadXY(Name, X, Y))
+            Target.WriteXY(Name, X, Y);
+        return true;
+    case pitXYZ:
+        if (Source.ReadXYZ(Name, X, Y, Z))
+            Target.WriteXYZ(Name, X, Y, Z);
+        return true;
+    case pitXYZM:
+        if (Source.ReadXYZM(Name, X, Y, Z, M))
+            Target.WriteXYZM(Name, X, Y, Z, M);
+        return true;
+    case pitIdXY:
+        if (Source.ReadIdXY(Name, ID, X, Y))
+            Target.WriteIdXY(Name, ID, X, Y);
+        return true;
+    case pitIdXYZ:
+        if (Source.ReadIdXYZ(Name, ID, X, Y, Z))
+            Target.WriteIdXYZ(Name, ID, X, Y, Z);
+        return true;
+    case pitIdXYZM:
+        if (Source.ReadIdXYZM(Name, ID, X, Y, Z, M))
+            Target.WriteIdXYZM(Name, ID, X, Y, Z, M);
+        return true;
+    case pitXYint:
+        if (Source.ReadXYint(Name, IX, IY))
+            Target.WriteXYint(Name, IX, IY);
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// Copies an item stored whole as one value (a picture or a GUID) of Source
+/// to Target; false when Type is neither.
+bool CopyObjectItem(TPropertyStream& Source, TPropertyStream& Target, const std::string& Name,
+                    TPropertyItemType Type)
+{
+    if (Type == pitImage) {
+        TPictureBytes Picture;
+        if (Source.ReadImage(Name, &Picture))
+            Target.WriteImage(Name, &Picture);
+        return true;
+    }
+    if (Type == pitGUID) {
+        TGUID G;
+        if (Source.ReadGUID(Name, G))
+            Target.WriteGUID(Name, G);
+        return true;
+    }
+    return false;
+}
+
+/// Copies the subdirectory Name of Source's current directory, with all it
+/// holds, into a new one of Target's; both streams are back in their current
+/// directories afterwards, also when the copy fails.
+void CopyDirTo(TPropertyStream& Source, TPropertyStream& Target, const std::string& Name)
+{
+    Target.CreateDir(Name);
+    try {
+        if (Source.OpenDir(Name)) {
+            try {
+                Source.CopyTo(&Target, true);
+            } catch (...) {
+                Source.Close();
+                throw;
+            }
+            Source.Close();
+        }
+    } catch (...) {
+        Target.Close();
+        throw;
+    }
+    Target.Close();
+}
+
+} // namespace
+
 void TPropertyStream::CopyTo(TPropertyStream* Target, bool ProcessSubDirs)
 {
     if (!Target)
@@ -655,127 +801,15 @@ void TPropertyStream::CopyTo(TPropertyStream* Target, bool ProcessSubDirs)
     std::unique_ptr<TEnumerator> Items = GetEnumerator();
     while (Items->MoveNext()) {
         const std::string Name = Items->Current();
-        switch (Items->CurrentType()) {
-        case pitDirectory:
-            if (!ProcessSubDirs)
-                break;
-            Target->CreateDir(Name);
-            try {
-                if (OpenDir(Name)) {
-                    try {
-                        CopyTo(Target, ProcessSubDirs);
-                    } catch (...) {
-                        Close();
-                        throw;
-                    }
-                    Close();
-                }
-            } catch (...) {
-                Target->Close();
-                throw;
-            }
-            Target->Close();
-            break;
-        case pitBinary: {
-            std::vector<std::uint8_t> Bytes;
-            if (!ReadDirectBytes(*this, Name, GetItemSizeDirect(Name), Bytes))
-                break;
-            const bool Packed = Name.size() > 1 && Name.back() == SCompressedSuffix[0];
-            if (!Packed) {
-                Target->WriteBinaryDirect(Name, Bytes.data(), static_cast<int>(Bytes.size()));
-                break;
-            }
-            Target->WriteStoredBinary(Name.substr(0, Name.size() - 1), Bytes, true);
-            break;
-        }
-        case pitInteger: {
-            const std::int32_t V = ReadInteger(Name, 0);
-            Target->WriteInteger(Name, V,
-                                 static_cast<std::int32_t>(static_cast<std::uint32_t>(V) + 1));
-            break;
-        }
-        case pitBoolean: {
-            const bool V = ReadBoolean(Name, false);
-            Target->WriteBoolean(Name, V, !V);
-            break;
-        }
-        case pitInt64: {
-            const std::int64_t V = ReadInt64(Name, 0);
-            Target->WriteInt64(Name, V,
-                               static_cast<std::int64_t>(static_cast<std::uint64_t>(V) + 1));
-            break;
-        }
-        case pitDouble:
-            Target->WriteDoubleDirect(Name, ReadDouble(Name, 0));
-            break;
-        case pitDate: {
-            // Any stored date is copied, 30.12.1899 (0) too.
-            const TDateTime V = ReadDate(Name, 0);
-            Target->WriteDate(Name, V, V == 0 ? 1 : 0);
-            break;
-        }
-        case pitImage: {
-            TPictureBytes Picture;
-            if (ReadImage(Name, &Picture))
-                Target->WriteImage(Name, &Picture);
-            break;
-        }
-        case pitGUID: {
-            TGUID G;
-            if (ReadGUID(Name, G))
-                Target->WriteGUID(Name, G);
-            break;
-        }
-        case pitXY: {
-            double X = 0, Y = 0;
-            if (ReadXY(Name, X, Y))
-                Target->WriteXY(Name, X, Y);
-            break;
-        }
-        case pitXYZ: {
-            double X = 0, Y = 0, Z = 0;
-            if (ReadXYZ(Name, X, Y, Z))
-                Target->WriteXYZ(Name, X, Y, Z);
-            break;
-        }
-        case pitXYZM: {
-            double X = 0, Y = 0, Z = 0, M = 0;
-            if (ReadXYZM(Name, X, Y, Z, M))
-                Target->WriteXYZM(Name, X, Y, Z, M);
-            break;
-        }
-        case pitIdXY: {
-            std::int32_t ID = 0;
-            double X = 0, Y = 0;
-            if (ReadIdXY(Name, ID, X, Y))
-                Target->WriteIdXY(Name, ID, X, Y);
-            break;
-        }
-        case pitIdXYZ: {
-            std::int32_t ID = 0;
-            double X = 0, Y = 0, Z = 0;
-            if (ReadIdXYZ(Name, ID, X, Y, Z))
-                Target->WriteIdXYZ(Name, ID, X, Y, Z);
-            break;
-        }
-        case pitIdXYZM: {
-            std::int32_t ID = 0;
-            double X = 0, Y = 0, Z = 0, M = 0;
-            if (ReadIdXYZM(Name, ID, X, Y, Z, M))
-                Target->WriteIdXYZM(Name, ID, X, Y, Z, M);
-            break;
-        }
-        case pitXYint: {
-            std::int32_t X = 0, Y = 0;
-            if (ReadXYint(Name, X, Y))
-                Target->WriteXYint(Name, X, Y);
-            break;
-        }
-        default: {
-            const std::string Text = ReadString(Name, "");
-            Target->WriteString(Name, Text, Text.empty() ? "1" : "");
-            break;
-        }
+        const TPropertyItemType Type = Items->CurrentType();
+        if (Type == pitDirectory) {
+            if (ProcessSubDirs)
+                CopyDirTo(*this, *Target, Name);
+        } else if (Type == pitBinary) {
+            CopyBinaryItem(*this, *Target, Name);
+        } else if (!CopyPointItem(*this, *Target, Name, Type) &&
+                   !CopyObjectItem(*this, *Target, Name, Type)) {
+            CopyScalarItem(*this, *Target, Name, Type);
         }
     }
 }

@@ -296,6 +296,42 @@ TEST(PropertyStreamXML, DeflatedBlocksAreHandedOutAsStored)
     EXPECT_FALSE(Read.ReadStoredBinary("Data", Bytes, Packed));
 }
 
+// A copy between any two of the forms keeps a large block deflated as its
+// source stores it: a document's blocks cost no more in a copy (a depot
+// loaded from or saved to XML) than in the file.
+TEST(PropertyStreamXML, CopiesKeepDeflatedBlocksDeflatedBetweenEveryForm)
+{
+    constexpr std::int64_t MiB = 1 << 20;
+    const auto Make = [](int Form) -> std::unique_ptr<TPropertyStream> {
+        if (Form == 0)
+            return std::make_unique<TPropertyStreamXML>("");
+        if (Form == 1)
+            return std::make_unique<TPropertyStreamBinary>("");
+        return std::make_unique<TPropertyStreamOld>("");
+    };
+    const char* const Forms[] = {"XML", "binary", "old"};
+    for (int From = 0; From < 3; ++From)
+        for (int To = 0; To < 3; ++To) {
+            SCOPED_TRACE(std::string(Forms[From]) + " to " + Forms[To]);
+            const std::unique_ptr<TPropertyStream> Source = Make(From), Target = Make(To);
+            {
+                const std::vector<std::uint8_t> Zeros(64 * MiB);
+                Source->CreateDir("Dir");
+                Source->WriteBinary("Data", Zeros.data(), static_cast<int>(Zeros.size()));
+                Source->Close();
+            }
+            Source->OpenRoot();
+            {
+                TPeakMemory Peak;
+                Source->CopyTo(Target.get(), true);
+                EXPECT_LT(Peak.Growth(), 16 * MiB);
+            }
+            Target->OpenRoot();
+            ASSERT_TRUE(Target->OpenDir("Dir"));
+            EXPECT_EQ(Target->GetItemSize("Data"), 64 * MiB);
+        }
+}
+
 TEST(PropertyStreamXML, RectanglesAndParallelograms)
 {
     TPropertyStreamXML S("");

@@ -8,6 +8,7 @@
 #include "documents/states/Assembly.h"
 #include "documents/tests/LayerFixture.h"
 #include "testsupport/PeakMemory.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ namespace ovl::test {
 namespace {
 
 constexpr std::int64_t MiB = 1 << 20;
+/// Layer states in the document of large blocks.
+constexpr int States = 10;
 
 class AssemblyLayerStateTest : public LayerFixture {};
 
@@ -48,6 +51,62 @@ TEST_F(AssemblyLayerStateTest, DeflatedBlocksAreKeptAsStoredUntilUsed)
     Copy.LoadFrom(*Again);
     EXPECT_EQ(Copy.Data().size(), static_cast<std::size_t>(64 * MiB));
     EXPECT_EQ(Copy.Renderers(), std::vector<std::uint8_t>(1000));
+}
+
+// Ten states whose data blocks inflate to 64 MiB each, stored in about 64 KB
+// apiece: the document costs no more than its file on every road a block
+// takes, saved in the XML and the binary form, opened from either, copied.
+TEST_F(AssemblyLayerStateTest, LargeBlocksStayDeflatedThroughFilesAndCopies)
+{
+    {
+        auto Stream = Formats.CreateMemoryPropertyStream("", nullptr);
+        const std::vector<std::uint8_t> Zeros(64 * MiB);
+        Stream->WriteInteger("Parameters", AllAssemblyParameters, 0);
+        Stream->CreateDir("LayerStates");
+        Stream->WriteInteger("Count", States, 0);
+        for (int I = 0; I < States; ++I) {
+            Stream->CreateDir("LayerState_" + std::to_string(I));
+            Stream->WriteBinary("Data", Zeros.data(), static_cast<int>(Zeros.size()));
+            Stream->Close();
+        }
+        Stream->Close();
+        Stream->OpenRoot();
+        Page().AddAssembly().LoadFrom(*Stream);
+    }
+    TestFolder Dir;
+    const std::vector<std::string> Files{Dir / "states.xml", Dir / "states.map"};
+    auto Check = [](const TLayeredComposition& Loaded) {
+        ASSERT_EQ(Loaded.ActivePage()->AssemblyCount(), 1);
+        const TAssembly& Assembly = Loaded.ActivePage()->Assemblies(0);
+        ASSERT_EQ(Assembly.LayerStateCount(), States);
+        EXPECT_EQ(Assembly.LayerStates(States - 1).Data().size(),
+                  static_cast<std::size_t>(64 * MiB));
+    };
+    for (const std::string& Name : Files) {
+        SCOPED_TRACE(Name);
+        {
+            TPeakMemory Peak;
+            Composition->SaveCopyToFile(Name);
+            EXPECT_LT(Peak.Growth(), 100 * MiB);
+        }
+        auto Loaded = std::make_unique<TLayeredComposition>(Unit);
+        {
+            TPeakMemory Peak;
+            Loaded->LoadFromFile(Name);
+            EXPECT_LT(Peak.Growth(), 100 * MiB);
+        }
+        Check(*Loaded);
+        {
+            TPeakMemory Peak;
+            auto Content = Formats.CreateMemoryPropertyStream("", nullptr);
+            Loaded->SaveTo(*Content);
+            Content->OpenRoot();
+            TLayeredComposition Copy(Unit);
+            Copy.LoadFrom(*Content);
+            EXPECT_LT(Peak.Growth(), 100 * MiB);
+            Check(Copy);
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace ovl {
 
@@ -121,6 +122,50 @@ std::optional<std::string> RoundedDecimal(std::string_view Text, int Scale)
     return Result;
 }
 
+// The spellings of Text (a number as RoundedDecimal gives it) that readers
+// of the format take for the same value, from the longest: as it is,
+// without the "0" before the point (".125", as GDAL and shapelib read it),
+// without the zeros its decimals end with ("12.5" for "12.500"), and both.
+std::vector<std::string> NumberSpellings(const std::string& Text)
+{
+    std::vector<std::string> Spellings{Text};
+    auto WithoutLeadingZero = [](const std::string& Number) {
+        const std::size_t Zero = Number[0] == '-' ? 1 : 0;
+        if (Number.compare(Zero, 2, "0.") != 0)
+            return Number;
+        return Number.substr(0, Zero) + Number.substr(Zero + 1);
+    };
+    Spellings.push_back(WithoutLeadingZero(Text));
+    std::string Short = Text;
+    if (Short.find('.') != std::string::npos) {
+        Short.erase(Short.find_last_not_of('0') + 1);
+        if (Short.back() == '.')
+            Short.pop_back();
+        if (Short == "-0")
+            Short = "0";
+    }
+    Spellings.push_back(Short);
+    Spellings.push_back(WithoutLeadingZero(Short));
+    return Spellings;
+}
+
+// The number text of a value as the format's readers take it (C's atof, as
+// GDAL and shapelib read): a lone sign or point is zero, and an exponent
+// cut short by the column's width ("1.7976931348623157e") is left off.
+// Other texts are returned as they are.
+std::string ReadableNumber(std::string_view Text)
+{
+    if (Text == "-" || Text == "+" || Text == "." || Text == "-." || Text == "+.")
+        return "0";
+    std::string Number(Text);
+    if (!Number.empty() && (Number.back() == '+' || Number.back() == '-') && Number.size() >= 2 &&
+        (Number[Number.size() - 2] == 'e' || Number[Number.size() - 2] == 'E'))
+        Number.pop_back();
+    if (!Number.empty() && (Number.back() == 'e' || Number.back() == 'E'))
+        Number.pop_back();
+    return Number;
+}
+
 } // namespace
 
 std::string PadFieldText(const std::string& Text, int Width)
@@ -214,11 +259,19 @@ void TShapeField::SetAsRaw(const std::string& Value)
             std::all_of(Value.begin(), Value.end(), [](char C) { return (C & 0x80) == 0; });
         const TDbfCodePage& CodePage = File->CodePage();
         const std::string Bytes = Ascii ? Value : CodePage.FromUtf8(Value);
+        const std::size_t Kept = CodePage.Cut(Bytes, static_cast<std::size_t>(FSize));
         std::fill(Record.begin() + FOffset, Record.begin() + FOffset + FSize, ' ');
-        std::memcpy(Record.data() + FOffset, Bytes.data(),
-                    CodePage.Cut(Bytes, static_cast<std::size_t>(FSize)));
+        std::memcpy(Record.data() + FOffset, Bytes.data(), Kept);
         FShapes->WriteCurrentRecord();
         FShapes->AddChanges(fctField);
+        // What lies beyond the width is cut whatever the code page; a
+        // letter within it that the code page lacks became "?".
+        const bool Unheld =
+            !Ascii && !Value.starts_with(CodePage.ToUtf8(std::string_view(Bytes).substr(0, Kept)));
+        if (Unheld)
+            FUnheldRecords.insert(Current);
+        else
+            FUnheldRecords.erase(Current);
     } catch (...) {
         FShapes->EndUpdate();
         throw;
@@ -243,6 +296,13 @@ bool TShapeField::IsNull() const
         break;
     }
     return false;
+}
+
+int TShapeField::UnheldLetterValues() const
+{
+    const int Records = FShapes ? FShapes->Count() : 0;
+    return static_cast<int>(
+        std::distance(FUnheldRecords.begin(), FUnheldRecords.lower_bound(Records)));
 }
 
 void TShapeField::SetNull()
@@ -275,7 +335,8 @@ void TShapeField::SetAsString(const std::string& Value, char DecimalSeparator)
     std::string Text = Value;
     ReplaceFirst(Text, DecimalSeparator, '.');
     ReplaceFirst(Text, ',', '.');
-    const std::string_view Trimmed = TrimBlanks(Text);
+    const std::string Readable = ReadableNumber(TrimBlanks(Text));
+    const std::string_view Trimmed = Readable;
     if (RoundedDecimal(Trimmed, FScale)) {
         SetDecimalText(Trimmed);
         return;
@@ -290,17 +351,15 @@ void TShapeField::SetAsString(const std::string& Value, char DecimalSeparator)
 
 void TShapeField::SetDecimalText(std::string_view Digits)
 {
-    // A number too long for the declared decimals keeps as many as fit, as
-    // dBASE writers do: GDAL's N(24,15) holds areas of 10^8 only so.
-    for (int Scale = FScale; Scale >= 0; --Scale) {
-        const std::optional<std::string> Text = RoundedDecimal(Digits, Scale);
-        if (!Text)
-            break;
-        if (static_cast<int>(Text->size()) <= FSize) {
-            SetAsRaw(PadFieldText(*Text, FSize));
-            return;
-        }
-    }
+    // The value keeps the declared decimals: a shorter spelling of the same
+    // value may make it fit (GDAL's N(24,15) holds areas of 10^8 so, their
+    // last decimals zeros), a number with fewer decimals never does.
+    if (const std::optional<std::string> Text = RoundedDecimal(Digits, FScale))
+        for (const std::string& Spelling : NumberSpellings(*Text))
+            if (static_cast<int>(Spelling.size()) <= FSize) {
+                SetAsRaw(PadFieldText(Spelling, FSize));
+                return;
+            }
     throw EShapeError(
         Format(SShapeFieldNumberTooWide, std::string(Digits), FName, FSize, int{FScale}));
 }
@@ -323,7 +382,7 @@ double TShapeField::AsDouble() const
     std::string Raw = AsRaw();
     ReplaceFirst(Raw, ',', '.');
     double Value = 0;
-    return TryStrToFloat(TrimBlanks(Raw), Value) ? Value : 0;
+    return TryStrToFloat(ReadableNumber(TrimBlanks(Raw)), Value) ? Value : 0;
 }
 
 void TShapeField::SetAsDouble(double Value)

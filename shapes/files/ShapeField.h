@@ -9,6 +9,7 @@
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,11 @@ public:
     /// it: a blank value of any kind, a number of "*", a date of zeros, a
     /// logical "?".
     bool IsNull() const;
+    /// How many records of the file hold a value of this column that lost
+    /// letters the table's code page lacks when it was written (each such
+    /// letter became "?"); a value written again as the code page holds it
+    /// no longer counts.
+    int UnheldLetterValues() const;
     /// Makes the value NULL as ShapeFieldNullFiller spells it (one undo
     /// step, as SetAsRaw).
     void SetNull();
@@ -87,22 +93,26 @@ public:
     /// Strings, dates and logical values take Value as it is; a number's
     /// first DecimalSeparator or "," becomes "." and its decimal digits are
     /// written exactly, rounded half away from zero to the field's
-    /// decimals (fewer when only fewer fit the width), right-aligned; a
-    /// text that is no number clears the field (NULL). An empty text makes
-    /// any value NULL. A number whose whole part does not fit the width
-    /// raises SShapeFieldNumberTooWide and changes nothing.
+    /// decimals, right-aligned, in the first spelling of that value that
+    /// fits the width: as it is, without the "0" before the point (".125"),
+    /// without the zeros its decimals end with, or both. The format's
+    /// readers' spellings read as they read them: a lone sign is 0, an
+    /// exponent cut short is left off. A text that is no number clears the
+    /// field (NULL). An empty text makes any value NULL. A number no
+    /// spelling fits raises SShapeFieldNumberTooWide and changes nothing.
     void SetAsString(const std::string& Value, char DecimalSeparator = ShapeFieldDecimalSeparator);
     /// The digits before the first "."; 0 when they are no number (NULL).
     std::int64_t AsInteger() const;
     /// Decimal text with the field's decimals, right-aligned;
     /// SShapeFieldNumberTooWide when it does not fit the width.
     void SetAsInteger(std::int64_t Value);
-    /// The text as a real ("," read as "."); 0 when it is no number (NULL).
+    /// The text as a real ("," read as "."), as the format's other readers
+    /// read it: a lone sign is 0, an exponent cut short is left off; 0 when
+    /// it is no number (NULL).
     double AsDouble() const;
-    /// The exact decimal expansion of Value rounded to the field's
-    /// decimals (fewer when only fewer fit), right-aligned;
-    /// SShapeFieldNumberTooWide when its whole part does not fit the
-    /// width; NaN and infinities are NULL.
+    /// The shortest decimal text that reads back as Value, written as
+    /// SetAsString writes a number; SShapeFieldNumberTooWide when no
+    /// spelling fits the width; NaN and infinities are NULL.
     void SetAsDouble(double Value);
     /// The date of "YYYYMMDD"; 0 for a text that is no valid date (NULL).
     TDateTime AsDate() const;
@@ -126,9 +136,12 @@ private:
     friend class TShapeFile;
 
     /// Writes the decimal text of a number (sign, digits and at most one
-    /// "."), rounded to the field's decimals, or raises when it does not fit.
+    /// "."), rounded to the field's decimals, in the first of its spellings
+    /// that fits, or raises when none does.
     void SetDecimalText(std::string_view Digits);
 
+    /// Records whose value lost letters to the code page when written.
+    std::set<int> FUnheldRecords;
     TShapeSet* FShapes;
     TShapeFieldKind FFieldKind = fkString;
     std::string FName;

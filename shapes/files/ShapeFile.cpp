@@ -1,5 +1,6 @@
 #include "shapes/files/ShapeFile.h"
 
+#include "base/Log.h"
 #include "base/Progress.h"
 #include "base/packs/IdentifierDictionary.h"
 #include "base/streams/PropertyStream.h"
@@ -430,6 +431,19 @@ void TShapeFile::Close()
     FCurrent = -1;
     FCodePage = TDbfCodePage();
     FProjection.clear();
+}
+
+void TShapeFile::NoteUnheldLetters()
+{
+    FLastSaveNotes.clear();
+    const std::string Page = !FCodePage.CpgText().empty()
+                                 ? FCodePage.CpgText()
+                                 : Format("0x%02X", int{FCodePage.LanguageDriver()});
+    for (const auto& Field : FFields)
+        if (const int Values = Field->UnheldLetterValues(); Values > 0)
+            FLastSaveNotes.push_back(Format(SShapeFileUnheldLetters, Field->Name(), Values, Page));
+    for (const std::string& Note : FLastSaveNotes)
+        WriteToLog(Note, lpMain);
 }
 
 void TShapeFile::CheckOpen() const

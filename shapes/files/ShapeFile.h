@@ -79,6 +79,12 @@ inline constexpr const char* SShapeFileUndefinedPoints =
 inline constexpr const char* SShapeFileJournalNotCompleted =
     "Сохранение шейп-файла не было завершено, а папка доступна только для чтения: прочитаны "
     "файлы, которые указывает журнал \"%s\"; журнал не выполнен";
+/// Note of a save (LastSaveNotes) and line of the log: the values of a
+/// column that lost letters the table's code page lacks, each written as
+/// "?" (%s: the column, %d: how many values, %s: the code page's name).
+inline constexpr const char* SShapeFileUnheldLetters =
+    "Атрибут \"%s\": в значениях (%d) есть буквы, которых нет в кодовой странице таблицы %s; "
+    "они сохранены как \"?\"";
 /// Note of an index left aside (%s: what was wrong with it).
 inline constexpr const char* SShapeFileIndexIgnored =
     "Индексная составляющая шейп-файла (SHX-файл) повреждена и не использована, записи "
@@ -292,8 +298,9 @@ public:
     /// at the first number a column cannot hold.
     void CopyFigures(TShapeFile& Source, bool ClearBeforeCopy);
     /// Copies the values of Source's current record into this file's
-    /// current record, column by column of equal names; a number is kept
-    /// with as many decimals as fit, SShapeFieldNumberTooWide when none do.
+    /// current record, column by column of equal names; a number is written
+    /// as TShapeField::SetAsString writes it, SShapeFieldNumberTooWide when
+    /// no spelling of it fits.
     void CopyAttrValues(TShapeFile& Source);
     /// The current figure's index, clamped to the figures (-1 without any).
     int Current() const;
@@ -343,6 +350,11 @@ public:
     /// after the last record, rows a table announces but lacks, a missing
     /// table), one text for the user each; empty when it read everything.
     const std::vector<std::string>& LastOpenNotes() const { return FLastOpenNotes; }
+    /// What the last save wrote otherwise than it was given, one text for
+    /// the user each (also written to the log): per column, the values that
+    /// hold letters the table's code page lacks, written as "?"
+    /// (SShapeFileUnheldLetters); empty when it wrote everything as given.
+    const std::vector<std::string>& LastSaveNotes() const { return FLastSaveNotes; }
     /// The code page of the table's texts: what the ".cpg" or the language
     /// byte of the file read said (Windows-1251 when neither did, and for
     /// new files). Saves write it back in both.
@@ -474,6 +486,9 @@ private:
     /// said), the table is read once more from what it holds, so that its
     /// XML form reads back as it is.
     void SettleXmlCodePage(const std::string& FileName, bool Temporal);
+    /// Makes LastSaveNotes of the values that lost letters to the code page
+    /// (TShapeField::UnheldLetterValues) and writes each to the log.
+    void NoteUnheldLetters();
     /// The XML form of the figures converted to ShapeType, with their values.
     void SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType);
     /// Runs Change with undo recording locked, then empties the history:
@@ -502,6 +517,7 @@ private:
     bool FUseIndexFile = false;
     int FLastOpenErrorCount = 0;
     std::vector<std::string> FLastOpenNotes;
+    std::vector<std::string> FLastSaveNotes;
     bool FTemporal = false;
     bool FKeepBackups = true;
     TDbfCodePage FCodePage;

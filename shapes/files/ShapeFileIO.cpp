@@ -527,6 +527,7 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         throw EShapeError(SShapeFileUnsupportedType);
     if (FileName.empty())
         throw EShapeError(SShapeFileNoName);
+    NoteUnheldLetters();
     if (IsXmlShapeFileName(FileName)) {
         SaveXmlCopyTo(FileName, ShapeType);
         return;

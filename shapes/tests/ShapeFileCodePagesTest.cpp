@@ -272,3 +272,79 @@ TEST_F(ShapeFileCodePagesTest, StatementNoConverterKnowsIsSaidAndKept)
 }
 
 } // namespace ovl::test
+
+namespace ovl::test {
+
+// Letters a table's code page lacks are written as "?", as GDAL writes them
+// (with a warning): the save names the column and how many values lost
+// letters, in every code page and every way of saving; GDAL reads the "?"
+// ours wrote. A value written again as the code page holds it no longer
+// counts, and a code page that holds everything says nothing.
+TEST_F(ShapeFileCodePagesTest, LettersTheCodePageLacksAreNamedInTheSaveNotes)
+{
+    const std::string In = Folder / "in";
+    const std::string Out = Folder / "out";
+    ForceDirectories(In);
+    ForceDirectories(Out);
+    // A letter no code page but UTF-8 holds.
+    const std::string Lacking = "\xF0\x9F\x98\x80";
+    for (const TVariant& Variant : Variants()) {
+        if (Variant.Statement != sCpgName)
+            continue;
+        SCOPED_TRACE(Variant.Layer);
+        ASSERT_NO_FATAL_FAILURE(WriteVariant(Variant, In));
+        TShapeFile File;
+        File.OpenFromFile(In + "/" + Variant.Layer + ".shp");
+        File.Shapes().Add();
+        const bool Utf8 = File.CodePage() == TDbfCodePage::Utf8();
+        TShapeField& Name = *File.FieldByName("NAME");
+        for (int R = 0; R < 2; ++R) {
+            File.SetCurrent(R);
+            Name.SetAsString(std::string(Variant.Page->Text) + " " + Lacking);
+        }
+        const std::string Copy = Out + "/" + Variant.Layer + ".shp";
+        File.SaveCopyTo(Copy);
+        const std::vector<std::string> Said = {
+            Format(SShapeFileUnheldLetters, "NAME", 2, File.CodePage().CpgText())};
+        EXPECT_EQ(File.LastSaveNotes(), Utf8 ? std::vector<std::string>{} : Said);
+        // Saved to the XML form, the same is said.
+        File.SaveCopyTo(Out + "/" + Variant.Layer + ".shpx");
+        EXPECT_EQ(File.LastSaveNotes(), Utf8 ? std::vector<std::string>{} : Said);
+
+        // Written again as the code page holds it, a value no longer counts.
+        File.SetCurrent(1);
+        Name.SetAsString(Variant.Page->Text);
+        File.SaveCopyTo(Out + "/again.shp");
+        EXPECT_EQ(File.LastSaveNotes().size(), Utf8 ? 0u : 1u);
+        File.SetCurrent(0);
+        Name.SetAsString(Variant.Page->Text);
+        File.SaveCopyTo(Out + "/again.shp");
+        EXPECT_TRUE(File.LastSaveNotes().empty());
+    }
+    // An export of a UTF-8 table into a new one (Windows-1251) says so too.
+    TShapeFile Source;
+    Source.OpenFromFile(In + "/UTF_8_name.shp");
+    TShapeFile Export;
+    Export.CreateNew(Out + "/export.shp", stPoint, false);
+    Export.AddField("NAME", fkString, 40, 0, false, false);
+    Export.CopyFigures(Source, true);
+    Export.Save();
+    EXPECT_EQ(Export.LastSaveNotes(),
+              std::vector<std::string>{Format(SShapeFileUnheldLetters, "NAME", 1, "CP1251")});
+
+    // GDAL reads the "?" ours wrote in place of the letter, the rest as it was.
+    // (But where GDAL 3.6 cannot read the code page as the file states it.)
+    const std::set<std::string> GdalCannot = {"CP1255_name", "CP1258_name"};
+    const std::map<std::string, std::string> Gdal = ReadWithOgrinfo(Out);
+    for (const TVariant& Variant : Variants()) {
+        if (Variant.Statement != sCpgName || GdalCannot.count(Variant.Layer) != 0)
+            continue;
+        SCOPED_TRACE(Variant.Layer);
+        const bool Utf8 = std::string(Variant.Page->Name) == "UTF-8";
+        ASSERT_EQ(Gdal.count(Variant.Layer), 1u);
+        EXPECT_EQ(Gdal.at(Variant.Layer),
+                  std::string(Variant.Page->Text) + " " + (Utf8 ? Lacking : "?"));
+    }
+}
+
+} // namespace ovl::test

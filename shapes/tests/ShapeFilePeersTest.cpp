@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <shapefil.h>
@@ -1089,6 +1090,277 @@ TEST(ShapeFileWideNumbers, GdalRealsComeThroughEveryCopy)
     EXPECT_EQ(ErrorOf([&] { Export.Fields(0)->SetAsDouble(std::ldexp(-1.0, 80)); }),
               Format(SShapeFieldNumberTooWide, "-1208925819614629174706176", "V", 24, 15));
     EXPECT_EQ(Export.Fields(0)->AsRaw(), Before);
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+namespace {
+
+// The numeric columns of the number tables: width and decimals.
+struct TNumberColumn {
+    int Width;
+    int Decimals;
+    std::string Name() const { return Format("N%d_%d", Width, Decimals); }
+};
+
+const TNumberColumn NumberColumns[] = {{1, 0}, {2, 0},  {4, 3},   {5, 2},  {6, 3},
+                                       {8, 1}, {10, 0}, {19, 11}, {24, 15}};
+
+// Values either sign, with more, as many and fewer decimals than the columns
+// declare, of a whole part that fits some columns only.
+const double NumberValues[] = {0.0,
+                               -0.0,
+                               0.125,
+                               -0.125,
+                               1234.5,
+                               -1234.5,
+                               12345.25,
+                               99.96,
+                               -0.0004,
+                               1.5e-7,
+                               123456789.0123456789,
+                               1.7976931348623157e308,
+                               -1.7976931348623157e308};
+
+// Texts the peers write or read as numbers that no printf gives whole: a
+// lone sign (GDAL's -0 cut to one byte), an exponent cut by the width, no
+// zero before the point, a point with no decimals, an explicit plus.
+const char* const NumberSpellingsOfPeers[] = {
+    "-", "1.7976931348623157e", ".125", "-.125", "0.", "-0.", "+5", "2e1", "1.5e-3"};
+
+// The value text shapelib (and GDAL through it) reads: C's atof of it.
+double PeerNumber(const std::string& Text)
+{
+    return std::atof(Text.c_str());
+}
+
+std::string Trimmed(const std::string& Text)
+{
+    const std::size_t First = Text.find_first_not_of(' ');
+    if (First == std::string::npos)
+        return {};
+    return Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+}
+
+// printf's text of Value at Decimals, as shapelib writes a number into a
+// column wide enough.
+std::string PrintfText(double Value, int Decimals)
+{
+    std::vector<char> Text(400);
+    std::snprintf(Text.data(), Text.size(), "%.*f", Decimals, Value);
+    return Text.data();
+}
+
+// The length of the shortest spelling of Text that readers take for its value:
+// without the zero before the point and the zeros the decimals end with.
+std::size_t ShortestSpelling(std::string Text)
+{
+    if (Text.find('.') != std::string::npos) {
+        Text.erase(Text.find_last_not_of('0') + 1);
+        if (Text.back() == '.')
+            Text.pop_back();
+    }
+    const std::size_t Zero = Text[0] == '-' ? 1 : 0;
+    if (Text.compare(Zero, 2, "0.") == 0)
+        Text.erase(Zero, 1);
+    return Text.empty() || Text == "-" ? 1 : Text.size();
+}
+
+// Whether Value lies half way between two numbers of Decimals decimals, which
+// printf rounds to even and ours away from zero.
+bool IsTie(double Value, int Decimals)
+{
+    const std::string Exact = PrintfText(Value, 80);
+    const std::size_t At = Exact.find('.') + 1 + static_cast<std::size_t>(Decimals);
+    return Exact[At] == '5' && Exact.find_first_not_of('0', At + 1) == std::string::npos;
+}
+
+// A table of every column, a row per value written by shapelib (cut to the
+// width where it does not fit, as GDAL writes it too) and a row per peer
+// spelling written as it is where it fits (NULL elsewhere).
+void NumberTable(const std::string& In, const TestFolder&)
+{
+    WriteWithShapelib(In, SHPT_POINT, [](SHPHandle Shp, DBFHandle Dbf) {
+        for (const TNumberColumn& Column : NumberColumns)
+            DBFAddField(Dbf, Column.Name().c_str(), FTDouble, Column.Width, Column.Decimals);
+        int Row = 0;
+        for (const double Value : NumberValues) {
+            PutShape(Shp, -1, SHPT_POINT, {}, {1.0 * Row}, {2.0});
+            for (int F = 0; F < DBFGetFieldCount(Dbf); ++F)
+                DBFWriteDoubleAttribute(Dbf, Row, F, Value);
+            ++Row;
+        }
+        for (const char* Spelling : NumberSpellingsOfPeers) {
+            PutShape(Shp, -1, SHPT_POINT, {}, {1.0 * Row}, {2.0});
+            for (int F = 0; F < DBFGetFieldCount(Dbf); ++F) {
+                std::string Text = Spelling;
+                if (Text.size() <= std::size_t(NumberColumns[F].Width))
+                    DBFWriteAttributeDirectly(Dbf, Row, F, Text.data());
+                else
+                    DBFWriteNULLAttribute(Dbf, Row, F);
+            }
+            ++Row;
+        }
+    });
+}
+
+// The same values written by GDAL (ogr2ogr from a CSV that declares the
+// columns' widths and decimals), with a text column of the points' WKT first.
+void GdalNumberTable(const std::string& In, const TestFolder& Folder)
+{
+    std::string Csv = "WKT", Types = "\"WKT\"";
+    for (const TNumberColumn& Column : NumberColumns) {
+        Csv += "," + Column.Name();
+        Types += Format(",\"Real(%d.%d)\"", Column.Width, Column.Decimals);
+    }
+    for (const double Value : NumberValues) {
+        Csv += "\n\"POINT (1 2)\"";
+        // GDAL's CSV reader takes "-0" for 0, "-0.0" for -0.
+        const std::string Text =
+            std::signbit(Value) && Value == 0 ? "-0.0" : Format("%.17g", Value);
+        for (std::size_t F = 0; F < std::size(NumberColumns); ++F)
+            Csv += "," + Text;
+    }
+    WriteText(Folder / "numbers.csv", Csv + "\n");
+    WriteText(Folder / "numbers.csvt", Types + "\n");
+    RunCommand("ogr2ogr -f 'ESRI Shapefile' " + In + " " + (Folder / "numbers.csv") +
+               " 2>/dev/null");
+    ASSERT_TRUE(FileExists(In));
+}
+
+// The index of the column named Name in Table; -1 when it has none.
+int PeerColumn(const TPeerTable& Table, const std::string& Name)
+{
+    const auto At = std::find(Table.Names.begin(), Table.Names.end(), Name);
+    return At == Table.Names.end() ? -1 : static_cast<int>(At - Table.Names.begin());
+}
+
+// Checks that every number of the peer's table In reads in ours as the peer
+// reads it and comes through the XML form and an export as the same number
+// with the column's decimals.
+void ExpectNumbersComeThrough(const std::string& In, const TestFolder& Folder)
+{
+    const TPeerTable Peer = PeerTable(ChangeFileExt(In, ".dbf"));
+    TShapeFile File;
+    File.OpenFromFile(In);
+    for (std::size_t R = 0; R < Peer.Rows.size(); ++R) {
+        File.SetCurrent(static_cast<int>(R));
+        for (const TNumberColumn& Column : NumberColumns) {
+            const int F = PeerColumn(Peer, Column.Name());
+            ASSERT_GE(F, 0) << Column.Name();
+            const TPeerValue& Was = Peer.Rows[R][static_cast<std::size_t>(F)];
+            SCOPED_TRACE(Column.Name() + " \"" + Was.Text + "\"");
+            EXPECT_EQ(File.Fields(F)->IsNull(), Was.Null);
+            if (!Was.Null)
+                EXPECT_EQ(File.Fields(F)->AsDouble(), PeerNumber(Was.Text));
+        }
+    }
+    for (const auto& Through : {ThroughXml, ThroughExport}) {
+        TShapeFile Source;
+        Source.OpenFromFile(In);
+        const std::string Out = Through(Source, Folder);
+        const TPeerTable Got = PeerTable(ChangeFileExt(Out, ".dbf"));
+        ASSERT_EQ(Got.Rows.size(), Peer.Rows.size()) << Out;
+        for (std::size_t R = 0; R < Peer.Rows.size(); ++R)
+            for (const TNumberColumn& Column : NumberColumns) {
+                const auto F = static_cast<std::size_t>(PeerColumn(Peer, Column.Name()));
+                const TPeerValue &Was = Peer.Rows[R][F], &Is = Got.Rows[R][F];
+                SCOPED_TRACE(Out + " " + Column.Name() + " \"" + Was.Text + "\" \"" + Is.Text +
+                             "\"");
+                ASSERT_EQ(Is.Null, Was.Null);
+                if (Was.Null)
+                    continue;
+                // The value, rounded to the column's decimals where it had more.
+                const double A = PeerNumber(Was.Text), B = PeerNumber(Is.Text);
+                EXPECT_LE(std::abs(B - A),
+                          0.5 * std::pow(10.0, -Column.Decimals) + std::abs(A) * 1e-15);
+                EXPECT_EQ(PeerNumber(PrintfText(B, Column.Decimals)), B);
+            }
+    }
+}
+
+} // namespace
+
+// Every number the peers write, in every column, reads as they read it, and
+// comes through the XML form and an export as the same number with the
+// column's decimals: never NULL, never with fewer decimals. shapelib's table
+// holds the spellings no printf gives whole too; GDAL's the same values as
+// GDAL writes them (cut to the width, "-" for -0 in one byte).
+TEST(ShapeFileNumbers, EverySpellingThePeersWriteReadsAndCopiesAsTheyReadIt)
+{
+    {
+        SCOPED_TRACE("shapelib");
+        TestFolder Folder;
+        const std::string In = Folder / "in.shp";
+        NumberTable(In, Folder);
+        ExpectNumbersComeThrough(In, Folder);
+    }
+    if (RunCommand("command -v ogr2ogr").empty())
+        GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+    SCOPED_TRACE("GDAL");
+    TestFolder Folder;
+    const std::string In = Folder / "in.shp";
+    ASSERT_NO_FATAL_FAILURE(GdalNumberTable(In, Folder));
+    const TPeerTable Peer = PeerTable(ChangeFileExt(In, ".dbf"));
+    // GDAL's own spelling of -0 in one byte is among them.
+    const int Narrow = PeerColumn(Peer, "N1_0");
+    ASSERT_GE(Narrow, 0);
+    ASSERT_EQ(Peer.Rows.size(), std::size(NumberValues));
+    EXPECT_EQ(Peer.Rows[1][static_cast<std::size_t>(Narrow)].Text, "-");
+    ExpectNumbersComeThrough(In, Folder);
+}
+
+// A number written by ours keeps the decimals its column declares: where
+// shapelib's text fits, ours is that text; where it does not, ours is the
+// same number spelled shorter (".125") or refused, naming the column, when
+// no spelling fits; shapelib would have cut it to the width.
+TEST(ShapeFileNumbers, WrittenWithTheDeclaredDecimalsOrRefused)
+{
+    TestFolder Folder;
+    TShapeFile File;
+    File.CreateNew(Folder / "numbers.shp", stPoint, false);
+    for (const TNumberColumn& Column : NumberColumns)
+        File.AddField(Column.Name(), fkNumeric, Column.Width, Column.Decimals, false, false);
+    File.Shapes().Add();
+    File.SetCurrent(0);
+    for (const double Value : NumberValues)
+        for (int F = 0; F < File.FieldCount(); ++F) {
+            const TNumberColumn& Column = NumberColumns[F];
+            const std::string Wide = PrintfText(Value, Column.Decimals);
+            SCOPED_TRACE(Column.Name() + " " + Wide);
+            TShapeField& Field = *File.Fields(F);
+            Field.SetNull();
+            std::string Refusal;
+            try {
+                Field.SetAsDouble(Value);
+            } catch (const EShapeError& E) {
+                Refusal = E.what();
+            }
+            if (!Refusal.empty()) {
+                EXPECT_NE(Refusal.find("\"" + Column.Name() + "\""), std::string::npos) << Refusal;
+                EXPECT_GT(ShortestSpelling(Wide), std::size_t(Column.Width));
+                EXPECT_TRUE(Field.IsNull());
+                continue;
+            }
+            const std::string Written = Trimmed(Field.AsRaw());
+            EXPECT_LE(Written.size(), std::size_t(Column.Width));
+            if (IsTie(Value, Column.Decimals)) {
+                // Away from zero, where printf rounds to even.
+                EXPECT_NEAR(std::abs(PeerNumber(Written)),
+                            std::abs(Value) + 0.5 * std::pow(10.0, -Column.Decimals), 1e-12);
+            } else if (Wide.size() <= std::size_t(Column.Width)) {
+                // The same number, the declared decimals written out (a
+                // negative zero loses its sign). The decimals are those of
+                // the shortest text of the value, printf's of its binary
+                // expansion: both read back as the value.
+                EXPECT_EQ(PeerNumber(Written), PeerNumber(Wide));
+                EXPECT_EQ(Written.size() + (Wide[0] == '-' && PeerNumber(Wide) == 0), Wide.size());
+            } else {
+                EXPECT_EQ(PeerNumber(Written), PeerNumber(Wide));
+            }
+        }
 }
 
 } // namespace ovl::test

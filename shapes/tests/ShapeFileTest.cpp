@@ -146,6 +146,27 @@ TEST(ShapeFileColumns, ValuesReadAndWriteAsTheirKindsText)
              EXPECT_THROW(F.SetAsInteger(123456), EShapeError);
          },
          " 12", nullptr},
+        {"declared decimals refused rather than dropped", fkNumeric, 5, 2,
+         [](TShapeField& F) {
+             F.SetAsString("12,5");
+             EXPECT_EQ(ErrorOf([&] { F.SetAsDouble(1234.5); }),
+                       Format(SShapeFieldNumberTooWide, "1234.5", "V", 5, 2));
+         },
+         "12.50", nullptr},
+        {"no zero before the point to fit", fkNumeric, 4, 3,
+         [](TShapeField& F) { F.SetAsString(",125"); }, ".125",
+         [](TShapeField& F) { EXPECT_EQ(F.AsDouble(), 0.125); }},
+        {"negative without its zero", fkNumeric, 5, 3,
+         [](TShapeField& F) { F.SetAsDouble(-0.125); }, "-.125",
+         [](TShapeField& F) { EXPECT_EQ(F.AsDouble(), -0.125); }},
+        {"a lone sign is zero", fkNumeric, 1, 0, [](TShapeField& F) { F.SetAsString("-"); }, "0",
+         [](TShapeField& F) { EXPECT_FALSE(F.IsNull()); }},
+        {"an exponent cut by the width", fkNumeric, 19, 11,
+         [](TShapeField& F) { F.SetAsString("1.7976931348623157e"); }, "      1.79769313486",
+         nullptr},
+        {"an exponent cut by the width read as the peers do", fkNumeric, 19, 0,
+         [](TShapeField& F) { F.SetAsRaw("1.7976931348623157e"); }, "1.7976931348623157e",
+         [](TShapeField& F) { EXPECT_EQ(F.AsDouble(), 1.7976931348623157); }},
         {"date", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("20100907"); }, "20100907",
          [](TShapeField& F) { EXPECT_EQ(F.AsDate(), EncodeDate(2010, 9, 7)); }},
         {"year alone", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("2010"); }, "2010",
@@ -340,19 +361,22 @@ TEST(ShapeFileRows, SetupFieldsKeepsValuesByName)
     EXPECT_EQ(File->Shapes().Count(), 3);
     EXPECT_EQ(ErrorOf([&] { File->SetupFields({}); }), SShapeFileNoFields);
 
-    // A narrower column keeps the decimals that fit; one that cannot hold
-    // the whole part refuses the change, naming the column and the value,
-    // and the table stays as it was.
+    // A column that cannot hold the value with its declared decimals in any
+    // spelling refuses the change, naming the column and the value, and the
+    // table stays as it was; decimals are never dropped to make it fit.
     File->Fields(0)->SetAsDouble(12345.25);
-    EXPECT_EQ(ErrorOf([&] {
-                  File->SetupFields({{fkNumeric, "Num", 4, 1}});
-              }),
-              Format(SShapeFieldNumberTooWide, "12345.25", "Num", 4, 1));
-    ASSERT_EQ(File->FieldCount(), 2);
-    EXPECT_EQ(File->Fields(0)->AsRaw(), "12345.25");
-    EXPECT_TRUE(File->SetupFields({{fkNumeric, "Num", 7, 3}}));
+    for (const auto& [Width, Scale] : {std::pair{4, 1}, std::pair{7, 3}}) {
+        EXPECT_EQ(ErrorOf([&, Width = Width, Scale = Scale] {
+                      File->SetupFields({{fkNumeric, "Num", Width, std::uint8_t(Scale)}});
+                  }),
+                  Format(SShapeFieldNumberTooWide, "12345.25", "Num", Width, Scale));
+        ASSERT_EQ(File->FieldCount(), 2);
+        EXPECT_EQ(File->Fields(0)->AsRaw(), "12345.25");
+    }
+    // The zeros the decimals end with are left out where only so it fits.
+    EXPECT_TRUE(File->SetupFields({{fkNumeric, "Num", 8, 3}}));
     File->SetCurrent(2);
-    EXPECT_EQ(File->Fields(0)->AsRaw(), "12345.3");
+    EXPECT_EQ(File->Fields(0)->AsRaw(), "12345.25");
 
     File->DeleteAllFields();
     EXPECT_EQ(File->FieldCount(), 0);

@@ -15,16 +15,19 @@ namespace {
 /// at most 4096 of them.
 constexpr std::int64_t MaxLzwExpansion = 4096 * 8 / 12 + 1;
 
+/// The file as giflib reads it: Data up to End only, so that once the first
+/// image's data are known nothing past them (another frame, the trailer, or
+/// bytes after it) is taken as its codes.
 struct TGifInput {
     std::span<const std::uint8_t> Data;
     std::size_t Position = 0;
+    std::size_t End = Data.size();
 };
 
 int ReadGif(GifFileType* gif, GifByteType* out, int count)
 {
     auto* input = static_cast<TGifInput*>(gif->UserData);
-    const std::size_t n =
-        std::min(std::size_t(std::max(count, 0)), input->Data.size() - input->Position);
+    const std::size_t n = std::min(std::size_t(std::max(count, 0)), input->End - input->Position);
     std::memcpy(out, input->Data.data() + input->Position, n);
     input->Position += n;
     return int(n);
@@ -75,6 +78,30 @@ void ReadExtension(GifFileType* gif, int& transparent)
         Check(DGifGetExtensionNext(gif, &block) == GIF_OK);
 }
 
+/// Where the sub-blocks of an image's codes that begin at Start end (past
+/// their terminator, or at the end of the data when they are cut short), and
+/// how many bytes of codes they hold.
+struct TImageCodes {
+    std::size_t End = 0;
+    std::int64_t Bytes = 0;
+};
+
+TImageCodes ImageCodesAt(std::span<const std::uint8_t> data, std::size_t start)
+{
+    TImageCodes codes;
+    std::size_t at = start;
+    while (at < data.size()) {
+        const std::size_t size = data[at++];
+        if (size == 0)
+            break;
+        const std::size_t held = std::min(size, data.size() - at);
+        codes.Bytes += std::int64_t(held);
+        at += held;
+    }
+    codes.End = at;
+    return codes;
+}
+
 /// The row of the picture that line `line` of an image of `height` rows
 /// goes to, in the interlaced order.
 int InterlacedRow(int line, int height)
@@ -118,12 +145,14 @@ TDecodedPicture DecodeGif(std::span<const std::uint8_t> data)
           std::int64_t(desc.Top) + desc.Height <= gif->SHeight);
     // The picture is the screen as far as the image reaches: a screen far
     // larger than its image is only background, no pixels worth allocating.
-    // Its pixels come from the codes left in the file, each byte of which
-    // gives at most MaxLzwExpansion of them.
+    // Its pixels come from the image's own codes (giflib has read the code
+    // size, its sub-blocks follow), each byte of which gives at most
+    // MaxLzwExpansion of them; whatever follows them is no part of it.
+    const TImageCodes codes = ImageCodesAt(data, input.Position);
+    input.End = codes.End;
     const std::int64_t width = std::int64_t(desc.Left) + desc.Width;
     const std::int64_t height = std::int64_t(desc.Top) + desc.Height;
-    const auto left = std::int64_t(data.size() - input.Position);
-    Check(width * height <= left * MaxLzwExpansion);
+    Check(width * height <= codes.Bytes * MaxLzwExpansion);
     TDecodedPicture picture;
     AllocateDecodedPicture(picture, width, height, 8, SGifDamaged);
     std::fill(picture.Bits.begin(), picture.Bits.end(), std::uint8_t(gif->SBackGroundColor));

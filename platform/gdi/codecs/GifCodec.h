@@ -18,7 +18,9 @@ bool IsGif(std::span<const std::uint8_t> data);
 /// colour map: the screen as far as the image reaches (uncovered pixels take
 /// the background index); a transparent index is a clear palette entry.
 /// Raises EGdiError (SGifDamaged) before allocating for more pixels than the
-/// codes left in the file can give, or beyond kMaxDecodedPixels.
+/// image's own codes can give, or beyond kMaxDecodedPixels; bytes after the
+/// image's codes (other frames, the trailer, anything after it) are never
+/// read as its codes.
 TDecodedPicture DecodeGif(std::span<const std::uint8_t> data);
 /// Encodes 1, 4 or 8-bit indices with their palette; the first clear
 /// palette entry is written as the transparent index.

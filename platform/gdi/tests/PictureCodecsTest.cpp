@@ -9,6 +9,7 @@
 #include "platform/gdi/codecs/TiffCodec.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
+#include "testsupport/PeakMemory.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -253,25 +254,55 @@ TEST(PictureCodecs, GifPixelsAreBoundedByItsImageAndItsCodes)
     EXPECT_EQ(DecodedPixel(Beyond, 0, 0), 0xFF000000u);
     EXPECT_EQ(DecodedPixel(DecodePng(EncodePng(Beyond)), 0, 0), 0xFF000000u);
 
-    const TDecodedPicture Vast = DecodeGif(HandMadeGif(16384, 16384, 0, 0, 1, 1, OnePixel));
-    EXPECT_EQ(Vast.Width, 1);
-    EXPECT_EQ(Vast.Height, 1);
-    EXPECT_EQ(Vast.BitCount, 8);
-    EXPECT_EQ(DecodedPixel(Vast, 0, 0), 0xFF405060u);
-
+    // Bytes after the trailer, or another frame's codes, are no part of the
+    // first image: they neither make it larger nor are read as its codes.
+    const Bytes Tail(98 * 1024, 0x21);
+    auto After = [](Bytes File, const Bytes& More) {
+        File.insert(File.end(), More.begin(), More.end());
+        return File;
+    };
+    // The trailer gives way to a second frame of a vast image of Tail's codes.
+    auto WithSecondFrame = [&Tail](const Bytes& File) {
+        Bytes Second = HandMadeGif(16384, 16384, 0, 0, 16384, 16384, Tail);
+        Bytes Out(File.begin(), File.end() - 1);
+        Out.insert(Out.end(), Second.begin() + 19, Second.end());
+        return Out;
+    };
     for (const auto& [Name, File] : {
-             std::pair{"a 1x1 image at the far corner of a vast screen",
-                       HandMadeGif(16384, 16384, 16383, 16383, 1, 1, OnePixel)},
-             std::pair{"a vast image of 64 KB of codes",
-                       HandMadeGif(16384, 16384, 0, 0, 16384, 16384, Bytes(65536, 0x55))},
+             std::pair{"alone", HandMadeGif(16384, 16384, 0, 0, 1, 1, OnePixel)},
+             std::pair{"bytes after the trailer",
+                       After(HandMadeGif(16384, 16384, 0, 0, 1, 1, OnePixel), Tail)},
+             std::pair{"a second frame",
+                       WithSecondFrame(HandMadeGif(16384, 16384, 0, 0, 1, 1, OnePixel))},
          }) {
         SCOPED_TRACE(Name);
+        const TDecodedPicture Vast = DecodeGif(File);
+        EXPECT_EQ(Vast.Width, 1);
+        EXPECT_EQ(Vast.Height, 1);
+        EXPECT_EQ(Vast.BitCount, 8);
+        EXPECT_EQ(DecodedPixel(Vast, 0, 0), 0xFF405060u);
+    }
+
+    const Bytes FarCorner = HandMadeGif(16384, 16384, 16383, 16383, 1, 1, OnePixel);
+    const Bytes VastImage = HandMadeGif(16384, 16384, 0, 0, 16384, 16384, Bytes(65536, 0x55));
+    for (const auto& [Name, File] : {
+             std::pair{"a 1x1 image at the far corner of a vast screen", FarCorner},
+             std::pair{"the far corner with 98 KB after the trailer", After(FarCorner, Tail)},
+             std::pair{"the far corner with a second frame", WithSecondFrame(FarCorner)},
+             std::pair{"a vast image of 64 KB of codes", VastImage},
+             std::pair{"a vast image of 64 KB of codes and 1 MB after the trailer",
+                       After(VastImage, Bytes(1 << 20, 0x55))},
+         }) {
+        SCOPED_TRACE(Name);
+        // Refused before the picture's 256 MB are allocated.
+        const test::TPeakMemory Peak;
         try {
             DecodeGif(File);
             ADD_FAILURE() << "no error";
         } catch (const EGdiError& e) {
             EXPECT_EQ(std::string(e.what()), SGifDamaged);
         }
+        EXPECT_LT(Peak.Growth(), std::int64_t(64) << 20);
     }
 }
 

@@ -3,6 +3,8 @@
 // by pixel, alpha included, with GDAL's own reading of them; and what ours
 // read, saved as PNG, read back by GDAL.
 
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/codecs/GifCodec.h"
 #include "platform/gdi/codecs/PictureFiles.h"
 #include "platform/gdi/codecs/PngCodec.h"
 #include "platform/gdi/tests/GdalPictures.h"
@@ -11,6 +13,8 @@
 
 #include <cpl_error.h>
 #include <cpl_string.h>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,6 +187,123 @@ TEST(PngGifPeers, OursReadsEveryKindGdalWritesAsGdalDoesAlphaIncluded)
         ++count;
     }
     EXPECT_EQ(count, 26 + 12);
+}
+
+/// The file named as GDAL reads it, or nothing when GDAL cannot open it or
+/// fails to read its pixels (its messages kept quiet).
+std::optional<TPeerPicture> ReadWithGdalIfItCan(const std::string& name)
+{
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    std::optional<TPeerPicture> peer;
+    if (TDataset dataset(GDALOpen(name.c_str(), GA_ReadOnly)); dataset) {
+        const int width = GDALGetRasterXSize(dataset.get());
+        const int height = GDALGetRasterYSize(dataset.get());
+        std::vector<std::uint8_t> values(std::size_t(width) * std::size_t(height));
+        bool read = true;
+        for (int b = 1; b <= GDALGetRasterCount(dataset.get()); ++b)
+            read = read &&
+                   GDALRasterIO(GDALGetRasterBand(dataset.get(), b), GF_Read, 0, 0, width, height,
+                                values.data(), width, height, GDT_Byte, 0, 0) == CE_None;
+        dataset.reset();
+        if (read)
+            peer = ReadWithGdal(name);
+    }
+    CPLPopErrorHandler();
+    return peer;
+}
+
+/// How a GIF GDAL wrote is changed.
+struct TGifChange {
+    const char* Name;
+    std::function<Bytes(const Bytes&)> Change;
+};
+
+/// Bytes after the trailer, screens far larger than the image, and files cut
+/// short at every part of their structure.
+std::vector<TGifChange> GifChanges()
+{
+    std::vector<TGifChange> changes = {
+        {"98 KB after the trailer",
+         [](const Bytes& file) {
+             Bytes out = file;
+             out.insert(out.end(), 98 * 1024, 0x21);
+             return out;
+         }},
+        {"the file again after the trailer",
+         [](const Bytes& file) {
+             Bytes out = file;
+             out.insert(out.end(), file.begin(), file.end());
+             return out;
+         }},
+        {"a screen of 16384 x 16384",
+         [](const Bytes& file) {
+             Bytes out = file;
+             out[6] = 0, out[7] = 0x40, out[8] = 0, out[9] = 0x40;
+             return out;
+         }},
+    };
+    for (const int cut : {1, 2, 3, 40, 200})
+        changes.push_back({"the last bytes cut", [cut](const Bytes& file) {
+                               return Bytes(file.begin(),
+                                            file.end() - std::min<int>(cut, int(file.size()) - 14));
+                           }});
+    changes.push_back({"cut in half", [](const Bytes& file) {
+                           return Bytes(file.begin(),
+                                        file.begin() + std::ptrdiff_t(file.size() / 2));
+                       }});
+    return changes;
+}
+
+/// Whether ours decoded the pixels GDAL read, pixel by pixel.
+::testing::AssertionResult SamePixels(const TDecodedPicture& ours, const TPeerPicture& peer)
+{
+    if (ours.Width != peer.Width || ours.Height != peer.Height)
+        return ::testing::AssertionFailure() << "ours " << ours.Width << "x" << ours.Height
+                                             << ", GDAL " << peer.Width << "x" << peer.Height;
+    for (int y = 0; y < peer.Height; ++y)
+        for (int x = 0; x < peer.Width; ++x)
+            if (DecodedPixel(ours, x, y) != PeerPixel(peer, x, y))
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+    return ::testing::AssertionSuccess();
+}
+
+// A GIF GDAL wrote, changed as a damaged or careless writer leaves it: where
+// GDAL reads pixels, ours reads the same. Where GDAL refuses, ours either
+// refuses the file clearly or reads what the whole file holds (a file cut
+// only in its trailer still holds its image): never pixels of its own
+// making. Nothing after the image's codes is taken as codes.
+TEST(PngGifPeers, ChangedGifsReadAsGdalReadsThemOrAreRefused)
+{
+    GDALAllRegister();
+    for (const TCase& c : Cases()) {
+        if (c.Driver[0] != 'G')
+            continue;
+        const std::string name = CaseName(c);
+        const Bytes file = WriteWithGdal(c, name);
+        const TPeerPicture whole = ReadWithGdal(name);
+        VSIUnlink(name.c_str());
+        for (const TGifChange& change : GifChanges()) {
+            const Bytes changed = change.Change(file);
+            SCOPED_TRACE(name + ", " + change.Name + ": " + std::to_string(changed.size()) +
+                         " bytes");
+            const std::string changedName = name + " changed.gif";
+            ASSERT_NO_FATAL_FAILURE(ShareWithGdal(changedName, changed));
+            const std::optional<TPeerPicture> peer = ReadWithGdalIfItCan(changedName);
+            VSIUnlink(changedName.c_str());
+            std::optional<TDecodedPicture> ours;
+            try {
+                ours = DecodeGif(changed);
+            } catch (const EGdiError& e) {
+                EXPECT_EQ(std::string(e.what()), SGifDamaged);
+            }
+            if (peer) {
+                ASSERT_TRUE(ours) << "GDAL reads it";
+                EXPECT_TRUE(SamePixels(*ours, *peer));
+            } else if (ours) {
+                EXPECT_TRUE(SamePixels(*ours, whole));
+            }
+        }
+    }
 }
 
 } // namespace
