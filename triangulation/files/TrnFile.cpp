@@ -565,6 +565,7 @@ private:
     // Every count against the bytes its smallest records take.
     void CheckCounts() const
     {
+        CheckTrnModelCounts(FNodeCount, FTriangleCount);
         TByteDynArray Points;
         std::vector<TByteDynArray> Parts;
         TModelPointDynArray ModelPoints;
@@ -1029,6 +1030,40 @@ private:
     TSection FTriangles;
 };
 
+// Bytes a body's header takes at most.
+constexpr std::size_t HeaderPeek = 512;
+
+// Refuses a body of Version whose header, in the first Size bytes at Data,
+// counts more nodes or triangles than a model holds. A header cut short is
+// left to the read of the body, which reports it.
+void CheckHeaderCounts(const std::uint8_t* Data, std::size_t Size, std::int32_t Version)
+{
+    TTrnBodyReader R(Data, Size);
+    TTrnHeaderRecord H;
+    try {
+        TransferHeader(R, H, Version);
+    } catch (const ETrnFileError&) {
+        return; // cut short or damaged: the read of the body says so
+    }
+    CheckTrnModelCounts(H.Counts[tsnNodes], H.Counts[tsnTriangles]);
+}
+
+// A plain body's counts, checked before any of it is read ahead: a file
+// past what a model holds is refused without taking its size in memory.
+void CheckPlainCounts(TStream& In, std::int32_t Version)
+{
+    // A stream that cannot tell its size is read as it comes, and its
+    // first piece checked (ReadBody).
+    if (TrnBytesLeft(In) < 0)
+        return;
+    std::array<std::uint8_t, HeaderPeek> Head{};
+    const std::int64_t Start = In.Position();
+    const std::int64_t Got = In.Read(Head.data(), static_cast<std::int64_t>(Head.size()));
+    In.SetPosition(Start);
+    CheckHeaderCounts(Head.data(), static_cast<std::size_t>(std::max<std::int64_t>(Got, 0)),
+                      Version);
+}
+
 // Reads the body, plain or, with a pipe, compressed, through a reader that
 // knows the bytes left; returns the stored built state. Compressed: the
 // bytes the pipe inflates (-1: unknown).
@@ -1056,7 +1091,10 @@ bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe
                                         static_cast<int64_t>(Body.Capacity() - Body.Size()));
             if (Got <= 0)
                 break;
+            const bool First = Body.Size() == 0;
             Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
+            if (First)
+                CheckHeaderCounts(Body.Data(), Body.Size(), Version);
         }
         TTrnBodyReader R(Body.Data(), Body.Size());
         TTrnReader Reader(T, R, Version);
@@ -1204,8 +1242,10 @@ void TTriangulation::LoadFromStream(TStream& AStream)
     if (ReadStreamByte(AStream) != 0) {
         Compressed = TrnBytesLeft(AStream);
         Pipe.emplace(AStream, TInflatePipe::WorkerPays(Compressed));
-    } else
+    } else {
+        CheckPlainCounts(AStream, Version);
         Ahead.emplace(AStream);
+    }
     TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;

@@ -3,14 +3,22 @@
 // holding no file descriptor each. Each case runs in a child process under
 // the limit it is about, as shared servers, batch systems and containers set.
 
+#include "base/streams/ZStreams.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/TestFolder.h"
 #include "triangulation/edits/TrnSources.h"
+#include "triangulation/files/TrnFile.h"
+#include "triangulation/files/TrnRecordSizer.h"
+#include "triangulation/files/TrnRecords.h"
 #include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnFileSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -18,20 +26,27 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ovl::test {
 namespace {
 
-// Bytes of address space the process maps now.
-std::uint64_t MappedBytes()
+// A /proc/self/status value in bytes (given there in kB).
+std::uint64_t StatusBytes(const std::string& Key)
 {
     std::ifstream Status("/proc/self/status");
     std::string Line;
     while (std::getline(Status, Line))
-        if (Line.rfind("VmSize:", 0) == 0)
-            return std::stoull(Line.substr(7)) * 1024;
+        if (Line.rfind(Key + ":", 0) == 0)
+            return std::stoull(Line.substr(Key.size() + 1)) * 1024;
     return 0;
+}
+
+// Bytes of address space the process maps now.
+std::uint64_t MappedBytes()
+{
+    return StatusBytes("VmSize");
 }
 
 // Lets the process map at most Extra bytes more than it does now: the
@@ -100,6 +115,129 @@ TEST(TrnModelLimits, ALargeModelWorksUnderAnAddressSpaceLimit)
             return std::string(Saved(T) == B ? "ok" : "redo did not bring the second model back");
         },
         300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+// The limits README names, which the refusals name too.
+constexpr std::size_t MostNodes = 38347921;
+constexpr std::size_t MostTriangles = 67108863;
+
+// A plain file of an empty model whose header counts Nodes nodes and
+// Triangles triangles, the records missing; compressed at level Level.
+TBytes FileCounting(std::int32_t Nodes, std::int32_t Triangles,
+                    TTrnCompressionLevel Level = TTrnCompressionLevel::None)
+{
+    TTriangulation T(nullptr);
+    TBytes File = Saved(T);
+    // Signature, version and the compression byte; the header's last
+    // fields are the counts of nodes, ribs and triangles.
+    constexpr std::size_t Body = 9;
+    TTrnRecordSizer Sizer(false);
+    TTrnHeaderRecord H;
+    H.Format = static_cast<std::uint8_t>(T.DataFormat());
+    TransferHeader(Sizer, H, TrnFileVersion);
+    const std::size_t HeaderEnd = Body + static_cast<std::size_t>(Sizer.Size());
+    std::memcpy(File.data() + HeaderEnd - 12, &Nodes, 4);
+    std::memcpy(File.data() + HeaderEnd - 4, &Triangles, 4);
+    if (Level == TTrnCompressionLevel::None)
+        return File;
+    TBytesStream Out;
+    Out.WriteBuffer(File.data(), Body);
+    {
+        TZCompressionStream Z(Out, TZCompressionLevel::Fastest);
+        Z.WriteBuffer(File.data() + Body, static_cast<std::int64_t>(File.size() - Body));
+        Z.Finish();
+    }
+    TBytes Compressed = Out.Bytes();
+    Compressed[8] = static_cast<std::uint8_t>(Level);
+    return Compressed;
+}
+
+// One build or load makes at most the nodes and triangles README names;
+// the refusal names them too.
+TEST(TrnModelLimits, TheLimitsAreThoseReadmeNames)
+{
+    EXPECT_EQ(TrnMostNodesAtOnce(), MostNodes);
+    EXPECT_EQ(TrnMostTrianglesAtOnce(), MostTriangles);
+    try {
+        CheckTrnModelCounts(std::int64_t{MostNodes} + 1, 0);
+        ADD_FAILURE() << "a count past the limit passed";
+    } catch (const ETrnModelTooLarge& E) {
+        const std::string Text = E.what();
+        EXPECT_NE(Text.find(std::to_string(MostNodes)), std::string::npos) << Text;
+        EXPECT_NE(Text.find(std::to_string(MostTriangles)), std::string::npos) << Text;
+    }
+    EXPECT_NO_THROW(CheckTrnModelCounts(MostNodes, MostTriangles));
+}
+
+// A file that counts one node or triangle past the limit is refused as too
+// large by its counts, plain or compressed; one at the limit gets past them
+// (and is refused for its missing records).
+TEST(TrnModelLimits, AFileOnePastALimitIsRefusedByItsCounts)
+{
+    struct TCase {
+        const char* Name;
+        std::int32_t Nodes;
+        std::int32_t Triangles;
+        bool TooLarge;
+    };
+    const TCase Cases[] = {
+        {"nodes at the limit", std::int32_t(MostNodes), 0, false},
+        {"nodes past the limit", std::int32_t(MostNodes + 1), 0, true},
+        {"triangles at the limit", 0, std::int32_t(MostTriangles), false},
+        {"triangles past the limit", 0, std::int32_t(MostTriangles + 1), true},
+    };
+    for (const TTrnCompressionLevel Level : {TTrnCompressionLevel::None, TTrnCompressionLevel::Max})
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) +
+                         (Level == TTrnCompressionLevel::None ? ", plain" : ", compressed"));
+            TTriangulation T(nullptr);
+            T.SetUseProgress(false);
+            try {
+                Load(T, FileCounting(Case.Nodes, Case.Triangles, Level));
+                ADD_FAILURE() << "read";
+            } catch (const ETrnModelTooLarge&) {
+                EXPECT_TRUE(Case.TooLarge);
+            } catch (const ETrnFileError&) {
+                EXPECT_FALSE(Case.TooLarge);
+            }
+            EXPECT_EQ(T.GetNodes().Count(), 0);
+        }
+}
+
+// A plain file past the limit is refused before its body is read: the
+// memory of the load does not grow with the file (a gigabyte of records
+// that the file system keeps as a hole).
+TEST(TrnModelLimits, AFilePastALimitIsRefusedBeforeItIsRead)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "large.trn";
+    {
+        const TBytes Head = FileCounting(std::int32_t(MostNodes + 1), 0);
+        std::ofstream Out(Name, std::ios::binary);
+        Out.write(reinterpret_cast<const char*>(Head.data()),
+                  static_cast<std::streamsize>(Head.size()));
+    }
+    ASSERT_EQ(::truncate(Name.c_str(), std::int64_t{1} << 30), 0);
+    const std::optional<std::string> Answer = RunWithin(
+        [&Name] {
+            const std::uint64_t Before = StatusBytes("VmHWM");
+            TTriangulation T(nullptr);
+            T.SetUseProgress(false);
+            try {
+                T.LoadFromFile(Name, true);
+                return std::string("read");
+            } catch (const Exception& E) {
+                if (std::string(E.what()).find(std::to_string(MostNodes)) == std::string::npos)
+                    return std::string("refused otherwise: ") + E.what();
+            }
+            const std::uint64_t Grew = StatusBytes("VmHWM") - Before;
+            return Grew < (std::uint64_t{64} << 20)
+                       ? std::string("ok")
+                       : "the load took " + std::to_string(Grew >> 20) + " MB";
+        },
+        60000);
     ASSERT_TRUE(Answer.has_value()) << "no answer in time";
     EXPECT_EQ(*Answer, "ok");
 }
