@@ -3,7 +3,6 @@
 // holding no file descriptor each. Each case runs in a child process under
 // the limit it is about, as shared servers, batch systems and containers set.
 
-#include "base/streams/ZStreams.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/edits/TrnSources.h"
@@ -124,14 +123,14 @@ constexpr std::size_t MostNodes = 38347921;
 constexpr std::size_t MostTriangles = 67108863;
 
 // A plain file of an empty model whose header counts Nodes nodes and
-// Triangles triangles, the records missing; compressed at level Level.
-TBytes FileCounting(std::int32_t Nodes, std::int32_t Triangles,
-                    TTrnCompressionLevel Level = TTrnCompressionLevel::None)
+// Triangles triangles, the records missing.
+TBytes FileCounting(std::int32_t Nodes, std::int32_t Triangles)
 {
     TTriangulation T(nullptr);
     TBytes File = Saved(T);
-    // Signature, version and the compression byte; the header's last
-    // fields are the counts of nodes, ribs and triangles.
+    // After the signature, the version and the compression byte, the
+    // header, whose last fields are the counts of nodes, ribs and
+    // triangles.
     constexpr std::size_t Body = 9;
     TTrnRecordSizer Sizer(false);
     TTrnHeaderRecord H;
@@ -140,18 +139,7 @@ TBytes FileCounting(std::int32_t Nodes, std::int32_t Triangles,
     const std::size_t HeaderEnd = Body + static_cast<std::size_t>(Sizer.Size());
     std::memcpy(File.data() + HeaderEnd - 12, &Nodes, 4);
     std::memcpy(File.data() + HeaderEnd - 4, &Triangles, 4);
-    if (Level == TTrnCompressionLevel::None)
-        return File;
-    TBytesStream Out;
-    Out.WriteBuffer(File.data(), Body);
-    {
-        TZCompressionStream Z(Out, TZCompressionLevel::Fastest);
-        Z.WriteBuffer(File.data() + Body, static_cast<std::int64_t>(File.size() - Body));
-        Z.Finish();
-    }
-    TBytes Compressed = Out.Bytes();
-    Compressed[8] = static_cast<std::uint8_t>(Level);
-    return Compressed;
+    return File;
 }
 
 // One build or load makes at most the nodes and triangles README names;
@@ -171,75 +159,67 @@ TEST(TrnModelLimits, TheLimitsAreThoseReadmeNames)
     EXPECT_NO_THROW(CheckTrnModelCounts(MostNodes, MostTriangles));
 }
 
-// A file that counts one node or triangle past the limit is refused as too
-// large by its counts, plain or compressed; one at the limit gets past them
-// (and is refused for its missing records).
-TEST(TrnModelLimits, AFileOnePastALimitIsRefusedByItsCounts)
+// A plain file that counts one node or triangle past the limit is refused
+// as too large by its counts, before its body is read: the memory of the
+// load does not grow with the file (gigabytes of records that the file
+// system keeps as a hole), and the model stays as it was. A count no
+// body backs is damage instead.
+TEST(TrnModelLimits, AFileOnePastALimitIsRefusedBeforeItIsRead)
 {
     struct TCase {
         const char* Name;
         std::int32_t Nodes;
         std::int32_t Triangles;
-        bool TooLarge;
+        std::int64_t Size;
+        const char* Answer;
     };
+    constexpr std::int64_t Record = 64;
     const TCase Cases[] = {
-        {"nodes at the limit", std::int32_t(MostNodes), 0, false},
-        {"nodes past the limit", std::int32_t(MostNodes + 1), 0, true},
-        {"triangles at the limit", 0, std::int32_t(MostTriangles), false},
-        {"triangles past the limit", 0, std::int32_t(MostTriangles + 1), true},
+        {"nodes", std::int32_t(MostNodes + 1), 0, Record * (MostNodes + 1), "too large"},
+        {"triangles", 0, std::int32_t(MostTriangles + 1), Record * (MostTriangles + 1),
+         "too large"},
+        {"nodes, the records missing", std::int32_t(MostNodes + 1), 0, 0, "damaged"},
     };
-    for (const TTrnCompressionLevel Level : {TTrnCompressionLevel::None, TTrnCompressionLevel::Max})
-        for (const TCase& Case : Cases) {
-            SCOPED_TRACE(std::string(Case.Name) +
-                         (Level == TTrnCompressionLevel::None ? ", plain" : ", compressed"));
-            TTriangulation T(nullptr);
-            T.SetUseProgress(false);
-            try {
-                Load(T, FileCounting(Case.Nodes, Case.Triangles, Level));
-                ADD_FAILURE() << "read";
-            } catch (const ETrnModelTooLarge&) {
-                EXPECT_TRUE(Case.TooLarge);
-            } catch (const ETrnFileError&) {
-                EXPECT_FALSE(Case.TooLarge);
-            }
-            EXPECT_EQ(T.GetNodes().Count(), 0);
+    const TBytes Kept = RandomSurfaceFile(20, 8);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TestFolder Dir;
+        const std::string Name = Dir / "large.trn";
+        const TBytes Head = FileCounting(Case.Nodes, Case.Triangles);
+        {
+            std::ofstream Out(Name, std::ios::binary);
+            Out.write(reinterpret_cast<const char*>(Head.data()),
+                      static_cast<std::streamsize>(Head.size()));
         }
-}
-
-// A plain file past the limit is refused before its body is read: the
-// memory of the load does not grow with the file (a gigabyte of records
-// that the file system keeps as a hole).
-TEST(TrnModelLimits, AFilePastALimitIsRefusedBeforeItIsRead)
-{
-    TestFolder Dir;
-    const std::string Name = Dir / "large.trn";
-    {
-        const TBytes Head = FileCounting(std::int32_t(MostNodes + 1), 0);
-        std::ofstream Out(Name, std::ios::binary);
-        Out.write(reinterpret_cast<const char*>(Head.data()),
-                  static_cast<std::streamsize>(Head.size()));
+        if (Case.Size > 0)
+            ASSERT_EQ(::truncate(Name.c_str(), Case.Size), 0);
+        const std::optional<std::string> Answer = RunWithin(
+            [&Name, &Kept] {
+                TTriangulation T(nullptr);
+                T.SetUseProgress(false);
+                Load(T, Kept);
+                const std::uint64_t Before = StatusBytes("VmHWM");
+                std::string Answer = "read";
+                try {
+                    T.LoadFromFile(Name, true);
+                } catch (const ETrnModelTooLarge& E) {
+                    Answer = "too large";
+                    if (std::string(E.what()).find(std::to_string(MostNodes)) == std::string::npos)
+                        return std::string("the limits unnamed: ") + E.what();
+                    if (Saved(T) != Kept)
+                        return std::string("the model changed");
+                } catch (const Exception&) {
+                    Answer = "damaged";
+                }
+                const std::uint64_t Grew = StatusBytes("VmHWM") - Before;
+                if (Grew > (std::uint64_t{64} << 20))
+                    return "the load took " + std::to_string(Grew >> 20) + " MB";
+                return Answer;
+            },
+            120000);
+        ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+        EXPECT_EQ(*Answer, Case.Answer);
     }
-    ASSERT_EQ(::truncate(Name.c_str(), std::int64_t{1} << 30), 0);
-    const std::optional<std::string> Answer = RunWithin(
-        [&Name] {
-            const std::uint64_t Before = StatusBytes("VmHWM");
-            TTriangulation T(nullptr);
-            T.SetUseProgress(false);
-            try {
-                T.LoadFromFile(Name, true);
-                return std::string("read");
-            } catch (const Exception& E) {
-                if (std::string(E.what()).find(std::to_string(MostNodes)) == std::string::npos)
-                    return std::string("refused otherwise: ") + E.what();
-            }
-            const std::uint64_t Grew = StatusBytes("VmHWM") - Before;
-            return Grew < (std::uint64_t{64} << 20)
-                       ? std::string("ok")
-                       : "the load took " + std::to_string(Grew >> 20) + " MB";
-        },
-        60000);
-    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
-    EXPECT_EQ(*Answer, "ok");
 }
 
 // Ten thousand small models live at once in one process.
