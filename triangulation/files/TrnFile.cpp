@@ -645,7 +645,7 @@ private:
     {
         using TRecord = TTrnSourceRecord<typename TSource::TValue>;
         TTrnSourceSet& Sources = FT.GetSources();
-        // A range fills one shared block.
+        // A range fills one shared block, of the size its sources need.
         const auto PerRange = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TSource)));
         // The blocks of the sources this load replaced, first.
         TTrnSharedSlots::TSpares* Spares = Sources.SpareBlocks();
@@ -656,7 +656,8 @@ private:
                     P, Left, Layout, [](auto& Io, auto& R, auto& L) { TransferSource(Io, R, L); });
             },
             [this, &Sources, Spares](TRange& Range) {
-                TTrnSharedSlots Slots(sizeof(TSource), Spares);
+                TTrnSharedSlots Slots(sizeof(TSource), Spares,
+                                      static_cast<std::size_t>(Range.Count));
                 TTrnRangeLoader::ParseRange(
                     Sources, Range,
                     [&](int) -> TSource& { return Sources.MakeLoadedShared<TSource>(Slots); },

@@ -118,6 +118,7 @@ void TTrnModelArena::RemoveSegment(std::size_t Kind, const TSegment& S) noexcept
     if (THead& Head = *reinterpret_cast<THead*>(Start); std::uintptr_t* Table = Head.Sides.load()) {
         ::munmap(Table, Head.SideBytes);
         FSideBytes -= Head.SideBytes;
+        --FSideTables;
     }
     const std::size_t Bytes = RoundUp(static_cast<std::size_t>(S.End - Start), PageSize());
     FCommitted -= static_cast<std::size_t>(S.Committed - Start);
@@ -151,11 +152,22 @@ std::uintptr_t& TTrnModelArena::NeedSideWord(std::size_t Kind, THead& Head, cons
             Table = Made;
             Head.SideBytes = Bytes;
             Arena.FSideBytes += Bytes;
+            ++Arena.FSideTables;
         } else {
             ::munmap(Made, Bytes);
         }
     }
     return Table[SlotIndex(Head, Element, SlotSize)];
+}
+
+std::size_t TTrnModelArena::Mappings() const
+{
+    std::size_t Count = FSideTables.load(std::memory_order_relaxed);
+    for (std::size_t Kind : {NodeKind, TriangleKind})
+        for (std::size_t n = 0; n < FTop[Kind]; ++n)
+            if (FSlots[Kind][n])
+                Count += 2;
+    return Count;
 }
 
 void TTrnModelArena::ShrinkSegment(std::size_t Kind, TSegment& S) noexcept

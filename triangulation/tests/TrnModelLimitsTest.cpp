@@ -16,15 +16,20 @@
 #include "triangulation/tests/TrnFileSupport.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -261,6 +266,131 @@ TEST(TrnModelLimits, LoadStepsFitTheUndoBudgetOrAreTrimmed)
                 return std::string("no step was trimmed");
             Owner.Manager.Undo(1);
             return std::string(Saved(T) == Files[0] ? "ok" : "undo lost the model");
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+// Memory mappings the process holds now.
+int MappingCount()
+{
+    std::ifstream Maps("/proc/self/maps");
+    int Count = 0;
+    std::string Line;
+    while (std::getline(Maps, Line))
+        ++Count;
+    return Count;
+}
+
+// Resident bytes of the process, the sanitizer's freed memory given back
+// first where there is one.
+std::uint64_t ResidentBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    return StatusBytes("VmRSS");
+}
+
+// Resident bytes that Count models of 40 points take, made by Make.
+std::uint64_t ResidentOfModels(int Count, const std::function<void(TTriangulation&)>& Make)
+{
+    std::vector<std::unique_ptr<TTriangulation>> Models;
+    const std::uint64_t Before = ResidentBytes();
+    for (int i = 0; i < Count; ++i) {
+        Models.push_back(std::make_unique<TTriangulation>(nullptr));
+        Models.back()->SetUseProgress(false);
+        Make(*Models.back());
+    }
+    return ResidentBytes() - Before;
+}
+
+// A model loaded from a small file takes no more memory than the same
+// model built: no large block, and no huge page, for forty points.
+TEST(TrnModelLimits, ALoadedModelTakesWhatABuiltOneDoes)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            const TBytes File = RandomSurfaceFile(40, 9);
+            constexpr int Count = 300;
+            const std::uint64_t Built =
+                ResidentOfModels(Count, [](TTriangulation& T) { FillRandomly(T, 40, 9); });
+            const std::uint64_t Loaded =
+                ResidentOfModels(Count, [&File](TTriangulation& T) { Load(T, File); });
+            const std::string Figures = "built " + std::to_string(Built / Count) +
+                                        " bytes a model, loaded " + std::to_string(Loaded / Count);
+            return Loaded <= 2 * Built ? std::string("ok") : Figures;
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+// A step that keeps a loaded model weighs what the model holds resident,
+// within a factor of two either way.
+TEST(TrnModelLimits, AnUndoStepWeighsWhatItHolds)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            const TBytes Files[] = {RandomSurfaceFile(2000, 10), RandomSurfaceFile(2000, 11)};
+            TDocumentOwner Owner;
+            Owner.Manager.SetMemoryLimit(std::int64_t{1} << 40);
+            TTriangulation T(&Owner);
+            T.SetUseProgress(false);
+            for (int i = 0; i < 5; ++i)
+                Load(T, Files[i % 2]);
+            constexpr int Steps = 40;
+            const std::uint64_t Before = ResidentBytes();
+            const std::int64_t Weighed = Owner.Manager.GetMemoryUsage();
+            for (int i = 0; i < Steps; ++i)
+                Load(T, Files[i % 2]);
+            if (Owner.Manager.GetUndoCount() < Steps)
+                return std::string("steps were trimmed");
+            const std::uint64_t Held = ResidentBytes() - Before;
+            // The estimate's units are about 4 bytes.
+            const auto Weight =
+                static_cast<std::uint64_t>(4 * (Owner.Manager.GetMemoryUsage() - Weighed));
+            const std::string Figures = "a step holds " + std::to_string(Held / Steps) +
+                                        " bytes and weighs " + std::to_string(Weight / Steps);
+            return Weight <= 2 * Held && Held <= 2 * Weight ? std::string("ok") : Figures;
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
+// Twenty documents reloading a small model keep their histories within
+// their budgets, mappings included, and the program can still start a
+// thread: the histories hold a few thousand mappings, not all there are.
+TEST(TrnModelLimits, ReloadingHistoriesLeaveTheProgramItsMappings)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            const TBytes Files[] = {RandomSurfaceFile(40, 3), RandomSurfaceFile(40, 4)};
+            constexpr int Documents = 20;
+            constexpr int Reloads = 300;
+            const int Before = MappingCount();
+            std::vector<std::unique_ptr<TDocumentOwner>> Owners;
+            std::vector<std::unique_ptr<TTriangulation>> Models;
+            for (int d = 0; d < Documents; ++d) {
+                Owners.push_back(std::make_unique<TDocumentOwner>());
+                Models.push_back(std::make_unique<TTriangulation>(Owners.back().get()));
+                Models.back()->SetUseProgress(false);
+            }
+            for (int i = 0; i < Reloads; ++i)
+                for (int d = 0; d < Documents; ++d)
+                    Load(*Models[d], Files[i % 2]);
+            for (const auto& Owner : Owners)
+                if (Owner->Manager.GetMemoryUsage() > Owner->Manager.GetMemoryLimit() ||
+                    Owner->Manager.GetMappingCount() > UndoMappingLimit)
+                    return std::string("a history is over its budget");
+            const int Held = MappingCount() - Before;
+            if (Held > Documents * (UndoMappingLimit + 16))
+                return "the histories hold " + std::to_string(Held) + " mappings";
+            bool Ran = false;
+            std::thread([&Ran] { Ran = true; }).join();
+            return std::string(Ran ? "ok" : "no thread");
         },
         300000);
     ASSERT_TRUE(Answer.has_value()) << "no answer in time";
