@@ -248,6 +248,35 @@ TEST(TrnModelLimits, TenThousandSmallModelsLiveAtOnce)
     EXPECT_EQ(*Answer, "ok");
 }
 
+// Two thousand small models, built and loaded, live at once in a process
+// with 4 GB of address space to spare: each takes address space in
+// proportion to what it holds, and finds room among the others'.
+TEST(TrnModelLimits, ThousandsOfSmallModelsLiveUnderAnAddressSpaceLimit)
+{
+    const std::optional<std::string> Answer = RunWithin(
+        [] {
+            const TBytes File = RandomSurfaceFile(20, 12);
+            LimitAddressSpace(FourGigabytes);
+            std::vector<std::unique_ptr<TTriangulation>> Models;
+            constexpr int Count = 2000;
+            for (int i = 0; i < 2 * Count; ++i) {
+                auto T = std::make_unique<TTriangulation>(nullptr);
+                T->SetUseProgress(false);
+                if (i < Count)
+                    FillRandomly(*T, 20, static_cast<unsigned>(i));
+                else
+                    Load(*T, File);
+                if (T->TriangleCount() == 0)
+                    return "model " + std::to_string(i) + " has no triangles";
+                Models.push_back(std::move(T));
+            }
+            return std::string("ok");
+        },
+        300000);
+    ASSERT_TRUE(Answer.has_value()) << "no answer in time";
+    EXPECT_EQ(*Answer, "ok");
+}
+
 // Every load with undo keeps the model it replaced, arena and all: the
 // history weighs it so and trims its oldest steps rather than run out.
 TEST(TrnModelLimits, LoadStepsFitTheUndoBudgetOrAreTrimmed)
