@@ -214,6 +214,7 @@ TEST(TrnModelLimits, AFileOnePastALimitIsRefusedBeforeItIsRead)
                     if (Saved(T) != Kept)
                         return std::string("the model changed");
                 } catch (const Exception&) {
+                    // Any other refusal is the answer to compare.
                     Answer = "damaged";
                 }
                 const std::uint64_t Grew = StatusBytes("VmHWM") - Before;
