@@ -131,4 +131,19 @@ std::int64_t TUndoBlock::ComputeMemoryUsage() const
     return Size;
 }
 
+std::int64_t TUndoBlock::ComputeMappingCount() const
+{
+    std::int64_t Count = 0;
+    for (const TUndoItem& Item : FItems) {
+        const IUndoMappingUsage* Usage = nullptr;
+        if (Item.DataType >= udtObject && Item.DataType <= udtObjectIndexed2)
+            Usage = dynamic_cast<const IUndoMappingUsage*>(ItemObject(Item));
+        else if (Item.DataType >= udtUnknown && Item.DataType <= udtUnknownIndexed2)
+            Usage = dynamic_cast<const IUndoMappingUsage*>(ItemInterface(Item));
+        if (Usage)
+            Count += Usage->GetMappingCount();
+    }
+    return Count;
+}
+
 } // namespace ovl

@@ -61,10 +61,18 @@ public:
 
     /// The memory estimate of the block as it stands (see TUndoManager).
     std::int64_t ComputeMemoryUsage() const;
+    /// Memory mappings of the process that the block's objects hold, set
+    /// with the memory estimate.
+    std::int64_t MappingCount() const { return FMappingCount; }
+    void SetMappingCount(std::int64_t Count) { FMappingCount = Count; }
+    /// The mappings the block's objects hold as they stand
+    /// (IUndoMappingUsage).
+    std::int64_t ComputeMappingCount() const;
 
 private:
     TBytes FStoredViewInfo;
     std::int64_t FMemoryUsage = 0;
+    std::int64_t FMappingCount = 0;
     TUndoCaption FCaption;
     std::vector<TUndoItem> FItems;
 };

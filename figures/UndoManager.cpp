@@ -49,6 +49,7 @@ void TUndoManager::ClearStacks() noexcept
     while (!FUndoBlocks.empty())
         FUndoBlocks.pop_back();
     FMemoryUsage = 0;
+    FMappingCount = 0;
 }
 
 void TUndoManager::Clear()
@@ -99,8 +100,10 @@ void TUndoManager::DoStart(bool Append, const TUndoCaption& Caption, TUndoMethod
             if (!Stack.empty()) {
                 FNewBlock = std::move(Stack.back());
                 Stack.pop_back();
-                if (&Stack == &FUndoBlocks)
+                if (&Stack == &FUndoBlocks) {
                     FMemoryUsage -= FNewBlock->MemoryUsage();
+                    FMappingCount -= FNewBlock->MappingCount();
+                }
             }
         }
         if (!Append && GetEnabled() && Caption.IsEmpty() && IsDeveloperMode())
@@ -189,7 +192,9 @@ void TUndoManager::PushCommitted(std::unique_ptr<TUndoBlock> Block)
         FMemoryUsage += Last.MemoryUsage();
     }
     Block->SetMemoryUsage(Block->ComputeMemoryUsage());
+    Block->SetMappingCount(Block->ComputeMappingCount());
     FMemoryUsage += Block->MemoryUsage();
+    FMappingCount += Block->MappingCount();
     FUndoBlocks.push_back(std::move(Block));
     if (FState == 0) {
         while (!FRedoBlocks.empty())
@@ -342,8 +347,10 @@ bool TUndoManager::RestoreStep(bool IsLast)
         Start(Block.Caption());
         std::unique_ptr<TUndoBlock> Taken = std::move(Stack.back());
         Stack.pop_back();
-        if (&Stack == &FUndoBlocks)
+        if (&Stack == &FUndoBlocks) {
             FMemoryUsage -= Taken->MemoryUsage();
+            FMappingCount -= Taken->MappingCount();
+        }
         try {
             std::vector<TUndoItem>& Items = Taken->Items();
             for (std::size_t I = Items.size(); I > 0; --I) {
@@ -406,13 +413,15 @@ void TUndoManager::Trim()
     if (FState != 0)
         return;
     bool FirstPass = true;
-    while (FUndoBlocks.size() > 1 && FMemoryUsage > FMemoryLimit) {
+    while (FUndoBlocks.size() > 1 &&
+           (FMemoryUsage > FMemoryLimit || FMappingCount > UndoMappingLimit)) {
         if (FirstPass) {
             while (!FRedoBlocks.empty())
                 FRedoBlocks.pop_back();
             FirstPass = false;
         }
         FMemoryUsage -= FUndoBlocks.front()->MemoryUsage();
+        FMappingCount -= FUndoBlocks.front()->MappingCount();
         FUndoBlocks.erase(FUndoBlocks.begin());
     }
 }

@@ -58,6 +58,12 @@ inline constexpr const char* SUndoMarkUnnamed = "Имя маркера не ук
 
 /// Memory limit of a new manager, in estimate units.
 inline constexpr std::int64_t DefaultUndoMemoryLimit = 0xA00000;
+/// Memory mappings of the process that the steps of one history hold at
+/// most (IUndoMappingUsage); past it the oldest steps go, as past the memory
+/// limit. A process has 65,530 of them by default, and every thread, file
+/// and large block takes one: two hundred documents keep their histories
+/// and leave the program a quarter of them.
+inline constexpr std::int64_t UndoMappingLimit = 256;
 /// Smallest memory limit; lower values are raised to it.
 inline constexpr std::int64_t MinUndoMemoryLimit = 1024;
 
@@ -307,6 +313,13 @@ public:
     {
         return FMemoryUsage;
     }
+    /// Memory mappings the undo steps hold (IUndoMappingUsage); at most
+    /// UndoMappingLimit once a step is committed, unless one step holds
+    /// more.
+    std::int64_t GetMappingCount() const
+    {
+        return FMappingCount;
+    }
 
     /// The link to the automation twins (the manager's own is the first).
     TTwinSlot& ComSlot()
@@ -386,6 +399,7 @@ private:
     std::uint64_t FMarkTimeOut = 0;
     std::int64_t FMemoryLimit = DefaultUndoMemoryLimit;
     std::int64_t FMemoryUsage = 0;
+    std::int64_t FMappingCount = 0;
     TUndoTickSource FTickSource;
     TTwinSlot FCom;
 };

@@ -254,6 +254,16 @@ public:
     virtual void RestoreViewState(TStream& Stream) = 0;
 };
 
+/// An object kept by an undo item that holds memory mappings of the
+/// process, of which a process has few (65,530 by default): the history
+/// keeps no more of them than its limit.
+class IUndoMappingUsage {
+public:
+    virtual ~IUndoMappingUsage() = default;
+    /// The mappings the object holds now, at most; 0 or more.
+    virtual std::int64_t GetMappingCount() const noexcept = 0;
+};
+
 /// An object kept by an undo item that reports its own memory estimate.
 class IUndoMemoryUsage {
 public:

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace ovl {
@@ -25,14 +26,31 @@ std::uint32_t ChunkOf(int64_t Count)
 
 } // namespace
 
+// Fastest goes through ISA-L, which deflates a dozen times faster than
+// zlib's own fastest level (at a few percent less compression) into the
+// same zlib format; the other levels through zlib.
 struct TZCompressionStream::TState {
     z_stream Z{};
     std::array<Bytef, ChunkSize> Out{};
+    bool Isal = false;
+    isal_zstream I{};
+    std::vector<std::uint8_t> IsalLevel;
 };
 
 TZCompressionStream::TZCompressionStream(TStream& Dest, TZCompressionLevel Level)
     : FDest(Dest), FState(std::make_unique<TState>())
 {
+    if (Level == TZCompressionLevel::Fastest) {
+        FState->Isal = true;
+        isal_deflate_init(&FState->I);
+        FState->IsalLevel.resize(ISAL_DEF_LVL1_DEFAULT);
+        FState->I.level = 1;
+        FState->I.level_buf = FState->IsalLevel.data();
+        FState->I.level_buf_size = static_cast<std::uint32_t>(FState->IsalLevel.size());
+        FState->I.gzip_flag = IGZIP_ZLIB;
+        FState->I.flush = NO_FLUSH;
+        return;
+    }
     if (deflateInit(&FState->Z, static_cast<int>(Level)) != Z_OK)
         throw EZLibError("zlib: " + std::string(FState->Z.msg ? FState->Z.msg : "deflateInit"));
 }
@@ -44,7 +62,8 @@ TZCompressionStream::~TZCompressionStream()
     } catch (...) {
         // Swallowed: the destructor may run while another exception passes.
     }
-    deflateEnd(&FState->Z);
+    if (!FState->Isal)
+        deflateEnd(&FState->Z);
 }
 
 int64_t TZCompressionStream::Read(void*, int64_t)
@@ -54,6 +73,10 @@ int64_t TZCompressionStream::Read(void*, int64_t)
 
 void TZCompressionStream::Pump(int Flush)
 {
+    if (FState->Isal) {
+        PumpIsal(Flush == Z_FINISH);
+        return;
+    }
     z_stream& Z = FState->Z;
     int Rc = Z_OK;
     do {
@@ -67,6 +90,24 @@ void TZCompressionStream::Pump(int Flush)
     } while (Z.avail_out == 0 || (Flush == Z_FINISH && Rc != Z_STREAM_END));
 }
 
+void TZCompressionStream::PumpIsal(bool Finishing)
+{
+    isal_zstream& I = FState->I;
+    I.end_of_stream = Finishing ? 1 : 0;
+    // ISA-L takes what it is given into its own window as it goes: the
+    // input is used up when it stops with room left in the output.
+    for (;;) {
+        I.next_out = FState->Out.data();
+        I.avail_out = static_cast<std::uint32_t>(FState->Out.size());
+        if (isal_deflate(&I) != COMP_OK)
+            throw EZLibError("isa-l: deflate");
+        FDest.WriteBuffer(FState->Out.data(),
+                          static_cast<int64_t>(FState->Out.size() - I.avail_out));
+        if (Finishing ? I.internal_state.state == ZSTATE_END : I.avail_in == 0 && I.avail_out > 0)
+            return;
+    }
+}
+
 int64_t TZCompressionStream::Write(const void* buffer, int64_t count)
 {
     if (FFinished)
@@ -75,8 +116,13 @@ int64_t TZCompressionStream::Write(const void* buffer, int64_t count)
     int64_t Left = count;
     while (Left > 0) {
         const uInt Piece = ChunkOf(Left);
-        FState->Z.next_in = const_cast<Bytef*>(In);
-        FState->Z.avail_in = Piece;
+        if (FState->Isal) {
+            FState->I.next_in = const_cast<Bytef*>(In);
+            FState->I.avail_in = Piece;
+        } else {
+            FState->Z.next_in = const_cast<Bytef*>(In);
+            FState->Z.avail_in = Piece;
+        }
         Pump(Z_NO_FLUSH);
         In += Piece;
         Left -= Piece;
@@ -99,6 +145,8 @@ void TZCompressionStream::Finish()
     FFinished = true;
     FState->Z.next_in = nullptr;
     FState->Z.avail_in = 0;
+    FState->I.next_in = nullptr;
+    FState->I.avail_in = 0;
     Pump(Z_FINISH);
 }
 

@@ -25,6 +25,8 @@ inline constexpr const char* SZDataError = "Ошибка в сжатых дан�
 inline constexpr std::uint64_t MaxDeflateRatio = 1032;
 
 /// Compression level of a compression stream: 0 (none) to 9 (the highest).
+/// Fastest deflates through ISA-L (level 1 of its own), the others through
+/// zlib at their number.
 enum class TZCompressionLevel : std::int8_t { None = 0, Fastest = 1, Default = 6, Max = 9 };
 
 /// Writes what it is given, deflated, to a destination stream (not owned,
@@ -47,6 +49,9 @@ public:
 private:
     struct TState;
     void Pump(int Flush);
+    /// Pump through ISA-L: the input given deflated, or with Finishing the
+    /// stream ended.
+    void PumpIsal(bool Finishing);
 
     TStream& FDest;
     std::unique_ptr<TState> FState;

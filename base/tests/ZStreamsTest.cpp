@@ -47,14 +47,18 @@ TEST(ZStreams, RoundTripAgreesWithZlib)
          {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{300001}}) {
         SCOPED_TRACE(Size);
         const auto Data = Sample(Size);
-        const auto Packed = Deflate(Data, TZCompressionLevel::Max);
-
-        // zlib's own uncompress reads what the stream wrote.
-        std::vector<std::uint8_t> Plain(Size + 1);
-        uLongf PlainSize = Plain.size();
-        ASSERT_EQ(uncompress(Plain.data(), &PlainSize, Packed.data(), Packed.size()), Z_OK);
-        Plain.resize(PlainSize);
-        EXPECT_EQ(Plain, Data);
+        // zlib's own uncompress reads what the stream wrote at every level
+        // (the fastest is ISA-L's).
+        for (const TZCompressionLevel Level :
+             {TZCompressionLevel::Fastest, TZCompressionLevel::Default, TZCompressionLevel::Max}) {
+            SCOPED_TRACE(static_cast<int>(Level));
+            const auto Packed = Deflate(Data, Level);
+            std::vector<std::uint8_t> Plain(Size + 1);
+            uLongf PlainSize = Plain.size();
+            ASSERT_EQ(uncompress(Plain.data(), &PlainSize, Packed.data(), Packed.size()), Z_OK);
+            Plain.resize(PlainSize);
+            EXPECT_EQ(Plain, Data);
+        }
 
         // And the decompression stream reads zlib's compress, with a tail
         // after it that stays for the next reader.

@@ -454,6 +454,41 @@ TEST_F(UndoManagerTest, LoweringTheLimitTrimsAndEmptiesTheRedoStack)
     EXPECT_EQ(Manager.GetUndoCount(), 0);
 }
 
+// An object that holds memory mappings of the process, and little memory.
+class TMappingHolder : public TObject, public IUndoMappingUsage {
+public:
+    explicit TMappingHolder(std::int64_t Count) : FCount(Count) {}
+    std::int64_t GetMappingCount() const noexcept override { return FCount; }
+
+private:
+    std::int64_t FCount;
+};
+
+// Steps whose objects hold mappings are kept only up to the history's
+// limit of them, however little memory they weigh; undo gives theirs back
+// and trimming takes the oldest first, never the newest.
+TEST_F(UndoManagerTest, StepsHoldingMappingsAreTrimmedAtTheirLimit)
+{
+    constexpr std::int64_t PerStep = 5;
+    const auto Keep = [this](std::int64_t Count) {
+        Manager.RememberObject(
+            new TMappingHolder(Count), [](TObject* Value) { delete Value; }, true, "Модель");
+    };
+    for (int I = 0; I < 2 * UndoMappingLimit / PerStep; ++I)
+        Keep(PerStep);
+    EXPECT_LE(Manager.GetMappingCount(), UndoMappingLimit);
+    EXPECT_EQ(Manager.GetUndoCount(), UndoMappingLimit / PerStep);
+    EXPECT_LT(Manager.GetMemoryUsage(), Manager.GetMemoryLimit() / 100);
+    Manager.Undo(1);
+    EXPECT_EQ(Manager.GetMappingCount(), (UndoMappingLimit / PerStep - 1) * PerStep);
+    // A step alone past the limit stays.
+    Keep(UndoMappingLimit + 1);
+    EXPECT_EQ(Manager.GetUndoCount(), 1);
+    EXPECT_EQ(Manager.GetMappingCount(), UndoMappingLimit + 1);
+    Manager.Clear();
+    EXPECT_EQ(Manager.GetMappingCount(), 0);
+}
+
 TEST_F(UndoManagerTest, ArraySnapshotsCountTheirElements)
 {
     Step("Малый", 1);

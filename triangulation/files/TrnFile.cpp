@@ -153,6 +153,21 @@ private:
 
 namespace {
 
+// The deflate level of a model's compression level: the one it names, so
+// that the fastest costs a save little more than a plain one (at level 9
+// it took ten times as long).
+TZCompressionLevel DeflateLevel(TTrnCompressionLevel Level)
+{
+    switch (Level) {
+    case TTrnCompressionLevel::Fastest:
+        return TZCompressionLevel::Fastest;
+    case TTrnCompressionLevel::Default:
+        return TZCompressionLevel::Default;
+    default:
+        return TZCompressionLevel::Max;
+    }
+}
+
 // Writes the body; sizes it first when it goes plain into a memory stream.
 // The records come from the elements here and go out through their layouts
 // (TrnRecords.h), once to size the body and once to write it.
@@ -171,7 +186,7 @@ public:
         WriteStreamByte(Out, static_cast<std::uint8_t>(FT.CompressionLevel()));
         Prepare();
         if (Compressed) {
-            TZCompressionStream Z(Out, TZCompressionLevel::Max);
+            TZCompressionStream Z(Out, DeflateLevel(FT.CompressionLevel()));
             WriteBody(Z);
             Z.Finish();
         } else {
@@ -437,6 +452,71 @@ void TTriangulation::SaveToStream(TStream& Stream)
 
 namespace {
 
+// The layout of the records of a body of Version with header H.
+TTrnLayout BodyLayout(const TTrnHeaderRecord& H, std::int32_t Version)
+{
+    TTrnLayout Layout;
+    Layout.Version = Version;
+    Layout.Xyz = TrnPointSize(static_cast<TTriangulationFormat>(H.Format));
+    Layout.Wn = TrnIndexWidth(H.Counts[tsnNodes]);
+    Layout.Wr = TrnIndexWidth(H.Counts[tsnRibs]);
+    Layout.Wt = TrnIndexWidth(H.Counts[tsnTriangles]);
+    return Layout;
+}
+
+// The fewest bytes a record of Transfer's layout takes.
+template <class TRecord, class TTransfer>
+std::int64_t Smallest(TRecord Record, const TTrnLayout& Layout, TTransfer Transfer)
+{
+    TTrnRecordSizer Sizer(true);
+    Transfer(Sizer, Record, Layout);
+    return Sizer.Size();
+}
+
+// Every count of header H against the bytes its smallest records take in
+// R, then against what a model holds: a count no body backs is damage.
+void CheckBodyCounts(const TTrnHeaderRecord& H, const TTrnLayout& L, const TTrnBodyReader& R)
+{
+    TByteDynArray Points;
+    std::vector<TByteDynArray> Parts;
+    TModelPointDynArray ModelPoints;
+    std::int64_t SourceSize = 0;
+    ForSourceClass(static_cast<TTriangulationFormat>(H.Format), [&](auto Class) {
+        using TSource = typename decltype(Class)::type;
+        using TValue = typename TSource::TValue;
+        SourceSize = Smallest(TTrnSourceRecord<TValue>{}, L,
+                              [](auto& Io, auto& Rec, auto& La) { TransferSource(Io, Rec, La); });
+    });
+    const std::int64_t Sizes[] = {
+        SourceSize,
+        Smallest(TTrnBreakRecord(Points), L,
+                 [](auto& Io, auto& Rec, auto& La) { TransferBreak(Io, Rec, La); }),
+        Smallest(TTrnAreaRecord(Parts), L,
+                 [](auto& Io, auto& Rec, auto& La) { TransferArea(Io, Rec, La); }),
+        Smallest(TTrnFlipRecord{}, L,
+                 [](auto& Io, auto& Rec, auto& La) { TransferFlip(Io, Rec, La); }),
+        Smallest(TTrnModifierRecord(ModelPoints), L,
+                 [](auto& Io, auto& Rec, auto& La) { TransferModifier(Io, Rec, La); }),
+        Smallest(TTrnNodeRecord{}, L,
+                 [](auto& Io, auto& Rec, auto& La) { TransferNode(Io, Rec, La); }),
+        Smallest(TTrnRibRecord{}, L,
+                 [](auto& Io, auto& Rec, auto& La) { TransferRib(Io, Rec, La); }),
+        Smallest(TTrnTriangleRecord{}, L,
+                 [](auto& Io, auto& Rec, auto& La) { TransferTriangle(Io, Rec, La); })};
+    static constexpr const char* SectionNames[] = {
+        "раздел исходных точек", "раздел структурных линий", "раздел областей",
+        "раздел перебросов",     "раздел модификаторов",     "раздел узлов",
+        "раздел рёбер",          "раздел треугольников"};
+    std::int64_t Total = Smallest(
+        TTrnCacheRecord{}, L, [](auto& Io, auto& Rec, auto& La) { TransferCache(Io, Rec, La); });
+    for (int i = 0; i < TrnSectionCount; ++i) {
+        R.Need(H.Counts[i], Sizes[i], SectionNames[i]);
+        Total += std::int64_t{H.Counts[i]} * Sizes[i];
+    }
+    R.Need(1, Total, "заголовок (сумма разделов)");
+    CheckTrnModelCounts(H.Counts[tsnNodes], H.Counts[tsnTriangles]);
+}
+
 // Reads a body of Version into an emptied triangulation. The records go in
 // through their layouts (TrnRecords.h); the large sections (sources, nodes,
 // triangles) are parsed in ranges on several cores (TTrnRangeLoader).
@@ -512,7 +592,7 @@ private:
 
     void ReadHeader()
     {
-        TTrnHeaderRecord H;
+        TTrnHeaderRecord& H = FHeader;
         TransferHeader(FR, H, Version());
         // An integer body stores no origin nor scales: the model keeps its own.
         TTrnGridHeader G = FT.GridHeader();
@@ -538,10 +618,7 @@ private:
         FNodeCount = H.Counts[tsnNodes];
         FRibCount = H.Counts[tsnRibs];
         FTriangleCount = H.Counts[tsnTriangles];
-        FLayout.Xyz = TrnPointSize(FT.DataFormat());
-        FLayout.Wn = TrnIndexWidth(FNodeCount);
-        FLayout.Wr = TrnIndexWidth(FRibCount);
-        FLayout.Wt = TrnIndexWidth(FTriangleCount);
+        FLayout = BodyLayout(H, Version());
     }
 
     // Each of Fields takes its value from Values, in order.
@@ -553,55 +630,9 @@ private:
             *Field = *Value++;
     }
 
-    // The fewest bytes a record of Transfer's layout takes.
-    template <class TRecord, class TTransfer>
-    std::int64_t Smallest(TRecord Record, TTransfer Transfer) const
-    {
-        TTrnRecordSizer Sizer(true);
-        Transfer(Sizer, Record, FLayout);
-        return Sizer.Size();
-    }
-
-    // Every count against the bytes its smallest records take.
-    void CheckCounts() const
-    {
-        TByteDynArray Points;
-        std::vector<TByteDynArray> Parts;
-        TModelPointDynArray ModelPoints;
-        std::int64_t SourceSize = 0;
-        ForSourceClass(FT.DataFormat(), [&](auto Class) {
-            using TSource = typename decltype(Class)::type;
-            using TValue = typename TSource::TValue;
-            SourceSize = Smallest(TTrnSourceRecord<TValue>{},
-                                  [](auto& Io, auto& R, auto& L) { TransferSource(Io, R, L); });
-        });
-        const std::int64_t Counts[] = {FSourceCount,   FBreakCount, FAreaCount, FFlipCount,
-                                       FModifierCount, FNodeCount,  FRibCount,  FTriangleCount};
-        const std::int64_t Sizes[] = {
-            SourceSize,
-            Smallest(TTrnBreakRecord(Points),
-                     [](auto& Io, auto& R, auto& L) { TransferBreak(Io, R, L); }),
-            Smallest(TTrnAreaRecord(Parts),
-                     [](auto& Io, auto& R, auto& L) { TransferArea(Io, R, L); }),
-            Smallest(TTrnFlipRecord{}, [](auto& Io, auto& R, auto& L) { TransferFlip(Io, R, L); }),
-            Smallest(TTrnModifierRecord(ModelPoints),
-                     [](auto& Io, auto& R, auto& L) { TransferModifier(Io, R, L); }),
-            Smallest(TTrnNodeRecord{}, [](auto& Io, auto& R, auto& L) { TransferNode(Io, R, L); }),
-            Smallest(TTrnRibRecord{}, [](auto& Io, auto& R, auto& L) { TransferRib(Io, R, L); }),
-            Smallest(TTrnTriangleRecord{},
-                     [](auto& Io, auto& R, auto& L) { TransferTriangle(Io, R, L); })};
-        static constexpr const char* SectionNames[] = {
-            "раздел исходных точек", "раздел структурных линий", "раздел областей",
-            "раздел перебросов",     "раздел модификаторов",     "раздел узлов",
-            "раздел рёбер",          "раздел треугольников"};
-        std::int64_t Total = Smallest(TTrnCacheRecord{},
-                                      [](auto& Io, auto& R, auto& L) { TransferCache(Io, R, L); });
-        for (int i = 0; i < TrnSectionCount; ++i) {
-            FR.Need(Counts[i], Sizes[i], SectionNames[i]);
-            Total += Counts[i] * Sizes[i];
-        }
-        FR.Need(1, Total, "заголовок (сумма разделов)");
-    }
+    // Every count against the bytes its smallest records take, then
+    // against what a model holds.
+    void CheckCounts() const { CheckBodyCounts(FHeader, FLayout, FR); }
 
     void ReadSources()
     {
@@ -614,7 +645,7 @@ private:
     {
         using TRecord = TTrnSourceRecord<typename TSource::TValue>;
         TTrnSourceSet& Sources = FT.GetSources();
-        // A range fills one shared block.
+        // A range fills one shared block, of the size its sources need.
         const auto PerRange = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TSource)));
         // The blocks of the sources this load replaced, first.
         TTrnSharedSlots::TSpares* Spares = Sources.SpareBlocks();
@@ -625,7 +656,8 @@ private:
                     P, Left, Layout, [](auto& Io, auto& R, auto& L) { TransferSource(Io, R, L); });
             },
             [this, &Sources, Spares](TRange& Range) {
-                TTrnSharedSlots Slots(sizeof(TSource), Spares);
+                TTrnSharedSlots Slots(sizeof(TSource), Spares,
+                                      static_cast<std::size_t>(Range.Count));
                 TTrnRangeLoader::ParseRange(
                     Sources, Range,
                     [&](int) -> TSource& { return Sources.MakeLoadedShared<TSource>(Slots); },
@@ -1027,7 +1059,36 @@ private:
     TSection FSources;
     TSection FNodes;
     TSection FTriangles;
+    TTrnHeaderRecord FHeader;
 };
+
+// A plain body's counts, checked against what a model holds before any of
+// the body is read ahead: a file past that is refused, the model as it
+// was, without taking the file's size in memory. The header alone is read,
+// and the stream goes back to where it was; counts no body backs are damage
+// that the read of the body reports.
+void CheckPlainCounts(TStream& In, std::int32_t Version)
+{
+    // A stream that cannot tell its size is read whole first, and checked
+    // then (ReadBody).
+    const std::int64_t Left = TrnBytesLeft(In);
+    if (Left < 0)
+        return;
+    const std::int64_t Start = In.Position();
+    try {
+        TTrnBodyReader R(In, Left, nullptr, true);
+        TTrnHeaderRecord H;
+        TransferHeader(R, H, Version);
+        CheckBodyCounts(H, BodyLayout(H, Version), R);
+    } catch (const ETrnModelTooLarge&) {
+        In.SetPosition(Start);
+        throw;
+    } catch (const Exception&) {
+        // Swallowed: damage, which the read of the body meets and reports
+        // as it does any other.
+    }
+    In.SetPosition(Start);
+}
 
 // Reads the body, plain or, with a pipe, compressed, through a reader that
 // knows the bytes left; returns the stored built state. Compressed: the
@@ -1204,8 +1265,10 @@ void TTriangulation::LoadFromStream(TStream& AStream)
     if (ReadStreamByte(AStream) != 0) {
         Compressed = TrnBytesLeft(AStream);
         Pipe.emplace(AStream, TInflatePipe::WorkerPays(Compressed));
-    } else
+    } else {
+        CheckPlainCounts(AStream, Version);
         Ahead.emplace(AStream);
+    }
     TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;

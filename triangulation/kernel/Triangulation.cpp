@@ -144,15 +144,21 @@ std::unique_ptr<TTrnContent> TTriangulation::TakeContent(bool WithInput)
     auto Content = std::make_unique<TTrnContent>();
     Content->WithInput = WithInput;
     Content->Bytes = ModelBytes(*FNodes, *FRibs, *FTriangles);
-    if (WithInput)
+    if (WithInput) {
         Content->Bytes += InputBytes(*FSources, *FBreaks, *FAreas, *FFlips, *FModifiers);
+        FSources->AddSharedBlockCosts(Content->Bytes, Content->Mappings);
+    }
+    // The sets' lists of their figures.
+    for (const TTrnFigureList* Set : AllSets())
+        Content->Bytes += std::int64_t(Set->Count()) * std::int64_t(sizeof(TFigure*));
     // The step keeps the model's arena: its pages whole, not only the bytes
-    // of the elements in them, and its table.
+    // of the elements in them, its table and its mappings.
     if (const std::shared_ptr<TTrnModelArena> Arena = ModelArena()) {
         const std::int64_t InPages = std::int64_t(FNodes->Count()) * sizeof(TTrnNode) +
                                      std::int64_t(FTriangles->Count()) * sizeof(TTrnTriangle);
         Content->Bytes += std::max<std::int64_t>(std::int64_t(Arena->Committed()) - InPages, 0) +
                           std::int64_t(sizeof(TTrnModelArena));
+        Content->Mappings += std::int64_t(Arena->Mappings());
     }
     Content->Mapping = GridHeader();
     Content->Built = Built();

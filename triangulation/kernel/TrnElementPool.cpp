@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <utility>
@@ -313,21 +314,45 @@ void TTrnElementPool::AddBlock(TBlock Block)
     FEnd = Start + Size;
 }
 
-// The head of a shared block, one frame long: the elements made in it, and
-// the maker's hold while it fills it. The slots follow at SharedHead.
+// The head of a shared block, at the start of its first frame: the frame's
+// head, the block's frames, and the elements made in it with the maker's
+// hold while it fills it. The other frames start with a frame head alone,
+// written as the maker reaches them. The slots of each frame follow at
+// SharedHead.
 struct TTrnSharedSlots::TBlock {
     TBlockFrame Frame{this};
+    std::size_t Frames = 1;
     std::atomic<std::size_t> Live{1};
 };
 
 namespace {
 
 constexpr std::size_t SharedHead = 64;
-static_assert(sizeof(std::atomic<std::size_t>) + sizeof(TBlockFrame) <= SharedHead);
+static_assert(sizeof(TBlockFrame) + sizeof(std::size_t) + sizeof(std::atomic<std::size_t>) <=
+              SharedHead);
+constexpr std::size_t FramesPerBlock = TTrnSharedSlots::BlockSize / TTrnSharedSlots::FrameSize;
+static_assert(FramesPerBlock * TTrnSharedSlots::FrameSize == TTrnSharedSlots::BlockSize);
+static_assert((TTrnSharedSlots::FrameSize & (TTrnSharedSlots::FrameSize - 1)) == 0);
 
 std::size_t SlotBytes(std::size_t SlotSize)
 {
     return (std::max(SlotSize, sizeof(void*)) + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
+}
+
+std::size_t SlotsPerFrame(std::size_t SlotBytes)
+{
+    return (TTrnSharedSlots::FrameSize - SharedHead) / SlotBytes;
+}
+
+// A whole block is a mapping of its own, offered for huge pages: the heap
+// would keep the advice on its pages after the block went, and hand huge
+// pages to the small blocks made there later.
+void FreeBlock(void* Block, std::size_t Frames) noexcept
+{
+    if (Frames == FramesPerBlock)
+        UnmapAligned(Block, TTrnSharedSlots::BlockSize);
+    else
+        std::free(Block);
 }
 
 } // namespace
@@ -345,7 +370,7 @@ void TTrnSharedSlots::TSpares::Clear() noexcept
         Blocks.swap(FBlocks);
     }
     for (void* Block : Blocks)
-        FreeLarge(Block);
+        FreeBlock(Block, FramesPerBlock);
 }
 
 std::size_t TTrnSharedSlots::TSpares::Count() const
@@ -364,7 +389,7 @@ void TTrnSharedSlots::TSpares::Put(void* Block) noexcept
         // Swallowed: with no room to note it (or no lock) the block goes
         // back to the system below, as it would have without spares.
     }
-    FreeLarge(Block);
+    FreeBlock(Block, FramesPerBlock);
 }
 
 void* TTrnSharedSlots::TSpares::Take() noexcept
@@ -377,8 +402,8 @@ void* TTrnSharedSlots::TSpares::Take() noexcept
     return Block;
 }
 
-TTrnSharedSlots::TTrnSharedSlots(std::size_t SlotSize, TSpares* Spares)
-    : FSlotSize(SlotBytes(SlotSize)), FSpares(Spares)
+TTrnSharedSlots::TTrnSharedSlots(std::size_t SlotSize, TSpares* Spares, std::size_t Expected)
+    : FSlotSize(SlotBytes(SlotSize)), FSpares(Spares), FExpected(Expected)
 {
 }
 
@@ -389,26 +414,63 @@ TTrnSharedSlots::~TTrnSharedSlots()
 
 std::size_t TTrnSharedSlots::SlotsPerBlock(std::size_t SlotSize)
 {
-    return (BlockSize - SharedHead) / SlotBytes(SlotSize);
+    return FramesPerBlock * SlotsPerFrame(SlotBytes(SlotSize));
+}
+
+bool TTrnSharedSlots::SameBlock(const void* A, const void* B)
+{
+    return TBlockFrame::BlockOf<TBlock>(A, FrameSize) == TBlockFrame::BlockOf<TBlock>(B, FrameSize);
+}
+
+std::size_t TTrnSharedSlots::BlockBytes(const void* Slot)
+{
+    return TBlockFrame::BlockOf<TBlock>(Slot, FrameSize)->Frames * FrameSize;
+}
+
+void TTrnSharedSlots::StartBlock()
+{
+    const std::size_t PerFrame = SlotsPerFrame(FSlotSize);
+    const std::size_t Frames =
+        FExpected == 0 ? FramesPerBlock
+                       : std::min((FExpected + PerFrame - 1) / PerFrame, FramesPerBlock);
+    void* Memory = nullptr;
+    if (Frames == FramesPerBlock) {
+        Memory = FSpares ? FSpares->Take() : nullptr;
+        if (!Memory)
+            Memory = MapAligned(BlockSize, BlockSize);
+    } else {
+        Memory = std::aligned_alloc(FrameSize, Frames * FrameSize);
+        if (!Memory)
+            throw std::bad_alloc();
+    }
+    LetGo();
+    // Every slot counts as handed out from the start, so that taking one
+    // costs no atomic step; LetGo takes back those never handed out.
+    const std::size_t Slots = Frames * PerFrame;
+    FBlock = new (Memory) TBlock;
+    FBlock->Frames = Frames;
+    FBlock->Live.store(1 + Slots, std::memory_order_relaxed);
+    FNext = static_cast<std::byte*>(Memory) + SharedHead;
+    FEnd = FNext + PerFrame * FSlotSize;
+    FFramesLeft = Frames - 1;
+    FExpected = FExpected > Slots ? FExpected - Slots : 0;
 }
 
 void* TTrnSharedSlots::Allocate()
 {
     if (FNext == FEnd) {
-        // Large requests come aligned to their 2 MB, and with huge pages
-        // where the system has them.
-        static_assert(BlockSize == LargeAllocationSize);
-        void* Memory = FSpares ? FSpares->Take() : nullptr;
-        if (!Memory)
-            Memory = AllocateLarge(BlockSize);
-        LetGo();
-        // Every slot counts as handed out from the start, so that taking one
-        // costs no atomic step; LetGo takes back those never handed out.
-        const std::size_t Slots = SlotsPerBlock(FSlotSize);
-        FBlock = new (Memory) TBlock;
-        FBlock->Live.store(1 + Slots, std::memory_order_relaxed);
-        FNext = static_cast<std::byte*>(Memory) + SharedHead;
-        FEnd = FNext + Slots * FSlotSize;
+        if (FFramesLeft > 0) {
+            // The next frame of the block: its head first.
+            std::byte* Frame = reinterpret_cast<std::byte*>(
+                                   reinterpret_cast<std::uintptr_t>(FEnd - 1) & ~(FrameSize - 1)) +
+                               FrameSize;
+            new (Frame) TBlockFrame{FBlock};
+            FNext = Frame + SharedHead;
+            FEnd = FNext + SlotsPerFrame(FSlotSize) * FSlotSize;
+            --FFramesLeft;
+        } else {
+            StartBlock();
+        }
     }
     void* Slot = FNext;
     FNext += FSlotSize;
@@ -422,17 +484,18 @@ void TTrnSharedSlots::Release(void* Slot) noexcept
 
 void TTrnSharedSlots::Release(void* Slot, std::size_t Count, TSpares* Keep) noexcept
 {
-    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, BlockSize), Count, Keep);
+    Drop(*TBlockFrame::BlockOf<TBlock>(Slot, FrameSize), Count, Keep);
 }
 
 void TTrnSharedSlots::Drop(TBlock& Block, std::size_t Count, TSpares* Keep) noexcept
 {
     if (Block.Live.fetch_sub(Count, std::memory_order_acq_rel) == Count) {
+        const std::size_t Frames = Block.Frames;
         Block.~TBlock();
-        if (Keep)
+        if (Keep && Frames == FramesPerBlock)
             Keep->Put(&Block);
         else
-            FreeLarge(&Block);
+            FreeBlock(&Block, Frames);
     }
 }
 
@@ -440,9 +503,11 @@ void TTrnSharedSlots::LetGo() noexcept
 {
     // The hold, and the slots counted but never handed out.
     if (FBlock)
-        Drop(*FBlock, 1 + static_cast<std::size_t>(FEnd - FNext) / FSlotSize);
+        Drop(*FBlock, 1 + static_cast<std::size_t>(FEnd - FNext) / FSlotSize +
+                          FFramesLeft * SlotsPerFrame(FSlotSize));
     FBlock = nullptr;
     FNext = FEnd = nullptr;
+    FFramesLeft = 0;
 }
 
 } // namespace ovl

@@ -9,9 +9,10 @@
 // TrnBuildBench (a model of 10^6 points freed at once, reloaded without new
 // pages). Cost: a pool of blocks holds its blocks and one spare (address
 // space as much as memory); a pool in an arena holds its segments there
-// (TrnModelArena.h). TTrnSharedSlots holds blocks of 2 MB, and its TSpares
-// those kept for the next maker; giving slots back is for any thread (an
-// atomic count per block), taking them for one per maker.
+// (TrnModelArena.h). TTrnSharedSlots holds blocks of 64 KB frames, as many
+// as its slots need up to 2 MB, and its TSpares those of 2 MB kept for the
+// next maker; giving slots back is for any thread (an atomic count per
+// block), taking them for one per maker.
 
 #include "triangulation/kernel/TrnModelArena.h"
 
@@ -142,22 +143,29 @@ private:
 };
 
 /// Slots for elements that may outlive the set that made them: input
-/// elements that an undo record keeps after they left their set. Blocks of
-/// BlockSize bytes are aligned to their size and start with the head of
-/// their one frame (TBlockFrame), so that a slot finds its block;
-/// each block counts the elements made in it and goes with the last of them
-/// (and the maker's hold; the maker counts every slot when it makes the
-/// block and takes back the unused ones when it lets go). Taking slots is for one thread per maker;
-/// giving them back is for any thread.
+/// elements that an undo record keeps after they left their set. A block
+/// is one frame of FrameSize bytes or a row of them, aligned to a frame,
+/// and every frame starts with a head that names the block (TBlockFrame),
+/// so that a slot finds its block; no slot crosses a frame. A maker takes
+/// blocks as large as the slots it expects need, up to BlockSize: a small
+/// model's sources take a frame of the heap, and only a block of BlockSize
+/// is aligned and offered for huge pages, as it is filled whole. Each block
+/// counts the elements made in it and goes with the last of them (and the
+/// maker's hold; the maker counts every slot when it makes the block and
+/// takes back the unused ones when it lets go). Taking slots is for one
+/// thread per maker; giving them back is for any thread.
 class TTrnSharedSlots {
 public:
-    /// Bytes of one block.
+    /// Bytes of one frame: a power of two.
+    static constexpr std::size_t FrameSize = std::size_t(64) << 10;
+    /// Bytes of the largest block: a whole number of frames.
     static constexpr std::size_t BlockSize = std::size_t(2) << 20;
 
-    /// Blocks whose elements all went, kept for the makers that follow
-    /// instead of going back to the system: their pages are there already,
-    /// where fresh ones would be cleared by the system page by page as they
-    /// are first written. Taking and giving are for any thread.
+    /// Blocks of BlockSize whose elements all went, kept for the makers
+    /// that follow instead of going back to the system: their pages are
+    /// there already, where fresh ones would be cleared by the system page
+    /// by page as they are first written. Taking and giving are for any
+    /// thread.
     class TSpares {
     public:
         TSpares() = default;
@@ -184,15 +192,18 @@ public:
 
     /// Slots of SlotSize bytes (rounded up to a multiple of the pointer
     /// size), in blocks of Spares first (may be nullptr; it must outlive
-    /// the maker's Allocate calls).
-    explicit TTrnSharedSlots(std::size_t SlotSize, TSpares* Spares = nullptr);
+    /// the maker's Allocate calls). Expected: the slots the maker is going
+    /// to hand out, which sizes its blocks (0: unknown, blocks of
+    /// BlockSize).
+    explicit TTrnSharedSlots(std::size_t SlotSize, TSpares* Spares = nullptr,
+                             std::size_t Expected = 0);
     /// Lets go of the block being filled: it goes now when no element lives
     /// in it.
     ~TTrnSharedSlots();
     TTrnSharedSlots(const TTrnSharedSlots&) = delete;
     TTrnSharedSlots& operator=(const TTrnSharedSlots&) = delete;
 
-    /// Slots of SlotSize bytes one block holds.
+    /// Slots of SlotSize bytes that a block of BlockSize holds.
     static std::size_t SlotsPerBlock(std::size_t SlotSize);
     /// Uninitialised storage for one element, counted in its block until
     /// Release. Raises std::bad_alloc when memory is exhausted.
@@ -201,18 +212,18 @@ public:
     static void Release(void* Slot) noexcept;
     /// Gives back Count slots of the block that holds Slot at once, as
     /// Count calls of Release would (Slot is not touched). A block left
-    /// without elements goes to Keep when given (none of the maker's holds
-    /// it any more), to the system otherwise.
+    /// without elements goes to Keep when given and of BlockSize (none of
+    /// the maker's holds it any more), to the system otherwise.
     static void Release(void* Slot, std::size_t Count, TSpares* Keep = nullptr) noexcept;
     /// Whether the slots A and B lie in one block.
-    static bool SameBlock(const void* A, const void* B)
-    {
-        return reinterpret_cast<std::uintptr_t>(A) / BlockSize ==
-               reinterpret_cast<std::uintptr_t>(B) / BlockSize;
-    }
+    static bool SameBlock(const void* A, const void* B);
+    /// Bytes of the block that holds Slot.
+    static std::size_t BlockBytes(const void* Slot);
 
 private:
     struct TBlock;
+    /// Starts a block for the slots still expected; raises std::bad_alloc.
+    void StartBlock();
     /// Drops the maker's hold on the block being filled.
     void LetGo() noexcept;
     /// Takes Count from Block's live count; the block goes at zero, to
@@ -221,9 +232,14 @@ private:
 
     std::size_t FSlotSize;
     TSpares* FSpares;
+    /// Slots the maker still expects to hand out (0: unknown).
+    std::size_t FExpected;
     TBlock* FBlock = nullptr;
+    /// The rest of the frame being filled, and the frames of the block
+    /// after it.
     std::byte* FNext = nullptr;
     std::byte* FEnd = nullptr;
+    std::size_t FFramesLeft = 0;
 };
 
 } // namespace ovl

@@ -534,14 +534,41 @@ void TTrnSourceSet::SetKeepPoolSpare(bool Value)
         FSpares.Clear();
 }
 
-bool TTrnSourceSet::IsPlainElement(const TFigure& Figure) const noexcept
+namespace {
+
+// Whether Figure is a source of one of the three classes in a shared slot.
+bool InSharedSlot(const TFigure& Figure)
 {
     const std::type_info& Class = typeid(Figure);
     if (Class != typeid(TTrnIntSource) && Class != typeid(TTrnSglSource) &&
         Class != typeid(TTrnDblSource))
         return false;
-    const auto& Source = static_cast<const TTrnSource&>(Figure);
-    return Source.InSharedSlot() && Source.OwnsNothingOutside();
+    return static_cast<const TTrnSource&>(Figure).InSharedSlot();
+}
+
+} // namespace
+
+bool TTrnSourceSet::IsPlainElement(const TFigure& Figure) const noexcept
+{
+    return InSharedSlot(Figure) && static_cast<const TTrnSource&>(Figure).OwnsNothingOutside();
+}
+
+void TTrnSourceSet::AddSharedBlockCosts(std::int64_t& Bytes, std::int64_t& Mappings) const
+{
+    const auto Page = static_cast<std::int64_t>(TTrnModelArena::PageSize());
+    const TFigure* Last = nullptr;
+    for (TFigure* Figure : Items()) {
+        // Sources a load made lie in its blocks in their order: a block
+        // starts where the one before ends.
+        if (!InSharedSlot(*Figure))
+            continue;
+        if (Last && TTrnSharedSlots::SameBlock(Last, Figure))
+            continue;
+        Last = Figure;
+        Bytes += Page;
+        if (TTrnSharedSlots::BlockBytes(Figure) > TTrnSharedSlots::FrameSize)
+            ++Mappings;
+    }
 }
 
 std::size_t TTrnSourceSet::KeepToFree(std::span<TFigure*> Figures, bool AllPlain) noexcept

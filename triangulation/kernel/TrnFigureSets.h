@@ -359,6 +359,11 @@ public:
     /// The shared blocks that the sources let go while SetKeepPoolSpare is
     /// on, for the sources a load makes next; nullptr while it is off.
     TTrnSharedSlots::TSpares* SpareBlocks() { return KeepPoolSpare() ? &FSpares : nullptr; }
+    /// What the shared blocks of the sources hold besides the sources'
+    /// own bytes: a page for each block (its heads and its last page
+    /// partly filled), added to Bytes, and the mappings of the process the
+    /// blocks of more than a frame take, added to Mappings.
+    void AddSharedBlockCosts(std::int64_t& Bytes, std::int64_t& Mappings) const;
 
 private:
     /// Sources in shared slots that own nothing outside them go without
@@ -452,16 +457,20 @@ public:
 /// eight sets, or of the three model sets alone, and the model state a file
 /// holds (the format and grid mapping, the built flag, the default colour
 /// and the point-location cache).
-class TTrnContent : public TObject, public IUndoMemoryUsage {
+class TTrnContent : public TObject, public IUndoMemoryUsage, public IUndoMappingUsage {
 public:
     /// Bytes / 4, at most the largest 32-bit value.
     std::int32_t GetMemoryUsage() const override;
+    /// Mappings.
+    std::int64_t GetMappingCount() const noexcept override { return Mappings; }
 
     /// False for the model alone: the input sets stay as they stand.
     bool WithInput = true;
     /// An estimate of the memory the figures hold, in bytes; the undo
     /// manager weighs the step by it.
     std::int64_t Bytes = 0;
+    /// The memory mappings of the process the figures hold, at most.
+    std::int64_t Mappings = 0;
     /// In the order of TTriangulation::AllSets; those of the input empty
     /// without WithInput.
     std::array<TTrnSetContent, 8> Sets;

@@ -18,6 +18,24 @@ namespace ovl {
 // whole 8-byte word less makes an element smaller.
 static_assert(sizeof(TTrnTriangle) <= 64 && sizeof(TTrnNode) <= 56);
 
+std::size_t TrnMostNodesAtOnce()
+{
+    return TTrnModelArena::MaxSegmentSlots(TTrnModelArena::NodeKind, sizeof(TTrnNode));
+}
+
+std::size_t TrnMostTrianglesAtOnce()
+{
+    return TTrnModelArena::MaxSegmentSlots(TTrnModelArena::TriangleKind, sizeof(TTrnTriangle));
+}
+
+void CheckTrnModelCounts(std::int64_t Nodes, std::int64_t Triangles)
+{
+    if ((Nodes > 0 && static_cast<std::uint64_t>(Nodes) > TrnMostNodesAtOnce()) ||
+        (Triangles > 0 && static_cast<std::uint64_t>(Triangles) > TrnMostTrianglesAtOnce()))
+        throw ETrnModelTooLarge(TrnMostNodesAtOnce(), TrnMostTrianglesAtOnce(),
+                                TTrnModelArena::SegmentCount);
+}
+
 namespace {
 
 template <class T> TFigureClassInfo::TConstructor MakeConstructor()

@@ -651,6 +651,16 @@ inline std::int32_t TTrnZErrorSlot::Value() const
         TTrnModelArena::SideWord<TTrnModelArena::NodeKind>(&Node, sizeof(TTrnNode))));
 }
 
+/// The most nodes one build or load of a model makes: what one segment of
+/// its arena holds (38,347,921).
+std::size_t TrnMostNodesAtOnce();
+/// The most triangles one build or load of a model makes (67,108,863); a
+/// new model's build takes room for two a point first.
+std::size_t TrnMostTrianglesAtOnce();
+/// Raises ETrnModelTooLarge, naming the limits, when Nodes or Triangles
+/// (counts of one build or load, negative taken as none) are past them.
+void CheckTrnModelCounts(std::int64_t Nodes, std::int64_t Triangles);
+
 inline bool TTrnNodeLinks::InArena(const void* Link)
 {
     // As TTrnTriangleLinks::InArena, for the node's one link.

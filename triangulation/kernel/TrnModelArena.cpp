@@ -27,12 +27,23 @@ std::size_t RoundUp(std::size_t Bytes, std::size_t Step)
     return (Bytes + Step - 1) / Step * Step;
 }
 
+// A well-mixed number of Seed and Step (splitmix64).
+std::uint64_t Mix(std::uint64_t Seed, std::uint64_t Step)
+{
+    std::uint64_t Z = Seed + (Step + 1) * 0x9E3779B97F4A7C15ULL;
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
+    return Z ^ (Z >> 31);
+}
+
 // Bytes reserved at a boundary of windows of Window bytes. A window's worth
 // more is asked for and the ends given back; where that much address space
 // is not allowed (a limit on it, as batch systems and containers set), the
-// boundaries below where the system would place the bytes are tried one by
-// one.
-std::byte* ReserveAtWindow(std::size_t Bytes, std::uintptr_t Window)
+// boundaries below where the system would place the bytes are tried: the
+// nearest first, then boundaries anywhere below in an order of Seed's own,
+// so that thousands of models find free windows among those taken without
+// walking past them one by one.
+std::byte* ReserveAtWindow(std::size_t Bytes, std::uintptr_t Window, std::uint64_t Seed)
 {
     if (void* Raw = ReserveNone(nullptr, Bytes + Window, 0); Raw != MAP_FAILED) {
         const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
@@ -48,8 +59,13 @@ std::byte* ReserveAtWindow(std::size_t Bytes, std::uintptr_t Window)
         throw std::bad_alloc();
     ::munmap(Probe, Bytes);
     constexpr int Tries = 1024;
-    std::uintptr_t At = reinterpret_cast<std::uintptr_t>(Probe) & ~(Window - 1);
-    for (int i = 0; i < Tries && At >= Window; ++i, At -= Window) {
+    constexpr int Nearest = 16;
+    const std::uintptr_t Top = reinterpret_cast<std::uintptr_t>(Probe) & ~(Window - 1);
+    const std::uintptr_t Below = Top / Window;
+    for (int i = 0; i < Tries && Below > 0; ++i) {
+        const std::uintptr_t At =
+            i < Nearest ? Top - std::min<std::uintptr_t>(std::uintptr_t(i), Below - 1) * Window
+                        : Window * (1 + Mix(Seed, std::uint64_t(i)) % Below);
         void* Got = ReserveNone(reinterpret_cast<void*>(At), Bytes, MAP_FIXED_NOREPLACE);
         if (Got == reinterpret_cast<void*>(At))
             return static_cast<std::byte*>(Got);
@@ -91,7 +107,10 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
     }
     constexpr std::size_t Head = HeadBytes;
     const std::size_t Bytes = RoundUp(Head + Slots * SlotSize, PageSize());
-    std::byte* Start = ReserveAtWindow(Bytes, WindowSize(Kind));
+    const auto Number = static_cast<std::uint32_t>(Free - FSlots[Kind].begin());
+    std::byte* Start =
+        ReserveAtWindow(Bytes, WindowSize(Kind),
+                        reinterpret_cast<std::uintptr_t>(this) + Kind * SegmentCount + Number);
     try {
         Commit(Start, Start + Head);
     } catch (...) {
@@ -100,7 +119,6 @@ TTrnModelArena::TSegment TTrnModelArena::AddSegment(std::size_t Kind, std::size_
     }
     new (Start) THead{this};
     FReserved += Bytes;
-    const auto Number = static_cast<std::uint32_t>(Free - FSlots[Kind].begin());
     TSegment S{Number, Start + Head, Start + Bytes, Start + RoundUp(Head, PageSize())};
     // Slots past the numbered ones never serve, whatever the rounding left.
     if (static_cast<std::size_t>(S.End - S.Slots) / SlotSize > Most)
@@ -118,6 +136,7 @@ void TTrnModelArena::RemoveSegment(std::size_t Kind, const TSegment& S) noexcept
     if (THead& Head = *reinterpret_cast<THead*>(Start); std::uintptr_t* Table = Head.Sides.load()) {
         ::munmap(Table, Head.SideBytes);
         FSideBytes -= Head.SideBytes;
+        --FSideTables;
     }
     const std::size_t Bytes = RoundUp(static_cast<std::size_t>(S.End - Start), PageSize());
     FCommitted -= static_cast<std::size_t>(S.Committed - Start);
@@ -151,11 +170,22 @@ std::uintptr_t& TTrnModelArena::NeedSideWord(std::size_t Kind, THead& Head, cons
             Table = Made;
             Head.SideBytes = Bytes;
             Arena.FSideBytes += Bytes;
+            ++Arena.FSideTables;
         } else {
             ::munmap(Made, Bytes);
         }
     }
     return Table[SlotIndex(Head, Element, SlotSize)];
+}
+
+std::size_t TTrnModelArena::Mappings() const
+{
+    std::size_t Count = FSideTables.load(std::memory_order_relaxed);
+    for (std::size_t Kind : {NodeKind, TriangleKind})
+        for (std::size_t n = 0; n < FTop[Kind]; ++n)
+            if (FSlots[Kind][n])
+                Count += 2;
+    return Count;
 }
 
 void TTrnModelArena::ShrinkSegment(std::size_t Kind, TSegment& S) noexcept

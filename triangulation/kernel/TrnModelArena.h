@@ -182,6 +182,10 @@ public:
     /// Bytes of address space the segments and the side words' tables hold
     /// now.
     std::size_t Reserved() const { return FReserved + FSideBytes.load(std::memory_order_relaxed); }
+    /// Memory mappings of the process the arena holds now, at most: a
+    /// segment is one, or two while its pages are not all committed, and a
+    /// side words' table one.
+    std::size_t Mappings() const;
 
 private:
     /// The head of a segment (the first HeadBytes).
@@ -224,6 +228,8 @@ private:
     /// The bytes the side words' tables take (written by the triangles
     /// that make them).
     mutable std::atomic<std::size_t> FSideBytes{0};
+    /// The side words' tables made.
+    mutable std::atomic<std::size_t> FSideTables{0};
 };
 
 } // namespace ovl

@@ -670,6 +670,11 @@ TEST(TrnFigureSets, LoadedSourcesGoBackBlockByBlock)
         Trn.SetUseProgress(false);
         Load(Trn, Bytes);
         ASSERT_EQ(Trn.GetSources().Count(), Count);
+        // Full blocks for the full ranges, a frame for the seven left.
+        EXPECT_EQ(TTrnSharedSlots::BlockBytes(Trn.GetSources().SourceAt(0)),
+                  TTrnSharedSlots::BlockSize);
+        EXPECT_EQ(TTrnSharedSlots::BlockBytes(Trn.GetSources().SourceAt(Count - 1)),
+                  TTrnSharedSlots::FrameSize);
         int Gone = 0;
         // Around a block's ends and the last source.
         for (const int i : {0, PerBlock - 1, PerBlock, 2 * PerBlock + 1, Count - 1})
@@ -690,7 +695,8 @@ TEST(TrnFigureSets, LoadedSourcesGoBackBlockByBlock)
 TEST(TrnFigureSets, ALoadTakesTheBlocksOfTheSourcesItReplaces)
 {
     const int PerBlock = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TTrnIntSource)));
-    const int Count = 3 * PerBlock + 7;
+    // Four blocks filled whole: only such blocks are kept for the next.
+    const int Count = 4 * PerBlock - 7;
     const TBytes Bytes = IntegerSourcesFile(Count);
     const auto Blocks = [](TTrnSourceSet& Sources) {
         std::set<std::uintptr_t> Found;

@@ -706,26 +706,38 @@ TEST_F(TrnFileTest, SaveModesOmitTheirHalf)
     }
 }
 
+// At each level the body is one zlib stream that zlib itself inflates to
+// the plain body, and that reads back.
 TEST_F(TrnFileTest, CompressedBodyInflatesToThePlainOne)
 {
     const TSpec S = SmallModel();
     Fill(Trn, S);
-    Trn.SetCompressionLevel(TTrnCompressionLevel::Max);
-    const TBytes Packed = Saved(Trn);
-    ASSERT_GT(Packed.size(), 9u);
-    EXPECT_EQ(Packed[8], static_cast<std::uint8_t>(TTrnCompressionLevel::Max));
+    for (const TTrnCompressionLevel Level :
+         {TTrnCompressionLevel::Fastest, TTrnCompressionLevel::Default,
+          TTrnCompressionLevel::Max}) {
+        SCOPED_TRACE(static_cast<int>(Level));
+        Trn.SetCompressionLevel(Level);
+        const TBytes Packed = Saved(Trn);
+        ASSERT_GT(Packed.size(), 9u);
+        EXPECT_EQ(Packed[8], static_cast<std::uint8_t>(Level));
 
-    TBytesStream Rest(TBytes(Packed.begin() + 9, Packed.end()));
-    TZDecompressionStream Z(Rest);
-    const TBytes Plain = Body(S, 9);
-    TBytes Inflated(Plain.size());
-    Z.ReadBuffer(Inflated.data(), static_cast<int64_t>(Inflated.size()));
-    EXPECT_EQ(Inflated, Plain);
+        const TBytes Plain = Body(S, 9);
+        TBytes Inflated(Plain.size() + 1);
+        uLongf Size = Inflated.size();
+        ASSERT_EQ(uncompress(Inflated.data(), &Size, Packed.data() + 9, Packed.size() - 9), Z_OK);
+        Inflated.resize(Size);
+        EXPECT_EQ(Inflated, Plain);
 
-    TTriangulation Back(nullptr);
-    Load(Back, Packed);
-    Back.SetCompressionLevel(TTrnCompressionLevel::None);
-    EXPECT_EQ(Saved(Back), File(S, 9));
+        TBytesStream Rest(TBytes(Packed.begin() + 9, Packed.end()));
+        TZDecompressionStream Z(Rest);
+        Z.ReadBuffer(Inflated.data(), static_cast<int64_t>(Inflated.size()));
+        EXPECT_EQ(Inflated, Plain);
+
+        TTriangulation Back(nullptr);
+        Load(Back, Packed);
+        Back.SetCompressionLevel(TTrnCompressionLevel::None);
+        EXPECT_EQ(Saved(Back), File(S, 9));
+    }
 }
 
 namespace {

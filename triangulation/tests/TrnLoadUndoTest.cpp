@@ -429,7 +429,7 @@ TEST(TrnLoadUndo, TheStepWeighsTheElementsItKeeps)
     // other undo data: over a small limit the older steps go, the load's
     // own step stays whole.
     TDocumentOwner Owner;
-    Owner.Manager.SetMemoryLimit(MinUndoMemoryLimit);
+    Owner.Manager.SetMemoryLimit(2 * MinUndoMemoryLimit);
     TTriangulation T(&Owner);
     T.SetUseProgress(false);
     TModelPoint Pos{1, 2};
