@@ -633,7 +633,7 @@ void TDBConMgrForm::ToolButtonCheckConnectionClick()
     try {
         connection.Open();
     } catch (const std::exception& e) {
-        MessageDlg(DescribeFailure(SDBConMgrNotConnected, e.what()), mtError, mbOK);
+        MessageDlg(DescribeFailure(SDBConMgrNotConnected, e.what(), FailureCode(e)), mtError, mbOK);
         return;
     }
     MessageDlg(SDBConMgrConnected, mtInformation, mbOK);

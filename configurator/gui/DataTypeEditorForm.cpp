@@ -398,16 +398,16 @@ void TDataTypeEditorForm::btnOKClick()
             // the write checks again against what the database holds now.
             TModelRefusal late;
             TResponsiveWait wait;
+            const auto step = [&wait] { wait.Step(); };
             const TPostCheck check = [&](TADOConnection& connection) {
-                late = FRules.CheckStored(*FDataType, FBefore,
-                                          TStoredModel::ReadLocked(connection, FDataType->ID(),
-                                                                   FLockWaitMs,
-                                                                   [&wait] { wait.Step(); }));
+                late = FRules.CheckStored(
+                    *FDataType, FBefore,
+                    TStoredModel::ReadLocked(connection, FDataType->ID(), FLockWaitMs, step));
                 if (late)
                     throw EAbort(); // writes nothing; the refusal is shown below
             };
             try {
-                ExplainFailure(SPostFailed, [&] { FOnPost(check); });
+                ExplainFailure(SPostFailed, [&] { FOnPost(check, TLockSteps(FLockWaitMs, step)); });
             } catch (const std::exception& e) {
                 // The type keeps what it had; the editors keep what was typed.
                 FDataType->SetLogicalName(logicalName);

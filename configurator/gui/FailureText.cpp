@@ -11,10 +11,10 @@ const char* const SServerSays = "Сообщение сервера: ";
 
 } // namespace
 
-std::string DescribeFailure(const char* what, const std::string& cause)
+std::string DescribeFailure(const char* what, const std::string& cause, const std::string& code)
 {
     std::string text = what;
-    if (const std::string advice = FailureAdvice(cause); !advice.empty())
+    if (const std::string advice = FailureAdvice(cause, code); !advice.empty())
         text += "\n" + advice;
     if (!cause.empty())
         text += "\n\n" + std::string(SServerSays) + cause;

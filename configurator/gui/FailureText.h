@@ -3,6 +3,7 @@
 // what happened and what to do, then the server's own text; each report is
 // also written to the program's log.
 
+#include "configurator/core/FailureAdvice.h"
 #include "platform/rtl/Exception.h"
 
 #include <string>
@@ -15,9 +16,11 @@ namespace ovl {
 inline constexpr const char* SLoadTypesFailed = "Не удалось прочитать типы данных из базы данных.";
 
 /// The report of a failure: `what` on the first line, the advice for `cause`
-/// (if there is one) below it, and `cause` itself, the server's text, last.
-/// Writes the report to the program's log.
-std::string DescribeFailure(const char* what, const std::string& cause);
+/// (if there is one, told by `cause` and the server's `code` of it) below it,
+/// and `cause` itself, the server's text, last. Writes the report to the
+/// program's log.
+std::string DescribeFailure(const char* what, const std::string& cause,
+                            const std::string& code = {});
 
 /// Runs `action`; an exception other than EAbort comes out as an Exception
 /// whose message is DescribeFailure(what, the exception's text).
@@ -28,7 +31,7 @@ template <class F> void ExplainFailure(const char* what, F&& action)
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        throw Exception(DescribeFailure(what, e.what()));
+        throw Exception(DescribeFailure(what, e.what(), FailureCode(e)));
     }
 }
 

@@ -223,16 +223,17 @@ void TMainForm::btnAddDataTypeClick()
     if (TDataType* selected = NodeType(FTree->currentItem()))
         type->SetParentTypeID(selected->ID());
     TDataType& edited = *type;
-    if (!FDialogs.EditDataType(edited, FData,
-                               [&](const TPostCheck& check) { Post(edited, check); }))
+    if (!FDialogs.EditDataType(
+            edited, FData,
+            [&](const TPostCheck& check, const TLockSteps& steps) { Post(edited, check, steps); }))
         return;
     FDataTypes.push_back(std::move(type));
     FTree->setCurrentItem(AddTypeNode(edited));
 }
 
-void TMainForm::Post(TDataType& type, const TPostCheck& check)
+void TMainForm::Post(TDataType& type, const TPostCheck& check, const TLockSteps& steps)
 {
-    type.Post(FData.ADOConnection, check);
+    type.Post(FData.ADOConnection, check, steps);
     WriteToLogFmt(SLogTypeWritten, {type.LogicalName(), type.ID(), int(type.Attributes().size())},
                   lpMain);
 }
@@ -249,7 +250,9 @@ void TMainForm::btnEditDataTypeClick()
     });
     // Another run may have renamed it since the tree was filled.
     node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
-    if (!FDialogs.EditDataType(*type, FData, [&](const TPostCheck& check) { Post(*type, check); }))
+    if (!FDialogs.EditDataType(*type, FData, [&](const TPostCheck& check, const TLockSteps& steps) {
+            Post(*type, check, steps);
+        }))
         return;
     node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
 }

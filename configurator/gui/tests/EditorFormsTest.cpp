@@ -351,12 +351,18 @@ TEST_F(EditorFormsDbTest, ParentsAndAttributesComeInIdOrderAfterEdits)
     EXPECT_EQ(attributes, (std::vector<std::string>{"Длина 1", "Ширина"}));
 }
 
-// Another program that holds the model's tables in an exclusive lock, on a
-// connection of its own: psql, in a transaction it keeps open while it sleeps.
+// The hold of THeldModel by default: both tables of the model, exclusively.
+const char* const SHoldTables = "LOCK TABLE DictObjectTypes, Attribute IN ACCESS EXCLUSIVE MODE";
+
+// Another program that holds a part of the model, on a connection of its own:
+// psql, in a transaction it keeps open while it sleeps after `hold`.
 class THeldModel {
 public:
-    /// `watcher` (another connection to `database`) sees the lock and ends it.
-    THeldModel(TADOConnection& watcher, const std::string& database) : FWatcher(watcher)
+    /// `watcher` (another connection to `database`) sees the hold and ends
+    /// it; the hold ends by itself after `seconds`.
+    THeldModel(TADOConnection& watcher, const std::string& database,
+               const std::string& hold = SHoldTables, double seconds = 8)
+        : FWatcher(watcher)
     {
         FName = "ovl-holder-" + std::to_string(QCoreApplication::applicationPid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -366,8 +372,8 @@ public:
         const char* user = std::getenv("OVL_TEST_PGUSER");
         FPsql.start("psql", {"-h", host ? host : "", "-U", user ? user : "", "-d",
                              QString::fromStdString(database), "-c",
-                             "BEGIN; LOCK TABLE DictObjectTypes, Attribute IN ACCESS EXCLUSIVE "
-                             "MODE; SELECT pg_sleep(8); COMMIT;"});
+                             QString::fromStdString("BEGIN; " + hold + "; SELECT pg_sleep(" +
+                                                    std::to_string(seconds) + "); COMMIT;")});
     }
     ~THeldModel()
     {
@@ -379,13 +385,12 @@ public:
     THeldModel(const THeldModel&) = delete;
     THeldModel& operator=(const THeldModel&) = delete;
 
-    /// Whether both tables are held now.
+    /// Whether the hold is taken: the holder sleeps on it.
     bool Held()
     {
-        return Count("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON l.pid = a.pid "
-                     "WHERE l.granted AND l.mode = 'AccessExclusiveLock' AND l.locktype = "
-                     "'relation' AND a.application_name = '" +
-                     FName + "'") >= 2;
+        return Count("SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' AND "
+                     "application_name = '" +
+                     FName + "'") >= 1;
     }
 
 private:
@@ -403,9 +408,11 @@ private:
 };
 
 // Runs `action` while a timer of 50 ms asks `window` to repaint, and expects
-// it to take about the bound of 1.5 s the tests give a wait for the model,
-// with the window alive meanwhile: the timer ticked and the window painted.
-void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action)
+// it to take between `minMs` and `maxMs` (by default about the bound of 1.5 s
+// the tests give a wait for the model), with the window alive meanwhile: the
+// timer ticked and the window painted.
+void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action,
+                           qint64 minMs = 1400, qint64 maxMs = 7000)
 {
     int ticks = 0, paints = 0;
     QTimer timer;
@@ -430,8 +437,8 @@ void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action)
     const qint64 took = clock.elapsed();
     timer.stop();
     window.removeEventFilter(&paintCount);
-    EXPECT_GE(took, 1400);
-    EXPECT_LT(took, 7000);
+    EXPECT_GE(took, minMs);
+    EXPECT_LT(took, maxMs);
     EXPECT_GE(ticks, 5);
     EXPECT_GE(paints, 3);
 }
@@ -507,6 +514,70 @@ TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsWritesWithTheWindowAlive)
     EXPECT_TRUE(kept);
     EXPECT_TRUE(FSteps->Steps.empty());
     EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост'"), 1);
+}
+
+// Another program's lock on the type's row alone (its table stays free to
+// lock) is met by the write's UPDATE, after the lock on the tables: that
+// statement too waits in steps with the windows alive. A hold that ends
+// within the wait lets the write through once; one past it gets the busy
+// message, with nothing written and the editor open with what was typed.
+TEST_F(EditorFormsDbTest, AHoldOnTheTypesRowWaitsWithTheWindowAlive)
+{
+    TMainForm& main = StartOnABridgeWithAShortWait();
+    ASSERT_EQ(main.RootNode()->childCount(), 1);
+    struct Case {
+        const char* Lock;
+        bool Outlasts; // the hold lasts past the write's wait
+    };
+    const Case cases[] = {{"FOR UPDATE", false}, {"FOR SHARE", false}, {"FOR NO KEY UPDATE", false},
+                          {"FOR UPDATE", true},  {"FOR SHARE", true},  {"FOR NO KEY UPDATE", true}};
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Lock) + (c.Outlasts ? ", past the wait" : ""));
+        const std::string name = "Мост-" + std::to_string(++written);
+        // Within the wait: a hold of 2.5 s against a wait of 8 s; past it, a
+        // hold of 8 s against the wait of 1.5 s.
+        FData.LockWaitMs = c.Outlasts ? 1500 : 8000;
+        const size_t asked = FSteps->Asked().size();
+        bool accepted = false;
+        std::string kept;
+        FSteps->Steps.push_back([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+            form.FormShow();
+            form.eLogicalName()->SetText(name);
+            THeldModel held(*FConnection, OwnTestDatabase(),
+                            std::string("SELECT ID FROM DictObjectTypes WHERE PhysicalName = "
+                                        "'Bridge' ") +
+                                c.Lock,
+                            c.Outlasts ? 8 : 2.5);
+            EXPECT_TRUE(WaitUntil([&] { return held.Held(); }));
+            if (c.Outlasts)
+                ExpectBoundedAndAlive(main, [&] { form.btnOK()->click(); });
+            else
+                ExpectBoundedAndAlive(
+                    main, [&] { form.btnOK()->click(); }, 1000, 7000);
+            accepted = dialog.result() == QDialog::Accepted;
+            kept = form.eLogicalName()->Text();
+            return accepted ? ResultOf(dialog) : mrCancel;
+        });
+        main.btnEditDataTypeClick();
+        EXPECT_TRUE(FSteps->Steps.empty());
+        if (c.Outlasts) {
+            ExpectToldBusy(asked, "Не удалось записать тип данных в базу данных.");
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(kept, name);
+            EXPECT_EQ(
+                Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = '" + name + "'"),
+                0);
+        } else {
+            EXPECT_EQ(FSteps->Asked().size(), asked);
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(
+                Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = '" + name + "'"),
+                1);
+        }
+        EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
+    }
 }
 
 // Two runs of the program on one database, a type's editor open in each: what
