@@ -1,6 +1,7 @@
 #include "configurator/gui/AttributeEditorForm.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/NameCharacters.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/FormFont.h"
 #include "controls/edits/TextEdit.h"
@@ -88,8 +89,9 @@ void TAttributeEditorForm::SetAttribute(TAttribute* value)
 void TAttributeEditorForm::btnOKClick()
 {
     TAttribute typed = FAttribute ? *FAttribute : TAttribute();
-    typed.SetLogicalName(FLogicalName->Text());
-    typed.SetPhysicalName(FPhysicalName->Text());
+    // Stored in composed normal form, as a name is compared.
+    typed.SetLogicalName(NfcName(FLogicalName->Text()));
+    typed.SetPhysicalName(NfcName(FPhysicalName->Text()));
     typed.SetDataTypeID(FDataType->ItemIndex());
     typed.SetIsNullable(!FIsNotNullable->isChecked());
     if (FCheck) {

@@ -1,6 +1,7 @@
 #include "configurator/gui/DataTypeEditorForm.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/NameCharacters.h"
 #include "configurator/core/StoredModel.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
@@ -77,6 +78,14 @@ void SetColumnWidths(QTreeWidget& list)
         const int needed = metrics.horizontalAdvance(ToQString(KColumns[i].Caption)) + 16;
         list.setColumnWidth(i, std::max(KColumns[i].Width, needed));
     }
+}
+
+// A name as the type keeps it: what was typed in composed normal form, so
+// that a name looks the same to the database as it does on screen; a name
+// left as it was read stays as stored.
+std::string TypedName(const std::string& typed, const std::string& before)
+{
+    return typed == before ? typed : NfcName(typed);
 }
 
 // The type itself and every type below it: choosing one of them as the
@@ -381,8 +390,8 @@ void TDataTypeEditorForm::btnOKClick()
         const std::string logicalName = FDataType->LogicalName();
         const std::string physicalName = FDataType->PhysicalName();
         const int parentTypeID = FDataType->ParentTypeID();
-        FDataType->SetLogicalName(FLogicalName->Text());
-        FDataType->SetPhysicalName(FPhysicalName->Text());
+        FDataType->SetLogicalName(TypedName(FLogicalName->Text(), FBefore.LogicalName));
+        FDataType->SetPhysicalName(TypedName(FPhysicalName->Text(), FBefore.PhysicalName));
         const int index = FParentType->ItemIndex();
         if (index >= 0 && index < int(FParentIDs.size()))
             FDataType->SetParentTypeID(FParentIDs[size_t(index)]);
