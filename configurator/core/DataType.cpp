@@ -1,5 +1,6 @@
 #include "configurator/core/DataType.h"
 
+#include "configurator/core/ModelShape.h"
 #include "configurator/core/RowWriter.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
@@ -32,6 +33,7 @@ void TDataType::Post(TADOConnection& connection, const TPostCheck& check, const 
     try {
         if (check)
             check(connection);
+        CheckModelShape(connection, true);
         TObjModifyQuery writer(connection, FID, "ID", "DictObjectTypes");
         writer.AddStrAttribute("LogicalName", FLogicalName);
         writer.AddStrAttribute("PhysicalName", FPhysicalName);

@@ -85,7 +85,8 @@ public:
     /// Writes the type's row and then one row per attribute, all in one
     /// transaction: on any failure nothing is written, the ids stay as they
     /// were, and the error is raised. `check`, when given, runs first inside
-    /// that transaction; what it raises ends the write the same way. Each
+    /// that transaction; what it raises ends the write the same way, and so
+    /// do tables of another shape than the program needs (EModelShape). Each
     /// row's statements wait for another program's locks as `steps` say.
     void Post(TADOConnection& connection, const TPostCheck& check = {},
               const TLockSteps& steps = {});

@@ -9,6 +9,19 @@ namespace {
 
 const char* const SServerSays = "Сообщение сервера: ";
 
+// Writes `text` to the log as one line, its lines parted by one blank.
+void LogReport(const std::string& text)
+{
+    std::string line;
+    for (char c : text) {
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    WriteToLog(line, lpNone);
+}
+
 } // namespace
 
 std::string DescribeFailure(const char* what, const std::string& cause, const std::string& code)
@@ -18,15 +31,14 @@ std::string DescribeFailure(const char* what, const std::string& cause, const st
         text += "\n" + advice;
     if (!cause.empty())
         text += "\n\n" + std::string(SServerSays) + cause;
-    // The log keeps one line per report, its lines parted by one blank.
-    std::string line;
-    for (char c : text) {
-        if (c != '\n')
-            line += c;
-        else if (!line.empty() && line.back() != ' ')
-            line += ' ';
-    }
-    WriteToLog(line, lpNone);
+    LogReport(text);
+    return text;
+}
+
+std::string DescribeFinding(const char* what, const std::string& finding)
+{
+    const std::string text = std::string(what) + "\n" + finding;
+    LogReport(text);
     return text;
 }
 

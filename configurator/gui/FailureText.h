@@ -4,6 +4,7 @@
 // also written to the program's log.
 
 #include "configurator/core/FailureAdvice.h"
+#include "configurator/core/ModelShape.h"
 #include "platform/rtl/Exception.h"
 
 #include <string>
@@ -22,14 +23,23 @@ inline constexpr const char* SLoadTypesFailed = "Не удалось прочи�
 std::string DescribeFailure(const char* what, const std::string& cause,
                             const std::string& code = {});
 
+/// The report of a failure the program found itself: `what` on the first
+/// line, `finding` (what happened and what to do) below it. Writes the
+/// report to the program's log.
+std::string DescribeFinding(const char* what, const std::string& finding);
+
 /// Runs `action`; an exception other than EAbort comes out as an Exception
-/// whose message is DescribeFailure(what, the exception's text).
+/// whose message is DescribeFailure(what, the exception's text), or, for
+/// the program's own finding of tables of another shape,
+/// DescribeFinding(what, its text).
 template <class F> void ExplainFailure(const char* what, F&& action)
 {
     try {
         std::forward<F>(action)();
     } catch (const EAbort&) {
         throw;
+    } catch (const EModelShape& e) {
+        throw Exception(DescribeFinding(what, e.Message()));
     } catch (const std::exception& e) {
         throw Exception(DescribeFailure(what, e.what(), FailureCode(e)));
     }

@@ -4,6 +4,7 @@
 #include "configurator/core/ConnectionSet.h"
 #include "configurator/core/DataType.h"
 #include "configurator/core/FailureAdvice.h"
+#include "configurator/core/ModelShape.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/ConfigDataModule.h"
 #include "configurator/gui/FailureText.h"
@@ -174,6 +175,7 @@ void TMainForm::LoadDataTypes()
     UpdateButtons();
     ExplainFailure(SLoadTypesFailed, [this] {
         ReadResponsively(FData.ADOConnection, FData.LockWaitMs, [this] {
+            CheckModelShape(FData.ADOConnection, false);
             TADOQuery query(FData.ADOConnection);
             query.SetSQL(SMainSelectTypes);
             query.Open();

@@ -580,6 +580,75 @@ TEST_F(EditorFormsDbTest, AHoldOnTheTypesRowWaitsWithTheWindowAlive)
     }
 }
 
+// Tables of another shape than the program needs, made by the test: the
+// program says so, naming the table and the column and what the tables must
+// be, as its own finding (no server's message), and writes nothing.
+TEST_F(EditorFormsDbTest, TablesOfAnotherShapeAreToldAsSuch)
+{
+    struct Case {
+        const char* Alter;
+        bool OnWrite; // met by a write; else by reading the model
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE DictObjectTypes DROP COLUMN ParentTypeID", false,
+         "в таблице DictObjectTypes нет поля ParentTypeID"},
+        {"ALTER TABLE Attribute DROP COLUMN IsNullable", false,
+         "в таблице Attribute нет поля IsNullable"},
+        {"ALTER TABLE DictObjectTypes ALTER COLUMN ID DROP IDENTITY", true,
+         "поле ID таблицы DictObjectTypes не нумеруется автоматически"},
+        {"ALTER TABLE Attribute DROP CONSTRAINT attribute_pkey; ALTER TABLE Attribute ALTER "
+         "COLUMN ID DROP IDENTITY",
+         true, "поле ID таблицы Attribute не нумеруется автоматически"},
+        {"ALTER TABLE DictObjectTypes ALTER COLUMN ID DROP IDENTITY; ALTER TABLE "
+         "DictObjectTypes ADD Code integer NOT NULL",
+         true, "поле ID таблицы DictObjectTypes не нумеруется автоматически"},
+        {"ALTER TABLE Attribute ADD Code integer NOT NULL", true,
+         "поле code таблицы Attribute обязательно (NOT NULL без значения по умолчанию), а "
+         "программа его не заполняет"},
+    };
+    TMainForm& main = StartProgram();
+    ASSERT_NE(main.RootNode(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Alter);
+        CreateModelTables(*FConnection);
+        FConnection->Execute(c.Alter);
+        const size_t asked = FSteps->Asked().size();
+        main.btnDBSetup()->click(); // the same connection applied again reads the model anew
+        if (c.OnWrite) {
+            ASSERT_EQ(FSteps->Asked().size(), asked);
+            FSteps->Steps.push_back([&](QDialog& dialog) {
+                auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+                form.FormShow();
+                form.eLogicalName()->SetText("Мост");
+                form.ePhysicalName()->SetText("Bridge");
+                FSteps->Steps.push_front(FillAttribute("Длина", "Length", 1, true));
+                form.btnAddClick();
+                form.btnOK()->click();
+                EXPECT_NE(dialog.result(), QDialog::Accepted);
+                return mrCancel;
+            });
+            main.btnAddDataType()->click();
+            EXPECT_TRUE(FSteps->Steps.empty());
+        }
+        ASSERT_EQ(FSteps->Asked().size(), asked + 1);
+        const TMessageRequest& message = FSteps->Asked().back();
+        EXPECT_EQ(message.Type, mtError);
+        EXPECT_EQ(message.Text.substr(0, message.Text.find('\n')),
+                  c.OnWrite ? "Не удалось записать тип данных в базу данных."
+                            : "Не удалось прочитать типы данных из базы данных.");
+        EXPECT_NE(message.Text.find("Таблицы модели данных в этой базе данных устроены не так, "
+                                    "как нужно программе: "),
+                  std::string::npos)
+            << message.Text;
+        EXPECT_NE(message.Text.find(c.Says), std::string::npos) << message.Text;
+        EXPECT_NE(message.Text.find("README"), std::string::npos) << message.Text;
+        EXPECT_EQ(message.Text.find("Сообщение сервера"), std::string::npos) << message.Text;
+        EXPECT_EQ(message.Text.find("Внутренняя ошибка"), std::string::npos) << message.Text;
+        EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 0);
+    }
+}
+
 // Two runs of the program on one database, a type's editor open in each: what
 // the first writes, the second's OK finds there and refuses, saying what
 // changed, with its editor still open and everything typed kept.
