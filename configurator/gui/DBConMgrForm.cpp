@@ -4,6 +4,7 @@
 #include "base/gui/ImageList.h"
 #include "base/gui/Storage.h"
 #include "base/gui/TextLabel.h"
+#include "configurator/core/NameCharacters.h"
 #include "configurator/gui/DataLinkForm.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
@@ -27,6 +28,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
@@ -372,7 +374,8 @@ void TDBConMgrForm::FillConnectionList()
     const QSignalBlocker block(FListBoxConnections);
     FListBoxConnections->clear();
     for (int i = 0; i < FMgr.ConnSets().Count(); ++i)
-        new QListWidgetItem(ToQString(FMgr.ConnSets().Connections(i).Name()), FListBoxConnections);
+        new QListWidgetItem(ToQString(OneLineName(FMgr.ConnSets().Connections(i).Name())),
+                            FListBoxConnections);
 }
 
 void TDBConMgrForm::SaveConnectionSets()
@@ -536,7 +539,7 @@ void TDBConMgrForm::NameEditChange()
         [this](TDBConMgr& m) {
             m.SetName(FromQString(FNameEdit->text()));
             if (QListWidgetItem* item = FListBoxConnections->currentItem())
-                item->setText(FNameEdit->text());
+                item->setText(ToQString(OneLineName(FromQString(FNameEdit->text()))));
         },
         true); // a name no list can show is warned of as a missing parameter is
 }
@@ -647,12 +650,17 @@ void TDBConMgrForm::ButtonWarningClick()
 
 void TDBConMgrForm::NameEditExit()
 {
+    ++FNameChecks;
+    if (FNameRefusalShown)
+        return; // one refusal on screen says it all
     const std::string refusal = FNameEdit->text().isEmpty()
                                     ? std::string(SDBConMgrNameRequired)
                                     : TDBConMgr::NameRefusal(FromQString(FNameEdit->text()));
     if (refusal.empty())
         return;
     FNameEdit->setFocus();
+    FNameRefusalShown = true;
+    const auto shown = qScopeGuard([this] { FNameRefusalShown = false; });
     MessageDlg(refusal, mtWarning, mbOK);
 }
 
@@ -670,7 +678,10 @@ bool TDBConMgrForm::eventFilter(QObject* watched, QEvent* event)
         // runs once the focus has arrived there.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            PostCall(this, [this] { NameEditExit(); });
+            PostCall(this, [this, checks = FNameChecks] {
+                if (checks == FNameChecks)
+                    NameEditExit();
+            });
     }
     return QDialog::eventFilter(watched, event);
 }
