@@ -156,6 +156,42 @@ void TDBConMgrForm::CreateControls()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetConfiguratorFont(*this, "MS Sans Serif");
 
+    CreateConnectionsPanel();
+    CreatePropsPanel();
+    LayOutPropsPanel();
+
+    FButtonWarning = MakeToolButton(this, SHintWarning, KImageWarning);
+    FButtonApply = new QPushButton(ToQString(SApply), this);
+    FButtonApply->setToolTip(ToQString(SHintApply));
+    FButtonApply->setAutoDefault(false);
+    FButtonClose = new QPushButton(ToQString(SClose), this);
+    FButtonClose->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(FButtonWarning);
+    buttons->addStretch();
+    buttons->addWidget(FButtonApply);
+    buttons->addWidget(FButtonClose);
+    auto* panels = new QHBoxLayout;
+    // Room for the whole tool bar: Qt's tool buttons are wider than the original's.
+    FGroupPanelConnections->setMinimumWidth(190);
+    panels->addWidget(FGroupPanelConnections, 2);
+    panels->addWidget(FGroupPanelProps, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(panels, 1);
+    layout->addLayout(buttons);
+
+    // The smallest window of 500 x 320 less its frame, or what the texts need
+    // in the faces that stand for the original's here.
+    setMinimumSize(QSize(484, 278).expandedTo(minimumSizeHint()));
+    resize(minimumSize());
+
+    FStorage = new TStorage(this);
+}
+
+void TDBConMgrForm::CreateConnectionsPanel()
+{
     // Connections: tool bar over the list.
     FGroupPanelConnections = new TGroupPanel(this);
     FGroupPanelConnections->SetCaption(SGroupConnections);
@@ -184,7 +220,10 @@ void TDBConMgrForm::CreateControls()
     connectionsLayout->setSpacing(2);
     connectionsLayout->addWidget(FToolBarConnection);
     connectionsLayout->addWidget(FListBoxConnections, 1);
+}
 
+void TDBConMgrForm::CreatePropsPanel()
+{
     // Parameters: every editor is a direct child of the panel, so that an
     // empty list disables them all at once.
     FGroupPanelProps = new TGroupPanel(this);
@@ -221,8 +260,11 @@ void TDBConMgrForm::CreateControls()
     FCheckBoxForAll = new QCheckBox(ToQString(SForAll), props);
     FToolButtonMaster = MakeToolButton(props, SHintMaster, KImageMaster);
     FToolButtonCheckConnection = MakeToolButton(props, SHintCheck, KImageCheck);
+}
 
-    auto* grid = new QGridLayout(props);
+void TDBConMgrForm::LayOutPropsPanel()
+{
+    auto* grid = new QGridLayout(FGroupPanelProps);
     grid->setContentsMargins(6, 16, 6, 6);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
@@ -252,35 +294,6 @@ void TDBConMgrForm::CreateControls()
     grid->addLayout(tools, 9, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(10, 1);
-
-    FButtonWarning = MakeToolButton(this, SHintWarning, KImageWarning);
-    FButtonApply = new QPushButton(ToQString(SApply), this);
-    FButtonApply->setToolTip(ToQString(SHintApply));
-    FButtonApply->setAutoDefault(false);
-    FButtonClose = new QPushButton(ToQString(SClose), this);
-    FButtonClose->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FButtonWarning);
-    buttons->addStretch();
-    buttons->addWidget(FButtonApply);
-    buttons->addWidget(FButtonClose);
-    auto* panels = new QHBoxLayout;
-    // Room for the whole tool bar: Qt's tool buttons are wider than the original's.
-    FGroupPanelConnections->setMinimumWidth(190);
-    panels->addWidget(FGroupPanelConnections, 2);
-    panels->addWidget(FGroupPanelProps, 3);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(panels, 1);
-    layout->addLayout(buttons);
-
-    // The smallest window of 500 x 320 less its frame, or what the texts need
-    // in the faces that stand for the original's here.
-    setMinimumSize(QSize(484, 278).expandedTo(minimumSizeHint()));
-    resize(minimumSize());
-
-    FStorage = new TStorage(this);
 }
 
 void TDBConMgrForm::ConnectHandlers()

@@ -132,6 +132,12 @@ private:
 
     void FormCreate();
     void CreateControls();
+    /// The connections' panel: the tool bar over the list.
+    void CreateConnectionsPanel();
+    /// The parameters' panel and its editors.
+    void CreatePropsPanel();
+    /// Places the parameters' editors on their panel.
+    void LayOutPropsPanel();
     void ConnectHandlers();
     void FormCloseQuery();
     /// One list line per set, in list order.
