@@ -4,6 +4,7 @@
 #include "configurator/core/NameCharacters.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "controls/edits/TextEdit.h"
 #include "controls/trees/TreeSelectors.h"
 #include "platform/gdi/QtBridge.h"
@@ -41,6 +42,7 @@ TAttributeEditorForm::TAttributeEditorForm(QWidget* parent) : QDialog(parent)
     resize(562, 315);
 
     FLogicalName = new TTextEdit(this);
+    KeepMarksVisible(*FLogicalName);
     FPhysicalName = new TTextEdit(this);
     FDataType = new TComboSelector(this);
     for (const char* item : SValueTypeNames) // item i is the value type code i

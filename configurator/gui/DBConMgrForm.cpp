@@ -8,6 +8,7 @@
 #include "configurator/gui/DataLinkForm.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "controls/GroupPanel.h"
 #include "controls/edits/FileDirEdit.h"
 #include "platform/db/AdoConnection.h"
@@ -215,6 +216,7 @@ void TDBConMgrForm::CreateConnectionsPanel()
     FToolBarConnection->addWidget(FToolButtonUp);
     FToolBarConnection->addWidget(FToolButtonDown);
     FListBoxConnections = new QListWidget(FGroupPanelConnections);
+    KeepMarksVisible(*FListBoxConnections);
     auto* connectionsLayout = new QVBoxLayout(FGroupPanelConnections);
     connectionsLayout->setContentsMargins(6, 16, 6, 6);
     connectionsLayout->setSpacing(2);
@@ -230,6 +232,7 @@ void TDBConMgrForm::CreatePropsPanel()
     FGroupPanelProps->SetCaption(SGroupProps);
     QWidget* props = FGroupPanelProps;
     FNameEdit = new QLineEdit(props);
+    KeepMarksVisible(*FNameEdit);
     FTextLabelName = MakeLabel(props, SLabelName, FNameEdit);
     FProviderEdit = new TComboEdit(props);
     FProviderEdit->SetStyle(csDropDownList);

@@ -7,6 +7,7 @@
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "configurator/gui/ResponsiveRead.h"
 #include "configurator/gui/ResponsiveWait.h"
 #include "controls/edits/TextEdit.h"
@@ -118,10 +119,12 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     setWindowTitle(ToQString(SConfiguratorTitle));
 
     FLogicalName = new TTextEdit(this);
+    KeepMarksVisible(*FLogicalName);
     FPhysicalName = new TTextEdit(this);
     FParentType = new TComboSelector(this);
     FParentType->installEventFilter(this);
     FAttributes = new QTreeWidget(this);
+    KeepMarksVisible(*FAttributes);
     FAttributes->setRootIsDecorated(false);
     FAttributes->setToolTip(ToQString(SHintAttributes));
     QStringList captions;

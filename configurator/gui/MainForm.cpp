@@ -9,6 +9,7 @@
 #include "configurator/gui/ConfigDataModule.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "configurator/gui/PasswordForm.h"
 #include "configurator/gui/ResponsiveRead.h"
 #include "platform/db/AdoQuery.h"
@@ -70,6 +71,7 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     FDBSetup = new QPushButton(ToQString(SDBSetup), this);
     FGroup = new QGroupBox(ToQString(SDataTypes), this);
     FTree = new QTreeWidget(FGroup);
+    KeepMarksVisible(*FTree);
     FTree->setHeaderHidden(true);
     FTree->setIndentation(19);
     SetUsableListSize(*FTree);

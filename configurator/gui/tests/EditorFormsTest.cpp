@@ -4,6 +4,7 @@
 #include "configurator/gui/ConfiguratorDialogs.h"
 #include "configurator/gui/DataTypeEditorForm.h"
 #include "configurator/gui/MainForm.h"
+#include "configurator/gui/NameMarks.h"
 #include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/edits/TextEdit.h"
 #include "controls/trees/TreeSelectors.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -145,6 +147,64 @@ TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
     test::Drain();
     EXPECT_EQ(form.lvAttributes()->horizontalScrollBar()->maximum(), 0);
     form.hide();
+}
+
+// Every mark a name keeps is drawn, in the name field and in the lists: a
+// name with a mark over a letter that has no precomposed form (a stress mark
+// over a Cyrillic vowel) does not look like the name without it. Text that
+// needs shaping keeps it.
+TEST(EditorForms, EveryMarkOfANameIsDrawn)
+{
+    struct Case {
+        const char* Marked;
+        const char* Plain;
+    };
+    const Case cases[] = {
+        {"Мо\u0301ст", "Мост"}, {"МО\u0301СТ", "МОСТ"}, {"зна\u0301ки", "знаки"}, {"й\u0301", "й"},
+        {"x\u0301", "x"},       {"q\u0323", "q"},       {"Мост\u0300", "Мост"},
+    };
+    TADOConnection unused;
+    TDataType type;
+    TDataTypeEditorForm editor(unused);
+    editor.SetDataType(&type);
+    TConfigDataModule data;
+    TMainForm main(data, TMainFormDialogs{});
+    auto* row = new QTreeWidgetItem(main.tvDataTypes());
+    // The editor is not shown: shown, it would read the model first.
+    editor.eLogicalName()->resize(200, editor.eLogicalName()->sizeHint().height());
+    main.show();
+    test::Drain();
+    const QString folder = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/configurator";
+    QDir().mkpath(folder);
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Marked);
+        auto field = [&](const char* text) {
+            editor.eLogicalName()->SetText(text);
+            test::Drain();
+            return editor.eLogicalName()->grab().toImage();
+        };
+        auto tree = [&](const char* text) {
+            row->setText(0, QString::fromUtf8(text));
+            test::Drain();
+            return main.tvDataTypes()->viewport()->grab().toImage();
+        };
+        const QImage markedField = field(c.Marked);
+        EXPECT_NE(markedField, field(c.Plain));
+        const QImage markedRow = tree(c.Marked);
+        EXPECT_NE(markedRow, tree(c.Plain));
+        markedField.save(folder + QString("/name-mark-field-%1.png").arg(++i));
+        markedRow.save(folder + QString("/name-mark-tree-%1.png").arg(i));
+    }
+    const QFont font = editor.eLogicalName()->font();
+    const QString persian = QString::fromUtf8("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645");
+    EXPECT_EQ(FontShowingMarks(font, persian).styleStrategy(), font.styleStrategy());
+    EXPECT_EQ(FontShowingMarks(font, QString::fromUtf8("\u0628\u064E")).styleStrategy(),
+              font.styleStrategy()); // an Arabic letter with its vowel mark: shaped
+    EXPECT_EQ(FontShowingMarks(font, "Мост").styleStrategy(), font.styleStrategy());
+    EXPECT_NE(FontShowingMarks(font, QString::fromUtf8("Мо\u0301ст")).styleStrategy(),
+              font.styleStrategy());
+    main.close();
 }
 
 // The test database, and the program's main window on it with the real
