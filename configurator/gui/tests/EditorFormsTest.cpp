@@ -344,6 +344,38 @@ TEST_F(EditorFormsDbTest, TheProgramsOwnDialogsAddATypeWithItsAttributes)
               Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Material'"));
 }
 
+// What is typed in decomposed form is written composed, as names are
+// compared: the same name typed composed afterwards is taken.
+TEST_F(EditorFormsDbTest, NamesAreWrittenInComposedForm)
+{
+    TMainForm& main = StartProgram();
+    ASSERT_NE(main.RootNode(), nullptr);
+    auto add = [&](const char* name, const char* service) {
+        FSteps->Steps.push_back([=, this](QDialog& dialog) {
+            auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+            form.FormShow();
+            form.eLogicalName()->SetText(name);
+            form.ePhysicalName()->SetText(service);
+            if (FSteps->Asked().empty()) {
+                FSteps->Steps.push_front(FillAttribute("Е\u0308мкость", "Volume", 1, false));
+                form.btnAddClick();
+            }
+            form.btnOKClick();
+            return dialog.result() == QDialog::Accepted ? ResultOf(dialog) : mrCancel;
+        });
+        main.btnAddDataTypeClick();
+    };
+    add("Мои\u0306", "Mine");
+    EXPECT_TRUE(FSteps->Asked().empty());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мой'"), 1);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute WHERE LogicalName = 'Ёмкость'"), 1);
+    add("МОЙ", "Mine2");
+    ASSERT_EQ(FSteps->Asked().size(), 1u);
+    EXPECT_NE(FSteps->Asked()[0].Text.find("«МОЙ» уже есть"), std::string::npos)
+        << FSteps->Asked()[0].Text;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
+}
+
 TEST_F(EditorFormsDbTest, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
 {
     TMainForm& main = StartProgram();
