@@ -1,5 +1,6 @@
 #include "configurator/core/DataType.h"
 
+#include "configurator/core/ModelShape.h"
 #include "configurator/core/RowWriter.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
@@ -20,7 +21,7 @@ void TDataType::RemoveAttribute(size_t index)
         FAttributes.erase(FAttributes.begin() + std::ptrdiff_t(index));
 }
 
-void TDataType::Post(TADOConnection& connection, const TPostCheck& check)
+void TDataType::Post(TADOConnection& connection, const TPostCheck& check, const TLockSteps& steps)
 {
     // Ids given inside a transaction that is rolled back must not stay.
     const int oldID = FID;
@@ -32,12 +33,17 @@ void TDataType::Post(TADOConnection& connection, const TPostCheck& check)
     try {
         if (check)
             check(connection);
+        CheckModelShape(connection, true);
         TObjModifyQuery writer(connection, FID, "ID", "DictObjectTypes");
         writer.AddStrAttribute("LogicalName", FLogicalName);
         writer.AddStrAttribute("PhysicalName", FPhysicalName);
         writer.AddIntAttribute("ParentTypeID", FParentTypeID);
-        FID = writer.Exec(false, true);
-        PostAttributes(connection);
+        int id = FID;
+        // Another program's lock on the row (FOR UPDATE, FOR SHARE) is met
+        // here, past the check's lock on the tables.
+        steps.Run(connection, [&] { id = writer.Exec(false, true); });
+        FID = id;
+        PostAttributes(connection, steps);
         connection.CommitTrans();
     } catch (...) {
         FID = oldID;
@@ -49,7 +55,7 @@ void TDataType::Post(TADOConnection& connection, const TPostCheck& check)
     }
 }
 
-void TDataType::PostAttributes(TADOConnection& connection)
+void TDataType::PostAttributes(TADOConnection& connection, const TLockSteps& steps)
 {
     for (const auto& a : FAttributes) {
         TObjModifyQuery writer(connection, a->ID(), "ID", "Attribute");
@@ -58,7 +64,9 @@ void TDataType::PostAttributes(TADOConnection& connection)
         writer.AddIntAttribute("DataTypeID", a->DataTypeID());
         writer.AddIntAttribute("IsNullable", a->IsNullable() ? 1 : 0);
         writer.AddIntAttribute("ObjectTypeID", FID);
-        a->SetID(writer.Exec(false, true));
+        int id = a->ID();
+        steps.Run(connection, [&] { id = writer.Exec(false, true); });
+        a->SetID(id);
     }
 }
 

@@ -2,6 +2,8 @@
 // A data type of the served data model (a row of DictObjectTypes) with its
 // attributes (rows of Attribute whose ObjectTypeID is the type's id).
 
+#include "configurator/core/LockSteps.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,10 +85,14 @@ public:
     /// Writes the type's row and then one row per attribute, all in one
     /// transaction: on any failure nothing is written, the ids stay as they
     /// were, and the error is raised. `check`, when given, runs first inside
-    /// that transaction; what it raises ends the write the same way.
-    void Post(TADOConnection& connection, const TPostCheck& check = {});
-    /// Writes one row per attribute (inside the caller's transaction, if any).
-    void PostAttributes(TADOConnection& connection);
+    /// that transaction; what it raises ends the write the same way, and so
+    /// do tables of another shape than the program needs (EModelShape). Each
+    /// row's statements wait for another program's locks as `steps` say.
+    void Post(TADOConnection& connection, const TPostCheck& check = {},
+              const TLockSteps& steps = {});
+    /// Writes one row per attribute (inside the caller's transaction, if
+    /// any), each row's statements waiting for locks as `steps` say.
+    void PostAttributes(TADOConnection& connection, const TLockSteps& steps = {});
     /// Re-reads the type's row (the fields stay when it is gone), then the attributes.
     void Refresh(TADOConnection& connection);
     /// Replaces the attribute list by the rows in the database.

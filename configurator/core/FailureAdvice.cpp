@@ -1,7 +1,9 @@
 #include "configurator/core/FailureAdvice.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/rtl/TextCase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -72,8 +74,44 @@ std::string ConstraintName(std::string_view text)
 
 } // namespace
 
-TFailureKind ClassifyFailure(std::string_view text)
+namespace {
+
+// The codes of a lock wait that ran out and of a deadlock: PostgreSQL's
+// SQLSTATEs, SQL Server's error numbers (ODBC may give several, parted by ";").
+bool IsBusyCode(std::string_view code)
 {
+    while (!code.empty()) {
+        const size_t end = std::min(code.find(';'), code.size());
+        std::string_view one = code.substr(0, end);
+        while (!one.empty() && one.front() == ' ')
+            one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ')
+            one.remove_suffix(1);
+        if (one == "55P03" || one == "40P01" || one == "1222" || one == "1205")
+            return true;
+        code.remove_prefix(std::min(end + 1, code.size()));
+    }
+    return false;
+}
+
+} // namespace
+
+std::string FailureCode(const std::exception& failure)
+{
+    const auto* database = dynamic_cast<const EDatabaseError*>(&failure);
+    return database ? database->Code() : std::string();
+}
+
+TFailureKind ClassifyFailure(const std::exception& failure)
+{
+    return ClassifyFailure(failure.what(), FailureCode(failure));
+}
+
+TFailureKind ClassifyFailure(std::string_view text, std::string_view code)
+{
+    if (IsBusyCode(code))
+        return fkBusy;
+
     const std::string lower = AnsiLowerCase(text);
     // PostgreSQL's codes come in parentheses; SQL Server's texts through FreeTDS.
     if (Has(lower, {"(57p01)", "(57p02)", "(57p03)", "terminating connection",
@@ -104,16 +142,12 @@ TFailureKind ClassifyFailure(std::string_view text)
         return fkRuleBroken;
     if (Has(lower, {"(42501)", "permission denied", "permission was denied"}))
         return fkNoRights;
-    // PostgreSQL's lock and deadlock codes; SQL Server's texts of the same.
-    if (Has(lower,
-            {"(55p03)", "(40p01)", "lock timeout", "lock request time out", "deadlocked on lock"}))
-        return fkBusy;
     return fkOther;
 }
 
-std::string FailureAdvice(std::string_view text)
+std::string FailureAdvice(std::string_view text, std::string_view code)
 {
-    switch (ClassifyFailure(text)) {
+    switch (ClassifyFailure(text, code)) {
     case fkConnectionLost:
         return SConnectionLost;
     case fkUnreachable:

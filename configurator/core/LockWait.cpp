@@ -59,7 +59,7 @@ void ReadWithinLockWait(TADOConnection& connection, const std::function<void()>&
                 // Swallowed: a connection that cannot take the reset is lost,
                 // which the read's own error tells.
             }
-            if (ClassifyFailure(e.what()) != fkBusy || TClock::now() >= until)
+            if (ClassifyFailure(e) != fkBusy || TClock::now() >= until)
                 throw;
             if (between)
                 between();

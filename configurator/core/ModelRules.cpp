@@ -102,7 +102,8 @@ std::string Key(std::string_view table, std::string_view column)
 // A name of nothing but spaces (of any kind) and tabs, or none.
 bool IsBlank(std::string_view s)
 {
-    return !RegexIsMatch(R"([^\p{Zs}\t])", s);
+    // Made whole first: a byte of broken UTF-8 shows, as a replacement character.
+    return !RegexIsMatch(R"([^\p{Zs}\t])", NfcName(s));
 }
 
 // Names that look the same in a list are one name.
@@ -115,8 +116,10 @@ bool SameName(std::string_view a, std::string_view b)
 // why when the two differ in more than case.
 std::string TakenEnd(const char* end, std::string_view name, std::string_view other)
 {
-    return AnsiLowerCase(name) == AnsiLowerCase(other) ? std::string(end)
-                                                       : std::string(end) + SLookAlike;
+    // Composed and decomposed forms of one text are the same text.
+    return NfcName(AnsiLowerCase(NfcName(name))) == NfcName(AnsiLowerCase(NfcName(other)))
+               ? std::string(end)
+               : std::string(end) + SLookAlike;
 }
 
 std::string Characters(int count)
@@ -209,6 +212,8 @@ TModelRefusal TModelRules::CheckLogicalName(std::string_view table, const std::s
         return {std::string(SNameMissing) + what + ".", mfLogicalName};
     if (TModelRefusal r = ForbiddenCharacter(SNameStart, what, name, mfLogicalName))
         return r;
+    if (std::string mixed = MixedScriptRefusal(SNameStart, what, name); !mixed.empty())
+        return {std::move(mixed), mfLogicalName};
     if (const int limit = Limit(table, "LogicalName"); limit > 0 && CharacterCount(name) > limit)
         return TooLong(SNameStart, what, CharacterCount(name), limit, mfLogicalName);
     return {};

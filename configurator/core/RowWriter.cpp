@@ -245,7 +245,7 @@ void TObjModifyQuery::WriteBlobs(int id)
     try {
         blobs.ExecSQL();
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(SBlobFailed + FTableName + ": " + e.Message());
+        throw EDatabaseError(SBlobFailed + FTableName + ": " + e.Message(), e.Code());
     }
 }
 

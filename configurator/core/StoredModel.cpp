@@ -1,12 +1,10 @@
 #include "configurator/core/StoredModel.h"
 
-#include "configurator/core/FailureAdvice.h"
+#include "configurator/core/LockSteps.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 
 #include <algorithm>
-#include <chrono>
-#include <exception>
 
 namespace ovl {
 
@@ -42,52 +40,18 @@ std::vector<std::string> TStoredModel::LockStatements(TSqlDialect dialect, int w
     return {};
 }
 
-namespace {
-
-// Takes the model's tables for the transaction in steps of at most
-// `stepMs`, each inside a savepoint that undoes a step which ran out (a
-// failed statement would otherwise end the whole transaction), `between`
-// running after each; afterwards every further lock of the transaction
-// waits at most `waitMs`, as a lock taken in one wait leaves it.
-void TakeLocksInSteps(TADOConnection& connection, int waitMs, const std::function<void()>& between,
-                      int stepMs)
-{
-    using TClock = std::chrono::steady_clock;
-    const TClock::time_point until = TClock::now() + std::chrono::milliseconds(std::max(waitMs, 1));
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - TClock::now()).count();
-        const int step = int(std::clamp<long long>(left, 1, std::max(stepMs, 1)));
-        connection.Execute("SAVEPOINT model_lock");
-        try {
-            for (const std::string& statement : TStoredModel::LockStatements(sdPostgreSQL, step))
-                connection.Execute(statement);
-            connection.Execute("RELEASE SAVEPOINT model_lock");
-            break;
-        } catch (const std::exception& e) {
-            const std::exception_ptr failure = std::current_exception();
-            try {
-                connection.Execute("ROLLBACK TO SAVEPOINT model_lock");
-                connection.Execute("RELEASE SAVEPOINT model_lock");
-            } catch (const std::exception&) {
-                // The connection is lost: the step's own error says more.
-                std::rethrow_exception(failure);
-            }
-            if (ClassifyFailure(e.what()) != fkBusy || TClock::now() >= until)
-                throw;
-        }
-        between();
-    }
-    connection.Execute("SET LOCAL lock_timeout = " + std::to_string(std::max(waitMs, 1)));
-}
-
-} // namespace
-
 TStoredModel TStoredModel::ReadLocked(TADOConnection& connection, int typeID, int waitMs,
                                       const std::function<void()>& between, int stepMs)
 {
-    if (between && connection.Dialect() == sdPostgreSQL) {
-        TakeLocksInSteps(connection, waitMs, between, stepMs);
+    const TLockSteps steps(waitMs, between, stepMs);
+    if (steps.Stepped(connection)) {
+        // The bound of the transaction first, then the lock in steps.
+        const std::vector<std::string> statements = LockStatements(sdPostgreSQL, waitMs);
+        connection.Execute(statements.front());
+        steps.Run(connection, [&] {
+            for (size_t i = 1; i < statements.size(); ++i)
+                connection.Execute(statements[i]);
+        });
     } else {
         for (const std::string& statement : LockStatements(connection.Dialect(), waitMs))
             connection.Execute(statement);

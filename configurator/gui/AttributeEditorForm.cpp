@@ -1,8 +1,10 @@
 #include "configurator/gui/AttributeEditorForm.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/NameCharacters.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "controls/edits/TextEdit.h"
 #include "controls/trees/TreeSelectors.h"
 #include "platform/gdi/QtBridge.h"
@@ -40,6 +42,7 @@ TAttributeEditorForm::TAttributeEditorForm(QWidget* parent) : QDialog(parent)
     resize(562, 315);
 
     FLogicalName = new TTextEdit(this);
+    KeepMarksVisible(*FLogicalName);
     FPhysicalName = new TTextEdit(this);
     FDataType = new TComboSelector(this);
     for (const char* item : SValueTypeNames) // item i is the value type code i
@@ -88,8 +91,9 @@ void TAttributeEditorForm::SetAttribute(TAttribute* value)
 void TAttributeEditorForm::btnOKClick()
 {
     TAttribute typed = FAttribute ? *FAttribute : TAttribute();
-    typed.SetLogicalName(FLogicalName->Text());
-    typed.SetPhysicalName(FPhysicalName->Text());
+    // Stored in composed normal form, as a name is compared.
+    typed.SetLogicalName(NfcName(FLogicalName->Text()));
+    typed.SetPhysicalName(NfcName(FPhysicalName->Text()));
     typed.SetDataTypeID(FDataType->ItemIndex());
     typed.SetIsNullable(!FIsNotNullable->isChecked());
     if (FCheck) {

@@ -14,14 +14,15 @@ TMainFormDialogs ConfiguratorDialogs()
     dialogs.ChooseConnection = [](const std::string& baseKey, QWidget* parent) {
         return ChooseDBConnection(baseKey, parent);
     };
-    dialogs.EditDataType = [](TDataType& type, TConfigDataModule& data,
-                              const std::function<void(const TPostCheck&)>& post) {
-        TDataTypeEditorForm editor(data.ADOConnection);
-        editor.SetDataType(&type);
-        editor.SetLockWaitMs(data.LockWaitMs);
-        editor.SetOnPost(post);
-        return DialogService().ExecDialog(editor) == mrOk;
-    };
+    dialogs.EditDataType =
+        [](TDataType& type, TConfigDataModule& data,
+           const std::function<void(const TPostCheck&, const TLockSteps&)>& post) {
+            TDataTypeEditorForm editor(data.ADOConnection);
+            editor.SetDataType(&type);
+            editor.SetLockWaitMs(data.LockWaitMs);
+            editor.SetOnPost(post);
+            return DialogService().ExecDialog(editor) == mrOk;
+        };
     return dialogs;
 }
 

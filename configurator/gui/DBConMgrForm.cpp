@@ -4,9 +4,11 @@
 #include "base/gui/ImageList.h"
 #include "base/gui/Storage.h"
 #include "base/gui/TextLabel.h"
+#include "configurator/core/NameCharacters.h"
 #include "configurator/gui/DataLinkForm.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "controls/GroupPanel.h"
 #include "controls/edits/FileDirEdit.h"
 #include "platform/db/AdoConnection.h"
@@ -27,6 +29,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
@@ -154,6 +157,42 @@ void TDBConMgrForm::CreateControls()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetConfiguratorFont(*this, "MS Sans Serif");
 
+    CreateConnectionsPanel();
+    CreatePropsPanel();
+    LayOutPropsPanel();
+
+    FButtonWarning = MakeToolButton(this, SHintWarning, KImageWarning);
+    FButtonApply = new QPushButton(ToQString(SApply), this);
+    FButtonApply->setToolTip(ToQString(SHintApply));
+    FButtonApply->setAutoDefault(false);
+    FButtonClose = new QPushButton(ToQString(SClose), this);
+    FButtonClose->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(FButtonWarning);
+    buttons->addStretch();
+    buttons->addWidget(FButtonApply);
+    buttons->addWidget(FButtonClose);
+    auto* panels = new QHBoxLayout;
+    // Room for the whole tool bar: Qt's tool buttons are wider than the original's.
+    FGroupPanelConnections->setMinimumWidth(190);
+    panels->addWidget(FGroupPanelConnections, 2);
+    panels->addWidget(FGroupPanelProps, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(panels, 1);
+    layout->addLayout(buttons);
+
+    // The smallest window of 500 x 320 less its frame, or what the texts need
+    // in the faces that stand for the original's here.
+    setMinimumSize(QSize(484, 278).expandedTo(minimumSizeHint()));
+    resize(minimumSize());
+
+    FStorage = new TStorage(this);
+}
+
+void TDBConMgrForm::CreateConnectionsPanel()
+{
     // Connections: tool bar over the list.
     FGroupPanelConnections = new TGroupPanel(this);
     FGroupPanelConnections->SetCaption(SGroupConnections);
@@ -177,18 +216,23 @@ void TDBConMgrForm::CreateControls()
     FToolBarConnection->addWidget(FToolButtonUp);
     FToolBarConnection->addWidget(FToolButtonDown);
     FListBoxConnections = new QListWidget(FGroupPanelConnections);
+    KeepMarksVisible(*FListBoxConnections);
     auto* connectionsLayout = new QVBoxLayout(FGroupPanelConnections);
     connectionsLayout->setContentsMargins(6, 16, 6, 6);
     connectionsLayout->setSpacing(2);
     connectionsLayout->addWidget(FToolBarConnection);
     connectionsLayout->addWidget(FListBoxConnections, 1);
+}
 
+void TDBConMgrForm::CreatePropsPanel()
+{
     // Parameters: every editor is a direct child of the panel, so that an
     // empty list disables them all at once.
     FGroupPanelProps = new TGroupPanel(this);
     FGroupPanelProps->SetCaption(SGroupProps);
     QWidget* props = FGroupPanelProps;
     FNameEdit = new QLineEdit(props);
+    KeepMarksVisible(*FNameEdit);
     FTextLabelName = MakeLabel(props, SLabelName, FNameEdit);
     FProviderEdit = new TComboEdit(props);
     FProviderEdit->SetStyle(csDropDownList);
@@ -219,8 +263,11 @@ void TDBConMgrForm::CreateControls()
     FCheckBoxForAll = new QCheckBox(ToQString(SForAll), props);
     FToolButtonMaster = MakeToolButton(props, SHintMaster, KImageMaster);
     FToolButtonCheckConnection = MakeToolButton(props, SHintCheck, KImageCheck);
+}
 
-    auto* grid = new QGridLayout(props);
+void TDBConMgrForm::LayOutPropsPanel()
+{
+    auto* grid = new QGridLayout(FGroupPanelProps);
     grid->setContentsMargins(6, 16, 6, 6);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
@@ -250,35 +297,6 @@ void TDBConMgrForm::CreateControls()
     grid->addLayout(tools, 9, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(10, 1);
-
-    FButtonWarning = MakeToolButton(this, SHintWarning, KImageWarning);
-    FButtonApply = new QPushButton(ToQString(SApply), this);
-    FButtonApply->setToolTip(ToQString(SHintApply));
-    FButtonApply->setAutoDefault(false);
-    FButtonClose = new QPushButton(ToQString(SClose), this);
-    FButtonClose->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(FButtonWarning);
-    buttons->addStretch();
-    buttons->addWidget(FButtonApply);
-    buttons->addWidget(FButtonClose);
-    auto* panels = new QHBoxLayout;
-    // Room for the whole tool bar: Qt's tool buttons are wider than the original's.
-    FGroupPanelConnections->setMinimumWidth(190);
-    panels->addWidget(FGroupPanelConnections, 2);
-    panels->addWidget(FGroupPanelProps, 3);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(panels, 1);
-    layout->addLayout(buttons);
-
-    // The smallest window of 500 x 320 less its frame, or what the texts need
-    // in the faces that stand for the original's here.
-    setMinimumSize(QSize(484, 278).expandedTo(minimumSizeHint()));
-    resize(minimumSize());
-
-    FStorage = new TStorage(this);
 }
 
 void TDBConMgrForm::ConnectHandlers()
@@ -372,7 +390,8 @@ void TDBConMgrForm::FillConnectionList()
     const QSignalBlocker block(FListBoxConnections);
     FListBoxConnections->clear();
     for (int i = 0; i < FMgr.ConnSets().Count(); ++i)
-        new QListWidgetItem(ToQString(FMgr.ConnSets().Connections(i).Name()), FListBoxConnections);
+        new QListWidgetItem(ToQString(OneLineName(FMgr.ConnSets().Connections(i).Name())),
+                            FListBoxConnections);
 }
 
 void TDBConMgrForm::SaveConnectionSets()
@@ -536,7 +555,7 @@ void TDBConMgrForm::NameEditChange()
         [this](TDBConMgr& m) {
             m.SetName(FromQString(FNameEdit->text()));
             if (QListWidgetItem* item = FListBoxConnections->currentItem())
-                item->setText(FNameEdit->text());
+                item->setText(ToQString(OneLineName(FromQString(FNameEdit->text()))));
         },
         true); // a name no list can show is warned of as a missing parameter is
 }
@@ -633,7 +652,7 @@ void TDBConMgrForm::ToolButtonCheckConnectionClick()
     try {
         connection.Open();
     } catch (const std::exception& e) {
-        MessageDlg(DescribeFailure(SDBConMgrNotConnected, e.what()), mtError, mbOK);
+        MessageDlg(DescribeFailure(SDBConMgrNotConnected, e.what(), FailureCode(e)), mtError, mbOK);
         return;
     }
     MessageDlg(SDBConMgrConnected, mtInformation, mbOK);
@@ -647,12 +666,17 @@ void TDBConMgrForm::ButtonWarningClick()
 
 void TDBConMgrForm::NameEditExit()
 {
+    ++FNameChecks;
+    if (FNameRefusalShown)
+        return; // one refusal on screen says it all
     const std::string refusal = FNameEdit->text().isEmpty()
                                     ? std::string(SDBConMgrNameRequired)
                                     : TDBConMgr::NameRefusal(FromQString(FNameEdit->text()));
     if (refusal.empty())
         return;
     FNameEdit->setFocus();
+    FNameRefusalShown = true;
+    const auto shown = qScopeGuard([this] { FNameRefusalShown = false; });
     MessageDlg(refusal, mtWarning, mbOK);
 }
 
@@ -670,7 +694,10 @@ bool TDBConMgrForm::eventFilter(QObject* watched, QEvent* event)
         // runs once the focus has arrived there.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            PostCall(this, [this] { NameEditExit(); });
+            PostCall(this, [this, checks = FNameChecks] {
+                if (checks == FNameChecks)
+                    NameEditExit();
+            });
     }
     return QDialog::eventFilter(watched, event);
 }

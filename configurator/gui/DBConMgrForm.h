@@ -132,6 +132,12 @@ private:
 
     void FormCreate();
     void CreateControls();
+    /// The connections' panel: the tool bar over the list.
+    void CreateConnectionsPanel();
+    /// The parameters' panel and its editors.
+    void CreatePropsPanel();
+    /// Places the parameters' editors on their panel.
+    void LayOutPropsPanel();
     void ConnectHandlers();
     void FormCloseQuery();
     /// One list line per set, in list order.
@@ -172,6 +178,12 @@ private:
     bool FStopEdit = true;
     std::string FWarning;
     int FButtonCloseResult = 0;
+    /// Counts the checks of the name on leaving it: a check posted when the
+    /// name lost the focus is dropped once another has run since (a click on
+    /// OK both leaves the name and checks it).
+    int FNameChecks = 0;
+    /// Whether the refusal of the name is on screen now.
+    bool FNameRefusalShown = false;
     std::unique_ptr<TIdleService> FIdle;
 
     TGroupPanel* FGroupPanelConnections;

@@ -1,11 +1,13 @@
 #include "configurator/gui/DataTypeEditorForm.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/NameCharacters.h"
 #include "configurator/core/StoredModel.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "configurator/gui/ResponsiveRead.h"
 #include "configurator/gui/ResponsiveWait.h"
 #include "controls/edits/TextEdit.h"
@@ -79,6 +81,14 @@ void SetColumnWidths(QTreeWidget& list)
     }
 }
 
+// A name as the type keeps it: what was typed in composed normal form, so
+// that a name looks the same to the database as it does on screen; a name
+// left as it was read stays as stored.
+std::string TypedName(const std::string& typed, const std::string& before)
+{
+    return typed == before ? typed : NfcName(typed);
+}
+
 // The type itself and every type below it: choosing one of them as the
 // parent would close a loop.
 std::set<int> SelfAndDescendants(int id, const std::multimap<int, int>& children)
@@ -109,10 +119,12 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     setWindowTitle(ToQString(SConfiguratorTitle));
 
     FLogicalName = new TTextEdit(this);
+    KeepMarksVisible(*FLogicalName);
     FPhysicalName = new TTextEdit(this);
     FParentType = new TComboSelector(this);
     FParentType->installEventFilter(this);
     FAttributes = new QTreeWidget(this);
+    KeepMarksVisible(*FAttributes);
     FAttributes->setRootIsDecorated(false);
     FAttributes->setToolTip(ToQString(SHintAttributes));
     QStringList captions;
@@ -381,8 +393,8 @@ void TDataTypeEditorForm::btnOKClick()
         const std::string logicalName = FDataType->LogicalName();
         const std::string physicalName = FDataType->PhysicalName();
         const int parentTypeID = FDataType->ParentTypeID();
-        FDataType->SetLogicalName(FLogicalName->Text());
-        FDataType->SetPhysicalName(FPhysicalName->Text());
+        FDataType->SetLogicalName(TypedName(FLogicalName->Text(), FBefore.LogicalName));
+        FDataType->SetPhysicalName(TypedName(FPhysicalName->Text(), FBefore.PhysicalName));
         const int index = FParentType->ItemIndex();
         if (index >= 0 && index < int(FParentIDs.size()))
             FDataType->SetParentTypeID(FParentIDs[size_t(index)]);
@@ -398,16 +410,16 @@ void TDataTypeEditorForm::btnOKClick()
             // the write checks again against what the database holds now.
             TModelRefusal late;
             TResponsiveWait wait;
+            const auto step = [&wait] { wait.Step(); };
             const TPostCheck check = [&](TADOConnection& connection) {
-                late = FRules.CheckStored(*FDataType, FBefore,
-                                          TStoredModel::ReadLocked(connection, FDataType->ID(),
-                                                                   FLockWaitMs,
-                                                                   [&wait] { wait.Step(); }));
+                late = FRules.CheckStored(
+                    *FDataType, FBefore,
+                    TStoredModel::ReadLocked(connection, FDataType->ID(), FLockWaitMs, step));
                 if (late)
                     throw EAbort(); // writes nothing; the refusal is shown below
             };
             try {
-                ExplainFailure(SPostFailed, [&] { FOnPost(check); });
+                ExplainFailure(SPostFailed, [&] { FOnPost(check, TLockSteps(FLockWaitMs, step)); });
             } catch (const std::exception& e) {
                 // The type keeps what it had; the editors keep what was typed.
                 FDataType->SetLogicalName(logicalName);

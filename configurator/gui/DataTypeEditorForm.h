@@ -43,7 +43,10 @@ public:
     /// open with everything typed. The check refuses, with a message, what
     /// the database has come to hold since the editor read the model (a
     /// changed row, a name taken meanwhile).
-    void SetOnPost(std::function<void(const TPostCheck&)> post) { FOnPost = std::move(post); }
+    void SetOnPost(std::function<void(const TPostCheck&, const TLockSteps&)> post)
+    {
+        FOnPost = std::move(post);
+    }
     /// How long reading the model and the write's check wait for another
     /// program's hold on the model's tables, in milliseconds (> 0).
     void SetLockWaitMs(int value) { FLockWaitMs = value; }
@@ -102,7 +105,7 @@ private:
 
     TADOConnection& FConnection;
     TDataType* FDataType = nullptr;
-    std::function<void(const TPostCheck&)> FOnPost;
+    std::function<void(const TPostCheck&, const TLockSteps&)> FOnPost;
     int FLockWaitMs = TStoredModel::LockWaitMs;
     std::vector<int> FParentIDs;
     TModelRules FRules;

@@ -4,10 +4,12 @@
 #include "configurator/core/ConnectionSet.h"
 #include "configurator/core/DataType.h"
 #include "configurator/core/FailureAdvice.h"
+#include "configurator/core/ModelShape.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/ConfigDataModule.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/NameMarks.h"
 #include "configurator/gui/PasswordForm.h"
 #include "configurator/gui/ResponsiveRead.h"
 #include "platform/db/AdoQuery.h"
@@ -69,6 +71,7 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     FDBSetup = new QPushButton(ToQString(SDBSetup), this);
     FGroup = new QGroupBox(ToQString(SDataTypes), this);
     FTree = new QTreeWidget(FGroup);
+    KeepMarksVisible(*FTree);
     FTree->setHeaderHidden(true);
     FTree->setIndentation(19);
     SetUsableListSize(*FTree);
@@ -174,6 +177,7 @@ void TMainForm::LoadDataTypes()
     UpdateButtons();
     ExplainFailure(SLoadTypesFailed, [this] {
         ReadResponsively(FData.ADOConnection, FData.LockWaitMs, [this] {
+            CheckModelShape(FData.ADOConnection, false);
             TADOQuery query(FData.ADOConnection);
             query.SetSQL(SMainSelectTypes);
             query.Open();
@@ -223,16 +227,17 @@ void TMainForm::btnAddDataTypeClick()
     if (TDataType* selected = NodeType(FTree->currentItem()))
         type->SetParentTypeID(selected->ID());
     TDataType& edited = *type;
-    if (!FDialogs.EditDataType(edited, FData,
-                               [&](const TPostCheck& check) { Post(edited, check); }))
+    if (!FDialogs.EditDataType(
+            edited, FData,
+            [&](const TPostCheck& check, const TLockSteps& steps) { Post(edited, check, steps); }))
         return;
     FDataTypes.push_back(std::move(type));
     FTree->setCurrentItem(AddTypeNode(edited));
 }
 
-void TMainForm::Post(TDataType& type, const TPostCheck& check)
+void TMainForm::Post(TDataType& type, const TPostCheck& check, const TLockSteps& steps)
 {
-    type.Post(FData.ADOConnection, check);
+    type.Post(FData.ADOConnection, check, steps);
     WriteToLogFmt(SLogTypeWritten, {type.LogicalName(), type.ID(), int(type.Attributes().size())},
                   lpMain);
 }
@@ -249,7 +254,9 @@ void TMainForm::btnEditDataTypeClick()
     });
     // Another run may have renamed it since the tree was filled.
     node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
-    if (!FDialogs.EditDataType(*type, FData, [&](const TPostCheck& check) { Post(*type, check); }))
+    if (!FDialogs.EditDataType(*type, FData, [&](const TPostCheck& check, const TLockSteps& steps) {
+            Post(*type, check, steps);
+        }))
         return;
     node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
 }

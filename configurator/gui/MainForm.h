@@ -31,11 +31,12 @@ struct TMainFormDialogs {
         ChooseConnection;
     /// Shows the type editor for `type` modally. On OK the editor takes the
     /// typed values into the type and runs `post` with the check to run
-    /// inside the write's transaction; when that raises, the editor shows the
+    /// inside the write's transaction and the steps its statements wait for
+    /// another program's locks in; when that raises, the editor shows the
     /// error and stays open with everything typed. Answers whether it ended
     /// with OK, that is with `post` done.
     std::function<bool(TDataType& type, TConfigDataModule& data,
-                       const std::function<void(const TPostCheck&)>& post)>
+                       const std::function<void(const TPostCheck&, const TLockSteps&)>& post)>
         EditDataType;
 };
 
@@ -86,8 +87,9 @@ private:
     /// Opens the data module's connection with `connectionString`.
     void OpenConnection(std::string connectionString);
     /// Writes `type` with its attributes, running `check` inside the
-    /// write's transaction, and logs it.
-    void Post(TDataType& type, const TPostCheck& check);
+    /// write's transaction, its statements waiting for locks as `steps`
+    /// say, and logs it.
+    void Post(TDataType& type, const TPostCheck& check, const TLockSteps& steps);
 
     TConfigDataModule& FData;
     TMainFormDialogs FDialogs;

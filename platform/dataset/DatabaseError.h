@@ -5,6 +5,9 @@
 
 #include "platform/rtl/Exception.h"
 
+#include <string>
+#include <utility>
+
 namespace ovl {
 
 /// Raised by datasets and the data access layer; the message is the driver's
@@ -12,6 +15,18 @@ namespace ovl {
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    /// The error `message` with the server's code of it (`code`: PostgreSQL's
+    /// SQLSTATE such as "55P03", SQL Server's error number; empty when none).
+    EDatabaseError(std::string message, std::string code)
+        : Exception(std::move(message)), FCode(std::move(code))
+    {
+    }
+    /// The server's code of the failure; empty when the failure has none
+    /// (one of the data layer's own, a lost connection).
+    const std::string& Code() const noexcept { return FCode; }
+
+private:
+    std::string FCode;
 };
 
 } // namespace ovl

@@ -67,10 +67,10 @@ int TADOCommand::Execute()
     QSqlQuery query(QSqlDatabase::database(ToQString(FConnection->EnsureOpen()), false));
     query.setForwardOnly(true);
     if (!query.prepare(ToQString(text)))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
     BindParams(query, FParams);
     if (!query.exec())
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
     if (FCommandType == cmdStoredProc && query.isSelect() && query.next())
         ReadOutputParams(query.record(), FParams);
     return query.numRowsAffected();

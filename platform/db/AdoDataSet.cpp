@@ -551,12 +551,12 @@ void TCustomADODataSet::RunStatement(QSqlQuery& query, const std::string& text)
         ok = query.exec(sql);
     } else {
         if (!query.prepare(sql))
-            throw EDatabaseError(SqlErrorText(query.lastError()));
+            throw SqlFailure(query.lastError());
         BindParams(query, FParamStore);
         ok = query.exec();
     }
     if (!ok)
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
 }
 
 void TCustomADODataSet::ReadColumns(const QSqlRecord& record)
@@ -1158,13 +1158,13 @@ void TCustomADODataSet::RunBound(QSqlQuery& query, const std::string& sql,
 {
     query.setForwardOnly(true);
     if (!query.prepare(ToQString(sql)))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
     for (const TBind& bind : binds) {
         const TColumn& column = FColumns[bind.Column];
         query.bindValue(ToQString(":" + bind.Name), ToQt(*bind.Value, column.Type, column.Meta));
     }
     if (!query.exec())
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
 }
 
 void TCustomADODataSet::CheckRowFound(const QSqlQuery& query) const

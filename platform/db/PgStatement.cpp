@@ -262,8 +262,8 @@ void TPgResult::Execute(pg_conn& connection, const std::string& sql, const TPara
         message += QString("(%1)").arg(code);
     PQclear(FResult);
     FResult = nullptr;
-    throw EDatabaseError(SqlErrorText(
-        QSqlError("QPSQL: Unable to create query", message, QSqlError::StatementError, code)));
+    throw SqlFailure(
+        QSqlError("QPSQL: Unable to create query", message, QSqlError::StatementError, code));
 }
 
 TPgResult::~TPgResult()

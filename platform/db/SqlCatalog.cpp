@@ -67,11 +67,11 @@ QSqlQuery Run(QSqlDatabase& db, const QString& sql, const QVariantList& values =
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
     return query;
 }
 
@@ -319,7 +319,7 @@ std::vector<std::string> CatalogTableNames(const std::string& qtName, bool syste
     if (systemTables)
         Append(names, db.tables(QSql::SystemTables));
     if (db.lastError().isValid())
-        throw EDatabaseError(SqlErrorText(db.lastError()));
+        throw SqlFailure(db.lastError());
     return Sorted(std::move(names));
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace ovl {
 
@@ -71,7 +72,7 @@ void TSqlConnection::DoConnect(const std::string& userName, const std::string& p
         throw EDatabaseError(SNoDriver + params.Driver);
 
     const std::string name = NewConnectionName();
-    std::string failure;
+    std::optional<EDatabaseError> failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(ToQString(params.Driver), ToQString(name));
         db.setHostName(ToQString(params.HostName));
@@ -83,11 +84,11 @@ void TSqlConnection::DoConnect(const std::string& userName, const std::string& p
         if (params.Driver == "QPSQL")
             db.setConnectOptions("connect_timeout=15");
         if (!db.open() || !db.isOpen())
-            failure = SqlErrorText(db.lastError());
+            failure = SqlFailure(db.lastError());
     }
-    if (!failure.empty()) {
+    if (failure) {
         QSqlDatabase::removeDatabase(ToQString(name));
-        throw EDatabaseError(failure);
+        throw *failure;
     }
     FQtName = name;
     FDialect = params.Dialect;
@@ -141,7 +142,7 @@ void TSqlConnection::BeginTrans()
     if (FInTransaction)
         throw EDatabaseError(STransactionStarted);
     if (!db.transaction())
-        throw EDatabaseError(SqlErrorText(db.lastError()));
+        throw SqlFailure(db.lastError());
     FInTransaction = true;
 }
 
@@ -152,7 +153,7 @@ void TSqlConnection::CommitTrans()
     QSqlDatabase db = QSqlDatabase::database(ToQString(FQtName), false);
     FInTransaction = false;
     if (!db.commit())
-        throw EDatabaseError(SqlErrorText(db.lastError()));
+        throw SqlFailure(db.lastError());
 }
 
 void TSqlConnection::RollbackTrans()
@@ -162,7 +163,7 @@ void TSqlConnection::RollbackTrans()
     QSqlDatabase db = QSqlDatabase::database(ToQString(FQtName), false);
     FInTransaction = false;
     if (!db.rollback())
-        throw EDatabaseError(SqlErrorText(db.lastError()));
+        throw SqlFailure(db.lastError());
 }
 
 int TSqlConnection::Execute(std::string_view sql)
@@ -170,7 +171,7 @@ int TSqlConnection::Execute(std::string_view sql)
     QSqlDatabase db = QSqlDatabase::database(ToQString(EnsureOpen()), false);
     QSqlQuery query(db);
     if (!query.exec(ToQString(sql)))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw SqlFailure(query.lastError());
     return query.numRowsAffected();
 }
 

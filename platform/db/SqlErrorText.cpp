@@ -39,4 +39,9 @@ std::string SqlErrorText(const QSqlError& error)
     return SNoReason;
 }
 
+EDatabaseError SqlFailure(const QSqlError& error)
+{
+    return EDatabaseError(SqlErrorText(error), error.nativeErrorCode().trimmed().toStdString());
+}
+
 } // namespace ovl

@@ -1,5 +1,7 @@
 #include "configurator/core/FailureAdvice.h"
 
+#include "platform/db/DatabaseError.h"
+
 #include <gtest/gtest.h>
 
 namespace ovl::test {
@@ -42,19 +44,50 @@ TEST(FailureAdvice, ServerTextsAreReadIntoKinds)
          fkRuleBroken},
         {"ERROR: permission denied for table attribute (42501)", fkNoRights},
         {"The INSERT permission was denied on the object 'Attribute'", fkNoRights},
-        {"ERROR: canceling statement due to lock timeout (55P03)", fkBusy},
-        {"ERROR: could not obtain lock on relation \"attribute\" (55P03)", fkBusy},
-        {"ERROR: deadlock detected\nDETAIL: Process 1 waits for ShareRowExclusiveLock (40P01)",
-         fkBusy},
-        {"Lock request time out period exceeded.", fkBusy},
-        {"Transaction (Process ID 52) was deadlocked on lock resources with another process",
-         fkBusy},
         {"", fkOther},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(ClassifyFailure(c.Text), c.Kind) << c.Text;
     }
+}
+
+// Whether another program held what an action needed comes from the code the
+// server gave, never from the words of its text: those quote names the user
+// typed, which may say anything.
+TEST(FailureAdvice, BusyIsToldByTheServersCodeOnly)
+{
+    struct Case {
+        const char* Text;
+        const char* Code;
+        TFailureKind Kind;
+    };
+    const Case cases[] = {
+        {"ERROR: canceling statement due to lock timeout (55P03)", "55P03", fkBusy},
+        {"ERROR: could not obtain lock on relation \"attribute\" (55P03)", "55P03", fkBusy},
+        {"ERROR: deadlock detected\nDETAIL: Process 1 waits for ShareRowExclusiveLock (40P01)",
+         "40P01", fkBusy},
+        {"Lock request time out period exceeded.", "1222", fkBusy},
+        {"Transaction (Process ID 52) was deadlocked on lock resources with another process",
+         "1205", fkBusy},
+        {"[FreeTDS][SQL Server]Lock request time out period exceeded.", "0;1222", fkBusy},
+        // The same words without the code: a name, a constraint, a message of ours.
+        {"ERROR: canceling statement due to lock timeout (55P03)", "", fkOther},
+        {"Lock request time out period exceeded.", "", fkOther},
+        {"ERROR: new row violates check constraint \"lock timeout (55P03)\" (23514)", "23514",
+         fkRuleBroken},
+        {"ERROR: relation \"deadlocked on lock\" does not exist (42P01)", "42P01", fkOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(ClassifyFailure(c.Text, c.Code), c.Kind) << c.Code;
+    }
+    // A caught failure of the data layer carries its code.
+    EXPECT_EQ(ClassifyFailure(EDatabaseError("lock timeout", "55P03")), fkBusy);
+    EXPECT_EQ(ClassifyFailure(EDatabaseError("lock timeout")), fkOther);
+    EXPECT_EQ(ClassifyFailure(Exception("lock timeout (55P03)")), fkOther);
+    EXPECT_NE(FailureAdvice("x", "55P03").find("заняты другой программой"), std::string::npos);
+    EXPECT_EQ(FailureAdvice("lock timeout (55P03)"), "");
 }
 
 TEST(FailureAdvice, AdviceSaysWhatToDoInRussian)

@@ -1,12 +1,14 @@
 #include "configurator/core/ModelRules.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/core/NameCharacters.h"
 #include "configurator/core/StoredModel.h"
 #include "platform/db/AdoConnection.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace ovl::test {
@@ -191,6 +193,95 @@ TEST(ModelRules, TypeRefusalsLeaveNamesKeptAsRead)
     old.SetLogicalName("Дорога");
     old.SetPhysicalName("Дорога 2");
     EXPECT_EQ(rules.CheckType(old, others, before).Field, mfPhysicalName);
+}
+
+// Names as they read: the composed and decomposed forms of one text are one
+// name (and stored composed); a word that mixes alphabets is refused as the
+// look-alike it is; a joiner stays where its script needs it and is refused
+// elsewhere; broken UTF-8 is counted as a window shows it.
+TEST(ModelRules, NamesAreComparedAsTheyRead)
+{
+    const TModelRules rules;
+    struct Case {
+        std::string Typed;
+        std::string Stored; // another type's name; empty: none
+        const char* Says;   // a part of the refusal; null: accepted
+    };
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    const std::string persian = "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645";
+    const Case cases[] = {
+        // One text in two forms is taken, the more so in another case.
+        {"Мой", "Мои\u0306", "«Мой» уже есть. Выберите другое."},
+        {"Мои\u0306", "Мой", "уже есть. Выберите другое."},
+        {"ÅNGSTRÖM", "a\u030Angstro\u0308m", "«ÅNGSTRÖM» уже есть. Выберите другое."},
+        {"Е\u0308лка", "ёлка", "уже есть"},
+        {"Cafe\u0301", "Café", "уже есть"},
+        // A mark that shows makes another name.
+        {"Мо\u0301ст", "Мост", nullptr},
+        // Latin "o" among Cyrillic letters, and the like.
+        {"Мoст", "Мост",
+         "Наименование типа данных «Мoст» смешивает в слове «Мoст» буквы разных алфавитов: «М» "
+         "— кириллическая буква, а «o» (2-й символ) — латинская. На вид такое слово не отличить "
+         "от набранного одним алфавитом, и его легко спутать с другим наименованием. Наберите "
+         "слово буквами одного алфавита."},
+        {"Большой Moст", "",
+         "в слове «Moст» буквы разных алфавитов: «M» — латинская буква, а «с» "
+         "(11-й символ) — кириллическая."},
+        {"\u03A9мега", "", "«Ω» — греческая буква, а «м» (2-й символ) — кириллическая"},
+        {"Мо\u0301ст", "", nullptr},
+        {"Мост A-12", "", nullptr},
+        {"ГОСТ-R 7", "", nullptr},
+        {"東京タワー", "", nullptr},
+        // Joiners: where Unicode's identifier rules allow them, and nowhere else.
+        {persian, "", nullptr},
+        {persian, "\u0645\u06CC\u062E\u0648\u0627\u0647\u0645", nullptr},
+        {family, "", nullptr},
+        {family, "\U0001F468\U0001F469\U0001F467", nullptr},
+        {"\U0001F3F3\uFE0F\u200D\U0001F308", "", nullptr},
+        {"\U0001F469\U0001F3FD\u200D\U0001F4BB", "", nullptr},
+        {"\u0915\u094D\u200D\u0937", "", nullptr},
+        {"\u0915\u094D\u200C\u0937", "", nullptr},
+        {"Мо\u200Cст", "",
+         "Наименование типа данных содержит несоединитель нулевой ширины U+200C (3-й символ). Он "
+         "допустим только там, где его требует письмо: между буквами, которые соединяются (как в "
+         "персидском), после вирамы или внутри эмодзи; здесь уберите его."},
+        {"Мо\u200Dст", "", "соединитель нулевой ширины U+200D (3-й символ)"},
+        {"\u200C\u0645\u06CC", "", "несоединитель нулевой ширины U+200C (1-й символ)"},
+        {"\u0645\u06CC\u200C", "", "несоединитель нулевой ширины U+200C (3-й символ)"},
+        {"\U0001F468\u200D", "", "соединитель нулевой ширины U+200D (2-й символ)"},
+        {"\u200D\U0001F468", "", "соединитель нулевой ширины U+200D (1-й символ)"},
+        {"Мост\u200D\U0001F468", "", "соединитель нулевой ширины U+200D (5-й символ)"},
+        // A byte of broken UTF-8 is one character, as the field shows it.
+        {"Мо\xD0\n", "", "содержит перевод строки (4-й символ)"},
+        {"\xD0\xD0\t", "", "содержит табуляцию (3-й символ)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed + " / " + c.Stored);
+        std::vector<TTypeNames> others;
+        if (!c.Stored.empty())
+            others.push_back({1, c.Stored, "Other"});
+        TDataType type;
+        type.SetLogicalName(c.Typed);
+        type.SetPhysicalName("Typed");
+        const TModelRefusal r = rules.CheckType(type, others, {});
+        if (c.Says) {
+            EXPECT_EQ(r.Field, mfLogicalName);
+            EXPECT_NE(r.Message.find(c.Says), std::string::npos) << r.Message;
+        } else {
+            EXPECT_FALSE(r) << r.Message;
+        }
+    }
+    // Stored composed; the key keeps no control character of broken UTF-8.
+    EXPECT_EQ(NfcName("Мои\u0306"), "Мой");
+    EXPECT_EQ(NfcName("a\u030Angstro\u0308m"), "ångström");
+    for (const char* broken : {"Мост\xD0\n", "\xE2\x80\x01", "\xF0\x9F\t", "x\xC3"}) {
+        const std::string key = ShownNameKey(broken);
+        EXPECT_EQ(std::count_if(key.begin(), key.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+                  0)
+            << key;
+        EXPECT_EQ(key, ShownNameKey(NfcName(broken)));
+    }
 }
 
 // What another run wrote while the editor was open: the model as stored

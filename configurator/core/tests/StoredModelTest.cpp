@@ -91,7 +91,7 @@ TEST_F(StoredModelDbTest, AWriteGivesUpOnALockHeldPastItsWait)
         TStoredModel::ReadLocked(*FConnection, 1, 200);
         ADD_FAILURE() << "the lock was taken while another program held a row";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(ClassifyFailure(e.what()), fkBusy) << e.what();
+        EXPECT_EQ(ClassifyFailure(e), fkBusy) << e.what();
     }
     FConnection->RollbackTrans();
     EXPECT_EQ(Scalar("SELECT (current_setting('lock_timeout') = '0')::int"), 1)
@@ -149,7 +149,7 @@ TEST_F(StoredModelDbTest, AWriteWaitsInStepsWithTheCallersWorkBetween)
                 TStoredModel::ReadLocked(*FConnection, 1, c.WaitMs, between, 50);
                 ADD_FAILURE() << "the lock was taken while another program held a row";
             } catch (const EDatabaseError& e) {
-                EXPECT_EQ(ClassifyFailure(e.what()), fkBusy) << e.what();
+                EXPECT_EQ(ClassifyFailure(e), fkBusy) << e.what();
             }
             EXPECT_GE(steps, 3) << "the caller's work ran between too few steps";
             FConnection->RollbackTrans();

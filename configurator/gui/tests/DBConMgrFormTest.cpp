@@ -628,6 +628,57 @@ TEST_F(DBConMgrFormTest, ANameWithALineBreakOrAnInvisibleCharacterIsRefused)
     }
 }
 
+// A click on OK after a refused name both leaves the name and checks it: the
+// user is told once, and the list shows the refused name on its one line,
+// each character no name may hold drawn where it stands.
+TEST_F(DBConMgrFormTest, ANameRefusedIsToldOnceWhenOKIsClickedAfterIt)
+{
+    Store({{"A", kPg, false}});
+    struct Case {
+        std::string Name;
+        const char* Shown; // in the list
+    };
+    const Case cases[] = {
+        {"Сервер\nотдела", "Сервер\u240Aотдела"},
+        {"Сервер\tотдела", "Сервер\u2409отдела"},
+        {"Сервер\u2028отдела\r", "Сервер\u2424отдела\u240D"},
+        {"\u200BA", "<U+200B>A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t asked = FDialogs->Asked().size();
+        std::string shown;
+        FDialogs->Dialog = [&](QDialog& dialog) {
+            auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
+            dialog.show();
+            form.ToolButtonAdd()->click();
+            form.NameEdit()->setText(QString::fromStdString(c.Name));
+            form.ProviderEdit()->setCurrentIndex(1);
+            form.ServerEdit()->setText("srv");
+            form.DBNameEdit()->setText("db");
+            form.UserNameEdit()->setText("u");
+            form.ButtonApply()->click();
+            test::Activate(&form, form.NameEdit());
+            EXPECT_TRUE(form.NameEdit()->hasFocus());
+            // The mouse's press takes the focus from the name to OK, and its
+            // release clicks OK.
+            form.ButtonClose()->setFocus(Qt::MouseFocusReason);
+            form.ButtonClose()->click();
+            test::Drain();
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            shown = form.ListBoxConnections()->item(1)->text().toStdString();
+            form.NameEdit()->setText("Сервер отдела");
+            form.ButtonClose()->click();
+            return ResultOf(dialog);
+        };
+        ExecuteDBConMgr(kBase, "");
+        EXPECT_EQ(FDialogs->Asked().size(), asked + 1);
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(StoredNames().back(), "Сервер отдела");
+        Store({{"A", kPg, false}});
+    }
+}
+
 TEST_F(DBConMgrFormTest, ChooseAnswersTheTypedPasswordWithoutStoringIt)
 {
     Store({{"A", kPg, false}});

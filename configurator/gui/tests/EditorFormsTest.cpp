@@ -4,6 +4,7 @@
 #include "configurator/gui/ConfiguratorDialogs.h"
 #include "configurator/gui/DataTypeEditorForm.h"
 #include "configurator/gui/MainForm.h"
+#include "configurator/gui/NameMarks.h"
 #include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/edits/TextEdit.h"
 #include "controls/trees/TreeSelectors.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -145,6 +147,64 @@ TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
     test::Drain();
     EXPECT_EQ(form.lvAttributes()->horizontalScrollBar()->maximum(), 0);
     form.hide();
+}
+
+// Every mark a name keeps is drawn, in the name field and in the lists: a
+// name with a mark over a letter that has no precomposed form (a stress mark
+// over a Cyrillic vowel) does not look like the name without it. Text that
+// needs shaping keeps it.
+TEST(EditorForms, EveryMarkOfANameIsDrawn)
+{
+    struct Case {
+        const char* Marked;
+        const char* Plain;
+    };
+    const Case cases[] = {
+        {"Мо\u0301ст", "Мост"}, {"МО\u0301СТ", "МОСТ"}, {"зна\u0301ки", "знаки"}, {"й\u0301", "й"},
+        {"x\u0301", "x"},       {"q\u0323", "q"},       {"Мост\u0300", "Мост"},
+    };
+    TADOConnection unused;
+    TDataType type;
+    TDataTypeEditorForm editor(unused);
+    editor.SetDataType(&type);
+    TConfigDataModule data;
+    TMainForm main(data, TMainFormDialogs{});
+    auto* row = new QTreeWidgetItem(main.tvDataTypes());
+    // The editor is not shown: shown, it would read the model first.
+    editor.eLogicalName()->resize(200, editor.eLogicalName()->sizeHint().height());
+    main.show();
+    test::Drain();
+    const QString folder = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/configurator";
+    QDir().mkpath(folder);
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Marked);
+        auto field = [&](const char* text) {
+            editor.eLogicalName()->SetText(text);
+            test::Drain();
+            return editor.eLogicalName()->grab().toImage();
+        };
+        auto tree = [&](const char* text) {
+            row->setText(0, QString::fromUtf8(text));
+            test::Drain();
+            return main.tvDataTypes()->viewport()->grab().toImage();
+        };
+        const QImage markedField = field(c.Marked);
+        EXPECT_NE(markedField, field(c.Plain));
+        const QImage markedRow = tree(c.Marked);
+        EXPECT_NE(markedRow, tree(c.Plain));
+        markedField.save(folder + QString("/name-mark-field-%1.png").arg(++i));
+        markedRow.save(folder + QString("/name-mark-tree-%1.png").arg(i));
+    }
+    const QFont font = editor.eLogicalName()->font();
+    const QString persian = QString::fromUtf8("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645");
+    EXPECT_EQ(FontShowingMarks(font, persian).styleStrategy(), font.styleStrategy());
+    EXPECT_EQ(FontShowingMarks(font, QString::fromUtf8("\u0628\u064E")).styleStrategy(),
+              font.styleStrategy()); // an Arabic letter with its vowel mark: shaped
+    EXPECT_EQ(FontShowingMarks(font, "Мост").styleStrategy(), font.styleStrategy());
+    EXPECT_NE(FontShowingMarks(font, QString::fromUtf8("Мо\u0301ст")).styleStrategy(),
+              font.styleStrategy());
+    main.close();
 }
 
 // The test database, and the program's main window on it with the real
@@ -284,6 +344,38 @@ TEST_F(EditorFormsDbTest, TheProgramsOwnDialogsAddATypeWithItsAttributes)
               Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Material'"));
 }
 
+// What is typed in decomposed form is written composed, as names are
+// compared: the same name typed composed afterwards is taken.
+TEST_F(EditorFormsDbTest, NamesAreWrittenInComposedForm)
+{
+    TMainForm& main = StartProgram();
+    ASSERT_NE(main.RootNode(), nullptr);
+    auto add = [&](const char* name, const char* service) {
+        FSteps->Steps.push_back([=, this](QDialog& dialog) {
+            auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+            form.FormShow();
+            form.eLogicalName()->SetText(name);
+            form.ePhysicalName()->SetText(service);
+            if (FSteps->Asked().empty()) {
+                FSteps->Steps.push_front(FillAttribute("Е\u0308мкость", "Volume", 1, false));
+                form.btnAddClick();
+            }
+            form.btnOKClick();
+            return dialog.result() == QDialog::Accepted ? ResultOf(dialog) : mrCancel;
+        });
+        main.btnAddDataTypeClick();
+    };
+    add("Мои\u0306", "Mine");
+    EXPECT_TRUE(FSteps->Asked().empty());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мой'"), 1);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute WHERE LogicalName = 'Ёмкость'"), 1);
+    add("МОЙ", "Mine2");
+    ASSERT_EQ(FSteps->Asked().size(), 1u);
+    EXPECT_NE(FSteps->Asked()[0].Text.find("«МОЙ» уже есть"), std::string::npos)
+        << FSteps->Asked()[0].Text;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
+}
+
 TEST_F(EditorFormsDbTest, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
 {
     TMainForm& main = StartProgram();
@@ -351,12 +443,18 @@ TEST_F(EditorFormsDbTest, ParentsAndAttributesComeInIdOrderAfterEdits)
     EXPECT_EQ(attributes, (std::vector<std::string>{"Длина 1", "Ширина"}));
 }
 
-// Another program that holds the model's tables in an exclusive lock, on a
-// connection of its own: psql, in a transaction it keeps open while it sleeps.
+// The hold of THeldModel by default: both tables of the model, exclusively.
+const char* const SHoldTables = "LOCK TABLE DictObjectTypes, Attribute IN ACCESS EXCLUSIVE MODE";
+
+// Another program that holds a part of the model, on a connection of its own:
+// psql, in a transaction it keeps open while it sleeps after `hold`.
 class THeldModel {
 public:
-    /// `watcher` (another connection to `database`) sees the lock and ends it.
-    THeldModel(TADOConnection& watcher, const std::string& database) : FWatcher(watcher)
+    /// `watcher` (another connection to `database`) sees the hold and ends
+    /// it; the hold ends by itself after `seconds`.
+    THeldModel(TADOConnection& watcher, const std::string& database,
+               const std::string& hold = SHoldTables, double seconds = 8)
+        : FWatcher(watcher)
     {
         FName = "ovl-holder-" + std::to_string(QCoreApplication::applicationPid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -366,8 +464,8 @@ public:
         const char* user = std::getenv("OVL_TEST_PGUSER");
         FPsql.start("psql", {"-h", host ? host : "", "-U", user ? user : "", "-d",
                              QString::fromStdString(database), "-c",
-                             "BEGIN; LOCK TABLE DictObjectTypes, Attribute IN ACCESS EXCLUSIVE "
-                             "MODE; SELECT pg_sleep(8); COMMIT;"});
+                             QString::fromStdString("BEGIN; " + hold + "; SELECT pg_sleep(" +
+                                                    std::to_string(seconds) + "); COMMIT;")});
     }
     ~THeldModel()
     {
@@ -379,13 +477,12 @@ public:
     THeldModel(const THeldModel&) = delete;
     THeldModel& operator=(const THeldModel&) = delete;
 
-    /// Whether both tables are held now.
+    /// Whether the hold is taken: the holder sleeps on it.
     bool Held()
     {
-        return Count("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON l.pid = a.pid "
-                     "WHERE l.granted AND l.mode = 'AccessExclusiveLock' AND l.locktype = "
-                     "'relation' AND a.application_name = '" +
-                     FName + "'") >= 2;
+        return Count("SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep' AND "
+                     "application_name = '" +
+                     FName + "'") >= 1;
     }
 
 private:
@@ -403,9 +500,11 @@ private:
 };
 
 // Runs `action` while a timer of 50 ms asks `window` to repaint, and expects
-// it to take about the bound of 1.5 s the tests give a wait for the model,
-// with the window alive meanwhile: the timer ticked and the window painted.
-void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action)
+// it to take between `minMs` and `maxMs` (by default about the bound of 1.5 s
+// the tests give a wait for the model), with the window alive meanwhile: the
+// timer ticked and the window painted.
+void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action,
+                           qint64 minMs = 1400, qint64 maxMs = 7000)
 {
     int ticks = 0, paints = 0;
     QTimer timer;
@@ -430,8 +529,8 @@ void ExpectBoundedAndAlive(QWidget& window, const std::function<void()>& action)
     const qint64 took = clock.elapsed();
     timer.stop();
     window.removeEventFilter(&paintCount);
-    EXPECT_GE(took, 1400);
-    EXPECT_LT(took, 7000);
+    EXPECT_GE(took, minMs);
+    EXPECT_LT(took, maxMs);
     EXPECT_GE(ticks, 5);
     EXPECT_GE(paints, 3);
 }
@@ -507,6 +606,139 @@ TEST_F(EditorFormsDbTest, AHoldOnTheModelBoundsWritesWithTheWindowAlive)
     EXPECT_TRUE(kept);
     EXPECT_TRUE(FSteps->Steps.empty());
     EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост'"), 1);
+}
+
+// Another program's lock on the type's row alone (its table stays free to
+// lock) is met by the write's UPDATE, after the lock on the tables: that
+// statement too waits in steps with the windows alive. A hold that ends
+// within the wait lets the write through once; one past it gets the busy
+// message, with nothing written and the editor open with what was typed.
+TEST_F(EditorFormsDbTest, AHoldOnTheTypesRowWaitsWithTheWindowAlive)
+{
+    TMainForm& main = StartOnABridgeWithAShortWait();
+    ASSERT_EQ(main.RootNode()->childCount(), 1);
+    struct Case {
+        const char* Lock;
+        bool Outlasts; // the hold lasts past the write's wait
+    };
+    const Case cases[] = {{"FOR UPDATE", false}, {"FOR SHARE", false}, {"FOR NO KEY UPDATE", false},
+                          {"FOR UPDATE", true},  {"FOR SHARE", true},  {"FOR NO KEY UPDATE", true}};
+    int written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Lock) + (c.Outlasts ? ", past the wait" : ""));
+        const std::string name = "Мост-" + std::to_string(++written);
+        // Within the wait: a hold of 2.5 s against a wait of 8 s; past it, a
+        // hold of 8 s against the wait of 1.5 s.
+        FData.LockWaitMs = c.Outlasts ? 1500 : 8000;
+        const size_t asked = FSteps->Asked().size();
+        bool accepted = false;
+        std::string kept;
+        FSteps->Steps.push_back([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+            form.FormShow();
+            form.eLogicalName()->SetText(name);
+            THeldModel held(*FConnection, OwnTestDatabase(),
+                            std::string("SELECT ID FROM DictObjectTypes WHERE PhysicalName = "
+                                        "'Bridge' ") +
+                                c.Lock,
+                            c.Outlasts ? 8 : 2.5);
+            EXPECT_TRUE(WaitUntil([&] { return held.Held(); }));
+            if (c.Outlasts)
+                ExpectBoundedAndAlive(main, [&] { form.btnOK()->click(); });
+            else
+                ExpectBoundedAndAlive(
+                    main, [&] { form.btnOK()->click(); }, 1000, 7000);
+            accepted = dialog.result() == QDialog::Accepted;
+            kept = form.eLogicalName()->Text();
+            return accepted ? ResultOf(dialog) : mrCancel;
+        });
+        main.btnEditDataTypeClick();
+        EXPECT_TRUE(FSteps->Steps.empty());
+        if (c.Outlasts) {
+            ExpectToldBusy(asked, "Не удалось записать тип данных в базу данных.");
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(kept, name);
+            EXPECT_EQ(
+                Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = '" + name + "'"),
+                0);
+        } else {
+            EXPECT_EQ(FSteps->Asked().size(), asked);
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(
+                Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = '" + name + "'"),
+                1);
+        }
+        EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
+    }
+}
+
+// Tables of another shape than the program needs, made by the test: the
+// program says so, naming the table and the column and what the tables must
+// be, as its own finding (no server's message), and writes nothing.
+TEST_F(EditorFormsDbTest, TablesOfAnotherShapeAreToldAsSuch)
+{
+    struct Case {
+        const char* Alter;
+        bool OnWrite; // met by a write; else by reading the model
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE DictObjectTypes DROP COLUMN ParentTypeID", false,
+         "в таблице DictObjectTypes нет поля ParentTypeID"},
+        {"ALTER TABLE Attribute DROP COLUMN IsNullable", false,
+         "в таблице Attribute нет поля IsNullable"},
+        {"ALTER TABLE DictObjectTypes ALTER COLUMN ID DROP IDENTITY", true,
+         "поле ID таблицы DictObjectTypes не нумеруется автоматически"},
+        {"ALTER TABLE Attribute DROP CONSTRAINT attribute_pkey; ALTER TABLE Attribute ALTER "
+         "COLUMN ID DROP IDENTITY",
+         true, "поле ID таблицы Attribute не нумеруется автоматически"},
+        {"ALTER TABLE DictObjectTypes ALTER COLUMN ID DROP IDENTITY; ALTER TABLE "
+         "DictObjectTypes ADD Code integer NOT NULL",
+         true, "поле ID таблицы DictObjectTypes не нумеруется автоматически"},
+        {"ALTER TABLE Attribute ADD Code integer NOT NULL", true,
+         "поле code таблицы Attribute обязательно (NOT NULL без значения по умолчанию), а "
+         "программа его не заполняет"},
+    };
+    TMainForm& main = StartProgram();
+    ASSERT_NE(main.RootNode(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Alter);
+        CreateModelTables(*FConnection);
+        FConnection->Execute(c.Alter);
+        const size_t asked = FSteps->Asked().size();
+        main.btnDBSetup()->click(); // the same connection applied again reads the model anew
+        if (c.OnWrite) {
+            ASSERT_EQ(FSteps->Asked().size(), asked);
+            FSteps->Steps.push_back([&](QDialog& dialog) {
+                auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+                form.FormShow();
+                form.eLogicalName()->SetText("Мост");
+                form.ePhysicalName()->SetText("Bridge");
+                FSteps->Steps.push_front(FillAttribute("Длина", "Length", 1, true));
+                form.btnAddClick();
+                form.btnOK()->click();
+                EXPECT_NE(dialog.result(), QDialog::Accepted);
+                return mrCancel;
+            });
+            main.btnAddDataType()->click();
+            EXPECT_TRUE(FSteps->Steps.empty());
+        }
+        ASSERT_EQ(FSteps->Asked().size(), asked + 1);
+        const TMessageRequest& message = FSteps->Asked().back();
+        EXPECT_EQ(message.Type, mtError);
+        EXPECT_EQ(message.Text.substr(0, message.Text.find('\n')),
+                  c.OnWrite ? "Не удалось записать тип данных в базу данных."
+                            : "Не удалось прочитать типы данных из базы данных.");
+        EXPECT_NE(message.Text.find("Таблицы модели данных в этой базе данных устроены не так, "
+                                    "как нужно программе: "),
+                  std::string::npos)
+            << message.Text;
+        EXPECT_NE(message.Text.find(c.Says), std::string::npos) << message.Text;
+        EXPECT_NE(message.Text.find("README"), std::string::npos) << message.Text;
+        EXPECT_EQ(message.Text.find("Сообщение сервера"), std::string::npos) << message.Text;
+        EXPECT_EQ(message.Text.find("Внутренняя ошибка"), std::string::npos) << message.Text;
+        EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 0);
+    }
 }
 
 // Two runs of the program on one database, a type's editor open in each: what

@@ -38,14 +38,15 @@ protected:
                 return std::nullopt;
             return *FChosen;
         };
-        dialogs.EditDataType = [this](TDataType& type, TConfigDataModule&,
-                                      const std::function<void(const TPostCheck&)>& post) {
-            ++FEdits;
-            if (!FEditor || !FEditor(type))
-                return false;
-            post({});
-            return true;
-        };
+        dialogs.EditDataType =
+            [this](TDataType& type, TConfigDataModule&,
+                   const std::function<void(const TPostCheck&, const TLockSteps&)>& post) {
+                ++FEdits;
+                if (!FEditor || !FEditor(type))
+                    return false;
+                post({}, {});
+                return true;
+            };
         FForm = std::make_unique<TMainForm>(FData, std::move(dialogs));
         FScopedDialogs =
             std::make_unique<TScopedDialogService>(std::make_unique<TAnsweringDialogService>());

@@ -367,16 +367,41 @@ std::vector<std::string> RefusalsOfNamesAndOfTwoRuns()
             rules.CheckStored(bridge, before, renamed).Message, takenText};
 }
 
+// A message box as the program shows it.
+struct TBox {
+    const char* Name;
+    std::string Text;
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+    TMsgDlgBtn Default = TMsgDlgBtn{};
+};
+
+// Shows each of `boxes` as the real message box, expects nothing cut in it,
+// and keeps its picture.
+void KeepMessageBoxes(const std::vector<TBox>& boxes)
+{
+    for (const TBox& box : boxes) {
+        SCOPED_TRACE(box.Name);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            seen = true;
+            WaitShown(*shown);
+            ExpectNothingCut(*shown, box.Name);
+            KeepPicture(*shown, box.Name);
+            shown->done(0);
+        });
+        MessageDlg(box.Text, box.Type, box.Buttons, box.Default);
+        EXPECT_TRUE(seen) << box.Name;
+    }
+}
+
 TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
 {
     FScope.reset(); // the real boxes
-    struct Box {
-        const char* Name;
-        std::string Text;
-        TMsgDlgType Type;
-        TMsgDlgButtons Buttons;
-        TMsgDlgBtn Default = TMsgDlgBtn{};
-    };
+    using Box = TBox;
     const std::vector<std::string> refusals = RefusalsOfNamesAndOfTwoRuns();
     const TModelRules rules;
     TAttribute separated;
@@ -387,7 +412,14 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
     TDataType lookAlike;
     lookAlike.SetLogicalName("Мост ");
     lookAlike.SetPhysicalName("Bridge2");
-    const Box boxes[] = {
+    TDataType mixed;
+    mixed.SetLogicalName("Большой Мoст");
+    mixed.SetPhysicalName("Bridge3");
+    TAttribute joiner = separated;
+    joiner.SetLogicalName("Мо\u200Cст");
+    const std::vector<Box> boxes = {
+        {"box-mixed-script", rules.CheckType(mixed, {}, {}).Message, mtWarning, mbOK},
+        {"box-joiner-refused", rules.CheckAttribute(joiner, {}).Message, mtWarning, mbOK},
         {"box-line-separator", rules.CheckAttribute(separated, {}).Message, mtWarning, mbOK},
         {"box-invisible-character", rules.CheckAttribute(invisible, {}).Message, mtWarning, mbOK},
         {"box-look-alike-taken",
@@ -396,7 +428,8 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         {"box-model-busy-read",
          DescribeFailure("Не удалось прочитать тип данных из базы данных.",
                          "ERROR: canceling statement due to lock timeout\nCONTEXT: while "
-                         "locking relation \"dictobjecttypes\" (55P03)"),
+                         "locking relation \"dictobjecttypes\" (55P03)",
+                         "55P03"),
          mtError, mbOK},
         {"box-control-character", refusals[0], mtWarning, mbOK},
         {"box-changed-meanwhile", refusals[1], mtWarning, mbOK},
@@ -414,7 +447,8 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         {"box-model-busy",
          DescribeFailure("Не удалось записать тип данных в базу данных.",
                          "ERROR: canceling statement due to lock timeout\nCONTEXT: while "
-                         "locking relation \"dictobjecttypes\" (55P03)"),
+                         "locking relation \"dictobjecttypes\" (55P03)",
+                         "55P03"),
          mtError, mbOK},
         {"box-server-lost",
          DescribeFailure("Не удалось прочитать тип данных из базы данных.",
@@ -441,22 +475,40 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         {"box-connected", SDBConMgrConnected, mtInformation, mbOK},
         {"box-warning", "Необходимо указать, какое подключение использовать.", mtWarning, mbOK},
     };
-    for (const Box& box : boxes) {
-        SCOPED_TRACE(box.Name);
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!shown)
-                return;
-            seen = true;
-            WaitShown(*shown);
-            ExpectNothingCut(*shown, box.Name);
-            KeepPicture(*shown, box.Name);
-            shown->done(0);
-        });
-        MessageDlg(box.Text, box.Type, box.Buttons, box.Default);
-        EXPECT_TRUE(seen) << box.Name;
+    KeepMessageBoxes(boxes);
+}
+
+// The program's findings on tables of another shape than it needs, as the
+// tables the test alters give them.
+TEST_F(WindowLayoutDbTest, MessageBoxesOfTablesOfAnotherShape)
+{
+    struct Shape {
+        const char* Name;
+        const char* Alter;
+        const char* What; // the failed action
+        bool ForWrite;
+    };
+    const Shape shapes[] = {
+        {"box-shape-missing-column", "ALTER TABLE DictObjectTypes DROP COLUMN ParentTypeID",
+         "Не удалось прочитать типы данных из базы данных.", false},
+        {"box-shape-id-not-numbered", "ALTER TABLE Attribute ALTER COLUMN ID DROP IDENTITY",
+         "Не удалось записать тип данных в базу данных.", true},
+        {"box-shape-required-column", "ALTER TABLE Attribute ADD Code integer NOT NULL",
+         "Не удалось записать тип данных в базу данных.", true},
+    };
+    std::vector<TBox> boxes;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        CreateModelTables(*FConnection);
+        FConnection->Execute(shape.Alter);
+        try {
+            ExplainFailure(shape.What, [&] { CheckModelShape(*FConnection, shape.ForWrite); });
+            ADD_FAILURE() << "no finding";
+        } catch (const Exception& e) {
+            boxes.push_back({shape.Name, e.Message(), mtError, mbOK});
+        }
     }
+    KeepMessageBoxes(boxes);
 }
 
 } // namespace
