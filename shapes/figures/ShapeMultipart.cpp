@@ -836,7 +836,7 @@ void TShapeMultipart::SetPointValue(TDoubleDynMatrix* Values, int PartIndex, int
         return;
     CheckNotReadOnly();
     double& Current = (*Values)[At(PartIndex)][At(PointIndex)];
-    if (SameDouble(Current, Value))
+    if (Current == Value)
         return;
     InUpdate(Caption, [&] {
         if (TUndoManager* Manager = GetUndoManager())

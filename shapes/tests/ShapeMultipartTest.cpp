@@ -306,6 +306,26 @@ TEST(ShapeMultipart, NamedConstructorsAndSetters)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 3);
 }
 
+// A value is unchanged only when it is the same number: a height or measure
+// a hair away is a change with its undo step.
+TEST(ShapeMultipart, AValueAHairAwayIsAChange)
+{
+    TShapeOwner Owner;
+    TShapePolylineMZ f(&Owner);
+    f.SetAllPointsMZ(TModelPointDynMatrix{{{0, 0}, {1, 1}}}, TDoubleDynMatrix{{3, 4}},
+                     TDoubleDynMatrix{{5, 6}});
+    Owner.Manager.Clear();
+    f.SetZ(0, 1, 6);
+    f.SetM(0, 1, 4);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 0);
+    f.SetZ(0, 1, 6 + 1e-13);
+    f.SetM(0, 0, 3 - 1e-13);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+    Owner.Manager.Undo(2);
+    EXPECT_EQ(f.GetZ(0, 1), 6);
+    EXPECT_EQ(f.GetM(0, 0), 3);
+}
+
 TEST(ShapeMultipart, HeightCallsOnAClassWithoutHeightsChangeNothing)
 {
     TShapePolylineM f(nullptr);
