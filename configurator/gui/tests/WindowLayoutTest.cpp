@@ -439,7 +439,7 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
          mbYes | mbNo, mbNo},
         {"box-create-current", SDBConMgrCreateCurrent, mtConfirmation, mbYes | mbNo},
         {"box-connected", SDBConMgrConnected, mtInformation, mbOK},
-        {"box-warning", "Необходимо указать, какое подключение использовать.", mtWarning, mbOK},
+        {"box-warning", "Необходимо указать какое подключение использовать.", mtWarning, mbOK},
     };
     for (const Box& box : boxes) {
         SCOPED_TRACE(box.Name);
