@@ -306,6 +306,32 @@ TEST(ShapeMultipart, NamedConstructorsAndSetters)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 3);
 }
 
+// The last four points of the last part, read and written by their place
+// from the end; too few points raise the point check.
+TEST(ShapeMultipart, TheLastPointsOfTheLastPart)
+{
+    TShapeOwner Owner;
+    TShapePolyline f(&Owner);
+    f.SetAllPoints(TModelPointDynMatrix{{{9, 9}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}});
+    Owner.Manager.Clear();
+    EXPECT_EQ(f.LastPoint().X, 3);
+    EXPECT_EQ(f.Last2Point().X, 2);
+    EXPECT_EQ(f.Last3Point().X, 1);
+    EXPECT_EQ(f.Last4Point().X, 0);
+    f.SetLastPoint({13, 0});
+    f.SetLast2Point({12, 0});
+    f.SetLast3Point({11, 0});
+    f.SetLast4Point({10, 0});
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(f.GetPoint(1, i).X, 10 + i);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 4);
+    Owner.Manager.Undo(4);
+    EXPECT_EQ(f.Last4Point().X, 0);
+    f.SetAllPoints(TModelPointDynMatrix{{{0, 0}, {1, 1}}});
+    EXPECT_EQ(ErrorOf([&] { f.Last3Point(); }), SShapeBadPointIndex);
+    EXPECT_EQ(ErrorOf([&] { f.SetLast3Point({5, 5}); }), SShapeBadPointIndex);
+}
+
 // A value is unchanged only when it is the same number: a height or measure
 // a hair away is a change with its undo step.
 TEST(ShapeMultipart, AValueAHairAwayIsAChange)
