@@ -94,6 +94,12 @@ TEST_F(PointInputMenuTest, ItemsShowTheImagesOfTheViewsPopupMenu)
     }});
     EXPECT_THROW(View->TrackFlatPolyline(3, nullptr), EEscapeAbort);
     EXPECT_TRUE(iconless);
+
+    // A list freed before the view is forgotten, not drawn from.
+    auto gone = NumberedImages(3);
+    View->SetPopupMenuImages(gone.get());
+    gone.reset();
+    EXPECT_EQ(View->PopupMenuImages(), nullptr);
 }
 
 TEST_F(PointInputMenuTest, RealClicksOnItemsReachTheTrackingLoop)
