@@ -232,7 +232,10 @@ void TLogFile::Write(const std::string& Text, TLogPrecision Level, bool DebugOnl
             st.WriteLocked(Text, stamp);
             st.LastWriteFailed = false;
         } catch (...) {
-            // The file is in an unknown state: the next message starts a line.
+            // The log is not turned off for good: after a passing failure (a
+            // full disk freed, a locked file let go) the later reports of the
+            // process would all be lost. The file is in an unknown state: the
+            // next message starts a line.
             st.LastWriteFailed = true;
             st.LastMessage = kNoMessage;
             st.LastEnd = -1;
@@ -289,6 +292,31 @@ TLogFile& ProcessLog()
     // destroyed: code that runs while the process exits may still log.
     static TLogFile* const log = new TLogFile;
     return *log;
+}
+
+TLogPrecision LogPrecision()
+{
+    return ProcessLog().Precision();
+}
+
+void SetLogPrecision(TLogPrecision Value)
+{
+    ProcessLog().SetPrecision(Value);
+}
+
+std::string LogFileName()
+{
+    return ProcessLog().FileName();
+}
+
+void SetLogFileName(std::string Value)
+{
+    ProcessLog().SetFileName(std::move(Value));
+}
+
+void SetLogHook(TLogHook Hook)
+{
+    ProcessLog().SetHook(std::move(Hook));
 }
 
 void WriteToLog(const std::string& Text, TLogPrecision Level, bool DebugOnly) noexcept

@@ -109,6 +109,15 @@ private:
 /// The program's log (DefaultFileName unless redirected).
 TLogFile& ProcessLog();
 
+/// The settings of the program's log by their process-wide names: its
+/// threshold, its file (empty: the default) and its hook (ProcessLog()'s
+/// Precision, FileName and SetHook).
+TLogPrecision LogPrecision();
+void SetLogPrecision(TLogPrecision Value);
+std::string LogFileName();
+void SetLogFileName(std::string Value);
+void SetLogHook(TLogHook Hook);
+
 /// ProcessLog().Write(Text, Level, DebugOnly).
 void WriteToLog(const std::string& Text, TLogPrecision Level, bool DebugOnly = false) noexcept;
 /// ProcessLog().WriteFmt(Fmt, Args, Level, DebugOnly).

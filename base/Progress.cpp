@@ -57,7 +57,7 @@ void TProgressService::BeginProgress(int count, const std::string& caption, int 
         FLastTick = FPlatform->TickCount();
         FCount = count;
         if (OnProgressBegin)
-            OnProgressBegin(count, caption, AbortEnabled);
+            OnProgressBegin(count, caption, ProgressAbortEnabled);
         FAbortRequested = false;
         FPosition = 0;
         FLastRefreshed = 0;
@@ -157,7 +157,7 @@ void TProgressService::EndProgressRange()
 
 void TProgressService::RequestProgressAbort()
 {
-    if (AbortEnabled)
+    if (ProgressAbortEnabled)
         FAbortRequested = true;
 }
 
@@ -171,7 +171,7 @@ void TProgressService::RefreshAt(int position, bool askAbort)
     if (OnProgressPosition)
         OnProgressPosition(position);
     FPlatform->Repaint();
-    if (!AbortEnabled)
+    if (!ProgressAbortEnabled)
         return;
     if (FPlatform->EscapePressed())
         RequestProgressAbort();

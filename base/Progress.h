@@ -91,9 +91,9 @@ public:
     void RequestProgressAbort();
 
     /// Whether refreshes look for Escape and run the abort query (off at first).
-    bool AbortEnabled = false;
+    bool ProgressAbortEnabled = false;
     /// Whether the abort dialog also offers to abort all (off at first).
-    bool AbortAllEnabled = false;
+    bool ProgressAbortAllEnabled = false;
     /// The outermost operation began.
     std::function<void(int count, const std::string& caption, bool abortEnabled)> OnProgressBegin;
     /// The outermost operation ended.

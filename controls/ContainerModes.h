@@ -37,8 +37,11 @@ public:
     using TConstructor =
         std::function<std::unique_ptr<TContainerModeHandler>(TModeContainer*, void*)>;
 
-    TContainerModeClass(std::string className, TConstructor constructor)
-        : FClassName(std::move(className)), FConstructor(std::move(constructor))
+    /// A class named className whose handlers constructor makes; parent is
+    /// the class it derives from (null for none; it outlives this one).
+    TContainerModeClass(std::string className, TConstructor constructor,
+                        const TContainerModeClass* parent = nullptr)
+        : FClassName(std::move(className)), FConstructor(std::move(constructor)), FParent(parent)
     {
     }
     TContainerModeClass(const TContainerModeClass&) = delete;
@@ -51,10 +54,21 @@ public:
     {
         return FConstructor(container, data);
     }
+    /// The class this one derives from; null for none.
+    const TContainerModeClass* Parent() const { return FParent; }
+    /// True when this class is other or derives from it (false for null).
+    bool InheritsFrom(const TContainerModeClass* other) const
+    {
+        for (const TContainerModeClass* c = this; c != nullptr; c = c->FParent)
+            if (c == other)
+                return true;
+        return false;
+    }
 
 private:
     std::string FClassName;
     TConstructor FConstructor;
+    const TContainerModeClass* FParent;
 };
 
 /// An interaction mode of a map view. Derived classes describe themselves

@@ -11,6 +11,8 @@ void TUndoManager::RememberCopy(std::unique_ptr<TUndoCopyBuffer> Buffer,
 {
     if (!GetEnabled())
         return;
+    // A buffer without a setter would fail only when the user undoes, and
+    // that step and every one below it would be lost: refuse it here.
     if (!Buffer->HasUndoMethod())
         throw EUndoException(SUndoNoMethod);
     RememberObject(

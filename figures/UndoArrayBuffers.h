@@ -41,7 +41,7 @@ template <class E> std::int64_t UndoPayloadBytes(const std::vector<E>& Values)
 
 /// Copy of an array or a matrix (A) for a setter taking the whole of it
 /// (`T`E`DynArrayBuffer`, `T`E`DynMatrixBuffer`).
-template <class A> class TDynArrayBuffer final : public TUndoCopyBuffer {
+template <class A> class TDynArrayBuffer : public TUndoCopyBuffer {
 public:
     TDynArrayBuffer(const A& AValues, TUndoSetter<A> AUndoMethod)
         : Values(AValues), UndoMethod(std::move(AUndoMethod))
@@ -49,13 +49,16 @@ public:
     }
     void Restore() override { UndoMethod(Values); }
     bool HasUndoMethod() const override { return bool(UndoMethod); }
-    /// The buffer and the copied elements, in units of 4 bytes.
+    /// The buffer and the copied elements, in units of 4 bytes. Counting
+    /// only the buffer object would let the undo memory limit pass any
+    /// number of large geometry snapshots unbounded.
     std::int32_t GetMemoryUsage() const override
     {
         return static_cast<std::int32_t>((sizeof(*this) + UndoPayloadBytes(Values) + 3) / 4);
     }
 
-    /// The copy; independent of the caller's data.
+    /// The copy; independent of the caller's data. Each element type also
+    /// names it (Points, Doubles, ...).
     A Values;
     /// The setter restoring calls.
     TUndoSetter<A> UndoMethod;
@@ -63,7 +66,7 @@ public:
 
 /// Copy of an array for a setter taking an index and the array
 /// (`T`E`DynArrayIndexedBuffer`).
-template <class A> class TDynArrayIndexedBuffer final : public TUndoCopyBuffer {
+template <class A> class TDynArrayIndexedBuffer : public TUndoCopyBuffer {
 public:
     TDynArrayIndexedBuffer(std::int32_t AIndex, const A& AValues, TUndoSetterIndexed<A> AUndoMethod)
         : Index(AIndex), Values(AValues), UndoMethod(std::move(AUndoMethod))
@@ -71,7 +74,8 @@ public:
     }
     void Restore() override { UndoMethod(Index, Values); }
     bool HasUndoMethod() const override { return bool(UndoMethod); }
-    /// The buffer and the copied elements, in units of 4 bytes.
+    /// The buffer and the copied elements, in units of 4 bytes (see
+    /// TDynArrayBuffer).
     std::int32_t GetMemoryUsage() const override
     {
         return static_cast<std::int32_t>((sizeof(*this) + UndoPayloadBytes(Values) + 3) / 4);
@@ -85,13 +89,43 @@ public:
     TUndoSetterIndexed<A> UndoMethod;
 };
 
+/// The element types of the copy buffers with the name of their copy: X(E,
+/// Name) for each E of OVL_UNDO_ARRAY_TYPES.
+#define OVL_UNDO_BUFFER_COPY_NAMES(X)                                                              \
+    X(Boolean, Booleans)                                                                           \
+    X(Byte, Bytes)                                                                                 \
+    X(Integer, Integers)                                                                           \
+    X(Cardinal, Cardinals)                                                                         \
+    X(Color, Colors)                                                                               \
+    X(Single, Singles)                                                                             \
+    X(Double, Doubles)                                                                             \
+    X(String, Strings)                                                                             \
+    X(Char, Chars)                                                                                 \
+    X(Point, Points)                                                                               \
+    X(ModelPoint, Points)                                                                          \
+    X(DoublePoint3D, Points)
+
 // The buffers by element type: TEDynArrayBuffer, TEDynArrayIndexedBuffer and
-// TEDynMatrixBuffer for each E of OVL_UNDO_ARRAY_TYPES.
-#define OVL_NAME_ARRAY_BUFFERS(E)                                                                  \
-    using T##E##DynArrayBuffer = TDynArrayBuffer<T##E##DynArray>;                                  \
-    using T##E##DynArrayIndexedBuffer = TDynArrayIndexedBuffer<T##E##DynArray>;                    \
-    using T##E##DynMatrixBuffer = TDynArrayBuffer<T##E##DynMatrix>;
-OVL_UNDO_ARRAY_TYPES(OVL_NAME_ARRAY_BUFFERS)
+// TEDynMatrixBuffer, each naming its copy after its elements (Name()) and
+// answering itself (it()).
+#define OVL_NAME_BUFFER(Class, Base, Name)                                                         \
+    class Class final : public Base {                                                              \
+        using TBuffer = Base;                                                                      \
+                                                                                                   \
+    public:                                                                                        \
+        using TBuffer::TBuffer;                                                                    \
+        /** The copy (the same as Values). */                                                      \
+        auto& Name() { return this->Values; }                                                      \
+        const auto& Name() const { return this->Values; }                                          \
+        /** The buffer itself. */                                                                  \
+        Class* it() { return this; }                                                               \
+    };
+#define OVL_NAME_ARRAY_BUFFERS(E, Name)                                                            \
+    OVL_NAME_BUFFER(T##E##DynArrayBuffer, TDynArrayBuffer<T##E##DynArray>, Name)                   \
+    OVL_NAME_BUFFER(T##E##DynArrayIndexedBuffer, TDynArrayIndexedBuffer<T##E##DynArray>, Name)     \
+    OVL_NAME_BUFFER(T##E##DynMatrixBuffer, TDynArrayBuffer<T##E##DynMatrix>, Name)
+OVL_UNDO_BUFFER_COPY_NAMES(OVL_NAME_ARRAY_BUFFERS)
 #undef OVL_NAME_ARRAY_BUFFERS
+#undef OVL_NAME_BUFFER
 
 } // namespace ovl

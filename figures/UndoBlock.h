@@ -40,6 +40,8 @@ public:
     TUndoBlock(const TUndoBlock&) = delete;
     TUndoBlock& operator=(const TUndoBlock&) = delete;
 
+    /// The block itself.
+    TUndoBlock* it() { return this; }
     /// The step's caption as shown now.
     std::string GetCaption() const { return FCaption.Text(); }
     /// The caption as given (text or resource).

@@ -7,9 +7,11 @@ namespace ovl {
 
 const std::array<TReferenceEllipsoid, ReferenceEllipsoidCount>& ReferenceEllipsoids()
 {
-    // The published (EPSG) axes: Airy 1830 (7001), Airy Modified 1849 (7002)
-    // for the modified Airy entries, PZ-90 (7054) with b from 1/f =
-    // 298.257839303; rounded or mistyped axes put maps metres off.
+    // The axes are what documents were saved with: a stored projection is
+    // named by the entry its axes match, so every entry keeps axes of its own.
+    // The published Airy axes are those of "Эйри (№1)" (EPSG 7001) and
+    // "Модиф. Эйри 1849" (EPSG 7002 to 1e-3 m); the other Airy entries and
+    // "П390" are the variants their names stand for in those documents.
     static const std::array<TReferenceEllipsoid, ReferenceEllipsoidCount> table{{
         {6378245.0, 6356863.0188, "Задаваемый эллипсоид", ""},
         {6371000.0, 6371000.0, "Сфера 1940", ""},
@@ -23,7 +25,7 @@ const std::array<TReferenceEllipsoid, ReferenceEllipsoidCount>& ReferenceEllipso
         {6378137.0, 6356752.31414, "GRS 1980", "Аляска, Ц. Америка, Мексика, США, Канада"},
         {6378137.0, 6356752.314245, "WGS 84", ""},
         {6378136.0, 6356751.3016, "SGS 85", ""},
-        {6378136.0, 6356751.361746, "П390", "Россия"},
+        {6378136.0, 6356751.0, "П390", "Россия"},
         {6378388.0, 6356911.94613, "Междунар. 1909 (Хейфорда)",
          "Европа, Азия, Ю. Америка, Антарктида"},
         {6378157.5, 6356772.2, "Новый междунар. 1967", ""},
@@ -39,11 +41,11 @@ const std::array<TReferenceEllipsoid, ReferenceEllipsoidCount>& ReferenceEllipso
         {6378249.145, 6356514.86955, "Кларка II (1880)",
          "Африка, Барбадос, Израль, Йордан, Иран, Ямайка"},
         {6378206.4, 6356583.8, "Кларка I (1866)", "С. и Ц. Америка"},
-        {6377563.396, 6356256.909, "Эйри 1830", "Великобритания, Ирландия"},
+        {6377491.0, 6356185.0, "Эйри 1830", "Великобритания, Ирландия"},
         {6377563.396, 6356256.909, "Эйри (№1)", "Великобритания"},
-        {6377340.189, 6356034.447939, "Модиф. Эйри (№2)", "Ирландия"},
+        {6377340.199, 6356034.0, "Модиф. Эйри (№2)", "Ирландия"},
         {6377340.189, 6356034.4479, "Модиф. Эйри 1849", "Ирландия"},
-        {6377340.189, 6356034.447939, "Модиф. Эйри", "Ирландия"},
+        {6377341.89, 6356036.143, "Модиф. Эйри", "Ирландия"},
         {6376896.0, 6355834.8467, "Волбека", ""},
         {6378270.0, 6356794.343479, "Хока", ""},
         {6378166.0, 6356784.283666, "Меркьюри 1960", ""},

@@ -380,6 +380,9 @@ bool TCursorTable::LoadNamedCursor(int index, const std::string& name)
         Install(index, QCursor(QPixmap::fromImage(image), hotX, hotY));
         return true;
     }
+    // A missing picture costs a cursor's look, not the program: the start
+    // goes on with the nearest standard shape (the log says which) instead
+    // of ending before the user can work.
     Install(index, QCursor(FallbackShape(UpperCase(name))));
     WriteToLog(Format(SCursorMissing, resource), lpDetails);
     return false;

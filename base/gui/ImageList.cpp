@@ -104,7 +104,25 @@ void TImageStore::Clear()
 
 TImageList::TImageList() : FStore(std::make_shared<TImageStore>()) {}
 
-TImageList::~TImageList() = default;
+TImageList::~TImageList()
+{
+    // Taken out first: a handler may withdraw registrations while being told.
+    const auto Subscribers = std::move(FFreeNotifications);
+    FFreeNotifications.clear();
+    for (const auto& [subscriber, handler] : Subscribers)
+        handler(this);
+}
+
+void TImageList::FreeNotification(const void* subscriber,
+                                  std::function<void(const TImageList*)> handler) const
+{
+    FFreeNotifications[subscriber] = std::move(handler);
+}
+
+void TImageList::RemoveFreeNotification(const void* subscriber) const
+{
+    FFreeNotifications.erase(subscriber);
+}
 
 void TImageList::SetSize(int width, int height)
 {

@@ -90,11 +90,22 @@ public:
     void Draw(TDeviceContext& dc, int x, int y, int index, bool enabled = true) const;
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
 
+    /// Asks that handler be called with this list when the list is destroyed,
+    /// so that whoever holds a pointer to it can let go. One registration a
+    /// subscriber (a second replaces the first); the subscriber withdraws it
+    /// with RemoveFreeNotification when it goes first. Registrations are no
+    /// part of the list's content, hence const.
+    void FreeNotification(const void* subscriber,
+                          std::function<void(const TImageList*)> handler) const;
+    /// Withdraws subscriber's registration (nothing when it has none).
+    void RemoveFreeNotification(const void* subscriber) const;
+
 protected:
     /// image fitted to the list size.
     QImage Fit(const QImage& image) const;
 
 private:
+    mutable std::map<const void*, std::function<void(const TImageList*)>> FFreeNotifications;
     int FWidth = 16;
     int FHeight = 16;
     TColor FBkColor = clNone;

@@ -85,7 +85,7 @@ void AskProgressAbort(TProgressService& service)
 {
     const double percent = ProgressPercent(service.Position(), service.Count());
     const TDateTime elapsed = service.Platform().Now() - service.StartTime();
-    TProgressAbortForm form(service.Caption(), service.AbortAllEnabled, elapsed, percent,
+    TProgressAbortForm form(service.Caption(), service.ProgressAbortAllEnabled, elapsed, percent,
                             QApplication::activeWindow());
     CenterOnWindow(form, QApplication::activeWindow());
     const int result = DialogService().ExecDialog(form);

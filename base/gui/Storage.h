@@ -83,6 +83,16 @@ inline constexpr const char* SStorageAbstractForm = "TAbstractForm";
 /// The rectangle of a form of `size` placed by `pos` in `area`.
 TRect DefaultWindowRect(TDefaultWindowPos pos, const TRect& area, TSize size);
 
+class TStorage;
+
+/// A veto of saving or restoring: proceed false stops it.
+using TStorateFilterFunc = std::function<void(TStorage* sender, bool& proceed)>;
+/// May change the default rectangle of a form (pixels).
+using TGetDefaultWindowPosEvent = std::function<void(TStorage* sender, TRect& windowPos)>;
+/// Supplies the window state of a form that has none stored.
+using TGetDefaultWindowStateEvent =
+    std::function<void(TStorage* sender, TStorageWindowState& state)>;
+
 /// Keeps a form's placement and stored properties. Owned by its Qt parent,
 /// the form; watches the form's show, close and hide.
 class TStorage : public QObject {
@@ -120,12 +130,12 @@ public:
     /// After the stored properties were saved / restored; the filters may veto.
     std::function<void(TStorage*)> OnSave;
     std::function<void(TStorage*)> OnRestore;
-    std::function<void(TStorage*, bool& proceed)> OnSaveFilter;
-    std::function<void(TStorage*, bool& proceed)> OnRestoreFilter;
+    TStorateFilterFunc OnSaveFilter;
+    TStorateFilterFunc OnRestoreFilter;
     /// May change the computed default rectangle.
-    std::function<void(TStorage*, TRect& windowPos)> OnGetDefaultWindowPos;
+    TGetDefaultWindowPosEvent OnGetDefaultWindowPos;
     /// Supplies the state when none is stored.
-    std::function<void(TStorage*, TStorageWindowState& state)> OnGetDefaultWindowState;
+    TGetDefaultWindowStateEvent OnGetDefaultWindowState;
 
     /// The form, or nullptr when the owner is no form.
     QWidget* Form() const;

@@ -132,6 +132,10 @@ public:
     TIterator begin() const { return TIterator(this, FirstNode()); }
     TIterator end() const { return TIterator(this, nullptr); }
 
+    // The callback forms by procedure or method, with or without a Data
+    // pointer (TDataProc, TDataMethod, TMethod and their object forms) are
+    // two here: a closure carries its object and its data itself.
+
     /// Calls Proc with every value, ascending or, with Reverse, descending.
     /// Deleting from the pack meanwhile raises.
     void Enumerate(const std::function<void(const T& Value)>& Proc, bool Reverse) const

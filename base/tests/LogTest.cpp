@@ -235,6 +235,24 @@ TEST(LogPrecision, CaptionsAndTheDefaultFileBesideTheProgram)
     EXPECT_EQ(LogPrecisionCaption(lpDetails), "Журналировать все сообщения");
 }
 
+TEST(LogPrecision, TheProcessWideSettingsAreTheProgramLogs)
+{
+    const TLogPrecision level = LogPrecision();
+    const std::string file = LogFileName();
+    SetLogPrecision(lpCommon);
+    EXPECT_EQ(ProcessLog().Precision(), lpCommon);
+    SetLogFileName("/nonexistent/other.log");
+    EXPECT_EQ(ProcessLog().FileName(), "/nonexistent/other.log");
+    std::string heard;
+    SetLogHook([&](const std::string& text, TLogPrecision) { heard = text; });
+    WriteToLog("слышно", lpDetails);
+    EXPECT_EQ(heard, "слышно");
+    SetLogHook({});
+    SetLogFileName(file);
+    SetLogPrecision(level);
+    EXPECT_EQ(LogPrecision(), level);
+}
+
 // Sets or clears an environment variable for a scope.
 class ScopedEnv {
 public:

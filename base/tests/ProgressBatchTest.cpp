@@ -21,7 +21,7 @@ TEST(ProgressBatch, PassesFillTheirRangesAndAbortsEndWhatTheySay)
     P.SetPlatform(std::make_unique<FrozenClock>());
     std::vector<int> Shown;
     P.OnProgressPosition = [&](int Position) { Shown.push_back(Position); };
-    P.AbortEnabled = true;
+    P.ProgressAbortEnabled = true;
     int Pass = 0;
     P.OnProgressAbortQuery = [&] {
         if (Pass == 2)

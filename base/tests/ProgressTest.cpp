@@ -125,7 +125,7 @@ TEST_F(ProgressTest, DeeperOperationsChangeOnlyTheCaption)
 TEST_F(ProgressTest, BeginAndEndHooksAndBusyCursor)
 {
     std::vector<std::string> events;
-    P.AbortEnabled = true;
+    P.ProgressAbortEnabled = true;
     P.OnProgressBegin = [&](int count, const std::string& caption, bool abortEnabled) {
         events.push_back(caption + std::to_string(count) + (abortEnabled ? "+" : "-"));
     };
@@ -148,7 +148,7 @@ TEST_F(ProgressTest, EscapeRunsTheQueryOnlyWhenAbortIsEnabled)
     P.BeginProgress(10, "x", 0);
     P.SetProgressPosition(1);
     EXPECT_EQ(asked, 0);
-    P.AbortEnabled = true;
+    P.ProgressAbortEnabled = true;
     P.SetProgressPosition(2);
     EXPECT_EQ(asked, 1);
     P.EndProgress();
@@ -156,7 +156,7 @@ TEST_F(ProgressTest, EscapeRunsTheQueryOnlyWhenAbortIsEnabled)
 
 TEST_F(ProgressTest, AbortExceptionsTravelToTheWorkAndBatchesTellThemApart)
 {
-    P.AbortEnabled = true;
+    P.ProgressAbortEnabled = true;
     P.OnProgressAbortQuery = [] { throw EProgressAbortAll(); };
     int done = 0;
     for (int item = 0; item < 3; ++item) {
@@ -182,7 +182,7 @@ TEST_F(ProgressTest, AbortExceptionsTravelToTheWorkAndBatchesTellThemApart)
 // the program. The abort waits for the next position.
 TEST_F(ProgressTest, AnAbortIsNotAskedWhileOperationsClose)
 {
-    P.AbortEnabled = true;
+    P.ProgressAbortEnabled = true;
     P.OnProgressAbortQuery = [] { throw EProgressAbortCur(); };
     P.BeginProgress(100, "outer", 0);
     P.BeginProgressRange(0, 50);

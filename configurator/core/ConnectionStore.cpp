@@ -6,7 +6,7 @@ namespace ovl {
 
 namespace {
 
-const char* const SNoApplied = "Необходимо указать, какое подключение использовать.";
+const char* const SNoApplied = "Необходимо указать какое подключение использовать.";
 const char* const SNoProvider = "Необходимо выбрать тип сервера.";
 const char* const SNoServer = "Необходимо указать имя сервера.";
 const char* const SNoDatabase = "Необходимо указать имя базы данных.";

@@ -214,6 +214,13 @@ TAnglePanel::TAnglePanel(TAngleEdit* edit) : QWidget(edit), FEdit(edit)
         });
         FPresets[i] = button;
     }
+    // The float calculator in force opens on the angle; a different result
+    // becomes the angle (nothing when no calculator is in force).
+    FCalculator = new TPopupSpeedButton(this);
+    FCalculator->setText(QString::fromUtf8(SAnglePanelCalculator));
+    FCalculator->setGeometry(m + 5, m + 119, 120 - 2 * m, 25 - 2 * m);
+    FCalculator->setFocusPolicy(Qt::NoFocus);
+    connect(FCalculator, &QToolButton::clicked, this, [this] { FEdit->MoreCalculator(); });
     hide();
 }
 

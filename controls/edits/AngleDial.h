@@ -16,6 +16,9 @@ namespace ovl {
 
 class TAngleEdit;
 
+/// Caption of the drop-down's calculator button.
+inline constexpr const char* SAnglePanelCalculator = "Калькулятор...";
+
 /// A popup's button that swallows the right-button release (no context menu).
 class TPopupSpeedButton : public QToolButton {
 public:
@@ -73,6 +76,8 @@ public:
     TAngleSelector* Selector() const { return FSelector; }
     /// The four preset buttons (tag in the "angle" property).
     const std::array<TPopupSpeedButton*, 4>& Presets() const { return FPresets; }
+    /// The button that opens the float calculator on the angle.
+    TPopupSpeedButton* CalculatorButton() const { return FCalculator; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -82,6 +87,7 @@ private:
     TAngleEdit* FEdit;
     TAngleSelector* FSelector;
     std::array<TPopupSpeedButton*, 4> FPresets{};
+    TPopupSpeedButton* FCalculator = nullptr;
 };
 
 } // namespace ovl

@@ -146,6 +146,7 @@ protected:
     void SetCalculatorValue(double x) override { SetAngleNotify(x); }
 
 private:
+    friend class TAnglePanel; // its calculator button runs MoreCalculator
     friend class TMinSecEdit;
     friend class TMinutesEdit;
     friend class TSecondsEdit;

@@ -1,7 +1,9 @@
 #include "controls/edits/AngleEdit.h"
 
+#include "controls/dialogs/CalculatorHook.h"
 #include "controls/edits/AngleDial.h"
 #include "controls/tests/ModifyLog.h"
+#include "platform/rtl/Exception.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QImage>
@@ -11,6 +13,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -309,6 +313,44 @@ TEST(AngleDialTest, PresetButtonSetsTheAngleAndCloses)
     EXPECT_FALSE(f.Edit->IsDroppedDown());
     ASSERT_FALSE(f.Log.Events.empty());
     EXPECT_EQ(f.Log.Events.back().first, mrManual);
+}
+
+// The drop-down's calculator button opens the float calculator on the angle;
+// the answer becomes the angle, a cancelled calculator changes nothing.
+TEST(AngleDialTest, CalculatorButtonComputesTheAngle)
+{
+    std::vector<double> openedOn;
+    double answer = 45;
+    TScopedCalculatorHook scope({[&](double value, const std::string&) {
+                                     openedOn.push_back(value);
+                                     if (answer < 0)
+                                         throw EAbort("");
+                                     return answer;
+                                 },
+                                 nullptr});
+    TAngleForm f;
+    f.Edit->SetAngle(30);
+    f.Edit->DropDown();
+    Drain();
+    auto* panel = dynamic_cast<TAnglePanel*>(f.Edit->PopupControl());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->CalculatorButton(), nullptr);
+    EXPECT_EQ(panel->CalculatorButton()->text(), QString::fromUtf8("Калькулятор..."));
+    EXPECT_EQ(panel->CalculatorButton()->geometry(), QRect(6, 120, 118, 23));
+    panel->CalculatorButton()->click();
+    Drain();
+    EXPECT_EQ(openedOn, std::vector<double>{30});
+    EXPECT_DOUBLE_EQ(f.Edit->Angle(), 45);
+    answer = -1;
+    if (!f.Edit->IsDroppedDown()) {
+        f.Edit->DropDown();
+        Drain();
+        panel = dynamic_cast<TAnglePanel*>(f.Edit->PopupControl());
+        ASSERT_NE(panel, nullptr);
+    }
+    panel->CalculatorButton()->click();
+    Drain();
+    EXPECT_DOUBLE_EQ(f.Edit->Angle(), 45);
 }
 
 TEST(AngleDialTest, DraggingPicksInRangeAndReleaseCloses)

@@ -589,5 +589,20 @@ TEST_F(ExTreeViewTest, HitTestsAcrossARow)
     FTree->SetImages(nullptr);
 }
 
+// The view hears of the destruction of its lists, also when one list is
+// both; the icon column goes with them.
+TEST_F(ExTreeViewTest, ForgetsImageListsThatGo)
+{
+    auto images = std::make_unique<TImageList>();
+    FTree->SetImages(images.get());
+    FTree->SetStateImages(images.get());
+    const int withIcons = FTree->DisplayRect(FRoot, true).Left;
+    images.reset();
+    EXPECT_EQ(FTree->Images(), nullptr);
+    EXPECT_EQ(FTree->StateImages(), nullptr);
+    EXPECT_LT(FTree->DisplayRect(FRoot, true).Left, withIcons);
+    FTree->repaint();
+}
+
 } // namespace
 } // namespace ovl::test

@@ -97,11 +97,27 @@ TEST(ImageListBoxTest, ForgetsAListThatGoes)
     box.SetImageIndex(0);
     box.Notification(nullptr);
     EXPECT_EQ(box.Images(), list.get());
-    box.Notification(list.get());
-    list.reset();
+    list.reset(); // tells the box
     EXPECT_EQ(box.Images(), nullptr);
     const QImage image = Paint(box);
     EXPECT_EQ(image.pixel(5, 5), box.palette().color(box.backgroundRole()).rgb());
+}
+
+TEST(ImageListBoxTest, OnlyTheListItShowsIsHeard)
+{
+    auto first = RedList();
+    auto second = RedList();
+    {
+        TImageListBox gone;
+        gone.SetImages(first.get());
+    } // a box that goes first withdraws its registration
+    TImageListBox box;
+    box.SetImages(first.get());
+    box.SetImages(second.get());
+    first.reset(); // no longer shown: nothing changes
+    EXPECT_EQ(box.Images(), second.get());
+    second.reset();
+    EXPECT_EQ(box.Images(), nullptr);
 }
 
 } // namespace

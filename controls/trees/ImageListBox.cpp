@@ -36,11 +36,21 @@ TImageListBox::TImageListBox(QWidget* parent) : QWidget(parent)
     resize(DefaultSize, DefaultSize);
 }
 
-TImageListBox::~TImageListBox() = default;
+TImageListBox::~TImageListBox()
+{
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+}
 
 void TImageListBox::SetImages(const TImageList* images)
 {
+    if (FImages == images)
+        return;
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
     FImages = images;
+    if (FImages)
+        FImages->FreeNotification(this, [this](const TImageList* list) { Notification(list); });
     AdjustSize();
 }
 
@@ -94,6 +104,8 @@ void TImageListBox::AdjustSize()
     update();
 }
 
+// No design-time rectangle: forms are not designed in this program, so no
+// dotted frame marks an empty box.
 void TImageListBox::PaintTo(TDeviceContext& dc)
 {
     dc.FillRect({0, 0, width(), height()},

@@ -19,9 +19,11 @@ public:
     explicit TImageListBox(QWidget* parent = nullptr);
     ~TImageListBox() override;
 
-    /// The image list (not owned). Whoever frees it first calls Notification.
+    /// The image list (not owned; the box hears of its destruction and
+    /// forgets it).
     const TImageList* Images() const { return FImages; }
-    /// Takes the list and, with AutoSize, its image size.
+    /// Takes the list, moving the registration for its destruction from the
+    /// old list, and, with AutoSize, its image size.
     void SetImages(const TImageList* images);
     /// The image shown; -1 for none (values below -1 become -1).
     int ImageIndex() const { return FImageIndex; }

@@ -155,6 +155,8 @@ TCustomSelector::TCustomSelector(QWidget* parent) : QWidget(parent)
 
 TCustomSelector::~TCustomSelector()
 {
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
     // The popup goes quietly: the derived parts that a close-up handler
     // would reach are gone already.
     if (IsDroppedDown()) {
@@ -242,11 +244,18 @@ void TCustomSelector::SetShowFocusRect(bool value)
 
 void TCustomSelector::SetImages(TImageList* value)
 {
-    if (value != FImages) {
-        FImages = value;
-        if (FImageIndex >= 0)
+    if (value == FImages)
+        return;
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+    FImages = value;
+    if (FImages)
+        FImages->FreeNotification(this, [this](const TImageList*) {
+            FImages = nullptr;
             FSelectorImage->update();
-    }
+        });
+    if (FImageIndex >= 0)
+        FSelectorImage->update();
 }
 
 void TCustomSelector::SetImageIndex(int value)

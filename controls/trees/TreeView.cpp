@@ -29,6 +29,10 @@ TCustomTreeView::TCustomTreeView(QWidget* parent)
 
 TCustomTreeView::~TCustomTreeView()
 {
+    if (FImages)
+        FImages->RemoveFreeNotification(&FImages);
+    if (FStateImages)
+        FStateImages->RemoveFreeNotification(&FStateImages);
     FEditNode = nullptr;
     FSelected = FDropTarget = FHotNode = nullptr;
 }
@@ -72,20 +76,30 @@ void TCustomTreeView::SetDropTarget(TTreeNode* node)
     }
 }
 
+void TCustomTreeView::LinkImages(TImageList*& Field, TImageList* value)
+{
+    if (value == Field)
+        return;
+    // Registered under the field's address: the two lists may be one.
+    if (Field)
+        Field->RemoveFreeNotification(&Field);
+    Field = value;
+    if (Field)
+        Field->FreeNotification(&Field, [this, &Field](const TImageList*) {
+            Field = nullptr;
+            InvalidateRows();
+        });
+    InvalidateRows();
+}
+
 void TCustomTreeView::SetImages(TImageList* value)
 {
-    if (value != FImages) {
-        FImages = value;
-        InvalidateRows();
-    }
+    LinkImages(FImages, value);
 }
 
 void TCustomTreeView::SetStateImages(TImageList* value)
 {
-    if (value != FStateImages) {
-        FStateImages = value;
-        InvalidateRows();
-    }
+    LinkImages(FStateImages, value);
 }
 
 void TCustomTreeView::SetIndent(int value)

@@ -212,6 +212,9 @@ protected:
     bool NavigateKey(int key);
     /// Relayout needed (rows, heights, expansion).
     void InvalidateRows();
+    /// Points Field at value and registers for value's destruction, which
+    /// clears Field (the old list's registration withdrawn).
+    void LinkImages(TImageList*& Field, TImageList* value);
     /// While on, a new font relayouts nothing (hooks change it during painting).
     void SetFontFilter(bool on) { FFontFilter = on; }
     /// Pixels of the node's own state image in the platform's layout (0 for none).

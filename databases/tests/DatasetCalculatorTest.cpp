@@ -84,7 +84,7 @@ protected:
     void TearDown() override
     {
         TProgressService& p = ProgressService();
-        p.AbortEnabled = false;
+        p.ProgressAbortEnabled = false;
         p.OnProgressPosition = nullptr;
         p.OnProgressAbortQuery = nullptr;
     }
@@ -233,7 +233,7 @@ TEST_F(DatasetCalculatorTest, EscapeEndsAnAggregateWithTheAbort)
 {
     Ds.Last();
     TProgressService& p = ProgressService();
-    p.AbortEnabled = true;
+    p.ProgressAbortEnabled = true;
     p.OnProgressPosition = [](int) { RequestProgressAbort(); }; // the user pressed Escape
     p.OnProgressAbortQuery = [] { throw EProgressAbortCur(); };
     Calc.SetExpression("#SUM(AREA)");

@@ -120,22 +120,25 @@ void TVectorContainer::SetModeClasses(const TContainerModeClass* Draw,
     FEditPointsModeClass = EditPoints;
 }
 
+bool TVectorContainer::ActiveModeInherits(const TContainerModeClass* ModeClass) const
+{
+    const TContainerModeClass* active = GetActiveModeClass();
+    return ModeClass != nullptr && active != nullptr && active->InheritsFrom(ModeClass);
+}
+
 bool TVectorContainer::IsDrawMode()
 {
-    return FDrawModeClass != nullptr && GetActiveModeClass() == FDrawModeClass &&
-           IsEditableCurrentLayer(false);
+    return ActiveModeInherits(FDrawModeClass) && IsEditableCurrentLayer(false);
 }
 
 bool TVectorContainer::IsEditMode()
 {
-    return FEditModeClass != nullptr && GetActiveModeClass() == FEditModeClass &&
-           IsEditableCurrentLayer(false);
+    return ActiveModeInherits(FEditModeClass) && IsEditableCurrentLayer(false);
 }
 
 bool TVectorContainer::IsEditPointsMode()
 {
-    return FEditPointsModeClass != nullptr && GetActiveModeClass() == FEditPointsModeClass &&
-           IsEditableCurrentLayer(false);
+    return ActiveModeInherits(FEditPointsModeClass) && IsEditableCurrentLayer(false);
 }
 
 void TVectorContainer::SetDrawItem(int Group, int Item)

@@ -131,7 +131,8 @@ public:
     /// The class of the edit mode, which a figure verb selects; nullptr
     /// when none is known.
     const TContainerModeClass* EditModeClass() const { return FEditModeClass; }
-    /// The current layer is editable and the active mode is that mode.
+    /// The current layer is editable and the active mode is of that mode's
+    /// class or of a class derived from it.
     bool IsDrawMode();
     bool IsEditMode();
     bool IsEditPointsMode();
@@ -363,6 +364,8 @@ public:
     std::function<void(TVectorContainer& sender)> OnSwitchToDraw;
 
 private:
+    /// The active mode is of ModeClass or derives from it (false for null).
+    bool ActiveModeInherits(const TContainerModeClass* ModeClass) const;
     /// The phase after pasting or loading: a block when figures came in.
     void PhaseAfterInsert();
     /// The edited layer's GUI as interface T, or nullptr.

@@ -96,10 +96,12 @@ void TVectorContainer::CutToClipboard()
 
 void TVectorContainer::PasteFromClipboard(TPasteFromClipboardMode Mode)
 {
+    // Unlike CanPaste, pasting asks no mode: a command may paste into the
+    // edited layer whatever mode the view is in.
     TVectorLayer* layer = EditedLayer();
-    if (layer == nullptr || !CanPaste())
-        return;
     auto* clipboard = LayerInterface<IFigureClipboard>();
+    if (layer == nullptr || clipboard == nullptr || !clipboard->CanPasteFigures())
+        return;
     UnselectAll();
     FEditedFigures.clear();
     auto* composition = dynamic_cast<TVectorComposition*>(Composition());

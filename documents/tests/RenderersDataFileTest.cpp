@@ -243,7 +243,7 @@ TEST_F(RenderersDataFile, AnAbortOfEverythingPassesWhereAnAbortOfThisGivesFalse)
     TProgressService& service = ProgressService();
     bool everything = true;
     const auto abortAt = [&](bool on) {
-        service.AbortEnabled = on;
+        service.ProgressAbortEnabled = on;
         service.OnProgressPosition = [&](int) { service.RequestProgressAbort(); };
         service.OnProgressAbortQuery = [&] {
             if (everything)
@@ -266,7 +266,7 @@ TEST_F(RenderersDataFile, AnAbortOfEverythingPassesWhereAnAbortOfThisGivesFalse)
     everything = false;
     EXPECT_FALSE(Layer->LoadRenderersDataFromFile(DataFile, name, Guid, {1}));
     EXPECT_EQ(service.Level(), 0);
-    service.AbortEnabled = false;
+    service.ProgressAbortEnabled = false;
     service.OnProgressPosition = nullptr;
     service.OnProgressAbortQuery = nullptr;
 }

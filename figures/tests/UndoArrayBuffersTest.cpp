@@ -1,5 +1,6 @@
 #include "figures/UndoArrayBuffers.h"
 
+#include "figures/UndoBlock.h"
 #include "figures/UndoManager.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,24 @@ TEST(UndoArrayBuffers, EstimateCountsTheElements)
     const TDoubleDynMatrix Rows(10, TDoubleDynArray(100));
     TDynArrayBuffer<TDoubleDynMatrix> Matrix(Rows, [](const TDoubleDynMatrix&) {});
     EXPECT_GE(Matrix.GetMemoryUsage(), 1000 * 8 / 4);
+}
+
+TEST(UndoArrayBuffers, EachBufferNamesItsCopyAndAnswersItself)
+{
+    TModelPointDynArrayIndexedBuffer Points(3, {{1, 2}}, [](std::int32_t, const auto&) {});
+    EXPECT_EQ(Points.it(), &Points);
+    EXPECT_EQ(Points.Index, 3);
+    ASSERT_EQ(Points.Points().size(), 1u);
+    EXPECT_EQ(Points.Points()[0].Y, 2);
+    TDoubleDynMatrixBuffer Doubles({{1}, {2, 3}}, [](const TDoubleDynMatrix&) {});
+    EXPECT_EQ(Doubles.it(), &Doubles);
+    EXPECT_EQ(Doubles.Doubles().size(), 2u);
+    TStringDynArrayBuffer Strings({"а"}, [](const TStringDynArray&) {});
+    EXPECT_EQ(Strings.Strings(), (TStringDynArray{"а"}));
+    TBooleanDynArrayBuffer Booleans({true}, [](const TBooleanDynArray&) {});
+    EXPECT_EQ(&Booleans.Booleans(), &Booleans.Values);
+    TUndoBlock Block("Шаг");
+    EXPECT_EQ(Block.it(), &Block);
 }
 
 } // namespace

@@ -75,6 +75,14 @@ TEST(CoordinateConvertors, TransformerConvertor)
         EXPECT_EQ(e.Status(), std::int32_t(0x80004005));
         EXPECT_NE(e.Message().find("80004005"), std::string::npos);
     }
+    // It is the automation error of the transformer's own code, which an
+    // automation call that it ends answers.
+    try {
+        c.Convert({1, 2});
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode(), std::int32_t(0x80004005));
+    }
 }
 
 TEST(CoordinateConvertors, TransformatorConvertors)

@@ -8,7 +8,8 @@
 namespace ovl {
 
 ECoordinateTransformerError::ECoordinateTransformerError(std::int32_t status)
-    : Exception(std::string(STransformerFailed) + Format(" (%.8x)", std::uint32_t(status))),
+    : EOleException(std::string(STransformerFailed) + Format(" (%.8x)", std::uint32_t(status)),
+                    status),
       FStatus(status)
 {
 }

@@ -6,6 +6,7 @@
 
 #include "geometry/transforms/AffineMatrix.h"
 #include "geometry/transforms/CoordinateTransformator.h"
+#include "platform/automation/ComResult.h"
 #include "records/GeometryTypes.h"
 
 #include <cstdint>
@@ -28,8 +29,10 @@ public:
     virtual std::int32_t Transform(double x, double y, double& outX, double& outY) = 0;
 };
 
-/// An outside transformer reported a failure status.
-class ECoordinateTransformerError : public Exception {
+/// An outside transformer reported a failure status. It is the automation
+/// error of that status, so an automation client whose call it ends sees
+/// the transformer's own code.
+class ECoordinateTransformerError : public EOleException {
 public:
     ECoordinateTransformerError(std::int32_t status);
     /// The status the transformer returned.

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <array>
+#include <cfenv>
 #include <functional>
 
 namespace ovl::test {
@@ -253,6 +254,53 @@ TEST_F(Painting, MiddleSliceCopiesOnlyItsRectangle)
     EXPECT_EQ(middle.pixel(15, 15) & 0xFFFFFF, 0xFF00FFu);  // copied
     EXPECT_EQ(middle.pixel(100, 80), first.pixel(100, 80)); // outside: untouched
     EXPECT_EQ(middle.pixel(5, 5), first.pixel(5, 5));
+    View->SetComposition(nullptr);
+}
+
+// An empty update rectangle is the whole view: a middle slice copies nothing
+// to the window, which changes on the first slice and at the end only.
+TEST_F(Painting, MiddleSliceOfTheWholeViewCopiesNothing)
+{
+    TFakeDocument doc(Clock, 100);
+    View->SetComposition(&doc);
+    View->ZoomToView(2, 1, {0, 100}, asNone);
+    View->SetColor(0x00FF00);
+    View->UpdateContentAll();
+    View->Repaint();
+
+    doc.CostPerFigure = 10;
+    // A lock taken before the requested redraw starts empties its rectangle:
+    // the redraw then covers the whole view, unclipped.
+    View->RefreshContent(TRect{10, 10, 60, 40}, true, false);
+    View->LockRefresh();
+    View->UnlockRefresh();
+    ASSERT_TRUE(IsEmptyRect(View->UpdateRect()));
+    bool finished = false;
+    View->UpdateContent(Clock.Now + 200, finished); // first slice: a full paint
+    ASSERT_FALSE(finished);
+    const QImage first = View->WindowImage();
+    const int drawCount = View->DrawCount();
+    View->Content().Canvas().Brush().SetColor(0xFF00FF);
+    View->Content().Canvas().FillRect({0, 0, 200, 100});
+    View->UpdateContent(Clock.Now + 200, finished); // a middle slice
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(View->DrawCount(), drawCount);
+    const QImage middle = View->WindowImage();
+    EXPECT_EQ(middle.pixel(15, 15), first.pixel(15, 15));
+    EXPECT_EQ(middle.pixel(100, 80), first.pixel(100, 80));
+    View->SetComposition(nullptr);
+}
+
+// Drawing starts from the program's floating-point environment whatever a
+// driver left behind.
+TEST_F(Painting, DrawingResetsTheRoundingMode)
+{
+    TFakeDocument doc(Clock, 5);
+    View->SetComposition(&doc);
+    std::fesetround(FE_UPWARD);
+    View->UpdateContentAll();
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+    std::fesetround(FE_TONEAREST);
     View->SetComposition(nullptr);
 }
 

@@ -58,9 +58,12 @@ TEST_F(PointInputMenuTest, ItemsShowTheImagesOfTheViewsPopupMenu)
                                                   {13, 1574}, {14, 1575}, {20, 1637}, {15, 1576},
                                                   {16, 1577}, {17, 1578}, {18, 1579}};
     std::vector<std::pair<int, QColor>> shown;
+    bool deleteEnabled = true;
     Script({[&] {
         Click(10, 10);
         OpenMenuAndThen(50, 60, [&](QMenu& menu) {
+            // One point: there is no last point to delete.
+            deleteEnabled = Item(menu, 2)->isEnabled();
             for (const auto& [command, image] : imageOfCommand) {
                 SCOPED_TRACE(command);
                 QAction* item = Item(menu, command);
@@ -71,6 +74,7 @@ TEST_F(PointInputMenuTest, ItemsShowTheImagesOfTheViewsPopupMenu)
         });
     }});
     EXPECT_THROW(View->TrackFlatPolyline(3, nullptr), EEscapeAbort);
+    EXPECT_FALSE(deleteEnabled);
     ASSERT_EQ(shown.size(), std::size(imageOfCommand));
     for (size_t i = 0; i < shown.size(); ++i) {
         const int image = imageOfCommand[i].second;
@@ -90,6 +94,12 @@ TEST_F(PointInputMenuTest, ItemsShowTheImagesOfTheViewsPopupMenu)
     }});
     EXPECT_THROW(View->TrackFlatPolyline(3, nullptr), EEscapeAbort);
     EXPECT_TRUE(iconless);
+
+    // A list freed before the view is forgotten, not drawn from.
+    auto gone = NumberedImages(3);
+    View->SetPopupMenuImages(gone.get());
+    gone.reset();
+    EXPECT_EQ(View->PopupMenuImages(), nullptr);
 }
 
 TEST_F(PointInputMenuTest, RealClicksOnItemsReachTheTrackingLoop)

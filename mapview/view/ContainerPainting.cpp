@@ -24,6 +24,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cfenv>
 #include <climits>
 #include <cmath>
 
@@ -585,6 +586,9 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
     updateFinished = true;
     if (!FRefresh->NeedsDrawing())
         return;
+    // A driver or plug-in may have left another rounding mode or traps on:
+    // the drawing runs in the program's own floating-point environment.
+    std::fesetenv(FE_DFL_ENV);
     TContainerRefresh::TSliceResult slice;
     try {
         TUpdateLink link(FComposition, this);

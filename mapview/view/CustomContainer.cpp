@@ -1,6 +1,7 @@
 #include "mapview/view/CustomContainer.h"
 
 #include "base/gui/Cursors.h"
+#include "base/gui/ImageList.h"
 #include "base/values/ModelUnit.h"
 #include "controls/edits/RotatedTextEdit.h"
 #include "figures/UndoManager.h"
@@ -93,6 +94,7 @@ int TCustomContainer::GetRegisteredModeIndex(const TContainerModeHandler* mode) 
 TCustomContainer::~TCustomContainer()
 {
     FDestroying = true;
+    SetPopupMenuImages(nullptr);
     // An in-place text edit running on the view ends with it, before any
     // event of the destruction can reach the edit's loop.
     for (TRotatedEdit* edit :
@@ -477,6 +479,18 @@ void TCustomContainer::SetCursor(int cursor)
 {
     FCursor = cursor;
     viewport()->setCursor(ScreenCursors().Cursor(cursor));
+}
+
+void TCustomContainer::SetPopupMenuImages(const TImageList* images)
+{
+    if (images == FPopupMenuImages)
+        return;
+    if (FPopupMenuImages)
+        FPopupMenuImages->RemoveFreeNotification(&FPopupMenuImages);
+    FPopupMenuImages = images;
+    if (FPopupMenuImages)
+        FPopupMenuImages->FreeNotification(
+            &FPopupMenuImages, [this](const TImageList*) { FPopupMenuImages = nullptr; });
 }
 
 } // namespace ovl

@@ -755,7 +755,9 @@ public:
     /// The images of the view's popup menu, which the point-input menu shows
     /// too (not owned; null: none).
     const TImageList* PopupMenuImages() const { return FPopupMenuImages; }
-    void SetPopupMenuImages(const TImageList* images) { FPopupMenuImages = images; }
+    /// Takes images (not owned; the view hears of its destruction and
+    /// forgets it).
+    void SetPopupMenuImages(const TImageList* images);
     /// Lets the user add points to an end of Polyline: the end nearest to
     /// Pos (model coordinates; null: the last point of the last part). The
     /// points go in as one undo step; a cancel raises and leaves Polyline

@@ -36,7 +36,9 @@ void TBrownCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoi
     CheckSphere();
     const double r = R();
     for (int i = 0; i < n; ++i) {
-        // tan(phi/2) is finite up to the poles.
+        // tan(phi/2) is finite up to the poles: limited there, not to
+        // 89.99999 degrees, a pole lands on the pole line of the formula (and
+        // of PROJ) instead of 2 m short of it.
         const double phi = std::clamp(model[i].Y, -90.0, 90.0) * DegToRad;
         flat[i] = {r * model[i].X * DegToRad + FOriginX, 2 * r * std::tan(phi / 2) + FOriginY};
     }

@@ -40,6 +40,10 @@ void THollCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoin
     const double c0 = std::cos(FStandardParallel * DegToRad);
     const double r = R();
     for (int i = 0; i < n; ++i) {
+        // Limited to the poles themselves, not to 89.99999 degrees: tan(phi/2)
+        // is finite there, and a pole held short would land 2 m off the
+        // pole line of the formula (and of PROJ's gall) and never come back
+        // as the pole.
         const double phi = std::clamp(model[i].Y, -90.0, 90.0) * DegToRad;
         flat[i] = {r * c0 * model[i].X * DegToRad + FOriginX,
                    r * (1 + c0) * std::tan(phi / 2) + FOriginY};

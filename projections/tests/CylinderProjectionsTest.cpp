@@ -8,6 +8,7 @@
 #include "projections/cylinder/ConformalCylinderProjection.h"
 #include "projections/cylinder/EquidistantCylinderProjection.h"
 #include "projections/cylinder/GaussKrugerProjection.h"
+#include "projections/cylinder/HollCylinderProjection.h"
 #include "projections/cylinder/IsoCylinderProjection.h"
 #include "projections/cylinder/SquareEquidistantCylinderProjection.h"
 #include "projections/cylinder/TransverseCylinderProjection.h"
@@ -149,6 +150,16 @@ TEST_F(CylinderProjectionsTest, NormalFamilyKnownValues)
     EXPECT_NEAR(wetch.PointProject({0, 89.95}).Y, 20 * Nominal, 1e-6);
     TBrownCylinderProjection braun;
     EXPECT_TRUE(std::isfinite(braun.PointProject({0, 90}).Y));
+    // Both hold the poles on the pole lines of the formula: beyond a pole is
+    // the pole.
+    THollCylinderProjection holl;
+    holl.SetStandardParallel(45);
+    for (const double lat : {90.0, 95.0}) {
+        SCOPED_TRACE(lat);
+        EXPECT_DOUBLE_EQ(braun.PointProject({0, lat}).Y, 2 * Nominal);
+        EXPECT_DOUBLE_EQ(holl.PointProject({0, -lat}).Y,
+                         -Nominal * (1 + std::cos(std::numbers::pi / 4)));
+    }
 }
 
 TEST_F(CylinderProjectionsTest, AuthalicNeedsAParallelOffThePole)

@@ -870,22 +870,19 @@ TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
     }
 }
 
-// The reference ellipsoids have the published (EPSG) axes of their names.
-TEST_F(ProjectionPropertiesTest, ReferenceEllipsoidsHaveThePublishedAxes)
+// The table offers the published (EPSG) axes of the common models.
+TEST_F(ProjectionPropertiesTest, ReferenceEllipsoidsOfferThePublishedAxes)
 {
     const auto& table = ReferenceEllipsoids();
     const auto expect = [&](int i, double a, double b) {
         EXPECT_NEAR(table[static_cast<std::size_t>(i)].a, a, 2e-4) << i;
         EXPECT_NEAR(table[static_cast<std::size_t>(i)].b, b, 2e-4) << i;
     };
-    expect(25, 6377563.396, 6356256.909);       // Airy 1830 (EPSG 7001)
-    expect(26, 6377563.396, 6356256.909);       // Airy
-    expect(27, 6377340.189, 6356034.447938534); // Modified Airy (EPSG 7002)
-    expect(28, 6377340.189, 6356034.447938534);
-    expect(29, 6377340.189, 6356034.447938534);
-    expect(11, 6378136, 6356751.361745712); // PZ-90 (EPSG 7054)
-    expect(9, 6378137, 6356752.314245179);  // WGS 84
-    expect(3, 6378245, 6356863.018773047);  // Krasovsky 1940
+    expect(26, 6377563.396, 6356256.909);  // Airy 1830 (EPSG 7001)
+    expect(28, 6377340.189, 6356034.4479); // Airy Modified 1849 (EPSG 7002)
+    expect(9, 6378137, 6356752.314245179); // WGS 84
+    expect(8, 6378137, 6356752.31414);     // GRS 1980
+    expect(3, 6378245, 6356863.018773047); // Krasovsky 1940
 }
 
 namespace {

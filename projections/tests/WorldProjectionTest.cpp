@@ -94,6 +94,29 @@ TEST(ReferenceEllipsoids, IndexesOfKnownModels)
     EXPECT_EQ(ReferenceEllipsoids()[37].b, 6356818.169628);
 }
 
+// A projection stored with an entry's axes is shown with that entry's name:
+// no two entries but the user-defined one and Krasovsky share their axes.
+TEST(ReferenceEllipsoids, EveryEntryIsFoundByItsAxes)
+{
+    const auto& table = ReferenceEllipsoids();
+    for (int i = 1; i < ReferenceEllipsoidCount; ++i) {
+        const TReferenceEllipsoid& e = table[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(e.Name);
+        EXPECT_EQ(FindReferenceEllipsoid(e.a, e.b), i == 3 ? 0 : i);
+    }
+    struct Case {
+        double A, B;
+        int Index;
+    };
+    const Case stored[] = {
+        {6377491.0, 6356185.0, 25},    {6377563.396, 6356256.909, 26},
+        {6377340.199, 6356034.0, 27},  {6377340.189, 6356034.4479, 28},
+        {6377341.89, 6356036.143, 29}, {6378136.0, 6356751.0, 11},
+    };
+    for (const Case& c : stored)
+        EXPECT_EQ(FindReferenceEllipsoid(c.A, c.B), c.Index) << c.A << " " << c.B;
+}
+
 TEST_F(WorldProjectionTest, EarthModelChecks)
 {
     struct Case {

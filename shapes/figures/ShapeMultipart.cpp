@@ -180,6 +180,10 @@ void TShapeMultipart::SetPolyType(TPolyType Value)
 {
     if (Value == FPolyType)
         return;
+    // A shape file holds figures of one shape type: a polygon among its
+    // polylines could not be written.
+    if (FindShapeFile())
+        throw EShapeError(SMultipartPolyTypeInShapeFile);
     CheckNotReadOnly();
     InUpdate(&SMultipartSetPolyType, [&] {
         if (TUndoManager* Manager = GetUndoManager())
@@ -310,10 +314,16 @@ TModelPointDynArray TShapeMultipart::GetAllPointsFlat(TIntegerDynArray* Parts) c
     return JoinRows(GetAllPoints());
 }
 
-TModelPoint TShapeMultipart::LastPoint() const
+TModelPoint TShapeMultipart::LastNthPoint(int N) const
 {
     const int Part = PartNumber() - 1;
-    return GetPoint(Part, Part >= 0 ? PartPointNumber(Part) - 1 : 0);
+    return GetPoint(Part, Part >= 0 ? PartPointNumber(Part) - N : 0);
+}
+
+void TShapeMultipart::SetLastNthPoint(int N, const TModelPoint& Point)
+{
+    const int Part = PartNumber() - 1;
+    SetPoint(Part, Part >= 0 ? PartPointNumber(Part) - N : 0, Point);
 }
 
 // -- Whole geometry ---------------------------------------------------------------------------
@@ -836,7 +846,7 @@ void TShapeMultipart::SetPointValue(TDoubleDynMatrix* Values, int PartIndex, int
         return;
     CheckNotReadOnly();
     double& Current = (*Values)[At(PartIndex)][At(PointIndex)];
-    if (SameDouble(Current, Value))
+    if (Current == Value)
         return;
     InUpdate(Caption, [&] {
         if (TUndoManager* Manager = GetUndoManager())

@@ -34,6 +34,9 @@ inline constexpr const char* SShapeZAccessNotAllowed =
 inline constexpr TResStringRec SMultipartSetAllPartCounts{"Изменение числа точек в контурах"};
 inline constexpr TResStringRec SMultipartSetPartPoints{"Изменение координат контура фигуры"};
 inline constexpr TResStringRec SMultipartSetPolyType{"Изменение типа многоконтурной фигуры"};
+/// Message of a poly type change of a figure that lies in a shape file.
+inline constexpr const char* SMultipartPolyTypeInShapeFile =
+    "Тип фигуры внутри шейп-файла менять нельзя";
 inline constexpr TResStringRec SMultipartSetPartZs{"Изменение координаты Z точек контура фигуры"};
 inline constexpr TResStringRec SMultipartSetPartMs{"Изменение меры точек контура фигуры"};
 inline constexpr TResStringRec SMultipartSetPartNumber{"Изменение числа контуров фигуры"};
@@ -212,8 +215,17 @@ public:
     /// Every point in one array, parts in order; Parts (may be nullptr)
     /// gets the count of each part.
     TModelPointDynArray GetAllPointsFlat(TIntegerDynArray* Parts = nullptr) const;
-    /// The last point of the last part.
-    TModelPoint LastPoint() const;
+    /// The last, second-last, third-last and fourth-last point of the last
+    /// part, read and written through GetPoint / SetPoint (with their range
+    /// checks).
+    TModelPoint LastPoint() const { return LastNthPoint(1); }
+    void SetLastPoint(const TModelPoint& Point) { SetLastNthPoint(1, Point); }
+    TModelPoint Last2Point() const { return LastNthPoint(2); }
+    void SetLast2Point(const TModelPoint& Point) { SetLastNthPoint(2, Point); }
+    TModelPoint Last3Point() const { return LastNthPoint(3); }
+    void SetLast3Point(const TModelPoint& Point) { SetLastNthPoint(3, Point); }
+    TModelPoint Last4Point() const { return LastNthPoint(4); }
+    void SetLast4Point(const TModelPoint& Point) { SetLastNthPoint(4, Point); }
 
     // -- Whole geometry ---------------------------------------------------------------
     // Each is one update; measures and heights of resized parts follow with
@@ -471,6 +483,9 @@ protected:
     void CarryHeights() { FColumns.CarryHeights(); }
 
 private:
+    /// The N-th point from the end of the last part (1: the last).
+    TModelPoint LastNthPoint(int N) const;
+    void SetLastNthPoint(int N, const TModelPoint& Point);
     /// The part setter of Values' rows with its undo (nothing for nullptr).
     void SetPartValues(TDoubleDynMatrix* Values, int PartIndex, const TDoubleDynArray& Row,
                        const TUndoCaption& Caption, TFigureChanges Change,

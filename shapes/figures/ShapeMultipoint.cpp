@@ -166,7 +166,7 @@ void TShapeMultipoint::SetPointValue(TDoubleDynArray* Values, int Index, double 
                                      void (TShapeMultipoint::*Setter)(int, double))
 {
     CheckPointIndex(Index);
-    if (!Values || SameDouble((*Values)[static_cast<std::size_t>(Index)], Value))
+    if (!Values || (*Values)[static_cast<std::size_t>(Index)] == Value)
         return;
     CheckNotReadOnly();
     InUpdate(Caption, [&] {
@@ -205,6 +205,18 @@ void TShapeMultipoint::SetPointSelected(int Index, bool ASelected)
 int TShapeMultipoint::GetSelectedAdjustPointCount()
 {
     return FColumns.SelectedCount();
+}
+
+void TShapeMultipoint::ConvertSelectedAdjustPoints(ICoordinateConvertor& Convertor)
+{
+    if (GetSelectedAdjustPointCount() == 0)
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SShapeTransformCoordinates, [&] {
+        for (int i = 0; i < PointNumber(); ++i)
+            if (FColumns.Selected(0, i))
+                SetPoint(i, Convertor.Convert(GetPoint(i)));
+    });
 }
 
 void TShapeMultipoint::SetPointObject(int Index, TObject* Object)
@@ -331,6 +343,52 @@ void TShapeMultipoint::SetAllPointsMZ(const TModelPointDynArray& Points, const T
         if (!Zs.empty())
             SetAllZs(Zs);
     });
+}
+
+namespace {
+
+/// The rows of Matrix joined in order.
+template <class A> A JoinedParts(const std::vector<A>& Matrix)
+{
+    A Joined;
+    for (const A& Row : Matrix)
+        Joined.insert(Joined.end(), Row.begin(), Row.end());
+    return Joined;
+}
+
+/// Raises Mismatch unless Values has the parts of Points with their lengths.
+void CheckValuesMatchParts(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Values,
+                           const char* Mismatch)
+{
+    bool Same = Points.size() == Values.size();
+    for (std::size_t i = 0; Same && i < Points.size(); ++i)
+        Same = Points[i].size() == Values[i].size();
+    if (!Same)
+        throw EShapeError(Mismatch);
+}
+
+} // namespace
+
+void TShapeMultipoint::SetAllPointsZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Zs)
+{
+    CheckValuesMatchParts(Points, Zs, SShapePointsZsMismatch);
+    SetAllPointsZ(JoinedParts(Points), JoinedParts(Zs));
+}
+
+void TShapeMultipoint::SetAllPointsM(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms)
+{
+    CheckValuesMatchParts(Points, Ms, SShapePointsMsMismatch);
+    SetAllPointsM(JoinedParts(Points), JoinedParts(Ms));
+}
+
+void TShapeMultipoint::SetAllPointsMZ(const TModelPointDynMatrix& Points,
+                                      const TDoubleDynMatrix& Ms, const TDoubleDynMatrix& Zs)
+{
+    if (!Ms.empty())
+        CheckValuesMatchParts(Points, Ms, SShapePointsMsMismatch);
+    if (!Zs.empty())
+        CheckValuesMatchParts(Points, Zs, SShapePointsZsMismatch);
+    SetAllPointsMZ(JoinedParts(Points), JoinedParts(Ms), JoinedParts(Zs));
 }
 
 // -- Editing -------------------------------------------------------------------------------------
@@ -622,6 +680,8 @@ std::uint32_t TShapeMultipoint::Memory()
     if (const std::vector<std::vector<TObject*>>* Objects = FColumns.PointObjects()) {
         const std::vector<TObject*>& Row = Objects->front();
         Size += static_cast<std::uint32_t>(sizeof(Row) + Row.size() * sizeof(TObject*));
+        // C++ keeps no instance size at run time: an attached object counts
+        // as the size of its base class.
         for (TObject* Object : Row)
             if (Object)
                 Size += static_cast<std::uint32_t>(sizeof(*Object));

@@ -118,7 +118,12 @@ public:
     TObject* GetPointObject(int Index) const;
     /// Takes the object of point Index out of its slot; the caller owns it.
     TObject* ExtractPointObjects(int Index);
+    /// The last point and the one before it, read and written through
+    /// GetPoint / SetPoint (too few points: SShapeBadPointIndex).
     TModelPoint LastPoint() const { return GetPoint(PointNumber() - 1); }
+    void SetLastPoint(const TModelPoint& Point) { SetPoint(PointNumber() - 1, Point); }
+    TModelPoint Last2Point() const { return GetPoint(PointNumber() - 2); }
+    void SetLast2Point(const TModelPoint& Point) { SetPoint(PointNumber() - 2, Point); }
 
     // -- Whole arrays -------------------------------------------------------------
 
@@ -142,6 +147,14 @@ public:
     void SetAllPointsM(const TModelPointDynArray& Points, const TDoubleDynArray& Ms);
     void SetAllPointsMZ(const TModelPointDynArray& Points, const TDoubleDynArray& Ms,
                         const TDoubleDynArray& Zs);
+    /// The same from matrices, their parts joined in order. Values in
+    /// another number of parts, or a part of another length than the points'
+    /// raise the count error before anything changes; in the MZ form a
+    /// matrix without parts counts as not given.
+    void SetAllPointsZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Zs);
+    void SetAllPointsM(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms);
+    void SetAllPointsMZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms,
+                        const TDoubleDynMatrix& Zs);
 
     // -- Editing ------------------------------------------------------------------
 
@@ -200,6 +213,9 @@ public:
     double Mmin();
     double Mmax();
     int GetSelectedAdjustPointCount();
+    /// Moves every selected point to its converted position in one update
+    /// ("Преобразование координат фигуры"); nothing without a selected point.
+    void ConvertSelectedAdjustPoints(ICoordinateConvertor& Convertor);
 
     // -- Figure operations ----------------------------------------------------------
 
@@ -334,6 +350,16 @@ public:
         Figure->SetAllPointsZ(Points, Zs);
         return Figure;
     }
+    /// The same from matrices, their parts joined (the checks of
+    /// SetAllPointsZ).
+    template <class T = TShapeMultipoint_Z>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynMatrix& Points,
+                                         const TDoubleDynMatrix& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsZ(Points, Zs);
+        return Figure;
+    }
 };
 
 /// The multipoint with measures (code 28).
@@ -350,6 +376,15 @@ public:
     template <class T = TShapeMultipointM>
     static std::unique_ptr<T> CreateNewM(const TModelPointDynArray& Points,
                                          const TDoubleDynArray& Ms)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsM(Points, Ms);
+        return Figure;
+    }
+    /// The same from matrices, their parts joined.
+    template <class T = TShapeMultipointM>
+    static std::unique_ptr<T> CreateNewM(const TModelPointDynMatrix& Points,
+                                         const TDoubleDynMatrix& Ms)
     {
         auto Figure = std::make_unique<T>(nullptr);
         Figure->SetAllPointsM(Points, Ms);
@@ -380,6 +415,23 @@ public:
     template <class T = TShapeMultipointMZ>
     static std::unique_ptr<T> CreateNewZ(const TModelPointDynArray& Points,
                                          const TDoubleDynArray& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsZ(Points, Zs);
+        return Figure;
+    }
+    /// The matrix forms, their parts joined.
+    template <class T = TShapeMultipointMZ>
+    static std::unique_ptr<T> CreateNewMZ(const TModelPointDynMatrix& Points,
+                                          const TDoubleDynMatrix& Ms, const TDoubleDynMatrix& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsMZ(Points, Ms, Zs);
+        return Figure;
+    }
+    template <class T = TShapeMultipointMZ>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynMatrix& Points,
+                                         const TDoubleDynMatrix& Zs)
     {
         auto Figure = std::make_unique<T>(nullptr);
         Figure->SetAllPointsZ(Points, Zs);

@@ -70,6 +70,9 @@ struct TRibRows {
         const double Dy = E.Y - S.Y;
         if (Kind & ppDxDy)
             Rows.AddPoint(DXCoordName, {Dx, -Dy}, 1.0, {Ids.Point2, Plain})->SetAdjustPoint(Handle);
+        // The length goes with the rest of its rib, under the rib's label in
+        // the part's group: in the main group the lengths of several parts
+        // would stand apart from their ribs with nothing to tell them apart.
         if (Kind & (ppAngle | ppDirAngle | ppRumb))
             Rows.AddDouble(SMultipartRowsLength, std::hypot(Dx, Dy), {Ids.Length, Plain})
                 ->SetAdjustPoint(Handle);

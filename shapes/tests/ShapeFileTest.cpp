@@ -408,6 +408,20 @@ TEST(ShapeFileRows, CopyFieldsFromWithinAndBetweenFiles)
     EXPECT_EQ(Names(*File), "aqa");
 }
 
+// A file holds one shape type: its figures keep their poly type, a free
+// figure of the file's kind may change it.
+TEST(ShapeFileRows, FiguresOfAFileKeepTheirPolyType)
+{
+    auto File = SampleFile(stPolyline);
+    auto* Line = static_cast<TShapeMultipart*>(File->Shapes().Shapes(0));
+    EXPECT_EQ(ErrorOf([&] { Line->SetPolyType(ptPolygon); }), SMultipartPolyTypeInShapeFile);
+    EXPECT_EQ(Line->GetShapeType(), stPolyline);
+    Line->SetPolyType(ptPolyline); // the same type: nothing to refuse
+    auto Free = File->CreateAloneShape();
+    static_cast<TShapeMultipart&>(*Free).SetPolyType(ptPolygon);
+    EXPECT_EQ(Free->GetShapeType(), 5);
+}
+
 TEST(ShapeFileRows, CopyFiguresAndNewFilesLikeOthers)
 {
     auto Source = ThreeNames();

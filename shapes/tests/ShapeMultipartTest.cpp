@@ -306,6 +306,52 @@ TEST(ShapeMultipart, NamedConstructorsAndSetters)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 3);
 }
 
+// The last four points of the last part, read and written by their place
+// from the end; too few points raise the point check.
+TEST(ShapeMultipart, TheLastPointsOfTheLastPart)
+{
+    TShapeOwner Owner;
+    TShapePolyline f(&Owner);
+    f.SetAllPoints(TModelPointDynMatrix{{{9, 9}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}});
+    Owner.Manager.Clear();
+    EXPECT_EQ(f.LastPoint().X, 3);
+    EXPECT_EQ(f.Last2Point().X, 2);
+    EXPECT_EQ(f.Last3Point().X, 1);
+    EXPECT_EQ(f.Last4Point().X, 0);
+    f.SetLastPoint({13, 0});
+    f.SetLast2Point({12, 0});
+    f.SetLast3Point({11, 0});
+    f.SetLast4Point({10, 0});
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(f.GetPoint(1, i).X, 10 + i);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 4);
+    Owner.Manager.Undo(4);
+    EXPECT_EQ(f.Last4Point().X, 0);
+    f.SetAllPoints(TModelPointDynMatrix{{{0, 0}, {1, 1}}});
+    EXPECT_EQ(ErrorOf([&] { f.Last3Point(); }), SShapeBadPointIndex);
+    EXPECT_EQ(ErrorOf([&] { f.SetLast3Point({5, 5}); }), SShapeBadPointIndex);
+}
+
+// A value is unchanged only when it is the same number: a height or measure
+// a hair away is a change with its undo step.
+TEST(ShapeMultipart, AValueAHairAwayIsAChange)
+{
+    TShapeOwner Owner;
+    TShapePolylineMZ f(&Owner);
+    f.SetAllPointsMZ(TModelPointDynMatrix{{{0, 0}, {1, 1}}}, TDoubleDynMatrix{{3, 4}},
+                     TDoubleDynMatrix{{5, 6}});
+    Owner.Manager.Clear();
+    f.SetZ(0, 1, 6);
+    f.SetM(0, 1, 4);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 0);
+    f.SetZ(0, 1, 6 + 1e-13);
+    f.SetM(0, 0, 3 - 1e-13);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+    Owner.Manager.Undo(2);
+    EXPECT_EQ(f.GetZ(0, 1), 6);
+    EXPECT_EQ(f.GetM(0, 0), 3);
+}
+
 TEST(ShapeMultipart, HeightCallsOnAClassWithoutHeightsChangeNothing)
 {
     TShapePolylineM f(nullptr);

@@ -163,6 +163,44 @@ TEST_F(ShapeMultipointTest, EditingUndoesAndRedoesExactly)
          [](auto& f) {
              f.MoveAdjustPoint(1, {1, 0}, {4, 4}, mppMoved, nullptr, nullptr);
          }},
+        {"convert the selected points",
+         [](auto& f) {
+             TAffineConvertor Shift(1, 0, 5, 0, 1, 0);
+             f.ConvertSelectedAdjustPoints(Shift);
+             EXPECT_EQ(f.GetPoint(0).X, 0);
+             EXPECT_EQ(f.GetPoint(1).X, 6);
+             EXPECT_EQ(f.GetPoint(3).X, 5);
+         }},
+        {"the last point",
+         [](auto& f) {
+             f.SetLastPoint({7, 7});
+             EXPECT_EQ(f.LastPoint().X, 7);
+             EXPECT_EQ(f.GetPoint(3).X, 7);
+         }},
+        {"the point before the last",
+         [](auto& f) {
+             f.SetLast2Point({8, 8});
+             EXPECT_EQ(f.Last2Point().X, 8);
+             EXPECT_EQ(f.GetPoint(2).X, 8);
+         }},
+        {"a height a hair away", [](auto& f) { f.SetPointZ(2, 22 + 1e-13); }},
+        {"matrix points with heights",
+         [](auto& f) {
+             f.SetAllPointsZ(TModelPointDynMatrix{{{1, 1}}, {{2, 2}, {3, 3}}},
+                             TDoubleDynMatrix{{5}, {6, 7}});
+             EXPECT_EQ(f.GetPointZ(2), 7);
+         }},
+        {"matrix points with measures",
+         [](auto& f) {
+             f.SetAllPointsM(TModelPointDynMatrix{{{1, 1}}, {{2, 2}}}, TDoubleDynMatrix{{5}, {6}});
+             EXPECT_EQ(f.GetPointM(1), 6);
+         }},
+        {"matrix points with both, no measures",
+         [](auto& f) {
+             f.SetAllPointsMZ(TModelPointDynMatrix{{{1, 1}}, {{2, 2}}}, TDoubleDynMatrix{},
+                              TDoubleDynMatrix{{5}, {6}});
+             EXPECT_EQ(f.GetPointZ(1), 6);
+         }},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -224,6 +262,30 @@ TEST_F(ShapeMultipointTest, BadArgumentsChangeNothing)
         {"both, heights short",
          [](auto& f) {
              f.SetAllPointsMZ({{1, 1}, {2, 2}}, {1, 2}, {1});
+         },
+         SShapePointsZsMismatch},
+        // The joined matrices would match: only the parts tell.
+        {"matrix heights in fewer parts",
+         [](auto& f) {
+             f.SetAllPointsZ(TModelPointDynMatrix{{{1, 1}}, {{2, 2}}}, TDoubleDynMatrix{{1, 2}});
+         },
+         SShapePointsZsMismatch},
+        {"matrix measures split otherwise",
+         [](auto& f) {
+             f.SetAllPointsM(TModelPointDynMatrix{{{1, 1}}, {{2, 2}, {3, 3}}},
+                             TDoubleDynMatrix{{1, 2}, {3}});
+         },
+         SShapePointsMsMismatch},
+        {"matrix both, measures checked first",
+         [](auto& f) {
+             f.SetAllPointsMZ(TModelPointDynMatrix{{{1, 1}}}, TDoubleDynMatrix{{1}, {}},
+                              TDoubleDynMatrix{{1, 2}});
+         },
+         SShapePointsMsMismatch},
+        {"matrix both, heights in more parts",
+         [](auto& f) {
+             f.SetAllPointsMZ(TModelPointDynMatrix{{{1, 1}}}, TDoubleDynMatrix{{1}},
+                              TDoubleDynMatrix{{1}, {}});
          },
          SShapePointsZsMismatch},
     };
@@ -468,6 +530,29 @@ TEST(ShapeMultipoint, Factories)
                   TShapeMultipointM::CreateNewM({{0, 0}}, {1, 2});
               }),
               SShapePointsMsMismatch);
+    const TModelPointDynMatrix Parts{{{0, 0}}, {{1, 1}, {2, 2}}};
+    auto Heights = TShapeMultipoint_Z::CreateNewZ(Parts, TDoubleDynMatrix{{4}, {5, 6}});
+    EXPECT_EQ(Heights->PointNumber(), 3);
+    EXPECT_EQ(Heights->GetPointZ(2), 6);
+    auto Measures =
+        TShapeMultipointM::CreateNewM<TShapeLinestringM>(Parts, TDoubleDynMatrix{{4}, {5, 6}});
+    EXPECT_EQ(Measures->GetShapeType(), 22);
+    EXPECT_EQ(Measures->GetPointM(1), 5);
+    auto All = TShapeMultipointMZ::CreateNewMZ(Parts, TDoubleDynMatrix{{1}, {2, 3}},
+                                               TDoubleDynMatrix{{4}, {5, 6}});
+    EXPECT_EQ(All->GetPointM(2), 3);
+    EXPECT_EQ(All->GetPointZ(2), 6);
+    TShapeMultipoint One(nullptr);
+    One.SetLastPoint({3, 4});
+    EXPECT_EQ(One.LastPoint().Y, 4);
+    EXPECT_EQ(ErrorOf([&] { One.SetLast2Point({1, 1}); }), SShapeBadPointIndex);
+    EXPECT_EQ(ErrorOf([&] { One.Last2Point(); }), SShapeBadPointIndex);
+    auto HeightsOnly = TShapeMultipointMZ::CreateNewZ(Parts, TDoubleDynMatrix{{4}, {5, 6}});
+    EXPECT_EQ(HeightsOnly->GetPointZ(1), 5);
+    EXPECT_EQ(ErrorOf([&] {
+                  TShapeMultipoint_Z::CreateNewZ(Parts, TDoubleDynMatrix{{4, 5, 6}});
+              }),
+              SShapePointsZsMismatch);
 }
 
 } // namespace

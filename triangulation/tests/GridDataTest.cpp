@@ -215,7 +215,7 @@ TEST(GridData, LoadingShowsProgressAndTheUsersAbortLeavesNoBuffer)
     EXPECT_EQ(Shown.back(), 40);
     EXPECT_NE(G.GetCellData(), nullptr);
 
-    P.AbortEnabled = true;
+    P.ProgressAbortEnabled = true;
     P.OnProgressPosition = [&](int Position) {
         if (Position == 8)
             P.RequestProgressAbort();
@@ -224,7 +224,7 @@ TEST(GridData, LoadingShowsProgressAndTheUsersAbortLeavesNoBuffer)
     EXPECT_THROW(G.LoadData(true), EProgressAbortCur);
     EXPECT_EQ(G.GetCellData(), nullptr);
     EXPECT_EQ(P.Level(), 0);
-    P.AbortEnabled = false;
+    P.ProgressAbortEnabled = false;
     P.OnProgressPosition = nullptr;
     P.OnProgressAbortQuery = nullptr;
 }

@@ -324,7 +324,7 @@ TEST(TrnSurfaceEarthVolume, AnAbortHalfWayIsLetOutWithoutRegions)
     auto A = Surface({0, 0, 100, 100}, RandomPoints(60, 3), [](double X, double) { return X; });
     auto B = Surface({0, 0, 100, 100}, {}, [](double, double) { return 50; });
     TProgressService& P = ProgressService();
-    P.AbortEnabled = true;
+    P.ProgressAbortEnabled = true;
     P.OnProgressPosition = [&](int Position) {
         if (Position >= 40)
             P.RequestProgressAbort();
@@ -335,7 +335,7 @@ TEST(TrnSurfaceEarthVolume, AnAbortHalfWayIsLetOutWithoutRegions)
                                      Above = Rectangle(0, 0, 1, 1);
     EXPECT_THROW(SurfaceEarthVolume(*A, B.get(), Bv, Bs, Av, As, nullptr, &Total, &Below, &Above),
                  EProgressAbortCur);
-    P.AbortEnabled = false;
+    P.ProgressAbortEnabled = false;
     P.OnProgressPosition = nullptr;
     P.OnProgressAbortQuery = nullptr;
     EXPECT_EQ(P.Level(), 0);

@@ -49,7 +49,7 @@ protected:
     {
         InstallProgressGui(FService);
         FService.SetPlatform(std::make_unique<FixedClock>(&FNow));
-        FService.AbortEnabled = true;
+        FService.ProgressAbortEnabled = true;
     }
 
     /// Runs an operation at 50 of 200 and asks for an abort.
@@ -104,7 +104,7 @@ TEST_F(ProgressAbortFormTest, AnswersBecomeTheAbortExceptions)
     EXPECT_FALSE(FShown.AllShown);
     EXPECT_EQ(FService.Level(), 0);
 
-    FService.AbortAllEnabled = true;
+    FService.ProgressAbortAllEnabled = true;
     EXPECT_THROW(RunWith(mrAll), EProgressAbortAll);
     EXPECT_TRUE(FShown.AllShown);
     EXPECT_NO_THROW(RunWith(mrNo));

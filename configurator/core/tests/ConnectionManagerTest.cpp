@@ -62,7 +62,7 @@ TEST_F(ConnectionManagerTest, RemovalAsksAndClearsTheAppliedSet)
     EXPECT_EQ(FMgr.Selected()->Name(), "C"); // the line at the same place
     EXPECT_EQ(FMgr.ConnSets().CurrentConnectionSet(), nullptr);
     EXPECT_FALSE(FMgr.Actions().CloseIsOk);
-    EXPECT_EQ(FMgr.Warning(), "Необходимо указать, какое подключение использовать.");
+    EXPECT_EQ(FMgr.Warning(), "Необходимо указать какое подключение использовать.");
     FMgr.Remove([](const std::string&) { return true; });
     EXPECT_EQ(FMgr.Selected()->Name(), "A"); // past the end: the last
 }

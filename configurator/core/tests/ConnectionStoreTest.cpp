@@ -218,7 +218,7 @@ TEST(ConnectionWarning, FirstMissingParameterOfTheSelectedSet)
         s.SetDBName(c.db);
         s.SetUserName(c.user);
         s.SetNTAuthorization(c.nt);
-        EXPECT_EQ(CheckWarning(sets, &s), "Необходимо указать, какое подключение использовать.");
+        EXPECT_EQ(CheckWarning(sets, &s), "Необходимо указать какое подключение использовать.");
         sets.SetCurrentConnectionSet(&s);
         EXPECT_EQ(CheckWarning(sets, &s), c.warning) << c.provider << "/" << c.server;
     }

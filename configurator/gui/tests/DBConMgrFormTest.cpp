@@ -31,7 +31,7 @@ namespace ovl::test {
 namespace {
 
 const char* const kBase = "\\Software\\Trelvanex\\Ostravelin";
-const char* const kNoApplied = "Необходимо указать, какое подключение использовать.";
+const char* const kNoApplied = "Необходимо указать какое подключение использовать.";
 
 std::string S(const QString& s)
 {

@@ -473,7 +473,7 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
          mbYes | mbNo, mbNo},
         {"box-create-current", SDBConMgrCreateCurrent, mtConfirmation, mbYes | mbNo},
         {"box-connected", SDBConMgrConnected, mtInformation, mbOK},
-        {"box-warning", "Необходимо указать, какое подключение использовать.", mtWarning, mbOK},
+        {"box-warning", "Необходимо указать какое подключение использовать.", mtWarning, mbOK},
     };
     KeepMessageBoxes(boxes);
 }

@@ -344,19 +344,42 @@ TEST_F(VectorContainer, DeletingOneFigureAnswersWhetherItDid)
     EXPECT_FALSE(View->DeleteLayerFigure(*Edit, nullptr, true));
 }
 
-TEST_F(VectorContainer, PastingNeedsTheEditMode)
+// The paste command is offered in the edit mode only; pasting itself asks
+// the clipboard alone.
+TEST_F(VectorContainer, ThePasteCommandNeedsTheEditModePastingDoesNot)
 {
     AddEditFigures();
     Gui().Clipboard = {TModelRect{30, 50, 40, 40}};
     EXPECT_FALSE(View->CanPaste()) << "no mode";
-    View->PasteFromClipboard(pcmCoordinates);
-    EXPECT_EQ(Gui().PasteCalls, 0);
     View->SelectMode(&DrawModeClass(), nullptr, 0, 0);
     EXPECT_FALSE(View->CanPaste()) << "draw mode";
+    View->PasteFromClipboard(pcmCoordinates);
+    EXPECT_EQ(Gui().PasteCalls, 1);
     SelectEditMode();
     EXPECT_TRUE(View->CanPaste());
     Gui().Clipboard.clear();
     EXPECT_FALSE(View->CanPaste()) << "an empty clipboard";
+    View->PasteFromClipboard(pcmCoordinates);
+    EXPECT_EQ(Gui().PasteCalls, 1);
+}
+
+// A mode derived from one of the three counts as that mode.
+TEST_F(VectorContainer, DerivedModesCountAsTheirParents)
+{
+    static const TContainerModeClass derivedEdit(
+        "TTestDerivedEditMode",
+        [](TModeContainer* view, void* data) {
+            return std::make_unique<TContainerModeHandler>(derivedEdit, view, data);
+        },
+        &EditModeClass());
+    View->SelectMode(&derivedEdit, nullptr, 0, 0);
+    EXPECT_TRUE(View->IsEditMode());
+    EXPECT_FALSE(View->IsDrawMode());
+    EXPECT_FALSE(View->IsEditPointsMode());
+    EXPECT_TRUE(derivedEdit.InheritsFrom(&EditModeClass()));
+    EXPECT_FALSE(EditModeClass().InheritsFrom(&derivedEdit));
+    EXPECT_FALSE(derivedEdit.InheritsFrom(nullptr));
+    View->SelectMode(nullptr, nullptr, 0, 0);
 }
 
 TEST_F(VectorContainer, CutDeletesOnlyWhatWasCopied)
