@@ -1,0 +1,137 @@
+// A drawing opened and saved again keeps what it does not draw: drawings
+// ezdxf writes (tests/dxf_round_trip.py) in every version from R12 to 2018,
+// read by ours and saved in their own version and in 2000 and 2010, must
+// read in ezdxf as the originals do (entities, attributes, layouts,
+// extended data, header variables, layer flags, text styles), audit clean;
+// the kinds not drawn are named in the load's notes.
+
+#include "platform/drawing/DxfReader.h"
+#include "testsupport/ExternalTool.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <vector>
+
+// A namespace of its own: the unity build joins this file with the others.
+namespace ovl::dxf_round_trip {
+namespace {
+
+using namespace ovl::test;
+using TLines = std::vector<std::string>;
+
+std::string Script()
+{
+    return "/usr/bin/python3 " + ShellQuoted(OVL_DXF_ROUND_TRIP_SCRIPT);
+}
+
+/// ezdxf's view of `files`, by file name.
+std::map<std::string, TLines> PeerLines(const std::vector<std::string>& files)
+{
+    std::string command = Script() + " show";
+    for (const std::string& file : files)
+        command += " " + ShellQuoted(file);
+    std::map<std::string, TLines> lines;
+    const auto out = RunTool(command);
+    EXPECT_TRUE(out) << "ezdxf could not read the files";
+    std::istringstream in(out.value_or(""));
+    TLines* current = nullptr;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("FILE ", 0) == 0)
+            current = &lines[line.substr(5)];
+        else if (current)
+            current->push_back(line);
+    return lines;
+}
+
+/// The save-as values a drawing of `version` is saved with: its own where
+/// the writer has it, 2000 and 2010.
+std::vector<std::pair<std::string, int>> SavesOf(const std::string& version)
+{
+    static const std::map<std::string, int> own = {
+        {"R12", 1}, {"R2000", 13}, {"R2004", 25}, {"R2007", 37}, {"R2010", 49}};
+    std::vector<std::pair<std::string, int>> saves;
+    if (const auto found = own.find(version); found != own.end())
+        saves.emplace_back(version, found->second);
+    for (const auto& [name, value] : {std::pair<std::string, int>{"R2000", 13}, {"R2010", 49}})
+        if (name != version && version != "R12")
+            saves.emplace_back(name, value);
+    return saves;
+}
+
+void ExpectSameLines(const TLines& got, const TLines& want, const std::string& what)
+{
+    EXPECT_EQ(got.size(), want.size()) << what;
+    size_t shown = 0;
+    for (size_t i = 0, j = 0; i < got.size() || j < want.size(); ++i, ++j) {
+        const std::string a = i < got.size() ? got[i] : "(none)";
+        const std::string b = j < want.size() ? want[j] : "(none)";
+        if (a != b && shown++ < 5)
+            ADD_FAILURE() << what << ", line " << i << ":\n  saved:    " << a
+                          << "\n  original: " << b;
+    }
+}
+
+} // namespace
+
+TEST(DxfRoundTrip, SavedAgainReadsInEzdxfAsTheOriginal)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    TestFolder folder;
+    const auto written = RunTool(Script() + " write " + ShellQuoted(folder.Path()));
+    ASSERT_TRUE(written) << "ezdxf could not write the drawings";
+    TLines cases;
+    std::istringstream in(*written);
+    for (std::string line; std::getline(in, line);)
+        cases.push_back(line);
+    ASSERT_EQ(cases.size(), 61u);
+
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> saved; // save, its original
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(name);
+        const std::string original = folder / (name + ".dxf");
+        files.push_back(original);
+        TDrawingDatabase db;
+        TDxfReader::ReadFile(original, db);
+        const std::string version = name.substr(name.rfind('-') + 1);
+        for (const auto& [target, saveAs] : SavesOf(version)) {
+            const std::string file = folder / (name + ".as-" + target + ".dxf");
+            db.SaveAs(file, saveAs);
+            files.push_back(file);
+            saved.emplace_back(name + ".as-" + target + ".dxf", name + ".dxf");
+        }
+    }
+    const std::map<std::string, TLines> peer = PeerLines(files);
+    for (const auto& [save, original] : saved) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(peer.count(save) && peer.count(original));
+        EXPECT_EQ(peer.at(save).front(), "ERRORS 0");
+        ExpectSameLines(peer.at(save), peer.at(original), save);
+    }
+}
+
+// The kinds the drawing does not draw are named, with their counts, in the
+// load's notes; the drawing keeps them as foreign entities.
+TEST(DxfRoundTrip, KindsNotDrawnAreNamedInTheLoadNotes)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    TestFolder folder;
+    ASSERT_TRUE(RunTool(Script() + " write " + ShellQuoted(folder.Path())));
+    TDrawingDatabase db;
+    const TDxfFileInfo info = TDxfReader::ReadFile(folder / "left-out-R2018.dxf", db);
+    const std::vector<std::string> notes = TDxfReader::LoadNotes(info);
+    ASSERT_EQ(notes.size(), 1u);
+    for (const char* kind :
+         {"MLINE (1)", "MULTILEADER (1)", "WIPEOUT (1)", "REGION (1)", "3DSOLID (1)"})
+        EXPECT_NE(notes[0].find(kind), std::string::npos) << kind << " in " << notes[0];
+    EXPECT_EQ(info.SkippedEntities, 5);
+
+    TDrawingDatabase plain;
+    EXPECT_TRUE(TDxfReader::LoadNotes(TDxfReader::ReadFile(folder / "attributes-R2018.dxf", plain))
+                    .empty());
+}
+
+} // namespace ovl::dxf_round_trip
