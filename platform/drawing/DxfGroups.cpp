@@ -37,6 +37,28 @@ std::string Spelled(const TDxfRecord& r)
     return out;
 }
 
+std::vector<std::string_view> SpelledRecords(std::string_view groups)
+{
+    std::vector<std::string_view> records;
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < groups.size()) {
+        const size_t codeEnd = groups.find('\n', pos);
+        const size_t valueEnd =
+            codeEnd == std::string_view::npos ? codeEnd : groups.find('\n', codeEnd + 1);
+        if (valueEnd == std::string_view::npos)
+            break;
+        if (pos > start && groups.substr(pos, codeEnd - pos) == "0") {
+            records.push_back(groups.substr(start, pos - start));
+            start = pos;
+        }
+        pos = valueEnd + 1;
+    }
+    if (start < groups.size())
+        records.push_back(groups.substr(start));
+    return records;
+}
+
 std::string_view SpelledValue(std::string_view groups, int code)
 {
     std::string_view found;

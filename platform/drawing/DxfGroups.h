@@ -65,6 +65,8 @@ template <class F> void ForEachSpelled(std::string_view groups, F&& f)
     }
 }
 
+/// The records of `groups` (spelled as Spelled does), each from its 0 group on.
+std::vector<std::string_view> SpelledRecords(std::string_view groups);
 /// The value of the first group `code` of `groups` (spelled as Spelled
 /// does); "" when there is none.
 std::string_view SpelledValue(std::string_view groups, int code);

@@ -3,6 +3,7 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DxfReaderTexts.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -158,6 +159,9 @@ void TDxfParser::BlockRecord(const TDxfRecord& r)
                 base.Z = Real(g);
                 break;
             }
+        // R12 names its layouts' blocks with a "$".
+        if (AnsiSameText(name, "$Model_Space") || AnsiSameText(name, "$Paper_Space"))
+            name[0] = '*';
         name = SafeName(name, true);
         FBlock = FDatabase.FindBlock(name);
         if (!FBlock)

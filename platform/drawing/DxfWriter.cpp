@@ -50,6 +50,12 @@ struct TDxfWriter::TImpl {
     TStream* Stream = nullptr;
     std::string Out;
     THandle Handle = 0x10;
+    /// The groups read of the entity being written from the drawing, in
+    /// another family of versions; a chain takes its extended data and
+    /// empties it.
+    std::string_view KeptGroups;
+    /// Records begun so far.
+    long long Records = 0;
     /// Bytes handed to the stream so far.
     int64_t Written = 0;
     /// Where the handle seed's value lies, from the start of the file.
@@ -115,6 +121,7 @@ struct TDxfWriter::TImpl {
     }
     void Str(int code, std::string_view value)
     {
+        Records += code == 0 ? 1 : 0;
         Code(code);
         Out += value;
         Out += '\n';
@@ -421,8 +428,20 @@ struct TDxfWriter::TImpl {
         EndTable();
         Table("UCS", 0);
         EndTable();
-        t = Table("APPID", 1);
-        Record("APPID", "AcDbRegAppTableRecord", t, "ACAD", 0);
+        // The applications of the extended data kept.
+        std::vector<std::string> apps{"ACAD"};
+        if (const TDrawingSourceFile* file = Database.SourceFile())
+            for (const TDrawingSourceTable& table : file->Tables)
+                for (const std::string& record : table.Records)
+                    if (table.Name == "APPID") {
+                        std::string app =
+                            dxf::Decode(dxf::Trim(dxf::SpelledValue(record, 2)), SourceEncoding);
+                        if (!app.empty() && !AnsiSameText(app, "ACAD"))
+                            apps.push_back(std::move(app));
+                    }
+        t = Table("APPID", apps.size());
+        for (const std::string& app : apps)
+            Record("APPID", "AcDbRegAppTableRecord", t, app, 0);
         EndTable();
         if (Modern()) {
             t = Table("DIMSTYLE", 1);
@@ -574,10 +593,13 @@ struct TDxfWriter::TImpl {
                 continue;
             BlockMark("BLOCK", "AcDbBlockBegin", owner, paper);
             Text(2, block.Name());
-            Int(70, 0);
+            // A block read keeps its flags (an XREF's among them) and its path.
+            const std::string_view begin = block.SourceBegin();
+            const std::string_view flags = dxf::Trim(dxf::SpelledValue(begin, 70));
+            Str(70, flags.empty() ? "0" : flags);
             Point(10, block.Origin());
             Text(3, block.Name());
-            Str(1, "");
+            Text(1, dxf::Decode(dxf::SpelledValue(begin, 1), SourceEncoding));
             if (!block.IsLayout())
                 Entities(block, owner, false);
             BlockMark("ENDBLK", "AcDbBlockEnd", owner, paper);
@@ -612,8 +634,178 @@ struct TDxfWriter::TImpl {
                     Raw(source->Groups());
                 continue;
             }
+            // Unchanged records of another family of versions: the records
+            // that belong to a reference (its attributes, its array) are
+            // written with it, in this version's form.
+            const bool kept = source && !source->Stale();
+            if (kept && !e.SourceHolder() && source->Groups().starts_with("0\nINSERT\n"))
+                continue;
+            if (kept && e.SourceHolder() && source->Groups().starts_with("0\nDIMENSION\n")) {
+                Dimension(e, source->Groups(), owner, paper);
+                continue;
+            }
+            if (kept && e.SourceHolder() && e.As<TDrawingInsertData>()) {
+                KeptInsert(e, *e.As<TDrawingInsertData>(), owner, paper, source->Groups());
+                continue;
+            }
+            if (kept && e.SourceHolder() && source->Groups().starts_with("0\nATTDEF\n")) {
+                Attribute(source->Groups(), owner, paper);
+                continue;
+            }
+            const long long before = Records;
+            KeptGroups = kept && e.SourceHolder() ? std::string_view(source->Groups()) : "";
             std::visit([&](const auto& d) { Write(e, d, owner, paper); }, e.Geometry());
+            const bool taken = KeptGroups.empty();
+            KeptGroups = {};
+            // The thickness and extended data read go with the one record
+            // written for them.
+            if (kept && e.SourceHolder() && !taken && Records == before + 1) {
+                if (HasThickness(source->Groups()))
+                    if (const auto v = dxf::Trim(dxf::SpelledValue(source->Groups(), 39));
+                        !v.empty())
+                        Str(39, v);
+                ExtendedData(source->Groups());
+            }
         }
+    }
+
+    /// A reference read, in this version's form: its array and its
+    /// attributes as the file gave them.
+    void KeptInsert(const TDrawingEntity& e, const TDrawingInsertData& d, THandle owner, bool paper,
+                    std::string_view groups)
+    {
+        const std::vector<std::string_view> records = dxf::SpelledRecords(groups);
+        const bool attributes = std::any_of(records.begin(), records.end(),
+                                            [](auto r) { return r.starts_with("0\nATTRIB\n"); });
+        const THandle handle = Begin("INSERT", e, owner, paper, "AcDbBlockReference");
+        if (attributes)
+            Int(66, 1);
+        InsertGroups(d);
+        for (const int code : {70, 71, 44, 45})
+            if (const std::string_view v = dxf::Trim(dxf::SpelledValue(records[0], code));
+                !v.empty())
+                Str(code, v);
+        ExtendedData(records[0]);
+        if (!attributes)
+            return;
+        for (const std::string_view record : records)
+            if (record.starts_with("0\nATTRIB\n"))
+                Attribute(record, handle, paper);
+        Str(0, "SEQEND");
+        if (Modern()) {
+            Hex(5, NewHandle());
+            Hex(330, handle);
+            Str(100, "AcDbEntity");
+        }
+        Text(8, e.Layer());
+    }
+
+    /// A dimension read, in this version's form: its block, points, kind,
+    /// measurement and style as the file gave them.
+    void Dimension(const TDrawingEntity& e, std::string_view groups, THandle owner, bool paper)
+    {
+        const std::string_view record = dxf::SpelledRecords(groups).front();
+        Begin("DIMENSION", e, owner, paper, "AcDbDimension");
+        const auto copy = [&](std::initializer_list<int> codes) {
+            for (const int code : codes)
+                if (const std::string_view v = dxf::SpelledValue(record, code); !v.empty()) {
+                    if (IsTextCode(code))
+                        Text(code, dxf::Decode(v, SourceEncoding));
+                    else
+                        Str(code, dxf::Trim(v));
+                }
+        };
+        copy({2,  10, 20, 30, 11, 21, 31, 12,  22,  32,  70,
+              71, 72, 41, 42, 1,  53, 51, 210, 220, 230, 3});
+        const long long kind = std::atoll(std::string(dxf::SpelledValue(record, 70)).c_str()) & 7;
+        // The subclasses of each kind, and the points they hold.
+        static const std::pair<const char*, const char*> subclasses[] = {
+            {"AcDbAlignedDimension", "AcDbRotatedDimension"},
+            {"AcDbAlignedDimension", nullptr},
+            {"AcDb2LineAngularDimension", nullptr},
+            {"AcDbDiametricDimension", nullptr},
+            {"AcDbRadialDimension", nullptr},
+            {"AcDb3PointAngularDimension", nullptr},
+            {"AcDbOrdinateDimension", nullptr},
+            {"AcDbAlignedDimension", nullptr},
+        };
+        if (Modern())
+            Str(100, subclasses[kind].first);
+        copy({13, 23, 33, 14, 24, 34, 15, 25, 35, 16, 26, 36, 40, 50});
+        if (Modern() && subclasses[kind].second)
+            Str(100, subclasses[kind].second);
+        copy({52});
+        ExtendedData(record);
+    }
+
+    /// An ATTRIB or ATTDEF record read (the first of `groups`), in this
+    /// version's form.
+    void Attribute(std::string_view groups, THandle owner, bool paper)
+    {
+        const std::string_view record = dxf::SpelledRecords(groups).front();
+        const std::string_view type = dxf::SpelledValue(record, 0);
+        Str(0, type);
+        if (Modern()) {
+            Hex(5, NewHandle());
+            Hex(330, owner);
+            Str(100, "AcDbEntity");
+        }
+        if (paper && dxf::SpelledValue(record, 67).empty())
+            Int(67, 1);
+        const auto copy = [&](std::initializer_list<int> codes) {
+            for (const int code : codes)
+                if (const std::string_view v = dxf::SpelledValue(record, code); !v.empty()) {
+                    if (IsTextCode(code))
+                        Text(code, dxf::Decode(v, SourceEncoding));
+                    else
+                        Str(code, dxf::Trim(v));
+                }
+        };
+        copy({8, 62, 6, 67, 60});
+        if (Modern())
+            copy({370, 48});
+        if (HasTrueColor())
+            copy({420, 440});
+        if (Modern())
+            Str(100, "AcDbText");
+        copy({10, 20, 30, 39, 40});
+        // The value (the default of a definition) is there even when empty.
+        Text(1, dxf::Decode(dxf::SpelledValue(record, 1), SourceEncoding));
+        copy({50, 41, 51, 7, 71, 72, 11, 21, 31, 210, 220, 230});
+        if (Modern())
+            Str(100, type == "ATTDEF" ? "AcDbAttributeDefinition" : "AcDbAttribute");
+        if (type == "ATTDEF")
+            copy({3});
+        copy({2, 70, 73, 74});
+        ExtendedData(record);
+    }
+
+    /// Whether the record read is of a kind whose thickness (group 39) the
+    /// drawing does not hold and whose last group written here may precede it.
+    static bool HasThickness(std::string_view groups)
+    {
+        for (const char* type : {"LINE", "CIRCLE", "POINT", "SOLID", "TRACE"})
+            if (groups.starts_with(std::string("0\n") + type + "\n"))
+                return true;
+        return false;
+    }
+
+    /// The extended data of the first record of `groups` (from its first
+    /// 1001 group on).
+    void ExtendedData(std::string_view groups)
+    {
+        int record = -1;
+        bool on = false;
+        dxf::ForEachSpelled(groups, [&](int code, std::string_view value) {
+            record += code == 0 ? 1 : 0;
+            on = record == 0 && (on || code == 1001);
+            if (!on)
+                return;
+            if (IsTextCode(code))
+                Text(code, dxf::Decode(value, SourceEncoding));
+            else
+                Str(code, value);
+        });
     }
 
     /// Kept groups as the file spelled them, in this file's encoding.
@@ -721,7 +913,8 @@ struct TDxfWriter::TImpl {
     void PlaneChain(const TDrawingEntity& e, const TDrawingLwPolylineData& d,
                     const std::vector<TDrawingPoint>& points, THandle owner, bool paper)
     {
-        if (!HasLwPolyline()) {
+        // A chain read as a POLYLINE stays one.
+        if (!HasLwPolyline() || KeptGroups.starts_with("0\nPOLYLINE\n")) {
             Chain(e, points, d.Closed, false, owner, paper, &d);
             return;
         }
@@ -781,6 +974,10 @@ struct TDxfWriter::TImpl {
             Real(41, plane->ConstantWidth);
         }
         Extrusion(ocs);
+        if (!KeptGroups.empty()) {
+            ExtendedData(KeptGroups);
+            KeptGroups = {};
+        }
         for (size_t i = 0; i < points.size(); ++i) {
             const TDrawingPoint& p = points[i];
             Str(0, "VERTEX");
@@ -865,7 +1062,9 @@ struct TDxfWriter::TImpl {
             Real(41, d.WidthFactor);
         if (d.Oblique != 0)
             Real(51, d.Oblique * kDegrees);
-        Text(7, d.StyleName);
+        // The readers' own default is left unsaid.
+        if (!AnsiSameText(d.StyleName, "Standard"))
+            Text(7, d.StyleName);
         if (d.Backward || d.UpsideDown)
             Int(71, (d.Backward ? 2 : 0) | (d.UpsideDown ? 4 : 0));
         if (d.HorizontalAlignment != 0)
@@ -983,6 +1182,11 @@ struct TDxfWriter::TImpl {
     void Write(const TDrawingEntity& e, const TDrawingInsertData& d, THandle owner, bool paper)
     {
         Begin("INSERT", e, owner, paper, "AcDbBlockReference");
+        InsertGroups(d);
+    }
+    /// The block, place, scales, turn and plane of a reference.
+    void InsertGroups(const TDrawingInsertData& d)
+    {
         Text(2, d.BlockName);
         const TDrawingOcs ocs(d.Extrusion);
         Point(10, ocs.FromWcs(d.Position));

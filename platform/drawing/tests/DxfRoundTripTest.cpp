@@ -56,7 +56,7 @@ std::vector<std::pair<std::string, int>> SavesOf(const std::string& version)
     if (const auto found = own.find(version); found != own.end())
         saves.emplace_back(version, found->second);
     for (const auto& [name, value] : {std::pair<std::string, int>{"R2000", 13}, {"R2010", 49}})
-        if (name != version && version != "R12")
+        if (name != version)
             saves.emplace_back(name, value);
     return saves;
 }
