@@ -496,12 +496,37 @@ struct TDxfWriter::TImpl {
                 NewBlockRecords(handle);
             EndTable();
         }
+        MissingTables();
         if (BlockRecords.empty() && Modern()) {
             NewBlockRecords(Table("BLOCK_RECORD", NewBlockCount()));
             EndTable();
         } else if (BlockRecords.empty())
             BlockRecords.assign(Database.BlockCount(), 0);
         EndSection();
+    }
+
+    /// The tables of what the drawing holds that the file lacked (a file of
+    /// the entities section alone).
+    void MissingTables()
+    {
+        const auto has = [&](std::string_view name) {
+            return std::any_of(Source->Tables.begin(), Source->Tables.end(),
+                               [&](const TDrawingSourceTable& t) { return t.Name == name; });
+        };
+        if (!has("LTYPE"))
+            LineTypes();
+        if (!has("LAYER")) {
+            const THandle t = Table("LAYER", Database.Layers().size());
+            for (const auto& layer : Database.Layers())
+                LayerRecord(layer, t);
+            EndTable();
+        }
+        if (!has("STYLE")) {
+            const THandle t = Table("STYLE", Database.TextStyles().size());
+            for (const auto& style : Database.TextStyles())
+                StyleRecord(style, t);
+            EndTable();
+        }
     }
 
     size_t NewBlockCount() const
@@ -1390,9 +1415,7 @@ struct TDxfWriter::TImpl {
     {
         TakeSource();
         Header();
-        if (Source)
-            KeptSection("CLASSES");
-        else if (Modern()) {
+        if (!(Source && KeptSection("CLASSES")) && Modern()) {
             Section("CLASSES");
             EndSection();
         }

@@ -134,4 +134,33 @@ TEST(DxfRoundTrip, KindsNotDrawnAreNamedInTheLoadNotes)
                     .empty());
 }
 
+// A file of the entities section alone, saved again in its family, keeps its
+// layers and its entity of a kind not drawn; saved in another family, the
+// save leaves that entity out and says so.
+TEST(DxfRoundTrip, ASaveNamesTheKindsItLeavesOut)
+{
+    TestFolder folder;
+    WriteText(folder / "bare.dxf", "0\nSECTION\n2\nENTITIES\n"
+                                   "0\nLINE\n8\nROADS\n10\n0\n20\n0\n11\n5\n21\n5\n"
+                                   "0\nWIDGET\n8\nPARTS\n10\n1\n"
+                                   "0\nENDSEC\n0\nEOF\n");
+    TDrawingDatabase db;
+    TDxfReader::ReadFile(folder / "bare.dxf", db);
+    EXPECT_TRUE(db.SaveAs(folder / "r12.dxf", 1).empty());
+    const std::vector<std::string> notes = db.SaveAs(folder / "r2000.dxf", 13);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("WIDGET (1)"), std::string::npos) << notes[0];
+
+    TDrawingDatabase r12;
+    const TDxfFileInfo info = TDxfReader::ReadFile(folder / "r12.dxf", r12);
+    EXPECT_EQ(info.SkippedKinds, (std::vector<std::pair<std::string, int>>{{"WIDGET", 1}}));
+    EXPECT_TRUE(r12.FindLayer("ROADS"));
+    EXPECT_TRUE(r12.FindLayer("PARTS"));
+    ASSERT_EQ(r12.ModelSpace().Count(), 2u);
+    EXPECT_TRUE(r12.ModelSpace().Item(0).As<TDrawingLineData>());
+    TDrawingDatabase r2000;
+    EXPECT_EQ(TDxfReader::ReadFile(folder / "r2000.dxf", r2000).SkippedEntities, 0);
+    EXPECT_TRUE(r2000.FindLayer("ROADS"));
+}
+
 } // namespace ovl::dxf_round_trip
