@@ -595,7 +595,23 @@ private:
         const double total = 1 + kMTextLineSpacing * double(lines.size() - 1);
         const double first = a / 3 == 0 ? 1 : a / 3 == 1 ? 1 - total / 2 : 1 - total;
         Lines(lines, {d.Position.X, d.Position.Y}, TDrawingOcs(d.Extrusion).PlanAngle(d.Rotation),
-              d.Height, d.StyleName, align, first, m);
+              d.Height, d.StyleName, align, first, m, StyleForm(d.StyleName));
+    }
+
+    /// The width and slant of the characters of text style `name` (a
+    /// multi-line text has none of its own).
+    TTextForm StyleForm(const std::string& name) const
+    {
+        for (const auto& style : FDatabase.TextStyles())
+            if (SameStyleName(style.Name, name)) {
+                const double width = std::isfinite(style.WidthFactor) && style.WidthFactor > 0
+                                         ? std::min(style.WidthFactor, 100.0)
+                                         : 1;
+                const double oblique = std::isfinite(style.Oblique) ? style.Oblique : 0;
+                return {width,
+                        std::clamp(oblique * std::numbers::pi / 180, -kMaxOblique, kMaxOblique)};
+            }
+        return {};
     }
     void Draw(const TDrawingInsertData&, const QTransform&, COLORREF) {}
     /// Kinds not drawn here: kept for a save only.
