@@ -134,6 +134,48 @@ TEST(DxfRoundTrip, KindsNotDrawnAreNamedInTheLoadNotes)
                     .empty());
 }
 
+// A drawing changed after it was read writes the changes and keeps the rest:
+// a layer switched off and an entity moved; paper space saved as R12 stays
+// paper space.
+TEST(DxfRoundTrip, ChangesAreWrittenAndTheRestKept)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    TestFolder folder;
+    ASSERT_TRUE(RunTool(Script() + " write " + ShellQuoted(folder.Path())));
+    TDrawingDatabase db;
+    TDxfReader::ReadFile(folder / "xdata-R2018.dxf", db);
+    db.AddLayer("0").Off = true;
+    TDrawingLineData* moved = nullptr;
+    for (size_t i = 0; i < db.ModelSpace().Count() && !moved; ++i)
+        moved = db.ModelSpace().Item(i).As<TDrawingLineData>();
+    ASSERT_TRUE(moved);
+    moved->End = {7, 8, 0};
+    db.SaveAs(folder / "changed.dxf", 49);
+    const auto peer = PeerLines({folder / "xdata-R2018.dxf", folder / "changed.dxf"});
+    const TLines& before = peer.at("xdata-R2018.dxf");
+    const TLines& after = peer.at("changed.dxf");
+    EXPECT_EQ(after.front(), "ERRORS 0");
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) {
+            ++changed;
+            EXPECT_TRUE(after[i].starts_with("LAYER 0 ") || after[i].starts_with("  LINE"))
+                << after[i];
+        }
+    // The layer, and the line moved (written from the drawing, without the
+    // extended data the drawing does not hold).
+    EXPECT_EQ(changed, 2u);
+
+    TDrawingDatabase layouts;
+    TDxfReader::ReadFile(folder / "layouts-R2018.dxf", layouts);
+    ASSERT_EQ(layouts.PaperSpace().Count(), 1u);
+    layouts.SaveAs(folder / "layouts.dxf", 1);
+    TDrawingDatabase r12;
+    TDxfReader::ReadFile(folder / "layouts.dxf", r12);
+    EXPECT_EQ(r12.PaperSpace().Count(), 1u);
+}
+
 // A file of the entities section alone, saved again in its family, keeps its
 // layers and its entity of a kind not drawn; saved in another family, the
 // save leaves that entity out and says so.
