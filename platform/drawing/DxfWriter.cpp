@@ -561,7 +561,11 @@ struct TDxfWriter::TImpl {
             }
             // The switches the drawing may have changed since.
             std::string groups = layer.Source;
-            const long long index = std::abs(std::atoll(dxf::SpelledValue(groups, 62).data()));
+            // The index as the reader took it: 7 when absent.
+            const std::string read(dxf::Trim(dxf::SpelledValue(groups, 62)));
+            const long long index =
+                read.empty() ? 7
+                             : std::clamp(std::abs(std::atoll(read.c_str()) % 1000), 1LL, 255LL);
             const bool recoloured = layer.Color != DrawingPaletteColor(int(index)) &&
                                     dxf::SpelledValue(groups, 420).empty();
             const long long shown = recoloured ? NearestDrawingPaletteIndex(layer.Color) : index;
