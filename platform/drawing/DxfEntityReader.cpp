@@ -101,14 +101,14 @@ TDrawingEntity& TDxfEntityReader::Put(TDrawingBlock& block, const TDxfCommon& c,
     return e;
 }
 
-void TDxfEntityReader::BeginSource(const TDxfRecord& r, TDrawingBlock& target)
+void TDxfEntityReader::BeginSource(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
 {
     FSource = std::make_shared<TDrawingSource>(Spelled(r));
     FSourcePut = false;
     FSourceTarget = &target;
     FSourceType = std::string(r.Type);
     // Its views into the file hold while the file is read.
-    FSourceCommon = Common(r);
+    FSourceCommon = c;
 }
 
 void TDxfEntityReader::EndSource()
@@ -153,9 +153,11 @@ void TDxfEntityReader::Read(const TDxfRecord& r, TDrawingBlock* block)
         FinishEntity();
         return;
     }
+    const TDxfCommon c = Common(r);
+    TDrawingBlock& target = Target(c, block);
     if (!belongs || !FSource) {
         FinishEntity();
-        BeginSource(r, Target(Common(r), block));
+        BeginSource(r, c, target);
     }
     if (t == "ATTRIB" || t == "ATTDEF") {
         // Attribute definitions are templates; attributes are the texts shown.
@@ -163,10 +165,8 @@ void TDxfEntityReader::Read(const TDxfRecord& r, TDrawingBlock* block)
             Text(r, block, true);
         return;
     }
-    const TDxfCommon c = Common(r);
     if (c.Invisible)
         return;
-    TDrawingBlock& target = Target(c, block);
     if (t == "TEXT") {
         Text(r, block, false);
         return;

@@ -98,9 +98,9 @@ private:
 
     /// Puts the polyline read so far.
     void FinishPolyline();
-    /// Starts the records of a new entity with `r`, whose entities go to
-    /// `target`.
-    void BeginSource(const TDxfRecord& r, TDrawingBlock& target);
+    /// Starts the records of a new entity with `r` (its common groups `c`),
+    /// whose entities go to `target`.
+    void BeginSource(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
     /// Closes the records of the entity read: kept as a foreign entity when
     /// they became none.
     void EndSource();
