@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ovl {
 
@@ -56,6 +57,10 @@ public:
     virtual void GetTitle(HDWG handle, char16_t* buffer) = 0;
     /// Writes the comments into buffer (kDrawViewerTextLength units), zero-terminated.
     virtual void GetComments(HDWG handle, char16_t* buffer) = 0;
+    /// One text for the user per thing the open left out of the drawing
+    /// shown (kinds of entities not drawn, with their counts); empty when
+    /// it shows all, and for a viewer that does not tell.
+    virtual std::vector<std::string> GetLoadNotes(HDWG) { return {}; }
 };
 
 /// The viewer of the running program: set by the drawing unit ("DwgDrawings")

@@ -595,9 +595,27 @@ private:
         const double total = 1 + kMTextLineSpacing * double(lines.size() - 1);
         const double first = a / 3 == 0 ? 1 : a / 3 == 1 ? 1 - total / 2 : 1 - total;
         Lines(lines, {d.Position.X, d.Position.Y}, TDrawingOcs(d.Extrusion).PlanAngle(d.Rotation),
-              d.Height, d.StyleName, align, first, m);
+              d.Height, d.StyleName, align, first, m, StyleForm(d.StyleName));
+    }
+
+    /// The width and slant of the characters of text style `name` (a
+    /// multi-line text has none of its own).
+    TTextForm StyleForm(const std::string& name) const
+    {
+        for (const auto& style : FDatabase.TextStyles())
+            if (SameStyleName(style.Name, name)) {
+                const double width = std::isfinite(style.WidthFactor) && style.WidthFactor > 0
+                                         ? std::min(style.WidthFactor, 100.0)
+                                         : 1;
+                const double oblique = std::isfinite(style.Oblique) ? style.Oblique : 0;
+                return {width,
+                        std::clamp(oblique * std::numbers::pi / 180, -kMaxOblique, kMaxOblique)};
+            }
+        return {};
     }
     void Draw(const TDrawingInsertData&, const QTransform&, COLORREF) {}
+    /// Kinds not drawn here: kept for a save only.
+    void Draw(const TDrawingForeignData&, const QTransform&, COLORREF) {}
     void Draw(const TDrawingRasterData& d, const QTransform& m, COLORREF)
     {
         // The picture itself is not loaded: its frame shows where it lies.
@@ -739,7 +757,20 @@ private:
                 PlanAxis(TDrawingOcs(d.Extrusion).Across(d.MajorAxis), d.Ratio), 0,
                 2 * std::numbers::pi);
     }
-    void Add(const TDrawingRasterData& d, const QTransform& m) { Point(m, d.Origin.X, d.Origin.Y); }
+    /// The whole picture: its four corners.
+    void Add(const TDrawingRasterData& d, const QTransform& m)
+    {
+        const double c = std::cos(d.Rotation);
+        const double s = std::sin(d.Rotation);
+        const double w = d.ImageWidth * d.ScaleFactor;
+        const double h = d.ImageHeight * d.ScaleFactor;
+        const TDrawingPoint& o = d.Origin;
+        Point(m, o.X, o.Y);
+        Point(m, o.X + w * c, o.Y + w * s);
+        Point(m, o.X - h * s, o.Y + h * c);
+        Point(m, o.X + w * c - h * s, o.Y + w * s + h * c);
+    }
+    void Add(const TDrawingForeignData&, const QTransform&) {}
 
     /// The points of the last curve, kept to spare an allocation per curve.
     std::vector<QPointF> FPoints;

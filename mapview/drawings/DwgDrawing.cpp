@@ -70,6 +70,10 @@ HRESULT TDwgDrawing::QueryInterface(const TGUID& iid, void** object)
         *object = static_cast<ILayerData*>(this);
         return S_OK;
     }
+    if (iid == IDataLoadNotes::IID) {
+        *object = static_cast<IDataLoadNotes*>(this);
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }
@@ -91,6 +95,7 @@ bool TDwgDrawing::LoadFromFile(const std::string& AFileName)
             std::fill(buffer.begin(), buffer.end(), u'\0');
             viewer->GetComments(FDWG, buffer.data());
             FComments = BufferText(buffer);
+            FLoadNotes = viewer->GetLoadNotes(FDWG);
         }
     } catch (const std::exception& e) {
         // The reader's reason goes on the next line: the fixed message alone
@@ -117,6 +122,7 @@ void TDwgDrawing::Clear()
 {
     FFileName.clear();
     FFileLoaded = false;
+    FLoadNotes.clear();
     if (FDWG)
         if (IDrawViewer* viewer = DrawViewer())
             viewer->Release(FDWG);

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ovl {
 
@@ -23,7 +24,7 @@ inline constexpr const char* SDwgLoadError = "Ошибка загрузки фа
 
 /// A drawing. Interface requests are answered without reference counting:
 /// interface references never free it. Empty (nothing loaded) or loaded.
-class TDwgDrawing : public TObject, public IDataFile, public ILayerData {
+class TDwgDrawing : public TObject, public IDataFile, public ILayerData, public IDataLoadNotes {
 public:
     /// An empty drawing.
     TDwgDrawing();
@@ -99,6 +100,8 @@ public:
     bool GetModified() override { return false; }
     void SetModified(bool) override {}
     void NotifyChanged() override {}
+    /// What the last load left out of the drawing shown (the viewer's notes).
+    std::vector<std::string> GetLoadNotes() override { return FLoadNotes; }
 
 private:
     void ReadBounds();
@@ -110,6 +113,7 @@ private:
     COLORREF FBackground = 0x1FFFFFFF;
     TModelRect FBounds = EmptyModelRect;
     std::int32_t FDWG = 0;
+    std::vector<std::string> FLoadNotes;
 };
 
 } // namespace ovl

@@ -20,8 +20,8 @@ namespace {
 
 const char* const SDwgRefused =
     "Чертёж \"%s\" не открыт: файлы DWG здесь не читаются, сохраните его в формате DXF";
-const char* const SDrawingSkipped =
-    "Чертёж \"%s\" показан не полностью: пропущено объектов неизвестных видов: %d";
+/// A note of the read: the file and the note.
+const char* const SDrawingNote = "Чертёж \"%s\": %s";
 const char* const SDrawingCutShort =
     "Чертёж \"%s\" показан не полностью: вставки блоков в нём повторяются слишком много раз";
 
@@ -89,8 +89,8 @@ HDWG TDxfDrawViewer::Open(const std::u16string& fileName)
     auto drawing = std::make_unique<TOpenDrawing>();
     drawing->FileName = name;
     drawing->Info = TDxfReader::ReadFile(name, drawing->Database);
-    if (drawing->Info.SkippedEntities > 0)
-        WriteToLog(Format(SDrawingSkipped, name, drawing->Info.SkippedEntities), lpMain);
+    for (const std::string& note : TDxfReader::LoadNotes(drawing->Info))
+        WriteToLog(Format(SDrawingNote, name, note), lpMain);
     if (drawing->Info.HasHeaderExtents)
         drawing->Extent = {drawing->Info.ExtMin.X, drawing->Info.ExtMax.Y, drawing->Info.ExtMax.X,
                            drawing->Info.ExtMin.Y};
@@ -234,6 +234,13 @@ void TDxfDrawViewer::GetComments(HDWG handle, char16_t* buffer)
 {
     if (TOpenDrawing* d = Find(handle))
         CopyText(d->Info.Comments, buffer);
+}
+
+std::vector<std::string> TDxfDrawViewer::GetLoadNotes(HDWG handle)
+{
+    if (TOpenDrawing* d = Find(handle))
+        return TDxfReader::LoadNotes(d->Info);
+    return {};
 }
 
 } // namespace ovl

@@ -38,6 +38,8 @@ public:
     void SetTransform(HDWG handle, const TAffineMatrix& matrix) override;
     void GetTitle(HDWG handle, char16_t* buffer) override;
     void GetComments(HDWG handle, char16_t* buffer) override;
+    /// The kinds of entities the reader keeps but does not draw, with counts.
+    std::vector<std::string> GetLoadNotes(HDWG handle) override;
 
 private:
     struct TOpenDrawing;

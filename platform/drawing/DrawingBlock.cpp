@@ -35,6 +35,10 @@ void TDrawingBlock::Delete(const TDrawingEntity& entity)
                            [&](const auto& e) { return e.get() == &entity; });
     if (it == FEntities.rend())
         throw EDrawingError(SNotInBlock);
+    // The records it was read from may hold the entities read with it: a
+    // save writes those from the drawing.
+    if ((*it)->Source())
+        (*it)->Source()->MarkStale();
     FEntities.erase(std::next(it).base());
 }
 

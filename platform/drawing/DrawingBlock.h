@@ -45,12 +45,22 @@ public:
     /// Drops every entity.
     void Clear() { FEntities.clear(); }
 
+    /// The groups of the BLOCK and ENDBLK records the block was read from
+    /// ("" for a block made here), which a save in the file's family of
+    /// versions writes back.
+    const std::string& SourceBegin() const { return FSourceBegin; }
+    const std::string& SourceEnd() const { return FSourceEnd; }
+    void SetSourceBegin(std::string groups) { FSourceBegin = std::move(groups); }
+    void SetSourceEnd(std::string groups) { FSourceEnd = std::move(groups); }
+
 private:
     TDrawingDatabase* FDatabase;
     std::string FName;
     TDrawingPoint FOrigin;
     bool FExportTransform = false;
     std::vector<std::unique_ptr<TDrawingEntity>> FEntities;
+    std::string FSourceBegin;
+    std::string FSourceEnd;
 };
 
 } // namespace ovl

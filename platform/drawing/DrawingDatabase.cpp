@@ -84,7 +84,9 @@ TDrawingLayer& TDrawingDatabase::AddLayer(const std::string& name)
     if (const auto found = FLayerIndex.find(key); found != FLayerIndex.end())
         return FLayers[found->second];
     RequireValidName(name);
-    FLayers.push_back({name, 0xFFFFFF});
+    TDrawingLayer layer;
+    layer.Name = name;
+    FLayers.push_back(std::move(layer));
     FLayerIndex.emplace(std::move(key), FLayers.size() - 1);
     return FLayers.back();
 }
@@ -133,7 +135,9 @@ TDrawingLineType& TDrawingDatabase::AddLineType(const std::string& name)
     if (const auto found = FLineTypeIndex.find(key); found != FLineTypeIndex.end())
         return FLineTypes[found->second];
     RequireValidName(name);
-    FLineTypes.push_back({name, {}, {}});
+    TDrawingLineType type;
+    type.Name = name;
+    FLineTypes.push_back(std::move(type));
     FLineTypeIndex.emplace(std::move(key), FLineTypes.size() - 1);
     return FLineTypes.back();
 }
@@ -150,7 +154,10 @@ TDrawingTextStyle& TDrawingDatabase::AddTextStyle(const std::string& name)
     if (const auto found = FStyleIndex.find(key); found != FStyleIndex.end())
         return FTextStyles[found->second];
     RequireValidName(name);
-    FTextStyles.push_back({name, "Arial"});
+    TDrawingTextStyle style;
+    style.Name = name;
+    style.FontName = "Arial";
+    FTextStyles.push_back(std::move(style));
     FStyleIndex.emplace(std::move(key), FTextStyles.size() - 1);
     return FTextStyles.back();
 }
@@ -161,7 +168,7 @@ TDrawingTextStyle* TDrawingDatabase::FindTextStyle(const std::string& name)
     return found == FStyleIndex.end() ? nullptr : &FTextStyles[found->second];
 }
 
-void TDrawingDatabase::SaveAs(const std::string& fileName, int saveAsType) const
+std::vector<std::string> TDrawingDatabase::SaveAs(const std::string& fileName, int saveAsType) const
 {
     TDxfVersion version{};
     if (!TDxfWriter::VersionOfSaveAsType(saveAsType, version)) {
@@ -172,6 +179,7 @@ void TDrawingDatabase::SaveAs(const std::string& fileName, int saveAsType) const
     TDxfWriter writer(*this, version);
     SafeReplaceFile(
         fileName, [&](TStream& stream) { writer.Write(stream); }, false);
+    return writer.Notes();
 }
 
 } // namespace ovl

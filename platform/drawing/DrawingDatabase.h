@@ -3,6 +3,7 @@
 // entities, the active viewport; saved as DXF of the version asked for.
 
 #include "platform/drawing/DrawingBlock.h"
+#include "platform/drawing/DrawingSourceFile.h"
 #include "platform/rtl/CodePage.h"
 
 #include <memory>
@@ -14,15 +15,19 @@ namespace ovl {
 
 /// A layer: a name, the colour, line type and weight of the entities
 /// without their own, and whether it is switched off or frozen (either
-/// hides its entities).
+/// hides its entities), locked against change, left out of plots.
 struct TDrawingLayer {
     std::string Name;
     COLORREF Color = 0xFFFFFF;
     bool Off = false;
     bool Frozen = false;
+    bool Locked = false;
+    bool Plotted = true;
     std::string LineType = "Continuous";
     /// Hundredths of a millimetre; -3 the drawing's default.
     int LineWeight = -3;
+    /// The groups of the record it was read from ("" for one made here).
+    std::string Source;
 };
 
 /// A line type: its dashes in drawing units, a dash positive, a gap
@@ -31,6 +36,8 @@ struct TDrawingLineType {
     std::string Name;
     std::string Description;
     std::vector<double> Pattern;
+    /// The groups of the record it was read from ("" for one made here).
+    std::string Source;
 };
 
 /// A text style: its name and the font it draws with.
@@ -42,6 +49,12 @@ struct TDrawingTextStyle {
     /// The font's character set (0 ANSI, 204 Cyrillic, ...).
     int Charset = 0;
     int PitchAndFamily = 0;
+    /// Width of the characters against their height's (1 the font's own).
+    double WidthFactor = 1;
+    /// Slant of the characters from upright, clockwise (degrees).
+    double Oblique = 0;
+    /// The groups of the record it was read from ("" for one made here).
+    std::string Source;
 };
 
 /// The viewport the drawing opens in: its centre and the extent it shows.
@@ -117,11 +130,19 @@ public:
     TDrawingViewport& ActiveViewport() { return FViewport; }
     const TDrawingViewport& ActiveViewport() const { return FViewport; }
 
+    /// What the drawing keeps of the DXF file it was read from; nullptr for
+    /// a drawing made here.
+    const TDrawingSourceFile* SourceFile() const { return FSourceFile.get(); }
+    /// Keeps `file` as what the drawing was read from (the reader sets it).
+    void SetSourceFile(std::unique_ptr<TDrawingSourceFile> file) { FSourceFile = std::move(file); }
+
     /// Writes the drawing to fileName in the form of `saveAsType` (the save-as
     /// values of DXF: 49, 37, 25, 13, 9, 5, 1, -4, -5). The old file survives
     /// any failure. DWG and DWT values, and unknown ones, raise EDrawingError
-    /// before the file is touched.
-    void SaveAs(const std::string& fileName, int saveAsType) const;
+    /// before the file is touched. Answers one note for the user per kind of
+    /// thing the version saved in cannot hold and the file leaves out; empty
+    /// when it holds all.
+    std::vector<std::string> SaveAs(const std::string& fileName, int saveAsType) const;
 
     /// A name the drawing can hold: not empty, at most 255 characters, none of
     /// < > / \ " : ; ? * | = ` and no control characters.
@@ -140,6 +161,7 @@ private:
     std::unordered_map<std::string, std::size_t> FBlockIndex;
     TDrawingViewport FViewport;
     TCodePage FCodePage;
+    std::unique_ptr<TDrawingSourceFile> FSourceFile;
 };
 
 } // namespace ovl

@@ -113,6 +113,7 @@ void AddGeometry(TBoxGrower& box, const TDrawingEllipseData& d)
     box.AddRound(d.Center, std::hypot(a * std::cos(t), b * std::sin(t)),
                  std::hypot(a * std::sin(t), b * std::cos(t)));
 }
+void AddGeometry(TBoxGrower&, const TDrawingForeignData&) {}
 void AddGeometry(TBoxGrower& box, const TDrawingRasterData& d)
 {
     const double c = std::cos(d.Rotation);
@@ -137,6 +138,7 @@ void TDrawingEntity::SetLayer(const std::string& name)
     const TDrawingLayer* layer = FOwner->Database().FindLayer(name);
     if (!layer)
         throw EDrawingError(Format(SNoLayer, name));
+    Touch();
     FLayer = layer->Name;
 }
 

@@ -7,8 +7,10 @@
 // measured in that plane, from its X axis by the arbitrary axis rule
 // (TDrawingOcs), which for the plain (0, 0, 1) is the world's.
 
+#include "platform/drawing/DrawingSource.h"
 #include "platform/rtl/Color.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -190,12 +192,19 @@ struct TDrawingRasterData {
     int PixelHeight = 0;
 };
 
+/// An entity of a kind the drawing does not draw (MLINE, REGION, ...),
+/// kept as its file spelled it (the entity's Source) for a save.
+struct TDrawingForeignData {
+    /// The kind as the file names it.
+    std::string Type;
+};
+
 /// The geometry of an entity.
 using TDrawingGeometry =
     std::variant<TDrawingPointData, TDrawingLineData, TDrawingLwPolylineData,
                  TDrawingPolyline3DData, TDrawingHatchData, TDrawingTextData, TDrawingMTextData,
                  TDrawingInsertData, TDrawingSolidData, TDrawingFaceData, TDrawingArcData,
-                 TDrawingCircleData, TDrawingEllipseData, TDrawingRasterData>;
+                 TDrawingCircleData, TDrawingEllipseData, TDrawingRasterData, TDrawingForeignData>;
 
 class TDrawingBlock;
 
@@ -218,6 +227,7 @@ public:
     /// Gives the entity its own colour (0x00BBGGRR; the high byte is dropped).
     void SetColor(COLORREF color)
     {
+        Touch();
         FColor = color & 0xFFFFFF;
         FByBlock = false;
     }
@@ -226,6 +236,7 @@ public:
     /// Makes the entity take the colour of the block reference drawing it.
     void SetColorByBlock()
     {
+        Touch();
         FColor.reset();
         FByBlock = true;
     }
@@ -233,26 +244,67 @@ public:
     /// for the one of the reference drawing the block.
     const std::string& LineType() const { return FLineType; }
     /// Gives the entity a line type of its database's (empty for the layer's).
-    void SetLineType(std::string name) { FLineType = std::move(name); }
+    void SetLineType(std::string name)
+    {
+        Touch();
+        FLineType = std::move(name);
+    }
     /// The line weight in hundredths of a millimetre; -1 the layer's, -2
     /// the block reference's, -3 the drawing's default.
     int LineWeight() const { return FLineWeight; }
-    void SetLineWeight(int weight) { FLineWeight = weight; }
+    void SetLineWeight(int weight)
+    {
+        Touch();
+        FLineWeight = weight;
+    }
     /// The scale of the line type's dashes for this entity (1 as they are).
     double LineTypeScale() const { return FLineTypeScale; }
-    void SetLineTypeScale(double scale) { FLineTypeScale = scale; }
+    void SetLineTypeScale(double scale)
+    {
+        Touch();
+        FLineTypeScale = scale;
+    }
     /// The geometry.
     const TDrawingGeometry& Geometry() const { return FGeometry; }
-    /// The geometry for change.
-    TDrawingGeometry& Geometry() { return FGeometry; }
-    /// The geometry as kind T; nullptr for another kind.
-    template <class T> T* As() { return std::get_if<T>(&FGeometry); }
+    /// The geometry for change (the records it was read from no longer count).
+    TDrawingGeometry& Geometry()
+    {
+        Touch();
+        return FGeometry;
+    }
+    /// The geometry as kind T, for change; nullptr for another kind.
+    template <class T> T* As()
+    {
+        Touch();
+        return std::get_if<T>(&FGeometry);
+    }
     template <class T> const T* As() const { return std::get_if<T>(&FGeometry); }
     /// The plan bounds of the geometry as (min, max); texts and inserts count
     /// their anchor point only. False for an entity without points.
     bool GetBoundingBox(TDrawingPoint& min, TDrawingPoint& max) const;
 
+    /// The records the entity was read from, shared with the other entities
+    /// they became; nullptr for an entity made here.
+    const std::shared_ptr<TDrawingSource>& Source() const { return FSource; }
+    /// Whether the entity writes its records back (the first of the entities
+    /// they became); the others are written with it.
+    bool SourceHolder() const { return FSourceHolder; }
+    /// Ties the entity to the records it was read from; the reader calls it
+    /// once the entity is complete.
+    void SetSource(std::shared_ptr<TDrawingSource> source, bool holder)
+    {
+        FSource = std::move(source);
+        FSourceHolder = holder;
+    }
+
 private:
+    /// A change: the records read no longer say what the entity is.
+    void Touch()
+    {
+        if (FSource)
+            FSource->MarkStale();
+    }
+
     TDrawingBlock* FOwner;
     std::string FLayer = "0";
     std::optional<COLORREF> FColor;
@@ -261,6 +313,8 @@ private:
     int FLineWeight = -1;
     double FLineTypeScale = 1;
     TDrawingGeometry FGeometry;
+    std::shared_ptr<TDrawingSource> FSource;
+    bool FSourceHolder = false;
 };
 
 } // namespace ovl

@@ -94,31 +94,79 @@ TDrawingEntity& TDxfEntityReader::Put(TDrawingBlock& block, const TDxfCommon& c,
         e.SetColorByBlock();
     else if (c.ColorIndex != 256)
         e.SetColor(DrawingPaletteColor(int(std::clamp(std::abs(c.ColorIndex), 1LL, 255LL))));
+    if (FSource) {
+        e.SetSource(FSource, !FSourcePut);
+        FSourcePut = true;
+    }
     return e;
+}
+
+void TDxfEntityReader::BeginSource(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
+{
+    FSource = std::make_shared<TDrawingSource>(Spelled(r));
+    FSourcePut = false;
+    FSourceTarget = &target;
+    FSourceType = std::string(r.Type);
+    // Its views into the file hold while the file is read.
+    FSourceCommon = c;
+}
+
+void TDxfEntityReader::EndSource()
+{
+    if (!FSource)
+        return;
+    if (!FSourcePut && FSourceTarget)
+        Put(*FSourceTarget, FSourceCommon, TDrawingForeignData{FSourceType});
+    FSource.reset();
+    FSourceTarget = nullptr;
+}
+
+void TDxfEntityReader::FinishEntity()
+{
+    FinishPolyline();
+    EndSource();
+}
+
+void TDxfEntityReader::Skipped(std::string_view type)
+{
+    ++FSkippedEntities;
+    const auto found = std::find_if(FSkippedKinds.begin(), FSkippedKinds.end(),
+                                    [&](const auto& kind) { return kind.first == type; });
+    if (found != FSkippedKinds.end())
+        ++found->second;
+    else
+        FSkippedKinds.emplace_back(std::string(type), 1);
 }
 
 void TDxfEntityReader::Read(const TDxfRecord& r, TDrawingBlock* block)
 {
     const std::string_view t = r.Type;
+    // The records that belong to the entity before them join its records.
+    const bool belongs = t == "VERTEX" || t == "SEQEND" || t == "ATTRIB";
+    if (belongs && FSource)
+        FSource->Append(Spelled(r));
     if (t == "VERTEX") {
         Vertex(r);
         return;
     }
     if (t == "SEQEND") {
-        FinishPolyline();
+        FinishEntity();
         return;
     }
-    FinishPolyline();
+    const TDxfCommon c = Common(r);
+    TDrawingBlock& target = Target(c, block);
+    if (!belongs || !FSource) {
+        FinishEntity();
+        BeginSource(r, c, target);
+    }
     if (t == "ATTRIB" || t == "ATTDEF") {
         // Attribute definitions are templates; attributes are the texts shown.
         if (t == "ATTRIB" && !EmbeddedMText(r, block))
             Text(r, block, true);
         return;
     }
-    const TDxfCommon c = Common(r);
     if (c.Invisible)
         return;
-    TDrawingBlock& target = Target(c, block);
     if (t == "TEXT") {
         Text(r, block, false);
         return;
@@ -150,7 +198,9 @@ void TDxfEntityReader::Read(const TDxfRecord& r, TDrawingBlock* block)
             (this->*read)(r, c, target);
             return;
         }
-    ++FSkippedEntities;
+    // A viewport shows the model space, which is drawn: nothing is left out.
+    if (t != "VIEWPORT")
+        Skipped(t);
 }
 
 void TDxfEntityReader::Line(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target)
@@ -702,8 +752,15 @@ void TDxfEntityReader::Image(const TDxfRecord& r, const TDxfCommon& c, TDrawingB
 void TDxfEntityReader::ResolveImages(const TDxfImageFiles& images)
 {
     for (const TPendingImage& image : FImages)
-        if (const auto found = images.find(image.Definition); found != images.end())
+        if (const auto found = images.find(image.Definition); found != images.end()) {
+            // The file name comes from records of the file: the entity's own
+            // still say what it is.
+            const std::shared_ptr<TDrawingSource> source = image.Entity->Source();
+            const bool holder = image.Entity->SourceHolder();
+            image.Entity->SetSource(nullptr, false);
             image.Entity->As<TDrawingRasterData>()->FileName = found->second;
+            image.Entity->SetSource(source, holder);
+        }
     FImages.clear();
 }
 

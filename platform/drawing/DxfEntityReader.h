@@ -11,6 +11,7 @@
 #include "platform/drawing/DxfTextCleanup.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,19 +67,23 @@ public:
     }
 
     /// Reads entity record `r` into `block`; without one, into the model or
-    /// the paper space its groups name. Kinds the database lacks are counted
-    /// (SkippedEntities), invisible entities and attribute definitions left
-    /// out. Raises EDrawingError for a value that is no number.
+    /// the paper space its groups name. Every entity keeps the records it
+    /// was read from (TDrawingSource); those that draw nothing here (kinds
+    /// the database lacks, counted by SkippedKinds, invisible entities,
+    /// attribute definitions) are kept as foreign entities. Raises
+    /// EDrawingError for a value that is no number.
     void Read(const TDxfRecord& r, TDrawingBlock* block);
-    /// Puts the polyline read so far (a POLYLINE without its SEQEND yet);
-    /// called where a block or section ends.
-    void FinishPolyline();
+    /// Puts the entity read so far (a POLYLINE without its SEQEND yet) and
+    /// closes its records; called where a block or section ends.
+    void FinishEntity();
     /// Gives every picture reference the file of its definition in `images`;
     /// one without a definition keeps no file name and shows where the
     /// picture lies.
     void ResolveImages(const TDxfImageFiles& images);
     /// Entities of kinds the reader does not know, skipped so far.
     int SkippedEntities() const { return FSkippedEntities; }
+    /// Those entities by kind, in the order the kinds first came.
+    const std::vector<std::pair<std::string, int>>& SkippedKinds() const { return FSkippedKinds; }
 
 private:
     /// A picture reference waiting for its definition's file name.
@@ -91,6 +96,16 @@ private:
     /// arrays of a file).
     static constexpr long long kMaxArrayCopies = 10000;
 
+    /// Puts the polyline read so far.
+    void FinishPolyline();
+    /// Starts the records of a new entity with `r` (its common groups `c`),
+    /// whose entities go to `target`.
+    void BeginSource(const TDxfRecord& r, const TDxfCommon& c, TDrawingBlock& target);
+    /// Closes the records of the entity read: kept as a foreign entity when
+    /// they became none.
+    void EndSource();
+    /// Counts an entity of a kind not drawn here.
+    void Skipped(std::string_view type);
     /// Takes `g` into `c` when it is one of the common groups.
     static bool CommonGroup(const TDxfGroup& g, TDxfCommon& c);
     static TDxfCommon Common(const TDxfRecord& r);
@@ -148,6 +163,14 @@ private:
     /// The copies that arrays of references may still make in this file.
     long long FArrayBudget = kMaxArrayCopies * 10;
     int FSkippedEntities = 0;
+    std::vector<std::pair<std::string, int>> FSkippedKinds;
+    /// The records of the entity being read, whether an entity holds them
+    /// yet, and where and how a foreign entity would keep them.
+    std::shared_ptr<TDrawingSource> FSource;
+    bool FSourcePut = false;
+    TDrawingBlock* FSourceTarget = nullptr;
+    TDxfCommon FSourceCommon;
+    std::string FSourceType;
 };
 
 } // namespace ovl::dxf

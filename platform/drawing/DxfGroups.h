@@ -6,6 +6,8 @@
 #include "platform/drawing/DrawingEntity.h"
 #include "platform/rtl/Color.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,44 @@ inline std::string_view Trim(std::string_view s)
         s.remove_suffix(1);
     return s;
 }
+
+/// The groups of `r` from its 0 group on, as "code\nvalue\n" lines (a
+/// carriage return at a value's end dropped).
+std::string Spelled(const TDxfRecord& r);
+/// Appends group `g` to `out` as Spelled does.
+void AppendSpelled(std::string& out, const TDxfGroup& g);
+
+/// Calls `f(code, value)` for each group of `groups` spelled as Spelled does
+/// (a line that is no code ends the walk).
+template <class F> void ForEachSpelled(std::string_view groups, F&& f)
+{
+    size_t pos = 0;
+    while (pos < groups.size()) {
+        const size_t codeEnd = groups.find('\n', pos);
+        if (codeEnd == std::string_view::npos)
+            return;
+        const size_t valueEnd = groups.find('\n', codeEnd + 1);
+        if (valueEnd == std::string_view::npos)
+            return;
+        int code = 0;
+        if (std::from_chars(groups.data() + pos, groups.data() + codeEnd, code).ec != std::errc())
+            return;
+        f(code, groups.substr(codeEnd + 1, valueEnd - codeEnd - 1));
+        pos = valueEnd + 1;
+    }
+}
+
+/// The records of `groups` (spelled as Spelled does), each from its 0 group on.
+std::vector<std::string_view> SpelledRecords(std::string_view groups);
+/// The value of the first group `code` of `groups` (spelled as Spelled
+/// does); "" when there is none.
+std::string_view SpelledValue(std::string_view groups, int code);
+/// The handle the first group `code` of `groups` holds; 0 when there is none
+/// or it is no hexadecimal number.
+std::uint64_t SpelledHandle(std::string_view groups, int code);
+/// `groups` with the value of its first group `code` set to `value`; a
+/// group absent is put before the extended data (1001), or at the end.
+std::string WithSpelledGroup(std::string_view groups, int code, std::string_view value);
 
 /// Raises EDrawingError: the file is damaged at `line` (1-based) for `why`.
 [[noreturn]] void Damaged(int line, const std::string& why);

@@ -3,6 +3,10 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DxfReaderTexts.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
+
+#include <algorithm>
+#include <charconv>
 
 namespace ovl::dxf {
 
@@ -21,9 +25,14 @@ TDxfFileInfo TDxfParser::Run()
             Damaged(g.Line, Format(SExpectedSection, std::string(type.substr(0, 40))));
         Section(g.Line);
     }
-    FEntities.FinishPolyline();
+    FEntities.FinishEntity();
     FEntities.ResolveImages(FImageFiles);
     FInfo.SkippedEntities = FEntities.SkippedEntities();
+    FInfo.SkippedKinds = FEntities.SkippedKinds();
+    FSource->Version = FInfo.Version;
+    FSource->Utf8 = FEncoding.Utf8;
+    FSource->CodePage = FDatabase.CodePage().Number();
+    FDatabase.SetSourceFile(std::move(FSource));
     return std::move(FInfo);
 }
 
@@ -38,17 +47,28 @@ void TDxfParser::Section(int line)
             name = Trim(g.Value);
             break;
         }
-    if (name == "HEADER")
+    if (name == "HEADER") {
         FEncoding = ReadHeader(head, FInfo, FDatabase);
+        for (size_t i = 1; i < head.Groups.size(); ++i)
+            AppendSpelled(FSource->Header, head.Groups[i]);
+    }
     FSection = std::string(name);
+    // Sections the drawing holds no records of are kept whole.
+    const bool kept =
+        name != "HEADER" && name != "TABLES" && name != "BLOCKS" && name != "ENTITIES";
+    if (kept)
+        FSource->Sections.push_back({FSection, {}});
     TDxfRecord r;
     for (;;) {
         if (!NextRecord(r))
             throw EDrawingError(Format(SCutShort, FGroups.CurrentLine(), FSection));
         if (r.Type == "ENDSEC")
             break;
+        NoteHandle(r);
+        if (kept)
+            FSource->Sections.back().Groups += Spelled(r);
         if (name == "TABLES")
-            ReadTableRecord(r, FEncoding, FDatabase);
+            TableRecord(r);
         else if (name == "BLOCKS")
             BlockRecord(r);
         else if (name == "ENTITIES")
@@ -56,8 +76,40 @@ void TDxfParser::Section(int line)
         else if (name == "OBJECTS")
             ReadObjectRecord(r, FEncoding, FInfo, FImageFiles);
     }
-    FEntities.FinishPolyline();
+    FEntities.FinishEntity();
     FBlock = nullptr;
+}
+
+void TDxfParser::NoteHandle(const TDxfRecord& r)
+{
+    for (const TDxfGroup& g : r.Groups)
+        if (g.Code == 5 || g.Code == 105) {
+            const std::string_view s = Trim(g.Value);
+            std::uint64_t handle = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), handle, 16);
+            if (ec == std::errc() && end == s.data() + s.size())
+                FSource->LastHandle = std::max(FSource->LastHandle, handle);
+            return;
+        }
+}
+
+void TDxfParser::TableRecord(const TDxfRecord& r)
+{
+    if (r.Type == "TABLE") {
+        std::string name;
+        for (const TDxfGroup& g : r.Groups)
+            if (g.Code == 2) {
+                name = std::string(Trim(g.Value));
+                break;
+            }
+        FSource->Tables.push_back({std::move(name), Spelled(r), {}});
+        return;
+    }
+    if (r.Type == "ENDTAB")
+        return;
+    std::string groups = Spelled(r);
+    if (!ReadTableRecord(r, groups, FEncoding, FDatabase) && !FSource->Tables.empty())
+        FSource->Tables.back().Records.push_back(std::move(groups));
 }
 
 void TDxfParser::ReadGroups(TDxfRecord& r, std::string_view type)
@@ -89,7 +141,7 @@ bool TDxfParser::NextRecord(TDxfRecord& r)
 void TDxfParser::BlockRecord(const TDxfRecord& r)
 {
     if (r.Type == "BLOCK") {
-        FEntities.FinishPolyline();
+        FEntities.FinishEntity();
         std::string name;
         TDrawingPoint base;
         for (const TDxfGroup& g : r.Groups)
@@ -107,14 +159,20 @@ void TDxfParser::BlockRecord(const TDxfRecord& r)
                 base.Z = Real(g);
                 break;
             }
+        // R12 names its layouts' blocks with a "$".
+        if (AnsiSameText(name, "$Model_Space") || AnsiSameText(name, "$Paper_Space"))
+            name[0] = '*';
         name = SafeName(name, true);
         FBlock = FDatabase.FindBlock(name);
         if (!FBlock)
             FBlock = &FDatabase.AddBlock(name, base);
         // The layouts' entities are read from the entities section.
         FBlockIsLayout = FBlock->IsLayout();
+        FBlock->SetSourceBegin(Spelled(r));
     } else if (r.Type == "ENDBLK") {
-        FEntities.FinishPolyline();
+        FEntities.FinishEntity();
+        if (FBlock)
+            FBlock->SetSourceEnd(Spelled(r));
         FBlock = nullptr;
     } else if (FBlock && !FBlockIsLayout) {
         FEntities.Read(r, FBlock);

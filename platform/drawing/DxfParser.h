@@ -9,6 +9,7 @@
 #include "platform/drawing/DxfSections.h"
 #include "platform/drawing/DxfTextCleanup.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ private:
     /// A record of the blocks section: a block's start or end, or an entity
     /// of the block open.
     void BlockRecord(const TDxfRecord& r);
+    /// A record of the tables section: a table's head, kept, or one of its
+    /// records, held by the drawing or kept.
+    void TableRecord(const TDxfRecord& r);
+    /// Notes the handle of `r` among the file's handles.
+    void NoteHandle(const TDxfRecord& r);
 
     TDxfGroupReader FGroups;
     TDrawingDatabase& FDatabase;
@@ -46,6 +52,8 @@ private:
     TDxfEncoding FEncoding;
     TDxfEntityReader FEntities;
     TDxfImageFiles FImageFiles;
+    /// What the drawing keeps of the file, handed to it at the end.
+    std::unique_ptr<TDrawingSourceFile> FSource = std::make_unique<TDrawingSourceFile>();
     /// The name of the section being read.
     std::string FSection;
     /// The block open in the blocks section, and whether it is a layout

@@ -36,4 +36,14 @@ TDxfFileInfo TDxfReader::ReadFile(const std::string& fileName, TDrawingDatabase&
     return Read(bytes, database);
 }
 
+std::vector<std::string> TDxfReader::LoadNotes(const TDxfFileInfo& info)
+{
+    if (info.SkippedKinds.empty())
+        return {};
+    std::string kinds;
+    for (const auto& [kind, count] : info.SkippedKinds)
+        kinds += (kinds.empty() ? "" : ", ") + Format("%s (%d)", kind, count);
+    return {Format(SSkippedKinds, info.SkippedEntities, kinds)};
+}
+
 } // namespace ovl

@@ -8,6 +8,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ovl {
 
@@ -24,8 +26,11 @@ struct TDxfFileInfo {
     /// Title and comments of the drawing's properties record; "" without one.
     std::string Title;
     std::string Comments;
-    /// Entities of kinds the reader does not know, skipped.
+    /// Entities of kinds the reader does not know, skipped (kept for a save).
     int SkippedEntities = 0;
+    /// Those entities by kind ("MLINE", ...) and count, in the order the
+    /// kinds first came.
+    std::vector<std::pair<std::string, int>> SkippedKinds;
 };
 
 /// Reads DXF text into a drawing database.
@@ -41,6 +46,10 @@ public:
     /// denies reading) raises EFOpenError, which names the file and the
     /// cause; one that fails while it is read raises EDrawingError.
     static TDxfFileInfo ReadFile(const std::string& fileName, TDrawingDatabase& database);
+    /// One text for the user per thing the read left out of the drawing
+    /// shown (the kinds of entities not drawn, with their counts); empty
+    /// when it shows all.
+    static std::vector<std::string> LoadNotes(const TDxfFileInfo& info);
 
     /// The deepest nesting of block references the readers and renderers
     /// follow; deeper ones (and references of a block to itself) are cut.

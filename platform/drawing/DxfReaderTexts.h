@@ -12,6 +12,11 @@ inline constexpr const char* SBinary =
 /// A file that opened but could not be read to its end: its name.
 inline constexpr const char* SCannotRead = "Не удалось прочитать файл чертежа \"%s\"";
 
+/// The entities of kinds not drawn: their number and the kinds with counts.
+inline constexpr const char* SSkippedKinds =
+    "Не показаны объекты видов, которые здесь не рисуются (%d; чертёж, сохранённый снова, их "
+    "сохраняет): %s";
+
 // The reasons of SDamaged.
 inline constexpr const char* SExpectedNumber = "ожидалось число, а стоит \"%s\"";
 inline constexpr const char* SExpectedInteger = "ожидалось целое число, а стоит \"%s\"";

@@ -12,8 +12,10 @@ namespace ovl::dxf {
 
 namespace {
 
-void Layer(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& database)
+void Layer(const TDxfRecord& r, std::string groups, const TDxfEncoding& encoding,
+           TDrawingDatabase& database)
 {
+    bool plotted = true;
     std::string name;
     long long index = 7;
     long long flags = 0;
@@ -40,10 +42,16 @@ void Layer(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& 
         case 420:
             trueColor = Integer(g);
             break;
+        case 290:
+            plotted = Integer(g) != 0;
+            break;
         }
     TDrawingLayer& layer = database.AddLayer(SafeName(name, false));
     layer.Off = index < 0;
     layer.Frozen = (flags & 1) != 0;
+    layer.Locked = (flags & 4) != 0;
+    layer.Plotted = plotted;
+    layer.Source = std::move(groups);
     if (!lineType.empty())
         layer.LineType = SafeName(lineType, false);
     layer.LineWeight = int(std::clamp(lineWeight, -3LL, 211LL));
@@ -51,9 +59,12 @@ void Layer(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& 
                             : DrawingPaletteColor(int(std::clamp(std::abs(index), 1LL, 255LL)));
 }
 
-void Style(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& database)
+bool Style(const TDxfRecord& r, std::string groups, const TDxfEncoding& encoding,
+           TDrawingDatabase& database)
 {
     std::string name;
+    double width = 1;
+    double oblique = 0;
     std::string file;
     std::string face;
     long long flags = -1;
@@ -72,10 +83,19 @@ void Style(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& 
         case 1071:
             flags = Integer(g);
             break;
+        case 41:
+            width = Real(g);
+            break;
+        case 50:
+            oblique = Real(g);
+            break;
         }
     if (name.empty())
-        return;
+        return false;
     TDrawingTextStyle& style = database.AddTextStyle(SafeName(name, false));
+    style.WidthFactor = width > 0 ? width : 1;
+    style.Oblique = oblique;
+    style.Source = std::move(groups);
     if (face.empty()) {
         face = file;
         if (const size_t dot = face.rfind('.'); dot != std::string::npos)
@@ -89,12 +109,14 @@ void Style(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& 
         style.Charset = int((flags >> 8) & 0xFF);
         style.PitchAndFamily = int(flags & 0xFF);
     }
+    return true;
 }
 
 /// A line type: its name, description and dashes. The shapes and texts of
 /// a complex one are not kept: its dashes are. The drawing's own three are
 /// not in its table.
-void LineType(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& database)
+bool LineType(const TDxfRecord& r, std::string groups, const TDxfEncoding& encoding,
+              TDrawingDatabase& database)
 {
     std::string name;
     std::string description;
@@ -112,14 +134,16 @@ void LineType(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabas
             break;
         }
     if (name.empty())
-        return;
+        return false;
     name = SafeName(name, false);
     for (const char* own : {"Continuous", "ByLayer", "ByBlock"})
         if (AnsiSameText(name, own))
-            return;
+            return false;
     TDrawingLineType& type = database.AddLineType(name);
     type.Description = std::move(description);
     type.Pattern = std::move(pattern);
+    type.Source = std::move(groups);
+    return true;
 }
 
 /// A picture definition: the file its references show.
@@ -175,14 +199,18 @@ TDxfEncoding ReadHeader(const TDxfRecord& head, TDxfFileInfo& info, TDrawingData
     return encoding;
 }
 
-void ReadTableRecord(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& database)
+bool ReadTableRecord(const TDxfRecord& r, std::string groups, const TDxfEncoding& encoding,
+                     TDrawingDatabase& database)
 {
-    if (r.Type == "LAYER")
-        Layer(r, encoding, database);
-    else if (r.Type == "STYLE")
-        Style(r, encoding, database);
-    else if (r.Type == "LTYPE")
-        LineType(r, encoding, database);
+    if (r.Type == "LAYER") {
+        Layer(r, std::move(groups), encoding, database);
+        return true;
+    }
+    if (r.Type == "STYLE")
+        return Style(r, std::move(groups), encoding, database);
+    if (r.Type == "LTYPE")
+        return LineType(r, std::move(groups), encoding, database);
+    return false;
 }
 
 void ReadObjectRecord(const TDxfRecord& r, const TDxfEncoding& encoding, TDxfFileInfo& info,

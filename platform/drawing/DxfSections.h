@@ -20,9 +20,11 @@ using TDxfImageFiles = std::unordered_map<std::string, std::string>;
 /// the encoding of the file's texts, which refers to the database's code page.
 TDxfEncoding ReadHeader(const TDxfRecord& head, TDxfFileInfo& info, TDrawingDatabase& database);
 
-/// Adds a LAYER or STYLE record of the tables section to `database`;
-/// other records are skipped.
-void ReadTableRecord(const TDxfRecord& r, const TDxfEncoding& encoding, TDrawingDatabase& database);
+/// Adds a LAYER, LTYPE or STYLE record of the tables section, spelled
+/// `groups` (kept with it for a save), to `database`; false for a record the
+/// database does not hold (other tables, the drawing's own line types).
+bool ReadTableRecord(const TDxfRecord& r, std::string groups, const TDxfEncoding& encoding,
+                     TDrawingDatabase& database);
 
 /// Takes the title and comments of the drawing's properties record (an
 /// XRECORD) into `info`, the file of a picture definition (IMAGEDEF) into

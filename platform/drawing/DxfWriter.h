@@ -7,7 +7,9 @@
 
 #include "platform/drawing/DrawingDatabase.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ovl {
 
@@ -38,6 +40,10 @@ public:
     /// Writes the whole file to stream. Raises EDrawingError for a coordinate
     /// that is not a finite number (nothing sensible can stand for it).
     void Write(TStream& stream);
+    /// What the last Write left out that the drawing holds: one text for
+    /// the user per kind of entity whose kept records the version cannot
+    /// take (a drawing read from a file of another family of versions).
+    std::vector<std::string> Notes() const;
 
     /// The version a DXF save-as value stands for (49 2010, 37 2007, 25 2004,
     /// 13 2000, 9 R14, 5 R13, 1 R12, -4 R10, -5 R9); false for any other value.

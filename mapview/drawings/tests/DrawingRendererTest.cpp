@@ -239,6 +239,51 @@ TEST(DrawingRenderer, TextsAreDrawnInTheirForm)
     EXPECT_GE(lines.height(), plain.height() * 2);
 }
 
+// A multi-line text is drawn in the width and slant of its style, as a
+// drawing read from a file gives them.
+TEST(DrawingRenderer, MultiLineTextsTakeTheWidthAndSlantOfTheirStyle)
+{
+    const auto drawn = [](double width, double oblique) {
+        TDrawingDatabase db;
+        TDrawingTextStyle& style = db.AddTextStyle("NARROW");
+        style.WidthFactor = width;
+        style.Oblique = oblique;
+        TDrawingMTextData d;
+        d.Text = "WMWM";
+        d.Position = {2, 8, 0};
+        d.Height = 2;
+        d.StyleName = "NARROW";
+        db.ModelSpace().Add(d).SetColor(RGB(0, 0, 0));
+        return Ink(Drawn(db));
+    };
+    const QRect plain = drawn(1, 0);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_NEAR(drawn(0.5, 0).width(), plain.width() / 2, 3);
+    // Slanted to the right about the text's top: the feet move left.
+    const QRect slanted = drawn(1, 25);
+    EXPECT_LE(slanted.left(), plain.left() - 4);
+    EXPECT_NEAR(slanted.right(), plain.right(), 2);
+}
+
+// The extent of a drawing holds the whole of a picture placed in it, not
+// only its corner.
+TEST(DrawingRenderer, AnExtentHoldsTheWholeOfAPicture)
+{
+    TDrawingDatabase db;
+    TDrawingRasterData picture;
+    picture.Origin = {10, 20, 0};
+    picture.ImageWidth = 64;
+    picture.ImageHeight = 48;
+    picture.Rotation = std::numbers::pi / 2;
+    db.ModelSpace().Add(picture);
+    TModelRect extent = EmptyModelRect;
+    ASSERT_TRUE(TDrawingRenderer::Extent(db, extent));
+    EXPECT_NEAR(extent.Xmin, 10 - 48, 1e-9);
+    EXPECT_NEAR(extent.Xmax, 10, 1e-9);
+    EXPECT_NEAR(extent.Ymin, 20, 1e-9);
+    EXPECT_NEAR(extent.Ymax, 20 + 64, 1e-9);
+}
+
 // A face's hidden edges (the inner diagonals of meshes) are not drawn.
 TEST(DrawingRenderer, HiddenEdgesOfFacesAreNotDrawn)
 {

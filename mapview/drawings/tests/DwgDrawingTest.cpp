@@ -379,7 +379,9 @@ TEST(DwgDrawing, RefusedDamagedAndEmptyDrawings)
     EXPECT_EQ(image.pixel(100, 180) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST(DwgDrawing, TheLogCountsEntitiesOfKindsNotDrawn)
+// The kinds left out are named with their counts, in the log and in the
+// load's notes that a map layer passes on to the user.
+TEST(DwgDrawing, TheLogAndTheLoadNotesNameTheKindsNotDrawn)
 {
     DrawViewerScope viewer;
     TestFolder folder;
@@ -400,7 +402,15 @@ TEST(DwgDrawing, TheLogCountsEntitiesOfKindsNotDrawn)
     ProcessLog().SetHook({});
     ASSERT_EQ(logged.size(), 1u) << "only the drawing that lost entities says so";
     EXPECT_NE(logged[0].find("skips.dxf"), std::string::npos) << logged[0];
-    EXPECT_NE(logged[0].find(": 3"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("WIPEOUT (2), ACAD_TABLE (1)"), std::string::npos) << logged[0];
+    EXPECT_TRUE(whole.GetLoadNotes().empty());
+    auto* notes = DataInterface<IDataLoadNotes>(&skips);
+    ASSERT_NE(notes, nullptr);
+    const std::vector<std::string> told = notes->GetLoadNotes();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("WIPEOUT (2), ACAD_TABLE (1)"), std::string::npos) << told[0];
+    skips.Clear();
+    EXPECT_TRUE(skips.GetLoadNotes().empty());
 }
 
 TEST(DwgDrawing, ABlockThatHoldsItselfDrawsOnceDeepAndEnds)

@@ -415,7 +415,9 @@ TEST(DxfReader, UnknownSectionsTablesAndEntitiesAreSkipped)
     const TDxfFileInfo info = ReadDxf(text, db);
     EXPECT_EQ(info.SkippedEntities, 1);
     EXPECT_EQ(OfKind<TDrawingPointData>(db).size(), 1u);
-    EXPECT_FALSE(db.FindLayer("W"));
+    // The entity left out is kept for a save, with its layer.
+    EXPECT_EQ(OfKind<TDrawingForeignData>(db).size(), 1u);
+    EXPECT_TRUE(db.FindLayer("W"));
 }
 
 // A mesh's faces name its vertices by number: a number past them (or past

@@ -368,9 +368,9 @@ TEST_P(DxfReadBackTest, EzdxfFindsWhatWasWritten)
                                                         : "entity|LWPOLYLINE|Дороги|1|") +
                                     red))
         << *out;
-    EXPECT_TRUE(Contains(lines, "entity|TEXT|0|7|" + std::string(trueColour ? "000000" : "-") +
-                                    "|Улица Ленина α"))
-        << *out;
+    // Colour 7 is the palette's own (black on white, white on black): never
+    // a true black.
+    EXPECT_TRUE(Contains(lines, "entity|TEXT|0|7|-|Улица Ленина α")) << *out;
     EXPECT_TRUE(Contains(lines, "entity|INSERT|0|256|-|Знак|100,100")) << *out;
     if (r12) {
         EXPECT_TRUE(Contains(lines, "entity|TEXT|0|256|-|Строка 1")) << *out;
