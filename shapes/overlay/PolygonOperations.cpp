@@ -20,6 +20,7 @@
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ovl {
 namespace {
@@ -368,11 +369,86 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     return United;
 }
 
+/// The rings of Parts in groups whose boxes, each widened by Reach on every
+/// side, meet directly or through other rings of the group; one group for
+/// more rings than a pairwise sweep is worth.
+std::vector<TModelPointDynMatrix> RingGroups(const TModelPointDynMatrix& Parts, double Reach)
+{
+    constexpr std::size_t MostRings = 4096;
+    if (Parts.size() < 2 || Parts.size() > MostRings)
+        return {Parts};
+    std::vector<TModelRect> Boxes;
+    Boxes.reserve(Parts.size());
+    for (const TModelPointDynArray& Ring : Parts) {
+        TModelRect Box;
+        Box.Xmin = Box.Ymin = HUGE_VAL;
+        Box.Xmax = Box.Ymax = -HUGE_VAL;
+        for (const TModelPoint& P : Ring) {
+            Box.Xmin = std::min(Box.Xmin, P.X - Reach);
+            Box.Ymin = std::min(Box.Ymin, P.Y - Reach);
+            Box.Xmax = std::max(Box.Xmax, P.X + Reach);
+            Box.Ymax = std::max(Box.Ymax, P.Y + Reach);
+        }
+        Boxes.push_back(Box);
+    }
+    std::vector<std::size_t> Order(Parts.size()), Group(Parts.size());
+    for (std::size_t i = 0; i < Parts.size(); ++i)
+        Order[i] = Group[i] = i;
+    const auto Root = [&Group](std::size_t i) {
+        while (Group[i] != i)
+            i = Group[i] = Group[Group[i]];
+        return i;
+    };
+    std::sort(Order.begin(), Order.end(),
+              [&](std::size_t a, std::size_t b) { return Boxes[a].Xmin < Boxes[b].Xmin; });
+    // A sweep along X: a ring meets only those still open where it starts.
+    std::vector<std::size_t> Open;
+    for (const std::size_t i : Order) {
+        std::erase_if(Open, [&](std::size_t j) { return Boxes[j].Xmax < Boxes[i].Xmin; });
+        for (const std::size_t j : Open)
+            if (Boxes[j].Ymin <= Boxes[i].Ymax && Boxes[i].Ymin <= Boxes[j].Ymax)
+                Group[Root(i)] = Root(j);
+        Open.push_back(i);
+    }
+    std::vector<TModelPointDynMatrix> Groups;
+    std::vector<std::size_t> GroupOf(Parts.size(), Parts.size());
+    for (std::size_t i = 0; i < Parts.size(); ++i) {
+        std::size_t& Slot = GroupOf[Root(i)];
+        if (Slot == Parts.size()) {
+            Slot = Groups.size();
+            Groups.emplace_back();
+        }
+        Groups[Slot].push_back(Parts[i]);
+    }
+    return Groups;
+}
+
 } // namespace
 
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
                                                    int SegmentCount)
 {
+    // Outlines whose buffers cannot meet are buffered apart, each at the
+    // precision of its own coordinates and size: a small island far from
+    // the others keeps its detail, which a precision from the extent of the
+    // whole group would merge away. Their buffers' boxes do not meet, so
+    // their rings together are a valid ring set.
+    if (Distance > 0 && Figure.GetBaseShapeType() == stPolygon && Positioned(Figure)) {
+        const std::vector<TModelPointDynMatrix> Groups =
+            RingGroups(Figure.GetAllPoints(), 1.01 * Distance);
+        if (Groups.size() > 1) {
+            TModelPointDynMatrix Rings;
+            for (const TModelPointDynMatrix& Group : Groups) {
+                const auto Part = TShapeMultipart::CreateNew<TShapePolygon>(Group);
+                const std::unique_ptr<TShapeMultipart> Buffer =
+                    MakeWindingBuffer(*Part, Distance, SegmentCount);
+                if (Buffer)
+                    for (const TModelPointDynArray& Ring : Buffer->GetAllPoints())
+                        Rings.push_back(Ring);
+            }
+            return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Rings));
+        }
+    }
     // The frame holds the buffer as well as the figure.
     TModelRect Bounds = Figure.Bounds();
     if (Distance > 0) {

@@ -500,5 +500,48 @@ TEST(ShapeBuffersGeos, TouchingOutlinesGiveValidBuffers)
     }
 }
 
+TEST(ShapeBuffersGeos, IslandsFarApartKeepTheirDetail)
+{
+    // Islands of 100 m spread over 10^7 m, buffered at 1 m: each island's
+    // buffer is the one it has alone, which a precision taken from the
+    // extent of the whole group (a centimetre) cut short.
+    TGeos Geos;
+    std::mt19937 Random(17801);
+    std::uniform_real_distribution<double> Radius(30, 50), Place(0, 1e7);
+    struct TCase {
+        const char* Name;
+        int Islands;
+        bool Square;
+    };
+    for (const TCase& Case : {TCase{"a group of islands", 6, false},
+                              TCase{"an island beside a square far away", 1, true}}) {
+        SCOPED_TRACE(Case.Name);
+        TModelPointDynMatrix Rings;
+        for (int k = 0; k < Case.Islands; ++k) {
+            const TModelPoint O{Place(Random), Place(Random)};
+            TModelPointDynArray Ring;
+            for (int i = 0; i < 60; ++i) {
+                const double A = -2 * std::numbers::pi * i / 60;
+                const double R = Radius(Random);
+                Ring.push_back({O.X + R * std::cos(A), O.Y + R * std::sin(A)});
+            }
+            Rings.push_back(std::move(Ring));
+        }
+        if (Case.Square)
+            Rings.push_back(
+                {{1e7, 1e7}, {1e7, 1e7 + 100}, {1e7 + 100, 1e7 + 100}, {1e7 + 100, 1e7}});
+        double Alone = 0;
+        for (const TModelPointDynArray& Ring : Rings) {
+            auto Island = TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{Ring});
+            Alone += ClockwiseArea(Island->MakeWindingBuffer(1, 32)->GetAllPoints());
+        }
+        auto Group = TShapeMultipart::CreateNew<TShapePolygon>(Rings);
+        const std::unique_ptr<TShapeMultipart> Buffer = Group->MakeWindingBuffer(1, 32);
+        ASSERT_TRUE(Buffer);
+        EXPECT_EQ(Geos.Invalidity(Buffer->GetAllPoints()), "");
+        EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Alone, 1e-6 * Alone);
+    }
+}
+
 } // namespace
 } // namespace ovl::test
