@@ -1,6 +1,7 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include "geometry/primitives/RectMath.h"
+#include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/overlay/PolygonOperations.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -411,6 +413,44 @@ TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
     auto LineBuffer = Line->MakeWindingBuffer(1, 8);
     EXPECT_EQ(XY(LineBuffer->GetAllPoints()),
               XY(CreatePolylineBuffer(Parts.front(), false, 8, 1)->GetAllPoints()));
+}
+
+TEST(ShapeBuffersGeos, RegularHolesClosingAcrossTheirInradius)
+{
+    // A 100 m square with a regular hole of inradius 20 m in its middle,
+    // buffered from just short of the inradius to well past it: the hole
+    // closes where the distance passes the inradius, and no phantom of it
+    // stays; nothing is refused. Judged against GEOS: the same number of
+    // rings, the area within what the joins' chords make.
+    TGeos Geos;
+    constexpr double Inradius = 20;
+    for (const int Sides : {4, 8, 16, 64, 256})
+        for (const double Times : {0.9, 0.999, 1.002, 1.005, 1.1, 1.5, 2.0, 4.0}) {
+            SCOPED_TRACE(std::to_string(Sides) + " sides at " + std::to_string(Times));
+            TModelPointDynArray Hole;
+            const double Circumradius = Inradius / std::cos(std::numbers::pi / Sides);
+            for (int i = 0; i < Sides; ++i) {
+                const double A = 2 * std::numbers::pi * (i + 0.5) / Sides;
+                Hole.push_back({50 + Circumradius * std::cos(A), 50 + Circumradius * std::sin(A)});
+            }
+            const TModelPointDynMatrix Parts{{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, Hole};
+            auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+            const double Distance = Times * Inradius;
+            std::unique_ptr<TShapeMultipart> Buffer;
+            try {
+                Buffer = Figure->MakeWindingBuffer(Distance, 32);
+            } catch (const EShapeError& Error) {
+                ADD_FAILURE() << "refused: " << Error.Message();
+                continue;
+            }
+            ASSERT_TRUE(Buffer);
+            auto Peer =
+                Geos.Own(GEOSBuffer_r(Geos.Context(), Geos.Parts(Parts).get(), Distance, 8));
+            EXPECT_EQ(Geos.Invalidity(Buffer->GetAllPoints()), "");
+            EXPECT_EQ(Buffer->PartNumber(), static_cast<int>(Geos.Rings(Peer.get()).size()));
+            EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Geos.Area(Peer.get()),
+                        ChordLoss(Distance, 32) * 4 + 1e-3 * Geos.Area(Peer.get()));
+        }
 }
 
 TEST(WindingPolygon, FillsWhereTheRingsWindAtAll)
