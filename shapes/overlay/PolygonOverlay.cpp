@@ -444,14 +444,19 @@ std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix&
     Net.InsertContours(Rings, 0, true);
     Net.ProceedStack();
     // A rib bounds the region when the rings wind round one side of it and
-    // not round the other; the sides are read a little off its midpoint.
+    // not round the other; the sides are read a little off its midpoint: a
+    // thousandth of its length, but no more than half the precision, so
+    // that beside a long rib the point stays nearer to it than to any other
+    // (a band far thinner than its length lies within it).
     const TWindingIndex Index(Rings);
     for (int i = 0; i < Net.GetRibCount(); ++i) {
         TGeomNetRib* Rib = Net.GetRib(i);
         const TModelPoint& A = Rib->FromNode()->P();
         const TModelPoint& B = Rib->ToNode()->P();
         const TModelPoint C = Rib->Center();
-        const TModelPoint Off{-(B.Y - A.Y) * 1e-3, (B.X - A.X) * 1e-3};
+        const double Length = std::hypot(B.X - A.X, B.Y - A.Y);
+        const double Scale = Length > 0 ? std::min(1e-3, 0.5 * Precision / Length) : 0;
+        const TModelPoint Off{-(B.Y - A.Y) * Scale, (B.X - A.X) * Scale};
         const bool Left = Index.Winding({C.X + Off.X, C.Y + Off.Y}) != 0;
         const bool Right = Index.Winding({C.X - Off.X, C.Y - Off.Y}) != 0;
         Rib->SetUsage(0, Left != Right ? 1 : 0);

@@ -453,6 +453,49 @@ TEST(ShapeBuffersGeos, RegularHolesClosingAcrossTheirInradius)
         }
 }
 
+TEST(WindingPolygon, ThinOutlinesFarOutKeepTheirBand)
+{
+    // Line outlines far thinner than their length, far from the origin: a
+    // straight line of 100 m and a spiral, at distances from a tenth of a
+    // millimetre up, near the origin and near (5e6, 1e7). The region the
+    // outline winds round is the line's buffer: GEOS's area within what
+    // the joins' chords and the coordinates' rounding make.
+    TGeos Geos;
+    TModelPointDynArray Spiral;
+    for (int i = 0; i < 200; ++i) {
+        const double A = 0.15 * i, R = 2 + 0.4 * A;
+        Spiral.push_back({R * std::cos(A), R * std::sin(A)});
+    }
+    const TModelPointDynArray Straight{{0, 0}, {30, 40}, {60, 80}};
+    for (const TModelPoint O : {TModelPoint{0, 0}, TModelPoint{5e6, 1e7}})
+        for (const auto& [Name, Line] :
+             {std::pair{"a straight line", Straight}, std::pair{"a spiral", Spiral}})
+            for (const double Distance : {1e-4, 1e-2, 0.5}) {
+                SCOPED_TRACE(std::string(Name) + " at " + std::to_string(O.X) + ", d " +
+                             std::to_string(Distance));
+                TModelPointDynArray Moved = Line;
+                for (TModelPoint& P : Moved)
+                    P = {P.X + O.X, P.Y + O.Y};
+                const auto Outline = CreatePolylineBuffer(Moved, false, 32, Distance);
+                std::unique_ptr<TShapeMultipart> Region;
+                try {
+                    Region = WindingPolygon(*Outline);
+                } catch (const EShapeError& Error) {
+                    ADD_FAILURE() << "refused: " << Error.Message();
+                    continue;
+                }
+                GEOSCoordSequence* Sequence =
+                    GEOSCoordSeq_create_r(Geos.Context(), static_cast<unsigned>(Moved.size()), 2);
+                for (unsigned i = 0; i < Moved.size(); ++i)
+                    GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Moved[i].X, Moved[i].Y);
+                const auto Path = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
+                const auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Path.get(), Distance, 8));
+                const double Expected = Geos.Area(Peer.get());
+                EXPECT_EQ(Geos.Invalidity(Region->GetAllPoints()), "");
+                EXPECT_NEAR(ClockwiseArea(Region->GetAllPoints()), Expected, 0.02 * Expected);
+            }
+}
+
 TEST(WindingPolygon, FillsWhereTheRingsWindAtAll)
 {
     TGeos Geos;
