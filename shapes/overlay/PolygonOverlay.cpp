@@ -119,7 +119,8 @@ bool OnSegment(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
 /// of the other, the net still has a node whose dropped ribs keep it.
 /// Vertices are looked at in order, each against the last one kept before
 /// it (round the end of the ring) and the one after it (the first kept
-/// one for the last vertex), while more than three are left.
+/// one for the last vertex), with the vertices dropped since that one,
+/// while more than three are left.
 void DropStraightVertices(TRings& Rings, double Precision)
 {
     std::vector<char> Keep;
@@ -132,14 +133,30 @@ void DropStraightVertices(TRings& Rings, double Precision)
         std::size_t Kept = n;
         std::size_t Prev = n - 1;
         std::size_t FirstKept = n;
+        // The vertices dropped since the last one kept, [RunBegin, i): each
+        // must stay within the precision of the chord that replaces them,
+        // or a smooth curve of short edges would drift from its line by
+        // many times the precision. A run stops at MostDropped vertices,
+        // which bounds the work.
+        constexpr std::size_t MostDropped = 64;
+        std::size_t RunBegin = 0;
+        const auto RunFits = [&](std::size_t i, std::size_t Next) {
+            if (i - RunBegin >= MostDropped)
+                return false;
+            for (std::size_t j = RunBegin; j <= i; ++j)
+                if (!OnSegment(Ring[Prev], Ring[j], Ring[Next], Precision))
+                    return false;
+            return true;
+        };
         for (std::size_t i = 0; i < n && Kept > 3; ++i) {
             const std::size_t Next = i + 1 < n ? i + 1 : FirstKept;
-            if (OnSegment(Ring[Prev], Ring[i], Ring[Next], Precision)) {
+            if (RunFits(i, Next)) {
                 Keep[i] = 0;
                 --Kept;
                 continue;
             }
             Prev = i;
+            RunBegin = i + 1;
             FirstKept = std::min(FirstKept, i);
         }
         if (Kept == n)
