@@ -1,10 +1,10 @@
 // Intersection, union, difference and symmetric difference of two polygons
 // and the winding buffer of one, of 10 to 100,000 vertices each (the buffer
 // of the smooth star up to 1,000,000), through the overlay engine, and the
-// buffer of a polygon with 900 holes, next to GEOS on the same rings. Both sides start from their own polygons, made once before
-// the timing, and an iteration is one call and the result's area (the
-// result freed); ours and GEOS's run one after the other in one process.
-// The small sizes are what clipping many parcels one by one costs per call.
+// buffer of a polygon with 900 holes, next to GEOS on the same rings. Both sides start from their
+// own polygons, made once before the timing, and an iteration is one call and the result's area
+// (the result freed); ours and GEOS's run one after the other in one process. The small sizes are
+// what clipping many parcels one by one costs per call.
 
 #include "bench/PolygonPairs.h"
 #include "shapes/figures/ShapeMultipart.h"
