@@ -1,10 +1,10 @@
 // Intersection, union, difference and symmetric difference of two polygons
-// and the winding buffer of one, of 10 to 100,000 vertices each, through the
-// overlay engine, and the buffer of a polygon with 900 holes, next to GEOS on
-// the same rings. Both sides start from their own polygons, made once before
-// the timing, and an iteration is one call and the result's area (the
-// result freed); ours and GEOS's run one after the other in one process.
-// The small sizes are what clipping many parcels one by one costs per call.
+// and the winding buffer of one, of 10 to 100,000 vertices each (the buffer
+// of the smooth star up to 1,000,000), through the overlay engine, and the
+// buffer of a polygon with 900 holes, next to GEOS on the same rings. Both sides start from their
+// own polygons, made once before the timing, and an iteration is one call and the result's area
+// (the result freed); ours and GEOS's run one after the other in one process. The small sizes are
+// what clipping many parcels one by one costs per call.
 
 #include "bench/PolygonPairs.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -110,6 +110,18 @@ BENCHMARK(Geos<Xor>)->Name("PolygonXor/geos")->Apply(Sizes);
 // crosses itself at nearly every vertex.
 BENCHMARK(Ours<Buffer>)->Name("PolygonBuffer/ovl")->Apply(Sizes);
 BENCHMARK(Geos<Buffer>)->Name("PolygonBuffer/geos")->Apply(Sizes);
+// The smooth star at half a million and a million vertices, where an
+// answer once was refused: GEOS takes under a second.
+BENCHMARK(Ours<Buffer>)
+    ->Name("PolygonBufferLarge/ovl")
+    ->Arg(500'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Geos<Buffer>)
+    ->Name("PolygonBufferLarge/geos")
+    ->Arg(500'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours<RaggedBuffer>)->Name("PolygonBufferRagged/ovl")->Apply(Sizes);
 BENCHMARK(Geos<RaggedBuffer>)->Name("PolygonBufferRagged/geos")->Apply(Sizes);
 // The buffer of a polygon with 900 holes: many rings apart.

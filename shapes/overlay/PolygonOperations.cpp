@@ -8,8 +8,8 @@
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/BufferBandCheck.h"
 #include "shapes/overlay/OverlayAnswerCheck.h"
-#include "shapes/overlay/OverlayFaceCheck.h"
 #include "shapes/overlay/OverlayFrame.h"
+#include "shapes/overlay/OverlayValidator.h"
 #include "shapes/overlay/OverlayValidity.h"
 #include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
@@ -20,6 +20,7 @@
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ovl {
 namespace {
@@ -86,73 +87,6 @@ void TagTriangles(IOverlayTriangulation& Trn, TOverlayOperation Operation)
     }
 }
 
-/// Clockwise-positive (Y up) area of Ring, summed without the rounding
-/// that products of coordinates far from the origin would add.
-double RingArea(const TModelPointDynArray& Ring)
-{
-    return ModelPolygonArea(Ring, false);
-}
-
-/// The most area Polygon's rings can enclose read even-odd, whatever way
-/// they run.
-double AreaBound(const TShapeMultipart& Polygon)
-{
-    double Sum = 0;
-    for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
-        Sum += std::abs(RingArea(Ring));
-    return Sum;
-}
-
-/// Whether Rect lies within Outer widened by Slack.
-bool Within(const TModelRect& Rect, const TModelRect& Outer, double Slack)
-{
-    return Rect.Xmin >= Outer.Xmin - Slack && Rect.Xmax <= Outer.Xmax + Slack &&
-           Rect.Ymin >= Outer.Ymin - Slack && Rect.Ymax <= Outer.Ymax + Slack;
-}
-
-/// Whether Rings can be Self Operation Polygon, whose rings hold at most
-/// PolygonArea: finite, each ring closing an area, outer rings clockwise (a
-/// positive total), no more area than the operands allow and no point
-/// outside their bounds. A buffer that fails this is not taken.
-bool Plausible(const TModelPointDynMatrix& Rings, TShapeMultipart& Self, TShapeMultipart& Polygon,
-               double PolygonArea, TOverlayOperation Operation)
-{
-    const TModelRect SelfBounds = Self.Bounds();
-    const TModelRect PolygonBounds = Polygon.Bounds();
-    const TModelRect All = UnionModelRect(SelfBounds, PolygonBounds);
-    const double Slack = 1e-7 * std::max({All.Xmax - All.Xmin, All.Ymax - All.Ymin, 1e-300});
-    double Area = 0;
-    for (const TModelPointDynArray& Ring : Rings) {
-        if (Ring.size() < 3)
-            return false;
-        for (const TModelPoint& P : Ring)
-            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
-                return false;
-        Area += RingArea(Ring);
-    }
-    if (!(Area > 0))
-        return false;
-    const TModelRect Bounds = ModelRectOfParts(Rings);
-    const double SelfArea = AreaBound(Self);
-    double Most = 0;
-    switch (Operation) {
-    case oopAnd:
-        if (!Within(Bounds, SelfBounds, Slack) || !Within(Bounds, PolygonBounds, Slack))
-            return false;
-        Most = std::min(SelfArea, PolygonArea);
-        break;
-    case oopOr:
-        Most = SelfArea + PolygonArea;
-        break;
-    default:
-        if (!Within(Bounds, SelfBounds, Slack))
-            return false;
-        Most = SelfArea;
-        break;
-    }
-    return Within(Bounds, All, Slack) && Area <= Most * (1 + 1e-9) + Slack * Slack;
-}
-
 /// The net's answer (checked by PolygonOverlay) in the form of the
 /// triangulation's: a plain polygon, nullptr when empty; nullopt when the
 /// net refuses the pair.
@@ -186,20 +120,18 @@ bool Positioned(const TShapeMultipart& Figure)
 }
 
 /// The triangulation's answer for Self and Polygon in Frame (given in it),
-/// checked by the areas against the counterpart operation's; EShapeError
-/// SOverlayAnswerUnsure when they disagree. Operands without a position
-/// somewhere have no area to check by: the triangulation answers for them
-/// alone.
+/// a valid ring set (else EShapeError SOverlayAnswerInvalid) that places
+/// the points beside every edge as the operation does (TOverlayValidator;
+/// else EShapeError SOverlayAnswerUnsure). Operands without a position
+/// somewhere have no place to check points against: the triangulation
+/// answers for them alone.
 std::unique_ptr<TShapeMultipart>
 CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOperation Operation,
                      int NecessaryPrecision, int MinimalPrecision,
                      const TOverlayTriangulationFactory& Factory, const TOverlayFrame& Frame)
 {
-    const auto Triangulated = [&](TOverlayOperation Of) {
-        return TriangulatedPolygonOverlay(&Self, &Polygon, Of, NecessaryPrecision, MinimalPrecision,
-                                          Factory);
-    };
-    std::unique_ptr<TShapeMultipart> Result = Triangulated(Operation);
+    std::unique_ptr<TShapeMultipart> Result = TriangulatedPolygonOverlay(
+        &Self, &Polygon, Operation, NecessaryPrecision, MinimalPrecision, Factory);
     const TModelRect Bounds = UnionModelRect(Self.Bounds(), Polygon.Bounds());
     const double Extent = std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
     if (!std::isfinite(Extent) || !Positioned(Self) || !Positioned(Polygon))
@@ -207,16 +139,15 @@ CheckedTriangulation(TShapeMultipart& Self, TShapeMultipart& Polygon, TOverlayOp
     // The triangulation's boundaries move by no more than the coordinates'
     // rounding or the coincidence a billionth of the extent makes.
     const double Precision = std::max(1e-9 * Extent, 4 * Frame.LocalResolution());
-    const std::unique_ptr<TShapeMultipart> Counterpart =
-        Triangulated(CounterpartOperation(Operation));
-    if (!TOverlayAreaCheck(Self, Polygon, Precision)
-             .Agrees(Operation, Result.get(), Counterpart.get()))
-        throw EShapeError(SOverlayAnswerUnsure);
-    if (Result && !ValidRingSet(Result->GetAllPoints()))
+    if (!Result)
+        Result = TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{});
+    if (!ValidRingSet(Result->GetAllPoints()))
         throw EShapeError(SOverlayAnswerInvalid);
-    if (Result &&
-        !TOverlayFaceCheck(Self, Polygon, Precision).Agrees(Operation, Result->GetAllPoints()))
+    if (!TOverlayValidator({Self.GetAllPoints()}, {Polygon.GetAllPoints()}, Precision)
+             .Agrees(Operation, Result->GetAllPoints()))
         throw EShapeError(SOverlayAnswerUnsure);
+    if (Result->PartNumber() == 0)
+        return nullptr;
     return Result;
 }
 
@@ -392,9 +323,8 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     // side of the polygon to offset to.
     if (!Positioned(Figure))
         throw EShapeError(SShapeNoPosition);
-    double BandBound = 0;
     std::unique_ptr<TShapeMultipart> Buffer =
-        CreateBufferOutline(Figure.GetAllPoints(), SegmentCount, Distance, &BandBound);
+        CreateBufferOutline(Figure.GetAllPoints(), SegmentCount, Distance);
     // The outline's winding region is the buffer; both engines read rings
     // even-odd, so the net traces that region in one pass, united with the
     // figure where the figure's own rings might cancel the winding (rings
@@ -405,14 +335,18 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     // Worked out once: the union and the checks ask for it again.
     const TModelRect Bounds = Buffer->Bounds();
     const double Precision = 1e-9 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
-    // The area check sees a buffer too small or too large, the band check a
-    // hole or a piece of boundary where the distance puts none.
+    // The validator sees a piece of the union lost or added beside any edge
+    // of the figure, of the outline or of the answer; the band check a hole
+    // or a piece of boundary where the distance puts none, whatever the
+    // outline says.
+    const TModelPointDynMatrix Outline = Buffer->GetAllPoints();
+    const TOverlayValidator Validator({Figure.GetAllPoints()}, {Outline, TRingRule::NonZero},
+                                      Precision);
     const TBufferBandCheck Band(Figure.GetAllPoints(), Distance, SegmentCount, Precision);
     const auto Agrees = [&](const std::unique_ptr<TShapeMultipart>& United) {
-        return United && United->PartNumber() > 0 &&
-               Plausible(United->GetAllPoints(), Figure, *Buffer, BandBound, oopOr) &&
-               BufferAreaAgrees(Figure, Distance, SegmentCount, Precision, *United) &&
-               Band.Agrees(United->GetAllPoints()) && ValidRingSet(United->GetAllPoints());
+        return United && United->PartNumber() > 0 && ValidRingSet(United->GetAllPoints()) &&
+               Band.Agrees(United->GetAllPoints()) &&
+               Validator.Agrees(oopOr, United->GetAllPoints());
     };
     if (!Factory) {
         std::unique_ptr<TShapeMultipart> United = NetBufferUnion(*Buffer, Bounds, Figure, Distance);
@@ -435,11 +369,86 @@ std::unique_ptr<TShapeMultipart> WindingBufferInFrame(TShapeMultipart& Figure, d
     return United;
 }
 
+/// The rings of Parts in groups whose boxes, each widened by Reach on every
+/// side, meet directly or through other rings of the group; one group for
+/// more rings than a pairwise sweep is worth.
+std::vector<TModelPointDynMatrix> RingGroups(const TModelPointDynMatrix& Parts, double Reach)
+{
+    constexpr std::size_t MostRings = 4096;
+    if (Parts.size() < 2 || Parts.size() > MostRings)
+        return {Parts};
+    std::vector<TModelRect> Boxes;
+    Boxes.reserve(Parts.size());
+    for (const TModelPointDynArray& Ring : Parts) {
+        TModelRect Box;
+        Box.Xmin = Box.Ymin = HUGE_VAL;
+        Box.Xmax = Box.Ymax = -HUGE_VAL;
+        for (const TModelPoint& P : Ring) {
+            Box.Xmin = std::min(Box.Xmin, P.X - Reach);
+            Box.Ymin = std::min(Box.Ymin, P.Y - Reach);
+            Box.Xmax = std::max(Box.Xmax, P.X + Reach);
+            Box.Ymax = std::max(Box.Ymax, P.Y + Reach);
+        }
+        Boxes.push_back(Box);
+    }
+    std::vector<std::size_t> Order(Parts.size()), Group(Parts.size());
+    for (std::size_t i = 0; i < Parts.size(); ++i)
+        Order[i] = Group[i] = i;
+    const auto Root = [&Group](std::size_t i) {
+        while (Group[i] != i)
+            i = Group[i] = Group[Group[i]];
+        return i;
+    };
+    std::sort(Order.begin(), Order.end(),
+              [&](std::size_t a, std::size_t b) { return Boxes[a].Xmin < Boxes[b].Xmin; });
+    // A sweep along X: a ring meets only those still open where it starts.
+    std::vector<std::size_t> Open;
+    for (const std::size_t i : Order) {
+        std::erase_if(Open, [&](std::size_t j) { return Boxes[j].Xmax < Boxes[i].Xmin; });
+        for (const std::size_t j : Open)
+            if (Boxes[j].Ymin <= Boxes[i].Ymax && Boxes[i].Ymin <= Boxes[j].Ymax)
+                Group[Root(i)] = Root(j);
+        Open.push_back(i);
+    }
+    std::vector<TModelPointDynMatrix> Groups;
+    std::vector<std::size_t> GroupOf(Parts.size(), Parts.size());
+    for (std::size_t i = 0; i < Parts.size(); ++i) {
+        std::size_t& Slot = GroupOf[Root(i)];
+        if (Slot == Parts.size()) {
+            Slot = Groups.size();
+            Groups.emplace_back();
+        }
+        Groups[Slot].push_back(Parts[i]);
+    }
+    return Groups;
+}
+
 } // namespace
 
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
                                                    int SegmentCount)
 {
+    // Outlines whose buffers cannot meet are buffered apart, each at the
+    // precision of its own coordinates and size: a small island far from
+    // the others keeps its detail, which a precision from the extent of the
+    // whole group would merge away. Their buffers' boxes do not meet, so
+    // their rings together are a valid ring set.
+    if (Distance > 0 && Figure.GetBaseShapeType() == stPolygon && Positioned(Figure)) {
+        const std::vector<TModelPointDynMatrix> Groups =
+            RingGroups(Figure.GetAllPoints(), 1.01 * Distance);
+        if (Groups.size() > 1) {
+            TModelPointDynMatrix Rings;
+            for (const TModelPointDynMatrix& Group : Groups) {
+                const auto Part = TShapeMultipart::CreateNew<TShapePolygon>(Group);
+                const std::unique_ptr<TShapeMultipart> Buffer =
+                    MakeWindingBuffer(*Part, Distance, SegmentCount);
+                if (Buffer)
+                    for (const TModelPointDynArray& Ring : Buffer->GetAllPoints())
+                        Rings.push_back(Ring);
+            }
+            return TShapeMultipart::CreateNew<TShapePolygon>(std::move(Rings));
+        }
+    }
     // The frame holds the buffer as well as the figure.
     TModelRect Bounds = Figure.Bounds();
     if (Distance > 0) {

@@ -35,8 +35,7 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
 /// operand missing, PolygonOverlay's answer. Otherwise the overlay net
 /// answers first (its answer checked by PolygonOverlay), the triangulation
 /// from Factory only where the net refuses; the triangulation's answer is
-/// checked the same way (TOverlayAreaCheck against the counterpart
-/// operation's answer, TOverlayFaceCheck, ValidRingSet), and where it fails
+/// checked the same way (ValidRingSet, TOverlayValidator), and where it fails
 /// too the operation raises EShapeError SOverlayAnswerUnsure (or
 /// SOverlayAnswerInvalid for rings that are no valid polygon). The snapping digits go to the
 /// triangulation as in TriangulatedPolygonOverlay.
@@ -68,9 +67,10 @@ std::unique_ptr<TShapeMultipart> PolygonDif(TShapeMultipart* Self, TShapeMultipa
 /// in one pass and through the registered triangulation only where the net
 /// fails (a missing buffer gives a copy of the polygon). nullptr for a
 /// figure other than a polygon without a buffer. A polygon's buffer must
-/// hold at least the area BufferAreaAgrees asks for and no more than the
-/// outline's band allows, pass TBufferBandCheck and be a valid ring set
-/// (ValidRingSet); where neither engine's does, EShapeError
+/// be a valid ring set (ValidRingSet), pass TBufferBandCheck and place the
+/// points beside every edge of the polygon, of its outline and of itself
+/// as the union of the polygon with the outline's winding region does
+/// (TOverlayValidator); where neither engine's does, EShapeError
 /// SOverlayAnswerUnsure.
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, double Distance,
                                                    int SegmentCount);

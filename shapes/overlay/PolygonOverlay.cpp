@@ -7,10 +7,9 @@
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/GeometricNet.h"
 #include "shapes/overlay/OverlayAnswerCheck.h"
-#include "shapes/overlay/OverlayFaceCheck.h"
 #include "shapes/overlay/OverlayFrame.h"
+#include "shapes/overlay/OverlayValidator.h"
 #include "shapes/overlay/OverlayValidity.h"
-#include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/RingRegion.h"
 
 #include <algorithm>
@@ -120,7 +119,8 @@ bool OnSegment(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
 /// of the other, the net still has a node whose dropped ribs keep it.
 /// Vertices are looked at in order, each against the last one kept before
 /// it (round the end of the ring) and the one after it (the first kept
-/// one for the last vertex), while more than three are left.
+/// one for the last vertex), with the vertices dropped since that one,
+/// while more than three are left.
 void DropStraightVertices(TRings& Rings, double Precision)
 {
     std::vector<char> Keep;
@@ -133,14 +133,30 @@ void DropStraightVertices(TRings& Rings, double Precision)
         std::size_t Kept = n;
         std::size_t Prev = n - 1;
         std::size_t FirstKept = n;
+        // The vertices dropped since the last one kept, [RunBegin, i): each
+        // must stay within the precision of the chord that replaces them,
+        // or a smooth curve of short edges would drift from its line by
+        // many times the precision. A run stops at MostDropped vertices,
+        // which bounds the work.
+        constexpr std::size_t MostDropped = 64;
+        std::size_t RunBegin = 0;
+        const auto RunFits = [&](std::size_t i, std::size_t Next) {
+            if (i - RunBegin >= MostDropped)
+                return false;
+            for (std::size_t j = RunBegin; j <= i; ++j)
+                if (!OnSegment(Ring[Prev], Ring[j], Ring[Next], Precision))
+                    return false;
+            return true;
+        };
         for (std::size_t i = 0; i < n && Kept > 3; ++i) {
             const std::size_t Next = i + 1 < n ? i + 1 : FirstKept;
-            if (OnSegment(Ring[Prev], Ring[i], Ring[Next], Precision)) {
+            if (RunFits(i, Next)) {
                 Keep[i] = 0;
                 --Kept;
                 continue;
             }
             Prev = i;
+            RunBegin = i + 1;
             FirstKept = std::min(FirstKept, i);
         }
         if (Kept == n)
@@ -211,47 +227,23 @@ void ReadSides(TGeometricNet& Net)
         }
 }
 
-/// Keeps of every rib of Net (after ReadSides) what Kept keeps, and marks
-/// it 1 where Marked keeps it, else 0; either may be absent. A rib's place
-/// is read once for both.
-void SelectRibs(TGeometricNet& Net, std::optional<TOverlayOperation> Kept,
-                std::optional<TOverlayOperation> Marked, TShapeMultipart& A, TShapeMultipart& B)
+/// Keeps of every rib of Net (after ReadSides) what Operation keeps.
+void SelectRibs(TGeometricNet& Net, TOverlayOperation Operation, TShapeMultipart& A,
+                TShapeMultipart& B)
 {
     for (const auto& Each : Net.Ribs()) {
         TGeomNetRib& Rib = *Each;
-        const int U0 = Rib.GetUsage(0);
-        const int U1 = Rib.GetUsage(1);
-        const bool Inside = RibInside(Rib, A, B);
-        if (Marked) {
-            const auto [M0, M1] = KeptUsages(U0, U1, Inside, *Marked);
-            Rib.SetMark(Odd(M0 + M1) ? 1 : 0);
-        }
-        if (Kept) {
-            const auto [K0, K1] = KeptUsages(U0, U1, Inside, *Kept);
-            Rib.SetUsage(0, K0);
-            Rib.SetUsage(1, K1);
-        }
+        const auto [K0, K1] =
+            KeptUsages(Rib.GetUsage(0), Rib.GetUsage(1), RibInside(Rib, A, B), Operation);
+        Rib.SetUsage(0, K0);
+        Rib.SetUsage(1, K1);
     }
 }
 
-/// The area of the rings that the ribs marked 1 bound (outer rings
-/// clockwise positive), traced as an answer is.
-double MarkedArea(TGeometricNet& Net)
-{
-    for (const auto& Rib : Net.Ribs()) {
-        Rib->SetUsage(0, Rib->Mark());
-        Rib->SetUsage(1, 0);
-    }
-    return Net.TopologyArea(-1);
-}
-
-/// Operation on the net. With CounterpartArea, also the area of the
-/// answer of CounterpartOperation(Operation) from the same net: what both
-/// keep is read from one arrangement of the boundaries, and ribs that the
-/// two answers keep differently are not joined while the first is traced.
+/// Operation on the net at Precision (0 or less: the default over the
+/// operands' bounds).
 std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipart& B,
-                                              TOverlayOperation Operation, double Precision,
-                                              double* CounterpartArea = nullptr)
+                                              TOverlayOperation Operation, double Precision)
 {
     TGeometricNet Net(2);
     if (Precision > 0)
@@ -262,15 +254,11 @@ std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipar
     InsertPolygon(Net, A, 0);
     InsertPolygon(Net, B, 1);
     Net.ProceedStack();
-
-    const std::optional<TOverlayOperation> Counterpart =
-        CounterpartArea ? std::optional(CounterpartOperation(Operation)) : std::nullopt;
     // The symmetric difference keeps the ribs of odd counts as they stand.
     if (Operation != oopXor) {
         ReadSides(Net);
-        SelectRibs(Net, Operation, Counterpart, A, B);
+        SelectRibs(Net, Operation, A, B);
     }
-
     Net.BuildTopology();
     Net.RemoveSuperfluousNodes();
     std::unique_ptr<TShapeMultipart> Result = CreatePolygonByType(ResultType(A, B), nullptr);
@@ -279,30 +267,41 @@ std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipar
                        Result->HasZ() ? &Rings.Zs : nullptr, -1, false);
     DropStraightVertices(Rings, Net.Precision());
     Result->SetAllPointsMZ(Rings.Points, Rings.Ms, Rings.Zs);
-    if (Counterpart) {
-        if (Operation == oopXor) {
-            ReadSides(Net);
-            SelectRibs(Net, std::nullopt, Counterpart, A, B);
-        }
-        *CounterpartArea = MarkedArea(Net);
-    }
     return Result;
 }
 
-/// Both polygons present. CounterpartArea as for OverlayByNet, set where
-/// the net runs.
+/// Whether no ring of Polygon passes a point twice or encloses nothing:
+/// SimpleLoops leaves them as they are.
+bool SimpleRings(const TShapeMultipart& Polygon)
+{
+    const TModelPointDynMatrix& Rings = Polygon.GetAllPoints();
+    const TModelPointDynMatrix Loops = SimpleLoops(Rings);
+    if (Loops.size() != Rings.size())
+        return false;
+    for (std::size_t i = 0; i < Loops.size(); ++i)
+        if (Loops[i].size() != Rings[i].size())
+            return false;
+    return true;
+}
+
+/// Both polygons present. Polygons whose boxes do not meet are handed back
+/// as drawn where ShortCut allows it and their rings are simple loops (the
+/// caller checks the answer: rings that cross or run the wrong way go
+/// through the net).
 std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart& B,
                                              TOverlayOperation Operation, double Precision,
-                                             double* CounterpartArea = nullptr)
+                                             bool ShortCut = false)
 {
-    const bool Touch = ModelRectsIntersect(A.Bounds(), B.Bounds(), true);
+    const bool Apart = ShortCut && (Operation == oopOr || Operation == oopDif) &&
+                       !ModelRectsIntersect(A.Bounds(), B.Bounds(), true) && SimpleRings(A) &&
+                       (Operation == oopDif || SimpleRings(B));
     switch (Operation) {
     case oopAnd:
     case oopXor:
-        return OverlayByNet(A, B, Operation, Precision, CounterpartArea);
+        return OverlayByNet(A, B, Operation, Precision);
     case oopOr:
-        if (Touch)
-            return OverlayByNet(A, B, Operation, Precision, CounterpartArea);
+        if (!Apart)
+            return OverlayByNet(A, B, Operation, Precision);
         {
             // The class the net path would give, not a plain polygon: apart
             // or not, a union keeps the heights and measures of its operands.
@@ -311,7 +310,7 @@ std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart
             return MakePolygon(ResultType(A, B), Rings);
         }
     case oopDif:
-        return Touch ? OverlayByNet(A, B, Operation, Precision, CounterpartArea) : CloneOf(A);
+        return Apart ? CloneOf(A) : OverlayByNet(A, B, Operation, Precision);
     case oopFragment: {
         std::unique_ptr<TShapeMultipart> X = OverlayByNet(A, B, oopXor, Precision);
         std::unique_ptr<TShapeMultipart> I = OverlayByNet(A, B, oopAnd, Precision);
@@ -324,56 +323,63 @@ std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart
     return nullptr;
 }
 
-/// OverlayBoth of the four operations checked by the areas against the
-/// counterpart operation's answer from the same net (see
-/// TOverlayAreaCheck); EShapeError SOverlayAnswerUnsure when they
-/// disagree. Precision is the one in use.
-std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultipart& B,
-                                                TOverlayOperation Operation, double Precision)
+/// The precisions the net tries for an answer first asked at Precision:
+/// that one, then finer ones down to Finest (crossings placed as they
+/// fall, as floating noding does), then coarser ones up to a millionth of
+/// Bounds' extent (nearly coincident nodes merged, as snapping does).
+std::vector<double> PrecisionsToTry(double Precision, double Finest, const TModelRect& Bounds)
 {
-    if (Operation == oopFragment || !ModelRectsIntersect(A.Bounds(), B.Bounds(), true))
+    std::vector<double> Precisions{Precision};
+    if (!(Precision > 0))
+        return Precisions;
+    for (double Finer = Precision / 16; Finer >= Finest; Finer /= 16)
+        Precisions.push_back(Finer);
+    if (Finest < Precision && Precisions.back() > Finest)
+        Precisions.push_back(Finest);
+    const double Coarsest = 1e-6 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+    for (double Coarser = Precision * 16; Coarser <= Coarsest; Coarser *= 16)
+        Precisions.push_back(Coarser);
+    return Precisions;
+}
+
+/// OverlayBoth of the four operations, every answer judged at Precision
+/// (the first precision asked for): a valid ring set (ValidRingSet) that
+/// places the points beside every edge as the operation does
+/// (TOverlayValidator). An answer that fails, or a net that makes no
+/// progress, is made again at the other precisions of PrecisionsToTry;
+/// EShapeError SOverlayAnswerUnsure (SOverlayAnswerInvalid where no answer
+/// was a valid ring set) when none passes.
+std::unique_ptr<TShapeMultipart> CheckedOverlay(TShapeMultipart& A, TShapeMultipart& B,
+                                                TOverlayOperation Operation, double Precision,
+                                                double Finest)
+{
+    if (Operation == oopFragment)
         return OverlayBoth(A, B, Operation, Precision);
     const TModelRect Bounds = UnionModelRect(A.Bounds(), B.Bounds());
-    const double Coarsest = 1e-6 * std::max(Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
-    // An answer whose rings cross or nest the wrong way comes from nodes
-    // nearly coincident but kept apart: the net merges at a coarser
-    // precision, as long as that stays far below the figures' detail.
-    for (double Merge = Precision;; Merge *= 16) {
-        double CounterpartArea = 0;
+    const TOverlayValidator Validator({A.GetAllPoints()}, {B.GetAllPoints()}, Precision);
+    bool AnyValid = false;
+    std::optional<EGeomNetNoProgress> Stuck;
+    for (const double Merge : PrecisionsToTry(Precision, Finest, Bounds)) {
         std::unique_ptr<TShapeMultipart> Result;
         try {
-            Result = OverlayBoth(A, B, Operation, Merge, &CounterpartArea);
-        } catch (const EGeomNetNoProgress&) {
+            Result = OverlayBoth(A, B, Operation, Merge, Merge == Precision);
+        } catch (const EGeomNetNoProgress& Error) {
             // Boundaries that run side by side closer than the precision
-            // (a copy scaled by 1 + 1e-9) cross again at every split: their
-            // nodes merge at a coarser precision as well.
-            if (!(Merge > 0 && Merge * 16 <= Coarsest))
-                throw;
+            // (a copy scaled by 1 + 1e-9) cross again at every split: the
+            // net tries the next precision, and the error stands when none
+            // answers.
+            Stuck = Error;
             continue;
         }
-        if (!TOverlayAreaCheck(A, B, Merge)
-                 .Agrees(Operation, TOverlayAreaCheck::AnswerArea(Result->GetAllPoints()),
-                         CounterpartArea))
-            throw EShapeError(SOverlayAnswerUnsure);
-        // Both checks find points among the answer's rings through one
-        // index of them, and take the same point just inside each ring.
-        const TModelPointDynMatrix& Rings = Result->GetAllPoints();
-        const RingBandIndex Index(Rings, ValidRingSetQueries(Rings) +
-                                             TOverlayFaceCheck::FaceCheckQueries(Rings));
-        std::vector<std::optional<TModelPoint>> NearInside;
-        NearInside.reserve(Rings.size());
-        for (const TModelPointDynArray& Ring : Rings)
-            NearInside.push_back(PointInsideRing(Ring, true));
-        if (ValidRingSet(Rings, Index, NearInside)) {
-            // A face traced on the wrong side of a boundary keeps the areas
-            // right when another face makes up for it: each is placed again.
-            if (!TOverlayFaceCheck(A, B, Merge).Agrees(Operation, Rings, Index, NearInside))
-                throw EShapeError(SOverlayAnswerUnsure);
+        if (!ValidRingSet(Result->GetAllPoints()))
+            continue;
+        AnyValid = true;
+        if (Validator.Agrees(Operation, Result->GetAllPoints()))
             return Result;
-        }
-        if (!(Merge > 0 && Merge * 16 <= Coarsest))
-            throw EShapeError(SOverlayAnswerInvalid);
     }
+    if (Stuck && !AnyValid)
+        throw *Stuck;
+    throw EShapeError(AnyValid ? SOverlayAnswerUnsure : SOverlayAnswerInvalid);
 }
 
 /// The edges of rings filed by horizontal bands, for winding numbers.
@@ -455,14 +461,19 @@ std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix&
     Net.InsertContours(Rings, 0, true);
     Net.ProceedStack();
     // A rib bounds the region when the rings wind round one side of it and
-    // not round the other; the sides are read a little off its midpoint.
+    // not round the other; the sides are read a little off its midpoint: a
+    // thousandth of its length, but no more than half the precision, so
+    // that beside a long rib the point stays nearer to it than to any other
+    // (a band far thinner than its length lies within it).
     const TWindingIndex Index(Rings);
     for (int i = 0; i < Net.GetRibCount(); ++i) {
         TGeomNetRib* Rib = Net.GetRib(i);
         const TModelPoint& A = Rib->FromNode()->P();
         const TModelPoint& B = Rib->ToNode()->P();
         const TModelPoint C = Rib->Center();
-        const TModelPoint Off{-(B.Y - A.Y) * 1e-3, (B.X - A.X) * 1e-3};
+        const double Length = std::hypot(B.X - A.X, B.Y - A.Y);
+        const double Scale = Length > 0 ? std::min(1e-3, 0.5 * Precision / Length) : 0;
+        const TModelPoint Off{-(B.Y - A.Y) * Scale, (B.X - A.X) * Scale};
         const bool Left = Index.Winding({C.X + Off.X, C.Y + Off.Y}) != 0;
         const bool Right = Index.Winding({C.X - Off.X, C.Y - Off.Y}) != 0;
         Rib->SetUsage(0, Left != Right ? 1 : 0);
@@ -493,27 +504,73 @@ std::unique_ptr<TShapeMultipart> TracedPolygon(TModelPointDynMatrix Rings, doubl
 
 namespace {
 
-std::unique_ptr<TShapeMultipart> WindingPolygonInFrame(const TShapeMultipart& Outline,
-                                                       double Precision)
+/// Whether Answer is a valid ring set holding Polygon (nullptr: nothing)
+/// united with the winding region of Outline, judged at Precision.
+bool WindingAnswerAgrees(const TShapeMultipart& Answer, const TModelPointDynMatrix& Outline,
+                         const TShapeMultipart* Polygon, double Precision)
+{
+    const TModelPointDynMatrix None;
+    const TModelPointDynMatrix& Rings = Answer.GetAllPoints();
+    return ValidRingSet(Rings) && TOverlayValidator({Polygon ? Polygon->GetAllPoints() : None},
+                                                    {Outline, TRingRule::NonZero}, Precision)
+                                      .Agrees(oopOr, Rings);
+}
+
+/// The winding region of Outline (Rings) united with Polygon (nullptr:
+/// nothing), the net's answer at the first of Precisions that passes
+/// WindingAnswerAgrees at Precisions' first; EShapeError
+/// SOverlayAnswerUnsure when none does.
+std::unique_ptr<TShapeMultipart> CheckedWindingByNet(const TShapeMultipart& Outline,
+                                                     TShapeMultipart* Polygon,
+                                                     const std::vector<double>& Precisions)
 {
     const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
-    Precision = PrecisionFor(ModelRectOfParts(Rings), Precision);
-    if (auto Traced = TraceRingRegion(Rings, {}, Precision))
-        return TracedPolygon(std::move(*Traced), Precision);
-    return WindingPolygonByNet(Rings, Precision);
+    for (const double Merge : Precisions) {
+        std::unique_ptr<TShapeMultipart> Result;
+        try {
+            Result = WindingPolygonByNet(Rings, Merge);
+            if (Polygon)
+                Result = OverlayBoth(*Polygon, *Result, oopOr, Merge);
+        } catch (const EGeomNetNoProgress&) {
+            // The next precision may place the crossings; none answering
+            // is refused below.
+            continue;
+        }
+        if (WindingAnswerAgrees(*Result, Rings, Polygon, Precisions.front()))
+            return Result;
+    }
+    throw EShapeError(SOverlayAnswerUnsure);
+}
+
+std::unique_ptr<TShapeMultipart> WindingPolygonInFrame(const TShapeMultipart& Outline,
+                                                       double Precision, double Finest)
+{
+    const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
+    const TModelRect Bounds = ModelRectOfParts(Rings);
+    Precision = PrecisionFor(Bounds, Precision);
+    if (auto Traced = TraceRingRegion(Rings, {}, Precision)) {
+        std::unique_ptr<TShapeMultipart> Result = TracedPolygon(std::move(*Traced), Precision);
+        if (WindingAnswerAgrees(*Result, Rings, nullptr, Precision))
+            return Result;
+    }
+    return CheckedWindingByNet(Outline, nullptr, PrecisionsToTry(Precision, Finest, Bounds));
 }
 
 std::unique_ptr<TShapeMultipart> WindingUnionInFrame(const TShapeMultipart& Outline,
-                                                     TShapeMultipart& Polygon, double Precision)
+                                                     TShapeMultipart& Polygon, double Precision,
+                                                     double Finest)
 {
     const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
     const TModelPointDynMatrix& Parts = Polygon.GetAllPoints();
-    Precision =
-        PrecisionFor(UnionModelRect(ModelRectOfParts(Rings), ModelRectOfParts(Parts)), Precision);
-    if (auto Traced = TraceRingRegion(Rings, Parts, Precision))
-        return TracedPolygon(std::move(*Traced), Precision);
-    std::unique_ptr<TShapeMultipart> Region = WindingPolygonInFrame(Outline, Precision);
-    std::unique_ptr<TShapeMultipart> United = OverlayBoth(Polygon, *Region, oopOr, Precision);
+    const TModelRect Bounds = UnionModelRect(ModelRectOfParts(Rings), ModelRectOfParts(Parts));
+    Precision = PrecisionFor(Bounds, Precision);
+    if (auto Traced = TraceRingRegion(Rings, Parts, Precision)) {
+        std::unique_ptr<TShapeMultipart> Result = TracedPolygon(std::move(*Traced), Precision);
+        if (WindingAnswerAgrees(*Result, Rings, &Polygon, Precision))
+            return Result;
+    }
+    std::unique_ptr<TShapeMultipart> United =
+        CheckedWindingByNet(Outline, &Polygon, PrecisionsToTry(Precision, Finest, Bounds));
     // The union keeps the polygon's class when the two share it.
     if (United->GetShapeType() == stPolygon)
         return United;
@@ -538,18 +595,28 @@ double LocalPrecision(const TOverlayFrame& Frame, const TModelRect& LocalBounds,
     return Floor <= 1e-3 * Extent ? std::max(Default, Floor) : Default;
 }
 
+/// The finest precision a retry after First takes in Frame: a few steps
+/// of the model's doubles, and no finer than a ten-thousandth of First.
+double FinestPrecision(const TOverlayFrame& Frame, double First)
+{
+    return std::max(4 * Frame.LocalResolution(), 1e-4 * First);
+}
+
 } // namespace
 
 std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
 {
     CheckPositions(Outline);
     const TOverlayFrame Frame(ModelRectOfParts(Outline.GetAllPoints()));
-    if (Frame.Identity())
-        return WindingPolygonInFrame(
-            Outline, LocalPrecision(Frame, ModelRectOfParts(Outline.GetAllPoints()), Precision));
+    if (Frame.Identity()) {
+        const double First =
+            LocalPrecision(Frame, ModelRectOfParts(Outline.GetAllPoints()), Precision);
+        return WindingPolygonInFrame(Outline, First, FinestPrecision(Frame, First));
+    }
     const std::unique_ptr<TShapeMultipart> Local = Frame.ToLocal(Outline);
-    std::unique_ptr<TShapeMultipart> Result = WindingPolygonInFrame(
-        *Local, LocalPrecision(Frame, ModelRectOfParts(Local->GetAllPoints()), Precision));
+    const double First = LocalPrecision(Frame, ModelRectOfParts(Local->GetAllPoints()), Precision);
+    std::unique_ptr<TShapeMultipart> Result =
+        WindingPolygonInFrame(*Local, First, FinestPrecision(Frame, First));
     Frame.FromLocal(Result.get());
     return Result;
 }
@@ -578,20 +645,20 @@ std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
     CheckPositions(Outline);
     const TOverlayFrame Frame(
         UnionModelRect(ModelRectOfParts(Outline.GetAllPoints()), Polygon.Bounds()));
-    if (Frame.Identity())
-        return WindingUnionInFrame(
-            Outline, Polygon,
-            LocalPrecision(
-                Frame, UnionModelRect(ModelRectOfParts(Outline.GetAllPoints()), Polygon.Bounds()),
-                Precision));
+    if (Frame.Identity()) {
+        const double First = LocalPrecision(
+            Frame, UnionModelRect(ModelRectOfParts(Outline.GetAllPoints()), Polygon.Bounds()),
+            Precision);
+        return WindingUnionInFrame(Outline, Polygon, First, FinestPrecision(Frame, First));
+    }
     const std::unique_ptr<TShapeMultipart> LocalOutline = Frame.ToLocal(Outline);
     const std::unique_ptr<TShapeMultipart> LocalPolygon = Frame.ToLocal(Polygon);
-    std::unique_ptr<TShapeMultipart> Result = WindingUnionInFrame(
-        *LocalOutline, *LocalPolygon,
-        LocalPrecision(
-            Frame,
-            UnionModelRect(ModelRectOfParts(LocalOutline->GetAllPoints()), LocalPolygon->Bounds()),
-            Precision));
+    const double First = LocalPrecision(
+        Frame,
+        UnionModelRect(ModelRectOfParts(LocalOutline->GetAllPoints()), LocalPolygon->Bounds()),
+        Precision);
+    std::unique_ptr<TShapeMultipart> Result =
+        WindingUnionInFrame(*LocalOutline, *LocalPolygon, First, FinestPrecision(Frame, First));
     Frame.FromLocal(Result.get());
     return Result;
 }
@@ -606,15 +673,18 @@ std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultip
         return nullptr;
     if (A && B) {
         const TOverlayFrame Frame(UnionModelRect(A->Bounds(), B->Bounds()));
-        if (Frame.Identity())
-            return CheckedOverlay(
-                *A, *B, Operation,
-                LocalPrecision(Frame, UnionModelRect(A->Bounds(), B->Bounds()), Precision));
+        const auto Finest = [&Frame](double First) { return FinestPrecision(Frame, First); };
+        if (Frame.Identity()) {
+            const double First =
+                LocalPrecision(Frame, UnionModelRect(A->Bounds(), B->Bounds()), Precision);
+            return CheckedOverlay(*A, *B, Operation, First, Finest(First));
+        }
         const std::unique_ptr<TShapeMultipart> LocalA = Frame.ToLocal(*A);
         const std::unique_ptr<TShapeMultipart> LocalB = Frame.ToLocal(*B);
-        std::unique_ptr<TShapeMultipart> Result = CheckedOverlay(
-            *LocalA, *LocalB, Operation,
-            LocalPrecision(Frame, UnionModelRect(LocalA->Bounds(), LocalB->Bounds()), Precision));
+        const double First =
+            LocalPrecision(Frame, UnionModelRect(LocalA->Bounds(), LocalB->Bounds()), Precision);
+        std::unique_ptr<TShapeMultipart> Result =
+            CheckedOverlay(*LocalA, *LocalB, Operation, First, Finest(First));
         Frame.FromLocal(Result.get());
         return Result;
     }

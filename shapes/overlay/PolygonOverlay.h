@@ -43,15 +43,17 @@ enum TOverlayOperation : int {
 /// coincidence tolerance in model units; 0 or less takes 1e-9 of the larger
 /// side of both bounds, but no finer than a few steps of the doubles at the
 /// operands' coordinates. Disjoint polygons intersect in a polygon of no
-/// parts. The answer of the four set operations is checked by its area
-/// against the counterpart operation's (TOverlayAreaCheck) and face by
-/// face against the operands (TOverlayFaceCheck): EShapeError
-/// SOverlayAnswerUnsure when they disagree; an answer that is not a valid
-/// ring set (ValidRingSet) is made again with nearly coincident nodes
-/// merged at a coarser precision, up to a millionth of the extent, and
-/// refused with EShapeError SOverlayAnswerInvalid where it stays invalid; a
-/// net that cannot place its crossings raises EGeomNetNoProgress (an
-/// EShapeError).
+/// parts. Rings of both operands are read even-odd (a ring that crosses
+/// itself, a pinch, a ring of no area). Every answer of the four set
+/// operations, short cuts included, must be a valid ring set
+/// (ValidRingSet) that places the points beside every edge of both
+/// operands and of itself as the operation does (TOverlayValidator),
+/// judged at the first precision: one that fails is made again at finer
+/// precisions (crossings placed as they fall), then at coarser ones
+/// (nearly coincident nodes merged, up to a millionth of the extent), and
+/// EShapeError SOverlayAnswerUnsure (SOverlayAnswerInvalid where no answer
+/// was a valid ring set; EGeomNetNoProgress, an EShapeError, where no net
+/// could place its crossings) is raised when none passes.
 /// The precision is an argument, not a process-wide setting: callers on
 /// other threads or at other scales keep their own.
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
@@ -60,8 +62,9 @@ std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultip
 /// The region of Outline's rings read with the non-zero winding rule (a
 /// point is inside when the rings wind round it at all), as a new plain
 /// polygon whose outer rings run clockwise and holes counter-clockwise; a
-/// polygon of no parts when nothing is inside. Precision and the refusal of
-/// vertices without a position as for PolygonOverlay.
+/// polygon of no parts when nothing is inside. Precision, the refusal of
+/// vertices without a position and the check of the answer (against the
+/// winding region) as for PolygonOverlay.
 std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline,
                                                 double Precision = 0);
 

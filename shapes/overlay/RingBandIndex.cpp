@@ -181,6 +181,32 @@ std::optional<bool> RingBandIndex::ContainsOffEdges(const TModelPoint& P, int Th
     return Crossings % 2 == 1;
 }
 
+int RingBandIndex::Winding(const TModelPoint& P) const
+{
+    if (FBands == 0 || !(P.Y > FYmin && P.Y <= FYmax) || !std::isfinite(P.X))
+        return 0;
+    const int Band = BandOf(P.Y);
+    const Edge* e = FEdges.data() + FStarts[static_cast<std::size_t>(Band)];
+    const Edge* End = FEdges.data() + FStarts[static_cast<std::size_t>(Band) + 1];
+    const double px = P.X, py = P.Y;
+    int Turns = 0;
+    // The ray runs left of P, as Contains's: an upward edge crossing it
+    // leaves P on its right, so it winds round P clockwise.
+    for (; e != End; ++e) {
+        if ((e->AY < py) == (e->BY < py))
+            continue;
+        const bool Up = e->AY < e->BY;
+        bool Crosses = e->AX < px && e->BX < px;
+        if (!Crosses && !(e->AX > px && e->BX > px)) {
+            const TModelPoint A{e->AX, e->AY}, B{e->BX, e->BY};
+            Crosses = (Up ? Orientation(A, B, P) : Orientation(B, A, P)) < 0;
+        }
+        if (Crosses)
+            Turns += Up ? -1 : 1;
+    }
+    return Turns;
+}
+
 std::size_t RingBandIndex::Memory() const
 {
     return sizeof(*this) + FStarts.capacity() * sizeof(int) + FEdges.capacity() * sizeof(Edge);

@@ -32,6 +32,10 @@ public:
     /// the boundary of rings other than the one whose Through edges meet
     /// there).
     std::optional<bool> ContainsOffEdges(const TModelPoint& P, int Through) const;
+    /// How often the indexed rings wind round P (counter-clockwise positive,
+    /// Y up), by exact signs; a point on an edge counts as the plain even-odd
+    /// test places it.
+    int Winding(const TModelPoint& P) const;
     /// The memory the index holds, in bytes.
     std::size_t Memory() const;
 

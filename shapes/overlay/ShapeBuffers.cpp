@@ -1,5 +1,6 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
+#include "geometry/primitives/Distances.h"
 #include "geometry/primitives/Orientation.h"
 #include "geometry/primitives/Polygons.h"
 #include "geometry/primitives/RectMath.h"
@@ -448,6 +449,75 @@ double OuterRing(const TModelPointDynArray& Ring, bool Hole, int SegmentCount, d
     return Pieces;
 }
 
+/// The distance of P from Ring's nearest edge, signed: positive inside the
+/// ring (even-odd), negative outside.
+double SignedRingDistance(const TModelPoint& P, const TModelPointDynArray& Ring)
+{
+    double Nearest = HUGE_VAL;
+    for (std::size_t i = 0, n = Ring.size(); i < n; ++i)
+        Nearest = std::min(Nearest, ModelSegmentDistance(P, Ring[i], Ring[(i + 1) % n], true));
+    return PointInPolygonArray(P, Ring) ? Nearest : -Nearest;
+}
+
+/// Whether every point inside Ring lies within Distance of it, so that a
+/// hole it bounds closes in the buffer at Distance. Its widest inscribed
+/// circle is searched for by square cells, each split while a point of it
+/// could lie deeper than Distance, as the pole of inaccessibility is: a
+/// cell whose centre lies deeper answers no. A ring of many vertices, or
+/// one whose circle is as wide as Distance to within the search's cells,
+/// answers no: its outline stays and the engines trace what it winds round.
+bool ErodesCompletely(const TModelPointDynArray& Ring, double Distance)
+{
+    constexpr std::size_t MostVertices = 4096;
+    constexpr int MostCells = 4096;
+    TModelRect Box;
+    Box.Xmin = Box.Ymin = HUGE_VAL;
+    Box.Xmax = Box.Ymax = -HUGE_VAL;
+    for (const TModelPoint& P : Ring) {
+        Box.Xmin = std::min(Box.Xmin, P.X);
+        Box.Xmax = std::max(Box.Xmax, P.X);
+        Box.Ymin = std::min(Box.Ymin, P.Y);
+        Box.Ymax = std::max(Box.Ymax, P.Y);
+    }
+    const double Width = Box.Xmax - Box.Xmin, Height = Box.Ymax - Box.Ymin;
+    if (2 * Distance >= std::min(Width, Height))
+        return true;
+    if (Ring.size() > MostVertices)
+        return false;
+    struct TCell {
+        TModelPoint Centre;
+        double Half;
+        double Depth;
+        double Reach() const { return Depth + Half * std::numbers::sqrt2; }
+    };
+    const auto Make = [&Ring](TModelPoint Centre, double Half) {
+        return TCell{Centre, Half, SignedRingDistance(Centre, Ring)};
+    };
+    const auto Deeper = [](const TCell& A, const TCell& B) { return A.Reach() < B.Reach(); };
+    std::vector<TCell> Cells;
+    const double Side = std::min(Width, Height);
+    for (double X = Box.Xmin; X < Box.Xmax; X += Side)
+        for (double Y = Box.Ymin; Y < Box.Ymax; Y += Side)
+            Cells.push_back(Make({X + Side / 2, Y + Side / 2}, Side / 2));
+    std::make_heap(Cells.begin(), Cells.end(), Deeper);
+    for (int Split = 0; !Cells.empty(); ++Split) {
+        std::pop_heap(Cells.begin(), Cells.end(), Deeper);
+        const TCell Cell = Cells.back();
+        Cells.pop_back();
+        if (Cell.Depth > Distance || Split > MostCells)
+            return false;
+        if (Cell.Reach() <= Distance)
+            continue;
+        const double H = Cell.Half / 2;
+        for (const double DX : {-H, H})
+            for (const double DY : {-H, H}) {
+                Cells.push_back(Make({Cell.Centre.X + DX, Cell.Centre.Y + DY}, H));
+                std::push_heap(Cells.begin(), Cells.end(), Deeper);
+            }
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<TShapeMultipart> CreateBufferOutline(const TModelPointDynMatrix& Rings,
@@ -461,7 +531,10 @@ std::unique_ptr<TShapeMultipart> CreateBufferOutline(const TModelPointDynMatrix&
     TModelPointDynMatrix Outline;
     double Bound = 0;
     for (std::size_t i = 0; i < Rings.size(); ++i) {
-        if (Rings[i].empty())
+        // A hole the distance closes completely leaves nothing to wind
+        // against: its outline past the ring's inradius would turn inside
+        // out, round corners where the offset lines do not meet.
+        if (Rings[i].empty() || (Holes[i] && ErodesCompletely(Rings[i], Distance)))
             continue;
         const double Pieces =
             RingHasArea(Rings[i]) ? OuterRing(Rings[i], Holes[i], N, Distance, Outline) : -1;

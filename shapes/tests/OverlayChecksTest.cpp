@@ -6,7 +6,7 @@
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/overlay/BufferBandCheck.h"
 #include "shapes/overlay/EdgeGrid.h"
-#include "shapes/overlay/OverlayFaceCheck.h"
+#include "shapes/overlay/OverlayValidator.h"
 #include "shapes/overlay/OverlayValidity.h"
 #include "shapes/overlay/RingBandIndex.h"
 #include "shapes/overlay/ShapeBuffers.h"
@@ -117,15 +117,13 @@ TEST(OverlayChecks, EdgeGridDistancesAreTheNearestEdges)
     EXPECT_EQ(TEdgeGrid({}).DistanceTo({0, 0}), HUGE_VAL);
 }
 
-TEST(OverlayChecks, FaceCheckSeesAFaceInTheWrongAnswer)
+TEST(OverlayChecks, ValidatorSeesAFaceInTheWrongAnswer)
 {
     // A: two squares; B: a square over the first. The intersection is the
     // first square's overlap; the second square of A is no part of it.
-    const auto A = TShapeMultipart::CreateNew<TShapePolygon>(
-        TModelPointDynMatrix{Shell(0, 0, 10, 10), Shell(20, 0, 30, 10)});
-    const auto B =
-        TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{Shell(5, 0, 15, 10)});
-    const TOverlayFaceCheck Check(*A, *B, 1e-9);
+    const TModelPointDynMatrix A{Shell(0, 0, 10, 10), Shell(20, 0, 30, 10)};
+    const TModelPointDynMatrix B{Shell(5, 0, 15, 10)};
+    const TOverlayValidator Check({A}, {B}, 1e-9);
     struct TCase {
         const char* Name;
         TOverlayOperation Operation;
@@ -162,10 +160,47 @@ TEST(OverlayChecks, FaceCheckSeesAFaceInTheWrongAnswer)
          oopAnd,
          {Shell(5, 0, 10, 10), Shell(10, 0, 10 + 1e-10, 10)},
          true},
-        {"no answer", oopAnd, {}, true},
+        // What no check by areas or by a point per answer ring sees: an
+        // answer with nothing where a face is due, or with a piece missing
+        // that is small against the operands.
+        {"no answer", oopAnd, {}, false},
+        {"an intersection a sliver short", oopAnd, {Shell(5, 0, 10 - 1e-6, 10)}, false},
+        {"a union with a notch",
+         oopOr,
+         {{{0, 0}, {0, 10}, {15, 10}, {15, 0}, {7, 0}, {7, 1e-6}, {6, 1e-6}, {6, 0}},
+          Shell(20, 0, 30, 10)},
+         false},
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(Check.Agrees(Case.Operation, Case.Answer), Case.Agrees) << Case.Name;
+}
+
+TEST(OverlayChecks, ValidatorReadsOperandsByTheirRules)
+{
+    // A bow tie read even-odd is two triangles meeting at (5, 5); the same
+    // ring twice read with the non-zero rule is the bow tie again, read
+    // even-odd it is nothing.
+    const TModelPointDynArray Bow{{0, 0}, {0, 10}, {10, 0}, {10, 10}};
+    const TModelPointDynMatrix Triangles{{{0, 0}, {0, 10}, {5, 5}}, {{5, 5}, {10, 0}, {10, 10}}};
+    const TModelPointDynMatrix None;
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix B;
+        TRingRule Rule;
+        TModelPointDynMatrix Answer;
+        bool Agrees;
+    };
+    const TCase Cases[] = {
+        {"a bow tie even-odd", {Bow}, TRingRule::EvenOdd, Triangles, true},
+        {"a bow tie even-odd, one lobe lost", {Bow}, TRingRule::EvenOdd, {Triangles[0]}, false},
+        {"a bow tie twice, non-zero", {Bow, Bow}, TRingRule::NonZero, Triangles, true},
+        {"a bow tie twice, even-odd", {Bow, Bow}, TRingRule::EvenOdd, {}, true},
+        {"a bow tie twice, even-odd, filled", {Bow, Bow}, TRingRule::EvenOdd, Triangles, false},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(TOverlayValidator({None}, {Case.B, Case.Rule}, 1e-9).Agrees(oopOr, Case.Answer),
+                  Case.Agrees)
+            << Case.Name;
 }
 
 TEST(OverlayChecks, BandCheckSeesAHoleTheFigureDoesNotNeed)

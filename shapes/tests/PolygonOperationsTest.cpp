@@ -414,8 +414,11 @@ TEST(PolygonBufferTest, UnionKeepsTheRingsOutsideThePolygon)
             WindingUnion(*CreateUnitedOutline(Figure->GetAllPoints(), true, 16, 1.5), *Figure);
         ASSERT_TRUE(United);
         EXPECT_EQ(United->PartNumber(), Case.Parts);
-        EXPECT_NEAR(RegionArea(United.get()), RegionArea(Expected.get()), 1e-9);
-        EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-9);
+        // Rings whose buffers cannot meet are buffered apart, each at the
+        // finer precision of its own size: the two differ by what the
+        // coarser one merges along the boundary.
+        EXPECT_NEAR(RegionArea(United.get()), RegionArea(Expected.get()), 1e-6);
+        EXPECT_LT(RegionArea(PolygonOverlay(United.get(), Expected.get(), oopXor).get()), 1e-6);
     }
 }
 

@@ -278,6 +278,83 @@ void ExpectAgreesWithGeos(const TGeos& Geos, const TParts& PartsA, const TParts&
     }
 }
 
+/// An operand whose rings are no valid polygon as drawn, and its region
+/// read even-odd as valid rings, for GEOS.
+struct TOddOperand {
+    const char* Name;
+    TParts Rings;
+    TParts Region;
+};
+
+/// Operands users have: rings that cross themselves (a bow tie a few
+/// vertices long), pass a vertex twice (a pinch), enclose nothing, or run
+/// the wrong way round.
+std::vector<TOddOperand> OddOperands(TModelPoint O)
+{
+    const auto At = [O](TModelPointDynArray Ring) {
+        for (TModelPoint& P : Ring)
+            P = {O.X + P.X, O.Y + P.Y};
+        return Ring;
+    };
+    return {
+        {"a bow tie",
+         {At({{0, 0}, {0, 10}, {10, 0}, {10, 10}})},
+         {At({{0, 0}, {0, 10}, {5, 5}}), At({{5, 5}, {10, 10}, {10, 0}})}},
+        {"a pinched ring",
+         {At({{0, 0}, {0, 5}, {5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}, {5, 0}})},
+         {At(Square(0, 0, 5, 5)), At(Square(5, 5, 10, 10))}},
+        {"a square and a ring of no area",
+         {At(Square(0, 0, 10, 10)), At({{2, 2}, {4, 4}, {8, 8}})},
+         {At(Square(0, 0, 10, 10))}},
+        {"a counter-clockwise shell",
+         {At({{0, 0}, {10, 0}, {10, 10}, {0, 10}})},
+         {At(Square(0, 0, 10, 10))}},
+        {"a bow tie beside a square crossing it",
+         {At({{0, 0}, {0, 10}, {10, 0}, {10, 10}}), At(Square(4, 2, 6, 8))},
+         // GEOS reads the three rings even-odd (TGeos::Parts).
+         {At({{0, 0}, {0, 10}, {5, 5}}), At({{5, 5}, {10, 10}, {10, 0}}), At(Square(4, 2, 6, 8))}},
+    };
+}
+
+TEST(PolygonOverlayGeos, OddRingsAreReadEvenOddOnEveryRoad)
+{
+    // Against a square across the operand and against one whose box does
+    // not meet the operand's (the short cut that handed the rings back as
+    // drawn), near the origin and far out: every operation gives a valid
+    // ring set of GEOS's area; none is refused.
+    TGeos Geos;
+    GEOSContextHandle_t C = Geos.Context();
+    for (const TModelPoint O : {TModelPoint{0, 0}, TModelPoint{5e5, 6e6}})
+        for (const TOddOperand& Odd : OddOperands(O))
+            for (const bool Apart : {false, true}) {
+                const TParts Other{Apart ? Square(O.X + 20, O.Y, O.X + 30, O.Y + 10)
+                                         : Square(O.X + 3, O.Y + 1, O.X + 13, O.Y + 7)};
+                auto A = Polygon(Odd.Rings);
+                auto B = Polygon(Other);
+                auto GA = Geos.Parts(Odd.Region);
+                auto GB = Geos.Parts(Other);
+                for (const TOverlayOperation Operation : {oopAnd, oopOr, oopDif, oopXor}) {
+                    SCOPED_TRACE(std::string(Odd.Name) + (Apart ? ", apart, " : ", across, ") +
+                                 std::to_string(Operation) + " at " + std::to_string(O.X));
+                    const auto Peer = Geos.Own(
+                        Operation == oopAnd   ? GEOSIntersection_r(C, GA.get(), GB.get())
+                        : Operation == oopOr  ? GEOSUnion_r(C, GA.get(), GB.get())
+                        : Operation == oopDif ? GEOSDifference_r(C, GA.get(), GB.get())
+                                              : GEOSSymDifference_r(C, GA.get(), GB.get()));
+                    std::unique_ptr<TShapeMultipart> Result;
+                    try {
+                        Result = PolygonOverlay(A.get(), B.get(), Operation);
+                    } catch (const EShapeError& Error) {
+                        ADD_FAILURE() << "refused: " << Error.Message();
+                        continue;
+                    }
+                    const TParts Rings = Result ? Result->GetAllPoints() : TParts{};
+                    EXPECT_EQ(Geos.Invalidity(Rings), "");
+                    EXPECT_NEAR(ClockwiseArea(Rings), Geos.Area(Peer.get()), 1e-6);
+                }
+            }
+}
+
 TEST(PolygonOverlayGeos, CellPolygonsWithSharedEdgesAndTouchingVertices)
 {
     TGeos Geos;

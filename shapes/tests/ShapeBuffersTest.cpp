@@ -1,6 +1,7 @@
 #include "shapes/overlay/ShapeBuffers.h"
 
 #include "geometry/primitives/RectMath.h"
+#include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/overlay/PolygonOperations.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -413,6 +415,87 @@ TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
               XY(CreatePolylineBuffer(Parts.front(), false, 8, 1)->GetAllPoints()));
 }
 
+TEST(ShapeBuffersGeos, RegularHolesClosingAcrossTheirInradius)
+{
+    // A 100 m square with a regular hole of inradius 20 m in its middle,
+    // buffered from just short of the inradius to well past it: the hole
+    // closes where the distance passes the inradius, and no phantom of it
+    // stays; nothing is refused. Judged against GEOS: the same number of
+    // rings, the area within what the joins' chords make.
+    TGeos Geos;
+    constexpr double Inradius = 20;
+    for (const int Sides : {4, 8, 16, 64, 256})
+        for (const double Times : {0.9, 0.999, 1.002, 1.005, 1.1, 1.5, 2.0, 4.0}) {
+            SCOPED_TRACE(std::to_string(Sides) + " sides at " + std::to_string(Times));
+            TModelPointDynArray Hole;
+            const double Circumradius = Inradius / std::cos(std::numbers::pi / Sides);
+            for (int i = 0; i < Sides; ++i) {
+                const double A = 2 * std::numbers::pi * (i + 0.5) / Sides;
+                Hole.push_back({50 + Circumradius * std::cos(A), 50 + Circumradius * std::sin(A)});
+            }
+            const TModelPointDynMatrix Parts{{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, Hole};
+            auto Figure = TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+            const double Distance = Times * Inradius;
+            std::unique_ptr<TShapeMultipart> Buffer;
+            try {
+                Buffer = Figure->MakeWindingBuffer(Distance, 32);
+            } catch (const EShapeError& Error) {
+                ADD_FAILURE() << "refused: " << Error.Message();
+                continue;
+            }
+            ASSERT_TRUE(Buffer);
+            auto Peer =
+                Geos.Own(GEOSBuffer_r(Geos.Context(), Geos.Parts(Parts).get(), Distance, 8));
+            EXPECT_EQ(Geos.Invalidity(Buffer->GetAllPoints()), "");
+            EXPECT_EQ(Buffer->PartNumber(), static_cast<int>(Geos.Rings(Peer.get()).size()));
+            EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Geos.Area(Peer.get()),
+                        ChordLoss(Distance, 32) * 4 + 1e-3 * Geos.Area(Peer.get()));
+        }
+}
+
+TEST(WindingPolygon, ThinOutlinesFarOutKeepTheirBand)
+{
+    // Line outlines far thinner than their length, far from the origin: a
+    // straight line of 100 m and a spiral, at distances from a tenth of a
+    // millimetre up, near the origin and near (5e6, 1e7). The region the
+    // outline winds round is the line's buffer: GEOS's area within what
+    // the joins' chords and the coordinates' rounding make.
+    TGeos Geos;
+    TModelPointDynArray Spiral;
+    for (int i = 0; i < 200; ++i) {
+        const double A = 0.15 * i, R = 2 + 0.4 * A;
+        Spiral.push_back({R * std::cos(A), R * std::sin(A)});
+    }
+    const TModelPointDynArray Straight{{0, 0}, {30, 40}, {60, 80}};
+    for (const TModelPoint O : {TModelPoint{0, 0}, TModelPoint{5e6, 1e7}})
+        for (const auto& [Name, Line] :
+             {std::pair{"a straight line", Straight}, std::pair{"a spiral", Spiral}})
+            for (const double Distance : {1e-4, 1e-2, 0.5}) {
+                SCOPED_TRACE(std::string(Name) + " at " + std::to_string(O.X) + ", d " +
+                             std::to_string(Distance));
+                TModelPointDynArray Moved = Line;
+                for (TModelPoint& P : Moved)
+                    P = {P.X + O.X, P.Y + O.Y};
+                const auto Outline = CreatePolylineBuffer(Moved, false, 32, Distance);
+                std::unique_ptr<TShapeMultipart> Region;
+                try {
+                    Region = WindingPolygon(*Outline);
+                } catch (const EShapeError& Error) {
+                    ADD_FAILURE() << "refused: " << Error.Message();
+                    continue;
+                }
+                GEOSCoordSequence* Sequence =
+                    GEOSCoordSeq_create_r(Geos.Context(), static_cast<unsigned>(Moved.size()), 2);
+                for (unsigned i = 0; i < Moved.size(); ++i)
+                    GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Moved[i].X, Moved[i].Y);
+                const auto Path = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
+                const auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Path.get(), Distance, 8));
+                const double Expected = Geos.Area(Peer.get());
+                EXPECT_EQ(Geos.Invalidity(Region->GetAllPoints()), "");
+                EXPECT_NEAR(ClockwiseArea(Region->GetAllPoints()), Expected, 0.02 * Expected);
+            }
+}
+
 TEST(WindingPolygon, FillsWhereTheRingsWindAtAll)
 {
     TGeos Geos;
@@ -497,6 +580,49 @@ TEST(ShapeBuffersGeos, TouchingOutlinesGiveValidBuffers)
             EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Geos.Area(Peer.get()),
                         ChordLoss(Case.Distance, 32) * 2 * static_cast<double>(Parts.size()));
         }
+    }
+}
+
+TEST(ShapeBuffersGeos, IslandsFarApartKeepTheirDetail)
+{
+    // Islands of 100 m spread over 10^7 m, buffered at 1 m: each island's
+    // buffer is the one it has alone, which a precision taken from the
+    // extent of the whole group (a centimetre) cut short.
+    TGeos Geos;
+    std::mt19937 Random(17801);
+    std::uniform_real_distribution<double> Radius(30, 50), Place(0, 1e7);
+    struct TCase {
+        const char* Name;
+        int Islands;
+        bool Square;
+    };
+    for (const TCase& Case : {TCase{"a group of islands", 6, false},
+                              TCase{"an island beside a square far away", 1, true}}) {
+        SCOPED_TRACE(Case.Name);
+        TModelPointDynMatrix Rings;
+        for (int k = 0; k < Case.Islands; ++k) {
+            const TModelPoint O{Place(Random), Place(Random)};
+            TModelPointDynArray Ring;
+            for (int i = 0; i < 60; ++i) {
+                const double A = -2 * std::numbers::pi * i / 60;
+                const double R = Radius(Random);
+                Ring.push_back({O.X + R * std::cos(A), O.Y + R * std::sin(A)});
+            }
+            Rings.push_back(std::move(Ring));
+        }
+        if (Case.Square)
+            Rings.push_back(
+                {{1e7, 1e7}, {1e7, 1e7 + 100}, {1e7 + 100, 1e7 + 100}, {1e7 + 100, 1e7}});
+        double Alone = 0;
+        for (const TModelPointDynArray& Ring : Rings) {
+            auto Island = TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{Ring});
+            Alone += ClockwiseArea(Island->MakeWindingBuffer(1, 32)->GetAllPoints());
+        }
+        auto Group = TShapeMultipart::CreateNew<TShapePolygon>(Rings);
+        const std::unique_ptr<TShapeMultipart> Buffer = Group->MakeWindingBuffer(1, 32);
+        ASSERT_TRUE(Buffer);
+        EXPECT_EQ(Geos.Invalidity(Buffer->GetAllPoints()), "");
+        EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Alone, 1e-6 * Alone);
     }
 }
 

@@ -244,6 +244,9 @@ struct TTally {
     /// Whether a refusal of the public operations fails: where GEOS answers
     /// and the coordinates hold the answer, the user has one.
     bool PublicMustAnswer = false;
+    /// Whether a refusal by the net fails too (the triangulation alone,
+    /// which stands behind it, may still refuse).
+    bool AllMustAnswer = false;
 
     /// The failed lines of a batch's verdicts.
     std::vector<std::string> Add(const std::string& BatchName,
@@ -259,8 +262,10 @@ struct TTally {
         for (std::string Line; std::getline(Lines, Line);) {
             const std::size_t Colon = Line.rfind(": ");
             const std::string Verdict = Colon == std::string::npos ? Line : Line.substr(Colon + 2);
-            const bool PublicRefusal = PublicMustAnswer && Verdict == "refused" &&
-                                       Line.find(", Polygon") != std::string::npos;
+            const bool PublicRefusal =
+                Verdict == "refused" &&
+                ((PublicMustAnswer && Line.find(", Polygon") != std::string::npos) ||
+                 (AllMustAnswer && Line.find(", net ") != std::string::npos));
             if (!PublicRefusal && (Verdict == "ok" || Verdict == "refused" ||
                                    Verdict == "skipped" || Verdict == "unsure")) {
                 ++Counts[Verdict];
@@ -307,10 +312,11 @@ std::string Described(const TParts& Parts)
 /// The cases of a family, PerBatch to a child that may run Milliseconds.
 void RunPairs(const char* Family, const std::vector<TPairCase>& Cases,
               bool PublicMustAnswer = false, std::size_t PerBatch = BatchSize,
-              int Milliseconds = BatchMilliseconds)
+              int Milliseconds = BatchMilliseconds, bool AllMustAnswer = false)
 {
     TTally Tally;
     Tally.PublicMustAnswer = PublicMustAnswer;
+    Tally.AllMustAnswer = AllMustAnswer;
     for (std::size_t First = 0; First < Cases.size(); First += PerBatch) {
         const std::size_t Last = std::min(First + PerBatch, Cases.size());
         const auto Batch = [&] {
@@ -756,6 +762,34 @@ TEST(OverlayGeosDifferential, RedigitisedNeighboursWithinAMillimetre)
     }
     RunPairs("re-digitised neighbours within 1 mm", Cases, false, 1,
              (Sweep() ? 10 : 4) * BatchMilliseconds);
+}
+
+TEST(OverlayGeosDifferential, RedigitisedNeighboursAcrossJitterAndOffset)
+{
+    // The shared line digitised again by a micrometre to a metre, near the
+    // origin and far out, on every other pair with the east district
+    // widened over it: the net and the public operations answer every
+    // operation, right. The sweep takes districts of 10^4 vertices and
+    // more seeds.
+    const int Vertices = Sweep() ? 10'000 : 1'000;
+    const int Seeds = Sweep() ? 3 : 1;
+    std::vector<TPairCase> Cases;
+    for (const TModelPoint O : Sweep() ? std::vector<TModelPoint>{{0, 0}, {5e5, 6e6}, {5e6, 1e7}}
+                                       : std::vector<TModelPoint>{{0, 0}, {5e6, 1e7}})
+        for (const double Again : {1e-6, 1e-3, 1.0})
+            for (int Seed = 0; Seed < Seeds; ++Seed) {
+                std::mt19937 Random(17800 + Seed);
+                auto [West, East] = Neighbours(Random, O, Vertices, Again);
+                if ((Seed + (Again == 1e-3)) % 2)
+                    for (TModelPoint& P : East.front())
+                        P.X -= 0.5;
+                std::ostringstream Name;
+                Name << "neighbours of " << Vertices << " vertices again within " << Again
+                     << ", seed " << Seed;
+                Cases.push_back({Named(Name.str().c_str(), O.X, Again), West, East});
+            }
+    RunPairs("re-digitised neighbours across jitter and offset", Cases, true, 1,
+             (Sweep() ? 10 : 2) * BatchMilliseconds, true);
 }
 
 /// A square shell of side Size at O whose right side carries a slot of no
