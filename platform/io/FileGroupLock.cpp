@@ -171,6 +171,12 @@ void TFileGroupLock::Release() noexcept
     FHandle = -1;
 }
 
+bool TFileGroupLock::Own() const
+{
+    struct stat St {};
+    return ::fstat(FHandle, &St) == 0 && S_ISREG(St.st_mode) && St.st_uid == ::geteuid();
+}
+
 std::string TFileGroupLock::Read() const
 {
     struct stat St {};

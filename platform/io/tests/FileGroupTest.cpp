@@ -31,7 +31,10 @@ protected:
     std::string Journal() const { return Dir / "g.j"; }
     TFileGroup Group(std::chrono::milliseconds Patience = std::chrono::seconds{30}) const
     {
-        return {Journal(), {".a", ".b", ".c", ".a$", ".b$", ".c$", ".a~", ".b~", ".c~"}, Patience};
+        return {Journal(),
+                {".a", ".b", ".c", ".a$", ".b$", ".c$", ".a~", ".b~", ".c~"},
+                Patience,
+                {".a$", ".b$", ".c$"}};
     }
 
     void WriteGeneration(const std::string& Generation, bool AtNames)
