@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <sys/file.h>
+#include <thread>
+#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +54,22 @@ std::string MatchInFolder(const std::string& dir, const std::string& name)
     }
     ::closedir(d);
     return best;
+}
+
+// The process's file mode creation mask, read without changing it for
+// good (the kernel tells it in the process status).
+mode_t CurrentUmask()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 022;
+    if (status) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1)
+                break;
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(mask);
 }
 
 [[noreturn]] void RaiseReplace(const std::string& target, int osError)
@@ -194,6 +213,59 @@ void RemoveStaleTemporaries(const TFolderHandle& folder, const std::string& stem
             folder.Remove(name);
 }
 
+// Opens the caller's temporary `name` in `folder` for this save alone: two
+// programs saving one file under a fixed temporary name would write into one
+// file. The temporary is held locked (flock) from its open to the rename; a
+// second save waits for the first (at most the patience of a file group),
+// then finds the name free and makes it anew. Whatever else stands there (a
+// stale file of a killed save, a link or a file another user planted) is
+// removed, never written through; what cannot be removed, or a folder,
+// raises EFCreateError.
+int OpenNamedTemporary(const TFolderHandle& folder, const std::string& name, mode_t mode)
+{
+    constexpr auto patience = std::chrono::seconds{30};
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        int fd = ::openat(folder.Handle(), name.c_str(),
+                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::openat(folder.Handle(), name.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && (errno == EEXIST || errno == EINTR))
+            continue;
+        if (fd < 0 && errno != ELOOP && errno != ENXIO)
+            throw EFCreateError(folder.Path() + name, errno);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !TFolderHandle::Own(st)) {
+            if (fd >= 0)
+                ::close(fd);
+            if (::unlinkat(folder.Handle(), name.c_str(), 0) != 0 && errno != ENOENT)
+                throw EFCreateError(folder.Path() + name, errno);
+            continue;
+        }
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break; // no locks on this file system: nothing to tell apart
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd);
+                throw EFCreateError(folder.Path() + name, TSharingViolation{});
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds{20});
+        }
+        // The save we waited for renamed its temporary into place.
+        if (!folder.Names(name, fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (::fchmod(fd, mode & ~CurrentUmask()) != 0 || ::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFCreateError(folder.Path() + name, error);
+        }
+        return fd;
+    }
+}
+
 // Gives the new file open as `fd` the mode of the file it replaces, and its
 // owner and group where the system lets us, by descriptor.
 void TakeOverMode(int fd, const struct stat& old)
@@ -281,7 +353,7 @@ void ReplaceThroughTemporary(const std::string& target, const TReplacePlace& pla
         fd = freshFolder.CreateUnique(stem, kReplaceExtension, freshMode, fresh);
     } else {
         fresh = ExtractFileName(names.Temporary);
-        fd = freshFolder.CreateFresh(fresh, freshMode);
+        fd = OpenNamedTemporary(freshFolder, fresh, freshMode);
     }
     // Held open up to the rename: the next save tells a temporary in use
     // from one a killed save left by the writing it denies.
