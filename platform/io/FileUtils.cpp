@@ -179,15 +179,17 @@ std::string ReplaceStem(const std::string& name)
 }
 
 // True for a temporary of ours that a killed save left: a regular file of
-// the folder (no link) that belongs to us and that no save holds open (a
-// live save denies writing to its temporary until the rename).
+// the folder (no link) that belongs to us and that no save holds (a live
+// save locks its temporary until the rename; older ones denied writing).
 bool StaleTemporary(const TFolderHandle& folder, const std::string& name)
 {
     struct stat st {};
     if (!folder.Stat(name, st) || !TFolderHandle::Own(st))
         return false;
     const THandleHolder handle(folder.OpenRegular(name, O_RDONLY));
-    return handle.Get() >= 0 && !HandleWriteDenied(handle.Get());
+    if (handle.Get() < 0 || HandleWriteDenied(handle.Get()))
+        return false;
+    return ::flock(handle.Get(), LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
 // Removes the temporaries of `stem` in `folder` that killed saves left.
@@ -355,22 +357,35 @@ void ReplaceThroughTemporary(const std::string& target, const TReplacePlace& pla
         fresh = ExtractFileName(names.Temporary);
         fd = OpenNamedTemporary(freshFolder, fresh, freshMode);
     }
-    // Held open up to the rename: the next save tells a temporary in use
-    // from one a killed save left by the writing it denies.
-    TFileStream stream(freshFolder.Path() + fresh, fd, fmOpenReadWrite | fmShareExclusive);
+    // Locked (flock) up to the rename: the next save tells a temporary in
+    // use from one a killed save left. The writing goes through a stream of
+    // its own on the file, whose share marks go when it closes, before the
+    // rename: a reader that opens the new file at once finds it free.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const std::string shown = freshFolder.Path() + fresh;
     try {
-        writer(stream);
-        if (::fsync(stream.Handle()) != 0)
+        {
+            const int writing =
+                ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDWR | O_CLOEXEC);
+            if (writing < 0)
+                throw EFCreateError(shown, errno);
+            TFileStream stream(shown, writing, fmOpenReadWrite | fmShareExclusive);
+            writer(stream);
+            stream.Flush();
+        }
+        if (::fsync(fd) != 0)
             throw EWriteError("Stream write error: " + SysErrorMessage(errno));
         if (place.HadOld())
-            TakeOverMode(stream.Handle(), place.st);
+            TakeOverMode(fd, place.st);
         Report(names, rsTemporaryWritten);
-        MoveIntoPlace(target, place, freshFolder, fresh, stream.Handle(), names);
+        MoveIntoPlace(target, place, freshFolder, fresh, fd, names);
     } catch (...) {
-        if (freshFolder.Names(fresh, stream.Handle()))
+        if (freshFolder.Names(fresh, fd))
             freshFolder.Remove(fresh);
+        ::close(fd);
         throw;
     }
+    ::close(fd);
 }
 
 } // namespace
