@@ -6,11 +6,10 @@
 // stayed as it was. Acting as another user needs the superuser (as CI runs
 // the tests); CanActAsAnotherUser tells whether a test can.
 
-#include <sys/types.h>
-
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace ovl::test {

@@ -183,9 +183,8 @@ TMemberPlace PlaceOf(const TFolderHandle& Dir, const std::string& Real, bool Fol
 
 /// Where an entry's new file stands before its move: in the journal's
 /// folder, or beside the real file for a copy across devices.
-std::pair<const TFolderHandle*, std::string> MovedOf(const TFolderHandle& Dir,
-                                                     const TMemberPlace& Place,
-                                                     const TJournalEntry& E)
+std::pair<const TFolderHandle*, std::string>
+MovedOf(const TFolderHandle& Dir, const TMemberPlace& Place, const TJournalEntry& E)
 {
     if (E.Moved.empty())
         return {&Place.Folder, Place.Name + "$"};
@@ -256,8 +255,7 @@ void CompleteForward(const TFolderHandle& Dir, const std::vector<TJournalEntry>&
     }
 }
 
-void UndoBack(const TFolderHandle& Dir, const std::vector<TJournalEntry>& Entries,
-              bool FollowLinks)
+void UndoBack(const TFolderHandle& Dir, const std::vector<TJournalEntry>& Entries, bool FollowLinks)
 {
     for (const TJournalEntry& E : Entries) {
         const TMemberPlace Place = PlaceOf(Dir, E.Real, FollowLinks);
@@ -632,7 +630,8 @@ TPrepared Prepare(const TFolderHandle& Dir, const std::string& Journal, const TF
                                     "\": it is not in the folder of its save journal",
                                 *Name);
     TPrepared P{{ExtractFileName(M.Target), ExtractFileName(M.Fresh), ""},
-                PlaceOf(Dir, ExtractFileName(M.Target), true), ExtractFileName(M.Fresh)};
+                PlaceOf(Dir, ExtractFileName(M.Target), true),
+                ExtractFileName(M.Fresh)};
     struct stat Old {};
     const int OldHandle = OpenOld(M, P.Place, Old);
     int Fresh = -1;

@@ -61,12 +61,15 @@ struct TFileGroup {
 /// descriptor relative to the journal's folder. Each new file takes the
 /// mode of the file it replaces, and its owner where the system allows; a
 /// Fresh file must be a regular file of the user who saves. A Target that
-/// is a symbolic link is followed only when that user made it. The old contents are linked (or copied) to their Backup
-/// names first and stay there with KeepBackups, else they go once the group
+/// is a symbolic link is followed only when that user made it. The old contents are linked (or
+/// copied) to their Backup names first and stay there with KeepBackups, else they go once the group
 /// is in place. Targets, Fresh and Backup names lie in the journal's folder
 /// (a Target may be a link elsewhere). On failure every target has its old
 /// contents again, the Fresh files are gone, and EFCreateError (or the write
 /// error) is raised.
+/// Fresh files written before the hold is taken may be taken for what a
+/// killed save left by an open meanwhile (see TFileGroup::Temporaries): a
+/// save writes them under the hold of LockFileGroup.
 /// OnStep, when given, is told how many files were moved into place, once
 /// the journal is written before each move and after the last: a test
 /// stops the process there.

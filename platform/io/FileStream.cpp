@@ -302,8 +302,7 @@ void TFileStream::Settle(uint16_t mode, bool create)
     };
     try {
         if (!RequestOf(mode, share, flags))
-            throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"",
-                              FFileName);
+            throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"", FFileName);
         struct stat st {};
         if (::fstat(FHandle, &st) != 0)
             fail(errno);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,9 +15,8 @@
 #include <memory>
 #include <string_view>
 #include <sys/file.h>
-#include <thread>
-#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -228,8 +228,8 @@ int OpenNamedTemporary(const TFolderHandle& folder, const std::string& name, mod
     constexpr auto patience = std::chrono::seconds{30};
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-        int fd = ::openat(folder.Handle(), name.c_str(),
-                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int fd =
+            ::openat(folder.Handle(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT)
             fd = ::openat(folder.Handle(), name.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -309,8 +309,7 @@ void MakeBackup(const std::string& target, const TReplacePlace& place, const TRe
         if (from.Get() < 0)
             RaiseReplace(target, errno);
         SafeReplaceFile(
-            names.Backup, [&from](TStream& out) { CopyHandle(from.Get(), out); },
-            TReplaceNames());
+            names.Backup, [&from](TStream& out) { CopyHandle(from.Get(), out); }, TReplaceNames());
     }
     Report(names, rsBackupMade);
 }
@@ -346,8 +345,8 @@ void ReplaceThroughTemporary(const std::string& target, const TReplacePlace& pla
     // the writing itself.
     const mode_t freshMode = place.HadOld() ? 0600 : 0666;
     std::string fresh;
-    TFolderHandle freshFolder = names.Temporary.empty() ? place.folder.Open("")
-                                                        : TFolderHandle::Of(names.Temporary);
+    TFolderHandle freshFolder =
+        names.Temporary.empty() ? place.folder.Open("") : TFolderHandle::Of(names.Temporary);
     int fd = -1;
     if (names.Temporary.empty()) {
         const std::string stem = ReplaceStem(place.name);

@@ -16,8 +16,7 @@ TFolderHandle::TFolderHandle(const std::string& Folder)
     : FPath(Folder.empty() || Folder.back() == '/' ? Folder : Folder + '/')
 {
     do
-        FHandle = ::open(Folder.empty() ? "." : Folder.c_str(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        FHandle = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (FHandle < 0 && errno == EINTR);
     if (FHandle < 0)
         throw EFOpenError(Folder.empty() ? "." : Folder, errno);
@@ -39,10 +38,7 @@ TFolderHandle TFolderHandle::Open(const std::string& Relative) const
     while (Handle < 0 && errno == EINTR);
     if (Handle < 0)
         throw EFOpenError(Path.empty() ? FPath : Path, errno);
-    return TFolderHandle(Relative.empty() ? FPath
-                         : Path.back() == '/' ? Path
-                                              : Path + '/',
-                         Handle);
+    return TFolderHandle(Relative.empty() ? FPath : Path.back() == '/' ? Path : Path + '/', Handle);
 }
 
 TFolderHandle::TFolderHandle(TFolderHandle&& Other) noexcept
@@ -86,8 +82,8 @@ int TFolderHandle::CreateFresh(const std::string& Name, mode_t Mode) const
         throw EFCreateError(FPath + Name, errno);
     int Handle = -1;
     do
-        Handle = ::openat(FHandle, Name.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+        Handle = ::openat(FHandle, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          Mode);
     while (Handle < 0 && errno == EINTR);
     if (Handle < 0)
         throw EFCreateError(FPath + Name, errno);
@@ -150,9 +146,8 @@ std::string OwnLinkText(int Handle, const std::string& Shown)
     if (::fstat(Handle, &St) != 0)
         throw EFCreateError(Shown, errno);
     if (St.st_uid != ::geteuid())
-        throw EFCreateError("Cannot create file \"" + Shown +
-                                "\": it is a symbolic link another user made",
-                            Shown);
+        throw EFCreateError(
+            "Cannot create file \"" + Shown + "\": it is a symbolic link another user made", Shown);
     std::string Text(4096, '\0');
     const ssize_t Got = ::readlinkat(Handle, "", Text.data(), Text.size());
     if (Got <= 0 || static_cast<std::size_t>(Got) >= Text.size())
@@ -168,8 +163,7 @@ TFolderHandle TFolderHandle::Follow(std::string& Name) const
     constexpr int MaxLinks = 8;
     TFolderHandle Folder = Open("");
     for (int Links = 0;; ++Links) {
-        const int Handle =
-            ::openat(Folder.FHandle, Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int Handle = ::openat(Folder.FHandle, Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         struct stat St {};
         if (Handle < 0 || ::fstat(Handle, &St) != 0 || !S_ISLNK(St.st_mode)) {
             if (Handle >= 0)

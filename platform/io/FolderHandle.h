@@ -6,8 +6,8 @@
 // between a check and a use is never written through, moved or given a mode.
 
 #include <string>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace ovl {
 

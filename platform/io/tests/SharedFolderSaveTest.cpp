@@ -4,6 +4,7 @@
 // folder may be written, moved or given another mode.
 
 #include "platform/io/FileGroup.h"
+#include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/FolderHandle.h"
 #include "platform/io/Stream.h"
@@ -80,7 +81,8 @@ struct SharedGroup {
         std::string Journal = Direction + Z;
         for (int I = 0; I < 3; ++I) {
             WriteAnew(Backup(I), "old" + Letter(I));
-            Journal += "g." + Letter(I) + Z + "g." + Letter(I) + "$" + Z + "g." + Letter(I) + "~" + Z;
+            Journal +=
+                "g." + Letter(I) + Z + "g." + Letter(I) + "$" + Z + "g." + Letter(I) + "~" + Z;
         }
         WriteAnew(Folder / "g.j", Journal);
     }
@@ -159,7 +161,8 @@ TEST(SharedFolderSave, AJournalWithPlantedFilesIsOnlyRead)
     for (const bool Sticky : {false, true})
         for (const std::string Direction : {"back", "forward"})
             for (const std::string Planted : {"g.b~", "g.b$", "g.j", "g.b"}) {
-                SCOPED_TRACE(std::string(Sticky ? "sticky " : "plain ") + Direction + " " + Planted);
+                SCOPED_TRACE(std::string(Sticky ? "sticky " : "plain ") + Direction + " " +
+                             Planted);
                 SharedGroup G(Sticky);
                 G.Torn(Direction);
                 if (Planted == "g.j") {
@@ -216,6 +219,30 @@ TEST(SharedFolderSave, AMemberSwappedForALinkDuringOpensIsNeverFollowed)
     ::waitpid(Swapper, nullptr, 0);
     EXPECT_EQ(G.Folder.VictimChange(), "");
     EXPECT_GT(Completed, 0) << "no open completed a journal: the swapper won every round";
+}
+
+// A file created at a name where the other user put a link is refused,
+// naming the file; a link of our own is followed as ever.
+TEST(SharedFolderSave, ACreatedFileFollowsOnlyOurOwnLinks)
+{
+    SKIP_UNLESS_ROOT();
+    for (const bool Sticky : {false, true}) {
+        SCOPED_TRACE(Sticky ? "sticky" : "plain");
+        SharedFolder Folder(Sticky);
+        Folder.PlantLinks({"export.dxf"});
+        const std::string Said = Outcome([&] { TFileStream(Folder / "export.dxf", fmCreate); });
+        // Refused by us, or in a sticky folder by the system itself.
+        EXPECT_NE(Said.find("export.dxf"), std::string::npos) << Said;
+        EXPECT_EQ(Folder.VictimChange(), "");
+
+        TestFolder Own;
+        std::filesystem::create_symlink(Own / "real.dxf", Folder / "mine.dxf");
+        {
+            TFileStream Created(Folder / "mine.dxf", fmCreate);
+            Created.WriteBuffer("ours", 4);
+        }
+        EXPECT_EQ(ReadText(Own / "real.dxf"), "ours");
+    }
 }
 
 // A save killed before it wrote its journal leaves its temporaries and an
