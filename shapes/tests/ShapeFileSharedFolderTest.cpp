@@ -69,8 +69,26 @@ TEST(ShapeFileSharedFolder, SavesAndOpensFollowNoPlantedLink)
         }
 }
 
-// Saves killed at random moments, many before their journal records a
-// move: after the next open no temporary of theirs is left.
+// The XML form is one file saved through a temporary of its own: a link at
+// its name is refused, and nothing outside the folder changes.
+TEST(ShapeFileSharedFolder, TheXmlFormFollowsNoPlantedLink)
+{
+    if (!SharedFolder::CanActAsAnotherUser())
+        GTEST_SKIP() << "acting as a second user needs root (as CI runs the tests)";
+    for (const bool Sticky : {false, true}) {
+        SCOPED_TRACE(Sticky ? "sticky" : "plain");
+        SharedFolder Folder(Sticky);
+        auto File = SampleFile(stPoint);
+        Folder.PlantLinks({"a.shpx"});
+        const std::string Said = Outcome([&] { File->SaveCopyTo(Folder / "a.shpx"); });
+        EXPECT_NE(Said.find("a.shpx"), std::string::npos) << Said;
+        EXPECT_EQ(Folder.VictimChange(), "") << Said;
+    }
+}
+
+// A save killed before its journal recorded a move leaves its temporaries
+// and the empty journal of its hold: the next open removes them. Saves
+// killed at random moments leave no temporary after the next open either.
 TEST(ShapeFileSharedFolder, TemporariesOfAKilledSaveGoWithTheNextOpen)
 {
     TestFolder Folder;
@@ -79,19 +97,21 @@ TEST(ShapeFileSharedFolder, TemporariesOfAKilledSaveGoWithTheNextOpen)
     for (int I = 0; I < 3000; ++I)
         File->Shapes().Add();
     File->SaveCopyTo(Name);
+    for (const char* Temporary : {"a.sh$", "a.sx$", "a.db$"})
+        WriteText(Folder / Temporary, "half written");
+    WriteText(Folder / "a.shj", "");
+    TShapeFile().OpenFromFile(Name);
+    EXPECT_EQ(Folder.Entries(), (std::vector<std::string>{"a.cpg", "a.dbf", "a.shp", "a.shx"}));
+
     std::mt19937 Random(177);
-    int Left = 0;
     for (int Round = 0; Round < 12; ++Round) {
-        RunAndKillAfter([&] { File->SaveCopyTo(Name); }, static_cast<int>(Random() % 20000));
-        for (const std::string& Entry : Folder.Entries())
-            Left += Entry.back() == '$' ? 1 : 0;
+        RunAndKillAfter([&] { File->SaveCopyTo(Name); }, static_cast<int>(Random() % 200000));
         TShapeFile Read;
         Read.OpenFromFile(Name);
         EXPECT_EQ(Read.Shapes().Count(), 3001);
         for (const std::string& Entry : Folder.Entries())
             EXPECT_NE(Entry.back(), '$') << Entry << " left after round " << Round;
     }
-    EXPECT_GT(Left, 0) << "no kill landed while temporaries stood";
 }
 
 } // namespace
