@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -93,18 +94,18 @@ bool LinksUnsupported(int error)
 // Closes a descriptor when it goes out of scope.
 class THandleHolder {
 public:
-    explicit THandleHolder(int handle = -1) : fHandle(handle) {}
+    explicit THandleHolder(int handle = -1) : FHandle(handle) {}
     THandleHolder(const THandleHolder&) = delete;
     THandleHolder& operator=(const THandleHolder&) = delete;
     ~THandleHolder()
     {
-        if (fHandle >= 0)
-            ::close(fHandle);
+        if (FHandle >= 0)
+            ::close(FHandle);
     }
-    int Get() const { return fHandle; }
+    int Get() const { return FHandle; }
 
 private:
-    int fHandle;
+    int FHandle;
 };
 
 // The file a save replaces, found once: its folder, its name there (a link
@@ -127,8 +128,15 @@ TReplacePlace FindReplaceTarget(const std::string& target)
     std::string name = ExtractFileName(target);
     if (name.empty() || name == "." || name == "..")
         RaiseReplace(target, EISDIR);
-    TFolderHandle folder = TFolderHandle::Of(target).Follow(name);
-    TReplacePlace place{std::move(folder), name, nullptr};
+    std::optional<TFolderHandle> found;
+    try {
+        found.emplace(TFolderHandle::Of(target).Follow(name));
+    } catch (const EFOpenError& e) {
+        // A folder on the way that is missing or closed to us: the file
+        // cannot be created.
+        RaiseReplace(target, e.OSError());
+    }
+    TReplacePlace place{std::move(*found), name, nullptr};
     const int handle =
         ::openat(place.folder.Handle(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (handle < 0) {
