@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ovl {
 
@@ -330,6 +331,12 @@ std::unique_ptr<TFileStream> CreateOrTruncateFileStream(const std::string& FileN
     try {
         return std::make_unique<TFileStream>(FileName, Mode);
     } catch (const EFileStreamError&) {
+        // A link another user made was refused for a reason: it is never
+        // opened another way.
+        struct stat Link {};
+        if (::lstat(FileName.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode) &&
+            Link.st_uid != ::geteuid())
+            throw;
         auto Stream = std::make_unique<TFileStream>(FileName, fmOpenReadWrite | fmShareDenyWrite);
         try {
             Stream->SetSize(0);

@@ -16,6 +16,7 @@
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Variant.h"
 #include "testsupport/ExternalTool.h"
+#include "testsupport/SharedFolder.h"
 #include "testsupport/TestFolder.h"
 
 #include <filesystem>
@@ -670,6 +671,39 @@ TEST_F(CompositionStorage, DocumentInfoIsReadWithoutOpeningTheDocument)
             EXPECT_EQ(info.Preview->Height(), 2);
         }
     }
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+// Another user of a shared folder plants links at the document's name and
+// at the names its XML form and a backup would take: a save writes none of
+// them through, in a plain and in a sticky folder.
+TEST_F(CompositionStorage, ASaveInASharedFolderFollowsNoPlantedLink)
+{
+    if (!SharedFolder::CanActAsAnotherUser())
+        GTEST_SKIP() << "acting as a second user needs root (as CI runs the tests)";
+    for (const bool sticky : {false, true})
+        for (const std::string planted : {"plan.map", "plan.map~", "plan.xml"}) {
+            SCOPED_TRACE(std::string(sticky ? "sticky " : "plain ") + planted);
+            SharedFolder folder(sticky);
+            TComposition composition(Unit);
+            composition.SetCaption("План");
+            if (planted != "plan.map")
+                composition.SaveCopyTo(folder / "plan.map");
+            folder.PlantLinks({planted});
+            for (const std::string name : {"plan.map", "plan.xml"}) {
+                std::string said;
+                try {
+                    composition.SaveCopyTo(folder / name);
+                } catch (const Exception& e) {
+                    said = e.Message();
+                    EXPECT_NE(said.find(name), std::string::npos) << said;
+                }
+                EXPECT_EQ(folder.VictimChange(), "") << name << ": " << said;
+            }
+        }
 }
 
 } // namespace ovl::test

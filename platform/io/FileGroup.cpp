@@ -2,6 +2,8 @@
 
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/FolderHandle.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +13,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* SForward = "forward";
 constexpr const char* SBack = "back";
+constexpr const char* SForeignJournal =
+    "it, a file it would move or a link at a member's name belongs to another user";
 
 /// One move the journal records, by names in the journal's folder: Moved
 /// goes to Real; Backup ("" for none) holds the old contents. Moved is ""
@@ -120,17 +123,6 @@ void SyncPath(const std::string& Path, int Flags)
     ::close(Fd);
 }
 
-/// Syncs the journal's folder and the folders of files the members link to.
-void SyncFolders(const std::string& Journal, const std::vector<TJournalEntry>& Entries)
-{
-    const std::string Folder = FolderPrefix(Journal);
-    std::set<std::string> Folders = {FolderOfEntry(Journal)};
-    for (const TJournalEntry& E : Entries)
-        Folders.insert(FolderOfEntry(RealTarget(Folder + E.Real)));
-    for (const std::string& Each : Folders)
-        SyncPath(Each, O_RDONLY | O_DIRECTORY);
-}
-
 /// The journal: the direction, then three names per entry, each ended by a
 /// NUL (names hold any other byte). Written whole under its name or not at
 /// all.
@@ -174,42 +166,135 @@ bool ParseJournal(const TFileGroup& Group, const std::string& Bytes, std::string
     return true;
 }
 
-void Rename(const std::string& From, const std::string& To)
+/// Where a member's file lies: the folder and the name there of the file at
+/// a member's name, a link the user made followed (FollowLinks) or none
+/// (else the member's own name).
+struct TMemberPlace {
+    TFolderHandle Folder;
+    std::string Name;
+};
+
+TMemberPlace PlaceOf(const TFolderHandle& Dir, const std::string& Real, bool FollowLinks)
 {
-    if (std::rename(From.c_str(), To.c_str()) != 0)
-        throw EFCreateError(To, errno);
+    std::string Name = Real;
+    TFolderHandle Folder = FollowLinks ? Dir.Follow(Name) : Dir.Open("");
+    return {std::move(Folder), std::move(Name)};
 }
 
-// A member that is a symbolic link is followed, as the save that wrote the
-// journal followed it; only a save of the group gets here for such a journal
-// (NamesALink), so the link is one its user saves through.
-void CompleteForward(const std::string& Folder, const std::vector<TJournalEntry>& Entries)
+/// Where an entry's new file stands before its move: in the journal's
+/// folder, or beside the real file for a copy across devices.
+std::pair<const TFolderHandle*, std::string>
+MovedOf(const TFolderHandle& Dir, const TMemberPlace& Place, const TJournalEntry& E)
+{
+    if (E.Moved.empty())
+        return {&Place.Folder, Place.Name + "$"};
+    return {&Dir, E.Moved};
+}
+
+/// Copies the file open as From to a new file Name in Into (whatever stood
+/// there goes first, never written through) and syncs it; the descriptor
+/// of the copy, which the caller closes.
+int CopyInto(int From, const TFolderHandle& Into, const std::string& Name, mode_t Mode)
+{
+    const int Copy = Into.CreateFresh(Name, Mode);
+    try {
+        TFileStream Out(Into.Path() + Name, ::dup(Copy), fmOpenReadWrite | fmShareExclusive);
+        THandleStream In(From);
+        In.Seek(0, soBeginning);
+        Out.CopyFrom(In, 0);
+        Out.Flush();
+        if (::fsync(Copy) != 0)
+            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+    } catch (...) {
+        ::close(Copy);
+        Into.Remove(Name);
+        throw;
+    }
+    return Copy;
+}
+
+/// Moves Name of From to To of Into; across devices by a copy beside To
+/// renamed over it.
+void MoveAcross(const TFolderHandle& From, const std::string& Name, const TFolderHandle& Into,
+                const std::string& To)
+{
+    if (::renameat(From.Handle(), Name.c_str(), Into.Handle(), To.c_str()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw EFCreateError(Into.Path() + To, errno);
+    const int Source = From.OpenRegular(Name, O_RDONLY);
+    if (Source < 0)
+        throw EFOpenError(From.Path() + Name, errno);
+    struct stat St {};
+    ::fstat(Source, &St);
+    int Copy = -1;
+    try {
+        Copy = CopyInto(Source, Into, To + "$", St.st_mode & 07777);
+    } catch (...) {
+        ::close(Source);
+        throw;
+    }
+    ::close(Source);
+    ::close(Copy);
+    Into.Rename(To + "$", Into, To);
+    From.Remove(Name);
+}
+
+// A member that is a symbolic link the user made is followed, as the save
+// that wrote the journal followed it; only a save of the group follows
+// links (a reader leaves such a journal to it), and one another user made
+// is never followed.
+void CompleteForward(const TFolderHandle& Dir, const std::vector<TJournalEntry>& Entries,
+                     bool FollowLinks)
 {
     for (const TJournalEntry& E : Entries) {
-        const std::string Moved = MovedPath(Folder, E);
-        if (EntryExists(Moved))
-            Rename(Moved, RealTarget(Folder + E.Real));
+        const TMemberPlace Place = PlaceOf(Dir, E.Real, FollowLinks);
+        const auto [From, Name] = MovedOf(Dir, Place, E);
+        if (From->Exists(Name))
+            From->Rename(Name, Place.Folder, Place.Name);
     }
 }
 
-void UndoBack(const std::string& Folder, const std::vector<TJournalEntry>& Entries)
+void UndoBack(const TFolderHandle& Dir, const std::vector<TJournalEntry>& Entries, bool FollowLinks)
 {
     for (const TJournalEntry& E : Entries) {
-        const std::string Moved = MovedPath(Folder, E);
-        const std::string Real = Folder + E.Real;
-        if (EntryExists(Moved))
-            ::unlink(Moved.c_str()); // never moved in
-        else if (!E.Backup.empty() && EntryExists(Folder + E.Backup))
-            SafeReplaceFile(Real, Folder + E.Backup, false); // a rename, or a copy across devices
+        const TMemberPlace Place = PlaceOf(Dir, E.Real, FollowLinks);
+        const auto [From, Name] = MovedOf(Dir, Place, E);
+        if (From->Exists(Name))
+            From->Remove(Name); // never moved in
+        else if (!E.Backup.empty() && Dir.Exists(E.Backup))
+            MoveAcross(Dir, E.Backup, Place.Folder, Place.Name);
         else if (E.Backup.empty())
-            ::unlink(Real.c_str()); // there was no old file
+            Place.Folder.Remove(Place.Name); // there was no old file
     }
+}
+
+/// True when the journal's moves may be made by the user who runs us: the
+/// journal is that user's, and so is every file the moves take (a new file
+/// or a backup: a regular file of the folder, no link), and no member's
+/// name is a link another user made (none at all without FollowLinks).
+bool MayApply(const TFileGroupLock& Lock, const TFolderHandle& Dir,
+              const std::vector<TJournalEntry>& Entries, bool FollowLinks)
+{
+    if (!Lock.Own())
+        return false;
+    const auto OwnOrMissing = [&](const std::string& Name) {
+        struct stat St {};
+        return Name.empty() || !Dir.Stat(Name, St) ? true : TFolderHandle::Own(St);
+    };
+    return std::all_of(Entries.begin(), Entries.end(), [&](const TJournalEntry& E) {
+        struct stat St {};
+        if (Dir.Stat(E.Real, St) && S_ISLNK(St.st_mode) &&
+            (!FollowLinks || St.st_uid != ::geteuid()))
+            return false;
+        return OwnOrMissing(E.Moved) && OwnOrMissing(E.Backup);
+    });
 }
 
 /// Where the generation Entries make whole keeps each member, when the
 /// moves cannot be made: for a replacement being completed the new file
 /// where it was not yet moved; for one being undone the old file at its
-/// name or in its backup.
+/// name or in its backup. Only read: names are good enough here.
 std::vector<std::pair<std::string, std::string>>
 SourcesOf(const std::string& Folder, const std::string& Direction,
           const std::vector<TJournalEntry>& Entries)
@@ -230,110 +315,83 @@ SourcesOf(const std::string& Folder, const std::string& Direction,
     return Sources;
 }
 
-/// Gives Path the mode of the old file, and its owner where allowed.
-void TakeOver(const std::string& Path, const struct stat& Old)
+/// Syncs the journal's folder and the folders of the files its members
+/// stand for.
+void SyncFolders(const TFolderHandle& Dir, const std::vector<TJournalEntry>& Entries,
+                 bool FollowLinks)
 {
-    if (::chmod(Path.c_str(), Old.st_mode & 07777) != 0)
-        throw EFCreateError(Path, errno);
-    // Only the owner's group or root may give a file away: otherwise the
-    // new file stays ours.
-    if (::chown(Path.c_str(), Old.st_uid, Old.st_gid) != 0 && errno != EPERM)
-        throw EFCreateError(Path, errno);
+    for (const TJournalEntry& E : Entries)
+        PlaceOf(Dir, E.Real, FollowLinks).Folder.Sync();
+    Dir.Sync();
 }
-
-/// Fresh as a file on the device of Real's folder, to be renamed there.
-std::string OnTargetDevice(const std::string& Fresh, const std::string& Real)
-{
-    struct stat FreshSt {};
-    struct stat FolderSt {};
-    if (::stat(Fresh.c_str(), &FreshSt) != 0)
-        throw EFOpenError(Fresh, errno);
-    if (::stat(FolderOfEntry(Real).c_str(), &FolderSt) != 0)
-        throw EFCreateError(Real, errno);
-    if (FreshSt.st_dev == FolderSt.st_dev)
-        return Fresh;
-    // Named after the file it replaces, not at random: a save killed while
-    // copying leaves this one file, which the next save of the group (the
-    // only one that may, holding the journal) writes over.
-    const std::string Copy = Real + "$";
-    try {
-        TFileStream In(Fresh, fmOpenRead | fmShareDenyWrite);
-        TFileStream Out(Copy, fmCreate | fmShareExclusive);
-        ::fchmod(Out.Handle(), 0600);
-        Out.CopyFrom(In, 0);
-    } catch (...) {
-        ::unlink(Copy.c_str());
-        throw;
-    }
-    ::unlink(Fresh.c_str());
-    return Copy;
-}
-
-/// Links (or, across devices, copies) Real to Backup, replacing a file there.
-void BackUp(const std::string& Real, const std::string& Backup)
-{
-    ::unlink(Backup.c_str());
-    if (::link(Real.c_str(), Backup.c_str()) == 0)
-        return;
-    try {
-        TFileStream In(Real, fmOpenRead | fmShareDenyNone);
-        TFileStream Out(Backup, fmCreate);
-        Out.CopyFrom(In, 0);
-    } catch (...) {
-        ::unlink(Backup.c_str());
-        throw;
-    }
-}
-
-} // namespace
-
-namespace {
 
 /// Completes or undoes the moves Entries record, as Direction says, and
 /// empties the held journal.
-void Apply(TFileGroupLock& Lock, const std::string& Direction,
-           const std::vector<TJournalEntry>& Entries)
+void Apply(TFileGroupLock& Lock, const TFolderHandle& Dir, const std::string& Direction,
+           const std::vector<TJournalEntry>& Entries, bool FollowLinks)
 {
-    const std::string Folder = FolderPrefix(Lock.Journal());
     if (Direction == SForward)
-        CompleteForward(Folder, Entries);
+        CompleteForward(Dir, Entries, FollowLinks);
     else
-        UndoBack(Folder, Entries);
-    SyncFolders(Lock.Journal(), Entries);
+        UndoBack(Dir, Entries, FollowLinks);
+    SyncFolders(Dir, Entries, FollowLinks);
     Lock.Clear();
-    SyncPath(FolderOfEntry(Lock.Journal()), O_RDONLY | O_DIRECTORY);
+    Dir.Sync();
 }
 
-/// Completes or undoes what the held journal records and empties it. True
-/// when it recorded moves.
+/// Removes what a save killed before it wrote its journal left: the
+/// temporaries of Group that are regular files of the user's own (another
+/// user's file, or a link, is no temporary of ours).
+void RemoveStaleTemporaries(const TFileGroup& Group, const TFolderHandle& Dir)
+{
+    const std::string Stem = ChangeFileExt(ExtractFileName(Group.Journal), "");
+    for (const std::string& Extension : Group.Temporaries)
+        for (const std::string& Each : {Extension, AnsiUpperCase(Extension)}) {
+            struct stat St {};
+            if (Dir.Stat(Stem + Each, St) && TFolderHandle::Own(St))
+                Dir.Remove(Stem + Each);
+        }
+}
+
+/// Completes or undoes what the held journal records and empties it; only
+/// a journal of the user's own, through links of the user's own. True when
+/// it recorded moves. Raises EFileGroupJournalError for one it may not
+/// complete.
 bool RecoverHeld(TFileGroupLock& Lock, const TFileGroup& Group)
 {
     std::string Direction;
     std::vector<TJournalEntry> Entries;
-    // A journal no replacement of ours wrote is left alone.
+    const TFolderHandle Dir = TFolderHandle::Of(Group.Journal);
+    // A journal no replacement of ours wrote is left alone. Stale
+    // temporaries are not removed here: a caller may have written the new
+    // files before it took the hold.
     if (!ParseJournal(Group, Lock.Read(), Direction, Entries))
         return false;
-    Apply(Lock, Direction, Entries);
+    if (!MayApply(Lock, Dir, Entries, true))
+        throw EFileGroupJournalError(Group.Journal, SForeignJournal);
+    Apply(Lock, Dir, Direction, Entries, true);
     return true;
-}
-
-/// True when a file at a member's name the journal records is a symbolic
-/// link. Completing such a journal writes where the link points: a reader
-/// leaves that to a save of the group, since the journal and the link may
-/// have come with the data (an archive, a shared folder) and point at any
-/// file the reader may write.
-bool NamesALink(const std::string& Folder, const std::vector<TJournalEntry>& Entries)
-{
-    return std::any_of(Entries.begin(), Entries.end(), [&](const TJournalEntry& E) {
-        std::error_code Ec;
-        return std::filesystem::is_symlink(Folder + E.Real, Ec);
-    });
 }
 
 /// True for the failures of a folder the process may not change.
 bool Denied(int Error)
 {
     return Error == EACCES || Error == EPERM || Error == EROFS;
+}
+
+/// Holds Group's journal for a reader, waiting until Deadline at most.
+std::optional<TFileGroupLock> AcquireForReading(const TFileGroup& Group,
+                                                std::chrono::steady_clock::time_point Deadline)
+{
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        Deadline - std::chrono::steady_clock::now());
+    if (Left.count() <= 0)
+        throw EFileGroupBusy(Group.Journal, Group.Patience);
+    try {
+        return TFileGroupLock::Acquire(Group.Journal, false, Left);
+    } catch (const EFileGroupBusy&) {
+        throw EFileGroupBusy(Group.Journal, Group.Patience);
+    }
 }
 
 } // namespace
@@ -358,20 +416,29 @@ bool RecoverFileGroup(const TFileGroup& Group)
 
 TFileGroupReading WaitForFileGroup(const TFileGroup& Group)
 {
+    return WaitForFileGroup(Group, std::chrono::steady_clock::now() + Group.Patience);
+}
+
+TFileGroupReading WaitForFileGroup(const TFileGroup& Group,
+                                   std::chrono::steady_clock::time_point Deadline)
+{
     TFileGroupReading Reading;
-    std::optional<TFileGroupLock> Lock =
-        TFileGroupLock::Acquire(Group.Journal, false, Group.Patience);
+    std::optional<TFileGroupLock> Lock = AcquireForReading(Group, Deadline);
     if (!Lock)
         return Reading;
     std::string Direction;
     std::vector<TJournalEntry> Entries;
     const std::string Bytes = Lock->Read();
-    if (!ParseJournal(Group, Bytes, Direction, Entries))
+    const TFolderHandle Dir = TFolderHandle::Of(Group.Journal);
+    const bool Writable = ::faccessat(Dir.Handle(), ".", W_OK, AT_EACCESS) == 0;
+    if (!ParseJournal(Group, Bytes, Direction, Entries)) {
+        if (Writable)
+            RemoveStaleTemporaries(Group, Dir);
         return Reading;
-    if (!NamesALink(FolderPrefix(Group.Journal), Entries) &&
-        ::access(FolderOfEntry(Group.Journal).c_str(), W_OK) == 0) {
+    }
+    if (Writable && MayApply(*Lock, Dir, Entries, false)) {
         try {
-            Apply(*Lock, Direction, Entries);
+            Apply(*Lock, Dir, Direction, Entries, false);
             return Reading;
         } catch (const EFileStreamError& E) {
             if (!Denied(E.OSError()))
@@ -457,31 +524,202 @@ void ReplaceFileGroup(const std::vector<TFileGroupMember>& Members, const TFileG
 
 namespace {
 
-/// The journal's entry for M, its new file made ready beside the file it
-/// replaces and the old one backed up. Folder: the journal's.
-TJournalEntry Prepare(const std::string& Journal, const TFileGroupMember& M)
+/// A member made ready to move: its journal entry, where its file lies,
+/// where its new file stands and what that new file is.
+struct TPrepared {
+    TJournalEntry Entry;
+    TMemberPlace Place;
+    std::string Moved;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    /// The backup's own file, when one was made.
+    ino_t BackupInode = 0;
+
+    const TFolderHandle& MovedFolder(const TFolderHandle& Dir) const
+    {
+        return Entry.Moved.empty() ? Place.Folder : Dir;
+    }
+    /// True when Name in Folder is the very file (Inode) we made.
+    static bool Is(const TFolderHandle& Folder, const std::string& Name, ino_t Inode)
+    {
+        struct stat St {};
+        return Inode != 0 && Folder.Stat(Name, St) && St.st_ino == Inode;
+    }
+};
+
+/// The member's new file, open for reading: a regular file of the user's
+/// own in the journal's folder, never a link.
+int OpenFresh(const TFolderHandle& Dir, const TFileGroupMember& M)
+{
+    const int Handle = Dir.OpenRegular(ExtractFileName(M.Fresh), O_RDONLY);
+    struct stat St {};
+    if (Handle < 0)
+        throw EFOpenError(M.Fresh, errno);
+    if (::fstat(Handle, &St) != 0 || !TFolderHandle::Own(St)) {
+        ::close(Handle);
+        throw EFCreateError("Cannot create file \"" + M.Fresh + "\": another user made it",
+                            M.Fresh);
+    }
+    return Handle;
+}
+
+/// The file at the member's place, open as a path (-1 when there is none);
+/// its status in Old. A folder, or a file we may not write, is refused.
+int OpenOld(const TFileGroupMember& M, const TMemberPlace& Place, struct stat& Old)
+{
+    const int Handle =
+        ::openat(Place.Folder.Handle(), Place.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (Handle < 0 && errno == ENOENT)
+        return -1;
+    if (Handle < 0 || ::fstat(Handle, &Old) != 0)
+        throw EFCreateError(M.Target, errno);
+    if (S_ISDIR(Old.st_mode) ||
+        ::faccessat(Place.Folder.Handle(), Place.Name.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int Error = S_ISDIR(Old.st_mode) ? EISDIR : errno;
+        ::close(Handle);
+        throw EFCreateError(M.Target, Error);
+    }
+    return Handle;
+}
+
+/// Gives the backup name the old file open as Old (a second link to it, or
+/// a copy where there are none); the backup's inode.
+ino_t BackUp(const TFolderHandle& Dir, const std::string& Backup, int Old,
+             const TMemberPlace& Place)
+{
+    if (!Dir.Remove(Backup))
+        throw EFCreateError(Dir.Path() + Backup, errno);
+    if (!LinkHandle(Old, Dir, Backup)) {
+        const int Source = Place.Folder.OpenRegular(Place.Name, O_RDONLY);
+        if (Source < 0)
+            throw EFOpenError(Place.Folder.Path() + Place.Name, errno);
+        int Copy = -1;
+        try {
+            Copy = CopyInto(Source, Dir, Backup, 0600);
+        } catch (...) {
+            ::close(Source);
+            throw;
+        }
+        ::close(Source);
+        ::close(Copy);
+    }
+    struct stat St {};
+    return Dir.Stat(Backup, St) ? St.st_ino : 0;
+}
+
+/// Gives the new file open as Fresh the mode of the old file, and its owner
+/// where allowed, by descriptor.
+void TakeOver(int Fresh, const std::string& Name, const struct stat& Old)
+{
+    if (::fchmod(Fresh, Old.st_mode & 07777) != 0)
+        throw EFCreateError(Name, errno);
+    // Only root may give a file away: otherwise the new file stays ours.
+    if ((Old.st_uid != ::geteuid() || Old.st_gid != ::getegid()) &&
+        ::fchown(Fresh, Old.st_uid, Old.st_gid) != 0 && errno != EPERM)
+        throw EFCreateError(Name, errno);
+}
+
+/// M made ready to move: its new file beside the file it replaces (a copy
+/// there across devices), synced and given the old file's mode, and the
+/// old file backed up. Dir: the journal's folder.
+TPrepared Prepare(const TFolderHandle& Dir, const std::string& Journal, const TFileGroupMember& M)
 {
     for (const std::string* Name : {&M.Target, &M.Fresh, &M.Backup})
         if (!SameFolder(*Name, Journal))
             throw EFCreateError("Cannot create file \"" + *Name +
                                     "\": it is not in the folder of its save journal",
                                 *Name);
-    TJournalEntry E;
-    E.Real = ExtractFileName(M.Target);
-    const std::string Real = RealTarget(FolderPrefix(Journal) + E.Real);
+    TPrepared P{{ExtractFileName(M.Target), ExtractFileName(M.Fresh), ""},
+                PlaceOf(Dir, ExtractFileName(M.Target), true),
+                ExtractFileName(M.Fresh)};
     struct stat Old {};
-    const bool HadOld = ::stat(Real.c_str(), &Old) == 0;
-    if (HadOld && (S_ISDIR(Old.st_mode) || ::access(Real.c_str(), W_OK) != 0))
-        throw EFCreateError(M.Target, S_ISDIR(Old.st_mode) ? EISDIR : errno);
-    const std::string Moved = OnTargetDevice(M.Fresh, Real);
-    E.Moved = Moved == M.Fresh ? ExtractFileName(M.Fresh) : std::string();
-    SyncPath(Moved, O_RDONLY);
-    if (HadOld) {
-        TakeOver(Moved, Old);
-        BackUp(Real, M.Backup);
-        E.Backup = ExtractFileName(M.Backup);
+    const int OldHandle = OpenOld(M, P.Place, Old);
+    int Fresh = -1;
+    try {
+        Fresh = OpenFresh(Dir, M);
+        struct stat St {};
+        struct stat Folder {};
+        ::fstat(Fresh, &St);
+        ::fstat(P.Place.Folder.Handle(), &Folder);
+        if (St.st_dev != Folder.st_dev) {
+            // Named after the file it replaces, not at random: a save killed
+            // while copying leaves this one file, which the next save of the
+            // group (the only one that may, holding the journal) writes over.
+            const int Copy = CopyInto(Fresh, P.Place.Folder, P.Place.Name + "$", 0600);
+            ::close(Fresh);
+            Fresh = Copy;
+            Dir.Remove(P.Moved);
+            P.Entry.Moved.clear();
+            P.Moved = P.Place.Name + "$";
+        }
+        if (::fsync(Fresh) != 0)
+            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+        ::fstat(Fresh, &St);
+        P.Device = St.st_dev;
+        P.Inode = St.st_ino;
+        if (OldHandle >= 0) {
+            TakeOver(Fresh, M.Fresh, Old);
+            P.Entry.Backup = ExtractFileName(M.Backup);
+            P.BackupInode = BackUp(Dir, P.Entry.Backup, OldHandle, P.Place);
+        }
+    } catch (...) {
+        if (Fresh >= 0)
+            ::close(Fresh);
+        if (OldHandle >= 0)
+            ::close(OldHandle);
+        throw;
     }
-    return E;
+    ::close(Fresh);
+    if (OldHandle >= 0)
+        ::close(OldHandle);
+    return P;
+}
+
+/// Removes what a failed preparation made: the new files (ours only) and
+/// the backups made of the old ones.
+void Discard(const TFolderHandle& Dir, const std::vector<TFileGroupMember>& Members,
+             const std::vector<TPrepared>& Prepared)
+{
+    for (const TFileGroupMember& M : Members) {
+        struct stat St {};
+        if (Dir.Stat(ExtractFileName(M.Fresh), St) && TFolderHandle::Own(St))
+            Dir.Remove(ExtractFileName(M.Fresh));
+    }
+    for (const TPrepared& P : Prepared) {
+        if (TPrepared::Is(P.MovedFolder(Dir), P.Moved, P.Inode))
+            P.MovedFolder(Dir).Remove(P.Moved);
+        if (TPrepared::Is(Dir, P.Entry.Backup, P.BackupInode))
+            Dir.Remove(P.Entry.Backup);
+    }
+}
+
+/// Removes the backups the replacement made.
+void RemoveBackups(const TFolderHandle& Dir, const std::vector<TPrepared>& Prepared)
+{
+    for (const TPrepared& P : Prepared)
+        if (!P.Entry.Backup.empty() && TPrepared::Is(Dir, P.Entry.Backup, P.BackupInode))
+            Dir.Remove(P.Entry.Backup);
+}
+
+/// Moves every new file into place, telling OnStep; afterwards checks that
+/// each name holds the file moved there: should another user have swapped
+/// a new file meanwhile, the save says so rather than report success.
+void MoveAll(const TFolderHandle& Dir, const std::vector<TPrepared>& Prepared,
+             const std::function<void(int Moved)>& OnStep)
+{
+    for (std::size_t I = 0; I < Prepared.size(); ++I) {
+        if (OnStep)
+            OnStep(static_cast<int>(I));
+        const TPrepared& P = Prepared[I];
+        P.MovedFolder(Dir).Rename(P.Moved, P.Place.Folder, P.Place.Name);
+    }
+    if (OnStep)
+        OnStep(static_cast<int>(Prepared.size()));
+    for (const TPrepared& P : Prepared)
+        if (!TPrepared::Is(P.Place.Folder, P.Place.Name, P.Inode))
+            throw EFCreateError("Cannot create file \"" + P.Place.Folder.Path() + P.Place.Name +
+                                    "\": another program replaced it while it was being saved",
+                                P.Place.Folder.Path() + P.Place.Name);
 }
 
 } // namespace
@@ -489,45 +727,32 @@ TJournalEntry Prepare(const std::string& Journal, const TFileGroupMember& M)
 void ReplaceFileGroup(TFileGroupLock& Lock, const std::vector<TFileGroupMember>& Members,
                       bool KeepBackups, const std::function<void(int Moved)>& OnStep)
 {
-    const std::string Folder = FolderPrefix(Lock.Journal());
-    std::vector<TJournalEntry> Entries;
+    const TFolderHandle Dir = TFolderHandle::Of(Lock.Journal());
+    std::vector<TPrepared> Prepared;
     try {
         for (const TFileGroupMember& M : Members)
-            Entries.push_back(Prepare(Lock.Journal(), M));
+            Prepared.push_back(Prepare(Dir, Lock.Journal(), M));
     } catch (...) {
-        for (const TFileGroupMember& M : Members)
-            ::unlink(M.Fresh.c_str());
-        for (const TJournalEntry& E : Entries) {
-            ::unlink(MovedPath(Folder, E).c_str());
-            if (!E.Backup.empty())
-                ::unlink((Folder + E.Backup).c_str());
-        }
+        Discard(Dir, Members, Prepared);
         throw;
     }
+    std::vector<TJournalEntry> Entries;
+    for (const TPrepared& P : Prepared)
+        Entries.push_back(P.Entry);
     // From here on the journal makes the group whole after any interruption.
     WriteJournal(Lock, SForward, Entries);
     try {
-        for (std::size_t I = 0; I < Entries.size(); ++I) {
-            if (OnStep)
-                OnStep(static_cast<int>(I));
-            Rename(MovedPath(Folder, Entries[I]), RealTarget(Folder + Entries[I].Real));
-        }
-        if (OnStep)
-            OnStep(static_cast<int>(Entries.size()));
+        MoveAll(Dir, Prepared, OnStep);
     } catch (...) {
         WriteJournal(Lock, SBack, Entries);
-        Apply(Lock, SBack, Entries);
-        for (const TJournalEntry& E : Entries)
-            if (!E.Backup.empty())
-                ::unlink((Folder + E.Backup).c_str());
+        Apply(Lock, Dir, SBack, Entries, true);
+        RemoveBackups(Dir, Prepared);
         throw;
     }
-    SyncFolders(Lock.Journal(), Entries);
+    SyncFolders(Dir, Entries, true);
     Lock.Clear();
     if (!KeepBackups)
-        for (const TJournalEntry& E : Entries)
-            if (!E.Backup.empty())
-                ::unlink((Folder + E.Backup).c_str());
+        RemoveBackups(Dir, Prepared);
 }
 
 } // namespace ovl

@@ -27,8 +27,9 @@ namespace ovl {
 
 /// One file of a group that ReplaceFileGroup replaces.
 struct TFileGroupMember {
-    /// The name to replace. When it is a symbolic link, the file it points
-    /// to is replaced and the link stays.
+    /// The name to replace. When it is a symbolic link the user who saves
+    /// made, the file it points to is replaced and the link stays; a link
+    /// another user made is refused.
     std::string Target;
     /// The complete new contents, written and closed; moved into place.
     std::string Fresh;
@@ -49,16 +50,26 @@ struct TFileGroup {
     /// How long an open or a save waits for another save of the group
     /// before it raises EFileGroupBusy.
     std::chrono::milliseconds Patience{30000};
+    /// The extensions (with their dot) of the temporaries a save writes
+    /// before its journal records them: an open that may write removes
+    /// those a save killed before that left (only regular files of the
+    /// folder that belong to the user who opens).
+    std::vector<std::string> Temporaries;
 };
 
-/// Replaces every member's Target by its Fresh file as one group. Each new
-/// file takes the mode of the file it replaces, and its owner where the
-/// system allows. The old contents are linked (or copied) to their Backup
-/// names first and stay there with KeepBackups, else they go once the group
+/// Replaces every member's Target by its Fresh file as one group, by
+/// descriptor relative to the journal's folder. Each new file takes the
+/// mode of the file it replaces, and its owner where the system allows; a
+/// Fresh file must be a regular file of the user who saves. A Target that
+/// is a symbolic link is followed only when that user made it. The old contents are linked (or
+/// copied) to their Backup names first and stay there with KeepBackups, else they go once the group
 /// is in place. Targets, Fresh and Backup names lie in the journal's folder
 /// (a Target may be a link elsewhere). On failure every target has its old
 /// contents again, the Fresh files are gone, and EFCreateError (or the write
 /// error) is raised.
+/// Fresh files written before the hold is taken may be taken for what a
+/// killed save left by an open meanwhile (see TFileGroup::Temporaries): a
+/// save writes them under the hold of LockFileGroup.
 /// OnStep, when given, is told how many files were moved into place, once
 /// the journal is written before each move and after the last: a test
 /// stops the process there.
@@ -79,7 +90,10 @@ TFileGroupLock LockFileGroup(const TFileGroup& Group);
 /// Completes the replacement that Group's journal records, or undoes it when
 /// it was being undone, and removes the journal; nothing without a journal,
 /// and nothing while a live save holds it. True when there was one to
-/// complete. Raises EFileGroupJournalError for a journal not of the group.
+/// complete. A member that is a symbolic link is followed when the user who
+/// runs us made it. Raises EFileGroupJournalError for a journal not of the
+/// group, or one that another user wrote or whose files (or links at the
+/// members' names) belong to another user.
 bool RecoverFileGroup(const TFileGroup& Group);
 
 /// Where a reader finds the files of one whole generation of a group.
@@ -102,13 +116,22 @@ struct TFileGroupReading {
 };
 
 /// Before a group is read: waits while a save holds the journal (at most the
-/// group's Patience), then completes what a save cut short left; where that
+/// group's Patience), then completes what a save cut short left, and
+/// removes the temporaries of one killed before its journal; where that
 /// cannot be done (a read-only folder) it says what to read instead. A
-/// journal with a member that is a symbolic link is not carried out by a
-/// reader (it would write where the link points: the journal and the link
-/// may have come with the data), only read as it says; the next save of the
-/// group, or RecoverFileGroup, completes it.
+/// journal is carried out only when it and every file it would move are
+/// regular files of the user who opens, and no member is a symbolic link
+/// (it would write where the link points: the journal and the link may
+/// have come with the data, or another user planted them); otherwise it is
+/// only read as it says, and the next save of the group, or
+/// RecoverFileGroup, completes it when it may.
 TFileGroupReading WaitForFileGroup(const TFileGroup& Group);
+/// As above, waiting until Deadline at most: a reader that opens again and
+/// again behind a save in a loop passes the deadline of its first round, so
+/// that the group's Patience bounds the whole open. Raises EFileGroupBusy
+/// once Deadline has passed.
+TFileGroupReading WaitForFileGroup(const TFileGroup& Group,
+                                   std::chrono::steady_clock::time_point Deadline);
 
 /// One file a reader opened: its name and its open descriptor.
 using TOpenedMember = std::pair<std::string, int>;

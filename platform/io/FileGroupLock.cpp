@@ -103,13 +103,18 @@ EFileGroupJournalError::EFileGroupJournalError(const std::string& Journal, const
 std::optional<TFileGroupLock> TFileGroupLock::Acquire(const std::string& Journal, bool Create,
                                                       std::chrono::milliseconds Wait)
 {
+    // One deadline for every round: a journal removed and made again by a
+    // save in a loop must not renew the wait.
+    const auto Deadline = std::chrono::steady_clock::now() + Wait;
     for (;;) {
         const int Handle = OpenJournal(Journal, Create);
         if (Handle < 0)
             return std::nullopt;
         bool Held = false;
         try {
-            Held = LockExclusive(Handle, Wait, Journal);
+            const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                Deadline - std::chrono::steady_clock::now());
+            Held = LockExclusive(Handle, std::max(Left, std::chrono::milliseconds{0}), Journal);
         } catch (...) {
             ::close(Handle);
             throw;
@@ -169,6 +174,12 @@ void TFileGroupLock::Release() noexcept
         ::unlink(FJournal.c_str());
     ::close(FHandle);
     FHandle = -1;
+}
+
+bool TFileGroupLock::Own() const
+{
+    struct stat St {};
+    return ::fstat(FHandle, &St) == 0 && S_ISREG(St.st_mode) && St.st_uid == ::geteuid();
 }
 
 std::string TFileGroupLock::Read() const

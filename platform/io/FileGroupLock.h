@@ -55,6 +55,9 @@ public:
 
     /// The journal's name.
     const std::string& Journal() const { return FJournal; }
+    /// True when the journal is a regular file of the user who runs us: one
+    /// no other user wrote.
+    bool Own() const;
     /// The journal's contents; "" when empty. A journal larger than any we
     /// write (64 KiB per member is far more than names take) reads as its
     /// first MaxJournalBytes bytes, which no journal of ours is.

@@ -189,17 +189,14 @@ void THandleStream::SetSize(int64_t newSize)
 
 // ---------------------------------------------------------------------------
 
-TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::move(fileName))
+namespace {
+
+// The access and share a mode asks for, and the open flags of the access;
+// false for a mode no value of which is known.
+bool RequestOf(uint16_t mode, ShareRequest& share, int& flags)
 {
     const bool create = (mode & fmCreate) == fmCreate;
-    const auto fail = [&](int osError) -> void {
-        if (create)
-            throw EFCreateError(FFileName, osError);
-        throw EFOpenError(FFileName, osError);
-    };
-
-    ShareRequest share;
-    int flags = O_CLOEXEC;
+    flags = O_CLOEXEC;
     switch (create ? fmOpenReadWrite : (mode & 0x0F)) {
     case fmOpenRead:
         flags |= O_RDONLY;
@@ -214,7 +211,7 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::m
         share.read = share.write = true;
         break;
     default:
-        throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"", FFileName);
+        return false;
     }
     switch (mode & 0xF0) {
     case 0:
@@ -230,19 +227,82 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::m
     case fmShareDenyNone:
         break;
     default:
-        throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"", FFileName);
+        return false;
     }
-    if (create)
-        flags |= O_CREAT; // emptied below, once no other open forbids it
+    return true;
+}
 
+// Opens `fileName` to be created or emptied. A symbolic link at the name is
+// followed only when the user who runs us made it: in a folder others may
+// write, a link another user planted would send our data over any file we
+// may write (the kernel guards sticky folders alike, but only those).
+int OpenToCreate(const std::string& fileName, int flags)
+{
+    int fd = -1;
     do
-        FHandle = ::open(FFileName.c_str(), flags, 0666);
-    while (FHandle < 0 && errno == EINTR);
-    if (FHandle < 0)
-        fail(errno);
-    FOwnsHandle = true;
+        fd = ::open(fileName.c_str(), flags | O_NOFOLLOW, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ELOOP)
+        return fd;
+    struct stat link {};
+    if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return -1;
+    if (link.st_uid != ::geteuid())
+        throw EFCreateError("Cannot create file \"" + fileName +
+                                "\": it is a symbolic link another user made",
+                            fileName);
+    do
+        fd = ::open(fileName.c_str(), flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
 
+} // namespace
+
+TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::move(fileName))
+{
+    const bool create = (mode & fmCreate) == fmCreate;
+    ShareRequest share;
+    int flags = 0;
+    if (!RequestOf(mode, share, flags))
+        throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"", FFileName);
+    if (create) {
+        flags |= O_CREAT; // emptied below, once no other open forbids it
+        FHandle = OpenToCreate(FFileName, flags);
+    } else {
+        do
+            FHandle = ::open(FFileName.c_str(), flags, 0666);
+        while (FHandle < 0 && errno == EINTR);
+    }
+    if (FHandle < 0) {
+        if (create)
+            throw EFCreateError(FFileName, errno);
+        throw EFOpenError(FFileName, errno);
+    }
+    FOwnsHandle = true;
+    Settle(mode, create);
+}
+
+TFileStream::TFileStream(std::string fileName, int handle, uint16_t mode)
+    : FFileName(std::move(fileName))
+{
+    FHandle = handle;
+    FOwnsHandle = true;
+    Settle(mode, false);
+}
+
+void TFileStream::Settle(uint16_t mode, bool create)
+{
+    ShareRequest share;
+    int flags = 0;
+    const auto fail = [&](int osError) -> void {
+        if (create)
+            throw EFCreateError(FFileName, osError);
+        throw EFOpenError(FFileName, osError);
+    };
     try {
+        if (!RequestOf(mode, share, flags))
+            throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"", FFileName);
         struct stat st {};
         if (::fstat(FHandle, &st) != 0)
             fail(errno);
@@ -476,6 +536,11 @@ void TFileStream::SetSize(int64_t newSize)
     }
     FSize = newSize;
     FPosition = newSize;
+}
+
+bool HandleWriteDenied(int handle)
+{
+    return MarkedByOthers(handle, lbDeniesWrite);
 }
 
 bool FileWriteDenied(const std::string& fileName)

@@ -59,7 +59,9 @@ public:
     /// Opens `fileName` in `mode`. fmCreate creates the file, or empties it
     /// only once the share check has passed. Raises EFOpenError or (for
     /// fmCreate) EFCreateError naming the file and the cause, a sharing
-    /// violation included; a folder is refused.
+    /// violation included; a folder is refused, and so is a symbolic link
+    /// at the name that another user made (fmCreate: it would send the data
+    /// over whatever file it points to).
     ///
     /// While others may not write to the file (fmShareDenyWrite,
     /// fmShareExclusive, fmCreate), the stream keeps the position and the
@@ -67,6 +69,12 @@ public:
     /// read it (fmShareExclusive, fmCreate), writes are buffered too and
     /// reach the file on Flush, Handle, SetSize, a read, or destruction.
     TFileStream(std::string fileName, uint16_t mode);
+    /// A stream over `handle`, a file the caller opened for reading and
+    /// writing (TFolderHandle makes one without following a link); the
+    /// stream owns the descriptor, closing it when this raises too.
+    /// `fileName` names it in messages; `mode` gives the share value as
+    /// above (the access is the handle's). Nothing is emptied.
+    TFileStream(std::string fileName, int handle, uint16_t mode);
     /// Writes what is still buffered; errors there are dropped (call Flush
     /// first to see them).
     ~TFileStream() override;
@@ -103,6 +111,9 @@ private:
     void OpenWindow();
     /// Writes the buffered bytes (windows taken already).
     void FlushBuffer();
+    /// Checks the open FHandle and takes the share `mode` asks for; with
+    /// `create` empties the file once that is allowed.
+    void Settle(uint16_t mode, bool create);
 
     std::string FFileName;
     // A second descriptor on the same file that holds the share locks
@@ -124,5 +135,7 @@ private:
 /// and denies others writing to it (fmShareDenyWrite or exclusive); false
 /// when the file cannot be opened for reading to look.
 bool FileWriteDenied(const std::string& fileName);
+/// As FileWriteDenied for a file open as `handle` (for reading).
+bool HandleWriteDenied(int handle);
 
 } // namespace ovl

@@ -97,10 +97,13 @@ struct TReplaceNames {
     {
     }
 
-    /// Where the new contents are written first, in the target's folder
-    /// (a stale file of that name is removed); "" for a new unique name
-    /// "~sr<digest of the target's name><4 digits>.tmp" beside the target,
-    /// whose stale namesakes that no save holds open are removed first.
+    /// Where the new contents are written first, in the target's folder:
+    /// held locked from its open to the rename, so a second save of the
+    /// same name waits for the first; whatever else stands there (a stale
+    /// file, a link or a file of another user) is removed, never written
+    /// through. "" for a new name "~sr<digest of the target's name><16
+    /// random hex digits>.tmp" beside the target, made exclusively, whose
+    /// stale namesakes (the user's own, that no save holds) go first.
     std::string Temporary;
     /// Where the old contents stay, replacing an older backup; "" for none.
     std::string Backup;
@@ -119,18 +122,24 @@ struct TReplaceNames {
 /// the backup by a second link to it (a copy where the file system has no
 /// links). If anything fails, the exception is passed on, `target` keeps its
 /// old contents and the temporary file is removed. A replaced file keeps its
-/// permissions; a symbolic link is followed. A target that may not be
-/// written, or that a file stream holds with writing denied, is refused
-/// (EFCreateError).
+/// permissions (and its owner, where the system lets us), set on the new
+/// file's descriptor. A symbolic link at the target is followed when the
+/// user who saves made it; one another user made is refused. Every step
+/// goes by descriptor relative to the folder, so nothing another user
+/// plants between a check and a use is written through, and a save whose
+/// new file no longer stands at the target after the rename says so. A
+/// target that may not be written, or that a file stream holds with
+/// writing denied, is refused (EFCreateError).
 void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
                      const TReplaceNames& names);
 /// As above with a unique temporary name and, with `keepBackup`, the backup
 /// BackupFileName(target).
 void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
                      bool keepBackup);
-/// As above with the new contents already written to `newFile`, which is
-/// moved (or, on another file system, copied and then deleted) into place.
-/// On failure `newFile` stays where it was.
+/// As above with the new contents already written to `newFile` (a regular
+/// file of the user who saves, taken by descriptor), which is moved (or, on
+/// another file system, copied and then deleted) into place. On failure
+/// `newFile` stays where it was.
 void SafeReplaceFile(const std::string& target, const std::string& newFile, bool keepBackup);
 
 } // namespace ovl

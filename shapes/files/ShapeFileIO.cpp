@@ -4,6 +4,7 @@
 #include "platform/io/FileGroup.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/FolderHandle.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
@@ -14,6 +15,7 @@
 #include "shapes/files/ShapeFileRecords.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -105,11 +107,21 @@ std::string ReadProjectionFile(const std::string& FileName, TShapeFileLoad& Load
     return Text;
 }
 
-void WriteTextFile(const std::string& FileName, const std::string& Text)
+/// A save's temporary FileName made anew in Folder: whatever stood there (a
+/// stale one, a link another user planted) is removed, never written through.
+std::unique_ptr<TFileStream> FreshFile(const TFolderHandle& Folder, const std::string& FileName)
 {
-    TFileStream Stream(FileName, fmCreate);
-    Stream.WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
-    Stream.Flush();
+    const std::string Name = ExtractFileName(FileName);
+    return std::make_unique<TFileStream>(FileName, Folder.CreateFresh(Name, 0666),
+                                         fmOpenReadWrite | fmShareExclusive);
+}
+
+void WriteTextFile(const TFolderHandle& Folder, const std::string& FileName,
+                   const std::string& Text)
+{
+    const std::unique_ptr<TFileStream> Stream = FreshFile(Folder, FileName);
+    Stream->WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+    Stream->Flush();
 }
 
 /// The group of files a save replaces together, with the journal through
@@ -121,6 +133,7 @@ TFileGroup ShapeFileGroup(const std::string& FileName)
     Group.Journal = SiblingName(FileName, ".shj");
     Group.Extensions = {".shp", ".shx", ".dbf", ".cpg", ".prj", ".sh$", ".sx$", ".db$",
                         ".cp$", ".pr$", ".sh~", ".sx~", ".db~", ".cp~", ".pr~"};
+    Group.Temporaries = {".sh$", ".sx$", ".db$", ".cp$", ".pr$"};
     return Group;
 }
 
@@ -238,8 +251,11 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
             const std::string Source = Reading.SourceOf(Sibling(Extension));
             return !Source.empty() && FileExists(Source) ? Source : std::string();
         };
+        // The group's patience bounds the whole open, however often a save
+        // in a loop moves files under it.
+        const auto Deadline = std::chrono::steady_clock::now() + Group.Patience;
         for (bool Settled = false; !Settled;) {
-            Reading = WaitForFileGroup(Group);
+            Reading = WaitForFileGroup(Group, Deadline);
             const std::string MainSource = Reading.SourceOf(FileName);
             if (MainSource.empty() || !FileExists(MainSource))
                 throw EShapeError(Format(SShapeFileNotFound, FileName));
@@ -542,10 +558,10 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
 
     // The group is held from here to the end: another save of it waits, an
     // open waits rather than completing our moves under us. A save cut short
-    // is completed first: its temporaries are about to be overwritten (stale
-    // ones without a journal are simply reused), and the files at the names
-    // must be whole before their backups are replaced.
+    // is completed first: its temporaries are about to be made anew, and the
+    // files at the names must be whole before their backups are replaced.
     TFileGroupLock Hold = LockFileGroup(ShapeFileGroup(FileName));
+    const TFolderHandle Folder = TFolderHandle::Of(FileName);
 
     // New files, temporaries and backups take the case of the main file's
     // extension; old siblings are found whatever their case. The ".prj" goes
@@ -580,17 +596,17 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     }
 
     {
-        TFileStream Main(Temporary[0], fmCreate);
-        TFileStream Index(Temporary[1], fmCreate);
-        TFileStream Table(Temporary[2], fmCreate);
-        WriteTo(Main, Index, Table, ShapeType);
-        Main.Flush();
-        Index.Flush();
-        Table.Flush();
+        const std::unique_ptr<TFileStream> Main = FreshFile(Folder, Temporary[0]);
+        const std::unique_ptr<TFileStream> Index = FreshFile(Folder, Temporary[1]);
+        const std::unique_ptr<TFileStream> Table = FreshFile(Folder, Temporary[2]);
+        WriteTo(*Main, *Index, *Table, ShapeType);
+        Main->Flush();
+        Index->Flush();
+        Table->Flush();
         if (WriteCpg)
-            WriteTextFile(Temporary[3], FCodePage.CpgText());
+            WriteTextFile(Folder, Temporary[3], FCodePage.CpgText());
         if (WriteProjection)
-            WriteTextFile(Temporary.back(), FProjection);
+            WriteTextFile(Folder, Temporary.back(), FProjection);
     }
 
     // Backups in another letter case than ours would stay beside the new

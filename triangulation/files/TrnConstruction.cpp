@@ -7,6 +7,7 @@
 #include "figures/UndoManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/FolderHandle.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"
 #include "triangulation/edits/TrnBreaks.h"
@@ -140,25 +141,35 @@ void TTriangulation::SaveCopyTo(const std::string& AFileName)
     DeleteFile(ChangeFileExt(AFileName, ".tr~"));
 }
 
+namespace {
+
+/// Removes the fixed temporary older saves wrote through, when it is a
+/// regular file of the user's own (a link or another user's file stays).
+void RemoveStaleTemporary(const std::string& FileName)
+{
+    const TFolderHandle Folder = TFolderHandle::Of(FileName);
+    struct stat St {};
+    if (Folder.Stat(ExtractFileName(FileName), St) && TFolderHandle::Own(St))
+        Folder.Remove(ExtractFileName(FileName));
+}
+
+} // namespace
+
 void TTriangulation::ReplaceFileWith(const std::string& AFileName)
 {
-    // A ".t~~" that an interrupted save left behind is overwritten here.
-    const std::string Temporary = ChangeFileExt(AFileName, ".t~~");
+    // Written under a temporary name of this save's own, made exclusively
+    // beside the file, then renamed over it in one step: the old file stays
+    // whole until the new one is in place, and two programs saving one file
+    // never write into one temporary.
     try {
-        TFileStream S(Temporary, fmCreate | fmShareDenyWrite);
-        SaveToStream(S, tsmNormal);
-    } catch (...) {
-        DeleteFile(Temporary);
+        SafeReplaceFile(
+            AFileName, [this](TStream& S) { SaveToStream(S, tsmNormal); }, TReplaceNames());
+    } catch (const EAbort&) {
         throw;
-    }
-    // The complete new file replaces the old one in one step, so the old
-    // file stays whole until the new one is in place.
-    try {
-        SafeReplaceFile(AFileName, Temporary, false);
     } catch (const EStreamError& E) {
-        DeleteFile(Temporary);
         throw ETrnException(Format(STrnSaveFileError, AFileName) + "\r(" + E.Message() + ")");
     }
+    RemoveStaleTemporary(ChangeFileExt(AFileName, ".t~~"));
 }
 
 void TTriangulation::SaveAsToFile(const std::string& AFileName)

@@ -6,6 +6,7 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/SharedFolder.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/edits/TrnBreaks.h"
@@ -19,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ovl::test {
@@ -165,6 +168,99 @@ TEST(TrnFiles, ASaveKilledAtAnyMomentLeavesAWholeFile)
             EXPECT_NO_THROW(Count = TTriangulation::CreateFromFile(Name)->GetSources().Count());
             EXPECT_TRUE(Count == 3 || Count == 20000) << Count;
         });
+}
+
+// Two programs save one surface 100 times each while a third reads it:
+// every save lands whole or says why (the reader holds the file with
+// writing denied for a moment), every read gets one whole generation.
+TEST(TrnFiles, TwoSaversAndAReaderOfOneFile)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    TTriangulation First(nullptr);
+    FillSmall(First, 3);
+    First.SaveCopyTo(Name);
+    const auto StartSaver = [&](int Count) {
+        const pid_t Child = ::fork();
+        if (Child == 0) {
+            int Failed = 0;
+            try {
+                TTriangulation T(nullptr);
+                FillSmall(T, Count);
+                for (int Round = 0; Round < 100; ++Round)
+                    try {
+                        T.SaveToFile(Name);
+                    } catch (const Exception& E) {
+                        Failed += E.Message().find(Name) == std::string::npos ? 1 : 0;
+                    }
+            } catch (...) {
+                ::_exit(101);
+            }
+            ::_exit(std::min(Failed, 100));
+        }
+        return Child;
+    };
+    const pid_t Savers[] = {StartSaver(4), StartSaver(5)};
+    const auto Running = [&] {
+        for (const pid_t Saver : Savers) {
+            siginfo_t Info{};
+            if (::waitid(P_PID, static_cast<id_t>(Saver), &Info, WEXITED | WNOHANG | WNOWAIT) ==
+                    0 &&
+                Info.si_pid == 0)
+                return true;
+        }
+        return false;
+    };
+    int Reads = 0;
+    std::string Bad;
+    do {
+        try {
+            const int Count = TTriangulation::CreateFromFile(Name)->GetSources().Count();
+            if (Count < 3 || Count > 5)
+                Bad = std::to_string(Count) + " sources";
+        } catch (const Exception& E) {
+            Bad = E.Message();
+        }
+        ++Reads;
+    } while (Bad.empty() && Running());
+    for (const pid_t Saver : Savers) {
+        int Status = 0;
+        ::waitpid(Saver, &Status, 0);
+        EXPECT_TRUE(WIFEXITED(Status)) << Status;
+        EXPECT_EQ(WEXITSTATUS(Status), 0) << "saves that failed without saying why";
+    }
+    EXPECT_EQ(Bad, "") << "read " << Reads;
+    const int Last = TTriangulation::CreateFromFile(Name)->GetSources().Count();
+    EXPECT_TRUE(Last == 4 || Last == 5) << Last;
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
+}
+
+// Another user of a shared folder plants links at the surface's name, its
+// old fixed temporary and its backup: a save writes none of them through.
+TEST(TrnFiles, ASaveInASharedFolderFollowsNoPlantedLink)
+{
+    if (!SharedFolder::CanActAsAnotherUser())
+        GTEST_SKIP() << "acting as a second user needs root (as CI runs the tests)";
+    for (const bool Sticky : {false, true})
+        for (const std::string Planted : {"surface.trn", "surface.t~~", "surface.tr~"}) {
+            SCOPED_TRACE(std::string(Sticky ? "sticky " : "plain ") + Planted);
+            SharedFolder Folder(Sticky);
+            const std::string Name = Folder / "surface.trn";
+            TTriangulation T(nullptr);
+            FillSmall(T);
+            if (Planted != "surface.trn")
+                T.SaveCopyTo(Name);
+            Folder.PlantLinks({Planted});
+            std::string Said;
+            try {
+                T.SaveToFile(Name);
+                EXPECT_EQ(TTriangulation::CreateFromFile(Name)->GetSources().Count(), 3);
+            } catch (const Exception& E) {
+                Said = E.Message();
+                EXPECT_NE(Said.find(Name), std::string::npos) << Said;
+            }
+            EXPECT_EQ(Folder.VictimChange(), "") << Said;
+        }
 }
 
 TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)

@@ -31,7 +31,10 @@ protected:
     std::string Journal() const { return Dir / "g.j"; }
     TFileGroup Group(std::chrono::milliseconds Patience = std::chrono::seconds{30}) const
     {
-        return {Journal(), {".a", ".b", ".c", ".a$", ".b$", ".c$", ".a~", ".b~", ".c~"}, Patience};
+        return {Journal(),
+                {".a", ".b", ".c", ".a$", ".b$", ".c$", ".a~", ".b~", ".c~"},
+                Patience,
+                {".a$", ".b$", ".c$"}};
     }
 
     void WriteGeneration(const std::string& Generation, bool AtNames)
@@ -317,6 +320,44 @@ TEST_F(FileGroupTest, AStoppedSaveHoldsOthersOnlyForTheirPatience)
     ::close(Ready[1]);
     EXPECT_FALSE(WaitForFileGroup(Group()).Incomplete);
     EXPECT_EQ(GenerationAtNames(), "old");
+}
+
+// A reader behind a save that runs in a loop opens again each time a save
+// moved files under it: the group's patience bounds the whole open, not
+// each round, and the open either reads one generation or says why.
+TEST_F(FileGroupTest, AnOpenBehindASaverInALoopEndsWithinItsBound)
+{
+    WriteGeneration("old", true);
+    const auto Patience = std::chrono::milliseconds{400};
+    RunAlongside(
+        [&] {
+            const auto End = std::chrono::steady_clock::now() + std::chrono::seconds{3};
+            for (int Save = 0; std::chrono::steady_clock::now() < End; ++Save) {
+                TFileGroupLock Hold = LockFileGroup(Group());
+                WriteGeneration(Save % 2 ? "old" : "new", false);
+                ReplaceFileGroup(Hold, Members(), false);
+            }
+        },
+        [&] {
+            const auto Start = std::chrono::steady_clock::now();
+            const auto Deadline = Start + Patience;
+            try {
+                for (bool Settled = false; !Settled;) {
+                    const TFileGroupReading Reading = WaitForFileGroup(Group(Patience), Deadline);
+                    std::vector<TOpenedMember> Opened;
+                    for (int I = 0; I < 3; ++I) {
+                        const std::string Source = Reading.SourceOf(Name(I));
+                        Opened.emplace_back(Source, ::open(Source.c_str(), O_RDONLY | O_CLOEXEC));
+                    }
+                    Settled = FileGroupSettled(Group(Patience), Reading, Opened);
+                    for (const auto& [Source, Handle] : Opened)
+                        ::close(Handle);
+                }
+            } catch (const EFileGroupBusy& E) {
+                EXPECT_NE(E.Message().find("another program is saving"), std::string::npos);
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - Start, Patience + std::chrono::seconds{2});
+        });
 }
 
 // Where the journal cannot be carried out (a folder the reader may not
