@@ -201,7 +201,19 @@ void TFiguresSpatialIndex::Rebuild()
     if (FValidRTree || !FigureSet())
         return;
     Invalidate();
+    // Valid only once the tree is whole: a rebuild that fails leaves the
+    // index to be rebuilt by the next search, not empty for good.
+    try {
+        Fill();
+    } catch (...) {
+        Invalidate();
+        throw;
+    }
     FValidRTree = true;
+}
+
+void TFiguresSpatialIndex::Fill()
+{
     // The entries are laid out along a Hilbert curve through the figures'
     // centres, so that the values of one leaf lie together in memory too;
     // the tree is packed from all of them at once.
@@ -388,7 +400,7 @@ void TFiguresSpatialIndex::Cleared()
 void TFiguresSpatialIndex::FigureAdded(TFigure& Figure)
 {
     if (FValidRTree)
-        FRectTree.Insert(MakeEntry(Figure), tomAllowOverlay);
+        InvalidateOnFailure([&] { FRectTree.Insert(MakeEntry(Figure), tomAllowOverlay); });
 }
 
 void TFiguresSpatialIndex::FiguresAdded(std::span<TFigure* const> Figures)
@@ -403,20 +415,24 @@ void TFiguresSpatialIndex::FigureDeleted(TFigure& Figure)
 {
     if (!FValidRTree)
         return;
-    if (TFigureIndexEntry* Entry = TakeEntry(Figure)) {
-        FEntryOf.erase(&Figure);
-        FFreeEntries.push_back(Entry);
-    }
+    InvalidateOnFailure([&] {
+        if (TFigureIndexEntry* Entry = TakeEntry(Figure)) {
+            FEntryOf.erase(&Figure);
+            FFreeEntries.push_back(Entry);
+        }
+    });
 }
 
 void TFiguresSpatialIndex::FigureChanged(TFigure& Figure)
 {
     if (!FValidRTree)
         return;
-    if (TFigureIndexEntry* Entry = TakeEntry(Figure)) {
-        Entry->Rect = Figure.Bounds();
-        FRectTree.Insert(Entry, tomAllowOverlay);
-    }
+    InvalidateOnFailure([&] {
+        if (TFigureIndexEntry* Entry = TakeEntry(Figure)) {
+            Entry->Rect = Figure.Bounds();
+            FRectTree.Insert(Entry, tomAllowOverlay);
+        }
+    });
 }
 
 void TFiguresSpatialIndex::CountChanged(int)

@@ -214,6 +214,21 @@ public:
 
 private:
     void Rebuild();
+    /// Makes an entry of every figure of the set and packs the tree of them,
+    /// into an index emptied by Invalidate.
+    void Fill();
+    /// Runs Update, a change of the tree and the entries; when it raises,
+    /// the index is invalidated (the next search rebuilds it) before the
+    /// exception goes on, so that no figure stays missing from the tree.
+    template <class TUpdate> void InvalidateOnFailure(const TUpdate& Update)
+    {
+        try {
+            Update();
+        } catch (...) {
+            Invalidate();
+            throw;
+        }
+    }
     void Search(const TModelRect& Region, TFigurePack& Result, TFigureFilterProc Filter,
                 void* FilterData);
     /// The distance along the farther axis from Position to the nearest

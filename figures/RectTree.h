@@ -24,8 +24,10 @@ inline namespace rect_tree_scalar {
 template <class T, class TRectOf> class TRectTree final : private TRectTreeCore {
 public:
     /// An empty tree of height 1 whose values' rectangles ARectOf gives and
-    /// are of the kind Kind (see TShapeRectKind).
-    explicit TRectTree(TRectOf ARectOf = TRectOf(), TShapeRectKind Kind = srkMoving)
+    /// are of the kind Kind (see TShapeRectKind): fixed unless said, as the
+    /// values of the trees in use change their rectangles only through
+    /// Delete and Insert.
+    explicit TRectTree(TRectOf ARectOf = TRectOf(), TShapeRectKind Kind = srkFixed)
         : TRectTreeCore(Kind), FRectOf(std::move(ARectOf))
     {
     }

@@ -1,15 +1,17 @@
 #pragma once
-// The engine of the R-trees: nodes, the insertion queue, splits, deletion and
-// the search, over values it knows only by address. TRectTree (RectTree.h)
+// The engine of the R-trees: the insertion queue, insertion with its split,
+// packing, deletion and the search, over values it knows only by address. TRectTree (RectTree.h)
 // puts a typed face on it; nothing else should hold a core.
 
-#include "base/packs/LocalHeap.h"
+#include "figures/RectNode.h"
+#include "figures/RectNodeStore.h"
 #include "figures/RectTreeValueSet.h"
 #include "records/GeometryTypes.h"
 #include "records/RectRecords.h"
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -41,62 +43,6 @@ enum TTreeOverlayMode { tomAllowOverlay, tomDisableOverlay, tomDisableAny };
 /// that move in place makes searches miss them or find them where they were.
 enum TShapeRectKind { srkMoving, srkFixed };
 
-/// Most entries a node holds between operations; one more splits it.
-inline constexpr int RectNodeMaxItems = 15;
-/// Fewest entries each of the two nodes of a split receives.
-inline constexpr int RectNodeMinSplitItems = 7;
-/// With full deletion, a node left with this many entries or fewer is taken
-/// out of the tree and its entries inserted anew.
-inline constexpr int RectNodeUnderfullItems = 6;
-
-/// Lanes of a node's search boxes: room for every entry a node holds, the
-/// one more that splits it included.
-inline constexpr int RectNodeSearchLanes = RectNodeMaxItems + 1;
-
-/// One node of an R-tree, a fixed-size block from the tree's heap that
-/// starts on a cache line, laid out for the search: what a search reads of
-/// every node it enters (the count, the frame and the search boxes) fills
-/// the first three lines, then come the entries, then what only the
-/// updates read. An entry's exact rectangle is the child's BoundsRect above
-/// level 1 and the value's own rectangle in a leaf. Callers read nodes only
-/// (Root), to walk the tree by rules of their own.
-///
-/// A leaf takes 384 bytes. A node above the leaves takes 896: its block
-/// goes on with its children's exact bounds, side by side per side (512
-/// bytes), which an insertion reads to choose its way down and a split to
-/// part the entries, instead of a line of every child. Per value: about 40
-/// bytes of leaves and 10 of nodes above them in a tree built by insertions
-/// (nodes hold about 10 entries after splits), about 26 and 4 in a packed
-/// one (nearly full nodes).
-struct alignas(64) TRectNode {
-    /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
-    std::int32_t ItemCount;
-    /// The frame of the search boxes: a coordinate V stands at step
-    /// (V / 2 - FrameXHalfMin) * FrameXScale in X, likewise in Y, about
-    /// 1700 to 63700 over a range somewhat wider than the node's bounds
-    /// (wide enough that most insertions fit without the boxes being
-    /// redone); both scales are finite and positive.
-    double FrameXHalfMin, FrameYHalfMin, FrameXScale, FrameYScale;
-    /// Each entry's rectangle in the frame's steps, rounded outward, held
-    /// to 1..65533 and less 32768, side by side per side so that a search
-    /// tests all entries of a node at once: a box that holds a child's
-    /// BoundsRect, or the rectangle a value had when the node last took it
-    /// in (a search reads a value's box only in a tree whose values'
-    /// rectangles are fixed); -32768 to 32767 for an unordered or NaN one.
-    /// Lanes past ItemCount are stale.
-    std::int16_t SearchXmin[RectNodeSearchLanes];
-    std::int16_t SearchYmin[RectNodeSearchLanes];
-    std::int16_t SearchXmax[RectNodeSearchLanes];
-    std::int16_t SearchYmax[RectNodeSearchLanes];
-    /// Values in a leaf (level 1), child nodes (TRectNode*) above.
-    void* Items[RectNodeMaxItems + 2];
-    /// Parent node; nullptr for the root.
-    TRectNode* Parent;
-    /// Union of the entries' rectangles (a value with a NaN side adds
-    /// nothing); EmptyModelRect without entries.
-    TModelRect BoundsRect;
-};
-
 /// R-tree engine (quadratic-style split of 16 entries into two nodes of at
 /// least 7) over values that it never owns, known by address. The
 /// descendant gives each value's rectangle (ShapeRect). A search tests every
@@ -107,12 +53,10 @@ struct alignas(64) TRectNode {
 ///
 /// Values are inserted lazily: Insert queues them and the next search,
 /// existence test or bounds request carries out the queue in ascending order
-/// of the addresses. Nodes come from a local heap with a list of nodes
-/// given back, in blocks of 8 KB, and of 2 MB (on huge pages where the
-/// system offers them) once the nodes take 8 MB: such a tree holds up to
-/// 2 MB more than its nodes fill. A split whose candidates in Y are one entry draws its seeds
-/// from the tree's own generator, so a tree with the same seed and the same
-/// operations splits the same way.
+/// of the addresses. Nodes come from a TRectNodeStore. A split whose
+/// candidates in Y are one entry draws its seeds from the tree's own
+/// generator, so a tree with the same seed and the same operations splits
+/// the same way.
 ///
 /// Which values are stored and which queued, hashed sets tell
 /// (TRectTreeValueSet): 16 to 32 bytes a stored value besides its nodes,
@@ -170,7 +114,9 @@ public:
     /// that are nearly full and every one at least half full, level by
     /// level up to the root; every search then answers as in a tree built by
     /// Insert. Otherwise the values are queued as Insert queues them. A
-    /// ShapeRect that raises leaves the tree as it was.
+    /// ShapeRect that raises, or memory that runs out (std::bad_alloc),
+    /// leaves the tree as it was; packing holds the old nodes and the new
+    /// ones at once until the new tree is whole.
     void InsertBatch(std::vector<void*> Shapes);
 
     /// Carries out the queue, then hands Found every stored value whose
@@ -225,11 +171,6 @@ protected:
     virtual TModelRect ShapeRect(const void* Shape) const = 0;
 
 private:
-    /// A node for level Level, without entries: a branch's block (with its
-    /// children's bounds) above level 1.
-    TRectNode* NewNode(int Level);
-    /// Gives back Node, a node of level Level, for NewNode to hand out again.
-    void FreeNode(TRectNode* Node, int Level);
     /// Adds Item with its rectangle Rect as the last entry of Node, a node
     /// of level Level.
     void AppendEntry(TRectNode* Node, int Level, void* Item, const TModelRect& Rect) const;
@@ -237,9 +178,6 @@ private:
     /// Rect; when Rect reaches out of the node's frame, the frame is taken
     /// anew around every entry and every box redone.
     void SetEntryRect(TRectNode* Node, int Level, int Index, const TModelRect& Rect) const;
-    /// Sets the frame of Node around the entries' rectangles Rects (Count
-    /// of them, Rects[i] of entry i) and every box from them.
-    static void Reframe(TRectNode* Node, const TModelRect* Rects, int Count);
     /// Sets Node's bounds (Node being of level Level) and its search box in
     /// the parent.
     void SetBounds(TRectNode* Node, int Level, const TModelRect& Rect) const;
@@ -264,17 +202,12 @@ private:
     /// The queued values, each once, ascending by address read as a signed
     /// integer (the order the queue is carried out in).
     std::vector<void*> QueuedInOrder() const;
-    /// An entry to be packed: a value or a node, with its rectangle.
-    struct TPackEntry {
-        TModelRect Rect;
-        void* Item;
-    };
-    /// Builds the tree anew from Entries (values with their rectangles),
-    /// bottom up; the tree holds no node when it is called.
-    void Pack(std::vector<TPackEntry>& Entries);
-    /// Makes Node (of level Level, without entries) hold the Count entries
-    /// Entries (at most RectNodeMaxItems), with its frame, boxes and bounds.
-    static void FillNode(TRectNode* Node, int Level, const TPackEntry* Entries, int Count);
+    /// InsertBatch of Shapes (sorted, each once, none null) into a tree
+    /// that stores at least as many: queued as Insert queues, all or none.
+    void QueueBatch(const std::vector<void*>& Shapes);
+    /// InsertBatch of Shapes (sorted, each once, none null) into a tree
+    /// that stores fewer: the tree packed afresh, or left as it was.
+    void PackBatch(std::vector<void*> Shapes);
     /// Inserts Entry (a value when Level is 1, else a node of level
     /// Level - 1) into a node of level Level.
     void InsertEntry(void* Entry, int Level);
@@ -284,6 +217,21 @@ private:
     void AdjustTree(TRectNode* Node, int Level, int EntryIndex);
     /// Splits Node of 16 entries; false when it was the root (the tree grew).
     bool SplitNode(TRectNode* Node, int Level);
+    /// The two entries of Rects (SplitNode's 16) that start the groups of a
+    /// split: the pair that stands farthest apart along the axis where the
+    /// entries spread most for their extent.
+    std::pair<int, int> PickSeeds(const TModelRect* Rects);
+    /// Moves every entry of Node (of level Level, its 16 entries' rectangles
+    /// Rects) into Group1 or Group2, each starting with its seed from Seeds,
+    /// by least enlargement of the seeds' rectangles, at least
+    /// RectNodeMinSplitItems each; GroupRects receives each group's entries'
+    /// rectangles in entry order.
+    void DistributeEntries(const TRectNode* Node, int Level, const TModelRect* Rects,
+                           std::pair<int, int> Seeds, TRectNode* Group1, TRectNode* Group2,
+                           TModelRect (&GroupRects)[2][RectNodeMaxItems + 1]) const;
+    /// Makes a new root of the groups of the split root Node (of level
+    /// Level): the tree grows by one level.
+    void GrowRoot(TRectNode* Node, int Level, TRectNode* Group1, TRectNode* Group2);
 
     TRectNode* FindLeaf(TRectNode* Node, int Level, void* Shape, const TModelRect* Rect) const;
     void CondenseTree(TRectNode* Leaf);
@@ -294,11 +242,7 @@ private:
     bool SearchNodes(const TModelRect& Region, TRectInRectMode RectInRectMode, TVisit Found) const;
 
     /// Storage of the nodes.
-    TLocalHeap FHeap;
-    /// Leaves given back, handed out again before the heap is asked.
-    std::vector<TRectNode*> FFreeNodes;
-    /// Nodes above the leaves given back, likewise.
-    std::vector<TRectNode*> FFreeBranches;
+    TRectNodeStore FNodes;
     TRectNode* FRoot = nullptr;
     int FLevelNumber = 1;
     bool FFullDelete = false;

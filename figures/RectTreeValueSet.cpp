@@ -1,13 +1,30 @@
 #include "figures/RectTreeValueSet.h"
 
-#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace ovl {
 
+namespace {
+
+// The table starts on a cache line, so that a probe and the few after it
+// mostly read one line.
+constexpr std::align_val_t TableAlignment{64};
+
+} // namespace
+
 TRectTreeValueSet::~TRectTreeValueSet()
 {
-    std::free(FSlots);
+    ::operator delete(FSlots, TableAlignment);
+}
+
+void TRectTreeValueSet::Swap(TRectTreeValueSet& Other) noexcept
+{
+    std::swap(FSlots, Other.FSlots);
+    std::swap(FMask, Other.FMask);
+    std::swap(FShift, Other.FShift);
+    std::swap(FCount, Other.FCount);
 }
 
 bool TRectTreeValueSet::Remove(const void* Value)
@@ -57,7 +74,7 @@ void TRectTreeValueSet::Reserve(std::size_t Count)
 
 void TRectTreeValueSet::Clear()
 {
-    std::free(FSlots);
+    ::operator delete(FSlots, TableAlignment);
     FSlots = nullptr;
     FMask = 0;
     FShift = 64;
@@ -83,9 +100,8 @@ void TRectTreeValueSet::Grow(std::size_t Count)
         Slots *= 2;
         --Shift;
     }
-    void** Table = static_cast<void**>(std::calloc(Slots, sizeof(void*)));
-    if (!Table)
-        throw std::bad_alloc();
+    auto** Table = static_cast<void**>(::operator new(Slots * sizeof(void*), TableAlignment));
+    std::memset(Table, 0, Slots * sizeof(void*));
     void** Old = FSlots;
     const std::size_t OldSlots = Capacity();
     FSlots = Table;
@@ -99,7 +115,7 @@ void TRectTreeValueSet::Grow(std::size_t Count)
             At = (At + 1) & FMask;
         FSlots[At] = Old[From];
     }
-    std::free(Old);
+    ::operator delete(Old, TableAlignment);
 }
 
 } // namespace ovl

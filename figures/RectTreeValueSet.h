@@ -18,9 +18,8 @@ namespace ovl {
 /// of the addresses is none: callers that need one sort them.
 ///
 /// Cost: 8 bytes a slot, 16 to 32 bytes a value (the table doubles when
-/// half full and never shrinks but on Clear), taken from the C heap in one
-/// block (std::calloc; the kernel hands a large one out in zeroed pages as
-/// they are touched); nothing while empty. No threads, no lock.
+/// half full and never shrinks but on Clear), taken from operator new in one
+/// block aligned to a cache line; nothing while empty. No threads, no lock.
 class TRectTreeValueSet {
 public:
     TRectTreeValueSet() = default;
@@ -67,6 +66,8 @@ public:
     void Reserve(std::size_t Count);
     /// Takes every value out and gives the table back.
     void Clear();
+    /// Exchanges the values of this set and Other.
+    void Swap(TRectTreeValueSet& Other) noexcept;
 
     /// Values in the set.
     std::int32_t Count() const { return std::int32_t(FCount); }

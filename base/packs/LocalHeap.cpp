@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace ovl {
 
@@ -129,6 +130,15 @@ void TLocalHeap::Clear()
     for (auto& Block : FBlocks)
         GiveBlock(*Block);
     FBlocks.clear();
+}
+
+void TLocalHeap::Swap(TLocalHeap& Other) noexcept
+{
+    std::swap(FUsedMemory, Other.FUsedMemory);
+    std::swap(FBlockBytes, Other.FBlockBytes);
+    FFree.swap(Other.FFree);
+    FBlocks.swap(Other.FBlocks);
+    std::swap(FBlockSize, Other.FBlockSize);
 }
 
 std::int64_t TLocalHeap::AllocatedMemory() const

@@ -74,6 +74,9 @@ public:
 
     /// Frees every block; every piece handed out becomes invalid.
     void Clear();
+    /// Exchanges the blocks, the pieces given back and the block size of
+    /// this heap and Other.
+    void Swap(TLocalHeap& Other) noexcept;
 
     /// Sum of the sizes of the pieces in use (requested and not freed), bytes.
     std::int64_t UsedMemory() const { return FUsedMemory; }

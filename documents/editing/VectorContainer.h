@@ -382,6 +382,23 @@ private:
     bool FormatByExamplePass(TFigure* Example);
     /// The undo caption of a block transform of Kind.
     std::string BlockTransformCaption(TBlockPointType Kind, bool EditPointsMode) const;
+    /// Runs Edit as one undo step named Caption: when it raises, the step
+    /// is rolled back and the content redrawn before the failure goes on.
+    void RunUndoable(const std::string& Caption, const std::function<void()>& Edit);
+    /// The drop of MoveEditedFigures: moves the edited figures (EditPoints
+    /// and a single edited figure: its selected adjust points) of Layer by
+    /// the drag from StartFlat to client Point, whole grid steps with Snap,
+    /// as one undo step.
+    void DropEditedFigures(TVectorLayer& Layer, TCoordinateTransformator& T,
+                           const TFlatPoint& StartFlat, const TPoint& Point, bool Snap,
+                           bool EditPoints);
+    /// The drop of MoveAdjustPoint: tells Layer that adjust point Index of
+    /// Figure moved from P0 to Last, at flat LastFlat (where the tracked
+    /// hook may move it), grid snapping inverted with ShiftAtRelease, as one
+    /// undo step.
+    void DropAdjustPoint(TVectorLayer& Layer, TFigure* Figure, int Index, const TModelPoint& P0,
+                         TModelPoint Last, TFlatPoint LastFlat, bool ShiftAtRelease,
+                         TCoordinateTransformator& T);
     /// Device, with Snap, moved so that its flat point less GrabOffset
     /// falls on the grid.
     TPoint SnapDragPoint(const TPoint& Device, const TFlatPoint& GrabOffset, bool Snap);

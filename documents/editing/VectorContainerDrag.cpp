@@ -15,6 +15,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeExit.h"
 #include "platform/ui/TrackingLoop.h"
 
 #include <QEvent>
@@ -24,6 +25,8 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace ovl {
@@ -243,41 +246,40 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
         return false;
     }
 
-    CheckFiguresReadOnly(*layer, FEditedFigures);
-    TFlatPoint shift = t->PointDeviceToFlat(point);
-    shift = {shift.X - startFlat.X, shift.Y - startFlat.Y};
-    if (snapBefore != shiftHeld)
+    DropEditedFigures(*layer, *t, startFlat, point, snapBefore != shiftHeld, EditPointsMode);
+    return true;
+}
+
+void TVectorContainer::DropEditedFigures(TVectorLayer& Layer, TCoordinateTransformator& T,
+                                         const TFlatPoint& StartFlat, const TPoint& Point,
+                                         bool Snap, bool EditPointsMode)
+{
+    CheckFiguresReadOnly(Layer, FEditedFigures);
+    TFlatPoint shift = T.PointDeviceToFlat(Point);
+    shift = {shift.X - StartFlat.X, shift.Y - StartFlat.Y};
+    if (Snap)
         PointSnapToGrid(shift, true);
-    const TModelPoint m0 = t->PointFlatToModel(startFlat);
-    const TModelPoint m1 = t->PointFlatToModel({startFlat.X + shift.X, startFlat.Y + shift.Y});
+    const TModelPoint m0 = T.PointFlatToModel(StartFlat);
+    const TModelPoint m1 = T.PointFlatToModel({StartFlat.X + shift.X, StartFlat.Y + shift.Y});
     const TModelPoint delta{m1.X - m0.X, m1.Y - m0.Y};
 
     TFigure* single = GetEditedFigure();
     const bool points = EditPointsMode && single != nullptr;
-    UndoManagerStart(points ? "Перемещение точек фигур" : "Перемещение фигур");
-    try {
+    RunUndoable(points ? "Перемещение точек фигур" : "Перемещение фигур", [&] {
         if (points) {
             for (int index : FEditedPoints) {
-                TModelPoint p = layer->GetAdjustPoint(single, index, t).Position;
+                TModelPoint p = Layer.GetAdjustPoint(single, index, &T).Position;
                 p = {p.X + delta.X, p.Y + delta.Y};
-                layer->MoveAdjustPoint(single, index, p, t);
+                Layer.MoveAdjustPoint(single, index, p, &T);
             }
         } else {
-            layer->TransformFiguresCoordinatesAffine(FEditedFigures, 1, 0, delta.X, 0, 1, delta.Y);
+            Layer.TransformFiguresCoordinatesAffine(FEditedFigures, 1, 0, delta.X, 0, 1, delta.Y);
         }
         SnapAfterEdit();
-    } catch (...) {
-        // The figures go back as they were before the error is shown.
-        if (TUndoManager* undo = GetCurrentUndoManager())
-            undo->Finish(ufmRollback);
-        RefreshContent(true, false);
-        throw;
-    }
-    UndoManagerFinish();
+    });
     RefreshContent(true, true);
     UpdateBlockExtent();
-    layer->RefreshDatasets(false);
-    return true;
+    Layer.RefreshDatasets(false);
 }
 
 void TVectorContainer::MoveAdjustPoint(int X, int Y)
@@ -372,27 +374,27 @@ void TVectorContainer::MoveAdjustPoint(int X, int Y)
         Invalidate();
         return;
     }
+    DropAdjustPoint(*layer, figure, index, p0, last, lastFlat, shiftAtRelease, *t);
+}
+
+void TVectorContainer::DropAdjustPoint(TVectorLayer& Layer, TFigure* Figure, int Index,
+                                       const TModelPoint& P0, TModelPoint Last, TFlatPoint LastFlat,
+                                       bool ShiftAtRelease, TCoordinateTransformator& T)
+{
     // Shift at the drop inverts grid snapping for whatever the layer snaps
     // while it takes the point.
     const bool snap = SnapToGrid();
-    SetSnapToGrid(snap != shiftAtRelease);
+    SetSnapToGrid(snap != ShiftAtRelease);
     DragScopeExit restoreSnap([this, snap] { SetSnapToGrid(snap); });
-    UndoManagerStart("Перемещение точки настройки");
-    try {
+    RunUndoable("Перемещение точки настройки", [&] {
         if (const TContainerTrackedEvent& tracked = InputEvents().OnTracked) {
             bool continueTracking = true;
-            tracked(*this, lastFlat, continueTracking);
-            last = t->PointFlatToModel(lastFlat);
+            tracked(*this, LastFlat, continueTracking);
+            Last = T.PointFlatToModel(LastFlat);
         }
-        layer->MoveAdjustPoint(figure, index, p0, last, mppMoved, &Canvas(), t);
-        AdjustPointMoved(layer, figure, index);
-    } catch (...) {
-        if (TUndoManager* undo = GetCurrentUndoManager())
-            undo->Finish(ufmRollback);
-        RefreshContent(true, false);
-        throw;
-    }
-    UndoManagerFinish();
+        Layer.MoveAdjustPoint(Figure, Index, P0, Last, mppMoved, &Canvas(), &T);
+        AdjustPointMoved(&Layer, Figure, Index);
+    });
     RefreshContent(true, true);
 }
 
@@ -437,8 +439,7 @@ void TVectorContainer::ApplyBlockTransform(TBlockPointType Kind, double A, doubl
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
     TFigure* single = GetEditedFigure();
     const bool points = EditPointsMode && single != nullptr;
-    UndoManagerStart(BlockTransformCaption(Kind, points));
-    try {
+    RunUndoable(BlockTransformCaption(Kind, points), [&] {
         if (points) {
             // From the last index, as a layer may renumber the points after
             // the one moved.
@@ -452,16 +453,25 @@ void TVectorContainer::ApplyBlockTransform(TBlockPointType Kind, double A, doubl
         } else {
             layer->TransformFiguresCoordinatesAffineFlat(FEditedFigures, A, B, C, D, E, F, *this);
         }
-    } catch (...) {
-        if (TUndoManager* undo = GetCurrentUndoManager())
-            undo->Finish(ufmRollback);
-        RefreshContent(true, false);
-        throw;
-    }
-    UndoManagerFinish();
+    });
     SnapAfterEdit();
     RefreshContent(true, true);
     UpdateBlockExtent();
+}
+
+void TVectorContainer::RunUndoable(const std::string& Caption, const std::function<void()>& Edit)
+{
+    UndoManagerStart(Caption);
+    // The figures go back as they were, and the screen shows them so,
+    // before the failure is told.
+    TScopeExit rollback([this] {
+        if (TUndoManager* undo = GetCurrentUndoManager())
+            undo->Finish(ufmRollback);
+        RefreshContent(true, false);
+    });
+    Edit();
+    rollback.Release();
+    UndoManagerFinish();
 }
 
 } // namespace ovl

@@ -1,6 +1,7 @@
 #include "figures/FigureView.h"
 
 #include "figures/FigurePack.h"
+#include "figures/tests/FailingAllocations.h"
 #include "figures/tests/FigureSetTestSupport.h"
 #include "platform/rtl/Exception.h"
 
@@ -202,6 +203,50 @@ TEST_F(FigureViewTest, IndexBuildsLazilyAndStaysCurrent)
     const TModelRect B = List.SpatialIndex().Bounds();
     EXPECT_EQ(B.Xmin, 10);
     EXPECT_EQ(B.Xmax, 201);
+}
+
+// Memory that runs out while the index is built or updated, at any of its
+// allocations, fails that one call: the next search finds every figure.
+TEST_F(FigureViewTest, IndexThatFailsToBuildOrUpdateRebuildsAtTheNextSearch)
+{
+    for (int I = 5; I < 40; ++I)
+        Boxes.push_back(List.AddBox(10 * I, 0, 10 * I + 2, 2));
+    const TModelRect All = ModelRect(-1, -1, 1000, 3);
+    const std::vector<TFigure*> Every(Boxes.begin(), Boxes.end());
+    TFiguresSpatialIndex& Index = List.SpatialIndex();
+    // Each step fails at one allocation after another until one goes
+    // through; Invalidate, Delete or Add prepare it.
+    struct TStep {
+        const char* Name;
+        std::function<void()> Prepare, Run;
+    };
+    const TStep Steps[] = {
+        {"rebuild", [&] { Index.Invalidate(); }, [&] { Find(All); }},
+        {"figure added", [&] { Find(All), Index.FigureDeleted(*Boxes[7]); },
+         [&] { Index.FigureAdded(*Boxes[7]); }},
+        {"figure changed", [&] { Find(All); }, [&] { Index.FigureChanged(*Boxes[9]); }}};
+    for (const TStep& Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        int Failures = 0;
+        for (std::int64_t Point = 0;; ++Point) {
+            Step.Prepare();
+            bool Failed;
+            {
+                TFailingAllocations Fail(Point);
+                try {
+                    Step.Run();
+                } catch (const std::bad_alloc&) {
+                    // Swallowed: the failure armed; what it leaves is checked below.
+                }
+                Failed = Fail.Failed();
+            }
+            ASSERT_EQ(Find(All), Every) << "failing at allocation " << Point;
+            if (!Failed)
+                break;
+            ++Failures;
+        }
+        EXPECT_GT(Failures, 0);
+    }
 }
 
 TEST_F(FigureViewTest, RegionSearchCountsTouchingFiguresAndFilters)

@@ -1,6 +1,7 @@
 #include "figures/RectTree.h"
 
 #include "base/packs/ObjectPack.h"
+#include "figures/tests/FailingAllocations.h"
 #include "geometry/primitives/RectMath.h"
 
 #include <gtest/gtest.h>
@@ -1250,7 +1251,8 @@ TEST(RectTree, SearchesTestLeafValuesByTheirPresentRectangles)
         std::vector<TModelRect> Rects(600);
         for (TModelRect& R : Rects)
             R = RandomRect(Random);
-        TBoxTree Tree;
+        // Values that move in place.
+        TBoxTree Tree(TSelfRect(), srkMoving);
         std::vector<void*> Values;
         for (TModelRect& R : Rects) {
             Tree.Insert(&R, tomAllowOverlay);
@@ -1284,7 +1286,8 @@ TEST(PointTree, SearchesTestLeafPointsWhereTheyAreNow)
     std::mt19937 Random(41);
     std::uniform_real_distribution<double> At(0, 1000);
     std::vector<TModelPoint> Points(500);
-    TPointValueTree Tree;
+    // Points that move in place.
+    TPointValueTree Tree({}, srkMoving);
     std::vector<void*> Values;
     for (TModelPoint& P : Points) {
         P = {std::round(At(Random)), std::round(At(Random))};
@@ -1526,6 +1529,76 @@ TEST(RectTree, BatchSkipsRepeatsAndKeepsTheTreeWhenARectangleFails)
                  Exception);
     EXPECT_EQ(Failing.GetCount(), 20);
     EXPECT_EQ(Search(Failing, Everything).size(), 20u);
+}
+
+// A batch that runs out of memory at any of its allocations leaves the tree
+// as it was, its stored values in the same nodes and its queued values
+// queued, and the batch goes through when tried again: packed into an empty
+// tree, packed afresh with the values stored and queued, or queued as Insert
+// queues (a batch smaller than the tree).
+TEST(RectTree, BatchLeavesTheTreeAsItWasWhenAnAllocationFails)
+{
+    std::vector<TModelRect> Rects;
+    std::mt19937 Random(5);
+    std::uniform_real_distribution<double> At(0, 1000), Size(0, 20);
+    for (int i = 0; i < 600; ++i) {
+        const double X = At(Random), Y = At(Random);
+        Rects.push_back(ModelRect(X, Y, X + Size(Random), Y + Size(Random)));
+    }
+    struct TCase {
+        const char* Name;
+        int Stored, Queued, Batch;
+    };
+    const TCase Cases[] = {{"into an empty tree", 0, 0, 300},
+                           {"packed with stored and queued values", 40, 5, 300},
+                           {"queued, fewer than stored", 250, 3, 60}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        // The tree before the batch: Stored values in the nodes (some of them
+        // in the batch again), then Queued values queued.
+        const auto Prepare = [&](TBoxTree& Tree) {
+            for (int i = 0; i < C.Stored; ++i)
+                Tree.Insert(&Rects[std::size_t(i)], tomAllowOverlay);
+            Tree.GetBoundsRect(); // carries out the queue
+            for (int i = 0; i < C.Queued; ++i)
+                Tree.Insert(&Rects[std::size_t(C.Stored + i)], tomAllowOverlay);
+        };
+        std::vector<TModelRect*> Batch;
+        for (int i = 0; i < C.Batch; ++i)
+            Batch.push_back(&Rects[std::size_t(C.Stored / 2 + i)]);
+        TBoxTree Untouched;
+        Prepare(Untouched);
+        const TTreeShape Expected = Walk(Untouched);
+        int Failures = 0;
+        for (std::int64_t Point = 0;; ++Point) {
+            TBoxTree Tree;
+            Prepare(Tree);
+            bool Failed;
+            {
+                TFailingAllocations Fail(Point);
+                try {
+                    Tree.InsertBatch(Batch);
+                } catch (const std::bad_alloc&) {
+                    // Swallowed: the failure armed; what it leaves is checked below.
+                }
+                Failed = Fail.Failed();
+            }
+            if (!Failed)
+                break;
+            ++Failures;
+            SCOPED_TRACE(Point);
+            ASSERT_EQ(Tree.GetCount(), C.Stored + C.Queued);
+            const TTreeShape Shape = Walk(Tree);
+            ASSERT_EQ(Shape.Values, Expected.Values);
+            ASSERT_EQ(Shape.Height, Expected.Height);
+            ASSERT_EQ(Shape.LeafCounts, Expected.LeafCounts);
+            Tree.InsertBatch(Batch);
+            ASSERT_EQ(Search(Tree, Everything).size(),
+                      std::size_t(std::max(C.Stored + C.Queued, C.Stored / 2 + C.Batch)));
+            Walk(Tree, C.Batch > C.Stored ? RectNodeMaxItems / 2 : 0);
+        }
+        EXPECT_GT(Failures, 0) << "the batch allocates";
+    }
 }
 
 } // namespace

@@ -138,6 +138,104 @@ struct ShapedTextCache::TGlyphs {
         const auto key = (std::uint64_t(a) << 32) | b;
         return OtherPairs.try_emplace(key, Unknown).first->second;
     }
+
+    /// Learns the glyph of `c` in `font` into `glyph`: known when one glyph
+    /// of the font and metrics of the others draws it; the first one learnt
+    /// sets the font and metrics.
+    void Learn(char32_t c, TGlyph& glyph, const QFont& font)
+    {
+        qreal advance = 0;
+        qreal ascent = 0;
+        qreal height = 0;
+        const QList<QGlyphRun> runs =
+            LineGlyphs(QString(QChar(char16_t(c))), font, advance, ascent, height);
+        glyph.Known = No;
+        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1 ||
+            runs[0].glyphIndexes()[0] == 0)
+            return;
+        if (!Learnt) {
+            Raw = runs[0].rawFont();
+            Ascent = ascent;
+            Height = height;
+            Learnt = true;
+        }
+        if (runs[0].rawFont() != Raw || ascent != Ascent || height != Height ||
+            runs[0].positions()[0] != QPointF(0, ascent))
+            return;
+        glyph.Index = runs[0].glyphIndexes()[0];
+        glyph.Advance = advance;
+        glyph.Known = Yes;
+    }
+    /// Whether `a` then `b` (glyphs `ga` and `gb`) lay out in `font` as the
+    /// two glyphs side by side, with no kerning or ligature; learnt once.
+    bool PairFits(char32_t a, const TGlyph& ga, char32_t b, const TGlyph& gb, const QFont& font)
+    {
+        TKnown& known = Pair(a, b);
+        if (known == Unknown) {
+            qreal advance = 0;
+            qreal ascent = 0;
+            qreal height = 0;
+            const QString pair = QString(QChar(char16_t(a))) + QChar(char16_t(b));
+            const QList<QGlyphRun> runs = LineGlyphs(pair, font, advance, ascent, height);
+            const bool fits = runs.size() == 1 && runs[0].rawFont() == Raw &&
+                              runs[0].glyphIndexes() == QList<quint32>{ga.Index, gb.Index} &&
+                              runs[0].positions() ==
+                                  QList<QPointF>{QPointF(0, Ascent), QPointF(ga.Advance, Ascent)} &&
+                              advance == ga.Advance + gb.Advance;
+            known = fits ? Yes : No;
+        }
+        return known == Yes;
+    }
+    /// Draws the run of RunIndexes at RunPositions, `width` pixels wide, in
+    /// `rect` aligned by `flags` (Qt::Alignment), clipped to it where it
+    /// does not fit.
+    void DrawRun(QPainter& painter, const QRect& rect, int flags, qreal width)
+    {
+        const qreal height = Height;
+        qreal y = 0;
+        if (flags & Qt::AlignBottom)
+            y = rect.height() - height;
+        else if (flags & Qt::AlignVCenter)
+            y = (rect.height() - height) / 2;
+        qreal x = 0;
+        if (flags & Qt::AlignRight)
+            x = rect.width() - width;
+        else if (flags & Qt::AlignHCenter)
+            x = (rect.width() - width) / 2;
+        const bool clip = !QRectF(rect).contains(QRectF(rect.x() + x, rect.y() + y, width, height));
+        // A clipped text (a long number in a narrow column) hands the painter
+        // only the glyphs near the rectangle: the others would be blended
+        // nowhere. Ink may stand out of a glyph's advance, never by a line's
+        // height.
+        std::size_t first = 0;
+        std::size_t last = RunIndexes.size();
+        if (clip) {
+            // The rectangle's edges from the run's origin, widened.
+            const qreal left = -x - height;
+            const qreal right = rect.width() - x + height;
+            const auto glyphEnd = [&](std::size_t i) {
+                return i + 1 < RunPositions.size() ? RunPositions[i + 1].x() : width;
+            };
+            while (first < last && glyphEnd(first) < left)
+                ++first;
+            while (last > first && RunPositions[last - 1].x() > right)
+                --last;
+        }
+        QGlyphRun& run = Run;
+        if (run.rawFont() != Raw)
+            run.setRawFont(Raw);
+        run.setRawData(RunIndexes.data() + first, RunPositions.data() + first, int(last - first));
+        if (clip) {
+            painter.save();
+            painter.setClipRect(rect, Qt::IntersectClip);
+        }
+        // A laid-out line starts at its origin in 64ths of a pixel (cut towards
+        // zero) and adds whole 64ths; the glyphs land on the same 64ths so.
+        const auto sixtyFourths = [](qreal v) { return qreal(int(v * 64)) / 64; };
+        painter.drawGlyphRun(QPointF(sixtyFourths(rect.x() + x), sixtyFourths(rect.y() + y)), run);
+        if (clip)
+            painter.restore();
+    }
 };
 
 ShapedTextCache::TFontTexts::TFontTexts() = default;
@@ -219,52 +317,10 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
     // resolution screens, printing) lays texts out.
     if (!g.Usable || painter.deviceTransform().type() > QTransform::TxTranslate)
         return false;
-    const auto learn = [&](char32_t c, TGlyphs::TGlyph& glyph) {
-        qreal advance = 0;
-        qreal ascent = 0;
-        qreal height = 0;
-        const QList<QGlyphRun> runs =
-            LineGlyphs(QString(QChar(char16_t(c))), fontTexts.Font, advance, ascent, height);
-        glyph.Known = TGlyphs::No;
-        if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1 ||
-            runs[0].glyphIndexes()[0] == 0)
-            return;
-        if (!g.Learnt) {
-            g.Raw = runs[0].rawFont();
-            g.Ascent = ascent;
-            g.Height = height;
-            g.Learnt = true;
-        }
-        if (runs[0].rawFont() != g.Raw || ascent != g.Ascent || height != g.Height ||
-            runs[0].positions()[0] != QPointF(0, ascent))
-            return;
-        glyph.Index = runs[0].glyphIndexes()[0];
-        glyph.Advance = advance;
-        glyph.Known = TGlyphs::Yes;
-    };
-    const auto pairFits = [&](char32_t a, const TGlyphs::TGlyph& ga, char32_t b,
-                              const TGlyphs::TGlyph& gb) {
-        TGlyphs::TKnown& known = g.Pair(a, b);
-        if (known == TGlyphs::Unknown) {
-            qreal advance = 0;
-            qreal ascent = 0;
-            qreal height = 0;
-            const QString pair = QString(QChar(char16_t(a))) + QChar(char16_t(b));
-            const QList<QGlyphRun> runs = LineGlyphs(pair, fontTexts.Font, advance, ascent, height);
-            const bool fits =
-                runs.size() == 1 && runs[0].rawFont() == g.Raw &&
-                runs[0].glyphIndexes() == QList<quint32>{ga.Index, gb.Index} &&
-                runs[0].positions() ==
-                    QList<QPointF>{QPointF(0, g.Ascent), QPointF(ga.Advance, g.Ascent)} &&
-                advance == ga.Advance + gb.Advance;
-            known = fits ? TGlyphs::Yes : TGlyphs::No;
-        }
-        return known == TGlyphs::Yes;
-    };
     // The font and metrics all glyphs must share are a digit's: a first
     // character from a fallback font would turn every other one away.
     if (!g.Learnt && g.Ascii['0' - TGlyphs::AsciiFirst].Known == TGlyphs::Unknown)
-        learn(U'0', g.Ascii['0' - TGlyphs::AsciiFirst]);
+        g.Learn(U'0', g.Ascii['0' - TGlyphs::AsciiFirst], fontTexts.Font);
     std::vector<quint32>& indexes = g.RunIndexes;
     std::vector<QPointF>& positions = g.RunPositions;
     indexes.clear();
@@ -282,9 +338,9 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
         if (!glyph)
             return false;
         if (glyph->Known == TGlyphs::Unknown)
-            learn(c, *glyph);
+            g.Learn(c, *glyph, fontTexts.Font);
         if (glyph->Known != TGlyphs::Yes ||
-            (previousGlyph && !pairFits(previous, *previousGlyph, c, *glyph)))
+            (previousGlyph && !g.PairFits(previous, *previousGlyph, c, *glyph, fontTexts.Font)))
             return false;
         indexes.push_back(glyph->Index);
         positions.push_back(QPointF(width, g.Ascent));
@@ -292,50 +348,7 @@ bool ShapedTextCache::DrawGlyphs(QPainter& painter, const QRect& rect, int flags
         previous = c;
         previousGlyph = glyph;
     }
-    const qreal height = g.Height;
-    qreal y = 0;
-    if (flags & Qt::AlignBottom)
-        y = rect.height() - height;
-    else if (flags & Qt::AlignVCenter)
-        y = (rect.height() - height) / 2;
-    qreal x = 0;
-    if (flags & Qt::AlignRight)
-        x = rect.width() - width;
-    else if (flags & Qt::AlignHCenter)
-        x = (rect.width() - width) / 2;
-    const bool clip = !QRectF(rect).contains(QRectF(rect.x() + x, rect.y() + y, width, height));
-    // A clipped text (a long number in a narrow column) hands the painter
-    // only the glyphs near the rectangle: the others would be blended
-    // nowhere. Ink may stand out of a glyph's advance, never by a line's
-    // height.
-    std::size_t first = 0;
-    std::size_t last = indexes.size();
-    if (clip) {
-        // The rectangle's edges from the run's origin, widened.
-        const qreal left = -x - height;
-        const qreal right = rect.width() - x + height;
-        const auto glyphEnd = [&](std::size_t i) {
-            return i + 1 < positions.size() ? positions[i + 1].x() : width;
-        };
-        while (first < last && glyphEnd(first) < left)
-            ++first;
-        while (last > first && positions[last - 1].x() > right)
-            --last;
-    }
-    QGlyphRun& run = g.Run;
-    if (run.rawFont() != g.Raw)
-        run.setRawFont(g.Raw);
-    run.setRawData(indexes.data() + first, positions.data() + first, int(last - first));
-    if (clip) {
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-    }
-    // A laid-out line starts at its origin in 64ths of a pixel (cut towards
-    // zero) and adds whole 64ths; the glyphs land on the same 64ths so.
-    const auto sixtyFourths = [](qreal v) { return qreal(int(v * 64)) / 64; };
-    painter.drawGlyphRun(QPointF(sixtyFourths(rect.x() + x), sixtyFourths(rect.y() + y)), run);
-    if (clip)
-        painter.restore();
+    g.DrawRun(painter, rect, flags, width);
     return true;
 }
 

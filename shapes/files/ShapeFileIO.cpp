@@ -218,6 +218,126 @@ std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
     return Entries;
 }
 
+/// Hands the table Table (a .dbf of Layout's rows, Cpg the text of its .cpg)
+/// to Load, with what its rows and code page tell; CodePage receives the
+/// code page. Answers the rows to read.
+std::int64_t TakeTable(TShapeFileLoad& Load, std::unique_ptr<TDbfWorkingStore> Table,
+                       const std::string& Cpg, TDbfCodePage& CodePage)
+{
+    TDbfLayout Layout = ReadDbfLayout(Table->Stream());
+    const std::int64_t Whole =
+        std::max<std::int64_t>(Table->Size() - Layout.HeaderLength, 0) / Layout.RecordLength;
+    if (Whole < Layout.RecordCount) {
+        Load.Note(Format(SDbfRowsMissing, int{Layout.RecordCount}, static_cast<int>(Whole)));
+        Layout.RecordCount = static_cast<std::int32_t>(Whole);
+    }
+    CodePage = TDbfCodePage::Of(Cpg, Layout.LanguageDriver);
+    if (!CodePage.UnknownName().empty())
+        Load.Note(Format(SDbfCodePageUnknown, CodePage.UnknownName()));
+    const std::int64_t Rows = Layout.RecordCount;
+    Load.TakeTable(std::move(Table), Layout);
+    return Rows;
+}
+
+/// Reads record Number of Main (MainSize bytes) as Kind's figure into
+/// Figure: at Position, or where the index entry Entry says when it is not
+/// null; Position moves past the record, and Content holds its Bytes bytes
+/// of content. Answers false, reading nothing, at the end of a main file
+/// read in order; raises EShapeError for a record that is damaged or that
+/// its index entry does not fit.
+bool ReadRecordAt(TStream& Main, std::int64_t MainSize, const std::uint8_t* Entry,
+                  std::int64_t Number, std::int64_t& Position, const TShapeFileKind& Kind,
+                  std::vector<std::uint8_t>& Content, std::int64_t& Bytes,
+                  std::unique_ptr<TShapeFigure>& Figure)
+{
+    std::int32_t IndexLength = 0;
+    if (Entry) {
+        Position = std::int64_t{GetBigEndian(Entry)} * 2;
+        IndexLength = GetBigEndian(Entry + 4);
+    }
+    std::uint8_t RecordHeader[ShpRecordHeaderSize];
+    Main.SetPosition(Position);
+    const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
+    if ((Got == 0 || Position >= MainSize) && !Entry)
+        return false;
+    if (Got != ShpRecordHeaderSize)
+        throw EShapeError(SShpBadShape);
+    if (GetBigEndian(RecordHeader) != Number)
+        throw EShapeError(SShapeFileBadRecordNumber);
+    const std::int32_t Length = GetBigEndian(RecordHeader + 4);
+    if (Entry && IndexLength != Length)
+        throw EShapeError(SShapeFileIndexSizeMismatch);
+    Bytes = std::int64_t{Length} * 2;
+    if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+        throw EShapeError(SShapeFileReadError);
+    if (Content.size() < static_cast<std::size_t>(Bytes))
+        Content.resize(static_cast<std::size_t>(Bytes));
+    Main.ReadBuffer(Content.data(), Bytes);
+    Position += ShpRecordHeaderSize + Bytes;
+    Figure = Kind.Read(Content.data(), Bytes);
+    return true;
+}
+
+/// One reading of the main file's records, through the index's entries or
+/// in order, each handed to the load as a figure: a damaged record raises,
+/// or with Strict is handed over marked for deletion.
+struct TRecordPass {
+    TStream& Main;
+    /// Bytes of Main that hold records.
+    std::int64_t MainSize;
+    /// The index's entries, read through when UseIndex.
+    const std::vector<std::uint8_t>& Entries;
+    bool UseIndex;
+    /// The rows to read.
+    std::int64_t Rows;
+    bool Strict, HasTable;
+    const TShapeFileKind& Kind;
+    /// Points the model cannot hold, and the number of the first.
+    int UndefinedPoints = 0;
+    std::int64_t FirstUndefinedPoint = 0;
+
+    /// Reads the records into Load, whose set is Set, and answers the
+    /// position after the last one read in order.
+    std::int64_t Run(TShapeFileLoad& Load, const TShapeSet& Set)
+    {
+        UndefinedPoints = 0;
+        const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+        std::vector<std::uint8_t> Content;
+        std::int64_t Position = ShpHeaderSize;
+        for (std::int64_t Number = 1; Number <= Rows; ++Number) {
+            if (UseIndex && Number > EntryCount)
+                break;
+            std::unique_ptr<TShapeFigure> Figure;
+            try {
+                const std::uint8_t* Entry =
+                    UseIndex ? Entries.data() + (Number - 1) * ShxEntrySize : nullptr;
+                std::int64_t Bytes = 0;
+                if (!ReadRecordAt(Main, MainSize, Entry, Number, Position, Kind, Content, Bytes,
+                                  Figure))
+                    break;
+                if (IsUndefinedPointRecord(Content.data(), Bytes) && UndefinedPoints++ == 0)
+                    FirstUndefinedPoint = Number;
+            } catch (const Exception&) {
+                if (!Strict)
+                    throw;
+                // The record's row stays mapped to its place: the figure is
+                // dropped with the row map following.
+                Figure = Kind.Create(nullptr);
+                Figure->SetMarkedForDeletion(true);
+                Load.CountSkipped();
+            }
+            if (HasTable)
+                Load.AddFigure(std::move(Figure));
+            else
+                Load.AddFigureWithRecord(std::move(Figure));
+            Load.SetProgress(static_cast<int>(Set.Count() * LoadProgressRecords /
+                                              std::max<std::int64_t>(Rows, 1)) +
+                             LoadProgressIndex);
+        }
+        return Position;
+    }
+};
+
 } // namespace
 
 // -- Reading -----------------------------------------------------------------------------
@@ -313,20 +433,8 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
     // The rows to read; -1: a row per record of the main file.
     std::int64_t Rows = -1;
     const bool HasTable = Table && Table->Size() > 0;
-    TDbfLayout Layout;
     if (HasTable) {
-        Layout = ReadDbfLayout(Table->Stream());
-        const std::int64_t Whole =
-            std::max<std::int64_t>(Table->Size() - Layout.HeaderLength, 0) / Layout.RecordLength;
-        if (Whole < Layout.RecordCount) {
-            Load.Note(Format(SDbfRowsMissing, int{Layout.RecordCount}, static_cast<int>(Whole)));
-            Layout.RecordCount = static_cast<std::int32_t>(Whole);
-        }
-        Rows = Layout.RecordCount;
-        FCodePage = TDbfCodePage::Of(Cpg, Layout.LanguageDriver);
-        if (!FCodePage.UnknownName().empty())
-            Load.Note(Format(SDbfCodePageUnknown, FCodePage.UnknownName()));
-        Load.TakeTable(std::move(Table), Layout);
+        Rows = TakeTable(Load, std::move(Table), Cpg, FCodePage);
     } else {
         Load.Note(SShapeFileNoTable);
         Load.NewTable(false);
@@ -356,70 +464,10 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
     Set.ReserveCapacity(
         ReservedRecords(Rows, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
 
-    // Reads the records (through the index or in order) and gives the
-    // position after the last one read in order.
-    std::vector<std::uint8_t> Content;
-    // Points the model cannot hold, and the number of the first.
-    int UndefinedPoints = 0;
-    std::int64_t FirstUndefinedPoint = 0;
-    const auto ReadRecords = [&]() {
-        UndefinedPoints = 0;
-        std::int64_t Position = ShpHeaderSize;
-        for (std::int64_t Number = 1; Number <= Rows; ++Number) {
-            if (UseIndex && Number > EntryCount)
-                break;
-            std::unique_ptr<TShapeFigure> Figure;
-            try {
-                std::int32_t IndexLength = 0;
-                if (UseIndex) {
-                    const std::uint8_t* Entry = Entries.data() + (Number - 1) * ShxEntrySize;
-                    Position = std::int64_t{GetBigEndian(Entry)} * 2;
-                    IndexLength = GetBigEndian(Entry + 4);
-                }
-                std::uint8_t RecordHeader[ShpRecordHeaderSize];
-                Main.SetPosition(Position);
-                const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
-                if ((Got == 0 || Position >= MainSize) && !UseIndex)
-                    break;
-                if (Got != ShpRecordHeaderSize)
-                    throw EShapeError(SShpBadShape);
-                if (GetBigEndian(RecordHeader) != Number)
-                    throw EShapeError(SShapeFileBadRecordNumber);
-                const std::int32_t Length = GetBigEndian(RecordHeader + 4);
-                if (UseIndex && IndexLength != Length)
-                    throw EShapeError(SShapeFileIndexSizeMismatch);
-                const std::int64_t Bytes = std::int64_t{Length} * 2;
-                if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
-                    throw EShapeError(SShapeFileReadError);
-                if (Content.size() < static_cast<std::size_t>(Bytes))
-                    Content.resize(static_cast<std::size_t>(Bytes));
-                Main.ReadBuffer(Content.data(), Bytes);
-                Position += ShpRecordHeaderSize + Bytes;
-                Figure = Kind.Read(Content.data(), Bytes);
-                if (IsUndefinedPointRecord(Content.data(), Bytes) && UndefinedPoints++ == 0)
-                    FirstUndefinedPoint = Number;
-            } catch (const Exception&) {
-                if (!Strict)
-                    throw;
-                // The record's row stays mapped to its place: the figure is
-                // dropped with the row map following.
-                Figure = Kind.Create(nullptr);
-                Figure->SetMarkedForDeletion(true);
-                Load.CountSkipped();
-            }
-            if (HasTable)
-                Load.AddFigure(std::move(Figure));
-            else
-                Load.AddFigureWithRecord(std::move(Figure));
-            Load.SetProgress(static_cast<int>(Set.Count() * LoadProgressRecords /
-                                              std::max<std::int64_t>(Rows, 1)) +
-                             LoadProgressIndex);
-        }
-        return Position;
-    };
+    TRecordPass Pass{Main, MainSize, Entries, UseIndex, Rows, Strict, HasTable, Kind};
     std::int64_t Position = ShpHeaderSize;
     try {
-        Position = ReadRecords();
+        Position = Pass.Run(Load, Set);
     } catch (const EProgressAbort&) {
         throw;
     } catch (const EAbort&) {
@@ -432,14 +480,14 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
         // in order, and the load says why.
         Load.Note(Format(SShapeFileIndexIgnored, E.Message()));
         Set.Clear();
-        UseIndex = false;
+        UseIndex = Pass.UseIndex = false;
         if (RowPerRecord)
-            Rows = RecordsMainCanHold(MainSize);
-        Position = ReadRecords();
+            Rows = Pass.Rows = RecordsMainCanHold(MainSize);
+        Position = Pass.Run(Load, Set);
     }
-    if (UndefinedPoints > 0)
-        Load.Note(Format(SShapeFileUndefinedPoints, UndefinedPoints,
-                         static_cast<int>(FirstUndefinedPoint)));
+    if (Pass.UndefinedPoints > 0)
+        Load.Note(Format(SShapeFileUndefinedPoints, Pass.UndefinedPoints,
+                         static_cast<int>(Pass.FirstUndefinedPoint)));
 
     // Records of the main file that the table has no row for.
     if (UseIndex)

@@ -517,6 +517,12 @@ private:
     void DeleteDroppedNodes();
     void InsertSegments();
     void ClassifyRegions();
+    /// Gives every area whose rib list is started the model's ribs that
+    /// belong to it; every rib's tag ends 0.
+    void GatherAreaRibs();
+    /// Marks the nodes and ribs that no surface triangle (normal or of equal
+    /// height) holds as external and cut off.
+    void CutOffOutside();
 
     TTriangulation& FModel;
     const TBuildPass& FPass;
@@ -1203,18 +1209,7 @@ void TBuildPassRunner::ClassifyRegions()
                               : Flats)
             .push_back(Area);
     }
-    TTrnRibSet& Ribs = FModel.GetRibs();
-    for (int r = 0; r < Ribs.Count(); ++r) {
-        TTrnRib* Rib = Ribs.RibAt(r);
-        if (!Rib->FStructs)
-            continue;
-        for (TTrnFigure* Element : *Rib->FStructs)
-            if (Element->KindCode() == TrnKindArea)
-                if (auto* List = static_cast<TTrnArea*>(Element)->RibList())
-                    List->push_back(Rib);
-    }
-    for (int r = 0; r < Ribs.Count(); ++r)
-        Ribs.RibAt(r)->SetTag(0);
+    GatherAreaRibs();
     // The ray test of a region costs its rib count per triangle; the parity
     // flood gives the same answers for closed contours in one sweep.
     std::vector<std::vector<std::int8_t>> Parity;
@@ -1278,11 +1273,30 @@ void TBuildPassRunner::ClassifyRegions()
     }
     for (TTrnArea* Area : Areas)
         Area->FreeRibList();
-    if (Boundaries.empty() && Holes.empty())
-        return;
+    if (!Boundaries.empty() || !Holes.empty())
+        CutOffOutside();
+}
 
-    // Nodes and ribs outside every surface triangle are cut off; the tags
-    // keep the answer (1 inside).
+void TBuildPassRunner::GatherAreaRibs()
+{
+    TTrnRibSet& Ribs = FModel.GetRibs();
+    for (int r = 0; r < Ribs.Count(); ++r) {
+        TTrnRib* Rib = Ribs.RibAt(r);
+        if (!Rib->FStructs)
+            continue;
+        for (TTrnFigure* Element : *Rib->FStructs)
+            if (Element->KindCode() == TrnKindArea)
+                if (auto* List = static_cast<TTrnArea*>(Element)->RibList())
+                    List->push_back(Rib);
+    }
+    for (int r = 0; r < Ribs.Count(); ++r)
+        Ribs.RibAt(r)->SetTag(0);
+}
+
+void TBuildPassRunner::CutOffOutside()
+{
+    // The tags keep the answer (1 inside).
+    TTrnRibSet& Ribs = FModel.GetRibs();
     TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int i = 0; i < Nodes.Count(); ++i)
         Nodes.NodeAt(i)->SetTag(0);
