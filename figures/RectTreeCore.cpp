@@ -33,13 +33,17 @@ TRectTreeCore::~TRectTreeCore() = default;
 
 void TRectTreeCore::Clear()
 {
+    // The new root comes first, from a store of its own: when it cannot be
+    // had, the tree stays as it was instead of left without a root that
+    // every later search and insertion would follow.
+    TRectNodeStore Fresh;
+    TRectNode* Root = Fresh.NewNode(1);
     FInsertedShapes.Clear();
     FNonInsertedShapes.Clear();
     std::vector<void*>().swap(FQueueOrder);
     FStaleQueued = 0;
-    FRoot = nullptr;
-    FNodes.Clear();
-    FRoot = FNodes.NewNode(1);
+    FNodes.Swap(Fresh);
+    FRoot = Root;
     FLevelNumber = 1;
 }
 

@@ -1536,6 +1536,32 @@ TEST(RectTree, BatchSkipsRepeatsAndKeepsTheTreeWhenARectangleFails)
 // queued, and the batch goes through when tried again: packed into an empty
 // tree, packed afresh with the values stored and queued, or queued as Insert
 // queues (a batch smaller than the tree).
+TEST(RectTree, ClearLeavesTheTreeAsItWasWhenItsRootCannotBeMade)
+{
+    std::vector<TModelRect> Rects;
+    for (int i = 0; i < 200; ++i)
+        Rects.push_back(ModelRect(i * 5.0, i * 3.0, i * 5.0 + 4, i * 3.0 + 2));
+    TBoxTree Tree;
+    for (TModelRect& Rect : Rects)
+        Tree.Insert(&Rect, tomAllowOverlay);
+    Tree.GetBoundsRect(); // carries out the queue
+    const TTreeShape Expected = Walk(Tree);
+    {
+        TFailingAllocations Fail(0);
+        EXPECT_THROW(Tree.Clear(), std::bad_alloc);
+        ASSERT_TRUE(Fail.Failed());
+    }
+    EXPECT_EQ(Tree.GetCount(), 200);
+    const TTreeShape Shape = Walk(Tree);
+    EXPECT_EQ(Shape.Values, Expected.Values);
+    EXPECT_EQ(Shape.Height, Expected.Height);
+    EXPECT_EQ(Search(Tree, Everything).size(), 200u);
+    Tree.Clear();
+    EXPECT_EQ(Tree.GetCount(), 0);
+    Tree.Insert(&Rects[0], tomAllowOverlay);
+    EXPECT_EQ(Search(Tree, Everything).size(), 1u);
+}
+
 TEST(RectTree, BatchLeavesTheTreeAsItWasWhenAnAllocationFails)
 {
     std::vector<TModelRect> Rects;
