@@ -171,6 +171,21 @@ struct TDxfWriter::TImpl {
             Point(210, ocs.ZAxis());
     }
     THandle NewHandle() { return Handle++; }
+
+    /// Starts a record of `type` owned by `owner`: its handle, owner and
+    /// entity subclass where the version has them. Answers the record's
+    /// handle (0 where the version has none).
+    THandle RecordStart(std::string_view type, THandle owner)
+    {
+        Str(0, type);
+        if (!Modern())
+            return 0;
+        const THandle handle = NewHandle();
+        Hex(5, handle);
+        Hex(330, owner);
+        Str(100, "AcDbEntity");
+        return handle;
+    }
     void Flush()
     {
         Stream->WriteBuffer(Out.data(), int64_t(Out.size()));
@@ -639,14 +654,9 @@ struct TDxfWriter::TImpl {
     /// The start or end of a block definition, on layer 0.
     void BlockMark(const char* type, const char* subclass, THandle owner, bool paper)
     {
-        Str(0, type);
-        if (Modern()) {
-            Hex(5, NewHandle());
-            Hex(330, owner);
-            Str(100, "AcDbEntity");
-            if (paper)
-                Int(67, 1);
-        }
+        RecordStart(type, owner);
+        if (Modern() && paper)
+            Int(67, 1);
         Str(8, "0");
         if (Modern())
             Str(100, subclass);
@@ -720,12 +730,7 @@ struct TDxfWriter::TImpl {
         for (const std::string_view record : records)
             if (record.starts_with("0\nATTRIB\n"))
                 Attribute(record, handle, paper);
-        Str(0, "SEQEND");
-        if (Modern()) {
-            Hex(5, NewHandle());
-            Hex(330, handle);
-            Str(100, "AcDbEntity");
-        }
+        RecordStart("SEQEND", handle);
         Text(8, e.Layer());
     }
 
@@ -773,12 +778,7 @@ struct TDxfWriter::TImpl {
     {
         const std::string_view record = dxf::SpelledRecords(groups).front();
         const std::string_view type = dxf::SpelledValue(record, 0);
-        Str(0, type);
-        if (Modern()) {
-            Hex(5, NewHandle());
-            Hex(330, owner);
-            Str(100, "AcDbEntity");
-        }
+        RecordStart(type, owner);
         if (paper && dxf::SpelledValue(record, 67).empty())
             Int(67, 1);
         const auto copy = [&](std::initializer_list<int> codes) {
@@ -887,16 +887,9 @@ struct TDxfWriter::TImpl {
     THandle Begin(const char* type, const TDrawingEntity& e, THandle owner, bool paper,
                   const char* subclass)
     {
-        Str(0, type);
-        THandle handle = 0;
-        if (Modern()) {
-            handle = NewHandle();
-            Hex(5, handle);
-            Hex(330, owner);
-            Str(100, "AcDbEntity");
-            if (paper)
-                Int(67, 1);
-        }
+        const THandle handle = RecordStart(type, owner);
+        if (Modern() && paper)
+            Int(67, 1);
         Text(8, e.Layer());
         if (!Modern() && paper)
             Int(67, 1);
@@ -1009,12 +1002,7 @@ struct TDxfWriter::TImpl {
         }
         for (size_t i = 0; i < points.size(); ++i) {
             const TDrawingPoint& p = points[i];
-            Str(0, "VERTEX");
-            if (Modern()) {
-                Hex(5, NewHandle());
-                Hex(330, polyline);
-                Str(100, "AcDbEntity");
-            }
+            RecordStart("VERTEX", polyline);
             Text(8, e.Layer());
             if (Modern()) {
                 Str(100, "AcDbVertex");
@@ -1028,12 +1016,7 @@ struct TDxfWriter::TImpl {
             if (in3D)
                 Int(70, 32);
         }
-        Str(0, "SEQEND");
-        if (Modern()) {
-            Hex(5, NewHandle());
-            Hex(330, polyline);
-            Str(100, "AcDbEntity");
-        }
+        RecordStart("SEQEND", polyline);
         Text(8, e.Layer());
     }
 
